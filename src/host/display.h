@@ -1,9 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,17 +14,16 @@
 /// All texts are UTF-8. Every call may come from any thread, except `run`.
 namespace tuvak::host {
 
-/// Pixels owned by the caller: three bytes a pixel (red, green, blue), top row first.
+/// Pixels owned by the caller: 0x00RRGGBB, top row first, without padding.
 struct PixelView {
-    const std::uint8_t* data = nullptr;
+    const std::uint32_t* data = nullptr;
     PixelSize size;
-    std::ptrdiff_t rowBytes = 0;
 };
 
-/// A picture that the display keeps, laid out like a `PixelView` without padding.
+/// A picture that the display keeps, laid out like a `PixelView`.
 struct Image {
     PixelSize size;
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint32_t> pixels;
 };
 
 enum class PointerShape {
