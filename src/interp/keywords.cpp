@@ -1,0 +1,109 @@
+#include "interp/keywords.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr char kWordEnd = '^';
+constexpr std::size_t kAsciiCount = 128;
+
+char folded(char c) {
+    if (c == '\t') return ' ';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// The keywords as a tree of their characters, so that a match costs one step for each character read.
+class KeywordTree {
+public:
+    struct Node {
+        std::array<std::uint16_t, kAsciiCount> next{};  ///< 0: no keyword goes on with this character.
+        Keyword prefix;                                 ///< The keyword that ends here whatever follows.
+        Keyword word;                                   ///< The keyword that ends here if the word does.
+    };
+
+    KeywordTree() : nodes_(1) {
+        for (const KeywordEntry& entry : kKeywordTable) add(entry);
+    }
+
+    const Node* root() const { return nodes_.data(); }
+
+    const Node* step(const Node* node, char c) const {
+        const auto index = static_cast<unsigned char>(folded(c));
+        return index < kAsciiCount && node->next[index] ? &nodes_[node->next[index]] : nullptr;
+    }
+
+private:
+    void add(const KeywordEntry& entry) {
+        std::string_view text = entry.text;
+        const bool wholeWord = text.ends_with(kWordEnd);
+        if (wholeWord) text.remove_suffix(1);
+        std::size_t at = 0;
+        for (const unsigned char c : text) {
+            if (!nodes_[at].next[c]) {
+                nodes_[at].next[c] = static_cast<std::uint16_t>(nodes_.size());
+                nodes_.emplace_back();
+            }
+            at = nodes_[at].next[c];
+        }
+        (wholeWord ? nodes_[at].word : nodes_[at].prefix) = entry.keyword;
+    }
+
+    std::vector<Node> nodes_;
+};
+
+KeywordMatch longestMatch(std::string_view text, std::size_t at) {
+    static const KeywordTree tree;
+    KeywordMatch best;
+    for (const KeywordTree::Node* node = tree.root(); node; node = tree.step(node, text[at++])) {
+        const char next = at < text.size() ? folded(text[at]) : '\0';
+        if (node->word && (next == '\0' || next == ';' || next == ',')) return {node->word, at};
+        if (node->word && next == ' ') return {node->word, at + 1};
+        if (node->prefix) best = {node->prefix, at};
+        if (next == '\0') break;
+    }
+    return best;
+}
+
+/// Two keywords change their meaning behind "!".
+Keyword negated(Keyword keyword) {
+    if (keyword == keywordNamed(".break")) return keywordNamed(".enbreak");
+    if (keyword == keywordNamed(".test")) return keywordNamed(".wtest");
+    return keyword;
+}
+
+}  // namespace
+
+Keyword noSuchKeyword(std::string_view text) { throw std::logic_error("no such keyword: " + std::string(text)); }
+
+std::string_view keywordText(Keyword keyword) {
+    for (const KeywordEntry& entry : kKeywordTable) {
+        if (entry.keyword == keyword) return entry.text;
+    }
+    return {};
+}
+
+KeywordMatch matchKeyword(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    const bool negation = text.substr(start).starts_with("!.");
+    KeywordMatch match = longestMatch(text, negation ? start + 1 : start);
+    if (!match) return {};
+    if (negation) match.keyword = negated(match.keyword);
+
+    const char first = text[start];
+    const std::string_view rest = text.substr(match.end);
+    const bool mayBeName = first != '.' && first != ';' && first != '!';
+    if (mayBeName && (rest.starts_with(":=") || rest.starts_with('='))) return {};
+    return match;
+}
+
+bool isStatementGroup(KeywordGroup group) {
+    using enum KeywordGroup;
+    return group != None && group != Switch && group != Comparison && group != Connector && group != SystemWord;
+}
+
+}  // namespace tuvak::inline interp

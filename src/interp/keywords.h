@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tuvak::inline interp {
+
+/// The family of a keyword. The numbers are stored in compiled programs.
+enum class KeywordGroup : std::uint8_t {
+    None = 0,             ///< No keyword: an assignment or an operating-system command.
+    Settings = 1,         ///< .beep, .ver, .xyz ...
+    System = 2,           ///< .array, .menu(, .first ...
+    Windows = 3,          ///< .window(, .messagebox, .begin_thr ...
+    Utility = 4,          ///< %tri ...: utilities that take their answers from the program.
+    TerminalUtility = 5,  ///< tri ...: the same utilities, answered at the terminal.
+    Flow = 6,             ///< .goto, .if, .open, .ask ...
+    Switch = 7,           ///< The words of .enable and .disable.
+    Macro = 8,            ///< .macro, .test ...
+    Mark = 9,             ///< "/", "@", ".;" and ";".
+    Shell = 10,           ///< cd, copy, bye ...
+    Comparison = 11,      ///< ==, <, ~= ...
+    Connector = 12,       ///< &&, || ...
+    DataFile = 13,        ///< _openr, _read ...
+    Graphics = 14,        ///< #line, #dot ...
+    Block = 15,           ///< .begin, .else, .end, .lib, .rmlib.
+    SystemWord = 16,      ///< $key, $prn ...
+    Report = 17,          ///< .select(, .count( ...: valid only inside their constructs.
+    Binary = 18,          ///< .bopenr, .bread ...
+    Table = 20,           ///< .rd, .vs ... and the preprocessor's directives.
+};
+
+inline constexpr std::size_t kKeywordGroupCount = 21;
+inline constexpr std::size_t kKeywordCodeCount = 128;
+
+/// What a keyword means. Synonyms are the same Keyword.
+struct Keyword {
+    KeywordGroup group = KeywordGroup::None;
+    std::uint8_t code = 0;
+
+    explicit constexpr operator bool() const { return group != KeywordGroup::None; }
+    constexpr bool operator==(const Keyword&) const = default;
+};
+
+struct KeywordEntry {
+    /// Lower case. A final "^" means that the word must end there; a final blank or "(" belongs to the keyword.
+    std::string_view text;
+    Keyword keyword;
+};
+
+inline constexpr KeywordEntry kKeywordTable[] = {
+#include "interp/keyword_list.inc"
+};
+
+/// Not a constant expression, so that a misspelt keywordNamed() does not compile.
+Keyword noSuchKeyword(std::string_view text);
+
+/// The keyword with this spelling. The final "^" or blank may be left out: keywordNamed(".goto").
+constexpr Keyword keywordNamed(std::string_view text) {
+    const KeywordEntry* shortened = nullptr;
+    for (const KeywordEntry& entry : kKeywordTable) {
+        if (!entry.text.starts_with(text)) continue;
+        if (entry.text.size() == text.size()) return entry.keyword;
+        if (entry.text.size() == text.size() + 1 && (entry.text.back() == ' ' || entry.text.back() == '^')) {
+            shortened = &entry;
+        }
+    }
+    return shortened ? shortened->keyword : noSuchKeyword(text);
+}
+
+/// The table's text of a keyword (of its first synonym); empty when there is no such keyword.
+std::string_view keywordText(Keyword keyword);
+
+struct KeywordMatch {
+    Keyword keyword;      ///< False when the text begins with no keyword.
+    std::size_t end = 0;  ///< Where the arguments begin; a ";" that ends the word is not passed.
+
+    explicit operator bool() const { return static_cast<bool>(keyword); }
+};
+
+/// Finds the longest keyword at the start of `text`, passing over blanks and ignoring case. A word that is followed by
+/// ":=" or "=" is the target of an assignment and no keyword.
+KeywordMatch matchKeyword(std::string_view text);
+
+/// False for the words that occur only inside statements: switch names, operators, "$" words.
+bool isStatementGroup(KeywordGroup group);
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,67 @@
+#include "interp/registries.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tuvak::inline interp {
+
+void StatementRegistry::add(std::string_view keyword, StatementHandler handler) {
+    const Keyword named = keywordNamed(keyword);
+    StatementHandler& entry = handlers_[static_cast<std::size_t>(named.group)][named.code];
+    if (entry) throw std::logic_error("two handlers for " + std::string(keyword));
+    entry = std::move(handler);
+}
+
+void StatementRegistry::add(std::initializer_list<std::string_view> keywords, const StatementHandler& handler) {
+    for (const std::string_view keyword : keywords) add(keyword, handler);
+}
+
+const StatementHandler* StatementRegistry::find(Keyword keyword) const {
+    const StatementHandler& entry = handlers_[static_cast<std::size_t>(keyword.group)][keyword.code];
+    return entry ? &entry : nullptr;
+}
+
+std::vector<std::string_view> StatementRegistry::keywordsWithoutHandler() const {
+    std::vector<std::string_view> texts;
+    for (const auto& [text, keyword] : kKeywordTable) {
+        if (!isStatementGroup(keyword.group) || keyword.group == KeywordGroup::Report) continue;
+        const bool utility = keyword.group == KeywordGroup::Utility || keyword.group == KeywordGroup::TerminalUtility;
+        if (find(keyword) || (utility && utilityRegistry().find(UtilityRegistry::numberOf(keyword)))) continue;
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void UtilityRegistry::add(std::string_view keyword, UtilityHandler handler) {
+    handlers_.at(UtilityRegistry::numberOf(keywordNamed(keyword))) = std::move(handler);
+}
+
+const UtilityHandler* UtilityRegistry::find(int number) const {
+    return number >= 0 && number < kCount && handlers_[number] ? &handlers_[number] : nullptr;
+}
+
+void ResetRegistry::run(InterpreterContext& context) const {
+    for (const Reset& reset : resets_) reset(context);
+}
+
+StatementRegistry& statementRegistry() {
+    static StatementRegistry registry;
+    return registry;
+}
+
+UtilityRegistry& utilityRegistry() {
+    static UtilityRegistry registry;
+    return registry;
+}
+
+ResetRegistry& resetRegistry() {
+    static ResetRegistry registry;
+    return registry;
+}
+
+RunHooks& runHooks() {
+    static RunHooks hooks;
+    return hooks;
+}
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "interp/action.h"
+#include "interp/keywords.h"
+
+/// How the interpreter reaches the floors above it. Everything here is filled at start-up, before the first thread
+/// that runs statements, and only read afterwards.
+namespace tuvak::inline interp {
+
+struct InterpreterContext;
+class LineSource;
+
+/// Runs one statement. The scan position stands behind the keyword, and currentKeyword() tells which one it was.
+using StatementHandler = std::function<Action(InterpreterContext&)>;
+
+class StatementRegistry {
+public:
+    /// `keyword` is spelt as for keywordNamed(); the handler serves its synonyms too. A keyword has one handler.
+    void add(std::string_view keyword, StatementHandler handler);
+    void add(std::initializer_list<std::string_view> keywords, const StatementHandler& handler);
+
+    /// Null when the statement has no handler; running it is then error 75.
+    const StatementHandler* find(Keyword keyword) const;
+
+    /// The texts of the statement keywords that nothing runs, utilities included, in the order of the keyword table.
+    std::vector<std::string_view> keywordsWithoutHandler() const;
+
+private:
+    std::array<std::array<StatementHandler, kKeywordCodeCount>, kKeywordGroupCount> handlers_;
+};
+
+/// Runs one numbered utility. It reads its answers through the argument scanner and reports through the run state.
+using UtilityHandler = std::function<void(InterpreterContext&)>;
+
+/// Frames a utility statement of either form: chooses where the answers come from, runs the handler, sets the results.
+/// `parameters` is the program for the "%" form and the terminal for the other.
+using UtilityDispatcher = std::function<Action(InterpreterContext&, LineSource& parameters)>;
+
+class UtilityRegistry {
+public:
+    static constexpr int kCount = 45;
+
+    /// A utility's number is the code of its keyword less one.
+    static constexpr int numberOf(Keyword keyword) { return keyword.code - 1; }
+
+    /// `keyword` is the "%" form, such as "%tri".
+    void add(std::string_view keyword, UtilityHandler handler);
+
+    /// Null when the utility has no handler; running it is then error 68.
+    const UtilityHandler* find(int number) const;
+
+    UtilityDispatcher dispatcher;
+
+private:
+    std::array<UtilityHandler, kCount> handlers_;
+};
+
+/// What each subject puts back when a run ends, and at `_reset`: files closed, windows gone, switches as at start-up.
+class ResetRegistry {
+public:
+    using Reset = std::function<void(InterpreterContext&)>;
+
+    void add(Reset reset) { resets_.push_back(std::move(reset)); }
+
+    /// Runs the resets in the order in which they were added.
+    void run(InterpreterContext& context) const;
+
+private:
+    std::vector<Reset> resets_;
+};
+
+/// The places where the run loop hands over to a higher floor. An empty hook is left out.
+struct RunHooks {
+    /// The debugger: told of each line before it runs, and of each call and jump, while tracing is on.
+    std::function<void(InterpreterContext&, std::string_view text)> trace;
+
+    /// The break menu: the break key was pressed while breaking is allowed. It throws Abort to stop the program.
+    /// Without it the break key stops the program at once.
+    std::function<void(InterpreterContext&)> breakKey;
+
+    /// Offered every text line (";text") before it is printed; answers true when a menu being built has taken it.
+    std::function<bool(InterpreterContext&, std::string_view text)> collectText;
+
+    /// A statement that is neither keyword nor assignment: a drive change, "mem" or an operating-system command.
+    /// The scan position stands at its start. Without the hook it is error 75.
+    StatementHandler command;
+
+    /// Called before a nested action runs. The function that it returns is called afterwards, and puts back what the
+    /// interrupted statement had pending (a menu being built, the answers of a utility).
+    std::vector<std::function<std::function<void()>(InterpreterContext&)>> suspendForAction;
+};
+
+StatementRegistry& statementRegistry();
+UtilityRegistry& utilityRegistry();
+ResetRegistry& resetRegistry();
+RunHooks& runHooks();
+
+}  // namespace tuvak::inline interp
