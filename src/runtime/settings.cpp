@@ -1,0 +1,21 @@
+#include "runtime/settings.h"
+
+namespace tuvak::inline runtime {
+
+Settings detail::liveSettings;
+
+Settings& configuredSettings() {
+    static Settings configured;
+    return configured;
+}
+
+std::array<uint16_t, Configuration::kColourCount> Configuration::defaultColours() {
+    constexpr uint16_t kWhiteOnBlack = 0x0F;
+    constexpr uint16_t kGreyOnBlack = 0x07;
+    std::array<uint16_t, kColourCount> colours;
+    colours.fill(kWhiteOnBlack);
+    colours[kBaseFrameColour] = kGreyOnBlack;
+    return colours;
+}
+
+}  // namespace tuvak::inline runtime

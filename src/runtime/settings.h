@@ -1,0 +1,212 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The named switches of the system with their defaults, by subject. The configuration file sets them at start-up,
+// statements change them, and the end of a program puts the configured values back. A word in quotes behind a switch
+// is its name in `.enable` and `.disable`.
+
+namespace tuvak::inline runtime {
+
+struct NumberSettings {
+    int limbCount = 2;           ///< 2 to 5 limbs of nine digits; fixed at start-up
+    bool use64Bit = true;        ///< two limbs are held as one 64-bit integer; fixed at start-up
+    bool floatingPoint = false;  ///< expressions compute in doubles
+    int defaultPrecision = 0;    ///< `.defn`
+    bool emptyValues = false;    ///< "leernum": a number can be empty
+    bool round = false;          ///< "round"
+    bool radian = false;         ///< "radian": the unit of angles
+    bool newArithmetic = true;   ///< `.newari`, `.oldari`
+    bool minus = false;          ///< "minus"
+    char decimalPoint = '.';     ///< `.decimal_point`
+    char lineChar = '-';         ///< `.line_char`
+};
+
+struct LanguageSettings {
+    bool precedence = true;            ///< mode A (`_mode2`): * and / bind tighter than + and -
+    bool identifierLexer = true;       ///< mode B (`_mode2`)
+    bool version3 = true;              ///< mode C (`_mode3`): the version switch and the new condition syntax
+    bool mode4 = false;                ///< mode D
+    bool mode5 = false;                ///< mode E
+    bool version6 = false;             ///< mode F (`_mode6`, `.ver 6`): a false condition looks for `.else` on its line
+    int oldIfDefined = 0;              ///< `.oldifdf`
+    bool substitution = false;         ///< "substitution": 'name' is replaced by the variable's value
+    bool data = false;                 ///< "data"
+    bool comment = false;              ///< "comment"
+    bool textComment = false;          ///< "txtcomment"
+    bool macro = false;                ///< "macro"
+    bool paragraph = false;            ///< "paragraf"
+    bool escape = false;               ///< "esc"
+    bool carriageReturn = false;       ///< "cr"
+    bool fullDate = false;             ///< "full_date"
+    bool questionsAndAnswers = false;  ///< "qa"
+};
+
+struct RunSettings {
+    bool breakAllowed = true;    ///< Ctrl+C opens the break menu
+    bool editorOnError = true;   ///< `.edi`, `.noedi`
+    bool help = true;            ///< `.hlp`, `.nohlp`
+    bool stop = false;           ///< `.stop`, `.nostop`
+    bool trace = false;          ///< "trace"
+    bool traceShell = false;     ///< "tracedos"
+    bool quiet = false;          ///< "quiet": output is suppressed
+    bool display = false;        ///< "display"
+    bool restartWithRm = false;  ///< "rm": the program RM runs whenever a program ends
+    bool inputIsFatal = false;   ///< "vst_fatal"
+    bool free = false;           ///< "free"
+    bool sound = true;           ///< `.sound`, `.nosound`
+};
+
+struct TextSettings {
+    int codePage = 0;  ///< the configured internal code page
+};
+
+struct FileSettings {
+    bool longNames = true;      ///< "long_name"
+    bool namesKeepCase = true;  ///< "long_name2"
+    bool openRetries = true;
+    bool deleteRetries = false;
+    bool directDelete = true;         ///< files are deleted, not moved to the trash
+    bool lockEverywhere = true;       ///< "local_lock": records are locked on local drives too
+    bool recordCache = false;         ///< "cache"
+    uint16_t openToAllCode = 0x6B1D;  ///< the access code of enciphered files that anyone may read
+};
+
+struct TableSettings {
+    bool binarySearch = false;  ///< "binary_search"
+    bool asterisk = false;      ///< "asterisk"
+    bool oldFormat = false;     ///< `.oldrda`, `.newrda`
+};
+
+struct ScreenSettings {
+    int rows = 25;
+    int columns = 80;
+    bool rowsFixed = false;
+    bool columnsFixed = false;
+    int fontMode = 0;      ///< 0 the cell font, 1 graphic mode with font slots, 3 full graphics
+    int displayType = -1;  ///< the place of its letter in "HCEVSAT"; -1 when not configured
+    int videoMode = 0;     ///< 41 and 91 mean a base window without a title
+    int fontNumber = 0;
+    int messageLines = 1;
+    int lineWidth = 72;                ///< how much of a typed line is taken
+    uint16_t bottomLineAttribute = 0;  ///< 0: the inverse of the default attribute
+    bool startMaximized = false;
+    bool startMinimized = false;
+    int menuStyle = 0;  ///< 3: neither menu nor toolbar
+    bool largeToolbar = false;
+    bool toolbar = false;       ///< "toolbar"
+    bool toolbarAll = false;    ///< "toolbar_all"
+    bool snow = false;          ///< "snow"
+    bool paletteReset = false;  ///< "palette_reset"
+    bool dialog = false;        ///< "dialog"
+    bool graphics = false;      ///< "graphics"
+    bool showBar = false;       ///< "show_bar"
+    bool refresh = false;       ///< "refresh"
+    bool transparent = false;   ///< "transparent"
+    bool windowCursor = false;  ///< "wincur"
+    bool windows = false;       ///< "windows"
+    bool moveWindows = false;   ///< "movewin"
+};
+
+struct InputSettings {
+    bool controlZ = false;         ///< "control-z"
+    bool mouse = true;             ///< "mouse"
+    bool mouseCursor = false;      ///< "mcur"
+    bool mouseShown = false;       ///< "mshow"
+    bool mouseCursorOnly = false;  ///< "mcur_only"
+    bool click = false;            ///< "click"
+    bool key = true;               ///< "key"
+    bool f8 = false;               ///< "f8"
+    bool insert = false;           ///< "insert"
+    bool touch = false;            ///< "touch"
+    bool twoPanelKeys = false;     ///< "norton"
+};
+
+struct PrintSettings {
+    bool preview50 = false;          ///< "preview_50"
+    bool preview60 = false;          ///< "preview_60"
+    bool printerSetUp = false;       ///< "prnset"
+    bool printerParameters = false;  ///< "prnpar"
+    bool printerTest = false;        ///< "prntest"
+    bool czechLetters = false;       ///< `.lpczech`
+    bool resetAtStart = false;       ///< `.lpreset`
+};
+
+struct PathSettings {
+    std::string startDirectory;  ///< with its drive and a final backslash
+    std::string programSearchPath = "\\zorovuro;c:\\zorovuro;\\tr;c:\\tr;";
+    std::string startPathList;  ///< where the key assignment files are looked for
+    std::string configFile = "init5w";
+    std::string printerDriverFile = "prn5w";
+    std::string graphicsFontFile = "graf5w";
+    std::string screenFontFile = "font5w";
+    bool readOnlyStart = false;  ///< the start directory cannot be written
+};
+
+/// The keys of a hint bar and what it calls them.
+struct KeyHintBar {
+    std::vector<int> codes;
+    std::vector<std::string> labels;
+};
+
+/// The key codes of the file "setfun5", a list for each section; empty where the file says nothing.
+struct KeyAssignments {
+    std::vector<int> editor;
+    std::vector<int> input;
+    std::vector<int> completion;
+    std::vector<int> recordEditor;
+    std::vector<int> menu;
+    std::vector<int> grid;
+};
+
+/// What the configuration file gives by position. Switches with a known meaning are copied to their names above.
+struct Configuration {
+    static constexpr int kColourCount = 101;
+    static constexpr int kBaseTextColour = 6;
+    static constexpr int kBaseFrameColour = 7;
+
+    /// Six colour bytes and a font slot.
+    struct ColourSet {
+        std::array<uint8_t, 6> colours{};
+        int fontSlot = 0;
+    };
+
+    std::array<uint16_t, kColourCount> colourTable = defaultColours();  ///< cell attributes
+    std::vector<std::array<int, 3>> paletteTriples;
+    std::vector<ColourSet> colourSets;
+    std::array<uint16_t, 64> switches{};
+    std::array<int, 30> options{};  ///< those behind "::" on the switch line
+    std::array<KeyHintBar, 3> keyHintBars;
+    KeyAssignments keyAssignments;
+
+    static std::array<uint16_t, kColourCount> defaultColours();
+};
+
+struct Settings {
+    NumberSettings numbers;
+    LanguageSettings language;
+    RunSettings run;
+    TextSettings text;
+    FileSettings files;
+    TableSettings tables;
+    ScreenSettings screen;
+    InputSettings input;
+    PrintSettings print;
+    PathSettings paths;
+    Configuration config;
+};
+
+namespace detail {
+extern Settings liveSettings;
+}
+
+/// The settings in force, shared by all threads. Not for use by static initialisers.
+inline Settings& settings() { return detail::liveSettings; }
+
+/// The settings as the configuration left them: what the end of a program goes back to.
+Settings& configuredSettings();
+
+}  // namespace tuvak::inline runtime
