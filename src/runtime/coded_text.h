@@ -1,0 +1,104 @@
+#pragma once
+
+// Measuring and searching texts that carry codes:
+//   attribute code    1, low byte, high byte       no column
+//   token             2, 253, low byte, high byte  one UTF-16 unit that the code page lacks
+//   attribute switch  one of the bytes 19 to 24    no column
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/code_page.h"
+
+namespace tuvak::inline runtime {
+
+inline constexpr char kAttributeCode = '\x01';
+inline constexpr std::size_t kAttributeCodeSize = 3;
+inline constexpr char kTokenLead = '\x02';
+inline constexpr char kTokenMark = '\xFD';
+inline constexpr std::size_t kTokenSize = 4;
+/// After kTokenLead: raw UTF-16 units follow, up to the unit kWideRunEnd.
+inline constexpr char kWideRunMark = '\xFE';
+inline constexpr char16_t kWideRunEnd = 0xFF02;
+
+constexpr bool isAttributeSwitch(int c) { return c >= 19 && c <= 24; }
+
+/// A whole code starts at `position`.
+constexpr bool isAttributeCodeAt(std::string_view text, std::size_t position) {
+    return position + kAttributeCodeSize <= text.size() && text[position] == kAttributeCode;
+}
+constexpr bool isTokenAt(std::string_view text, std::size_t position) {
+    return position + kTokenSize <= text.size() && text[position] == kTokenLead && text[position + 1] == kTokenMark;
+}
+/// Bytes of the attribute code, token or plain character at `position`.
+constexpr std::size_t codedSizeAt(std::string_view text, std::size_t position) {
+    return isAttributeCodeAt(text, position) ? kAttributeCodeSize : isTokenAt(text, position) ? kTokenSize : 1;
+}
+/// The unit of the token at `position`.
+constexpr char16_t tokenAt(std::string_view text, std::size_t position) {
+    return static_cast<char16_t>(static_cast<unsigned char>(text[position + 2]) |
+                                 static_cast<unsigned char>(text[position + 3]) << 8);
+}
+
+void appendToken(std::string& text, char16_t unit);
+void appendAttributeCode(std::string& text, std::uint16_t attribute);
+
+/// Bytes before the first NUL that is not part of a code.
+std::size_t attrTextLength(std::string_view text);
+
+enum class AttributeSwitches { TakeNoColumn, AreCharacters };
+/// By how much the text is longer than it shows.
+std::size_t countControlCodes(std::string_view text, AttributeSwitches switches = AttributeSwitches::TakeNoColumn);
+/// The same for printed lines, where a CR takes no column either.
+std::size_t countNonPrintingBytes(std::string_view text);
+inline std::size_t displayWidth(std::string_view text) { return text.size() - countControlCodes(text); }
+
+/// Characters of a text in which a token counts as one, and the byte offset of such a character (at most the size).
+std::size_t characterCount(std::string_view text);
+std::size_t characterOffset(std::string_view text, std::size_t index);
+
+std::string withoutAttributeCodes(std::string_view text);
+
+/// Without blanks and NULs at the end, or at both ends.
+constexpr std::string_view trimRight(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+    return text;
+}
+constexpr std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
+    return trimRight(text);
+}
+
+// Searches answer the position counted from 1, or 0. An empty pattern is never found.
+
+enum class Match { Exact, IgnoreCaseAndAccents };
+
+std::size_t findSubstring(std::string_view pattern, std::string_view text, Match match = Match::Exact);
+std::size_t findLastSubstring(std::string_view pattern, std::string_view text, Match match = Match::Exact);
+std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
+std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
+/// Takes a token as one character; the position counts characters.
+std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match = Match::Exact);
+/// The pattern is in the page `from`, the text in the page `to`.
+std::size_t findSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
+                                  CodePage to);
+std::size_t findLastSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
+                                      CodePage to);
+
+// Colour tags
+
+/// Programs write a colour as three octal digits: intensity, background, foreground. A cell attribute keeps the
+/// intensity with the foreground.
+constexpr int attrFromLangCode(int code) { return (code & 0xFF87) | (code & 0x38) << 1 | (code & 0x40) >> 3; }
+constexpr int attrToLangCode(int attribute) {
+    return attribute > 0xFF ? attribute : (attribute & 0x87) | (attribute & 0x70) >> 1 | (attribute & 0x08) << 3;
+}
+
+/// Turns the tags "<ooo>" and "<4nn>" (a user colour), each with two optional digits of a font slot, into attribute
+/// codes. The caller decides whether tags are switched on. Removes no HTML.
+void expandCodeTags(std::string& text);
+void expandCodeTags16(std::u16string& text);
+
+}  // namespace tuvak::inline runtime

@@ -1,0 +1,249 @@
+#pragma once
+
+// The number of the language: a whole number of up to 45 digits and a tag that says where the decimal point stands.
+// Texts and stored forms of numbers are in number_text.h and number_storage.h.
+//
+// An operation that overflows reports it (error 275, or 244 for scaling; inside a utility only a message), sets
+// runState().numberOverflowed and yields zero.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+namespace tuvak::inline runtime {
+
+inline constexpr int kDigitsPerLimb = 9;
+inline constexpr std::int32_t kLimbBase = 1'000'000'000;
+inline constexpr int kMinLimbCount = 2;
+inline constexpr int kMaxLimbCount = 5;
+
+/// Tags 0 to 59 count decimal places; these mark something else.
+inline constexpr int kDateTimeTag = 60;  ///< never rescaled; see dates.h
+inline constexpr int kDoubleTag = 61;    ///< plus kTagModulus times the places to show
+inline constexpr int kMinutesTag = 62;
+inline constexpr int kTagModulus = 100;
+
+inline constexpr int kMaxPowerOfTen = 18;
+inline constexpr std::array<std::int64_t, kMaxPowerOfTen + 1> kPowersOfTen = [] {
+    std::array<std::int64_t, kMaxPowerOfTen + 1> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+/// The range of all numbers of this process.
+struct NumberFormat {
+    int limbCount = kMinLimbCount;  ///< nine digits each
+    bool is64Bit = true;            ///< the range is that of a 64-bit integer; only with two limbs
+    std::int64_t smallLimit = std::numeric_limits<std::int64_t>::max();  ///< largest magnitude of a small value
+
+    /// Size of a stored number with its tag.
+    int valueBytes() const { return (limbCount + 1) * static_cast<int>(sizeof(std::int32_t)); }
+};
+
+namespace number_detail {
+inline constinit NumberFormat format;
+}
+
+inline const NumberFormat& numberFormat() { return number_detail::format; }
+
+/// Called at start-up, before any thread computes.
+void selectNumberFormat(int limbCount, bool is64Bit);
+
+/// Trivially copyable, 24 bytes. The "digits" of a value are the value times ten to the power of its decimal places.
+class NumericValue {
+public:
+    /// Magnitude of a value beyond 64 bits: 160 bits, least significant word first.
+    using Magnitude = std::array<std::uint32_t, 5>;
+
+    constexpr NumericValue() = default;
+
+    /// NumericValue(1250, 2) is 12.50.
+    constexpr explicit NumericValue(std::int64_t digits, int tag = 0)
+        : low_(digits), tag_(static_cast<std::int16_t>(tag)) {}
+
+    /// The value of an empty field. Arithmetic reads it as zero.
+    static constexpr NumericValue empty(int tag = 0) { return NumericValue(Kind::Empty, 0, tag); }
+
+    /// A value that stays a double, to be shown with `decimals` places.
+    static constexpr NumericValue ofDouble(double value, int decimals = 0) {
+        return NumericValue(Kind::Double, std::bit_cast<std::int64_t>(value), decimals * kTagModulus + kDoubleTag);
+    }
+
+    static NumericValue ofMagnitude(const Magnitude& magnitude, bool negative, int tag);
+
+    /// The digits are a 64-bit integer: nearly always.
+    constexpr bool isSmall() const { return kind_ == Kind::Small; }
+    constexpr bool isWide() const { return kind_ == Kind::WidePositive || kind_ == Kind::WideNegative; }
+    constexpr bool isEmpty() const { return kind_ == Kind::Empty; }
+    constexpr bool isDouble() const { return kind_ == Kind::Double; }
+    constexpr bool isDateTime() const { return tag_ == kDateTimeTag; }
+
+    constexpr int tag() const { return tag_; }
+    /// The digits stay as they are. Of a double only the places to show can change: use numMarkDouble.
+    constexpr void setTag(int tag) { tag_ = static_cast<std::int16_t>(tag); }
+    constexpr NumericValue withTag(int tag) const {
+        NumericValue copy = *this;
+        copy.setTag(tag);
+        return copy;
+    }
+
+    /// Only for a small (or empty) value; numToInt64 takes any.
+    constexpr std::int64_t smallDigits() const { return low_; }
+    /// Only for a double; numToDouble takes any.
+    constexpr double doubleValue() const { return std::bit_cast<double>(low_); }
+    /// Not for a double.
+    Magnitude magnitude() const;
+
+    /// -1, 0 or 1.
+    constexpr int sign() const {
+        if (isWide()) return kind_ == Kind::WideNegative ? -1 : 1;
+        if (isDouble()) return (doubleValue() > 0) - (doubleValue() < 0);
+        return (low_ > 0) - (low_ < 0);
+    }
+    constexpr bool isZero() const { return sign() == 0; }
+    constexpr bool isNegative() const { return sign() < 0; }
+
+    /// The same digits and the same tag: 1.0 differs from 1.00. See numCompare.
+    constexpr bool operator==(const NumericValue&) const = default;
+
+private:
+    enum class Kind : std::uint16_t { Small, WidePositive, WideNegative, Double, Empty };
+
+    constexpr NumericValue(Kind kind, std::int64_t low, int tag)
+        : low_(low), tag_(static_cast<std::int16_t>(tag)), kind_(kind) {}
+
+    std::int64_t low_ = 0;
+    std::uint64_t middle_ = 0;
+    std::uint32_t high_ = 0;
+    std::int16_t tag_ = 0;
+    Kind kind_ = Kind::Small;
+};
+
+enum class Rounding { Truncate, Nearest };
+
+struct Division {
+    NumericValue quotient;
+    NumericValue remainder;  ///< of the scaled dividend, never negative, tag 0
+};
+
+namespace number_detail {
+inline bool inRange(std::int64_t digits) { return digits <= format.smallLimit && digits >= -format.smallLimit; }
+std::int64_t wholeDigits(const NumericValue& value);
+NumericValue negate(const NumericValue& value);
+NumericValue add(const NumericValue& a, const NumericValue& b);
+NumericValue multiply(const NumericValue& a, const NumericValue& b, int shift);
+NumericValue scale(const NumericValue& value, int exponent);
+NumericValue sum(const NumericValue& a, const NumericValue& b);
+int compare(const NumericValue& a, const NumericValue& b);
+}  // namespace number_detail
+
+// Integers and tags
+
+constexpr NumericValue numFromInt(std::int64_t value) { return NumericValue(value); }
+constexpr NumericValue numFromInt64(std::int64_t value) { return NumericValue(value); }
+
+/// The digits, whatever the decimal places: 12.50 gives 1250. A wide value gives its last 18 digits; a double is
+/// rounded to a whole number.
+inline std::int64_t numToInt64(const NumericValue& value) {
+    return value.isSmall() ? value.smallDigits() : number_detail::wholeDigits(value);
+}
+/// The low 32 bits of numToInt64.
+inline std::int32_t numToInt(const NumericValue& value) { return static_cast<std::int32_t>(numToInt64(value)); }
+
+/// Decimal places, or one of the marking tags.
+constexpr int numGetScale(const NumericValue& value) { return value.tag() % kTagModulus; }
+constexpr void numSetScale(NumericValue& value, int tag) { value.setTag(tag); }
+/// Decimal places to show, also of a double. 60 for a date-time.
+constexpr int numDecimals(const NumericValue& value) {
+    return value.tag() < kDoubleTag ? value.tag() : value.tag() / kTagModulus;
+}
+
+// Doubles
+
+/// The value with its decimal places applied.
+double numToDouble(const NumericValue& value);
+/// The digits read as if they had `decimals` places. A double is itself.
+double numToDouble(const NumericValue& value, int decimals);
+/// Rounds half away from zero. Has fewer places when 18 digits cannot hold them all; saturates.
+NumericValue numFromDouble(double value, int decimals);
+/// Chooses the places by magnitude: 16 below 1, 14 below 100, ... 6 up to 10^11, then none.
+NumericValue numFromDoubleAuto(double value);
+/// The value as a double that shows `decimals` places.
+inline NumericValue numMarkDouble(const NumericValue& value, int decimals) {
+    return NumericValue::ofDouble(numToDouble(value), decimals);
+}
+double powInt(double base, int exponent);
+
+/// Floating-point arithmetic on any two values. The sum shows the larger number of places, the others none.
+NumericValue dblAdd(const NumericValue& a, const NumericValue& b);
+NumericValue dblMultiply(const NumericValue& a, const NumericValue& b);
+NumericValue dblDivide(const NumericValue& a, const NumericValue& b);
+
+// Arithmetic on the digits alone. The result has the tag of the first operand: the caller sets the right one.
+// With a double among the operands the work is done in floating point, and a shift means nothing.
+
+inline NumericValue numNegate(const NumericValue& value) {
+    if (value.isSmall() && value.smallDigits() != std::numeric_limits<std::int64_t>::min()) [[likely]] {
+        return NumericValue(-value.smallDigits(), value.tag());
+    }
+    return number_detail::negate(value);
+}
+
+inline NumericValue numAbs(const NumericValue& value) { return value.isNegative() ? numNegate(value) : value; }
+
+inline NumericValue numAdd(const NumericValue& a, const NumericValue& b) {
+    std::int64_t sum = 0;
+    if (a.isSmall() && b.isSmall() && !__builtin_add_overflow(a.smallDigits(), b.smallDigits(), &sum) &&
+        number_detail::inRange(sum)) [[likely]] {
+        return NumericValue(sum, a.tag());
+    }
+    return number_detail::add(a, b);
+}
+
+inline NumericValue numSubtract(const NumericValue& a, const NumericValue& b) { return numAdd(a, numNegate(b)); }
+
+/// a * b * 10^shift, rounded like numMulDiv. Only the final result has to fit.
+inline NumericValue numMultiply(const NumericValue& a, const NumericValue& b, int shift = 0) {
+    std::int64_t product = 0;
+    if (shift == 0 && a.isSmall() && b.isSmall() &&
+        !__builtin_mul_overflow(a.smallDigits(), b.smallDigits(), &product) && number_detail::inRange(product))
+        [[likely]] {
+        return NumericValue(product, a.tag());
+    }
+    return number_detail::multiply(a, b, shift);
+}
+
+/// a * 10^shift / b. Division by zero is no error: it gives 0 for 0 and the largest number for anything else.
+/// An exact negative half is rounded away from zero only while empty values are switched on, and nothing is rounded
+/// while rounding is switched off.
+NumericValue numDivide(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding);
+Division numDivideWithRemainder(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding);
+
+/// The digits times 10^exponent. Dropped digits are rounded half away from zero (cut off while rounding is switched
+/// off). A double stays as it is.
+inline NumericValue numMulDiv(const NumericValue& value, int exponent) {
+    return exponent == 0 ? value : number_detail::scale(value, exponent);
+}
+inline NumericValue numScalePow10(const NumericValue& value, int exponent) { return numMulDiv(value, exponent); }
+
+// Arithmetic that minds the decimal places.
+
+/// The same number with `decimals` places; a double becomes a decimal. Nothing is scaled from or to a marking tag.
+NumericValue numWithDecimals(const NumericValue& value, int decimals);
+
+/// a + b with the larger number of places. A date-time is not scaled and passes its tag on.
+inline NumericValue numSum(const NumericValue& a, const NumericValue& b) {
+    return a.tag() == b.tag() ? numAdd(a, b) : number_detail::sum(a, b);
+}
+inline NumericValue numDifference(const NumericValue& a, const NumericValue& b) { return numSum(a, numNegate(b)); }
+
+/// -1, 0 or 1 by value. Never overflows.
+inline int numCompare(const NumericValue& a, const NumericValue& b) {
+    if (a.isSmall() && b.isSmall() && a.tag() == b.tag()) [[likely]] {
+        return (a.smallDigits() > b.smallDigits()) - (a.smallDigits() < b.smallDigits());
+    }
+    return number_detail::compare(a, b);
+}
+
+}  // namespace tuvak::inline runtime

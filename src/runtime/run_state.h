@@ -1,0 +1,81 @@
+#pragma once
+
+// What the runtime knows about the running thread.
+
+namespace tuvak::inline runtime {
+
+/// Why a thread does not go on with its statement. Everything returns at once while it is not Running.
+enum class RunStatus : int {
+    Running = 0,
+    Error = 1,        ///< a run-time error was raised
+    SystemError = 2,  ///< handleRuntimeError reported one
+    Aborted = 3,      ///< an abort or the run-time limit
+    Break = 5,        ///< stopped from the break menu
+    InputEnded = 10,
+    EditorExit = 26,
+    Reenter = 999,  ///< the program is to be entered again through its call line
+};
+
+// clang-format off
+/// The numbered utilities, by their keywords.
+enum class Utility : int {
+    None = -1,
+    Akk = 0, Ari, Cmt, Cob, Cpo, Dat, Edd, Edk, Inf, Inv,
+    Kal = 10, Kon, Lst, Opt, Sje, Spo, Sum, Tbn, Tri, Typ,
+    Vsd = 20, Vsk, Vst, Zmt, Zuz, Nak, Pip, VstAgain, Pro, Grf,
+    Ind = 30, Ded, Roz, Grd, Spr, Tst, Chm, Htm, Csv, Ins,
+    Trs = 40, Xml, Eml, Eds, Xls,
+};
+// clang-format on
+inline constexpr int kUtilityCount = 45;
+
+inline constexpr int kMainThreadNumber = 0;
+inline constexpr int kFirstEditorThreadNumber = 11;
+/// The input kind of a prompt that names none.
+inline constexpr int kPlainInputKind = 90;
+
+struct RunState {
+    RunStatus status = RunStatus::Running;
+    Utility utility = Utility::None;
+    int threadNumber = kMainThreadNumber;  ///< 1 the thread manager, 2 to 9 workers, from 11 editors
+    int lastError = 0;                     ///< number of the error reported last
+    int savedResult = 0;                   ///< what handleRuntimeError answered last
+    int inputKind = kPlainInputKind;       ///< what the last prompt asked for
+    bool errorPending = false;             ///< an error was shown; cleared by whoever acts on it
+    bool returnOnError = false;            ///< handleRuntimeError leaves Error in place of SystemError
+    bool numberOverflowed = false;         ///< set by arithmetic, cleared by whoever wants to know
+};
+
+namespace run_state_detail {
+inline constinit thread_local RunState state;
+}
+
+inline RunState& runState() { return run_state_detail::state; }
+
+/// The statement has failed or was stopped: return without doing more.
+inline bool aborted() { return runState().status != RunStatus::Running; }
+inline bool utilityRunning() { return runState().utility != Utility::None; }
+
+/// The jump to the thread's recovery point, and the only exception that this system throws.
+struct Abort {
+    RunStatus status = RunStatus::Error;
+};
+
+/// Counts as a running worker thread while it lives.
+class WorkerMark {
+public:
+    WorkerMark();
+    ~WorkerMark();
+    WorkerMark(const WorkerMark&) = delete;
+    WorkerMark& operator=(const WorkerMark&) = delete;
+};
+int runningWorkerCount();
+
+inline constexpr int kDefaultStation = 126;
+void setStationNumber(int station);
+/// The number as it was set.
+int configuredStationNumber();
+/// The number in the names of work files: the station, or while workers run twice the station plus the thread's number.
+int stationNumber();
+
+}  // namespace tuvak::inline runtime
