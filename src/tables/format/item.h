@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tuvak::inline tables {
+
+class RecordExpression;
+struct MemoSlot;
+
+/// How an item is stored. The numbers are those of the file formats; the two-letter codes of a
+/// structure description map onto them in item_types.h.
+enum class ItemType : std::uint8_t {
+    None = 0,
+    Integer = 1,        ///< "cc": unsigned bit field; subtype 1 ("hm") is a time of day as HHMM
+    Text = 2,           ///< "re": `length` bytes; the subtype is a `TextKind`
+    ShortPeriod = 3,    ///< "mr": 12-bit month number counted from 1840
+    Decimal = 4,        ///< "dd": `length` words; the subtype is a `DecimalKind`
+    Digits = 5,         ///< "bc": `length` decimal digits, four to a word, lowest nibble first
+    Computed = 6,       ///< an expression over the record; the subtype is a `ComputedKind`
+    CodeList = 9,       ///< "kn": bit field with a `ValueList`
+    ShortDate = 10,     ///< "da": 16-bit day number counted from 1830
+    PackedName = 11,    ///< "pz": `length` radix-40 characters, three to a word
+    Binary = 12,        ///< "c2": signed integer of `length` bytes
+    WideText = 13,      ///< "ut": `length` UTF-16 characters
+    Date = 14,          ///< "nd": 16-bit day number from 1900; subtype 1 ("sd"): year and hour index
+    Period = 15,        ///< "no": 12-bit month number counted from 1900
+    LongDecimal = 17,   ///< "fp": a `Decimal` of four words
+    DateTime = 18,      ///< "dt": year, hour index, tenths of a second within the hour
+    Counter = 19,       ///< "cv": the record counter, or a signed packed decimal without a trailer
+    VariableText = 21,  ///< "rv": a length byte in the fixed part and the text behind that part
+    Memo = 22,          ///< "tx": offset and length of a text kept outside the record
+    Picture = 23,       ///< "ob": as `Memo`, binary
+    File = 24,          ///< "so": as `Memo`, binary
+    DbfMemo = 25,       ///< "me": block number in a dBase memo file, as 10 characters
+    Opaque = 26,        ///< "mo": bytes that are only moved
+    PictureName = 27,   ///< "os": a text that names a picture
+    Spare = 29,         ///< "xy": bytes that are only moved
+};
+
+/// Subtypes of `ItemType::Text`; all but the first come from dBase fields.
+enum class TextKind : std::uint8_t {
+    Plain = 0,
+    Number = 2,
+    Date = 3,    ///< yyyymmdd
+    Period = 4,  ///< yyyymm
+    Logical = 5,
+    Int32 = 6,
+    DateTime = 7,  ///< Julian day and milliseconds
+    Double = 8,
+    Int64 = 9,
+};
+
+/// Subtypes of `ItemType::Decimal`.
+enum class DecimalKind : std::uint8_t {
+    Groups = 0,  ///< 16-bit words in base 10,000, most significant first
+    Int32 = 1,
+    Native = 2,  ///< the image of a `NumericValue`
+};
+
+/// Subtypes of `ItemType::Computed`.
+enum class ComputedKind : std::uint8_t { Number = 0, Text = 1, Period = 2, Date = 3, DateTime = 4 };
+
+/// The texts that the codes of a "kn" item stand for.
+struct ValueList {
+    struct Entry {
+        std::uint16_t code = 0;
+        std::string text;  ///< blank-padded to `width`
+        bool operator==(const Entry&) const = default;
+    };
+
+    int width = 0;  ///< even
+    std::vector<Entry> entries;
+
+    const Entry* find(unsigned code) const;
+};
+
+/// Where the variable-length texts of a record lie: one length byte each from `lengthsStart` up to
+/// `lengthsEnd`, and the texts one after another from `fixedBytes` on.
+struct VariablePart {
+    int lengthsStart = 0;
+    int lengthsEnd = 0;
+    int fixedBytes = 0;
+
+    bool empty() const { return lengthsEnd <= lengthsStart; }
+    bool operator==(const VariablePart&) const = default;
+};
+
+/// One step on the way from the root of a grouped definition down to an item.
+struct GroupStep {
+    std::uint32_t id = 0;
+    std::int16_t level = 0;
+    std::uint16_t nodeFlags = 0;
+};
+
+inline constexpr std::uint16_t kNewLineSeparator = 13;
+inline constexpr std::uint16_t kBlankSeparator = ' ';
+inline constexpr std::uint16_t kKeptSeparator = '!';
+
+/// One item (field). A descriptor is complete in itself: a copy of it and a record are all that
+/// field_access.h needs, so callers resolve a name once and keep the descriptor.
+struct ItemDescriptor {
+    std::string name;  ///< without padding
+    ItemType type = ItemType::None;
+    std::uint8_t subtype = 0;
+
+    /// Byte offset in the table's own record: of the value, of the word that holds a bit field, or
+    /// of the length byte of a variable text.
+    int offset = 0;
+    /// Bit fields: bits above the field in its word. `Digits`: the first nibble. `PackedName`: the
+    /// first character of the first word (keys over a part of a name use it).
+    int bitPosition = 0;
+    /// In the unit of the type: bits, bytes, words, digits or characters (see `ItemType`).
+    int length = 0;
+    /// Decimal places; for dates and periods the display form.
+    int decimals = 0;
+    /// Code page of the stored text, numbered as in runtime/code_page.h.
+    int codePage = 0;
+    /// Elements of an array; 0 for a single value.
+    int arrayCount = 0;
+    /// Bytes by which the table's record is moved inside a joined record. The accessors add it.
+    int shift = 0;
+
+    std::uint16_t separator = kBlankSeparator;  ///< printed after the value
+    /// The character between label and value, the line length of a memo; negative in the
+    /// descriptors of conditions, where it lets typed input widen.
+    std::int16_t picture = ' ';
+    std::int16_t widthCode = 0;   ///< display width and layout class; negative: not shown
+    std::uint16_t attribute = 0;  ///< colour of the value in forms and print formats
+
+    bool mayBeEmpty = false;     ///< "ds": "?" is stored as the empty value
+    bool countsRecords = false;  ///< a `Counter` in a table with a trailer
+    VariablePart variable;       ///< for `VariableText`
+
+    std::shared_ptr<const ValueList> values;             ///< for `CodeList`
+    std::string expressionText;                          ///< for `Computed`
+    std::shared_ptr<const RecordExpression> expression;  ///< compiled from `expressionText`
+    std::shared_ptr<MemoSlot> memoSlot;                  ///< for items kept outside the record
+
+    /// In a grouped definition: the groups from the top down, then the item itself. Else empty.
+    std::vector<GroupStep> path;
+
+    TextKind textKind() const { return static_cast<TextKind>(subtype); }
+    DecimalKind decimalKind() const { return static_cast<DecimalKind>(subtype); }
+    ComputedKind computedKind() const { return static_cast<ComputedKind>(subtype); }
+
+    bool isGrouped() const { return !path.empty(); }
+    std::uint32_t id() const { return path.empty() ? 0 : path.back().id; }
+
+    /// Types 22 to 25: the record holds only a reference.
+    bool isOutside() const { return type >= ItemType::Memo && type <= ItemType::DbfMemo; }
+    /// The value lies in `length` bits of one word.
+    bool isBitField() const;
+    /// Programs see the value as a text (`fetchFieldText`), not as a number (`fetchFieldValue`).
+    bool holdsText() const;
+    bool holdsDate() const;
+    bool holdsPeriod() const;
+    bool holdsDateTime() const;
+
+    /// Bytes that one value takes at `offset`; 2 for a bit field, 1 for a variable text.
+    int valueBytes() const;
+    /// Bytes that the whole item takes at `offset`, all array elements included.
+    int storageBytes() const;
+    /// The longest text that the item can hold.
+    int textCapacity() const;
+};
+
+/// The descriptor of element `index` (from 1) of an array, itself no array. Index 0, or an item
+/// that is no array, gives the item as it is. The caller checks `index <= arrayCount` (error 363).
+ItemDescriptor itemElement(const ItemDescriptor& item, int index);
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tables/format/definition.h"
+#include "tables/format/table_header.h"
+
+namespace tuvak::inline tables {
+
+class MemoStore;
+class TableFile;
+
+enum class ReadStatus : std::uint8_t {
+    Live,
+    Deleted,  ///< the record was read, and its deletion mark is set
+    End,      ///< there is no such record; nothing was reported
+    Failed,   ///< a file error was raised (or the check word failed silently)
+};
+
+inline bool wasRead(ReadStatus status) { return status == ReadStatus::Live || status == ReadStatus::Deleted; }
+
+enum class OpenMode : std::uint8_t {
+    Read,
+    Update,     ///< read and write, shared with other stations
+    Exclusive,  ///< read and write; others may only read
+    Create,     ///< a new table under a work name, put in place by `finish`
+};
+
+enum class LockWait : std::uint8_t {
+    Refuse,        ///< give up after the usual tries
+    UntilGranted,  ///< wait; only an abort ends it
+};
+
+/// What a write does to the trailer of a record.
+enum class Stamping : std::uint8_t {
+    Stamp,  ///< number and creation stamp for a new record, change stamp and journal for an old one
+    Keep,   ///< the record is a copy (sort, reorganisation) and goes as it is
+};
+
+enum class Direction : std::uint8_t { Forward, Backward };
+
+/// How `Table::step` moves.
+enum class Step : std::uint8_t { First, Next, Previous, Last };
+
+/// An open table; one implementation for each kind of file. A table belongs to one thread. Failures
+/// are raised as file errors before a call answers false, nothing or `Failed`. Destroying a table
+/// closes it and releases its locks; a created table that was not finished leaves no file.
+class Table {
+public:
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    virtual ~Table();
+
+    const RelationDefinition& definition() const { return *definition_; }
+    const DefinitionPtr& sharedDefinition() const { return definition_; }
+    /// The complete, final name of the file.
+    const std::string& name() const { return name_; }
+    OpenMode mode() const { return mode_; }
+
+    /// The number of records now, those that other stations have added included. Cheap.
+    virtual RecordNumber count() = 0;
+
+    /// Reads record `number` into the front of `record`, which grows when it is too short, and makes
+    /// it current. A number below 1 is file error 58. Never stale, and no system call as a rule.
+    virtual ReadStatus read(RecordNumber number, Record& record) = 0;
+
+    /// Moves from the current record in the table's order and reads the record there. At the end the
+    /// current record stays.
+    virtual ReadStatus step(Step step, Record& record);
+    /// Puts the position before the first record, or behind the last for `Backward`.
+    virtual void rewind(Direction direction = Direction::Forward);
+    /// The record last read or written; 0 before the first.
+    virtual RecordNumber current() const { return current_; }
+    virtual void setCurrent(RecordNumber number) { current_ = number; }
+
+    /// Adds a record behind the last and answers its number. Held memo values are written, and
+    /// `record` gets their references, its stamps and its check word.
+    virtual std::optional<RecordNumber> append(Record& record, Stamping stamping = Stamping::Stamp) = 0;
+    /// Replaces an existing record, in the same way.
+    virtual bool rewrite(RecordNumber number, Record& record, Stamping stamping = Stamping::Stamp) = 0;
+    /// Adds a record as `number` (1 to count + 1, else file error 50); the later ones move up.
+    virtual bool insert(RecordNumber number, Record& record) = 0;
+
+    /// Locks a record against other stations, or the header for number 0. An own table has only the
+    /// header lock, which stands for every record. Locks nest.
+    virtual bool lock(RecordNumber number, LockWait wait) = 0;
+    virtual void unlock(RecordNumber number) = 0;
+
+    /// Completes the file and closes it; a created table replaces the old one. With an error pending
+    /// a created table is dropped instead and the answer is false.
+    virtual bool finish() = 0;
+
+    /// Leading records that are in key order; -1 when that is not known. A created table stores what
+    /// was set last, else -1.
+    virtual RecordNumber sortedPrefix() { return -1; }
+    virtual bool setSortedPrefix(RecordNumber) { return false; }
+
+    /// The header as it is now; nothing for the kinds of file that have none.
+    virtual std::optional<TableHeader> header() { return std::nullopt; }
+    /// The bytes of the stored key order, or of an index's key descriptions.
+    virtual Record keyArea() { return {}; }
+    /// Stores them (they must fit) with the number of keys and the "ordered" flag.
+    virtual bool storeKeyArea(RecordView, int /*keyCount*/, bool /*ordered*/) { return false; }
+
+    /// Null for the kinds that have none.
+    virtual MemoStore* memos() { return nullptr; }
+    virtual TableFile* file() { return nullptr; }
+    virtual bool isEnciphered() const { return false; }
+
+    /// Makes the outside items of the definition read and write through this table.
+    void bindMemoSlot();
+
+protected:
+    Table(DefinitionPtr definition, std::string name, OpenMode mode);
+
+    RecordNumber current_ = 0;
+
+private:
+    DefinitionPtr definition_;
+    std::string name_;
+    OpenMode mode_;
+};
+
+using TablePtr = std::unique_ptr<Table>;
+
+/// Holds a lock for a scope.
+class TableLock {
+public:
+    TableLock(Table& table, RecordNumber number, LockWait wait = LockWait::UntilGranted)
+        : table_(table), number_(number), held_(table.lock(number, wait)) {}
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+    ~TableLock() {
+        if (held_) table_.unlock(number_);
+    }
+
+    explicit operator bool() const { return held_; }
+
+private:
+    Table& table_;
+    RecordNumber number_;
+    bool held_;
+};
+
+/// Makes `to` hold the memo values of a record read from `from`, so that the record can be written
+/// there. Both have the same definition. The sort and other copies call it for each record.
+bool carryMemoValues(Table& from, Table& to, RecordView record);
+
+/// The numbers are those of the errors that the callers show.
+enum class LockedRead : std::uint8_t { Unchanged = 0, Failed = 1, Refused = 28, Changed = 42 };
+
+/// Locks a stored record and compares it with `before`, the record as it was last read. When they
+/// agree the lock stays, for the caller to release. Otherwise `image` and `before` take the fresh
+/// content and the lock is released. Held memo values survive.
+LockedRead lockAndReadRecord(Table& table, RecordNumber number, Record& image, Record& before);
+
+}  // namespace tuvak::inline tables
