@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tuvak::inline screen {
+
+// The numbers of these three are those that programs use.
+enum class BoxIcon { Information = 1, Warning, Question, Stop };
+enum class BoxButtons { Ok = 1, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class BoxAnswer { Ok = 1, Cancel, Abort, Retry, Ignore, Yes, No };
+
+/// Shows a box over the window and waits for a button. Character 18 breaks the line. `defaultButton` counts
+/// from 1. Without a display the box goes to standard error and takes its default answer.
+BoxAnswer showMessageBox(std::string_view text, std::string_view title, BoxIcon icon = BoxIcon::Information,
+                         BoxButtons buttons = BoxButtons::Ok, int defaultButton = 1);
+
+void showInfoBox(std::string_view title, std::string_view text);
+void showDebugBox(std::string_view text);
+/// Shows the number as five digits.
+void showNumberBox(std::string_view title, int number);
+
+/// Shows two texts in a framed text window and waits for a key: "a" and "y" say yes.
+bool askYesNo(std::string_view title, std::string_view text);
+
+/// Asks for a line in a framed text window; nothing after Esc.
+std::optional<std::string> promptLine(std::string_view title, std::string_view initial, std::size_t maxLength);
+
+/// Writes a text to the message line, beeps and waits for a key.
+void showErrorAndKey(std::string_view text);
+
+/// The audible signal, while sound is on; then a pause.
+void beep(int seconds = 0);
+
+}  // namespace tuvak::inline screen

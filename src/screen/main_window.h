@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "runtime/geometry.h"
+
+/// The desktop window around the text screen.
+namespace tuvak::inline screen {
+
+/// Opens the display, runs `interpreter` on a thread of its own (with a large stack; it has the input) and the event
+/// loop on the calling thread, which must be the main one. Closing the window makes `shutdownRequested` true and
+/// the interpreter's next poll or wait throw `Abort`. Returns what `interpreter` returns, once it has; 0 when an
+/// `Abort` left it during shutdown, else 4. The window appears with the first screen that is set up.
+int runWithDisplay(const std::function<int()>& interpreter);
+
+/// False when the system runs without a display.
+bool hasDesktopWindow();
+
+void setWindowTitle(std::string_view title);
+
+void minimizeMainWindow();
+void maximizeMainWindow();
+void restoreMainWindow();
+/// Takes the window off the desktop, with `tip` as its title, until one of the calls above or the user brings it back.
+void hideMainWindowToTray(std::string_view tip);
+/// Sizes and scrolls the window so that it shows just the current text window.
+void fitMainWindowToScreen();
+bool mainWindowIsMinimized();
+/// Puts the window's top left corner at a point of the desktop.
+void moveMainWindow(PixelPoint position);
+
+/// Shows the start-up picture of 613 x 337 pixels over the screen: the bitmap file, or our own when the name is empty.
+void showLogo(PixelPoint position, std::string_view fileName = {});
+void hideLogo();
+
+enum class MenuEnabling {
+    Reset,           ///< allow everything, and let closing end the system at once
+    AllowClosing,    ///< takes back one `ForbidClosing`
+    ForbidClosing,   ///< these nest
+    CloseLocked,     ///< forbid closing, and drop `CloseByProgram`
+    CloseByProgram,  ///< closing only sets `closeRequested`
+    Immovable,       ///< the user cannot move or resize the window
+    EnablePrinterSetup,
+    DisablePrinterSetup,
+    EnablePrinterParameters,
+    DisablePrinterParameters,
+    EnablePrinterTest,
+    DisablePrinterTest,
+    EnableToolbar,
+    DisableToolbar,
+};
+void updateMenuEnabling(MenuEnabling change);
+
+/// Shows the standard menu and toolbar anew, as the settings and the running utility ask for them.
+void refreshToolbar();
+
+/// `.newwin(`: puts the whole screen aside, unless one is put aside already. The caller then sets up the new one.
+void saveWholeScreen();
+/// `.oldwin()`: brings back the screen that was put aside, if any.
+void restoreSavedScreen();
+
+}  // namespace tuvak::inline screen
