@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "interp/argument_scanner.h"
+#include "interp/statement_line.h"
+#include "interp/variables.h"
+
+namespace tuvak::inline interp {
+
+struct FlowState;
+
+/// What a thread needs to run statements. A context is the current one of the thread that made it while it lives.
+struct InterpreterContext {
+private:
+    std::shared_ptr<Variables> variableStore_;
+    InterpreterContext* outer_;
+
+public:
+    /// A context with variables of its own.
+    InterpreterContext();
+    /// A context for another thread, which sees the variables of `other`. They are not locked: a thread may look
+    /// variables up while others only do the same.
+    explicit InterpreterContext(const std::shared_ptr<Variables>& shared);
+    ~InterpreterContext();
+    InterpreterContext(const InterpreterContext&) = delete;
+    InterpreterContext& operator=(const InterpreterContext&) = delete;
+
+    const std::shared_ptr<Variables>& sharedVariables() const { return variableStore_; }
+
+    /// The line being run.
+    StatementLine line{*this};
+    /// The parameter line that a utility or a table statement is reading.
+    ArgumentScanner arguments;
+    Variables& variables;
+    /// Programs, call levels, loops and handlers; set by whoever runs programs in this context.
+    FlowState* flow = nullptr;
+    /// 0 for the main interpreter, 1 for the thread manager, 2 to 9 for workers, 11 and up for editors.
+    int threadNumber = 0;
+};
+
+/// The context of the calling thread, or null if it has none.
+InterpreterContext* currentContext();
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/number.h"
+
+namespace tuvak::inline interp {
+
+/// The operands of one call of a built-in function. The evaluator of statements and that of record expressions each
+/// implement it, so a function is written once. Each fetch evaluates the next operand; after an error (a missing
+/// operand is one) it gives zero or an empty text, and the function must have no further effect. Operands that a
+/// function does not fetch are passed over by the caller.
+class FunctionCall {
+public:
+    virtual bool hasOperand() const = 0;
+    virtual NumericValue fetchNumOperand() = 0;
+    /// In the internal code page, and valid until the function returns. A memo comes whole, with its line ends.
+    virtual std::string_view fetchTextOperand() = 0;
+    /// Stores a value into the variable or field that the next operand names.
+    virtual void storeOperand(const NumericValue& value) = 0;
+    /// Stores a value into the array element that this call is assigned to and into `count` - 1 further ones, `step`
+    /// elements apart. Only record expressions have such a target.
+    virtual void fillTarget(const NumericValue& /*value*/, int /*step*/, int /*count*/) {}
+
+    /// Passes over the next operand, which is to be a field or a variable, and notes it for the two functions below.
+    /// False if it is an expression.
+    virtual bool fetchItemOperand() = 0;
+    /// The noted item as it is displayed; for the width code see WidthStyle.
+    virtual std::string formatItem(int widthCode) = 0;
+    /// The text of an entry in the code list of the noted item; without a code, of the item's own value.
+    virtual std::string itemCodeText(std::optional<int> code) = 0;
+
+    /// How many characters the target of a text function still takes, if it is a field of fixed width.
+    virtual std::optional<std::size_t> room() const { return std::nullopt; }
+
+protected:
+    ~FunctionCall() = default;
+};
+
+/// No value: a mathematical error has been reported, and the statement is abandoned.
+using NumberFunction = std::optional<NumericValue> (*)(FunctionCall& call);
+using TextFunction = std::string (*)(FunctionCall& call);
+
+/// An entry of the table of built-in functions.
+struct BuiltinFunction {
+    /// The place in the table. Stored definitions hold it.
+    int number;
+    std::string_view name;
+    /// Bits 0 to 2: the number of operands; bits 3 to 7: which of them are compiled as texts.
+    int signature;
+    /// Bit n: operand n (from 0) is a text. It differs from the signature for a few functions.
+    int textOperands;
+    bool yieldsText;
+
+    int operandCount() const { return signature & 7; }
+    bool takesText(std::size_t operand) const { return operand < 5 && (textOperands >> operand & 1) != 0; }
+};
+
+inline constexpr int kBuiltinFunctionCount = 121;
+
+/// The function of a name in either case, or null.
+const BuiltinFunction* lookupBuiltinFunction(std::string_view name);
+/// The function of a number, or null.
+const BuiltinFunction* builtinFunction(int number);
+
+/// Enters what a function does, at start-up, under every number that has this name.
+void registerFunction(std::string_view name, NumberFunction function);
+void registerFunction(std::string_view name, TextFunction function);
+bool isFunctionRegistered(const BuiltinFunction& function);
+
+/// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
+/// No value: the statement is abandoned.
+std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call);
+
+/// Runs a function for a text; a number is written as substitution writes it.
+std::string evalTextFunction(const BuiltinFunction& function, FunctionCall& call);
+
+}  // namespace tuvak::inline interp

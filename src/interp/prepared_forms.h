@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace tuvak::inline interp {
+
+class PreparedForm;
+
+/// The expressions, conditions and assignments that were parsed from one program line. Whoever keeps the line keeps one
+/// of these beside it and hands both to StatementLine::load; the evaluators then parse each place of the line only
+/// once. No program can tell: a form is parsed again when a switch or the kind of a variable it depends on has changed.
+/// The forms belong to one thread and to one set of variables.
+class PreparedForms {
+public:
+    PreparedForms();
+    ~PreparedForms();
+    PreparedForms(PreparedForms&&) noexcept;
+    PreparedForms& operator=(PreparedForms&&) noexcept;
+
+    /// The forms are few, so they are a chain.
+    PreparedForm* first() const { return first_.get(); }
+    /// Keeps a form, in place of an older one of the same place and grammar.
+    void keep(std::unique_ptr<PreparedForm> form);
+
+private:
+    std::unique_ptr<PreparedForm> first_;
+};
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,227 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "runtime/number.h"
+
+namespace tuvak::inline interp {
+
+/// The longest text that a variable holds.
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+/// What can be assigned: a flag, a number or a text.
+using Value = std::variant<bool, NumericValue, std::string>;
+
+enum class VariableKind : std::uint8_t {
+    Flag,
+    Text,
+    Number,
+    /// An open table with its current record. Its object is a RecordAccess.
+    Table,
+    /// A further record with the layout of a table variable. Its object is a RecordAccess.
+    Record,
+    /// A parameter that stands for a variable of the caller. Look-ups follow it, so they never answer one.
+    Reference,
+    /// Its object is a MemoryFile.
+    MemoryFile,
+    /// The object of these three is an Array.
+    FlagArray,
+    TextArray,
+    NumberArray,
+};
+
+/// The states of a flag. A name that was passed to a call before it had a value is a flag in the state Unset.
+enum class Flag : char { Yes = 'y', No = 'n', Unset = 'f' };
+
+/// What a table, a record, a memory file or an array variable owns. It is destroyed with the variable, when the
+/// variable is given another value, and when its level ends.
+class VariableObject {
+public:
+    VariableObject();
+    virtual ~VariableObject() = default;
+    VariableObject(const VariableObject&) = delete;
+    VariableObject& operator=(const VariableObject&) = delete;
+
+    /// A number that no other object has had, by which what was looked up in this one is known to be valid still.
+    std::uint64_t serial() const { return serial_; }
+
+private:
+    std::uint64_t serial_;
+};
+
+struct Symbol;
+
+/// A variable stays at its address until it is removed or its level ends.
+struct Variable {
+    VariableKind kind = VariableKind::Flag;
+    /// Assignments on deeper levels reach a global variable; any other they would hide.
+    bool global = false;
+    bool system = false;
+    /// The value is computed when the variable is looked up, as the time is.
+    bool computed = false;
+    Flag flag = Flag::Unset;
+    int level = 0;
+    NumericValue number;
+    std::string text;
+    std::unique_ptr<VariableObject> object;
+
+    Symbol* symbol = nullptr;
+    /// The variable of the same name on the nearest level further out.
+    Variable* hidden = nullptr;
+    /// For a reference: the name it stands for (null if the caller gave no argument) and the level that holds it.
+    Symbol* referred = nullptr;
+    int referredLevel = 0;
+
+    const std::string& name() const;
+    bool isRecord() const { return kind == VariableKind::Table || kind == VariableKind::Record; }
+    bool isArray() const { return kind >= VariableKind::FlagArray; }
+    bool isUnset() const { return kind == VariableKind::Flag && flag == Flag::Unset; }
+    /// The object, if the variable holds one of that class.
+    template <typename Object>
+    Object* objectAs() const {
+        return dynamic_cast<Object*>(object.get());
+    }
+};
+
+/// A name, entered once and never removed, so that a parsed expression reaches its variables without searching.
+struct Symbol {
+    std::string name;
+    Variable* innermost = nullptr;
+    /// Holds the value of a "$" name that is stored nowhere, such as the name of a key.
+    std::unique_ptr<Variable> constant;
+};
+
+inline const std::string& Variable::name() const { return symbol->name; }
+
+enum class SystemVariable {
+    Strlen,
+    Filerr,
+    Eof,
+    Time,
+    Date,
+    Poc1,
+    Poc2,
+    Nul,
+    Stav,
+    Exstat,
+    Key,
+    Symtyp,
+    Alphan,
+    Number,
+    Cxx,
+    Wxx,
+    User,
+    D2000,
+    Veta,
+    Form,
+    Vstpol,
+    Vstsou,
+    Vstmys,
+    Uxx,
+};
+inline constexpr std::size_t kSystemVariableCount = 24;
+
+/// All variables, in levels. Level 0 holds the system variables; each called program and each .call opens a further
+/// one. Reading sees every level, the innermost first. Assigning sees only the current level and the global variables,
+/// and otherwise makes a new variable on the current level. Names are given in lower case.
+/// A function that answers false or null has raised an error, unless it only looks something up.
+class Variables {
+public:
+    Variables();
+    ~Variables();
+    Variables(const Variables&) = delete;
+    Variables& operator=(const Variables&) = delete;
+
+    Symbol& intern(std::string_view name);
+
+    /// The variable that reading this name finds, or null.
+    Variable* findVariable(std::string_view name);
+    Variable* findVariable(Symbol& symbol) {
+        Variable* variable = symbol.innermost;
+        if (variable && variable->kind != VariableKind::Reference && !variable->computed) return variable;
+        return findSpecial(symbol);
+    }
+    /// The variable that assigning to this name would change, or null if it would make a new one.
+    Variable* findVariableOrInsertPoint(std::string_view name);
+    Variable* findVariableOrInsertPoint(Symbol& symbol) {
+        Variable* variable = symbol.innermost;
+        if (variable && variable->level == level_ && variable->kind != VariableKind::Reference) return variable;
+        return findAssignable(symbol);
+    }
+    /// Whether the name has a value, as .ifdf asks.
+    bool isDefined(std::string_view name);
+
+    /// Gives a variable a value of any kind, making the variable if need be. A table variable takes none, and a system
+    /// variable keeps its kind and the length of its text.
+    bool assignVariable(std::string_view name, Value value) { return assignVariable(intern(name), std::move(value)); }
+    bool assignVariable(Symbol& symbol, Value value);
+    /// Assigns to a variable that has been looked up.
+    bool assignTo(Variable& variable, Value value);
+    /// Assigns, and leaves the variable on the calling level unless that level has one of the name.
+    bool assignVariableInCaller(std::string_view name, Value value);
+    /// Makes a variable the owner of an object.
+    Variable* assignObject(Symbol& symbol, VariableKind kind, std::unique_ptr<VariableObject> object);
+
+    /// Makes a parameter on the current level, whatever the levels further out hold.
+    void defineParameter(std::string_view name, Value value);
+    /// Makes a parameter that stands for the variable `referred` of `level`, or for nothing if that is null.
+    void defineReference(std::string_view name, Symbol* referred, int level);
+
+    void remove(Variable& variable);
+    /// Moves a variable to a level further out, which must not hold one of that name.
+    bool moveVariableToLevel(Variable& variable, int level);
+
+    int level() const { return level_; }
+    void openLevel();
+    /// Drops the current level with its variables. Level 0 stays.
+    void closeLevel();
+    void closeLevelsAbove(int level);
+    /// Drops the variables of the current level, which stays open.
+    void clearLevel();
+    /// Drops every level and variable, and gives the system variables their first values.
+    void initSystemVariables();
+
+    /// The variables of a level, in the order they were made; references among them are not followed.
+    std::vector<Variable*> variablesOf(int level) const;
+
+    Variable& system(SystemVariable which) { return *system_[static_cast<std::size_t>(which)]; }
+    void setNumber(SystemVariable which, std::int64_t value);
+    void setFlag(SystemVariable which, bool value) { system(which).flag = value ? Flag::Yes : Flag::No; }
+    void setText(SystemVariable which, std::string_view value) { system(which).text = value; }
+
+    /// Sets $logdev and $loguic from the current directory.
+    void setCurrentDirVariables();
+
+    /// Between .bglobal and .eglobal: every variable that is assigned becomes global.
+    bool assignsGlobals = false;
+    /// Is told of every variable that a program assigns, while it is set; for the debugger.
+    void (*watcher)(const Variable& variable) = nullptr;
+
+private:
+    struct SymbolTable;
+
+    Variable* findSpecial(Symbol& symbol);
+    Variable* findAssignable(Symbol& symbol);
+    Variable& create(Symbol& symbol, int level);
+    std::unique_ptr<Variable> detach(Variable& variable);
+    void attach(std::unique_ptr<Variable> variable, int level);
+
+    std::unique_ptr<SymbolTable> symbols_;
+    std::vector<std::vector<std::unique_ptr<Variable>>> levels_;
+    int level_ = 0;
+    std::array<Variable*, kSystemVariableCount> system_{};
+};
+
+/// The value of a flag, text or number variable; an empty text for any other.
+Value valueOf(const Variable& variable);
+
+/// Shows the box "Nedefinovaná proměnná!" with the name, unless an error is pending.
+void reportUndefinedVariable(std::string_view name);
+
+}  // namespace tuvak::inline interp
