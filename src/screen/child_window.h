@@ -28,4 +28,7 @@ struct ChildWindowRequest {
 /// when all ten windows are in use.
 bool createChildWindow(const ChildWindowRequest& request, std::string_view title);
 
+/// Removes a desktop window; `closeWindow` calls this when its placeholder goes.
+void closeChildWindow(int windowRecordNumber);
+
 }  // namespace tuvak::inline screen

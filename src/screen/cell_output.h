@@ -1,0 +1,92 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "screen/canvas.h"
+#include "screen/screen_state.h"
+
+// Text in the current text window. Positions are tenths of a pixel from the corner of the screen, and the row is that
+// of the base line: the top of the line plus the font's ascent. Texts may hold attribute escapes, the code that ends
+// an attribute run and tokens for 16-bit characters. Wide texts are Unicode, with escapes of three units.
+
+namespace tuvak::inline screen {
+
+/// The room for a piece of text.
+struct RunLayout {
+    int limit = 0;                          ///< what would pass this width is left out; 0 for no limit
+    bool fill = false;                      ///< the rest of the limit is cleared
+    Alignment alignment = Alignment::Left;  ///< within the limit, which is then always cleared
+};
+
+struct TextOptions {
+    RunLayout layout;         ///< a text with a limit stays on its line
+    bool keepCursor = false;  ///< otherwise the window's cursor and the caret end behind the text
+    bool wrap = true;         ///< at the window's right edge; text that starts outside the window never wraps
+};
+
+/// Draws characters in one attribute, whatever their codes, and leaves the cursor's column behind them.
+/// Returns the width drawn.
+int drawCellRun(Point position, std::u16string_view characters, CellAttribute attribute, RunLayout layout = {});
+
+/// Draws a text with its codes. Line feeds and long lines continue at the left edge; at the bottom the window
+/// scrolls, and a full page waits for the user. Returns where the text ended.
+Point drawTextAt(Point position, std::string_view text, CellAttribute attribute, TextOptions options = {});
+Point drawWideTextAt(Point position, std::u16string_view text, CellAttribute attribute, TextOptions options = {});
+
+/// The same at the cursor, in the window's text attribute.
+void drawTextAtCursor(std::string_view text);
+void drawWideTextAtCursor(std::u16string_view text);
+
+/// Writes at a position and leaves the window's cursor and page count alone. Without an attribute the text takes
+/// that of the cell under it. A negative row writes nothing. Returns where the text ended.
+Point winWriteAt(Point position, std::optional<CellAttribute> attribute, std::string_view text);
+
+/// Writes the pieces of a text, parted by the code that ends an attribute run, one below the other.
+void writeRuns(Point position, CellAttribute attribute, std::string_view text, int widthLimit);
+
+/// Draws cells, each in its own attribute. The cursor stays.
+void drawCellArray(Point position, std::span<const Cell> cells, int limit = 0);
+
+/// The cell whose base line and left edge are at a position.
+Cell cellAt(Point position);
+/// Where to write to reach a cell of the screen, counted from 0.
+Point cellPosition(CellPoint cell);
+
+enum class MessageLine { BaseWindow, CurrentWindow };
+/// Shows a text across the bottom line of a window.
+void showMessageLine(std::string_view text, MessageLine where = MessageLine::BaseWindow);
+
+/// Clears the current window, with its picture or fill character, and sends the cursor home.
+void clearTextWindow();
+
+/// Rectangles are given by their top edge, not by a base line.
+void winClearRect(Rect area, CellAttribute attribute);
+void winFillRect(Rect area, CellAttribute attribute, char character);
+
+/// Moves the contents of an area, up and left for positive distances, and fills what is uncovered. Without a
+/// distance the whole area is filled.
+void shiftScreenRect(Rect area, Point distance, CellAttribute attribute, char character = 0);
+/// Scrolls an area up by `shift`, or down for a negative one, filling with the window's fill character.
+void screenRectFill(Rect area, int shift, CellAttribute attribute);
+
+/// Inverts the pixels of a stretch of one line in the attribute's font.
+void invertRect(Point position, CellAttribute attribute, int width);
+
+/// The part [start, end) of a text, in bytes.
+struct TextSelection {
+    int start = 0;
+    int end = 0;
+};
+
+/// Writes the text of an input field from the byte `firstShown` on and marks the selected part.
+void drawEditField(Point position, CellAttribute attribute, std::string_view text, int firstShown = 0,
+                   TextSelection selection = {});
+
+/// Writes at the cursor what lies beyond the first `skippedWidth` of a line, and clears the rest of the row; or, to
+/// `scroll`, first moves the window's contents left by the width of that tail. The cursor stays.
+void writeLineTail(std::string_view text, int skippedWidth, bool scroll);
+
+}  // namespace tuvak::inline screen

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+
+#include "graphics/picture.h"
+#include "screen/attribute.h"
+
+// Pixels, lines and pictures in the current text window. Colours are palette indexes, positions count from the corner
+// of the screen, and whatever lies off it is left out.
+
+namespace tuvak::inline screen {
+
+/// Maps the coordinates of a drawing to the screen: origin + (row, column) * matrix / divisor.
+struct Transformation {
+    int rowFromRow = 1;
+    int rowFromColumn = 0;
+    int columnFromRow = 0;
+    int columnFromColumn = 1;
+    int divisor = 1;
+    PixelPoint origin;
+};
+
+struct Pen {
+    PixelSize size{1, 1};
+    std::optional<Transformation> transformation;
+};
+
+Pen& pen();
+PixelPoint transformPoint(PixelPoint point);
+
+/// Raises an error and gives false on the text screen.
+bool graphicScreenCheck();
+
+void putPixelClipped(PixelPoint point, int colour);
+void putPenPixel(PixelPoint point, int colour);
+/// Black off the screen.
+Rgb screenPixelRgb(PixelPoint point);
+/// The palette entry nearest to a pixel.
+int getScreenPixel(PixelPoint point);
+
+/// A line with the pen, both ends included.
+void drawLine(PixelPoint from, PixelPoint to, int colour);
+void drawLine(Point from, Point to, int colour);
+
+/// Paints pixels and leaves the cells alone.
+void fillPixels(PixelRect area, int colour);
+void fillPixelsRgb(PixelRect area, Rgb colour);
+
+Picture grabPicture(PixelRect area);
+void drawPicture(const Picture& picture, PixelPoint corner);
+void drawPicture(const Picture& picture, PixelRect from, PixelPoint corner);
+/// Draws the picture of a slot stretched over an area; a height or width of 0 is the picture's own.
+/// False for an empty slot, and after the error for a bad number.
+bool drawImageSlot(int slot, PixelRect area);
+
+/// A frame inside the area: the top and left in one colour, the bottom and right in another.
+void draw3dFrame(PixelRect area, int thickness, int light, int dark);
+void draw3dFrame(Rect area, int thickness, int light, int dark);
+
+/// A ridge three pixels thick.
+enum class BevelDirection { Horizontal, Vertical };
+void drawBevelLine(PixelPoint start, int length, BevelDirection direction);
+
+}  // namespace tuvak::inline screen

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "screen/canvas.h"
+#include "screen/palette.h"
+
+namespace tuvak::inline screen {
+
+constexpr int kWindowRecordCount = 10;
+
+/// The shapes of the text cursor run from 0, a whole cell wide, to 7, an eighth of it. This one hides it.
+constexpr int kNoCaret = 32;
+
+/// What one window of the desktop shows. Record 0 is the main window. Only the thread that runs in a window draws in
+/// it; the display gets copies of what changed.
+struct WindowRecord {
+    int number = 0;
+    bool inUse = false;
+    Canvas canvas;
+    Palette palette = standardPalette();
+    Size screenSize;    ///< of the character screen; a temporary bitmap leaves it alone
+    CellSize textSize;  ///< rows and columns, the message area included
+
+    int cursorChar = kNoCaret;  ///< the shape that the text cursor has by default
+    Point cursor;               ///< on the base line
+    bool caretOff = false;
+
+    std::optional<Canvas> canvasSetAside;  ///< the screen while a temporary bitmap stands in its place
+};
+
+WindowRecord& windowRecord(int number);
+WindowRecord& currentWindowRecord();
+void selectWindowRecord(int number);
+
+/// Clears a record and makes it current. With a size it gets a black screen and counts as in use.
+WindowRecord& initWindowRecord(int number, PixelSize size = {});
+
+/// Gives a record a new, black screen in the present cell size, and shows it.
+void resizeScreen(WindowRecord& record, PixelSize size);
+
+/// Puts a bitmap of another size in place of the current screen; false when it cannot be had. A second call replaces
+/// only the temporary bitmap.
+bool useTemporaryBitmap(PixelSize size, Rgb background = 0);
+/// Goes back to the screen, if it was replaced.
+void dropTemporaryBitmap();
+
+/// Hands a changed area to the display; inside an update bracket it is only noted.
+void invalidateScreenRect(WindowRecord& record, PixelRect area);
+void invalidateScreenRect(PixelRect area);
+void invalidateWholeScreen();
+
+/// Starts an update bracket on the graphic screen: the caret goes, and changes are shown together by
+/// `flushScreenUpdate`. Brackets do not nest. Whoever waits for the user flushes first.
+void requestScreenUpdate();
+void flushScreenUpdate();
+bool isScreenUpdatePending();
+
+/// An update bracket that leaves an outer one open.
+class [[nodiscard]] ScreenUpdate {
+public:
+    ScreenUpdate() : nested_(isScreenUpdatePending()) { requestScreenUpdate(); }
+    ~ScreenUpdate() {
+        if (!nested_) flushScreenUpdate();
+    }
+    ScreenUpdate(const ScreenUpdate&) = delete;
+    ScreenUpdate& operator=(const ScreenUpdate&) = delete;
+
+private:
+    bool nested_;
+};
+
+/// The cells of the current screen as lines of UTF-8, without trailing blanks.
+std::string screenText();
+
+}  // namespace tuvak::inline screen
