@@ -73,6 +73,15 @@ struct FileSettings {
     bool lockEverywhere = true;       ///< "local_lock": records are locked on local drives too
     bool recordCache = false;         ///< "cache"
     uint16_t openToAllCode = 0x6B1D;  ///< the access code of enciphered files that anyone may read
+    uint16_t accessCode = 0;          ///< `.password`: new files are enciphered with it; 0 leaves them plain
+    uint16_t readingAccessCode = 0;   ///< what enciphered text files are read with; 0: `accessCode`
+    bool askBeforeForeignRead = true;
+    bool inMemoryDirectory = false;  ///< `cd <>`: names without a drive are in-memory files
+    bool checkNameCase = false;      ///< warn of a name whose case differs from the disk's
+    bool traceFiles = false;         ///< every open and close is written to the trace
+    bool flushOnClose = false;       ///< a written file reaches the disk before its close returns
+    int memoryLimit = 0;             ///< the most free memory that is admitted to, in units of 128 KB; 0 for no limit
+    std::string lineEnd = "\r\n";
 };
 
 struct TableSettings {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tuvak::host {
+
+struct LocalTime {
+    int year = 1970;
+    int month = 1;  ///< 1 to 12
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    int weekday = 4;           ///< 0 is Sunday
+    int utcOffsetMinutes = 0;  ///< local time minus UTC
+};
+
+/// Milliseconds since 1970 (UTC) by the clock of this process, which `setLocalTime` may have shifted.
+std::int64_t nowMilliseconds();
+std::int64_t nowSeconds();
+LocalTime localNow();
+
+/// Sets the clock of this process only. False, and nothing changes, when the fields name no real moment.
+bool setLocalTime(const LocalTime& time);
+
+LocalTime toLocalTime(std::int64_t secondsSince1970);
+/// Ignores `weekday`, `millisecond` and `utcOffsetMinutes`.
+std::int64_t toSeconds(const LocalTime& time);
+
+/// Milliseconds since the machine started; never runs backwards.
+std::uint64_t tickMilliseconds();
+/// The same in steps of a few milliseconds, cheap enough to be asked for every statement or record.
+std::uint64_t coarseTickMilliseconds();
+
+/// Nanoseconds since 1970 by the system's own clock, on the scale of `FileVersion`.
+std::int64_t systemNanoseconds();
+
+void sleepMilliseconds(std::uint64_t milliseconds);
+
+}  // namespace tuvak::host

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "host/status.h"
+
+namespace tuvak::host {
+
+enum class Access { Read, ReadWrite };
+
+/// What others may do with a file while we hold it open.
+enum class Share { All, Read, None };
+
+enum class Creation {
+    OpenExisting,
+    OpenOrCreate,
+    CreateOrEmpty,  ///< an existing file is emptied, but only once the share mode was granted
+    CreateNew,      ///< fails with `Exists`
+};
+
+/// Tells files apart whatever names they are reached by.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+
+/// Size and time of the last write: while both stay the same, so does the content.
+struct FileVersion {
+    std::uint64_t size = 0;
+    std::int64_t writtenNanoseconds = 0;  ///< since 1970, by the system's own clock
+    bool operator==(const FileVersion&) const = default;
+};
+
+struct ByteRange {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    bool operator==(const ByteRange&) const = default;
+};
+
+/// An open file. Its share mode and range locks bind every other `File`, in this process or another, and end with
+/// it, also when the process is killed. Child processes do not inherit it. Several threads may read and write at once.
+class File {
+public:
+    static Result<File> open(std::string_view name, Access access, Share share,
+                             Creation creation = Creation::OpenExisting);
+
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File();
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    FileId id() const { return id_; }
+    bool isRemote() const;
+
+    /// Gains write access under a new share mode and keeps the range locks. A failure changes nothing.
+    Status reopenForWriting(std::string_view name, Share share);
+
+    /// Fills the buffer; a smaller count means the end of the file.
+    Result<std::size_t> readAt(std::span<char> buffer, std::uint64_t offset) const;
+
+    /// Writes all of the bytes or fails.
+    Status writeAt(std::string_view bytes, std::uint64_t offset);
+
+    Result<FileVersion> version() const;
+    Status truncate(std::uint64_t size);
+
+    /// Returns when the content has reached the disk.
+    Status sync();
+
+    /// Takes a range for this `File` alone, or fails at once with `Lock`. The range may lie beyond the end.
+    Status lock(ByteRange range);
+    /// Like `lock`, but waits for the holder. Only for ranges that everybody holds briefly.
+    Status lockWaiting(ByteRange range);
+    Status unlock(ByteRange range);
+    bool isLockedByOthers(ByteRange range) const;
+
+    /// Closes now, to learn of a delayed write failure.
+    Status close();
+
+private:
+    int descriptor_ = -1;
+    int lockDescriptor_ = -1;  ///< carries the locks; differs from `descriptor_` after `reopenForWriting`
+    bool lockDescriptorWrites_ = false;
+    FileId id_;
+};
+
+}  // namespace tuvak::host

@@ -1,0 +1,223 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/file.h"
+#include "runtime/memory_head.h"
+
+/// Open files. Names are in the internal code page, relative or full, and may name an in-memory file ("<>name").
+///
+/// A failed open reports nothing unless it says so: the caller picks the error number (files/file_errors.h), and
+/// `lastFileStatus()` holds the cause. A failed read or write has been reported by the time it returns. Opens and
+/// writes that meet a locked file are tried again twenty times, half a second apart.
+namespace tuvak::inline runtime {
+
+using host::Access;
+using host::ByteRange;
+using host::Share;
+
+class SharedFile;
+enum class CodePage : int;
+
+enum class TextEncoding { Bytes, Utf8, Utf16 };
+
+/// What a `FileBlock` says about its content. Every open starts from these defaults.
+struct FileBlockFields {
+    std::uint64_t position = 0;   ///< where the next sequential read or write goes; positioned calls leave it alone
+    std::uint64_t end = 0;        ///< end of the text as found at the open, before any trailer
+    std::uint64_t textStart = 0;  ///< behind the byte-order mark or the header
+    std::uint32_t lineCount = 0;  ///< lines written by `fileBlockWriteText`; readers keep the line number here
+    TextEncoding encoding = TextEncoding::Bytes;
+    std::optional<CodePage> codePage;  ///< of `Bytes`, for the calls that convert; none: the internal one
+    bool bigEndian = false;            ///< of UTF-16 text
+    bool compiled = false;             ///< a compiled program: a 4-byte length and a header lie before `textStart`
+    std::uint16_t keyA = 0;            ///< the cipher's key is `keyA + accessCode`
+    std::uint16_t accessCode = 0;      ///< 0: not enciphered
+    bool appendsTrailer = false;       ///< closing appends `keyA` and the marker of the access code
+};
+
+/// One use of an open file; also the terminal, a block of memory or the null file. Belongs to one thread at a time.
+/// Destruction closes it as `closeDataFile` does, but cannot tell of a failed write: close written files yourself.
+class FileBlock : public FileBlockFields {
+public:
+    enum class Kind { Closed, Terminal, Null, Memory, InMemoryFile, Disk };
+
+    FileBlock();
+    FileBlock(FileBlock&& other) noexcept;
+    FileBlock& operator=(FileBlock&& other) noexcept;
+    ~FileBlock();
+
+    Kind kind() const { return kind_; }
+    bool isOpen() const { return kind_ != Kind::Closed; }
+    bool isTerminal() const { return kind_ == Kind::Terminal; }
+    bool isWritable() const { return access_ == Access::ReadWrite; }
+    bool isRemote() const;
+
+    /// The full name under which the file was opened.
+    const std::string& name() const { return name_; }
+
+    /// Whether both blocks read and write the same file.
+    bool isSameFile(const FileBlock& other) const;
+
+    /// The head that holds the content of a `Kind::Memory` block.
+    MemoryHead memoryHead() const { return memory_.get(); }
+
+    /// Whether a write has failed. A text file stays silent from then on, and its close fails.
+    bool writeFailed() const { return writeFailed_; }
+
+    /// Collects adjoining writes up to this many bytes (0: none). This block's own reads see them, others only after
+    /// `fileBlockWritePending`, an unlock or the close: meant for files that nobody shares.
+    void setWriteBuffer(std::size_t capacity) { bufferCapacity_ = capacity; }
+
+    /// Makes every write to a shared file raise the 2048 16-bit change counters at `offset`, one for each page.
+    void keepPageStamps(std::uint64_t offset) { stampTableOffset_ = offset; }
+
+private:
+    friend struct FileBlockInternals;
+
+    Kind kind_ = Kind::Closed;
+    Access access_ = Access::Read;
+    std::string name_;
+    std::shared_ptr<SharedFile> file_;
+    OwnedMemoryHead memory_;
+    std::string pending_;  ///< as it will be stored, so already enciphered
+    std::uint64_t pendingOffset_ = 0;
+    std::size_t bufferCapacity_ = 0;
+    std::optional<std::uint64_t> stampTableOffset_;
+    bool writeFailed_ = false;
+};
+
+// Opening. Each call first closes what the block held, and leaves it closed when it fails.
+
+enum class Retry { WhileLocked, No };
+
+/// Opens an existing file as it is: no marks or trailers are looked at; `end` is its size. In the main thread a
+/// second open of a name shares the first one's locks, and fails as locked when it asks for `Share::None`.
+bool openSharedName(FileBlock& block, std::string_view name, Access access, Share share,
+                    Retry retry = Retry::WhileLocked);
+
+/// `openSharedName` for reading, shared with all.
+bool fileBlockOpenRead(FileBlock& block, std::string_view name);
+
+/// Opens an existing program or text file for reading ("TI:" is the terminal; wildcards take the first match).
+/// Looks at the byte-order mark, the cipher trailer and the header of a ".cmp" or ".crt" file, and drops a last
+/// byte 0 or 0x1A: the text lies from `textStart` (= `position`) to `end`. May ask before reading a foreign file.
+bool fileBlockOpen(FileBlock& block, std::string_view name);
+
+/// `fileBlockOpen` of the name as given, then in each directory of a list separated by ";", last among the
+/// system's own data files.
+bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_view directories);
+
+/// `openWithPathFallback` along the program search path.
+bool findOnSearchPath(FileBlock& block, std::string_view name);
+
+/// CREATES a file, or EMPTIES an existing one, for exclusive reading and writing. Plain and unbuffered.
+bool openFileRetry(FileBlock& block, std::string_view name, Retry retry = Retry::WhileLocked);
+
+/// CREATES or EMPTIES a text or program file: `openFileRetry` with a write buffer, enciphered while an access code
+/// is set. Reports its failure (error 45). Finish with `fileBlockFlush`.
+bool fileBlockOpenByName(FileBlock& block, std::string_view name);
+
+/// Opens a text file for exclusive, buffered writing behind its text, in the encoding and cipher that it has.
+/// A missing file is made as by `fileBlockOpenByName`. Reports its failure (error 45).
+bool fileBlockOpenAppend(FileBlock& block, std::string_view name);
+
+/// Makes the block a file in memory that holds the bytes and grows when written to; `end` is their count.
+bool fileBlockOpenMemory(FileBlock& block, std::string_view content = {});
+
+/// Makes the block the null file: reads give zeros and writes vanish.
+void fileBlockOpenNull(FileBlock& block);
+
+// Reading. The count is short only at the end of the file; `nullopt` is a failure, already reported.
+
+/// Reads from the file itself and deciphers.
+std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+
+/// Reads from the file itself without deciphering.
+std::optional<std::size_t> fileBlockReadDirect(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+
+/// `fileBlockReadAt` for many small reads, in order or not: most make no system call. It sees every write of this
+/// process at once, and another station's within some milliseconds or as soon as any file is opened or locked.
+std::optional<std::size_t> fileBlockReadThroughCache(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+
+/// `fileBlockReadThroughCache` without deciphering.
+std::optional<std::size_t> fileBlockReadCached(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+
+/// `fileBlockReadThroughCache` at `position`, which moves on. Does not stop at `end`.
+std::optional<std::size_t> fileBlockRead(FileBlock& block, std::span<char> buffer);
+
+/// Up to `count` deciphered bytes from the offset. Safe with a count that came from a damaged file.
+std::optional<std::string> fileBlockReadBytes(FileBlock& block, std::uint64_t offset, std::uint64_t count);
+
+/// The true size, with what waits in the write buffer; 0 after a reported failure.
+std::uint64_t dataFileSize64(FileBlock& block);
+
+// Writing. All bytes are written, or the failure is reported and the result is false. The caller's bytes never change.
+
+/// Enciphers, writes, and keeps caches and page stamps current. Error 326.
+bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset);
+
+/// `fileBlockWriteAt` without enciphering.
+bool fileBlockWriteDirect(FileBlock& block, std::string_view bytes, std::uint64_t offset);
+
+/// `fileBlockWriteAt` at `position`, which moves on.
+bool fileBlockWrite(FileBlock& block, std::string_view bytes);
+
+enum class LineEnd { Append, Omit };
+
+/// Writes a line of internal text at `position`, as UTF-8 or UTF-16 when that is the encoding, and counts it.
+/// The first failure is error 120; later calls only abandon their statement.
+bool fileBlockWriteText(FileBlock& block, std::string_view text, LineEnd lineEnd = LineEnd::Append);
+
+/// Writes out the write buffer; the file stays open. Error 120.
+bool fileBlockWritePending(FileBlock& block);
+
+/// Sets the size of the file. Error 326.
+bool hfTruncate(FileBlock& block, std::uint64_t size);
+
+/// Returns when everything written has reached the disk. Error 326.
+bool fileBlockSync(FileBlock& block);
+
+// Closing.
+
+/// Writes out the buffer and any cipher trailer, and closes. The last use of a file drops its locks. False when
+/// something written to the block is missing from the file, which has been reported (error 120) now or before.
+bool closeDataFile(FileBlock& block);
+
+/// Finishes a written file: despite the name it also CLOSES it, being `closeDataFile` with a result to heed.
+[[nodiscard]] inline bool fileBlockFlush(FileBlock& block) { return closeDataFile(block); }
+
+// Record locks. They keep other stations and threads from locking or writing the bytes, not from reading them.
+
+/// Takes the range, or fails at once and silently when somebody else holds part of it (a full lock table is
+/// error 331). Taking the same range again only counts. Reads that follow see the file as it now is.
+bool fileBlockLockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
+
+/// Undoes one `fileBlockLockRange`. A range that is not held is shown as error 332, but the statement goes on.
+bool fileBlockUnlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
+
+/// Whether this block, or one that shares its open file, holds exactly this range.
+bool fileBlockHoldsLock(const FileBlock& block, std::uint64_t offset, std::uint64_t length);
+
+/// Holds a range for a scope. The block must outlive it and stay where it is.
+class RangeLock {
+public:
+    RangeLock(FileBlock& block, std::uint64_t offset, std::uint64_t length, Retry retry = Retry::No);
+    RangeLock(const RangeLock&) = delete;
+    RangeLock& operator=(const RangeLock&) = delete;
+    ~RangeLock();
+
+    explicit operator bool() const { return held_; }
+
+private:
+    FileBlock& block_;
+    ByteRange range_;
+    bool held_ = false;
+};
+
+}  // namespace tuvak::inline runtime

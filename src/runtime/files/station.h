@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Each running instance is a station with a number, which keeps its work files apart from the others'.
+namespace tuvak::inline runtime {
+
+/// Claims the configured station number, or the next free one below it, by holding a work file open for the rest of
+/// the run. False when no such file can be made (see `lastFileName()`); the run then goes on without one.
+bool claimStation();
+
+/// Closes and removes the work file.
+void releaseStation();
+
+/// The name in the work directory, with `stationNumber()` over its fourth to sixth character ("his000.his").
+std::string stationFileName(std::string_view name);
+
+/// The same with the number that was claimed.
+std::string claimedStationFileName(std::string_view name);
+
+/// From now on opens and closes the file once a second, which keeps an idle network connection alive.
+void startFileKeepAlive(std::string_view name);
+
+}  // namespace tuvak::inline runtime
