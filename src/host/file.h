@@ -28,10 +28,10 @@ struct FileId {
     auto operator<=>(const FileId&) const = default;
 };
 
-/// Size and time of the last write: while both stay the same, so does the content.
+/// Size and time of the last change: while both stay the same, so does the content.
 struct FileVersion {
     std::uint64_t size = 0;
-    std::int64_t writtenNanoseconds = 0;  ///< since 1970, by the system's own clock
+    std::int64_t changedNanoseconds = 0;  ///< since 1970, by the system's own clock
     bool operator==(const FileVersion&) const = default;
 };
 
@@ -74,15 +74,19 @@ public:
 
     /// Takes a range for this `File` alone, or fails at once with `Lock`. The range may lie beyond the end.
     Status lock(ByteRange range);
-    /// Like `lock`, but waits for the holder. Only for ranges that everybody holds briefly.
-    Status lockWaiting(ByteRange range);
     Status unlock(ByteRange range);
     bool isLockedByOthers(ByteRange range) const;
+
+    /// Lets the writers of a file take turns at a brief read-and-write-back: waits until no other has its turn.
+    Status enterTurn();
+    void leaveTurn();
 
     /// Closes now, to learn of a delayed write failure.
     Status close();
 
 private:
+    Status release();
+
     int descriptor_ = -1;
     int lockDescriptor_ = -1;  ///< carries the locks; differs from `descriptor_` after `reopenForWriting`
     bool lockDescriptorWrites_ = false;
