@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tables/query/fields/field_names.h"
+#include "tables/query/fields/field_part.h"
+
+namespace tuvak::inline tables {
+
+class RecordExpression;
+class RecordFrame;
+
+/// What a condition demands of one field in any case, and so what a search by key can go by.
+struct KeyBound {
+    FieldPart field;
+    /// For a field that is no text: the lowest and the highest value.
+    NumericValue low;
+    NumericValue high;
+    /// For a text: what it equals or, with `prefixOnly`, begins with.
+    std::string text;
+    bool prefixOnly = false;
+};
+
+/// The keyword that a condition stood behind.
+enum class ConditionBlock : std::uint8_t { Plain, If, Select };
+
+/// A compiled selection condition. A default one takes every record.
+struct ConditionList {
+    /// Null: always met.
+    std::shared_ptr<const RecordExpression> test;
+    std::vector<KeyBound> bounds;
+    ConditionBlock block = ConditionBlock::Plain;
+    /// The program has asked for a search by bisection, and so vouches for the order of the table.
+    bool binary = false;
+    /// It ended with ":".
+    bool endedByColon = false;
+};
+
+/// Compiles a condition: bare up to ";", ":" or the end of the line, or in the parentheses of ".if", ".ifnot", ".se",
+/// ".sb", ".select" or ".select_binary". It goes on in the next line while a parenthesis is open or a connector
+/// waits. An empty text is always met. In the old syntax a leading blank has a meaning, so start at the condition.
+std::optional<ConditionList> evalSelectCondition(ArgumentScanner& arguments, const FieldScope& scope);
+
+/// The same for a condition that is the whole answer to a prompt or the rest of a statement. It only compiles.
+std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope);
+
+/// TRUE when the record meets the condition.
+bool evalRecordConditions(RecordView record, const ConditionList& condition);
+bool evalRecordConditions(RecordFrame& frame, const ConditionList& condition);
+
+}  // namespace tuvak::inline tables

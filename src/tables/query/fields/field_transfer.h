@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tables/format/transfer_list.h"
+
+namespace tuvak::inline tables {
+
+/// Which entries of a transfer list are applied.
+enum class TransferScope : std::uint8_t { All, PlainFields, Memos };
+
+/// Moves the values from a record of the source definition into one of the target definition, converting them as the
+/// two types need. Other fields keep their values, and so does one that a number does not fit. A memo target holds its
+/// value until the record is written, so its table must be open. False after a file error.
+bool applyFieldTransferList(RecordRef target, RecordView source, const FieldTransferList& list,
+                            TransferScope scope = TransferScope::All);
+
+/// The same for a single value.
+bool transferField(const ItemDescriptor& from, RecordView source, const ItemDescriptor& to, RecordRef target);
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tables/query/condition/condition_list.h"
+#include "tables/query/keys/key_list.h"
+#include "tables/storage/layout.h"
+
+// An index is written under a work name and replaces the old one only when it is whole.
+
+namespace tuvak::inline tables {
+
+/// What a name with the extension "x" and two digits stands for.
+struct TreeName {
+    /// The multi-index file: the name with the extension "x__".
+    std::string fileName;
+    int number = 0;
+};
+
+/// Nothing for any other name.
+std::optional<TreeName> parseTreeName(std::string_view name);
+bool isMultiIndexName(std::string_view name);
+
+/// Writes a separate index of the records of an open table that are not deleted and meet the condition, and answers
+/// their number. The keys must be fields of that table (else error 200); the condition may use its links.
+std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source, const KeyList& keys,
+                                               const ConditionList& condition);
+
+struct TreePlan {
+    int number = 0;
+    /// Open, and an own table with a header (else file error 183).
+    Table* source = nullptr;
+    KeyList keys;
+};
+
+/// Checks what can be checked of a tree before it is built, and reports what is wrong.
+bool checkTreePlan(const TreePlan& plan);
+
+/// Writes a multi-index file of these trees, each over all records of its table. Of two with one number the later
+/// counts.
+bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees);
+
+/// Rewrites a multi-index file with the entries of each tree in their order and without the freed ones.
+bool compactMultiIndex(std::string_view fileName);
+
+}  // namespace tuvak::inline tables

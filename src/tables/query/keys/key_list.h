@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tables/query/fields/field_names.h"
+#include "tables/query/fields/field_part.h"
+
+namespace tuvak::inline tables {
+
+/// How texts are ordered.
+enum class Collation : std::uint8_t {
+    Bytes,
+    /// Czech order word by word, "ch" behind "h"; case and accents decide only between words that are otherwise equal.
+    National,
+    /// By the letters without case and accents.
+    Folded,
+};
+
+/// One key. Its mode is kept as table files store it: the sum of its option numbers, negative for a descending key.
+struct KeyDescriptor {
+    static constexpr int kPlainMode = 5;
+    /// "#" alone. In a look-up, a greater value counts as equal: the nearest key is found.
+    static constexpr int kNearestMode = 3;
+
+    FieldPart field;
+    int mode = kPlainMode;
+
+    bool descending() const { return mode < 0; }
+    Collation collation() const;
+};
+
+struct KeyList {
+    std::vector<KeyDescriptor> keys;
+    /// The list ended with "!".
+    bool open = false;
+
+    bool empty() const { return keys.empty(); }
+    std::size_t size() const { return keys.size(); }
+};
+
+/// Reads keys `name[:[start:]length][#&+~][-]`, separated by "," or "\", up to ".", "!" or the end of the line.
+/// Errors: 15 "+" on a number, 69 unknown name, 82 bad separator, 110 a part beyond the field, 115 a start where there
+/// is none, 203 a memo.
+std::optional<KeyList> parseKeyList(ArgumentScanner& arguments, const FieldScope& scope);
+
+/// The keys of a record as `sortKeyLength` bytes that compare, unsigned, as the records order. Whoever meets a record
+/// more than once (a sort, a merge, a change of group) keeps this in place of comparing records. Replaces `key`.
+void buildSortKey(RecordView record, const KeyList& list, std::string& key);
+std::size_t sortKeyLength(const KeyList& list);
+/// Appends the bytes of one key.
+void appendSortKey(RecordView record, const KeyDescriptor& key, std::string& bytes);
+
+/// Negative when `a` comes first, 0 when they are equal, else positive; but see `kNearestMode`.
+int compareRecordKey(RecordView a, RecordView b, const KeyDescriptor& key);
+int compareRecordKeys(RecordView a, RecordView b, const KeyList& list);
+
+/// The index of the first key in which the records differ, or the number of keys.
+std::size_t firstDifferingKey(RecordView a, RecordView b, const KeyList& list);
+
+/// The weights by which the first word of a text is ordered before case and accents count, one for each letter.
+std::string firstWordWeights(std::string_view text, Collation collation);
+
+}  // namespace tuvak::inline tables

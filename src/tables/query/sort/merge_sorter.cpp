@@ -1,0 +1,186 @@
+#include "tables/query/sort/merge_sorter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace tuvak::inline tables {
+namespace {
+
+using PayloadLength = std::uint32_t;
+
+constexpr std::size_t kDigitBytes = sizeof(std::uint64_t);
+constexpr std::size_t kTransferSize = std::size_t{1} << 20;
+constexpr std::size_t kSmallestTransfer = 4096;
+/// Offsets within a run are 32 bits wide.
+constexpr std::size_t kLargestRun = std::numeric_limits<std::int32_t>::max();
+
+std::string_view payloadOf(const char* entry, std::size_t keyLength) {
+    PayloadLength length = 0;
+    std::memcpy(&length, entry + keyLength, sizeof length);
+    return {entry + keyLength + sizeof length, length};
+}
+
+/// Up to eight bytes as a number that orders as they do.
+std::uint64_t leadingDigits(const char* bytes, std::size_t available) {
+    std::uint64_t digits = 0;
+    for (std::size_t i = 0; i < kDigitBytes; ++i) {
+        digits = digits << 8 | (i < available ? static_cast<unsigned char>(bytes[i]) : 0U);
+    }
+    return digits;
+}
+
+/// Reads the entries of one spilled run through a buffer.
+class RunReader {
+public:
+    RunReader(SortSpill& spill, std::uint64_t begin, std::uint64_t end, std::size_t keyLength, std::size_t transfer)
+        : spill_(spill), next_(begin), end_(end), keyLength_(keyLength), transfer_(transfer) {}
+
+    bool exhausted() const { return position_ == buffer_.size() && next_ == end_; }
+    const char* key() const { return buffer_.data() + position_; }
+    std::string_view payload() const { return payloadOf(key(), keyLength_); }
+
+    /// Brings the whole entry at the position into the buffer.
+    bool load() { return require(headLength()) && require(headLength() + payload().size()); }
+    void skip() { position_ += headLength() + payload().size(); }
+
+private:
+    std::size_t headLength() const { return keyLength_ + sizeof(PayloadLength); }
+
+    bool require(std::size_t size) {
+        if (buffer_.size() - position_ >= size) return true;
+        buffer_.erase(0, position_);
+        position_ = 0;
+        const std::size_t held = buffer_.size();
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(size, transfer_), end_ - next_));
+        buffer_.resize(held + count);
+        if (!spill_.read(next_, buffer_.data() + held, count)) return false;
+        next_ += count;
+        return buffer_.size() >= size;
+    }
+
+    SortSpill& spill_;
+    std::uint64_t next_;
+    std::uint64_t end_;
+    std::size_t keyLength_;
+    std::size_t transfer_;
+    std::string buffer_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace
+
+MergeSorter::MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t memoryLimit)
+    : keyLength_(keyLength), spill_(spill), memoryLimit_(std::min(memoryLimit, kLargestRun)) {
+    // Pages that are never filled cost nothing, whereas growing would hold two copies at once.
+    entries_.reserve(memoryLimit_);
+}
+
+bool MergeSorter::add(std::string_view key, std::string_view payload) {
+    const auto length = static_cast<PayloadLength>(payload.size());
+    const std::size_t size = keyLength_ + sizeof length + length;
+    const std::size_t needed = entries_.size() + size + (slots_.size() + 1) * sizeof(Slot);
+    if (needed > memoryLimit_ && !slots_.empty() && !spillRun()) return false;
+
+    const std::size_t offset = entries_.size();
+    slots_.push_back({0, static_cast<std::uint32_t>(offset)});
+    entries_.resize(offset + size);
+    char* out = entries_.data() + offset;
+    out = std::copy_n(key.data(), keyLength_, out);
+    std::memcpy(out, &length, sizeof length);
+    std::copy_n(payload.data(), length, out + sizeof length);
+    return true;
+}
+
+bool MergeSorter::drain(const Consumer& consume) {
+    if (!runs_.empty()) return spillRun() && mergeRuns(consume);
+    sortSlots();
+    return std::ranges::all_of(
+        slots_, [&](const Slot& slot) { return consume(payloadOf(entries_.data() + slot.offset, keyLength_)); });
+}
+
+/// Orders by the first eight key bytes, then each stretch of equal ones by the next eight, and so on: comparisons
+/// touch only the slots, never the entries.
+void MergeSorter::sortSlots() {
+    struct Stretch {
+        Slot* first;
+        Slot* last;
+        std::size_t depth;
+    };
+    std::vector<Stretch> pending{{slots_.data(), slots_.data() + slots_.size(), 0}};
+    while (!pending.empty()) {
+        const auto [first, last, depth] = pending.back();
+        pending.pop_back();
+        sortRange(first, last, depth);
+        if (depth + kDigitBytes >= keyLength_) continue;
+        for (Slot* begin = first; begin != last;) {
+            Slot* end = std::find_if(begin, last, [&](const Slot& slot) { return slot.digits != begin->digits; });
+            if (end - begin > 1) pending.push_back({begin, end, depth + kDigitBytes});
+            begin = end;
+        }
+    }
+}
+
+void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
+    for (Slot* slot = first; slot != last; ++slot) {
+        slot->digits = leadingDigits(entries_.data() + slot->offset + depth, keyLength_ - depth);
+    }
+    const auto before = [](const Slot& a, const Slot& b) {
+        return a.digits != b.digits ? a.digits < b.digits : a.offset < b.offset;
+    };
+    if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+}
+
+bool MergeSorter::spillRun() {
+    sortSlots();
+    std::string transfer;
+    for (const Slot& slot : slots_) {
+        const char* entry = entries_.data() + slot.offset;
+        const std::string_view payload = payloadOf(entry, keyLength_);
+        transfer.append(entry, payload.data() + payload.size());
+        if (transfer.size() < kTransferSize) continue;
+        if (!spill_.append(transfer)) return false;
+        transfer.clear();
+    }
+    if (!spill_.append(transfer)) return false;
+    const std::uint64_t begin = runs_.empty() ? 0 : runs_.back().end;
+    runs_.push_back({begin, begin + entries_.size()});
+    entries_.clear();
+    slots_.clear();
+    return true;
+}
+
+bool MergeSorter::mergeRuns(const Consumer& consume) {
+    entries_ = std::vector<char>();
+    slots_ = std::vector<Slot>();
+    const std::size_t transfer = std::clamp(memoryLimit_ / runs_.size(), kSmallestTransfer, kTransferSize);
+    std::vector<RunReader> readers;
+    for (const Run& run : runs_) readers.emplace_back(spill_, run.begin, run.end, keyLength_, transfer);
+
+    // Of two equal keys the one of the earlier run comes first.
+    const auto after = [&](const RunReader* a, const RunReader* b) {
+        const int order = std::memcmp(a->key(), b->key(), keyLength_);
+        return order != 0 ? order > 0 : a > b;
+    };
+    std::vector<RunReader*> heap;
+    const auto enter = [&](RunReader& reader) {
+        if (reader.exhausted()) return true;
+        if (!reader.load()) return false;
+        heap.push_back(&reader);
+        std::ranges::push_heap(heap, after);
+        return true;
+    };
+    if (!std::ranges::all_of(readers, enter)) return false;
+    while (!heap.empty()) {
+        std::ranges::pop_heap(heap, after);
+        RunReader& lowest = *heap.back();
+        heap.pop_back();
+        if (!consume(lowest.payload())) return false;
+        lowest.skip();
+        if (!enter(lowest)) return false;
+    }
+    return true;
+}
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace tuvak::inline tables {
+
+/// Where a sort keeps what does not fit into memory.
+class SortSpill {
+public:
+    virtual ~SortSpill() = default;
+    /// Adds bytes at the end. False, with the error reported, when they cannot be written.
+    virtual bool append(std::string_view bytes) = 0;
+    /// Fills `size` bytes from `offset`. False, with the error reported, when they cannot be read.
+    virtual bool read(std::uint64_t offset, char* bytes, std::size_t size) = 0;
+};
+
+/// A stable sort of payloads by keys of one length that compare as unsigned bytes. It works in memory up to a limit;
+/// beyond it, sorted runs go to the spill and are merged.
+class MergeSorter {
+public:
+    static constexpr std::size_t kDefaultMemory = std::size_t{128} << 20;
+
+    /// Takes one payload; false stops the sort.
+    using Consumer = std::function<bool(std::string_view payload)>;
+
+    MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t memoryLimit = kDefaultMemory);
+
+    /// False when a run could not be written.
+    bool add(std::string_view key, std::string_view payload);
+
+    /// Hands out the payloads by rising key, equal keys in the order in which they were added. Call it once.
+    /// False when the spill failed or the consumer stopped.
+    bool drain(const Consumer& consume);
+
+private:
+    /// An entry of the run in memory, with the eight key bytes by which it is being ordered.
+    struct Slot {
+        std::uint64_t digits;
+        std::uint32_t offset;
+    };
+    struct Run {
+        std::uint64_t begin;
+        std::uint64_t end;
+    };
+
+    void sortSlots();
+    void sortRange(Slot* first, Slot* last, std::size_t depth);
+    bool spillRun();
+    bool mergeRuns(const Consumer& consume);
+
+    std::size_t keyLength_;
+    SortSpill& spill_;
+    std::size_t memoryLimit_;
+    std::vector<char> entries_;  ///< key, payload length and payload of each entry, back to back
+    std::vector<Slot> slots_;
+    std::vector<Run> runs_;
+};
+
+}  // namespace tuvak::inline tables
