@@ -25,24 +25,36 @@ struct NumberSettings {
     char lineChar = '-';         ///< `.line_char`
 };
 
+/// How short and incomplete dates are read and shown.
+struct DateSettings {
+    int centuryPivot = 0;      ///< a two-digit year stands for 1900 + pivot to 1999 + pivot
+    char yearSeparator = '.';  ///< `.year_prefix`: in front of a two-digit year of that century
+    char centuryMark = '#';    ///< and in front of any other
+    int yearLimit = 0;         ///< `.setday`: a typed two-digit year below it is 20yy
+    int workingMonth = 0;      ///< `.setday`: the month and the year that a date leaves out; 0 for today's
+    int workingYear = 0;
+    int thresholdDay = 0;  ///< `.setday`: a later day without a month lies in the previous month; 0 for today
+};
+
 struct LanguageSettings {
-    bool precedence = true;            ///< mode A (`_mode2`): * and / bind tighter than + and -
-    bool identifierLexer = true;       ///< mode B (`_mode2`)
-    bool version3 = true;              ///< mode C (`_mode3`): the version switch and the new condition syntax
-    bool mode4 = false;                ///< mode D
-    bool mode5 = false;                ///< mode E
-    bool version6 = false;             ///< mode F (`_mode6`, `.ver 6`): a false condition looks for `.else` on its line
-    int oldIfDefined = 0;              ///< `.oldifdf`
-    bool substitution = false;         ///< "substitution": 'name' is replaced by the variable's value
-    bool data = false;                 ///< "data"
-    bool comment = false;              ///< "comment"
-    bool textComment = false;          ///< "txtcomment"
-    bool macro = false;                ///< "macro"
-    bool paragraph = false;            ///< "paragraf"
-    bool escape = false;               ///< "esc"
-    bool carriageReturn = false;       ///< "cr"
-    bool fullDate = false;             ///< "full_date"
-    bool questionsAndAnswers = false;  ///< "qa"
+    bool precedence = true;       ///< mode A (`_mode2`): * and / bind tighter than + and -
+    bool identifierLexer = true;  ///< mode B (`_mode2`)
+    bool version3 = true;         ///< mode C (`_mode3`): the version switch and the new condition syntax
+    bool mode4 = false;           ///< mode D
+    bool mode5 = false;           ///< mode E
+    bool version6 = false;        ///< mode F (`_mode6`, `.ver 6`): a false condition looks for `.else` on its line
+    int oldIfDefined = 0;         ///< `.oldifdf`
+    bool substitution = false;    ///< "substitution": 'name' is replaced by the variable's value
+    bool repeatedSubstitution = false;  ///< `.esdouble`: a substituted value is searched for apostrophes too
+    bool data = false;                  ///< "data"
+    bool comment = false;               ///< "comment"
+    bool textComment = false;           ///< "txtcomment"
+    bool macro = false;                 ///< "macro"
+    bool paragraph = false;             ///< "paragraf"
+    bool escape = false;                ///< "esc"
+    bool carriageReturn = false;        ///< "cr"
+    bool fullDate = false;              ///< "full_date"
+    bool questionsAndAnswers = false;   ///< "qa"
 };
 
 struct RunSettings {
@@ -196,6 +208,7 @@ struct Configuration {
 
 struct Settings {
     NumberSettings numbers;
+    DateSettings dates;
     LanguageSettings language;
     RunSettings run;
     TextSettings text;
