@@ -147,6 +147,9 @@ public:
     /// The size of a character cell: the unit of scripted mouse positions.
     virtual void setCellSize(PixelSize cell) = 0;
 
+    /// Shows a picture over the bitmap without changing it; null takes it away.
+    virtual void setOverlay(WindowId window, std::shared_ptr<const Image> image, PixelPoint position) = 0;
+
     virtual void setPointerShape(WindowId window, PointerShape shape) = 0;
     virtual void movePointer(WindowId window, PixelPoint position) = 0;
 

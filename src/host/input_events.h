@@ -100,9 +100,6 @@ public:
     virtual void onWheel(bool up) = 0;
     /// An item of the menu bar was chosen.
     virtual void onCommand(int command) = 0;
-    /// The menu bar was left with Esc.
-    virtual void onMenuCancelled() = 0;
-    virtual void onFocus(WindowId window) = 0;
     /// The user pressed a window's close button.
     virtual void onCloseRequest(WindowId window) = 0;
     /// The system wants the process to end.

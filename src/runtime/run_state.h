@@ -25,6 +25,7 @@ enum class Utility : int {
     Vsd = 20, Vsk, Vst, Zmt, Zuz, Nak, Pip, VstAgain, Pro, Grf,
     Ind = 30, Ded, Roz, Grd, Spr, Tst, Chm, Htm, Csv, Ins,
     Trs = 40, Xml, Eml, Eds, Xls,
+    TextEditor = 99,  ///< has no keyword
 };
 // clang-format on
 inline constexpr int kUtilityCount = 45;

@@ -133,6 +133,8 @@ struct ScreenSettings {
 };
 
 struct InputSettings {
+    int doubleClickTicks = 0;      ///< of 55 ms; 0: a double click is two clicks
+    bool history = true;           ///< typed lines are remembered
     bool controlZ = false;         ///< "control-z"
     bool mouse = true;             ///< "mouse"
     bool mouseCursor = false;      ///< "mcur"

@@ -21,8 +21,11 @@ void serveAttention();
 bool shutdownRequested();
 void requestShutdown();
 
-/// The user wants to close the window while a program has asked to be told (`MenuEnabling::CloseByProgram`).
+/// The program is asked to close: by the user, when it wants to be told (`MenuEnabling::CloseByProgram`), or by a
+/// soft time limit. Meanwhile `getKey` and `pollOrEscape` give Esc.
 bool closeRequested();
 void setCloseRequested(bool requested);
+/// Whether the latest request came from the window.
+bool closeRequestedByUser();
 
 }  // namespace tuvak::inline screen

@@ -27,8 +27,8 @@ struct ButtonBar {
     Rect area;
     bool active = true;
     bool hitTest = true;
-    std::size_t currentItem = 0;  ///< the tab that is raised
-    int textWindow = -1;          ///< the bar's own window, if it has one
+    std::optional<std::size_t> currentItem;  ///< the tab that is raised
+    int textWindow = -1;                     ///< the bar's own window, if it has one
 };
 
 constexpr std::size_t kMaxButtonBars = 30;

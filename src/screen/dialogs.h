@@ -9,7 +9,7 @@ namespace tuvak::inline screen {
 
 // The numbers of these three are those that programs use.
 enum class BoxIcon { Information = 1, Warning, Question, Stop };
-enum class BoxButtons { Ok = 1, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class BoxButtons { Ok = 1, OkCancel, RetryCancel, YesNo, YesNoCancel, AbortRetryIgnore };
 enum class BoxAnswer { Ok = 1, Cancel, Abort, Retry, Ignore, Yes, No };
 
 /// Shows a box over the window and waits for a button. Character 18 breaks the line. `defaultButton` counts
@@ -27,11 +27,5 @@ bool askYesNo(std::string_view title, std::string_view text);
 
 /// Asks for a line in a framed text window; nothing after Esc.
 std::optional<std::string> promptLine(std::string_view title, std::string_view initial, std::size_t maxLength);
-
-/// Writes a text to the message line, beeps and waits for a key.
-void showErrorAndKey(std::string_view text);
-
-/// The audible signal, while sound is on; then a pause.
-void beep(int seconds = 0);
 
 }  // namespace tuvak::inline screen

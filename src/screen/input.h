@@ -40,17 +40,17 @@ struct InputState {
     MouseKeyMode mouseKeyMode = MouseKeyMode::EnterEscape;
     ScreenActivity activity = ScreenActivity::Program;
     ListMode listMode = ListMode::None;
-    bool broken = false;                 ///< a soft time limit has run out: `getKey` and `pollOrEscape` give Esc
-    bool returnsCalculatorKey = false;   ///< F10 reaches the caller of `getKey` after the calculator
-    bool acceptsWideCharacters = false;  ///< characters outside the code page are handed out, not dropped
-    int keyTimeout = 0;                  ///< `getKey` gives 0 after so many units of 1024 ms; 0 waits for ever
+    bool keypadOperators = false;       ///< the keypad's "*", "+" and "-" are keys of their own
+    bool returnsCalculatorKey = false;  ///< F10 reaches the caller of `getKey` after the calculator
+    bool editingText = false;           ///< Ctrl+A and characters outside the code page reach the caller of `getKey`
+    int keyTimeout = 0;                 ///< `getKey` gives 0 after so many units of 1024 ms; 0 waits for ever
     /// While a desk tool is open, `getKey` calls this in place of the poll.
     std::function<KeyCode()> keyHook;
 };
 InputState& inputState();
 
 /// Waits for the next key or mouse event. Serves the system keys (help, break, F9 ...), key files and key
-/// assignments itself. Gives 0 when `keyTimeout` runs out, and for a plain move of the mouse.
+/// assignments itself. Gives 0 when `keyTimeout` runs out. A plain move of the mouse is not reported.
 KeyCode getKey();
 
 /// `getKey` without the system keys and key files.
@@ -63,7 +63,7 @@ KeyCode pollWindowEvents();
 /// A poll for busy loops: it does the work only when input has arrived or attention is needed.
 KeyCode pollWindowEventsTimed();
 
-/// One poll; Esc when there is no event and the input is `broken`.
+/// One poll; Esc when there is no event and closing is requested.
 KeyCode pollOrEscape();
 
 /// A poll on behalf of a program that asks whether a key was pressed. Unlike the other polls it lets the next key
@@ -128,7 +128,7 @@ void assignKey(KeyCode code, std::vector<KeyCode> sequence);
 void clearKeyAssignments();
 
 /// Limits the time of the thread's statements: positive in units of 1024 ms, negative in ticks of 55 ms, 0 not
-/// at all. When it runs out, a hard limit abandons the statement and a soft one makes the input `broken`.
+/// at all. When it runs out, a hard limit abandons the statement and a soft one sets `closeRequested`.
 enum class TimeLimitKind { Hard, Soft };
 void setRunTimeLimit(int limit, TimeLimitKind kind = TimeLimitKind::Hard);
 /// Starts the thread's time limit anew, if it has one.

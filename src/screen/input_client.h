@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/geometry.h"
 #include "screen/keys.h"
 
 namespace tuvak::inline screen {
@@ -24,8 +23,9 @@ enum class ScreenKeyboard { Text, Numeric };
 
 /// What the input code needs of the floors above it. Every entry runs on the polling thread, and may be empty.
 struct InputClient {
-    /// Ctrl+C or Ctrl+E: asks the user what to do; returns to go on, throws `Abort` to stop.
-    std::function<void()> breakHandler;
+    /// `key::kBreak` asks the user what to do, `key::kStop` stops unasked. Returns to go on, throws `Abort` to stop.
+    /// While it is empty, both keys stop the program.
+    std::function<void(KeyCode cause)> breakHandler;
 
     /// Runs the action of a pressed button. With `inList` a list reads the keyboard, and calls must not run.
     std::function<void(std::string_view action, bool inList)> runButtonAction;
@@ -51,7 +51,8 @@ struct InputClient {
     /// Offers lines in a menu, with one preselected; the index of the chosen one.
     std::function<std::optional<std::size_t>(std::span<const std::string> lines, std::size_t preselected)> chooseLine;
 
-    /// Redraws the list in the current sub-window of a split window, or runs it; the key that ended it, or 0.
+    /// The list in the current part of a split window: draws it again; runs it and gives the key that ended it, or 0.
+    std::function<void()> redrawSubWindowList;
     std::function<KeyCode()> browseSubWindowList;
 };
 

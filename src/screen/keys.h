@@ -67,7 +67,7 @@ constexpr KeyCode kRightRelease = 427;
 constexpr KeyCode kRightDrag = 428;
 constexpr KeyCode kDoubleClick = 499;
 
-// A mouse event that the mode turns into no key is made of these bits. A plain move has none, and reads as 0.
+// A mouse event that the mode turns into no key is made of these bits. A plain move has none.
 constexpr KeyCode kLeftHeld = 0x200;
 constexpr KeyCode kRightHeld = 0x400;
 constexpr KeyCode kMiddlePress = 0x4000;

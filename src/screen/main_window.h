@@ -1,12 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "runtime/geometry.h"
 
 /// The desktop window around the text screen.
 namespace tuvak::inline screen {
+
+/// When this version of the system was made, as the title window and the version box tell it.
+constexpr std::string_view kBuildStamp = "21.02.20 11:28:07";
 
 /// Opens the display, runs `interpreter` on a thread of its own (with a large stack; it has the input) and the event
 /// loop on the calling thread, which must be the main one. Closing the window makes `shutdownRequested` true and
@@ -17,6 +21,7 @@ int runWithDisplay(const std::function<int()>& interpreter);
 /// False when the system runs without a display.
 bool hasDesktopWindow();
 
+const std::string& windowTitle();
 void setWindowTitle(std::string_view title);
 
 void minimizeMainWindow();

@@ -1,0 +1,255 @@
+#include <semaphore.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <mutex>
+
+#include "host/console/key_script.h"
+#include "host/display.h"
+#include "host/event_signal.h"
+#include "host/menu_label.h"
+#include "host/streams.h"
+
+namespace tuvak::host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr PixelSize kDesktopSize{768, 1024};
+constexpr PixelSize kDefaultCell{16, 8};
+/// Standard input is watched in slices, so that `wake` is noticed.
+constexpr milliseconds kInputSlice{100};
+/// How long a program may take to close its files after a signal.
+constexpr std::time_t kGraceSeconds = 5;
+
+sem_t loopWakeUp;
+std::atomic<int> caughtSignal{0};
+
+void noteSignal(int number) {
+    caughtSignal = number;
+    sem_post(&loopWakeUp);
+}
+
+/// The handler serves one signal only: a second one ends the process.
+void catchSignalOnce(int number) {
+    struct sigaction action {};
+    sigaction(number, nullptr, &action);
+    if (action.sa_handler == SIG_IGN) return;
+    action.sa_handler = noteSignal;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(number, &action, nullptr);
+}
+
+const MenuItem* findMenuItem(const Menu& menu, std::string_view text) {
+    for (const MenuItem& item : menu) {
+        if (!item.enabled) continue;
+        if (const MenuItem* inner = findMenuItem(item.children, text)) return inner;
+        if (item.children.empty() && parseMenuLabel(item.text).text == text) return &item;
+    }
+    return nullptr;
+}
+
+/// Shows nothing. Keys are taken one at a time, and only when the program waits for one, so that a script gives the
+/// same result however fast it arrives.
+class ConsoleDisplay final : public Display {
+public:
+    ConsoleDisplay(InputSink& sink, std::optional<std::string> script) : sink_(sink) {
+        static const int once = sem_init(&loopWakeUp, 0, 0);
+        static_cast<void>(once);
+        if (!script) return;
+        script_.append(*script);
+        script_.finish();
+    }
+
+    bool hasWindows() const override { return false; }
+
+    void run() override {
+        for (const int number : {SIGINT, SIGTERM, SIGHUP}) catchSignalOnce(number);
+        while (!quitting_ && caughtSignal == 0) sem_wait(&loopWakeUp);
+        if (quitting_) return;
+
+        sink_.onTerminate();
+        const timespec limit{.tv_sec = std::time(nullptr) + kGraceSeconds, .tv_nsec = 0};
+        while (!quitting_) {
+            if (sem_timedwait(&loopWakeUp, &limit) != 0 && errno == ETIMEDOUT) std::raise(caughtSignal);
+        }
+    }
+
+    void quit() override {
+        quitting_ = true;
+        sem_post(&loopWakeUp);
+    }
+
+    WaitResult waitForEvent(std::optional<milliseconds> limit, Demand demand) override {
+        if (demand == Demand::None) return woken_.wait(limit) ? WaitResult::Event : WaitResult::TimedOut;
+
+        const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+        while (true) {
+            if (woken_.wait(milliseconds::zero())) return WaitResult::Event;
+            const auto slice = std::chrono::ceil<milliseconds>(
+                std::clamp<Clock::duration>(deadline - Clock::now(), Clock::duration::zero(), kInputSlice));
+            if (Clock::now() < idleUntil_) {
+                if (woken_.wait(slice)) return WaitResult::Event;
+            } else if (playStep(slice)) {
+                return WaitResult::Event;
+            } else if (script_.usedUp()) {
+                return WaitResult::InputEnded;
+            }
+            if (Clock::now() >= deadline) return WaitResult::TimedOut;
+        }
+    }
+
+    void wake() override { woken_.raise(); }
+
+    PixelRect workArea() override { return {0, 0, kDesktopSize.height, kDesktopSize.width}; }
+    PixelSize desktopSize() override { return kDesktopSize; }
+    PixelSize decorationSize() override { return {}; }
+
+    void openWindow(WindowId, const WindowOptions&) override {}
+    void closeWindow(WindowId) override {}
+    void setTitle(WindowId, std::string_view) override {}
+    void setShowState(WindowId, ShowState state) override { showState_ = state; }
+    ShowState showState(WindowId) override { return showState_; }
+    void moveWindow(WindowId, PixelPoint) override {}
+    PixelRect windowRect(WindowId) override { return workArea(); }
+    void fitWindow(WindowId, PixelRect) override {}
+    void setMovable(WindowId, bool) override {}
+    void present(WindowId, const PixelView&, PixelRect) override {}
+    void setCaret(WindowId, PixelRect) override {}
+    void scrollIntoView(WindowId, PixelRect) override {}
+    void setOverlay(WindowId, std::shared_ptr<const Image>, PixelPoint) override {}
+    void setPointerShape(WindowId, PointerShape) override {}
+    void setLargeButtons(bool) override {}
+    void hideTooltip() override {}
+    void dismissDialogs() override {}
+    void beep() override {}
+
+    void setCellSize(PixelSize cell) override {
+        const std::lock_guard lock(mutex_);
+        cell_ = cell;
+    }
+
+    void movePointer(WindowId, PixelPoint position) override {
+        const std::lock_guard lock(mutex_);
+        pointer_.position = position;
+    }
+
+    void setMenuBar(WindowId, Menu bar) override {
+        const std::lock_guard lock(mutex_);
+        menuBar_ = std::move(bar);
+    }
+
+    std::optional<int> showPopupMenu(WindowId, Menu, PixelPoint) override { return std::nullopt; }
+
+    int showMessageBox(const MessageBox& box) override {
+        writeStandardError((box.title.empty() ? "" : box.title + ": ") + box.text + '\n');
+        return box.defaultButton;
+    }
+
+    std::string clipboardText() override {
+        const std::lock_guard lock(mutex_);
+        return clipboard_;
+    }
+
+    void setClipboardText(std::string_view text) override {
+        const std::lock_guard lock(mutex_);
+        clipboard_ = text;
+    }
+
+private:
+    /// False when no step was to be had within the time.
+    bool playStep(milliseconds patience) {
+        auto step = script_.next();
+        if (!step && !script_.usedUp()) {
+            if (const auto bytes = readStandardInput(static_cast<int>(patience.count()))) {
+                script_.append(*bytes);
+            } else {
+                script_.finish();
+            }
+            step = script_.next();
+        }
+        if (!step) return false;
+        // The modifiers of a key stay down until the next step, so that the program can still ask for them.
+        if (std::exchange(modifiersDown_, false)) sink_.onKey({.key = Key::Shift, .pressed = false});
+        std::visit([this](const auto& action) { play(action); }, *step);
+        return true;
+    }
+
+    void play(const script::Character& character) { sink_.onText(character.value); }
+    void play(const script::Wheel& wheel) { sink_.onWheel(wheel.up); }
+    void play(const script::Idle& idle) { idleUntil_ = Clock::now() + idle.duration; }
+    void play(const script::CloseWindow&) { sink_.onCloseRequest(kMainWindow); }
+    void play(const script::ShowScreen&) { sink_.onScreenTextRequest(); }
+
+    void play(const script::Keystroke& stroke) {
+        KeyEvent event = stroke.event;
+        modifiersDown_ = event.modifiers != Modifiers{};
+        sink_.onKey(event);
+        event.pressed = false;
+        sink_.onKey(event);
+    }
+
+    void play(const script::MenuChoice& choice) {
+        std::unique_lock lock(mutex_);
+        const MenuItem* item = findMenuItem(menuBar_, choice.item);
+        if (!item) return;
+        const int command = item->command;
+        lock.unlock();
+        sink_.onCommand(command);
+    }
+
+    void play(const script::Mouse& mouse) {
+        using script::Gesture;
+        const std::lock_guard lock(mutex_);
+        if (mouse.cell) {
+            pointer_.position = {(mouse.cell->y - 1) * cell_.height + cell_.height / 2,
+                                 (mouse.cell->x - 1) * cell_.width + cell_.width / 2};
+            sink_.onPointer(pointer_);
+        }
+        const auto set = [this](bool& button, bool down) {
+            button = down;
+            sink_.onPointer(pointer_);
+        };
+        const auto click = [&set](bool& button) {
+            set(button, true);
+            set(button, false);
+        };
+        switch (mouse.gesture) {
+            case Gesture::DoubleClick: click(pointer_.left); [[fallthrough]];
+            case Gesture::Click: click(pointer_.left); break;
+            case Gesture::RightClick: click(pointer_.right); break;
+            case Gesture::MiddleClick: click(pointer_.middle); break;
+            case Gesture::Press: set(pointer_.left, true); break;
+            case Gesture::Release: set(pointer_.left, false); break;
+            case Gesture::Move: break;
+        }
+    }
+
+    InputSink& sink_;
+    EventSignal woken_;
+    std::atomic<bool> quitting_{false};
+    std::atomic<ShowState> showState_{ShowState::Normal};
+
+    // Of the waiting thread.
+    KeyScript script_;
+    Clock::time_point idleUntil_;
+    bool modifiersDown_ = false;
+
+    std::mutex mutex_;
+    PixelSize cell_ = kDefaultCell;
+    PointerEvent pointer_;
+    Menu menuBar_;
+    std::string clipboard_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> openConsoleDisplay(InputSink& sink, std::optional<std::string> script) {
+    return std::make_unique<ConsoleDisplay>(sink, std::move(script));
+}
+
+}  // namespace tuvak::host

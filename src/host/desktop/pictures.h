@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "host/display.h"
+
+/// Pictures for the display to show. These need no open display.
+namespace tuvak::host {
+
+/// Reads the bytes of a ".bmp" file, stretched when a size is given.
+std::optional<Image> decodeBitmap(std::string_view bytes, std::optional<PixelSize> size);
+
+/// A panel with the application's emblem, its name and a line below.
+Image drawTitlePicture(PixelSize size, std::string_view name, std::string_view caption);
+
+}  // namespace tuvak::host

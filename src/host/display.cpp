@@ -1,0 +1,47 @@
+#include "host/display.h"
+
+#include "host/desktop/desktop_display.h"
+#include "host/system.h"
+
+namespace tuvak::host {
+namespace {
+
+class IgnoredInput final : public InputSink {
+public:
+    void onKey(const KeyEvent&) override {}
+    void onText(char32_t) override {}
+    void onPointer(const PointerEvent&) override {}
+    void onWheel(bool) override {}
+    void onCommand(int) override {}
+    void onCloseRequest(WindowId) override {}
+    void onTerminate() override {}
+    void onScreenTextRequest() override {}
+};
+
+std::unique_ptr<Display> installedDisplay;
+
+bool desktopWanted() {
+    if (environmentVariable("TUVAK_DISPLAY") == "none") return false;
+    return !environmentVariable("DISPLAY").value_or("").empty() ||
+           !environmentVariable("WAYLAND_DISPLAY").value_or("").empty();
+}
+
+}  // namespace
+
+Display& display() {
+    if (installedDisplay) return *installedDisplay;
+    static IgnoredInput sink;
+    static const auto builtIn = openConsoleDisplay(sink, "");
+    return *builtIn;
+}
+
+void installDisplay(std::unique_ptr<Display> display) { installedDisplay = std::move(display); }
+
+std::unique_ptr<Display> openDisplay(InputSink& sink) {
+    if (desktopWanted()) {
+        if (auto desktop = openDesktopDisplay(sink)) return desktop;
+    }
+    return openConsoleDisplay(sink);
+}
+
+}  // namespace tuvak::host

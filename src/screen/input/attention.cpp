@@ -1,0 +1,107 @@
+#include "screen/attention.h"
+
+#include <thread>
+
+#include "host/display.h"
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+#include "screen/input.h"
+#include "screen/input/input_queue.h"
+#include "screen/input/polling.h"
+#include "screen/input_client.h"
+#include "screen/shell/commands.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+std::atomic<bool> shuttingDown{false};
+std::atomic<bool> closeIsRequested{false};
+std::atomic<bool> closeCameFromUser{false};
+/// No thread, until one claims the input: then every thread may read it.
+std::atomic<std::thread::id> inputOwner{};
+
+void serve(WindowRequest request) {
+    switch (request.kind) {
+        case WindowRequest::Kind::Command: return runWindowCommand(request.value);
+        case WindowRequest::Kind::Close: return serveCloseButton(request.value);
+        case WindowRequest::Kind::PrintScreen: return printScreen(PrintScreen::Graphic);
+    }
+}
+
+}  // namespace
+
+void claimInput() { inputOwner = std::this_thread::get_id(); }
+
+bool threadHasInput() {
+    const std::thread::id owner = inputOwner;
+    return owner == std::this_thread::get_id() || owner == std::thread::id{};
+}
+
+bool shutdownRequested() { return shuttingDown; }
+
+void requestShutdown() {
+    shuttingDown = true;
+    attentionFlag = true;
+    host::display().dismissDialogs();
+    host::display().wake();
+}
+
+void resetAttention() {
+    shuttingDown = closeIsRequested = closeCameFromUser = attentionFlag = false;
+    inputOwner = std::thread::id{};
+}
+
+bool closeRequested() { return closeIsRequested; }
+bool closeRequestedByUser() { return closeCameFromUser; }
+
+void setCloseRequested(bool requested) {
+    closeIsRequested = requested;
+    if (requested) attentionFlag = true;
+}
+
+void requestClose(CloseCause cause) {
+    closeCameFromUser = cause == CloseCause::User;
+    setCloseRequested(true);
+}
+
+void throwIfShuttingDown() {
+    if (!shuttingDown) return;
+    attentionFlag = true;
+    throw Abort{RunStatus::InputEnded};
+}
+
+void runBreakHandler(KeyCode cause) {
+    outputChannels().pendingLineBreak = true;
+    if (inputClient().breakHandler) return inputClient().breakHandler(cause);
+    throw Abort{cause == key::kStop ? RunStatus::Break : RunStatus::Aborted};
+}
+
+void serveRequests() {
+    // The flag goes down first, so that whatever arrives from now on raises it again.
+    const bool ownsInput = threadHasInput();
+    if (ownsInput) attentionFlag = false;
+    throwIfShuttingDown();
+    serveTimers();
+    if (!ownsInput) return;
+    while (const auto request = inputQueue().takeRequest()) {
+        serve(*request);
+        throwIfShuttingDown();
+    }
+    if (closeIsRequested) attentionFlag = true;
+}
+
+void serveAttention() {
+    serveRequests();
+    if (threadHasInput() && settings().run.breakAllowed && settings().input.key && keyQueuePeek() == key::kBreak) {
+        inputQueue().takeKey();
+        runBreakHandler(key::kBreak);
+    }
+}
+
+InputClient& inputClient() {
+    static InputClient client;
+    return client;
+}
+
+}  // namespace tuvak::inline screen

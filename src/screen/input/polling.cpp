@@ -1,0 +1,328 @@
+#include "screen/input/polling.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <thread>
+#include <utility>
+
+#include "host/display.h"
+#include "runtime/code_page.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/button_bar.h"
+#include "screen/console.h"
+#include "screen/cursor.h"
+#include "screen/hint_box.h"
+#include "screen/input.h"
+#include "screen/input/input_queue.h"
+#include "screen/input/mouse_keys.h"
+#include "screen/mouse.h"
+#include "screen/shell/commands.h"
+#include "screen/window_menu.h"
+#include "screen/window_record.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Origin = QueuedKey::Origin;
+using std::chrono::milliseconds;
+
+/// How often things are looked at that change by time alone: a held button, a hint, another thread's turn.
+constexpr milliseconds kRepeatInterval{50};
+constexpr KeyCode kFirstButtonEvent = 512;
+constexpr KeyCode kEditorWheelUp = 256;
+constexpr KeyCode kBrowserWheelUp = 258;
+
+/// Keys that come before the keyboard's.
+struct KeySources {
+    std::deque<KeyCode> pending;
+    std::deque<KeyCode> sequence;
+    std::vector<KeyCode> replay;
+    std::map<KeyCode, std::vector<KeyCode>> assignments;
+    int lastModifiers = 0;
+};
+KeySources sources;
+
+bool runsUtility(std::initializer_list<Utility> utilities) {
+    return std::ranges::find(utilities, runState().utility) != utilities.end();
+}
+
+/// A character of the code page as its byte; any other as itself, for a caller that can take it.
+KeyCode codeOfCharacter(KeyCode unicode, bool keepWide) {
+    if (const auto byte = unicodeToByte(static_cast<char16_t>(unicode))) return static_cast<unsigned char>(*byte);
+    inputState().lastKeyIsWide = keepWide;
+    return keepWide ? unicode : key::kNone;
+}
+
+KeyCode takeListedKey(std::deque<KeyCode>& list) {
+    const KeyCode code = list.front();
+    list.pop_front();
+    return code > key::kWideOffset ? codeOfCharacter(code - key::kWideOffset, true) : code;
+}
+
+KeyCode takeWheelKey() {
+    const auto up = inputQueue().takeWheel();
+    if (!up) return key::kNone;
+    if (runsUtility({Utility::TextEditor})) return kEditorWheelUp + !*up;
+    if (inputState().activity == ScreenActivity::Browser) return kBrowserWheelUp + !*up;
+    return *up ? key::kUp : key::kDown;
+}
+
+/// In the utilities that edit text, Ctrl+C copies.
+KeyCode serveBreakKey() {
+    const bool inHelp = inputState().activity == ScreenActivity::Help;
+    if (!settings().run.breakAllowed && !inHelp) return key::kBreak;
+    if (runsUtility({Utility::Ari, Utility::Vst, Utility::Ded, Utility::Grd, Utility::TextEditor})) return key::kCopy;
+    if (inHelp) return key::kBreak;
+    runBreakHandler(key::kBreak);
+    return key::kNone;
+}
+
+KeyCode keypadOperator(KeyCode code) {
+    if (!inputState().keypadOperators || inputState().activity != ScreenActivity::Program) return code;
+    if (code == '*') return key::kKeypadTimes;
+    if (code == '+') return key::kKeypadPlus;
+    return code == '-' && !runsUtility({Utility::Vst}) ? key::kKeypadMinus : code;
+}
+
+KeyCode shiftedPagingKey(KeyCode code) {
+    switch (code) {
+        case key::kPageUp: return key::kShiftPageUp;
+        case key::kPageDown: return key::kShiftPageDown;
+        case key::kInsert: return key::kShiftInsert;
+        case key::kHome: return key::kShiftHome;
+        case key::kEnd: return key::kShiftEnd;
+        default: return code;
+    }
+}
+
+/// Starts the sequence assigned to a key, if any. The keypad's characters are spared, except a "*" that gives Esc.
+KeyCode applyAssignment(KeyCode code, Origin origin) {
+    const auto found = sources.assignments.find(code);
+    if (found == sources.assignments.end() || origin == Origin::Composed) return code;
+    const std::vector<KeyCode>& sequence = found->second;
+    if (origin == Origin::Keypad && code < key::kExtended && (code != '*' || sequence.front() != key::kEscape)) {
+        return code;
+    }
+    sources.sequence.assign(sequence.begin(), sequence.end());
+    return takeListedKey(sources.sequence);
+}
+
+KeyCode takeTypedKey() {
+    const auto typed = inputQueue().takeKey();
+    if (!typed || !settings().input.key) return key::kNone;
+    InputState& state = inputState();
+    KeyCode code = typed->code;
+    if (typed->origin == Origin::Text) {
+        code = codeOfCharacter(code, state.editingText);
+        if (state.lastKeyIsWide) return code;
+    }
+    if (code == key::kBreak) return serveBreakKey();
+    if (code == key::control('z') && settings().input.controlZ && !runsUtility({Utility::TextEditor})) {
+        throw Abort{RunStatus::EditorExit};
+    }
+    state.lastKeyFromKeypad = typed->origin == Origin::Keypad;
+    if (state.lastKeyFromKeypad) code = keypadOperator(code);
+    if (typed->shift && runsUtility({Utility::Vst, Utility::Ded})) code = shiftedPagingKey(code);
+    return applyAssignment(code, typed->origin);
+}
+
+KeyCode nextEvent() {
+    inputState().lastKeyIsWide = inputState().lastKeyFromKeypad = false;
+    if (!sources.pending.empty()) return takeListedKey(sources.pending);
+    if (!sources.sequence.empty()) return takeListedKey(sources.sequence);
+    while (inputQueue().peekKey()) {
+        if (const KeyCode code = takeTypedKey()) {
+            shortenMouseHistory();
+            return code;
+        }
+    }
+    if (const KeyCode code = takeWheelKey()) return code;
+    return nextMouseEvent();
+}
+
+KeyCode modifierChange() {
+    constexpr std::pair<int, KeyCode> kChanges[] = {{modifier::kControl, key::kControlPressed},
+                                                    {modifier::kAlt, key::kAltPressed},
+                                                    {modifier::kShift, key::kShiftPressed}};
+    const int now = keyModifiers();
+    const int changed = now ^ std::exchange(sources.lastModifiers, now);
+    for (const auto& [bit, pressed] : kChanges) {
+        if (changed & bit) return now & bit ? pressed : pressed + 1;
+    }
+    return key::kNone;
+}
+
+/// Takes the pending event away when it is meant for the window or for a button.
+void serveSpecialEvent() {
+    InputState& state = inputState();
+    if (const KeyCode change = modifierChange()) pressButtonByKey(change);
+    if (state.pendingEvent == key::kNone || state.lastKeyIsWide) return;
+    const KeyCode code = takePendingEvent();
+    if (!runKeyRequest(code) && !(code < kFirstButtonEvent && pressButtonByKey(code))) state.pendingEvent = code;
+}
+
+milliseconds timeLeft(Clock::time_point deadline) {
+    return std::max(std::chrono::ceil<milliseconds>(deadline - Clock::now()), milliseconds::zero());
+}
+
+[[noreturn]] void endWithTheInput() {
+    requestShutdown();
+    throw Abort{RunStatus::InputEnded};
+}
+
+}  // namespace
+
+InputState& inputState() {
+    thread_local InputState state;
+    return state;
+}
+
+KeyCode takePendingEvent() { return std::exchange(inputState().pendingEvent, key::kNone); }
+
+bool inputIsWaiting() {
+    return threadHasInput() && (inputQueue().hasInput() || !sources.pending.empty() || !sources.sequence.empty());
+}
+
+KeyCode pollWindowEvents() {
+    if (attentionNeeded()) serveRequests();
+    if (!threadHasInput()) return key::kNone;
+    InputState& state = inputState();
+    do {
+        if (state.pendingEvent == key::kNone) {
+            // The mouse may leave a key of its own as the pending event.
+            if (const KeyCode code = nextEvent()) state.pendingEvent = code;
+        }
+        if (state.pendingEvent == key::kNone) runMenuItemAction();
+        serveSpecialEvent();
+    } while (state.pendingEvent == key::kNone && inputIsWaiting());
+    return state.pendingEvent;
+}
+
+KeyCode pollWindowEventsTimed() {
+    return attentionNeeded() || inputIsWaiting() ? pollWindowEvents() : inputState().pendingEvent;
+}
+
+KeyCode pollOrEscape() {
+    const KeyCode code = pollWindowEvents();
+    return code == key::kNone && closeRequested() ? key::kEscape : code;
+}
+
+KeyCode pollForKey() { return waitForEventFor(milliseconds::zero(), true); }
+
+WaitEnd sleepUntilEvent(std::optional<milliseconds> limit, KeyIntake intake) {
+    throwIfShuttingDown();
+    if (!threadHasInput()) {
+        std::this_thread::sleep_for(std::min(limit.value_or(kRepeatInterval), kRepeatInterval));
+        return WaitEnd::Woken;
+    }
+    flushScreenUpdate();
+    flushConsole();
+    if (mouseState().anyButton() || isHintTimerRunning()) {
+        limit = std::min(limit.value_or(kRepeatInterval), kRepeatInterval);
+    }
+    const auto demand = intake == KeyIntake::LetKeyIn ? host::Demand::Input : host::Demand::None;
+    const bool ended = host::display().waitForEvent(limit, demand) == host::WaitResult::InputEnded;
+    throwIfShuttingDown();
+    return ended ? WaitEnd::InputEnded : WaitEnd::Woken;
+}
+
+void waitForInputStep(std::optional<milliseconds> limit) {
+    if (mouseState().anyButton() ? inputQueue().hasPointerEvents() : inputIsWaiting()) return;
+    if (sleepUntilEvent(limit, KeyIntake::LetKeyIn) == WaitEnd::InputEnded) endWithTheInput();
+}
+
+void followPointer(std::optional<milliseconds> limit) {
+    if (attentionNeeded()) serveRequests();
+    if (!inputQueue().hasPointerEvents() && sleepUntilEvent(limit, KeyIntake::LetKeyIn) == WaitEnd::InputEnded) {
+        endWithTheInput();
+    }
+    mouseButtonEvent();
+}
+
+KeyCode waitForInputEvent() {
+    InputState& state = inputState();
+    const ScopedValue mode(state.mouseKeyMode, MouseKeyMode::Buttons);
+    scrollCaretIntoView();
+    while (true) {
+        if (const KeyCode code = state.keyHook ? state.keyHook() : pollOrEscape()) return state.pendingEvent = code;
+        waitForInputStep();
+    }
+}
+
+KeyCode waitForEventFor(milliseconds limit, bool forKey) {
+    const auto deadline = Clock::now() + limit;
+    KeyIntake intake = forKey ? KeyIntake::LetKeyIn : KeyIntake::LeaveKeys;
+    KeyCode code = pollWindowEvents();
+    for (bool more = forKey || limit > milliseconds::zero(); code == key::kNone && more && !closeRequested();) {
+        if (sleepUntilEvent(timeLeft(deadline), intake) == WaitEnd::InputEnded) intake = KeyIntake::LeaveKeys;
+        code = pollWindowEvents();
+        more = Clock::now() < deadline;
+    }
+    return code;
+}
+
+void sleepAttentively(milliseconds duration) {
+    const auto deadline = Clock::now() + duration;
+    do {
+        sleepUntilEvent(timeLeft(deadline), KeyIntake::LeaveKeys);
+        if (attentionNeeded()) serveAttention();
+    } while (Clock::now() < deadline);
+}
+
+void waitWhileBusy() {
+    if (!threadHasInput()) return;
+    while (mouseState().anyButton()) {
+        followPointer();
+        takePendingEvent();
+    }
+    forgetMouseHistory();
+}
+
+void drainWindowEvents() {
+    while (pollWindowEvents() != key::kNone) takePendingEvent();
+    if (threadHasInput()) forgetMouseHistory();
+}
+
+KeyCode keyQueuePeek() {
+    const auto next = inputQueue().peekKey();
+    if (!next) return key::kNone;
+    if (next->origin != Origin::Text) return next->code;
+    return static_cast<unsigned char>(unicodeToNearestByte(static_cast<char16_t>(next->code)).value_or('?'));
+}
+
+void keyQueuePut(KeyCode code) {
+    inputQueue().putKey({code});
+    host::display().wake();
+}
+
+int keyModifiers() { return inputQueue().modifiers(); }
+
+int setLastKeyCode(int code) {
+    constexpr int kHighestMode = 90;
+    if (code >= 0 && code <= kHighestMode) inputState().mouseKeyMode = static_cast<MouseKeyMode>(code);
+    return code;
+}
+
+void setPendingKeys(std::span<const KeyCode> keys) {
+    sources.pending.assign(keys.begin(), std::ranges::find(keys, key::kNone));
+}
+
+void setReplayKeys(std::vector<KeyCode> keys) { sources.replay = std::move(keys); }
+
+void startKeyReplay() { sources.sequence.assign(sources.replay.begin(), sources.replay.end()); }
+
+void assignKey(KeyCode code, std::vector<KeyCode> sequence) {
+    if (sequence.empty()) {
+        sources.assignments.erase(code);
+    } else {
+        sources.assignments[code] = std::move(sequence);
+    }
+}
+
+void clearKeyAssignments() { sources.assignments.clear(); }
+
+}  // namespace tuvak::inline screen
