@@ -124,6 +124,10 @@ public:
 private:
     bool fetchLine();
     void appendTerminator();
+    int takeNonBlank();
+    /// The next character of this line; kLineEnd when it is used up.
+    int takeInLine();
+    ArgumentNumber readDecimal(int first);
     ArgumentNumber readInteger(int first);
 
     ParameterSource* source_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/number.h"
 
@@ -34,6 +35,9 @@ std::optional<IntArgument> evalIntArgument(InterpreterContext& context);
 
 /// What separates the lines of a memo or a memory file that has become part of a text.
 inline constexpr char kLineSeparator = 18;
+
+/// The text with CR LF in place of each kLineSeparator.
+std::string withLineEnds(std::string_view text);
 
 /// A text made of literals, variables, fields, functions and {condition?one:other}, joined by "+", or by "|", which
 /// drops the blanks in front of it.

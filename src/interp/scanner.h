@@ -12,8 +12,16 @@ namespace tuvak::inline interp {
 
 struct InterpreterContext;
 
+constexpr bool isDigit(int character) { return character >= '0' && character <= '9'; }
+constexpr bool isAsciiLetter(int character) { return (character | 0x20) >= 'a' && (character | 0x20) <= 'z'; }
+
 /// Whether a name can begin with this character.
 bool startsIdentifier(int character);
+
+/// Whether this character can stand in a name behind the first.
+constexpr bool continuesIdentifier(int character) {
+    return isDigit(character) || isAsciiLetter(character) || character == '_';
+}
 
 /// A name, folded to lower case; "<name>" is read as "$name". While the identifier switch is off this is scanWord.
 std::optional<std::string> scanIdentifier(InterpreterContext& context);
@@ -40,6 +48,13 @@ bool skipBalanced(InterpreterContext& context, char end);
 /// closing one is taken here.
 std::optional<std::string> scanQuotedRun(InterpreterContext& context, int quote);
 
+/// Where appendQuotedRun stopped.
+enum class QuotedStop { Closed, Apostrophe, Failed };
+
+/// The work of scanQuotedRun, for a reader that deals with substitution itself: stops in front of each apostrophe
+/// that is still to be substituted.
+QuotedStop appendQuotedRun(InterpreterContext& context, int quote, std::string& text);
+
 /// A text in double quotes, alternate quotes or between two "@", or else a bare text up to `end` (0: the end of the
 /// line; a blank: also a comma).
 std::optional<std::string> scanDelimitedText(InterpreterContext& context, char end);
@@ -57,11 +72,5 @@ std::optional<StringArgument> scanStringArg(InterpreterContext& context, char en
 
 /// An optionally signed decimal integer, or a colour written as "<octal>" or as an attribute code. 0 without digits.
 int scanSignedInt(InterpreterContext& context);
-
-/// The statement line, or the parameter line while a utility runs, and under it a "^" where the scan stands.
-std::string errorCaretText(const InterpreterContext& context);
-
-/// Writes errorCaretText to the error channel.
-void showErrorCaret(const InterpreterContext& context);
 
 }  // namespace tuvak::inline interp

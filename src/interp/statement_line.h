@@ -14,6 +14,9 @@ inline constexpr int kAlternateQuote = 172;
 
 constexpr bool isQuote(int character) { return character == '"' || character == kAlternateQuote; }
 
+/// Inside quotes, a backslash in front of one of these stands for the character alone.
+constexpr bool isEscapable(char character) { return character == '\\' || character == '\'' || character == '"'; }
+
 /// The character at `position` of a text, which moves behind it; -1 at the end. The four bytes 0x02 0xFD low high are
 /// one character with a 16-bit code.
 int bufNextChar(std::string_view text, std::size_t& position);

@@ -173,6 +173,9 @@ public:
     /// Makes a parameter that stands for the variable `referred` of `level`, or for nothing if that is null.
     void defineReference(std::string_view name, Symbol* referred, int level);
 
+    /// Makes a flag in the state Unset on the current level, for a name that has no variable.
+    Variable& defineUnset(Symbol& symbol);
+
     void remove(Variable& variable);
     /// Moves a variable to a level further out, which must not hold one of that name.
     bool moveVariableToLevel(Variable& variable, int level);

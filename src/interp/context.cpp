@@ -1,0 +1,23 @@
+#include "interp/context.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+thread_local InterpreterContext* threadContext = nullptr;
+
+}  // namespace
+
+InterpreterContext::InterpreterContext() : InterpreterContext(std::make_shared<Variables>()) {}
+
+InterpreterContext::InterpreterContext(const std::shared_ptr<Variables>& shared)
+    : variableStore_(shared), outer_(threadContext), variables(*shared) {
+    threadContext = this;
+}
+
+InterpreterContext::~InterpreterContext() {
+    if (threadContext == this) threadContext = outer_;
+}
+
+InterpreterContext* currentContext() { return threadContext; }
+
+}  // namespace tuvak::inline interp

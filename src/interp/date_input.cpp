@@ -1,0 +1,100 @@
+// Dates as people type them.
+
+#include "interp/date_input.h"
+
+#include "interp/argument_scanner.h"
+#include "runtime/clock.h"
+#include "runtime/error_report.h"
+#include "runtime/settings.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr int kCentury = 100;
+constexpr int kBaseYear = 1900;
+constexpr int kLastShortYear = 170;
+
+bool isCenturyMark(int character) { return character == static_cast<unsigned char>(settings().dates.centuryMark); }
+
+/// Blanks, control characters, "," and "/" may end a date at any of its parts.
+bool endsDate(int character) { return character <= ' ' || character == ',' || character == '/'; }
+
+std::optional<ArgumentDate> badDate() {
+    errorDisplay().writeLine("chyba datum");
+    return std::nullopt;
+}
+
+/// Fills in the month and the year of a date of which only the day was given.
+void completeFromDay(ArgumentDate& date, const Date& today) {
+    const DateSettings& rules = settings().dates;
+    if (rules.workingMonth != 0 || date.day <= (rules.thresholdDay != 0 ? rules.thresholdDay : today.day)) return;
+    if (--date.month > 0) return;
+    date.month = kMonthsPerYear;
+    --date.year;
+}
+
+std::optional<ArgumentDate> checked(ArgumentDate date, DateArgumentForm form) {
+    if (date.day < 0 || date.day > kCodesPerMonth || date.month < 0 || date.month > kMonthsPerYear) return badDate();
+    if (date.day == 0 || date.month == 0) return ArgumentDate{date.day, 0, 0, date.end};
+    if (form == DateArgumentForm::DateFullYear) return date;
+    if (date.year > kLastShortYear) date.year -= kBaseYear;
+    if (date.year > kLastShortYear || date.year < kFirstDateYear - kBaseYear) return badDate();
+    return date;
+}
+
+}  // namespace
+
+bool isYearSeparator(int character) {
+    return character == '.' || isCenturyMark(character) ||
+           character == static_cast<unsigned char>(settings().dates.yearSeparator);
+}
+
+int fullYear(int twoDigits, int separator) {
+    const DateSettings& rules = settings().dates;
+    const bool belowPivot = twoDigits < rules.centuryPivot;
+    const bool nextCentury = isCenturyMark(separator) ? !belowPivot : belowPivot || twoDigits < rules.yearLimit;
+    return kBaseYear + twoDigits + (nextCentury ? kCentury : 0);
+}
+
+char yearSeparatorFor(int year) {
+    const DateSettings& rules = settings().dates;
+    const int sincePivot = year - kBaseYear - rules.centuryPivot;
+    return sincePivot >= 0 && sincePivot < kCentury ? rules.yearSeparator : rules.centuryMark;
+}
+
+std::optional<ArgumentDate> ArgumentScanner::argReadDate(DateArgumentForm form) {
+    if (const int first = skipBlanks(); first == '?' || first == kLineEnd) return ArgumentDate{.end = argNextChar()};
+
+    const Date today = updateDateTime().date;
+    const DateSettings& rules = settings().dates;
+    ArgumentDate date{today.day, today.month, today.year};
+    if (rules.workingMonth != 0) {
+        date.month = rules.workingMonth;
+        if (rules.workingYear != 0)
+            date.year = rules.workingYear < kCentury ? fullYear(rules.workingYear, '.') : rules.workingYear;
+    }
+    // Reads one part, if it is there, and the character behind it.
+    const auto readPart = [&](int& part) {
+        const bool present = !exhausted() && argPeekChar() >= '0' && argPeekChar() <= '9';
+        const ArgumentNumber number = readDecimal(takeInLine());
+        if (present) part = number.value;
+        date.end = number.end;
+        return present;
+    };
+
+    if (form != DateArgumentForm::PeriodSince1900) {
+        readPart(date.day);
+        if (!endsDate(date.end) && date.end != '.') return badDate();
+        if (date.end != '.' || !readPart(date.month)) completeFromDay(date, today);
+    } else {
+        readPart(date.month);
+    }
+    if (const int separator = date.end; isYearSeparator(separator)) {
+        if (readPart(date.year) && date.year < kCentury) date.year = fullYear(date.year, separator);
+    } else if (!endsDate(date.end)) {
+        return badDate();
+    }
+    return checked(date, form);
+}
+
+}  // namespace tuvak::inline interp

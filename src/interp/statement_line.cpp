@@ -1,0 +1,86 @@
+#include "interp/statement_line.h"
+
+#include <algorithm>
+
+#include "interp/substitution.h"
+#include "runtime/coded_text.h"
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
+
+namespace tuvak::inline interp {
+
+int bufNextChar(std::string_view text, std::size_t& position) {
+    if (position >= text.size()) return -1;
+    if (!isTokenAt(text, position)) return static_cast<unsigned char>(text[position++]);
+    position += kTokenSize;
+    return tokenAt(text, position - kTokenSize);
+}
+
+int bufPrevChar(std::string_view text, std::size_t& position) {
+    if (position == 0 || position > text.size()) return -1;
+    if (position < kTokenSize || !isTokenAt(text, position - kTokenSize)) {
+        return static_cast<unsigned char>(text[--position]);
+    }
+    position -= kTokenSize;
+    return tokenAt(text, position);
+}
+
+int StatementLine::peekSpecial() {
+    while (text_[position_] == '\'' && position_ >= substitutedEnd_ && settings().language.substitution && !aborted()) {
+        substituteApostrophes(*context_);
+    }
+    if (isTokenAt(text_, position_)) return tokenAt(text_, position_);
+    return text_[position_] == '\t' ? ' ' : static_cast<unsigned char>(text_[position_]);
+}
+
+int StatementLine::peekAfter() {
+    const std::size_t start = position_;
+    nextChar();
+    const int character = peek();
+    position_ = start;
+    return character;
+}
+
+int StatementLine::nextChar() {
+    const int character = peek();
+    if (!atEnd()) position_ += isTokenAt(text_, position_) ? kTokenSize : 1;
+    return character;
+}
+
+int StatementLine::previous() const {
+    std::size_t position = position_;
+    return std::max(bufPrevChar(text_, position), 0);
+}
+
+void StatementLine::prescanStatement() { prescanTo({}); }
+
+void StatementLine::prescanTo(std::string_view separators) {
+    if (!settings().language.substitution || rest().find('\'') == std::string_view::npos) return;
+    const std::size_t start = position_;
+    const bool escapes = settings().language.identifierLexer;
+    for (int quote = 0; !aborted();) {
+        const int character = peek();
+        if (atEnd()) break;
+        if (quote == 0 && separators.find(text_[position_]) != std::string_view::npos) break;
+        if (quote != 0 && escapes && character == '\\' && isEscapable(text_[position_ + 1])) {
+            ++position_;
+        } else if (quote == 0 ? isQuote(character) : character == quote) {
+            quote = quote == 0 ? character : 0;
+        }
+        position_ += codedSizeAt(text_, position_);
+    }
+    position_ = start;
+}
+
+void StatementLine::replace(std::size_t start, std::size_t count, std::string_view text) {
+    if (start > text_.size()) return;
+    count = std::min(count, text_.size() - start);
+    const std::size_t inserted = text.size();
+    text_.replace(start, count, text);
+    for (std::size_t* place : {&position_, &substitutedEnd_}) {
+        if (*place > start) *place = *place >= start + count ? *place - count + inserted : start;
+    }
+    forms_ = nullptr;
+}
+
+}  // namespace tuvak::inline interp

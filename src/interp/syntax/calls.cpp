@@ -1,0 +1,255 @@
+// The arguments of subroutines and the operands of built-in functions.
+
+#include "interp/flow.h"
+#include "interp/functions.h"
+#include "interp/scanner.h"
+#include "interp/substitution.h"
+#include "interp/syntax/parser.h"
+#include "runtime/error_report.h"
+#include "runtime/number_text.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr std::size_t kMaxFunctionNameLength = 4;
+constexpr std::size_t kMaxOperands = 7;
+
+/// An argument as it was written; at most one member is set.
+struct Argument {
+    std::optional<NumberExpression> number;
+    TextPtr text;
+    std::optional<Place> place;
+};
+
+/// A bare name hands over the variable itself.
+CallArgument passVariable(InterpreterContext& context, Symbol& symbol) {
+    Variables& variables = context.variables;
+    const Variable* variable = variables.findVariable(symbol);
+    if (variable && variable == symbol.constant.get()) return {valueOf(*variable)};
+    if (!variable) variable = &variables.defineUnset(symbol);
+    return {std::nullopt, variable->symbol, variable->level};
+}
+
+struct ArgumentList final : CallNode {
+    std::optional<CallArguments> evaluate(InterpreterContext& context) const override {
+        CallArguments values;
+        values.reserve(arguments.size());
+        for (const Argument& argument : arguments) {
+            values.push_back(evaluate(context, argument));
+            if (aborted()) return std::nullopt;
+        }
+        return values;
+    }
+
+    static CallArgument evaluate(InterpreterContext& context, const Argument& argument) {
+        if (argument.number) return {argument.number->evaluate(context)};
+        if (argument.text) {
+            std::string text;
+            argument.text->append(context, LineEnds::Separators, text);
+            return {std::move(text)};
+        }
+        const auto reference = argument.place ? argument.place->resolve(context) : std::nullopt;
+        if (!reference) return {};
+        if (reference->isWholeVariable()) return passVariable(context, *reference->symbol);
+        return {readValue(context, *reference)};
+    }
+
+    std::vector<Argument> arguments;
+};
+
+/// The operands of a function that is running in a statement.
+class StatementCall final : public FunctionCall {
+public:
+    StatementCall(InterpreterContext& context, const std::vector<Argument>& operands)
+        : context_(context), operands_(operands) {}
+    ~StatementCall() {
+        while (textCount_ > 0) texts_[--textCount_].reset();
+    }
+
+    bool hasOperand() const override { return next_ < operands_.size(); }
+
+    NumericValue fetchNumOperand() override {
+        const Argument* operand = take();
+        if (!operand) return {};
+        if (operand->number) return operand->number->evaluate(context_);
+        if (operand->text) return numFromText(textOf(*operand)).value_or(NumericValue());
+        const auto reference = operand->place->resolve(context_);
+        return reference ? readNumber(context_, *reference).value_or(NumericValue()) : NumericValue();
+    }
+
+    std::string_view fetchTextOperand() override {
+        const Argument* operand = take();
+        return operand ? textOf(*operand) : std::string_view();
+    }
+
+    void storeOperand(const NumericValue& value) override {
+        if (fetchItemOperand()) {
+            assignVariable(context_, *item_, value);
+        } else {
+            raiseRuntimeError(Error::VariableNameExpected);
+        }
+    }
+
+    bool fetchItemOperand() override {
+        const Argument* operand = take();
+        item_ = operand && operand->place ? operand->place->resolve(context_) : std::nullopt;
+        return item_.has_value();
+    }
+
+    std::string formatItem(int widthCode) override {
+        std::string text;
+        if (RecordAccess* record = itemRecord()) {
+            record->appendFormatted(*item_->field, widthCode, text);
+        } else if (auto value = item_ ? readValue(context_, *item_) : std::nullopt) {
+            if (const auto* number = std::get_if<NumericValue>(&*value))
+                appendFormattedNumber(*number, widthCode, text);
+            if (auto* stored = std::get_if<std::string>(&*value)) text = std::move(*stored);
+        }
+        return text;
+    }
+
+    std::string itemCodeText(std::optional<int> code) override {
+        RecordAccess* record = itemRecord();
+        return record ? record->codeListText(*item_->field, code) : std::string();
+    }
+
+private:
+    const Argument* take() {
+        if (!hasOperand()) raiseRuntimeError(Error::MissingArgument);
+        return aborted() ? nullptr : &operands_[next_++];
+    }
+
+    std::string_view textOf(const Argument& operand) {
+        std::string& text = *texts_[textCount_++].emplace();
+        if (operand.text) {
+            operand.text->append(context_, LineEnds::AsStored, text);
+        } else if (operand.number) {
+            appendFormattedNumber(operand.number->evaluate(context_), 0, text);
+        } else if (const auto reference = operand.place->resolve(context_)) {
+            text = readText(context_, *reference).value_or("");
+        }
+        return text;
+    }
+
+    RecordAccess* itemRecord() const {
+        const Variable* variable = item_ && item_->field ? findVariable(context_, *item_) : nullptr;
+        const bool unchanged = variable && variable->isRecord() && variable->object->serial() == item_->objectSerial;
+        return unchanged ? &recordOf(*variable) : nullptr;
+    }
+
+    InterpreterContext& context_;
+    const std::vector<Argument>& operands_;
+    std::size_t next_ = 0;
+    std::optional<ScratchText> texts_[kMaxOperands];
+    std::size_t textCount_ = 0;
+    std::optional<VariableReference> item_;
+};
+
+struct BuiltinCall final : FunctionNode {
+    explicit BuiltinCall(const BuiltinFunction& builtin) : function(builtin) {}
+
+    NumericValue evaluateNumber(InterpreterContext& context) const override {
+        if (aborted()) return {};
+        StatementCall call(context, operands);
+        const auto value = evalFunction(function, call);
+        // The function has reported its error itself.
+        if (!value && !aborted()) runState().status = RunStatus::Error;
+        return value.value_or(NumericValue());
+    }
+
+    void appendText(InterpreterContext& context, std::string& text) const override {
+        if (aborted()) return;
+        StatementCall call(context, operands);
+        text += evalTextFunction(function, call);
+    }
+
+    const BuiltinFunction& function;
+    std::vector<Argument> operands;
+};
+
+/// The operands that name a variable or a field instead of giving a value.
+bool takesItem(const BuiltinFunction& function, std::size_t operand) {
+    return function.name == "dv" ? operand == 2 : operand == 0 && (function.name == "prnt" || function.name == "slib");
+}
+
+}  // namespace
+
+const BuiltinFunction* Parser::takeFunctionName() {
+    line_.skipBlanks();
+    const std::size_t start = line_.position();
+    while (continuesIdentifier(line_.peek())) line_.nextChar();
+    const std::size_t length = line_.position() - start;
+    // A short name may be filled up with blanks.
+    while (line_.position() - start < kMaxFunctionNameLength && line_.peek() == ' ') line_.nextChar();
+    if (length <= kMaxFunctionNameLength && line_.nextChar() == '(') {
+        if (const BuiltinFunction* function = lookupBuiltinFunction(line_.text().substr(start, length)))
+            return function;
+    }
+    line_.seek(start);
+    return nullptr;
+}
+
+/// A place, if the argument at the scan position is nothing more than that.
+std::optional<Place> Parser::takeLonePlace() {
+    const std::size_t start = line_.position();
+    if (!startsIdentifier(line_.skipBlanks())) return std::nullopt;
+    Place place = parsePlace().place;
+    if (const int next = line_.skipBlanks(); next == ',' || next == ')') return place;
+    line_.seek(start);
+    return std::nullopt;
+}
+
+/// Whether the argument at the scan position is a text expression.
+bool Parser::atTextArgument() {
+    const std::size_t start = line_.position();
+    const int first = line_.skipBlanks();
+    if (!startsIdentifier(first)) return isQuote(first) || first == '@';
+    const BuiltinFunction* function = takeFunctionName();
+    const bool isText = function ? function->yieldsText : parsePlace(Classify::Yes).placeClass == PlaceClass::Text;
+    line_.seek(start);
+    return isText;
+}
+
+std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
+    auto call = std::make_unique<BuiltinCall>(function);
+    if (line_.accept(')')) return call;
+    do {
+        if (const int first = line_.skipBlanks(); first == 0 || first == ';') raiseRuntimeError(Error::MissingArgument);
+        const std::size_t index = call->operands.size();
+        Argument& operand = call->operands.emplace_back();
+        if (takesItem(function, index)) operand.place = takeLonePlace();
+        if (operand.place) continue;
+        if (takesItem(function, index) ? atTextArgument() : function.takesText(index)) {
+            operand.text = parseText();
+        } else {
+            operand.number = parseExpression();
+        }
+    } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
+    expect(')', Error::MissingRightParenthesis);
+    return call;
+}
+
+std::unique_ptr<CallNode> Parser::parseArguments() {
+    const auto skipToArgument = [&] {
+        while (line_.skipBlanks() == 0 && context_.flow && !aborted() && appendNextProgramLine(context_)) continue;
+        return line_.peek();
+    };
+    auto list = std::make_unique<ArgumentList>();
+    if (!expect('(', Error::CallParenthesisExpected)) return list;
+    for (bool more = skipToArgument() != ')'; more && !aborted(); more = line_.accept(',')) {
+        const int first = skipToArgument();
+        Argument& argument = list->arguments.emplace_back();
+        if (first == ',' || first == ')' || first == 0) continue;
+        argument.place = takeLonePlace();
+        if (argument.place) continue;
+        if (atTextArgument()) {
+            argument.text = parseText();
+        } else {
+            argument.number = parseExpression();
+        }
+    }
+    expect(')', Error::BadCallArguments);
+    return list;
+}
+
+}  // namespace tuvak::inline interp

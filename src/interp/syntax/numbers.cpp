@@ -1,0 +1,217 @@
+// Numeric expressions.
+
+#include <algorithm>
+
+#include "interp/scanner.h"
+#include "interp/syntax/chain.h"
+#include "interp/syntax/parser.h"
+#include "runtime/error_report.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+/// The places that arithmetic has to allow for: none in a date-time and its kin.
+int placesOf(const NumericValue& value) { return value.tag() < kDateTimeTag ? value.tag() : 0; }
+
+NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, const NumericValue& right) {
+    if (operation == Operator::Multiply) return dblMultiply(left, right);
+    if (operation == Operator::Divide) return dblDivide(left, right);
+    return dblAdd(left, operation == Operator::Add ? right : numNegate(right));
+}
+
+inline NumericValue apply(Operator operation, const NumericValue& left, const NumericValue& right, int places) {
+    if (left.isDouble() || right.isDouble() ||
+        (settings().numbers.floatingPoint && !left.isDateTime() && !right.isDateTime())) [[unlikely]] {
+        return applyInFloatingPoint(operation, left, right);
+    }
+    if (operation == Operator::Add) return numSum(left, right);
+    if (operation == Operator::Subtract) return numDifference(left, right);
+    if (operation == Operator::Multiply) {
+        return numMultiply(left, right, places - placesOf(left) - placesOf(right)).withTag(places);
+    }
+    const Rounding rounding = settings().language.precedence ? Rounding::Nearest : Rounding::Truncate;
+    return numDivide(left, right, places + placesOf(right) - placesOf(left), rounding).withTag(places);
+}
+
+struct NumberChain final : Chain<NumberNode> {
+    NumericValue evaluate(Calculation& calculation) const override {
+        NumericValue value = first->evaluate(calculation);
+        for (const Link& link : links) {
+            const NumericValue operand = link.operand->evaluate(calculation);
+            value = apply(link.operation, value, operand, calculation.precision);
+        }
+        return value;
+    }
+};
+
+struct Zero final : NumberNode {
+    NumericValue evaluate(Calculation&) const override { return {}; }
+};
+
+struct Negation final : NumberNode {
+    explicit Negation(NumberPtr node) : operand(std::move(node)) {}
+    NumericValue evaluate(Calculation& calculation) const override { return numNegate(operand->evaluate(calculation)); }
+
+    NumberPtr operand;
+};
+
+struct NumberVariable final : NumberNode {
+    explicit NumberVariable(Symbol& name) : symbol(name) {}
+    NumericValue evaluate(Calculation& calculation) const override {
+        const Variable* variable = calculation.context.variables.findVariable(symbol);
+        if (variable && variable->kind == VariableKind::Number) [[likely]]
+            return calculation.note(variable->number);
+        return readNumber(calculation.context, {&symbol}).value_or(NumericValue());
+    }
+
+    Symbol& symbol;
+};
+
+struct NumberPlace final : NumberNode {
+    explicit NumberPlace(Place where) : place(std::move(where)) {}
+    NumericValue evaluate(Calculation& calculation) const override {
+        const auto reference = place.resolve(calculation.context);
+        const auto value = reference ? readNumber(calculation.context, *reference) : std::nullopt;
+        return calculation.note(value.value_or(NumericValue()));
+    }
+
+    Place place;
+};
+
+struct BuiltinNumber final : NumberNode {
+    explicit BuiltinNumber(std::unique_ptr<FunctionNode> node) : function(std::move(node)) {}
+    NumericValue evaluate(Calculation& calculation) const override {
+        return calculation.note(function->evaluateNumber(calculation.context));
+    }
+
+    std::unique_ptr<FunctionNode> function;
+};
+
+struct UserFunction final : NumberNode {
+    UserFunction(std::string label, std::unique_ptr<CallNode> list)
+        : name(std::move(label)), arguments(std::move(list)) {}
+
+    NumericValue evaluate(Calculation& calculation) const override {
+        auto values = aborted() ? std::nullopt : arguments->evaluate(calculation.context);
+        const auto result = values ? callUserFunction(calculation.context, name, std::move(*values)) : std::nullopt;
+        if (!result) return {};
+        if (const auto* number = std::get_if<NumericValue>(&*result)) return calculation.note(*number);
+        raiseRuntimeError(Error::WrongVariableKind);
+        return {};
+    }
+
+    std::string name;
+    std::unique_ptr<CallNode> arguments;
+};
+
+struct ConditionalNumber final : NumberNode {
+    NumericValue evaluate(Calculation& calculation) const override {
+        return (condition->holds(calculation.context) ? whenTrue : whenFalse)->evaluate(calculation);
+    }
+
+    TestPtr condition;
+    NumberPtr whenTrue;
+    NumberPtr whenFalse;
+};
+
+}  // namespace
+
+NumericValue applyOperator(Operator operation, const NumericValue& left, const NumericValue& right, int places) {
+    return apply(operation, left, right, places);
+}
+
+NumericValue NumberExpression::evaluateToPlaces(InterpreterContext& context) const {
+    const int target = places->evaluate(context);
+    if (target < 0 || target > kDateTimeTag) raiseRuntimeError(Error::BadNumber);
+    if (aborted()) return {};
+    const bool rescales = target != kDateTimeTag;
+    Calculation calculation{context, rescales ? target : settings().numbers.defaultPrecision,
+                            rescales ? 0 : kDateTimeTag};
+    const NumericValue value = root->evaluate(calculation);
+    if (rescales) return numWithDecimals(value, target);
+    return value.isDouble() ? numFromDoubleAuto(value.doubleValue()) : value;
+}
+
+NumberExpression Parser::parseExpression() {
+    NumberExpression expression;
+    if (line_.accept('[')) {
+        expression.places = parseInteger();
+        line_.accept(']');
+    } else if (line_.accept(':')) {
+        // A single term, so that the sign of the expression is not taken for a subtraction.
+        bool precedence = true;
+        expression.places = parseIntegerTerm(precedence, Star::Multiplies);
+    }
+    bool precedence = settings().language.precedence;
+    expression.root = parseSum(precedence);
+    return expression;
+}
+
+NumberPtr Parser::parseSum(bool& precedence) {
+    const auto readOperand = [&] { return parseOperand(precedence); };
+    if (line_.skipBlanks() == 0) return std::make_unique<Zero>();
+    // A leading minus subtracts the whole first product from zero.
+    const bool negative = line_.accept('-');
+    NumberPtr first = readOperand();
+    if (negative) {
+        if (precedence) {
+            first = parseChain<NumberChain>(line_, std::move(first), Operators::Multiplying, precedence, readOperand);
+        }
+        first = std::make_unique<Negation>(std::move(first));
+    }
+    return parseChain<NumberChain>(line_, std::move(first), Operators::All, precedence, readOperand);
+}
+
+NumberPtr Parser::parseOperand(bool& precedence) {
+    const Nesting nesting(*this);
+    const int first = line_.skipBlanks();
+    if (aborted()) return nullptr;
+    if (first == '{' && atConditional()) return parseConditionalNumber(precedence);
+    if (isDigit(first) || first == '!' || first == '{' || (first == '.' && isDigit(line_.peekAfter()))) {
+        return parseLiteral();
+    }
+    if (line_.accept('+')) return parseOperand(precedence);
+    if (line_.accept('-')) return std::make_unique<Negation>(parseOperand(precedence));
+    if (!line_.accept('(')) return parseNamedOperand();
+    precedence = true;
+    NumberPtr inner = parseSum(precedence);
+    expect(')', Error::UnbalancedParentheses);
+    return inner;
+}
+
+NumberPtr Parser::parseNamedOperand() {
+    if (const BuiltinFunction* function = takeFunctionName()) {
+        return std::make_unique<BuiltinNumber>(parseFunction(*function));
+    }
+    const std::size_t start = line_.position();
+    auto name = scanIdentifier(context_);
+    if (!name) return nullptr;
+    if (line_.peek() == '(') return std::make_unique<UserFunction>(std::move(*name), parseArguments());
+    line_.seek(start);
+    return numberOf(parsePlace().place);
+}
+
+NumberPtr Parser::numberOf(Place place) {
+    if (aborted()) return nullptr;
+    if (place.isPlainName()) return std::make_unique<NumberVariable>(*place.symbol);
+    return std::make_unique<NumberPlace>(std::move(place));
+}
+
+/// Braces without a question mark hold a date and a time.
+bool Parser::atConditional() const {
+    return line_.rest().substr(0, findClosing('}')).find('?') != std::string_view::npos;
+}
+
+NumberPtr Parser::parseConditionalNumber(bool& precedence) {
+    auto node = std::make_unique<ConditionalNumber>();
+    line_.nextChar();
+    node->condition = parseConnectedTests();
+    if (!expect('?', Error::BadConditionalValue)) return nullptr;
+    node->whenTrue = parseSum(precedence);
+    if (!expect(':', Error::BadConditionalValue)) return nullptr;
+    node->whenFalse = parseSum(precedence);
+    expect('}', Error::BadConditionalValue);
+    return node;
+}
+
+}  // namespace tuvak::inline interp

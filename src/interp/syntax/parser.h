@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interp/call_arguments.h"
+#include "interp/syntax/nodes.h"
+
+namespace tuvak::inline interp {
+
+struct BuiltinFunction;
+
+/// What the parser assumed about a name. The same text means different things for a text, a number, an array and a
+/// record, so a kept form holds only as long as its assumptions do.
+struct Assumption {
+    enum class About : std::uint8_t {
+        /// The name has no variable.
+        Absence,
+        /// The kind of the variable, and for a record which one it is.
+        Kind,
+        /// The value can be substituted into a quoted text without changing how that is read.
+        PlainValue,
+    };
+
+    Symbol* symbol = nullptr;
+    About about = About::Absence;
+    VariableKind kind = VariableKind::Flag;
+    std::uint64_t serial = 0;
+
+    bool holds(Variables& variables) const;
+};
+
+/// Whether the value of a variable is plain in the sense above.
+bool hasPlainValue(const Variable& variable);
+
+/// What a place holds, as far as the grammar cares.
+enum class PlaceClass { Undefined, Flag, Number, Text, Lines, Other };
+
+/// A place that has just been parsed.
+struct ParsedPlace {
+    Place place;
+    /// Filled in if the caller asked for it, or if a member, an index or a range follows the name.
+    PlaceClass placeClass = PlaceClass::Undefined;
+};
+
+struct CallNode : Node {
+    virtual std::optional<CallArguments> evaluate(InterpreterContext& context) const = 0;
+};
+
+/// A call of a built-in function.
+struct FunctionNode : Node {
+    virtual NumericValue evaluateNumber(InterpreterContext& context) const = 0;
+    virtual void appendText(InterpreterContext& context, std::string& text) const = 0;
+};
+
+/// Reads the statement line from the scan position on. A syntax error is raised at once; the nodes that come back after
+/// it may be null or incomplete and must not be evaluated.
+class Parser {
+public:
+    explicit Parser(InterpreterContext& context) : context_(context), line_(context.line) {}
+
+    // numbers.cpp
+    NumberExpression parseExpression();
+    // integers.cpp
+    enum class Star { Multiplies, StandsForEnd };
+    IntegerPtr parseInteger(Star star = Star::Multiplies);
+    // literals.cpp
+    NumberPtr parseLiteral();
+    // texts.cpp
+    TextPtr parseText();
+    // conditions.cpp
+    TestPtr parseCondition();
+    // places.cpp
+    enum class Classify { No, Yes };
+    ParsedPlace parsePlace(Classify classify = Classify::No);
+    Place parseName();
+    Range parseRange();
+    // calls.cpp
+    std::unique_ptr<CallNode> parseArguments();
+    // assignments.cpp
+    /// Null without an error if the statement is no assignment.
+    ActionPtr parseAssignments();
+    ActionPtr parseIncrement(Operator operation);
+
+    /// False if the nodes depend on more than the assumptions say, such as the value of an index in a name.
+    bool reusable() const { return reusable_; }
+    std::vector<Assumption> takeAssumptions() { return std::move(assumptions_); }
+
+private:
+    /// Counts the brackets that are open, and refuses more than a program can mean.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser);
+        ~Nesting() { --parser_.depth_; }
+
+    private:
+        Parser& parser_;
+    };
+
+    enum class AssignmentForm;
+
+    /// Takes a character behind any blanks, or raises the error.
+    bool expect(char character, Error error);
+    /// The index of the `bracket` that closes the one at the scan position, in rest(), without substituting.
+    std::size_t findClosing(char bracket) const;
+    void assume(const Assumption& assumption);
+    Variable* inspect(const Place& place);
+
+    /// `precedence`: products are formed first. It comes on at the first parenthesis and stays on.
+    NumberPtr parseSum(bool& precedence);
+    NumberPtr parseOperand(bool& precedence);
+    NumberPtr parseNamedOperand();
+    NumberPtr parseConditionalNumber(bool& precedence);
+    NumberPtr numberOf(Place place);
+    bool atConditional() const;
+
+    IntegerPtr parseIntegerSum(bool& precedence, Star star);
+    IntegerPtr parseIntegerTerm(bool& precedence, Star star);
+
+    TextPtr parsePiece();
+    TextPtr parseQuotedPiece();
+    TextPtr parseNamedPiece();
+    TextPtr parseConditionalText();
+    Symbol* takePlainSubstitution();
+
+    TestPtr parseConnectedTests();
+    TestPtr parseTest();
+    TestPtr parseGroup();
+    TestPtr parseComparison();
+    TestPtr parseNamedComparison();
+    TestPtr parseNumberComparison(NumberExpression left);
+    TestPtr parseTextComparison(TextPtr left, bool leftIsField);
+    TestPtr parseFlagTest(Place place);
+    bool atGroup() const;
+    bool atLoneTextField();
+    bool takeAlternative();
+
+    void parseArrayIndexes(Place& place);
+    void parseMember(Place& place, const Variable& variable);
+    void parseFieldIndex(Place& place);
+    void skipSelectors();
+
+    /// The built-in function whose name and "(" stand at the scan position; they are taken.
+    const BuiltinFunction* takeFunctionName();
+    std::unique_ptr<FunctionNode> parseFunction(const BuiltinFunction& function);
+    std::optional<Place> takeLonePlace();
+    bool atTextArgument();
+
+    std::optional<AssignmentForm> findAssignmentForm();
+    ActionPtr parseAssignment(AssignmentForm form);
+    ParsedPlace parseTarget(Classify classify);
+    ActionPtr parseNumberAssignment(AssignmentForm form);
+    ActionPtr parseOuterAssignment(ParsedPlace target);
+    ActionPtr parseUpdate(ParsedPlace target, Operator operation, bool trims);
+
+    InterpreterContext& context_;
+    StatementLine& line_;
+    std::vector<Assumption> assumptions_;
+    bool reusable_ = true;
+    /// Inside "flag?=...", where a comma may begin the next assignment.
+    bool inFlagAssignment_ = false;
+    int depth_ = 0;
+};
+
+}  // namespace tuvak::inline interp

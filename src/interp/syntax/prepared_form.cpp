@@ -1,0 +1,43 @@
+#include "interp/syntax/prepared_form.h"
+
+namespace tuvak::inline interp {
+
+PreparedForms::PreparedForms() = default;
+PreparedForms::PreparedForms(PreparedForms&&) noexcept = default;
+PreparedForms& PreparedForms::operator=(PreparedForms&&) noexcept = default;
+
+PreparedForms::~PreparedForms() {
+    while (first_) first_ = std::move(first_->next);
+}
+
+void PreparedForms::keep(std::unique_ptr<PreparedForm> form) {
+    std::unique_ptr<PreparedForm>* link = &first_;
+    while (*link && ((*link)->start != form->start || (*link)->grammar != form->grammar)) link = &(*link)->next;
+    if (*link) form->next = std::move((*link)->next);
+    *link = std::move(form);
+}
+
+PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunction parse,
+                        std::unique_ptr<PreparedForm>& temporary) {
+    StatementLine& line = context.line;
+    const PreparedForm* older = findPreparedForm(line, grammar);
+    const bool olderIsRunning = older && older->running;
+    const std::size_t start = line.position();
+
+    Parser parser(context);
+    std::unique_ptr<Node> root = aborted() ? nullptr : parse(parser);
+    if (!root || aborted()) return nullptr;
+
+    temporary.reset(new PreparedForm{.grammar = grammar,
+                                     .start = start,
+                                     .end = line.position(),
+                                     .switches = syntaxSwitches(),
+                                     .assumptions = parser.takeAssumptions(),
+                                     .root = std::move(root)});
+    PreparedForm* form = temporary.get();
+    // A substitution during the parse has taken the forms away from the line.
+    if (line.preparedForms() && parser.reusable() && !olderIsRunning) line.preparedForms()->keep(std::move(temporary));
+    return form;
+}
+
+}  // namespace tuvak::inline interp

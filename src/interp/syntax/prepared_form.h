@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "interp/prepared_forms.h"
+#include "interp/syntax/parser.h"
+#include "runtime/scoped.h"
+
+namespace tuvak::inline interp {
+
+/// The ways in which a place of a line can be read.
+enum class Grammar : std::uint8_t {
+    Number,
+    Integer,
+    Text,
+    Condition,
+    Assignment,
+    Increment,
+    Decrement,
+    Arguments,
+    Name,
+    Place,
+};
+
+/// The switches that change how a text is parsed.
+inline unsigned syntaxSwitches() {
+    const LanguageSettings& language = settings().language;
+    return language.precedence | language.identifierLexer << 1 | language.version3 << 2 | language.substitution << 3 |
+           language.repeatedSubstitution << 4;
+}
+
+/// What was parsed at one place of a line.
+class PreparedForm {
+public:
+    Grammar grammar = Grammar::Number;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    unsigned switches = 0;
+    std::vector<Assumption> assumptions;
+    std::unique_ptr<Node> root;
+    /// A form that is being evaluated is not replaced.
+    bool running = false;
+    std::unique_ptr<PreparedForm> next;
+
+    bool isValid(Variables& variables) const {
+        if (switches != syntaxSwitches()) return false;
+        for (const Assumption& assumption : assumptions) {
+            if (!assumption.holds(variables)) return false;
+        }
+        return true;
+    }
+};
+
+inline PreparedForm* findPreparedForm(const StatementLine& line, Grammar grammar) {
+    PreparedForm* form = line.preparedForms() ? line.preparedForms()->first() : nullptr;
+    while (form && (form->start != line.position() || form->grammar != grammar)) form = form->next.get();
+    return form;
+}
+
+using ParseFunction = std::unique_ptr<Node> (*)(Parser& parser);
+
+/// Parses at the scan position. The form goes to the line's prepared forms if it can be used again, and else into
+/// `temporary`. Null after an error, or if `parse` found nothing.
+PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunction parse,
+                        std::unique_ptr<PreparedForm>& temporary);
+
+/// Hands what stands at the scan position to `use`, parsed now or earlier, with the scan behind it.
+/// False if there is nothing or an error was raised.
+template <typename Root, typename Use>
+bool withParsed(InterpreterContext& context, Grammar grammar, ParseFunction parse, Use use) {
+    std::unique_ptr<PreparedForm> temporary;
+    PreparedForm* form = findPreparedForm(context.line, grammar);
+    if (form && form->isValid(context.variables)) [[likely]] {
+        context.line.seek(form->end);
+    } else if (form = parseForm(context, grammar, parse, temporary); !form) {
+        return false;
+    }
+    const ScopedValue running(form->running, true);
+    use(static_cast<const Root&>(*form->root));
+    return !aborted();
+}
+
+}  // namespace tuvak::inline interp

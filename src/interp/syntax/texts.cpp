@@ -1,0 +1,255 @@
+// Text expressions.
+
+#include <algorithm>
+
+#include "interp/expressions.h"
+#include "interp/functions.h"
+#include "interp/line_source.h"
+#include "interp/scanner.h"
+#include "interp/substitution.h"
+#include "interp/syntax/parser.h"
+#include "interp/variable_objects.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "screen/dialogs.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+/// How much of a memo a text takes.
+constexpr std::size_t kMemoRoom = kMaxLineLength - 100;
+
+/// Turns the NUL bytes from `start` on into blanks, but not those inside codes.
+void blankNuls(std::string& text, std::size_t start) {
+    if (text.find('\0', start) == std::string::npos) return;
+    for (std::size_t index = start; index < text.size(); index += codedSizeAt(text, index)) {
+        if (text[index] == '\0') text[index] = ' ';
+    }
+}
+
+struct Literal final : TextNode {
+    explicit Literal(std::string literal) : value(std::move(literal)) {}
+    void append(InterpreterContext&, LineEnds, std::string& text) const override { text += value; }
+
+    std::string value;
+};
+
+/// 'name' inside quotes, where the value is plain: it gives what substitution would, and leaves the line as it is.
+struct PlainSubstitution final : TextNode {
+    explicit PlainSubstitution(Symbol& name) : symbol(name) {}
+    void append(InterpreterContext& context, LineEnds, std::string& text) const override {
+        const Variable* variable = requireVariable(context, symbol);
+        if (!variable) return;
+        if (variable->kind == VariableKind::Number) appendFormattedNumber(variable->number, 0, text);
+        if (variable->kind == VariableKind::Text) text += variable->text;
+    }
+
+    Symbol& symbol;
+};
+
+struct Concatenation final : TextNode {
+    struct Piece {
+        TextPtr node;
+        /// It was joined by "|".
+        bool trims = false;
+    };
+
+    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
+        const std::size_t start = text.size();
+        for (const Piece& piece : pieces) {
+            if (piece.trims) text.resize(start + trimRight(std::string_view(text).substr(start)).size());
+            piece.node->append(context, lineEnds, text);
+        }
+    }
+
+    std::vector<Piece> pieces;
+};
+
+TextPtr joined(std::vector<Concatenation::Piece> pieces) {
+    if (pieces.size() == 1) return std::move(pieces.front().node);
+    auto node = std::make_unique<Concatenation>();
+    node->pieces = std::move(pieces);
+    return node;
+}
+
+struct Substring final : TextNode {
+    Substring(TextPtr node, Range bounds) : whole(std::move(node)), range(std::move(bounds)) {}
+    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
+        const std::size_t start = text.size();
+        whole->append(context, lineEnds, text);
+        const std::string_view value = std::string_view(text).substr(start);
+        const auto part = range.overCharacters(context, characterCount(value));
+        if (!part) return;
+        const std::size_t from = characterOffset(value, part->start);
+        text.resize(start + characterOffset(value, part->end));
+        text.erase(start, from);
+    }
+
+    TextPtr whole;
+    Range range;
+};
+
+/// A variable, an array element or a field. Flags and numbers give no text.
+struct PlaceText final : TextNode {
+    explicit PlaceText(Place where) : place(std::move(where)) {}
+
+    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
+        const std::size_t start = text.size();
+        const Variable* plain = place.isPlainName() ? context.variables.findVariable(*place.symbol) : nullptr;
+        if (plain && plain->kind == VariableKind::Text) [[likely]] {
+            text += plain->text;
+        } else if (const auto reference = place.resolve(context)) {
+            appendReferred(context, *reference, lineEnds, text);
+        }
+        blankNuls(text, start);
+    }
+
+    void appendReferred(InterpreterContext& context, const VariableReference& reference, LineEnds lineEnds,
+                        std::string& text) const {
+        Variable* variable = requireVariable(context, *reference.symbol);
+        if (!variable) return;
+        if (auto* file = variable->objectAs<MemoryFile>()) return appendLines(context, *file, lineEnds, text);
+        if (reference.field && reference.field->valueClass == FieldClass::Number) {
+            return raiseRuntimeError(Error::WrongVariableKind);
+        }
+        auto value = readValue(context, reference);
+        auto* stored = value ? std::get_if<std::string>(&*value) : nullptr;
+        if (!stored) return;
+        if (reference.field && reference.field->valueClass == FieldClass::Memo) {
+            MemoryFile memo(std::move(*stored));
+            return appendLines(context, memo, lineEnds, text);
+        }
+        text += *stored;
+    }
+
+    void appendLines(InterpreterContext& context, MemoryFile& file, LineEnds lineEnds, std::string& text) const {
+        const auto range =
+            lines ? lines->overLines(context, file) : BlockRange{BlockRange::Mode::Bytes, 1, file.bytes.size()};
+        if (!range) return;
+        std::string_view part = takeBlockRange(file, *range);
+        context.variables.setFlag(SystemVariable::Eof, file.position >= file.bytes.size());
+        if (lineEnds == LineEnds::AsStored) {
+            text += part;
+            return;
+        }
+        if (text.size() + part.size() > kMemoRoom) {
+            showMessageBox(place.symbol->name, fromUtf8("Memo je příliš dlouhá!"));
+            part = part.substr(0, kMemoRoom - std::min(kMemoRoom, text.size()));
+        }
+        MemoryFile selection{std::string(part)};
+        while (const auto line = selection.readLine()) {
+            if (selection.lineNumber > 1) text += kLineSeparator;
+            text += *line;
+        }
+    }
+
+    Place place;
+    /// The range behind a memo or a memory file.
+    std::optional<Range> lines;
+};
+
+struct BuiltinText final : TextNode {
+    explicit BuiltinText(std::unique_ptr<FunctionNode> node) : function(std::move(node)) {}
+    void append(InterpreterContext& context, LineEnds, std::string& text) const override {
+        const std::size_t start = text.size();
+        function->appendText(context, text);
+        if (!keepsNuls) blankNuls(text, start);
+    }
+
+    std::unique_ptr<FunctionNode> function;
+    bool keepsNuls = false;
+};
+
+struct ConditionalText final : TextNode {
+    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
+        (condition->holds(context) ? whenTrue : whenFalse)->append(context, lineEnds, text);
+    }
+
+    TestPtr condition;
+    TextPtr whenTrue;
+    TextPtr whenFalse;
+};
+
+}  // namespace
+
+TextPtr Parser::parseText() {
+    const Nesting nesting(*this);
+    std::vector<Concatenation::Piece> pieces;
+    for (bool trims = false; !aborted();) {
+        pieces.push_back({parsePiece(), trims});
+        const int next = line_.skipBlanks();
+        trims = next == '|' && line_.peekAfter() != '|';
+        if (!trims && next != '+') break;
+        line_.nextChar();
+    }
+    return joined(std::move(pieces));
+}
+
+TextPtr Parser::parsePiece() {
+    const int first = line_.skipBlanks();
+    TextPtr piece = first == '{'                     ? parseConditionalText()
+                    : isQuote(first) || first == '@' ? parseQuotedPiece()
+                                                     : parseNamedPiece();
+    if (aborted() || line_.peek() != '[') return piece;
+    return std::make_unique<Substring>(std::move(piece), parseRange());
+}
+
+TextPtr Parser::parseQuotedPiece() {
+    const int quote = line_.nextChar();
+    std::vector<Concatenation::Piece> pieces;
+    std::string literal;
+    while (!aborted() && appendQuotedRun(context_, quote, literal) == QuotedStop::Apostrophe) {
+        Symbol* symbol = takePlainSubstitution();
+        if (!symbol) {
+            line_.peek();
+            continue;
+        }
+        if (!literal.empty()) pieces.push_back({std::make_unique<Literal>(std::exchange(literal, {}))});
+        pieces.push_back({std::make_unique<PlainSubstitution>(*symbol)});
+    }
+    if (pieces.empty() || !literal.empty()) pieces.push_back({std::make_unique<Literal>(std::move(literal))});
+    return joined(std::move(pieces));
+}
+
+/// Takes the form 'name' at the scan position if its variable has a plain value.
+Symbol* Parser::takePlainSubstitution() {
+    const std::string_view rest = line_.rest().substr(1);
+    const std::string_view name = rest.substr(0, rest.find('\''));
+    if (settings().language.repeatedSubstitution || name.empty() || name.size() == rest.size() ||
+        !isAsciiLetter(name.front()) || !std::ranges::all_of(name, continuesIdentifier)) {
+        return nullptr;
+    }
+    Symbol& symbol = context_.variables.intern(toLowerCz(name));
+    const Variable* variable = context_.variables.findVariable(symbol);
+    if (!variable || !hasPlainValue(*variable)) return nullptr;
+    assume({&symbol, Assumption::About::PlainValue});
+    line_.seek(line_.position() + name.size() + 2);
+    return &symbol;
+}
+
+TextPtr Parser::parseNamedPiece() {
+    if (const BuiltinFunction* function = takeFunctionName()) {
+        auto node = std::make_unique<BuiltinText>(parseFunction(*function));
+        node->keepsNuls = function->name == "char";
+        return node;
+    }
+    ParsedPlace parsed = parsePlace();
+    auto node = std::make_unique<PlaceText>(std::move(parsed.place));
+    if (parsed.placeClass == PlaceClass::Lines && line_.peek() == '[') node->lines = parseRange();
+    return node;
+}
+
+TextPtr Parser::parseConditionalText() {
+    auto node = std::make_unique<ConditionalText>();
+    line_.nextChar();
+    node->condition = parseConnectedTests();
+    if (!expect('?', Error::BadConditionalValue)) return nullptr;
+    node->whenTrue = parseText();
+    if (!expect(':', Error::BadConditionalValue)) return nullptr;
+    node->whenFalse = parseText();
+    expect('}', Error::BadConditionalValue);
+    return node;
+}
+
+}  // namespace tuvak::inline interp
