@@ -76,6 +76,8 @@ struct MenuItem {
     bool enabled = true;
     bool greyed = false;
     std::vector<MenuItem> children;
+
+    bool operator==(const MenuItem&) const = default;
 };
 using Menu = std::vector<MenuItem>;
 
@@ -128,6 +130,8 @@ public:
     virtual void closeWindow(WindowId window) = 0;
     virtual void setTitle(WindowId window, std::string_view title) = 0;
     virtual void setShowState(WindowId window, ShowState state) = 0;
+    /// What a window is called in the desktop's task bar while it is `ShowState::Hidden`.
+    virtual void setTrayTip(WindowId window, std::string_view tip) = 0;
     [[nodiscard]] virtual ShowState showState(WindowId window) = 0;
     virtual void moveWindow(WindowId window, PixelPoint position) = 0;
     /// Where the window's content lies on the desktop.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 /// What the user does, as the display reports it.
@@ -23,12 +24,29 @@ struct PixelRect {
     int height = 0;
     int width = 0;
 
+    static PixelRect of(PixelSize size) { return {0, 0, size.height, size.width}; }
+
     bool operator==(const PixelRect&) const = default;
     [[nodiscard]] int bottom() const { return top + height; }
     [[nodiscard]] int right() const { return left + width; }
     [[nodiscard]] bool empty() const { return height <= 0 || width <= 0; }
     [[nodiscard]] bool contains(PixelPoint point) const {
         return point.y >= top && point.y < bottom() && point.x >= left && point.x < right();
+    }
+    [[nodiscard]] PixelRect inset(int margin) const {
+        return {top + margin, left + margin, height - 2 * margin, width - 2 * margin};
+    }
+    [[nodiscard]] PixelRect intersected(PixelRect other) const {
+        const int y = std::max(top, other.top);
+        const int x = std::max(left, other.left);
+        return {y, x, std::min(bottom(), other.bottom()) - y, std::min(right(), other.right()) - x};
+    }
+    /// An empty rectangle counts for nothing.
+    [[nodiscard]] PixelRect united(PixelRect other) const {
+        if (empty() || other.empty()) return empty() ? other : *this;
+        const int y = std::min(top, other.top);
+        const int x = std::min(left, other.left);
+        return {y, x, std::max(bottom(), other.bottom()) - y, std::max(right(), other.right()) - x};
     }
 };
 

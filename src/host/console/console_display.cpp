@@ -113,6 +113,7 @@ public:
     void closeWindow(WindowId) override {}
     void setTitle(WindowId, std::string_view) override {}
     void setShowState(WindowId, ShowState state) override { showState_ = state; }
+    void setTrayTip(WindowId, std::string_view) override {}
     ShowState showState(WindowId) override { return showState_; }
     void moveWindow(WindowId, PixelPoint) override {}
     PixelRect windowRect(WindowId) override { return workArea(); }

@@ -46,10 +46,7 @@ int runInterpreter(const std::function<int()>& interpreter) {
     return inputQueue().terminated() ? kExitTerminated : exitCode;
 }
 
-void showAs(ShowState state) {
-    if (host::display().showState(kMainWindow) == ShowState::Hidden) setWindowTitle(title);
-    host::display().setShowState(kMainWindow, state);
-}
+void showAs(ShowState state) { host::display().setShowState(kMainWindow, state); }
 
 }  // namespace
 
@@ -85,8 +82,8 @@ void maximizeMainWindow() { showAs(ShowState::Maximised); }
 void restoreMainWindow() { showAs(ShowState::Normal); }
 
 void hideMainWindowToTray(std::string_view tip) {
-    host::display().setTitle(kMainWindow, toUtf8(tip.empty() ? title : tip));
-    host::display().setShowState(kMainWindow, ShowState::Hidden);
+    host::display().setTrayTip(kMainWindow, toUtf8(tip));
+    showAs(ShowState::Hidden);
 }
 
 bool mainWindowIsMinimized() { return host::display().showState(kMainWindow) == ShowState::Minimised; }
