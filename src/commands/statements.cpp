@@ -1,11 +1,20 @@
 #include "commands/statements.h"
 
+#include "commands/program/program_statements.h"
+#include "commands/text_files.h"
 #include "commands/text_tests.h"
 #include "commands/variable_statements.h"
 
 namespace tuvak::inline commands {
 
 void registerStatements(StatementRegistry& statements) {
+    registerFlowStatements(statements);
+    registerCallStatements(statements);
+    registerSwitchStatements(statements);
+    registerMacroStatements(statements);
+    registerTextStatements(statements);
+    registerTextFileStatements(statements);
+    registerCompilerStatements(statements);
     registerTextTestStatements(statements);
     registerVariableStatements(statements);
 }

@@ -101,9 +101,4 @@ KeywordMatch matchKeyword(std::string_view text) {
     return match;
 }
 
-bool isStatementGroup(KeywordGroup group) {
-    using enum KeywordGroup;
-    return group != None && group != Switch && group != Comparison && group != Connector && group != SystemWord;
-}
-
 }  // namespace tuvak::inline interp

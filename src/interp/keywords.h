@@ -84,6 +84,9 @@ struct KeywordMatch {
 KeywordMatch matchKeyword(std::string_view text);
 
 /// False for the words that occur only inside statements: switch names, operators, "$" words.
-bool isStatementGroup(KeywordGroup group);
+constexpr bool isStatementGroup(KeywordGroup group) {
+    using enum KeywordGroup;
+    return group != None && group != Switch && group != Comparison && group != Connector && group != SystemWord;
+}
 
 }  // namespace tuvak::inline interp

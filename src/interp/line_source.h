@@ -4,7 +4,7 @@
 #include <string>
 
 namespace tuvak::inline runtime {
-struct FileBlock;
+class FileBlock;
 }
 
 namespace tuvak::inline interp {
@@ -34,6 +34,9 @@ public:
 /// Reads the line at the block's read position and moves behind it. A line ends at LF or before a form feed, CR is
 /// dropped, and UTF-8 and UTF-16 are converted as the block's encoding says. False at the end of the file.
 bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength = kMaxLineLength);
+
+/// Bytes of a text file, converted from the block's encoding to the internal code page.
+std::string decodeSourceBytes(std::string bytes, const FileBlock& block);
 
 /// The lines of an open file, which must outlive the source.
 class FileLineSource final : public LineSource {

@@ -16,11 +16,6 @@ void StatementRegistry::add(std::initializer_list<std::string_view> keywords, co
     for (const std::string_view keyword : keywords) add(keyword, handler);
 }
 
-const StatementHandler* StatementRegistry::find(Keyword keyword) const {
-    const StatementHandler& entry = handlers_[static_cast<std::size_t>(keyword.group)][keyword.code];
-    return entry ? &entry : nullptr;
-}
-
 std::vector<std::string_view> StatementRegistry::keywordsWithoutHandler() const {
     std::vector<std::string_view> texts;
     for (const auto& [text, keyword] : kKeywordTable) {

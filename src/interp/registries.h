@@ -26,7 +26,10 @@ public:
     void add(std::initializer_list<std::string_view> keywords, const StatementHandler& handler);
 
     /// Null when the statement has no handler; running it is then error 75.
-    const StatementHandler* find(Keyword keyword) const;
+    const StatementHandler* find(Keyword keyword) const {
+        const StatementHandler& entry = handlers_[static_cast<std::size_t>(keyword.group)][keyword.code];
+        return entry ? &entry : nullptr;
+    }
 
     /// The texts of the statement keywords that nothing runs, utilities included, in the order of the keyword table.
     std::vector<std::string_view> keywordsWithoutHandler() const;
@@ -75,14 +78,11 @@ private:
     std::vector<Reset> resets_;
 };
 
-/// The places where the run loop hands over to a higher floor. An empty hook is left out.
+/// The places where the run loop hands over to a higher floor. An empty hook is left out. The break menu is
+/// InputClient::breakHandler.
 struct RunHooks {
     /// The debugger: told of each line before it runs, and of each call and jump, while tracing is on.
     std::function<void(InterpreterContext&, std::string_view text)> trace;
-
-    /// The break menu: the break key was pressed while breaking is allowed. It throws Abort to stop the program.
-    /// Without it the break key stops the program at once.
-    std::function<void(InterpreterContext&)> breakKey;
 
     /// Offered every text line (";text") before it is printed; answers true when a menu being built has taken it.
     std::function<bool(InterpreterContext&, std::string_view text)> collectText;

@@ -49,7 +49,8 @@ struct LanguageSettings {
     bool data = false;                  ///< "data"
     bool comment = false;               ///< "comment"
     bool textComment = false;           ///< "txtcomment"
-    bool macro = false;                 ///< "macro"
+    bool textSwitch = false;            ///< `.estxt`, `.dstxt`
+    bool macro = true;                  ///< "macro"
     bool paragraph = false;             ///< "paragraf"
     bool escape = false;                ///< "esc"
     bool carriageReturn = false;        ///< "cr"

@@ -131,7 +131,10 @@ void clearKeyAssignments();
 /// at all. When it runs out, a hard limit abandons the statement and a soft one sets `closeRequested`.
 enum class TimeLimitKind { Hard, Soft };
 void setRunTimeLimit(int limit, TimeLimitKind kind = TimeLimitKind::Hard);
-/// Starts the thread's time limit anew, if it has one.
+void setTimeLimitKind(TimeLimitKind kind);
+/// Whether a hard limit has run out since it was set.
+bool timeLimitRanOut();
+/// Starts a positive limit anew: it is the time that one statement may take, while a negative one is for the whole run.
 void setWaitDeadline();
 
 /// The clock that polls draw on the screen once a second.

@@ -65,6 +65,8 @@ struct TimeLimit {
     milliseconds length{};
     TimeLimitKind kind = TimeLimitKind::Hard;
     std::optional<Clock::time_point> deadline;
+    bool perStatement = false;
+    bool ranOut = false;
 };
 
 struct ScreenClock {
@@ -121,21 +123,30 @@ void serveTimeLimit() {
         timeLimit.length = {};
         return requestClose(CloseCause::TimeLimit);
     }
+    timeLimit.ranOut = true;
     runState().status = RunStatus::Aborted;
     throw Abort{RunStatus::Aborted};
+}
+
+void startTimeLimit() {
+    if (timeLimit.length == milliseconds::zero()) return;
+    timeLimit.deadline = Clock::now() + timeLimit.length;
+    alarm.set(*timeLimit.deadline);
 }
 
 }  // namespace
 
 void setRunTimeLimit(int limit, TimeLimitKind kind) {
-    timeLimit = {.length = limit >= 0 ? limit * kLimitUnit : -(limit * kTick), .kind = kind};
-    setWaitDeadline();
+    timeLimit = {.length = limit >= 0 ? limit * kLimitUnit : -(limit * kTick), .kind = kind, .perStatement = limit > 0};
+    startTimeLimit();
 }
 
+void setTimeLimitKind(TimeLimitKind kind) { timeLimit.kind = kind; }
+
+bool timeLimitRanOut() { return timeLimit.ranOut; }
+
 void setWaitDeadline() {
-    if (timeLimit.length == milliseconds::zero()) return;
-    timeLimit.deadline = Clock::now() + timeLimit.length;
-    alarm.set(*timeLimit.deadline);
+    if (timeLimit.perStatement) startTimeLimit();
 }
 
 void setClock(const ClockOptions& options) {

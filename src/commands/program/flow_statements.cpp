@@ -1,0 +1,101 @@
+#include "commands/program/program_statements.h"
+#include "interp/expressions.h"
+#include "interp/program/blocks.h"
+#include "interp/program/calls.h"
+#include "interp/references.h"
+#include "interp/scanner.h"
+#include "runtime/run_state.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+Action branchOn(InterpreterContext& context, std::optional<bool> truth, bool wanted) {
+    return truth ? selectBranch(context, *truth == wanted) : Action::Failed;
+}
+
+Action branchIf(InterpreterContext& context) { return branchOn(context, evalCondition(context), true); }
+
+Action branchIfNot(InterpreterContext& context) {
+    if (context.line.skipBlanks() != '(') return fail(Error::IfNotWithoutParenthesis);
+    return branchOn(context, evalCondition(context), false);
+}
+
+/// .ifnth: like .if, except that the line is passed over while threads of the program run.
+Action branchIfNoThreads(InterpreterContext& context) {
+    const bool threadsRun = runningWorkerCount() > 0 || context.threadNumber != kMainThreadNumber;
+    return threadsRun ? Action::NextLine : branchIf(context);
+}
+
+std::optional<bool> testDefined(InterpreterContext& context) {
+    const Symbol* symbol = readVariableName(context);
+    return symbol ? std::optional(context.variables.isDefined(symbol->name)) : std::nullopt;
+}
+
+std::optional<bool> testFlag(InterpreterContext& context) {
+    const std::optional<VariableReference> reference = readVariableReference(context);
+    return reference ? readFlag(context, *reference) : std::nullopt;
+}
+
+Action leaveLoops(InterpreterContext& context) {
+    if (!statementRest(context)) return breakLoops(context, 1);
+    const std::optional<IntArgument> count = evalIntArgument(context);
+    return count ? breakLoops(context, count->value) : Action::Failed;
+}
+
+Action jump(InterpreterContext& context) {
+    const std::optional<std::string> label = scanLabelName(context);
+    return label ? jumpToLabel(context, *label) : Action::Failed;
+}
+
+/// .gt variable, value, label, value, label, ? label
+Action jumpByValue(InterpreterContext& context) {
+    StatementLine& line = context.line;
+    const std::optional<VariableReference> reference = readVariableReference(context);
+    const std::optional<Value> subject = reference ? readValue(context, *reference) : std::nullopt;
+    if (!subject) return Action::Failed;
+    const NumericValue* number = std::get_if<NumericValue>(&*subject);
+    if (!number) return fail(Error::NumericVariableExpected);
+
+    std::optional<std::string> otherwise;
+    for (line.accept(','); statementRest(context); line.accept(',')) {
+        const bool isDefault = line.accept('?');
+        const std::optional<NumericValue> value = isDefault ? std::nullopt : evalExpression(context);
+        line.accept(',');
+        const std::optional<std::string> label = aborted() ? std::nullopt : scanLabelName(context);
+        if (!label) return Action::Failed;
+        if (isDefault) {
+            otherwise = label;
+        } else if (numCompare(*value, *number) == 0) {
+            return jumpToLabel(context, *label);
+        }
+    }
+    return otherwise ? jumpToLabel(context, *otherwise) : Action::Continue;
+}
+
+}  // namespace
+
+void registerFlowStatements(StatementRegistry& statements) {
+    using Context = InterpreterContext;
+    statements.add(".if", branchIf);
+    statements.add(".ifnot", branchIfNot);
+    statements.add(".ifnth", branchIfNoThreads);
+    statements.add(".ifdf", [](Context& context) { return branchOn(context, testDefined(context), true); });
+    statements.add(".ifndf", [](Context& context) { return branchOn(context, testDefined(context), false); });
+    statements.add(".ift", [](Context& context) { return branchOn(context, testFlag(context), true); });
+    statements.add(".iff", [](Context& context) { return branchOn(context, testFlag(context), false); });
+
+    statements.add(".begin", [](Context&) { return fail(Error::MisplacedBlockWord); });
+    statements.add(".else", skipElseBranch);
+    statements.add(".end", closeBlock);
+
+    statements.add(".do", [](Context& context) { return openLoop(context, LoopBody::FollowingLines); });
+    statements.add(".rep", [](Context& context) { return openLoop(context, LoopBody::RestOfLine); });
+    statements.add(".end_do", repeatLoop);
+    statements.add(".continue", continueLoop);
+    statements.add(".break", leaveLoops);
+
+    statements.add(".goto", jump);
+    statements.add(".gt", jumpByValue);
+}
+
+}  // namespace tuvak::inline commands

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "interp/registries.h"
+
+namespace tuvak::inline commands {
+
+/// .open, .data, .read, .close and their relatives.
+void registerTextFileStatements(StatementRegistry& statements);
+
+/// .enable data, .edt: reads the number of a file, and copies the program's following lines into it.
+Action copyDataBlock(InterpreterContext& context);
+
+}  // namespace tuvak::inline commands

@@ -1,0 +1,78 @@
+#include "interp/interpreter_thread.h"
+
+#include "interp/program/calls.h"
+#include "interp/program/end_of_run.h"
+#include "interp/program/run_loop.h"
+#include "runtime/run_state.h"
+#include "screen/attention.h"
+#include "screen/screen_state.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr std::string_view kDefaultProgram = "login";
+constexpr std::string_view kRestartProgram = "RM";
+
+bool programExists(std::string_view name) {
+    FileBlock block;
+    return openProgramFile(block, name);
+}
+
+Action startProgram(InterpreterContext& context, std::string_view name, std::vector<std::string> arguments) {
+    std::shared_ptr<ProgramText> text = loadProgram(context, name);
+    return text ? callProgram(context, {std::move(text), std::move(arguments)}) : Action::Failed;
+}
+
+Action startFirstProgram(InterpreterContext& context, const FirstProgram& first) {
+    const std::vector<std::string>& arguments = first.arguments;
+    if (!arguments.empty()) return startProgram(context, arguments[0], {arguments.begin() + 1, arguments.end()});
+    if (programExists(kDefaultProgram)) return startProgram(context, kDefaultProgram, {});
+    if (first.showTitle) first.showTitle();
+    return Action::NextLine;
+}
+
+Action startNextRun(InterpreterContext& context, bool mayRestart) {
+    if (!mayRestart || !programExists(kRestartProgram)) return Action::NextLine;
+    context.flow->restarted = true;
+    return startProgram(context, kRestartProgram, {});
+}
+
+/// The thread's recovery point.
+template <typename Work>
+Action recovering(Work work) {
+    try {
+        return work();
+    } catch (const Abort& abort) {
+        runState().status = abort.status;
+        return Action::Failed;
+    }
+}
+
+/// The break key at the prompt leaves the system.
+bool leavesSystem(const FlowState& flow, Action end) {
+    const bool brokenAtPrompt = runState().status == RunStatus::Aborted && !flow.cursor.text && !utilityRunning();
+    return end == Action::LeaveSystem || brokenAtPrompt || shutdownRequested();
+}
+
+}  // namespace
+
+int runInterpreter(const FirstProgram& first) {
+    InterpreterContext context;
+    FlowState flow(context);
+    context.variables.setCurrentDirVariables();
+
+    Action end = recovering([&] { return runProgramLoop(context, startFirstProgram(context, first)); });
+    for (;;) {
+        const bool leaves = leavesSystem(flow, end);
+        // A restart program that fails is not started again.
+        const bool mayRestart = settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
+        recovering([&] {
+            endProgramRun(context);
+            return Action::Continue;
+        });
+        if (leaves || shutdownRequested()) return unhandledErrorShown() ? 1 : 0;
+        end = recovering([&] { return runProgramLoop(context, startNextRun(context, mayRestart)); });
+    }
+}
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "interp/program/flow_state.h"
+
+/// Branches and loops. Each function is the work of one statement, and answers what the run loop does next.
+namespace tuvak::inline interp {
+
+/// Goes on in the branch that a condition has chosen: the rest of the line or its " .else " part, a block in braces, or
+/// a block ".begin" ... ".else" ... ".end" on the following lines. The scan stands behind the condition.
+Action selectBranch(InterpreterContext& context, bool truth);
+
+/// ".else" at the end of a branch that ran, and ".end".
+Action skipElseBranch(InterpreterContext& context);
+Action closeBlock(InterpreterContext& context);
+
+enum class LoopBody { FollowingLines, RestOfLine };
+
+/// ".do" and ".rep". The scan stands at the condition.
+Action openLoop(InterpreterContext& context, LoopBody body);
+
+/// Tests the condition of the innermost loop again, at the end of its body.
+Action repeatLoop(InterpreterContext& context);
+
+Action continueLoop(InterpreterContext& context);
+
+/// Leaves the `count` innermost loops.
+Action breakLoops(InterpreterContext& context, int count);
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,124 @@
+#include "interp/program/braces.h"
+
+#include "interp/program/line_syntax.h"
+#include "interp/program/program_reader.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr std::string_view kElseWord = ".else";
+
+struct BracedBlock {
+    int firstLineNumber = 0;
+    std::vector<std::string> lines;
+};
+
+/// Takes a conditional statement apart, reading on in the program as far as it reaches.
+class BraceReader {
+public:
+    explicit BraceReader(InterpreterContext& context) : context_(context), rest_(context.line.rest()) {}
+
+    const std::string& rest() const { return rest_; }
+
+    /// Takes `word` when it comes next, on this line or at the start of the following one.
+    bool accept(std::string_view word) {
+        rest_ = std::string(withoutLeadingBlanks(rest_));
+        ProgramCursor& cursor = context_.flow->cursor;
+        if (rest_.empty() && cursor.text) {
+            const ProgramCursor here = cursor;
+            const bool follows = readLine() && startsWithNoCase(withoutLeadingBlanks(rest_), word);
+            rest_ = follows ? std::string(withoutLeadingBlanks(rest_)) : "";
+            if (!follows) cursor = here;
+        }
+        if (!startsWithNoCase(rest_, word)) return false;
+        rest_.erase(0, word.size());
+        return true;
+    }
+
+    /// Takes ".else {". A bare ".else" on a later line is left to the ".begin" block that it belongs to.
+    bool acceptBracedElse() {
+        const ProgramCursor cursor = context_.flow->cursor;
+        const std::string rest = rest_;
+        if (accept(kElseWord) && accept("{")) return true;
+        context_.flow->cursor = cursor;
+        rest_ = rest;
+        return false;
+    }
+
+    /// The text up to the brace that closes the one just taken; nothing after an error.
+    std::optional<BracedBlock> readBlock() {
+        BracedBlock block{.firstLineNumber = context_.flow->cursor.named().lineNumber()};
+        int depth = 1;
+        do {
+            const std::size_t closing = findClosingBrace(depth);
+            block.lines.push_back(rest_.substr(0, closing));
+            if (closing == std::string::npos) continue;
+            rest_.erase(0, closing + 1);
+            return block;
+        } while (readLine());
+        raiseRuntimeError(Error::UnclosedBrace);
+        return std::nullopt;
+    }
+
+private:
+    bool readLine() {
+        const ProgramLine* line = readProgramLine(context_, ReadPurpose::Define);
+        if (line) rest_ = line->text.starts_with(".;") ? "" : line->text;
+        return line != nullptr;
+    }
+
+    std::size_t findClosingBrace(int& depth) const {
+        int quote = 0;
+        for (std::size_t at = 0; at < rest_.size(); ++at) {
+            const int c = static_cast<unsigned char>(rest_[at]);
+            if (quote ? c == quote : isQuote(c)) quote = quote ? 0 : c;
+            if (quote) continue;
+            if (c == '{') ++depth;
+            if (c == '}' && --depth == 0) return at;
+        }
+        return std::string::npos;
+    }
+
+    InterpreterContext& context_;
+    std::string rest_;
+};
+
+}  // namespace
+
+Action selectBracedBranch(InterpreterContext& context, bool truth) {
+    FlowState& flow = *context.flow;
+    BraceReader reader(context);
+    reader.accept("{");
+    std::optional<BracedBlock> chosen = reader.readBlock();
+    if (!chosen) return Action::Failed;
+
+    std::optional<BracedBlock> otherwise;
+    std::string_view after = withoutLeadingBlanks(reader.rest());
+    if (startsWithNoCase(after, kElseWord) || after.empty()) {
+        if (reader.acceptBracedElse()) {
+            otherwise = reader.readBlock();
+            if (!otherwise) return Action::Failed;
+        }
+        after = withoutLeadingBlanks(reader.rest());
+    }
+    if (!otherwise && startsWithNoCase(after, kElseWord)) {
+        otherwise = BracedBlock{flow.cursor.named().lineNumber(), {std::string(after.substr(kElseWord.size()))}};
+        after = {};
+    }
+    if (!truth) chosen = otherwise.value_or(BracedBlock{flow.cursor.named().lineNumber(), {}});
+    if (after.starts_with(';')) chosen->lines.emplace_back(after.substr(1));
+
+    if (chosen->lines.empty()) return Action::NextLine;
+    if (chosen->lines.size() == 1) {
+        context.line.load(chosen->lines.front());
+        return Action::RunRest;
+    }
+    const std::shared_ptr<ProgramText>& program = flow.cursor.named().text;
+    auto text = std::make_shared<ProgramText>(program ? program->name() : "", std::move(chosen->lines),
+                                              chosen->firstLineNumber);
+    return includeText(flow, std::move(text)) ? Action::NextLine : Action::Failed;
+}
+
+}  // namespace tuvak::inline interp

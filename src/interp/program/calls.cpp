@@ -1,0 +1,225 @@
+#include "interp/program/calls.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "interp/flow.h"
+#include "interp/program/run_loop.h"
+#include "runtime/code_page.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/scoped.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr int kMaxCallDepth = 49;
+constexpr std::ptrdiff_t kMaxSubroutineDepth = 49;
+constexpr std::size_t kProgramArgumentCount = 10;
+
+struct Target {
+    ProgramCursor cursor;
+    const Label* label;
+};
+
+/// Looks in the text being read, then in those that included it.
+std::optional<Target> findFrom(const FlowState& flow, const ProgramCursor& start, std::string_view name,
+                               LabelReach reach) {
+    for (const ProgramCursor* at = &start; at && at->text; at = at->outer.get()) {
+        if (const Label* label = at->text->findRunLabel(name, at->lastRead(), reach, flow.definedNames)) {
+            // A statement behind the colon runs; a subroutine's parameter list does not.
+            return Target{{at->text, label->line + (label->subroutine ? 1 : 0), at->outer}, label};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Target> findSubroutine(const FlowState& flow, std::string_view name) {
+    std::optional<Target> target = findFrom(flow, flow.cursor, name, LabelReach::Subroutines);
+    for (auto frame = flow.frames.rbegin(); !target && frame != flow.frames.rend(); ++frame) {
+        target = findFrom(flow, frame->cursor, name, LabelReach::Subroutines);
+    }
+    for (auto library = flow.libraries.begin(); !target && library != flow.libraries.end(); ++library) {
+        target = findFrom(flow, {.text = library->text}, name, LabelReach::Subroutines);
+    }
+    return target;
+}
+
+Action goTo(InterpreterContext& context, Target target, std::string_view name) {
+    context.flow->cursor = std::move(target.cursor);
+    if (tracing()) traceLine(context, fmt::format(".{}:/LABEL", name));
+    return Action::NextLine;
+}
+
+std::ptrdiff_t subroutineDepth(const FlowState& flow) {
+    return std::ssize(flow.frames) - std::ranges::count(flow.frames, CallFrame::Kind::Program, &CallFrame::kind);
+}
+
+bool enterSubroutineFrame(InterpreterContext& context, CallFrame::Kind kind) {
+    if (!hasRoomForSubroutine(context)) return false;
+    if (tracing()) traceLine(context, fromUtf8(fmt::format("Vnoření: {:03}", subroutineDepth(*context.flow) + 1)));
+    enterFrame(context, kind);
+    return true;
+}
+
+Action enterSubroutine(InterpreterContext& context, CallFrame::Kind kind, Target target, std::string_view name,
+                       CallArguments arguments) {
+    const Label& label = *target.label;
+    if (label.fault != Error::None) return fail(label.fault);
+    if (!enterSubroutineFrame(context, kind)) return Action::Failed;
+
+    context.flow->errorHandler.clear();
+    context.variables.openLevel();
+    context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(arguments.size()));
+    arguments.resize(label.parameters.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        bindParameter(context.variables, label.parameters[i], std::move(arguments[i]));
+    }
+    return goTo(context, std::move(target), name);
+}
+
+}  // namespace
+
+std::optional<std::string> scanLabelName(InterpreterContext& context) {
+    StatementLine& line = context.line;
+    std::string name;
+    for (int c = line.skipBlanks(); c > ' ' && c != ';' && c != '(' && c != ',' && c != '!'; c = line.peek()) {
+        name += toLowerCz(static_cast<char>(line.nextChar()));
+    }
+    if (name.empty()) raiseRuntimeError(Error::LabelExpected);
+    return aborted() ? std::nullopt : std::optional(std::move(name));
+}
+
+Action jumpToLabel(InterpreterContext& context, std::string_view name) {
+    FlowState& flow = *context.flow;
+    std::optional<Target> target = findFrom(flow, flow.cursor, name, LabelReach::Scope);
+    if (!target) return fail(Error::LabelNotFound);
+    if (lineRepeats(flow)) flow.loops.pop_back();
+    return goTo(context, std::move(*target), name);
+}
+
+Action gosubToLabel(InterpreterContext& context, std::string_view name) {
+    std::optional<Target> target = findFrom(*context.flow, context.flow->cursor, name, LabelReach::ScopeAndTop);
+    if (!target) return fail(Error::LabelNotFound);
+    if (!enterSubroutineFrame(context, CallFrame::Kind::Gosub)) return Action::Failed;
+    return goTo(context, std::move(*target), name);
+}
+
+Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
+                     const std::shared_ptr<ProgramText>& program) {
+    const FlowState& flow = *context.flow;
+    std::optional<Target> target =
+        program ? findFrom(flow, {.text = program}, name, LabelReach::Subroutines) : findSubroutine(flow, name);
+    if (!target) {
+        const bool plainLabel = findFrom(flow, flow.cursor, name, LabelReach::ScopeAndTop).has_value();
+        return fail(plainLabel ? Error::SubroutineWithoutParameters : Error::LabelNotFound);
+    }
+    return enterSubroutine(context, CallFrame::Kind::Procedure, std::move(*target), name, std::move(arguments));
+}
+
+std::optional<Value> callUserFunction(InterpreterContext& context, std::string_view name, CallArguments arguments) {
+    std::optional<Target> target = context.flow ? findSubroutine(*context.flow, name) : std::nullopt;
+    if (!target) {
+        raiseRuntimeError(Error::FunctionNotFound);
+        return std::nullopt;
+    }
+    const Action first =
+        enterSubroutine(context, CallFrame::Kind::Function, std::move(*target), name, std::move(arguments));
+    if (first == Action::Failed || !runNested(context, first)) return std::nullopt;
+
+    std::optional<Value> result = std::exchange(context.flow->functionResult, std::nullopt);
+    if (!result) raiseRuntimeError(Error::UndefinedVariable);
+    return result;
+}
+
+void enterFrame(InterpreterContext& context, CallFrame::Kind kind) {
+    FlowState& flow = *context.flow;
+    flow.frames.push_back({kind, flow.cursor, context.line, flow.keyword, flow.loops.size(), flow.blockDepth,
+                           context.variables.level(), flow.errorHandler});
+}
+
+void leaveFrame(InterpreterContext& context) {
+    using enum CallFrame::Kind;
+    FlowState& flow = *context.flow;
+    CallFrame& frame = flow.frames.back();
+    context.variables.closeLevelsAbove(frame.variableLevel);
+    if (flow.loops.size() > frame.loopCount) flow.loops.resize(frame.loopCount);
+    if (frame.kind == Procedure || frame.kind == Function) flow.errorHandler = std::move(frame.errorHandler);
+    if (frame.kind == Program) flow.errorHandler.clear();
+    flow.cursor = std::move(frame.cursor);
+    flow.keyword = frame.keyword;
+    flow.blockDepth = frame.blockDepth;
+    flow.loadedLine = nullptr;
+    context.line = std::move(frame.line);
+    flow.frames.pop_back();
+}
+
+void leaveFramesAbove(InterpreterContext& context, std::size_t count) {
+    while (context.flow->frames.size() > count) leaveFrame(context);
+}
+
+std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::string_view name) {
+    FlowState& flow = *context.flow;
+    const std::shared_ptr<ProgramText>& running = flow.cursor.outermost().text;
+    const auto order = running && running->compiled ? ExtensionOrder::CompiledFirst : ExtensionOrder::SourceFirst;
+    std::shared_ptr<ProgramText> text = flow.files.load(name, order);
+    if (!text || text->compiled || !text->fault()) return text;
+
+    // The error is shown with the faulty line of the program that was to start.
+    const auto [error, line] = *text->fault();
+    const ScopedValue place(flow.cursor, {.text = text, .next = line + 1});
+    const ScopedValue statement(context.line, StatementLine(context));
+    context.line.load((*text)[line].text);
+    raiseRuntimeError(error);
+    return nullptr;
+}
+
+bool hasRoomForProgram(const InterpreterContext& context) {
+    if (callDepth(context) >= kMaxCallDepth) raiseRuntimeError(Error::CallsTooDeep);
+    return !aborted();
+}
+
+bool hasRoomForSubroutine(const InterpreterContext& context) {
+    if (subroutineDepth(*context.flow) >= kMaxSubroutineDepth) raiseRuntimeError(Error::SubroutinesTooDeep);
+    return !aborted();
+}
+
+Action callProgram(InterpreterContext& context, ProgramCall call) {
+    if (!hasRoomForProgram(context)) return Action::Failed;
+    FlowState& flow = *context.flow;
+    enterFrame(context, CallFrame::Kind::Program);
+    flow.cursor = {.text = std::move(call.text)};
+    flow.blockDepth = 0;
+
+    Variables& variables = context.variables;
+    variables.openLevel();
+    variables.setCurrentDirVariables();
+    variables.setNumber(SystemVariable::Strlen, 0);
+    call.arguments.resize(kProgramArgumentCount);
+    for (std::size_t i = 0; i < kProgramArgumentCount; ++i) {
+        variables.defineParameter(fmt::format("p{}", i), std::move(call.arguments[i]));
+    }
+    return Action::NextLine;
+}
+
+std::optional<std::size_t> runningProgramFrame(const FlowState& flow) {
+    for (std::size_t index = flow.frames.size(); index-- > 0;) {
+        if (flow.frames[index].kind == CallFrame::Kind::Program) return index;
+    }
+    return std::nullopt;
+}
+
+Action returnFromProgram(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    const std::optional<std::size_t> frame = runningProgramFrame(flow);
+    if (frame) leaveFramesAbove(context, *frame);
+    const std::string label = std::exchange(flow.labelInCaller, {});
+    if (std::optional<ProgramCall> successor = std::exchange(flow.successor, std::nullopt)) {
+        return callProgram(context, std::move(*successor));
+    }
+    if (!frame || (!flow.cursor.text && flow.frames.empty())) return Action::EndRun;
+    return label.empty() ? Action::NextLine : jumpToLabel(context, label);
+}
+
+}  // namespace tuvak::inline interp

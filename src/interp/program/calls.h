@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "interp/call_arguments.h"
+#include "interp/program/flow_state.h"
+
+/// Jumps, subroutines, program calls and libraries. Names of labels are in lower case.
+namespace tuvak::inline interp {
+
+/// Reads the name of a label at the scan position; a missing one is an error.
+std::optional<std::string> scanLabelName(InterpreterContext& context);
+
+/// `.goto`.
+Action jumpToLabel(InterpreterContext& context, std::string_view name);
+
+/// `.gosub`. The return goes on at the scan position.
+Action gosubToLabel(InterpreterContext& context, std::string_view name);
+
+/// `.call`: a subroutine of the running program, of a calling one or of a library; or else of `program`, when given.
+Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
+                     const std::shared_ptr<ProgramText>& program = nullptr);
+
+/// Notes the place of a call, so that leaveFrame() can come back to it.
+void enterFrame(InterpreterContext& context, CallFrame::Kind kind);
+
+/// Returns from the innermost call: its variables and loops go, and the caller's line is the statement line again.
+void leaveFrame(InterpreterContext& context);
+
+/// Drops the calls until only `count` are left.
+void leaveFramesAbove(InterpreterContext& context, std::size_t count);
+
+/// Finds and reads a program. Null after an error, which a fault in its labels is too.
+std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::string_view name);
+
+/// Starts a program on a new level.
+Action callProgram(InterpreterContext& context, ProgramCall call);
+
+/// Ends the running program and goes on in its caller, or in the program that it has chained to.
+Action returnFromProgram(InterpreterContext& context);
+
+/// How many frames lie below that of the running program; nothing at the prompt.
+std::optional<std::size_t> runningProgramFrame(const FlowState& flow);
+
+/// False when no further program or library fits, which is an error.
+bool hasRoomForProgram(const InterpreterContext& context);
+
+/// The same for subroutines and actions.
+bool hasRoomForSubroutine(const InterpreterContext& context);
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,42 @@
+#include "interp/program/comments.h"
+
+#include "runtime/settings.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr std::string_view kCommentClosing = "*>";
+constexpr std::string_view kEscapedAngle = "\\<";
+
+}  // namespace
+
+bool stripLineComments(std::string& line, const std::function<bool(std::string&)>& readMore, CommentEscapes escapes) {
+    if (settings().language.textComment || line.find(kCommentOpening) == std::string::npos) return true;
+    const bool nesting = settings().language.comment;
+
+    std::string source = std::move(line);
+    line.clear();
+    int depth = 0;
+    for (std::size_t at = 0; depth > 0 || at < source.size();) {
+        const std::string_view pair = std::string_view(source).substr(at, 2);
+        if (pair.empty()) {
+            if (!readMore(source)) return false;
+            at = 0;
+        } else if (pair == kCommentOpening && (depth == 0 || nesting)) {
+            ++depth;
+            at += pair.size();
+        } else if (pair == kCommentClosing && depth > 0) {
+            --depth;
+            at += pair.size();
+        } else if (pair == kEscapedAngle && depth == 0) {
+            line += escapes == CommentEscapes::Keep ? pair : pair.substr(1);
+            at += pair.size();
+        } else {
+            if (depth == 0) line += source[at];
+            ++at;
+        }
+    }
+    return true;
+}
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,68 @@
+#include "interp/program/end_of_run.h"
+
+#include "interp/program/flow_state.h"
+#include "interp/registries.h"
+#include "runtime/code_page.h"
+#include "runtime/files/directory.h"
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
+#include "screen/input.h"
+#include "screen/main_window.h"
+#include "screen/text_window.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+void resetScreenAndInput() {
+    showTextWindowStack();
+    closeAllTextWindows();
+    flushScreenUpdate();
+    closeKeyInputFile();
+    setRunTimeLimit(0);
+    setProgramKeys({});
+    setClock({});
+    inputState() = {};
+    updateMenuEnabling(MenuEnabling::Reset);
+}
+
+void restoreSettingsBlock() {
+    settings() = configuredSettings();
+    selectCodePage(settings().text.codePage);
+}
+
+}  // namespace
+
+void endProgramReset(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    flow.errorHandler.clear();
+    flow.closeHandler.clear();
+    flow.statementsAreTimed = false;
+    flow.loops.clear();
+    flow.definedNames.clear();
+    flow.macros.clear();
+    flow.inclusionAllowed = false;
+
+    resetRegistry().run(context);
+    const int level = context.variables.level();
+    context.variables.initSystemVariables();
+    while (context.variables.level() < level) context.variables.openLevel();
+    dirSearchCloseAll();
+    resetScreenAndInput();
+    restoreSettingsBlock();
+    context.variables.setCurrentDirVariables();
+}
+
+void endProgramRun(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    runState().status = RunStatus::Running;
+    runState().utility = Utility::None;
+    context.line.load({});
+    static_cast<RunData&>(flow) = {};
+    flow.files.clear();
+    context.variables.closeLevelsAbove(0);
+    endProgramReset(context);
+    runState().status = RunStatus::Running;
+    runState().errorPending = false;
+}
+
+}  // namespace tuvak::inline interp

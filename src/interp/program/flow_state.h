@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "interp/action.h"
+#include "interp/context.h"
+#include "interp/line_source.h"
+#include "interp/program/program_files.h"
+#include "interp/program/program_text.h"
+
+namespace tuvak::inline interp {
+
+/// Where the next line comes from. A copy is all that is needed to come back.
+struct ProgramCursor {
+    std::shared_ptr<ProgramText> text;  ///< Null at the prompt.
+    std::size_t next = 0;
+    std::shared_ptr<const ProgramCursor> outer;  ///< Where reading goes on when an included text has ended.
+
+    std::size_t lastRead() const { return next ? next - 1 : 0; }
+    /// The program itself, around all inclusions.
+    const ProgramCursor& outermost() const { return outer ? outer->outermost() : *this; }
+    /// The innermost text that has a name, for messages.
+    const ProgramCursor& named() const { return outer && text->name().empty() ? outer->named() : *this; }
+    int lineNumber() const { return text ? text->firstLineNumber() + static_cast<int>(next) - 1 : 0; }
+};
+
+/// A call that has not yet returned, with what its return puts back.
+struct CallFrame {
+    enum class Kind {
+        Program,    ///< @name
+        Gosub,      ///< Shares the variables of its caller.
+        Procedure,  ///< .call
+        Function,   ///< In an expression, which waits in an outer run loop.
+        Action,     ///< A statement run for a menu, a button or a field, which waits likewise.
+    };
+
+    Kind kind;
+    ProgramCursor cursor;
+    StatementLine line;
+    Keyword keyword;
+    std::size_t loopCount;
+    int blockDepth;
+    int variableLevel;
+    std::string errorHandler;
+};
+
+/// An open `.do` or `.rep`.
+struct Loop {
+    ProgramCursor body;
+    std::string head;  ///< The line of its condition, before substitution.
+    PreparedForms* forms;
+    std::size_t conditionStart;
+    int blockDepth;
+    bool repeatsLine;  ///< `.rep`: the body is the rest of the line.
+};
+
+struct Macro {
+    std::vector<std::string> parameters;
+    std::shared_ptr<ProgramText> body;
+};
+
+struct Library {
+    int handle;
+    std::shared_ptr<ProgramText> text;
+};
+
+/// A program and the values of its p0 to p9.
+struct ProgramCall {
+    std::shared_ptr<ProgramText> text;
+    std::vector<std::string> arguments;
+};
+
+/// What a run builds up and its end throws away.
+struct RunData {
+    ProgramCursor cursor;
+    std::vector<CallFrame> frames;
+    std::vector<Loop> loops;
+    int blockDepth = 0;  ///< Entered `.begin` blocks of the running program.
+    std::vector<Library> libraries;
+    int lastLibraryHandle = 0;
+
+    /// The label of `.onerr`, or kMarkErrorOnly; it serves for one error.
+    std::string errorHandler;
+    /// The subroutine that `exit name` wants called when the window is closed or the time is up.
+    std::string closeHandler;
+    bool statementsAreTimed = false;  ///< `end n`: each may take so long, waiting included.
+
+    DefinedNames definedNames;
+    std::unordered_map<std::string, Macro> macros;
+    bool inclusionAllowed = false;
+
+    /// What follows the end of the running program: `.chain` names a program, `.exit` a label of the caller.
+    std::optional<ProgramCall> successor;
+    std::string labelInCaller;
+    std::optional<Value> functionResult;
+    /// What a nested run loop could not do itself and has left to the one around it.
+    std::optional<Action> handedUp;
+    /// The running program is "RM", which gives way to the first program that it calls.
+    bool restarted = false;
+};
+
+inline constexpr std::string_view kMarkErrorOnly = "#";
+
+/// The programs that one thread runs. It attaches itself to the context while it lives.
+struct FlowState : RunData {
+    explicit FlowState(InterpreterContext& context);
+    ~FlowState();
+    FlowState(const FlowState&) = delete;
+    FlowState& operator=(const FlowState&) = delete;
+
+    Keyword keyword;  ///< Of the running statement.
+    /// The program line that the statement line was loaded from; valid only while their forms are the same.
+    ProgramLine* loadedLine = nullptr;
+    /// A line that the reader has put together, or that was typed.
+    ProgramLine madeLine;
+    ProgramFiles files;
+    std::unique_ptr<LineSource> source;
+
+private:
+    InterpreterContext& context_;
+    FlowState* outer_;
+};
+
+}  // namespace tuvak::inline interp

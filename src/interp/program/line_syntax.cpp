@@ -1,0 +1,102 @@
+#include "interp/program/line_syntax.h"
+
+#include <algorithm>
+
+#include "runtime/letters.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool opensDataBlock(Keyword keyword, std::string_view arguments) {
+    constexpr Keyword kEdt = keywordNamed(".edt");
+    constexpr Keyword kEnable = keywordNamed(".enable");
+    return keyword == kEdt || (keyword == kEnable && startsWithNoCase(arguments, "data"));
+}
+
+}  // namespace
+
+std::string_view withoutLeadingBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    return text;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool isLabelCharacter(char c) { return (static_cast<unsigned char>(c) >= '0' && c != ':' && c != ';') || c == '$'; }
+
+std::optional<LabelHead> parseLabelHead(std::string_view line) {
+    const std::string_view text = withoutLeadingBlanks(line);
+    if (!text.starts_with('.')) return std::nullopt;
+    const auto colon = std::find_if_not(text.begin() + 1, text.end(), isLabelCharacter);
+    if (colon == text.end() || *colon != ':' || colon == text.begin() + 1) return std::nullopt;
+
+    const std::string_view rest = withoutLeadingBlanks({colon + 1, text.end()});
+    return LabelHead{.name = toLowerCz(std::string_view(text.begin() + 1, colon)),
+                     .end = line.size() - rest.size(),
+                     .alone = rest.empty(),
+                     .subroutine = rest.starts_with('(')};
+}
+
+std::optional<Directive> parseDirective(std::string_view line) {
+    using enum Directive::Kind;
+    struct Form {
+        std::string_view word;
+        Directive::Kind kind;
+        std::size_t argumentStart;
+    };
+    static constexpr Form kForms[] = {{"#ifdef ", IfDefined, 7}, {"#ifndef ", IfNotDefined, 8},
+                                      {"#if(", If, 3},           {"#ifnot(", IfNot, 6},
+                                      {"#else", Else, 5},        {"#endif", EndIf, 6}};
+    if (!line.starts_with('#')) return std::nullopt;
+    for (const Form& form : kForms) {
+        if (!startsWithNoCase(line, form.word)) continue;
+        return Directive{form.kind, withoutTrailingBlanks(withoutLeadingBlanks(line.substr(form.argumentStart)))};
+    }
+    return std::nullopt;
+}
+
+RawBlock rawBlockAfter(Keyword keyword, std::string_view arguments) {
+    constexpr Keyword kMacro = keywordNamed(".macro");
+    constexpr Keyword kButtonBar = keywordNamed(".btb");
+    constexpr Keyword kPanel = keywordNamed(".bpl");
+    constexpr Keyword kFormBegin = keywordNamed("_vstbegin");
+    constexpr Keyword kTableMenu = keywordNamed("%mnu");
+    constexpr Keyword kPullDownMenu = keywordNamed(".pdmenw");
+    constexpr Keyword kWindowMenu = keywordNamed(".winmenu");
+    constexpr Keyword kCompileMenu = keywordNamed(".pdmenc");
+
+    arguments = withoutTrailingBlanks(withoutLeadingBlanks(arguments));
+    if (opensDataBlock(keyword, arguments)) return RawBlock::Data;
+    if (keyword == kMacro && !arguments.starts_with('#')) return RawBlock::Macro;
+    if (keyword == kButtonBar) return RawBlock::ButtonBar;
+    if (keyword == kPanel) return RawBlock::Panel;
+    if (keyword.group == KeywordGroup::Utility || keyword == kFormBegin || keyword == kTableMenu) {
+        return RawBlock::Parameters;
+    }
+    const bool menuFollows = keyword == kPullDownMenu || (keyword == kWindowMenu && !arguments.empty()) ||
+                             (keyword == kCompileMenu && (arguments.empty() || arguments == "*"));
+    return menuFollows ? RawBlock::Menu : RawBlock::None;
+}
+
+bool closesRawBlock(RawBlock block, std::string_view line) {
+    const std::string_view text = withoutLeadingBlanks(line);
+    switch (block) {
+        case RawBlock::None: return true;
+        case RawBlock::Data:
+            return startsWithNoCase(text, ".ddt") || startsWithNoCase(text, ".disable data") ||
+                   matchKeyword(text).keyword == keywordNamed(".close");
+        case RawBlock::Macro: return startsWithNoCase(text, ".end_macro");
+        case RawBlock::ButtonBar: return startsWithNoCase(text, ".etb");
+        case RawBlock::Panel: return startsWithNoCase(text, ".epl");
+        case RawBlock::Parameters: return text.starts_with('%');
+        case RawBlock::Menu: return line.starts_with('$');
+    }
+    return true;
+}
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <forward_list>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "interp/keywords.h"
+#include "interp/prepared_forms.h"
+#include "runtime/error.h"
+
+namespace tuvak::inline interp {
+
+/// The names of `.define`, in lower case.
+using DefinedNames = std::set<std::string, std::less<>>;
+
+/// What a search for the end of a block or loop is looking for.
+enum class SkipGoal : std::uint8_t { ElseOrEnd, End, EndOfLoop };
+inline constexpr std::size_t kSkipGoalCount = 3;
+
+/// One line of a program, with what has been learnt about it. Nothing here can change what the line does.
+struct ProgramLine {
+    enum class Kind : std::uint8_t {
+        Statement,       ///< Runs from `start` on.
+        Ignored,         ///< Empty, a comment, or a label alone.
+        SubroutineHead,  ///< Only a call may enter it.
+        Preprocessed,    ///< The reader has work to do first: a directive, an inclusion, a comment or a continuation.
+    };
+
+    /// A branch of a one-line condition, cut out of the line so that its expressions can stay parsed.
+    struct Branch {
+        std::size_t start;
+        std::string text;
+        PreparedForms forms;
+    };
+
+    ProgramLine() = default;
+    explicit ProgramLine(std::string lineText);
+
+    std::string text;
+    Kind kind = Kind::Ignored;
+    bool keywordKnown = false;  ///< No substitution can change `keyword`.
+    bool quoted = false;        ///< Part of a data block or a macro's definition, so it opens and closes nothing.
+    Keyword keyword;
+    std::uint32_t start = 0;      ///< Of the statement, behind blanks and a label.
+    std::uint32_t arguments = 0;  ///< Behind the keyword.
+    /// For each goal, the line behind the one that a search from this line has found; 0 while unknown.
+    std::array<std::uint32_t, kSkipGoalCount> skipEnds{};
+    PreparedForms forms;
+    std::forward_list<Branch> branches;
+};
+
+struct Label {
+    /// A label under "#ifdef" or "#ifndef" counts only while the name is, or is not, defined.
+    struct Guard {
+        std::string name;
+        bool defined;
+    };
+
+    std::size_t line = 0;
+    int scope = 0;  ///< 0 outside subroutines.
+    bool alone = false;
+    bool subroutine = false;
+    std::vector<std::string> parameters;
+    Error fault = Error::None;  ///< What is wrong with the parameter list.
+    std::vector<Guard> guards;
+};
+
+/// How far a jump may look.
+enum class LabelReach {
+    Scope,        ///< .goto: the subroutine that the line lies in, or else all outside subroutines.
+    ScopeAndTop,  ///< .gosub: also the labels outside subroutines.
+    Subroutines,  ///< .call and functions.
+};
+
+/// A program file, an included file or a macro, read once and kept while it runs. It belongs to one thread.
+class ProgramText {
+public:
+    struct Fault {
+        Error error;
+        std::size_t line;
+    };
+
+    /// A text without a name takes its place in messages from the line that included it.
+    ProgramText(std::string name, std::vector<std::string> lines, int firstLineNumber = 1);
+
+    const std::string& name() const { return name_; }
+    std::size_t size() const { return size_; }
+    ProgramLine& operator[](std::size_t index) { return lines_[index]; }
+    int firstLineNumber() const { return firstLineNumber_; }
+
+    /// A label defined twice, or a subroutine without its end: such a source is not started.
+    const std::optional<Fault>& fault() const { return fault_; }
+
+    /// The label that a jump from line `from` means, or null. `name` is in lower case.
+    const Label* findRunLabel(std::string_view name, std::size_t from, LabelReach reach,
+                              const DefinedNames& defined) const;
+
+    bool compiled = false;
+
+private:
+    class Survey;
+
+    std::string name_;
+    std::vector<ProgramLine> lines_;
+    std::size_t size_;
+    std::vector<int> scopes_;  ///< Of each line.
+    int firstLineNumber_;
+    std::unordered_map<std::string, std::vector<Label>> labels_;
+    std::optional<Fault> fault_;
+};
+
+}  // namespace tuvak::inline interp
