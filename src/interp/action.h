@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-namespace tuvak::inline runtime {
-enum class Error : int;
-}
+#include "runtime/error.h"
 
 namespace tuvak::inline interp {
 

@@ -13,7 +13,7 @@ constexpr int kFailed = 4;
 /// wrcmp /sr source [prefix], or /rt for the scrambled form.
 Action compilePrograms(InterpreterContext& context) {
     const bool ordinary = matchWordAtCursor(context, "/sr");
-    if (!ordinary && !matchWordAtCursor(context, "/rt")) return fail(Error::BadOption);
+    if (!ordinary && !matchWordAtCursor(context, "/rt")) return fail(Error::UnknownSwitch);
     const std::optional<StringArgument> source = scanStringArg(context, ' ');
     context.line.accept(',');
     const std::optional<StringArgument> prefix = source ? scanStringArg(context, ' ') : std::nullopt;
