@@ -1,0 +1,38 @@
+#include "tables/values/bad_input.h"
+
+#include <utility>
+
+#include "runtime/code_page.h"
+#include "runtime/error_report.h"
+#include "screen/channels.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+thread_local InputErrorHandlers threadHandlers;
+
+}  // namespace
+
+InputErrorHandlers setInputErrorHandlers(InputErrorHandlers handlers) {
+    return std::exchange(threadHandlers, std::move(handlers));
+}
+
+void reportBadInput(std::string_view text) {
+    if (threadHandlers.inBox) {
+        errorDisplay().showBox(fromUtf8("Chybný údaj"), text);
+    } else if (threadHandlers.show) {
+        threadHandlers.show(text);
+    } else {
+        deviceWriteN(-channel::kUnechoed, text);
+    }
+}
+
+void reportInputNote(std::string_view text) {
+    if (utilityRunning()) {
+        deviceWrite(channel::kMessage, text);
+    } else {
+        beep();
+    }
+}
+
+}  // namespace tuvak::inline tables
