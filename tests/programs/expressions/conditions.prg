@@ -1,0 +1,22 @@
+.es
+x=2;t:="Žluť";empty:="";zero=0
+.sett yes
+.setf no
+a?=x == 1,2,3
+b?=x != 1,2,3
+c?=(x >= 2.00 && x le 2 && x < 2.01 && x <> 3)
+d?=((x+1)*2 > 5 && x+1 == 3)
+;numbers 'a' 'b' 'c' 'd'
+a?=t == "žluť",b?=t ~= "žluť",c?=t ~= "zlut",d?=t ~~ "zlut",e?="ab" < "abc",f?=t[2:3]+"x" == "a","lux"
+;texts 'a' 'b' 'c' 'd' 'e' 'f'
+a?=(x),b?=(zero),c?=(t),d?=(empty),e?=yes,f?=!yes,g?=no-,h?=true && !false
+;alone 'a' 'b' 'c' 'd' 'e' 'f' 'g' 'h'
+a?=(no && no || yes),b?=(yes || no && no),c?=!(no .or. yes),d?=(no) .or (x==2.and.yes)
+;and before or 'a' 'b' 'c' 'd'
+a?=?x,b?=?missing
+;unset 'a' 'b'
+.ver 1
+.es
+a?=(no && no || yes),b?=(yes || missing == 1),c?=(no || yes && yes)
+;old rule 'a' 'b' 'c'
+bye
