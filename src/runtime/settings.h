@@ -101,6 +101,8 @@ struct TableSettings {
     bool binarySearch = false;  ///< "binary_search"
     bool asterisk = false;      ///< "asterisk"
     bool oldFormat = false;     ///< `.oldrda`, `.newrda`
+    bool trailer = false;       ///< every new definition gets a record trailer
+    int recordCheck = 1;        ///< a bad check word is 0 ignored, 1 an error, 2 a silent failure of the read
 };
 
 struct ScreenSettings {

@@ -59,6 +59,8 @@ public:
     /// Closes the file, if it is still open, and puts it in the target's place. Reports its failure.
     [[nodiscard]] bool commit();
     void discard();
+    /// Gives up the work file without removing it.
+    void release() { workName_.clear(); }
 
 private:
     FileBlock file_;

@@ -14,8 +14,18 @@ namespace tuvak::inline tables {
 inline constexpr int kItemNameWidth = 12;
 inline constexpr int kGroupedNameWidth = 128;
 inline constexpr int kMaxArrayCount = 999;
+inline constexpr std::size_t kMaxAliasLength = 20;
 inline constexpr int kMaxRecordBytes = 0xFFFE;
 inline constexpr std::string_view kDeletionMarkName = "vm";
+
+/// Offsets in the trailer, which stands with the check word at the end of a record's fixed part.
+namespace trailer_field {
+inline constexpr int kNumber = 0;
+inline constexpr int kCreated = 4;
+inline constexpr int kChanged = 10;
+inline constexpr int kAuthor = 16;
+inline constexpr int kBytes = 20;
+}  // namespace trailer_field
 
 /// The kind of file that holds the records.
 enum class TableKind : std::uint8_t { Own, Dbf, FixedText, Odbc };
@@ -93,6 +103,8 @@ struct RelationDefinition {
     const ItemDescriptor* findItem(std::string_view itemName) const;
     bool sameName(std::string_view a, std::string_view b) const;
     bool hasOutsideItems() const;
+    /// Only for a flat definition with a trailer.
+    int trailerOffset() const { return variable.fixedBytes - trailer_field::kBytes - kWordBytes; }
 
     /// A cleared record: blanks for dBase and text tables, an empty tree when grouped, else zeros.
     Record newRecord() const;

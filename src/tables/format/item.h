@@ -29,7 +29,8 @@ enum class ItemType : std::uint8_t {
     Period = 15,        ///< "no": 12-bit month number counted from 1900
     LongDecimal = 17,   ///< "fp": a `Decimal` of four words
     DateTime = 18,      ///< "dt": year, hour index, tenths of a second within the hour
-    Counter = 19,       ///< "cv": the record counter, or a signed packed decimal without a trailer
+    Counter = 19,       ///< "cv": the record counter, or a signed packed decimal without a trailer;
+                        ///< subtype 1: one of `length` bytes in a text table
     VariableText = 21,  ///< "rv": a length byte in the fixed part and the text behind that part
     Memo = 22,          ///< "tx": offset and length of a text kept outside the record
     Picture = 23,       ///< "ob": as `Memo`, binary
@@ -45,7 +46,7 @@ enum class TextKind : std::uint8_t {
     Plain = 0,
     Number = 2,
     Date = 3,    ///< yyyymmdd
-    Period = 4,  ///< yyyymm
+    Period = 4,  ///< yyyymm; in 15 characters a date with time, yyyymmddhhmmsst
     Logical = 5,
     Int32 = 6,
     DateTime = 7,  ///< Julian day and milliseconds
@@ -95,6 +96,14 @@ struct GroupStep {
     std::uint16_t nodeFlags = 0;
 };
 
+inline constexpr int kWordBytes = 2;
+inline constexpr int kWordBits = 16;
+inline constexpr int kDigitsPerWord = 4;
+/// Offset and length of a value outside the record.
+inline constexpr int kReferenceBytes = 8;
+inline constexpr int kDbfReferenceBytes = 10;
+inline constexpr int kStampTextLength = 15;
+
 inline constexpr std::uint16_t kNewLineSeparator = 13;
 inline constexpr std::uint16_t kBlankSeparator = ' ';
 inline constexpr std::uint16_t kKeptSeparator = '!';
@@ -112,7 +121,8 @@ struct ItemDescriptor {
     /// Bit fields: bits above the field in its word. `Digits`: the first nibble. `PackedName`: the
     /// first character of the first word (keys over a part of a name use it).
     int bitPosition = 0;
-    /// In the unit of the type: bits, bytes, words, digits or characters (see `ItemType`).
+    /// In the unit of the type: bits, bytes, words, digits or characters (see `ItemType`); of a
+    /// variable text its longest.
     int length = 0;
     /// Decimal places; for dates and periods the display form.
     int decimals = 0;
@@ -141,6 +151,8 @@ struct ItemDescriptor {
 
     /// In a grouped definition: the groups from the top down, then the item itself. Else empty.
     std::vector<GroupStep> path;
+    /// Which node of that path is meant, from 0: the elements of an array are repeated nodes.
+    int occurrence = 0;
 
     TextKind textKind() const { return static_cast<TextKind>(subtype); }
     DecimalKind decimalKind() const { return static_cast<DecimalKind>(subtype); }
@@ -149,6 +161,8 @@ struct ItemDescriptor {
     bool isGrouped() const { return !path.empty(); }
     std::uint32_t id() const { return path.empty() ? 0 : path.back().id; }
 
+    /// An "hm" item: stored as HHMM, seen as minutes.
+    bool isTimeOfDay() const { return type == ItemType::Integer && subtype == 1; }
     /// Types 22 to 25: the record holds only a reference.
     bool isOutside() const { return type >= ItemType::Memo && type <= ItemType::DbfMemo; }
     /// The value lies in `length` bits of one word.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/bytes.h"
+
 namespace tuvak::inline tables {
 
 /// The bytes of one record, as the table file holds them once deciphered. A flat record is as long
@@ -29,30 +31,14 @@ struct RecordRef {
 
 // Little-endian access for callers that have checked the range already.
 
-inline std::uint16_t loadWord(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+inline std::uint16_t loadWord(const std::uint8_t* at) { return loadLittle<std::uint16_t>(at); }
+inline std::uint32_t loadDword(const std::uint8_t* at) { return loadLittle<std::uint32_t>(at); }
+inline std::uint64_t loadQword(const std::uint8_t* at) { return loadLittle<std::uint64_t>(at); }
+inline void storeWord(std::uint8_t* at, std::uint16_t value) { storeLittle<std::uint16_t>(at, value); }
+inline void storeDword(std::uint8_t* at, std::uint32_t value) { storeLittle<std::uint32_t>(at, value); }
+inline void storeQword(std::uint8_t* at, std::uint64_t value) { storeLittle<std::uint64_t>(at, value); }
 
-inline std::uint32_t loadDword(const std::uint8_t* at) {
-    return loadWord(at) | static_cast<std::uint32_t>(loadWord(at + 2)) << 16;
-}
-
-inline std::uint64_t loadQword(const std::uint8_t* at) {
-    return loadDword(at) | static_cast<std::uint64_t>(loadDword(at + 4)) << 32;
-}
-
-inline void storeWord(std::uint8_t* at, std::uint16_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-inline void storeDword(std::uint8_t* at, std::uint32_t value) {
-    storeWord(at, static_cast<std::uint16_t>(value));
-    storeWord(at + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
-inline void storeQword(std::uint8_t* at, std::uint64_t value) {
-    storeDword(at, static_cast<std::uint32_t>(value));
-    storeDword(at + 4, static_cast<std::uint32_t>(value >> 32));
-}
+inline std::span<char> charsOf(RecordSpan bytes) { return {reinterpret_cast<char*>(bytes.data()), bytes.size()}; }
 
 inline std::string_view textOf(RecordView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 

@@ -7,7 +7,7 @@
 
 namespace tuvak::inline tables {
 
-enum class CipherMode : std::uint8_t { None = 0, UserCode = 1, OpenToAll = 2, OpenToAllToo = 3 };
+enum class TableCipher : std::uint8_t { None = 0, UserCode = 1, OpenToAll = 2, OpenToAllToo = 3 };
 
 /// The head of a table file, and of each tree in a multi-index file. `recordsOffset`,
 /// `definitionOffset` and `keyAreaOffset` count from the header's own position.
@@ -35,7 +35,7 @@ struct TableHeader {
     bool isIndex = false;
     bool hasPageMap = false;
     bool ordered = false;  ///< the stored key order is valid; an open for writing clears it
-    CipherMode cipherMode = CipherMode::None;
+    TableCipher cipher = TableCipher::None;
     bool isTree = false;  ///< a tree of a multi-index file
     bool hasKeySum = false;
     std::uint8_t codePage = 0;

@@ -15,6 +15,7 @@ namespace tuvak::inline tables {
 class ValueNode {
 public:
     static constexpr std::size_t kHeadBytes = 20;
+    static constexpr std::size_t kFlagsField = 6;
     static constexpr std::uint16_t kStateMask = 0x0003;
     static constexpr std::uint16_t kDeletedState = 1;
     static constexpr std::uint16_t kOwnValue = 0x0010;
@@ -42,6 +43,8 @@ public:
     std::optional<ValueNode> nextSibling(const ValueNode& parent) const;
     /// The next node in document order.
     std::optional<ValueNode> next() const;
+    /// The first node behind this one's subtree.
+    std::optional<ValueNode> behind() const;
 
 private:
     ValueNode(RecordView tree, std::size_t offset) : tree_(tree), offset_(offset) {}
@@ -63,9 +66,9 @@ std::optional<ValueNode> nextItemOccurrence(const ValueNode& node);
 /// Makes `tree` an empty record.
 void resetValueTree(Record& tree);
 
-/// Sets the value of the first occurrence of the item at the end of `path` (`ItemDescriptor::path`),
+/// Sets the value of an occurrence (from 0) of the item at the end of `path` (`ItemDescriptor::path`),
 /// making the nodes that are missing.
-void storeItemValue(Record& tree, std::span<const GroupStep> path, RecordView value);
+void storeItemValue(Record& tree, std::span<const GroupStep> path, RecordView value, int occurrence = 0);
 /// Replaces the own value of the node at `offset`.
 void replaceNodeValue(Record& tree, std::size_t offset, RecordView value);
 

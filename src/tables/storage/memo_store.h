@@ -4,45 +4,70 @@
 #include <optional>
 #include <string>
 
-#include "tables/format/item.h"
-#include "tables/format/record.h"
+#include "tables/format/definition.h"
 
 namespace tuvak::inline tables {
 
-/// The values of one open table that lie outside its records. A new value is held in memory until the
-/// next record is written, and forgotten when another record is read.
+/// The values of one open table that lie outside its records. A new value is held in memory until the next record is
+/// written, and forgotten when another record is read.
 class MemoStore {
-public:
-    virtual ~MemoStore() = default;
-
-    /// The bytes of the value in the item's code page: the held one, else the one that the record
-    /// refers to. Nothing after a file error.
-    std::optional<std::string> load(const ItemDescriptor& item, RecordView record);
-
-    void hold(const ItemDescriptor& item, std::string bytes);
-    bool holds(const ItemDescriptor& item) const { return held_.contains(item.offset); }
-    bool holdsAny() const { return !held_.empty(); }
-    void forget() { held_.clear(); }
-
-    /// Writes the held values to the file and their references into the table's own record.
-    bool writeHeld(RecordRef record);
-
-protected:
-    /// `reference` is the field's bytes in the record.
-    virtual std::optional<std::string> readValue(RecordView reference) = 0;
-    /// Stores the value and rewrites `reference`.
-    virtual bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference) = 0;
-
-private:
     struct Held {
         ItemDescriptor item;
         std::string bytes;
     };
-    std::map<int, Held> held_;
+    /// By the field's offset, or in a grouped record by its id and occurrence.
+    using HeldValues = std::map<std::pair<int, int>, Held>;
+
+public:
+    /// Takes the held values out of a store (which may be null) for a scope, so that reading does not lose them.
+    class SetAside {
+    public:
+        explicit SetAside(MemoStore* store);
+        SetAside(const SetAside&) = delete;
+        SetAside& operator=(const SetAside&) = delete;
+        ~SetAside();
+
+    private:
+        MemoStore* store_;
+        HeldValues values_;
+    };
+
+    virtual ~MemoStore() = default;
+
+    /// The bytes of the value in the item's code page: the held one, else the one that the record refers to. Nothing
+    /// after a file error.
+    std::optional<std::string> load(const ItemDescriptor& item, RecordView record);
+
+    void hold(const ItemDescriptor& item, std::string bytes);
+    /// Holds every value that a record has in the store `source`, which may be this one.
+    bool holdCopies(MemoStore& source, const RelationDefinition& definition, RecordView record);
+    bool holds(const ItemDescriptor& item) const { return held_.contains(keyOf(item)); }
+    bool holdsAny() const { return !held_.empty(); }
+    void forget() {
+        if (holdsAny()) held_.clear();
+    }
+
+    /// Writes the held values to the file and their references into the table's own record. Where `replaced`, the
+    /// record as it is stored, has room for a value, that may be used again.
+    bool writeHeld(RecordRef record, RecordView replaced = {});
+
+protected:
+    /// `reference` is the field's bytes in the record.
+    virtual std::optional<std::string> readValue(RecordView reference) = 0;
+    /// Stores the value and fills `reference`. `replaced` is the reference whose room is free, or empty.
+    virtual bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
+                            RecordView replaced) = 0;
+
+private:
+    static std::pair<int, int> keyOf(const ItemDescriptor& item) {
+        return {item.isGrouped() ? static_cast<int>(item.id()) : item.offset, item.occurrence};
+    }
+
+    HeldValues held_;
 };
 
-/// Leads from the outside items of a definition to the store of the table that is open under it. The
-/// first table opened takes the slot until it closes; `Table::bindMemoSlot` takes it over.
+/// Leads from the outside items of a definition to the store of the table that is open under it. The first table opened
+/// takes the slot until it closes; `Table::bindMemoSlot` takes it over.
 struct MemoSlot {
     MemoStore* store = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/error.h"
 #include "tables/format/definition.h"
 #include "tables/format/table_header.h"
 
@@ -63,7 +64,8 @@ public:
     virtual RecordNumber count() = 0;
 
     /// Reads record `number` into the front of `record`, which grows when it is too short, and makes
-    /// it current. A number below 1 is file error 58. Never stale, and no system call as a rule.
+    /// it current. A number below 1 is file error 58. No system call as a rule; what another station wrote shows
+    /// within milliseconds, and at once after a lock.
     virtual ReadStatus read(RecordNumber number, Record& record) = 0;
 
     /// Moves from the current record in the table's order and reads the record there. At the end the
@@ -115,12 +117,20 @@ public:
 protected:
     Table(DefinitionPtr definition, std::string name, OpenMode mode);
 
+    /// To be called when the file closes.
+    void releaseMemoSlot();
+    /// False after file error 50 for a table that is open for reading.
+    bool requireWritable() const;
+    /// Raises a file error for this table; answers false for convenience.
+    bool fail(Error error) const;
+
     RecordNumber current_ = 0;
 
 private:
     DefinitionPtr definition_;
     std::string name_;
     OpenMode mode_;
+    const MemoStore* boundStore_ = nullptr;
 };
 
 using TablePtr = std::unique_ptr<Table>;

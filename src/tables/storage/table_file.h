@@ -3,52 +3,82 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/error.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/scoped.h"
 #include "tables/storage/table.h"
 
 namespace tuvak::inline tables {
 
-/// The bytes of a table, index or memo file, with the content cipher and the locks. Reads see at once
-/// what any station has written, and on a local drive cost no system call. A file that is being
-/// created is buffered, lies under a work name and vanishes unless it is committed.
+/// The bytes of a table, index or memo file, with the content cipher and the locks. Reads go through the file layer's
+/// cache and as a rule cost no system call. A file that is being created is buffered, lies under a work name and
+/// vanishes unless it is committed.
 class TableFile {
 public:
-    /// Null when the file does not open; nothing is reported. `name` is complete.
+    /// Null when the file does not open; nothing is reported. `name` is complete. A new file is written under its name
+    /// with "$" for the last character.
     static std::unique_ptr<TableFile> open(std::string_view name, OpenMode mode);
+    /// A new file under any work name that is free.
+    static std::unique_ptr<TableFile> createBeside(std::string_view name);
     ~TableFile();
 
-    const std::string& name() const;
+    const std::string& name() const { return name_; }
     /// Raises a file error for this file; answers false for convenience.
     bool fail(Error error) const;
 
     /// The size now; asks the system.
     std::uint64_t size();
+    /// Whether the file has at least that many bytes, as far as the cache knows.
+    bool reaches(std::uint64_t size);
 
     /// From now on `read` and `write` use the cipher; access code 0 is none.
     void setCipher(std::uint16_t keyWord, std::uint16_t accessCode);
-    bool isEnciphered() const;
+    bool isEnciphered() const { return block_->accessCode != 0; }
+    /// Makes every write raise the change counters of the pages, which lie at `offset`.
+    void keepPageStamps(std::uint64_t offset) { block_->keepPageStamps(offset); }
 
     /// False, without a report, when the file ends before `bytes` is full.
     bool read(std::uint64_t offset, RecordSpan bytes);
-    /// False after file error 19.
+    /// The same for a count that comes from the file itself and may be nonsense.
+    std::optional<std::string> readText(std::uint64_t offset, std::uint64_t count);
+    /// False after a file error.
     bool write(std::uint64_t offset, RecordView bytes);
-    /// The same past the cipher, for headers and tree nodes.
+    /// The same past the cipher, for headers.
     bool readPlain(std::uint64_t offset, RecordSpan bytes);
     bool writePlain(std::uint64_t offset, RecordView bytes);
+    /// While the result lives, reads ask the system and not the cache.
+    ScopedValue<bool> readAfresh() { return {bypassCache_, true}; }
+
+    /// Moves the last `recordBytes` before `end` to `start`, and what lay between up behind them.
+    bool rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes);
 
     /// Locks nest, and they also keep the threads of this process apart.
     bool lock(std::uint64_t offset, std::uint64_t length, LockWait wait);
     void unlock(std::uint64_t offset, std::uint64_t length);
 
-    /// Closes the file; a created one takes its final name (errors 19, 46, 51, 53).
+    /// Closes the file; a created one takes its final name (errors 46, 51, 53). With an error pending a created file is
+    /// dropped, and the answer is false.
     bool commit();
 
 private:
-    struct State;
-    explicit TableFile(std::unique_ptr<State> state);
+    TableFile(std::string_view name, OpenMode mode);
+    static std::unique_ptr<TableFile> create(std::string_view name, std::string_view workName);
 
-    std::unique_ptr<State> state_;
+    bool waitForLock(ByteRange range, LockWait wait);
+    void releaseLocks();
+    bool noteWrite(bool written, std::uint64_t end);
+
+    std::string name_;
+    OpenMode mode_;
+    FileBlock existing_;
+    WorkFile work_;
+    FileBlock* block_;
+    std::uint64_t createdSize_ = 0;
+    bool bypassCache_ = false;
+    bool takesLocks_ = false;
+    std::vector<ByteRange> locks_;
 };
 
 }  // namespace tuvak::inline tables

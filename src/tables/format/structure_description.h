@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "tables/format/definition.h"
+
+namespace tuvak::inline tables {
+
+/// What the compiler makes of a structure description, the text of an ".rsd" file.
+struct CompiledDescription {
+    /// Laid out, not completed.
+    RelationDefinition definition;
+    std::string dataFileName;
+    /// Only when the description itself names the ".rdf" file.
+    std::string definitionFileName;
+    /// "/a/b" as it was written, or empty.
+    std::string treeCode;
+    /// Text follows the last value list. It is error 243, which the caller raises once it has written the definition.
+    bool hasStrayLines = false;
+};
+
+/// `echo` gets each line as it is taken, so that the last one shown is the faulty one. Nothing after an error.
+std::optional<CompiledDescription> compileStructureDescription(std::span<const std::string> lines,
+                                                               const std::function<void(std::string_view)>& echo);
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tables/storage/memo_store.h"
+#include "tables/storage/table_file.h"
+
+namespace tuvak::inline tables {
+
+/// The ".DBT" or ".FPT" file beside a dBase table. Writing needs the table's header lock.
+class DbfMemoStore final : public MemoStore {
+public:
+    /// Null after a file error. A table whose memo file is missing still opens: its memos read as empty, and writing
+    /// one is error 44.
+    static std::unique_ptr<DbfMemoStore> open(std::string_view tableName, DbfMemoKind kind, OpenMode mode);
+
+    bool commit() { return !file_ || file_->commit(); }
+
+private:
+    DbfMemoStore(std::string name, DbfMemoKind kind) : name_(std::move(name)), kind_(kind) {}
+
+    std::optional<std::string> readValue(RecordView reference) override;
+    bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
+                    RecordView replaced) override;
+
+    bool isFpt() const { return kind_ >= DbfMemoKind::Fpt; }
+    bool writeEmptyFile(std::string_view tableName);
+    bool readBlockSize();
+    std::optional<ByteRange> locateDbfMemo(std::uint64_t block);
+    std::string blocksOf(std::string_view bytes) const;
+
+    std::string name_;
+    DbfMemoKind kind_;
+    std::unique_ptr<TableFile> file_;
+    std::uint64_t blockBytes_ = 0;
+};
+
+}  // namespace tuvak::inline tables

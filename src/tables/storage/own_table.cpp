@@ -1,0 +1,503 @@
+#include "tables/storage/own_table.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "host/clock.h"
+#include "runtime/clock.h"
+#include "runtime/path_parts.h"
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
+#include "tables/format/stored_definition.h"
+#include "tables/format/value_tree.h"
+#include "tables/storage/address_tree.h"
+#include "tables/storage/own_memo_store.h"
+#include "tables/storage/record_seal.h"
+#include "tables/storage/table_cipher.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+constexpr std::uint64_t kRecordCountField = 16;
+constexpr int kMaxTreeLevels = 9;
+constexpr int kMaxEntryCode = 3;
+constexpr std::string_view kJournalExtension = "zur";
+
+std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
+
+/// A utility writes a memo over the old one where it fits; programs and the summation always take new room.
+bool reusesMemoRoom() {
+    const Utility utility = runState().utility;
+    return utility >= Utility::Ari && utility != Utility::Sum;
+}
+
+/// The record is written before the header that counts it, so a writer that is killed leaves a sound table.
+class OwnTable final : public Table {
+public:
+    OwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, OpenMode mode, const TableHeader& header)
+        : Table(std::move(definition), file->name(), mode),
+          file_(std::move(file)),
+          header_(header),
+          memos_(*file_),
+          hasMemos_(this->definition().hasOutsideItems()),
+          hasTrailer_(this->definition().trailerItemCount > 0 && !this->definition().isIndex),
+          hasCounter_(hasCounterItem(this->definition())),
+          stampsSuppressed_(hasTrailer_ && mode == OpenMode::Update && authorIsNone()) {
+        if (header.treeLevels > 0) tree_.emplace(*file_, header, mode);
+    }
+
+    RecordNumber count() override;
+    ReadStatus read(RecordNumber number, Record& record) override;
+    std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
+    bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
+    bool insert(RecordNumber number, Record& record) override;
+    bool lock(RecordNumber, LockWait wait) override { return file_->lock(TableHeader::kLockByte, 1, wait); }
+    void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
+    bool finish() override;
+
+    RecordNumber sortedPrefix() override;
+    bool setSortedPrefix(RecordNumber prefix) override;
+    std::optional<TableHeader> header() override { return refreshHeader() ? std::optional(header_) : std::nullopt; }
+    Record keyArea() override;
+    bool storeKeyArea(RecordView bytes, int keyCount, bool ordered) override;
+
+    MemoStore* memos() override { return hasMemos_ ? &memos_ : nullptr; }
+    TableFile* file() override { return file_.get(); }
+    bool isEnciphered() const override { return header_.cipher != TableCipher::None; }
+
+private:
+    enum class Fetched { Sound, Missing, Damaged };
+    using Extent = AddressTree::Extent;
+
+    bool isCreating() const { return mode() == OpenMode::Create; }
+    bool refreshHeader();
+    bool writeHeader();
+    /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
+    bool changeTable(auto change);
+
+    std::optional<Extent> locate(RecordNumber number);
+    Fetched fetch(RecordNumber number, Record& record);
+    bool prepareRecord(Record& record) const;
+    bool store(RecordNumber number, Record& record, std::optional<Extent> old);
+    bool appendLocked(Record& record, Stamping stamping);
+    bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
+    bool moveLastRecordTo(RecordNumber number);
+    bool writeJournal(Record old);
+    std::size_t keyAreaBytes() const;
+
+    std::unique_ptr<TableFile> file_;
+    TableHeader header_;
+    OwnMemoStore memos_;
+    std::optional<AddressTree> tree_;
+    TablePtr journal_;
+    Record oldRecord_;
+    bool hasMemos_;
+    bool hasTrailer_;
+    bool hasCounter_;
+    bool stampsSuppressed_;
+    bool prefixWasSet_ = false;
+    bool finished_ = false;
+};
+
+// ---- The header
+
+bool OwnTable::refreshHeader() {
+    if (isCreating() || finished_) return true;
+    std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
+    const auto fresh = file_->readPlain(0, bytes) ? decodeTableHeader(bytes) : std::nullopt;
+    // The shape of a table never changes while it is open, and all bounds were checked against it.
+    if (!fresh || fresh->recordBytes != header_.recordBytes || fresh->checkedWords != header_.checkedWords) {
+        return fail(Error::HeaderReadFailed);
+    }
+    header_ = *fresh;
+    return true;
+}
+
+bool OwnTable::writeHeader() {
+    header_.changedAt = secondsNow();
+    if (mode() == OpenMode::Update) ++header_.updateCounter;
+    const auto bytes = encodeTableHeader(header_);
+    return file_->writePlain(0, std::span(bytes).first(TableHeader::kUpdateBytes));
+}
+
+bool OwnTable::changeTable(auto change) {
+    if (isCreating()) return change();
+    if (!requireWritable()) return false;
+    const TableLock headerLock(*this, 0);
+    return headerLock && refreshHeader() && change() && writeHeader();
+}
+
+RecordNumber OwnTable::count() {
+    std::array<std::uint8_t, sizeof header_.recordCount> bytes;
+    if (!isCreating() && !finished_ && file_->readPlain(kRecordCountField, bytes)) {
+        header_.recordCount = loadDword(bytes.data());
+    }
+    return header_.recordCount;
+}
+
+RecordNumber OwnTable::sortedPrefix() {
+    if (!refreshHeader() || (isCreating() && !prefixWasSet_ && header_.recordCount > 0)) return -1;
+    return std::clamp<RecordNumber>(header_.sortedPrefix, -1, header_.recordCount);
+}
+
+bool OwnTable::setSortedPrefix(RecordNumber prefix) {
+    return changeTable([&] {
+        header_.sortedPrefix = static_cast<std::int32_t>(prefix);
+        return prefixWasSet_ = true;
+    });
+}
+
+std::size_t OwnTable::keyAreaBytes() const {
+    const std::uint32_t end = header_.hasPageMap ? header_.pageMapOffset : header_.recordsOffset;
+    return header_.keyAreaOffset >= TableHeader::kBytes && end > header_.keyAreaOffset ? end - header_.keyAreaOffset
+                                                                                       : 0;
+}
+
+Record OwnTable::keyArea() {
+    const auto bytes = file_->readText(header_.keyAreaOffset, keyAreaBytes());
+    return bytes ? Record(bytes->begin(), bytes->end()) : Record();
+}
+
+bool OwnTable::storeKeyArea(RecordView bytes, int keyCount, bool ordered) {
+    return bytes.size() <= keyAreaBytes() && changeTable([&] {
+               header_.keyCount = static_cast<std::uint16_t>(keyCount);
+               header_.ordered = ordered;
+               return file_->write(header_.keyAreaOffset, bytes);
+           });
+}
+
+bool OwnTable::finish() {
+    if (finished_) return true;
+    releaseMemoSlot();
+    bool written = !journal_ || journal_->finish();
+    if (isCreating() && !aborted()) {
+        constexpr int kPageSizeShift = 14;
+        constexpr std::uint64_t kPageUnit = 1024;
+        constexpr std::uint64_t kRounding = 511;
+        constexpr std::uint64_t kLargestShift = 10;
+        header_.pageSizeCode <<= std::min((file_->size() / kPageUnit + kRounding) >> kPageSizeShift, kLargestShift);
+        header_.sortedPrefix = static_cast<std::int32_t>(sortedPrefix());
+        written = (!tree_ || tree_->flush()) && writeHeader();
+    }
+    finished_ = true;
+    return file_->commit() && written;
+}
+
+// ---- Reading
+
+std::optional<OwnTable::Extent> OwnTable::locate(RecordNumber number) {
+    if (tree_) return tree_->find(number - 1);
+    return Extent{header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * header_.recordBytes,
+                  header_.recordBytes};
+}
+
+OwnTable::Fetched OwnTable::fetch(RecordNumber number, Record& record) {
+    const RelationDefinition& fields = definition();
+    const auto extent = locate(number);
+    if (!extent) return Fetched::Missing;
+
+    std::size_t length = extent->length;
+    if (fields.grouped) {
+        if (length > file_->size()) return Fetched::Missing;
+        record.resize(length);
+    } else {
+        length = std::min<std::size_t>(length, header_.recordBytes);
+        if (record.size() < header_.recordBytes) record.resize(header_.recordBytes);
+        std::fill(record.data() + length, record.data() + header_.recordBytes, 0);
+    }
+    if (!file_->read(extent->offset, {record.data(), length})) return Fetched::Missing;
+
+    if (fields.grouped ? !isSoundValueTree(record) : fields.usedBytes(record) > length) return Fetched::Damaged;
+    if (fields.grouped) {
+        // A record that was rewritten shorter may still have its old tail behind it.
+        record.resize(ValueNode::root(record)->subtreeBytes());
+        record.resize(record.size() + ValueNode::kHeadBytes);
+        relinkValueTree(record);
+    }
+    return checkTableRecordWord(record, fields, header_.checkedWords) ? Fetched::Sound : Fetched::Damaged;
+}
+
+ReadStatus OwnTable::read(RecordNumber number, Record& record) {
+    constexpr int kRereads = 3;
+
+    memos_.forget();
+    if (number < 1) {
+        fail(Error::NoSuchRecord);
+        return ReadStatus::Failed;
+    }
+    if (number > header_.recordCount && number > count()) return ReadStatus::End;
+
+    // A record that another station is just writing looks damaged for a moment.
+    Fetched fetched = fetch(number, record);
+    for (int attempt = 0; fetched != Fetched::Sound && attempt < kRereads && !aborted(); ++attempt) {
+        const auto afresh = file_->readAfresh();
+        host::sleepMilliseconds(attempt);
+        fetched = fetch(number, record);
+    }
+    current_ = number;
+    if (fetched != Fetched::Sound) {
+        definition().clearRecord(record);
+        if (fetched == Fetched::Missing) {
+            fail(Error::NoSuchRecord);
+        } else if (settings().tables.recordCheck != 2) {
+            fail(Error::BadCheckWord);
+        }
+        return ReadStatus::Failed;
+    }
+    if (hasCounter_) fillCounterItem(record, definition());
+    return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+}
+
+// ---- Writing
+
+bool OwnTable::prepareRecord(Record& record) const {
+    if (definition().grouped) {
+        if (record.empty()) resetValueTree(record);
+        return isSoundValueTree(record) || fail(Error::DamagedRecord);
+    }
+    if (record.size() < header_.recordBytes) record.resize(header_.recordBytes);
+    return true;
+}
+
+/// Seals the record and writes it over `old` where it fits, else behind everything.
+bool OwnTable::store(RecordNumber number, Record& record, std::optional<Extent> old) {
+    const RelationDefinition& fields = definition();
+    if (fields.grouped) {
+        record.resize(ValueNode::root(record)->subtreeBytes());
+        record.resize(record.size() + ValueNode::kHeadBytes);
+    }
+    const RecordSpan used(record.data(), tree_ ? fields.usedBytes(record) : header_.recordBytes);
+    if (hasCounter_) clearCounterItem(used, fields);
+    const std::uint16_t checkWord = sealRecord(used, fields, header_.checkedWords);
+
+    bool written = false;
+    if (tree_) {
+        const Extent extent{old && used.size() <= old->length ? old->offset : file_->size(), used.size()};
+        written = tree_->requireReach(extent.offset + extent.length) && file_->write(extent.offset, used) &&
+                  tree_->set(number - 1, extent);
+    } else {
+        written = file_->write(locate(number)->offset, used);
+    }
+    if (hasCounter_) fillCounterItem(used, fields);
+    if (!written) return false;
+
+    header_.checkSum += checkWord;
+    header_.lastRecordBytes = static_cast<std::uint32_t>(used.size());
+    header_.currentRecord = static_cast<std::uint32_t>(number);
+    if (!isCreating()) header_.ordered = false;
+    current_ = number;
+    return true;
+}
+
+bool OwnTable::appendLocked(Record& record, Stamping stamping) {
+    const RelationDefinition& fields = definition();
+    if (header_.recordCount == std::numeric_limits<std::int32_t>::max()) return fail(Error::RecordWriteFailed);
+    if (!prepareRecord(record) || (tree_ && !tree_->growFor(header_.recordCount))) return false;
+
+    // A record that was read and is written again gets memo values of its own: the old ones may be overwritten.
+    if (hasMemos_ && !isCreating() && !memos_.holdCopies(memos_, fields, record)) return false;
+    if (memos_.holdsAny() && !memos_.writeHeld(record)) return false;
+
+    if (hasTrailer_) {
+        if (stamping == Stamping::Stamp && !stampsSuppressed_) stampNewRecord(record, fields, header_.lastCounter + 1);
+        header_.lastCounter = std::max(header_.lastCounter, trailerNumber(record, fields));
+    }
+    if (!store(header_.recordCount + 1, record, std::nullopt)) return false;
+    ++header_.recordCount;
+    return true;
+}
+
+std::optional<RecordNumber> OwnTable::append(Record& record, Stamping stamping) {
+    if (!changeTable([&] { return appendLocked(record, stamping); })) return std::nullopt;
+    return current_;
+}
+
+bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamping) {
+    const RelationDefinition& fields = definition();
+    if (number < 1 || number > header_.recordCount) return fail(Error::RecordNotWritten);
+    if (!prepareRecord(record)) return false;
+
+    // A damaged record may be replaced, but nothing of it is trusted.
+    const Fetched fetched = fetch(number, oldRecord_);
+    if (fetched == Fetched::Missing) return fail(Error::NoSuchRecord);
+    const bool oldIsSound = fetched == Fetched::Sound;
+    const bool oldHasCheckWord = oldIsSound || !fields.grouped;
+    const std::uint16_t oldCheckWord = oldHasCheckWord ? storedCheckWord(oldRecord_, fields, header_.checkedWords) : 0;
+    if (hasCounter_) fillCounterItem(oldRecord_, fields);
+    if (utilityRunning() && oldIsSound && !memos_.holdsAny() && !recordsDiffer(record, oldRecord_, fields)) {
+        current_ = number;
+        return true;
+    }
+
+    if (hasTrailer_ && stamping == Stamping::Stamp) {
+        if (fields.trailer == TrailerKind::Journal && oldIsSound && !writeJournal(oldRecord_)) return false;
+        if (!stampsSuppressed_) stampChangedRecord(record, fields, oldIsSound ? oldRecord_ : record);
+    }
+    const RecordView replaced = oldIsSound && reusesMemoRoom() ? RecordView(oldRecord_) : RecordView();
+    if (memos_.holdsAny() && !memos_.writeHeld(record, replaced)) return false;
+    if (!store(number, record, oldIsSound ? locate(number) : std::nullopt)) return false;
+    header_.checkSum -= oldCheckWord;
+    return true;
+}
+
+bool OwnTable::rewrite(RecordNumber number, Record& record, Stamping stamping) {
+    return changeTable([&] { return rewriteLocked(number, record, stamping); });
+}
+
+bool OwnTable::writeJournal(Record old) {
+    if (!journal_) {
+        const std::string journalName = withExtension(name(), kJournalExtension);
+        if (journalName == name()) return true;
+        if (!fileExists(journalName)) {
+            const TablePtr created = createTable(journalName, sharedDefinition());
+            if (!created || !created->finish()) return false;
+        }
+        journal_ = openTable(journalName, sharedDefinition(), OpenMode::Update);
+        if (!journal_) return false;
+    }
+    const MemoStore::SetAside newValues(&memos_);
+    return carryMemoValues(*this, *journal_, old) && journal_->append(old, Stamping::Keep);
+}
+
+/// From the back, so that an interruption leaves one record twice and none of the old ones lost.
+bool OwnTable::moveLastRecordTo(RecordNumber number) {
+    const RecordNumber last = header_.recordCount;
+    const auto inserted = locate(last);
+    if (!tree_) {
+        return file_->rotateLastRecord(locate(number)->offset, inserted->offset + inserted->length, inserted->length);
+    }
+    for (RecordNumber target = last; target >= number; --target) {
+        const auto moved = target == number ? inserted : locate(target - 1);
+        if (!moved) return fail(Error::BadRecordStructure);
+        if (!tree_->set(target - 1, *moved)) return false;
+    }
+    return true;
+}
+
+bool OwnTable::insert(RecordNumber number, Record& record) {
+    return changeTable([&] {
+        if (number < 1 || number > RecordNumber{header_.recordCount} + 1) return fail(Error::RecordNotWritten);
+        header_.sortedPrefix = static_cast<std::int32_t>(std::min<RecordNumber>(header_.sortedPrefix, number - 1));
+        if (!appendLocked(record, Stamping::Stamp) || !writeHeader() || !moveLastRecordTo(number)) return false;
+        current_ = number;
+        return true;
+    });
+}
+
+// ---- Opening
+
+bool isSoundHeader(const TableHeader& header) {
+    return header.treeLevels <= kMaxTreeLevels && header.treeEntryCode <= kMaxEntryCode &&
+           header.recordsOffset >= TableHeader::kUpdateBytes &&
+           (header.treeLevels == 0 || header.topNode >= header.recordsOffset);
+}
+
+bool fitsDefinition(const TableHeader& header, const RelationDefinition& definition) {
+    if (header.treeLevels == 0 && (definition.grouped || definition.hasOutsideItems())) return false;
+    if (definition.grouped) return header.checkedWords == 0;
+    return header.recordBytes == definition.recordBytes &&
+           (header.checkedWords == 0 || (header.checkedWords + 1) * kWordBytes <= definition.variable.fixedBytes);
+}
+
+/// A file that is shorter than its records need has been cut. A tree is only followed when a record is read.
+bool holdsAllRecords(TableFile& file, const TableHeader& header) {
+    const std::uint64_t leastRecordBytes = header.treeLevels == 0 ? header.recordBytes : kWordBytes;
+    return file.size() >= header.recordsOffset + header.recordCount * leastRecordBytes;
+}
+
+TableHeader newHeader(const RelationDefinition& definition, std::size_t definitionBytes, const CreateOptions& options) {
+    const CipherChoice cipher = chooseCipher();
+    TableHeader header{.recordBytes = static_cast<std::uint16_t>(definition.recordBytes),
+                       .definitionOffset = TableHeader::kBytes,
+                       .definitionBytes = static_cast<std::uint32_t>(definitionBytes),
+                       .treeLevels = static_cast<std::uint16_t>(definition.treeLevels),
+                       .checkedWords = static_cast<std::uint16_t>(checkedWordsOf(definition)),
+                       .keyAreaOffset = static_cast<std::uint32_t>(TableHeader::kBytes + definitionBytes),
+                       .isIndex = definition.isIndex,
+                       .cipher = cipher.cipher,
+                       .hasKeySum = definition.hasKeySum,
+                       .codePage = static_cast<std::uint8_t>(definition.codePage),
+                       .createdAt = secondsNow(),
+                       .creationTicks = static_cast<std::uint32_t>(host::tickMilliseconds()),
+                       .cipherKey = cipher.keyWord,
+                       .treeEntryCode = static_cast<std::uint8_t>(definition.treeEntryCode)};
+    header.recordsOffset = static_cast<std::uint32_t>(header.keyAreaOffset + options.keyAreaBytes);
+    if (const TableHeader* old = options.successorOf) {
+        header.lastCounter = old->lastCounter;
+        header.createdAt = old->createdAt;
+        header.cipher = old->cipher;
+        header.cipherKey = old->cipherKey;
+    }
+    return header;
+}
+
+/// With "cache" on, a table gets a map of change counters by which stations tell that a page they hold is out of date.
+bool writePageMap(TableFile& file, TableHeader& header) {
+    constexpr std::uint32_t kMapBytes = 4096;
+    header.hasPageMap = true;
+    header.pageCount = kMapBytes / kWordBytes;
+    header.pageMapOffset = (header.recordsOffset + kMapBytes - 1) / kMapBytes * kMapBytes;
+    Record bytes(header.pageMapOffset - header.recordsOffset);
+    bytes.resize(bytes.size() + kMapBytes, 1);
+    return file.writePlain(std::exchange(header.recordsOffset, header.pageMapOffset + kMapBytes), bytes);
+}
+
+}  // namespace
+
+bool hasTableHeader(TableFile& file) {
+    std::array<std::uint8_t, sizeof(std::uint32_t)> marker;
+    return file.readPlain(0, marker) && loadLittle<std::int32_t>(marker.data()) == -1;
+}
+
+std::optional<TableHeader> readTableFileHeader(TableFile& file) {
+    std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
+    const auto header = file.readPlain(0, bytes) ? decodeTableHeader(bytes) : std::nullopt;
+    if (!header || !isSoundHeader(*header)) {
+        file.fail(Error::HeaderReadFailed);
+        return std::nullopt;
+    }
+    return applyCipher(file, {header->cipher, header->cipherKey}) ? header : std::nullopt;
+}
+
+std::optional<RelationDefinition> readStoredDefinition(TableFile& file, const TableHeader& header) {
+    const auto bytes = file.readText(header.definitionOffset, header.definitionBytes);
+    auto definition = bytes ? decodeStoredDefinition(viewOf(*bytes)) : std::nullopt;
+    if (!definition || (!definition->grouped && definition->recordBytes != header.recordBytes)) {
+        file.fail(bytes && file.isEnciphered() ? Error::AccessDenied : Error::HeaderReadFailed);
+        return std::nullopt;
+    }
+    return definition;
+}
+
+TablePtr openOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, OpenMode mode) {
+    const auto header = readTableFileHeader(*file);
+    // Only the definition can tell whether the access code is the right one.
+    if (!header || (file->isEnciphered() && !readStoredDefinition(*file, *header))) return nullptr;
+    if (!fitsDefinition(*header, *definition) || !holdsAllRecords(*file, *header)) {
+        file->fail(fitsDefinition(*header, *definition) ? Error::TruncatedRecord : Error::DefinitionMismatch);
+        return nullptr;
+    }
+    if (header->codePage != definition->codePage) {
+        auto adjusted = std::make_shared<RelationDefinition>(*definition);
+        setDefinitionCodePage(*adjusted, header->codePage);
+        if (!completeDefinition(*adjusted)) return nullptr;
+        definition = std::move(adjusted);
+    }
+    if (header->hasPageMap && mode != OpenMode::Read) file->keepPageStamps(header->pageMapOffset);
+    return std::make_unique<OwnTable>(std::move(file), std::move(definition), mode, *header);
+}
+
+TablePtr createOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, const CreateOptions& options) {
+    Record stored = encodeStoredDefinition(*definition);
+    TableHeader header = newHeader(*definition, stored.size(), options);
+    stored.resize(stored.size() + options.keyAreaBytes);
+    if (!applyCipher(*file, {header.cipher, header.cipherKey}) || !file->writePlain(0, encodeTableHeader(header)) ||
+        !file->write(header.definitionOffset, stored) ||
+        (settings().files.recordCache && !writePageMap(*file, header))) {
+        return nullptr;
+    }
+    header.topNode = header.recordsOffset;
+    return std::make_unique<OwnTable>(std::move(file), std::move(definition), OpenMode::Create, header);
+}
+
+}  // namespace tuvak::inline tables

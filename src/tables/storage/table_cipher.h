@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tables/storage/table_file.h"
+
+namespace tuvak::inline tables {
+
+/// How a table is enciphered.
+struct CipherChoice {
+    TableCipher cipher = TableCipher::None;
+    std::uint16_t keyWord = 0;
+};
+
+/// For a table that is created now: by the access code in force, with a fresh key word.
+CipherChoice chooseCipher();
+
+/// Sets the file's cipher. False after file error 197 when it needs an access code and none is set.
+bool applyCipher(TableFile& file, CipherChoice choice);
+
+}  // namespace tuvak::inline tables

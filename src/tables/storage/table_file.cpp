@@ -1,0 +1,181 @@
+#include "tables/storage/table_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "host/clock.h"
+#include "host/testing.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_client.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_ranges.h"
+#include "runtime/settings.h"
+#include "screen/attention.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+constexpr std::size_t kWriteBufferBytes = 256 * 1024;
+
+/// Programs, and the utilities that run through whole tables, wait for a lock in silence.
+bool waitsSilently() {
+    const Utility utility = runState().utility;
+    return utility == Utility::None || utility == Utility::Akk || utility == Utility::Ari || utility == Utility::Zuz;
+}
+
+}  // namespace
+
+TableFile::TableFile(std::string_view name, OpenMode mode)
+    : name_(name), mode_(mode), block_(mode == OpenMode::Create ? &work_.file() : &existing_) {}
+
+TableFile::~TableFile() { releaseLocks(); }
+
+std::unique_ptr<TableFile> TableFile::open(std::string_view name, OpenMode mode) {
+    if (name.empty()) return nullptr;
+    if (mode == OpenMode::Create) {
+        return create(name, name.ends_with('$') ? "" : std::string(name.substr(0, name.size() - 1)) + '$');
+    }
+    std::unique_ptr<TableFile> file(new TableFile(name, mode));
+    const Access access = mode == OpenMode::Read ? Access::Read : Access::ReadWrite;
+    const Share share = mode == OpenMode::Exclusive ? Share::Read : Share::All;
+    if (!openSharedName(file->existing_, name, access, share)) return nullptr;
+    file->takesLocks_ = mode != OpenMode::Exclusive && (settings().files.lockEverywhere || file->existing_.isRemote());
+    return file;
+}
+
+std::unique_ptr<TableFile> TableFile::createBeside(std::string_view name) { return create(name, {}); }
+
+std::unique_ptr<TableFile> TableFile::create(std::string_view name, std::string_view workName) {
+    std::unique_ptr<TableFile> file(new TableFile(name, OpenMode::Create));
+    if (!file->work_.open(name, workName)) return nullptr;
+    file->block_->setWriteBuffer(kWriteBufferBytes);
+    return file;
+}
+
+bool TableFile::fail(Error error) const {
+    if (!aborted()) reportFileErrorByName(name_, error);
+    return false;
+}
+
+std::uint64_t TableFile::size() { return mode_ == OpenMode::Create ? createdSize_ : dataFileSize64(*block_); }
+
+bool TableFile::reaches(std::uint64_t size) {
+    if (mode_ == OpenMode::Create || size == 0) return createdSize_ >= size;
+    char last = 0;
+    return fileBlockReadCached(*block_, {&last, 1}, size - 1) == 1U;
+}
+
+void TableFile::setCipher(std::uint16_t keyWord, std::uint16_t accessCode) {
+    block_->keyA = keyWord;
+    block_->accessCode = accessCode;
+}
+
+// The cache may not know yet that another station has made the file longer, so a short read asks the system too.
+
+bool TableFile::read(std::uint64_t offset, RecordSpan bytes) {
+    if (!bypassCache_) {
+        const auto count = fileBlockReadThroughCache(*block_, charsOf(bytes), offset);
+        if (!count || *count == bytes.size()) return count.has_value();
+    }
+    return fileBlockReadAt(*block_, charsOf(bytes), offset) == bytes.size();
+}
+
+bool TableFile::readPlain(std::uint64_t offset, RecordSpan bytes) {
+    const ScopedValue plain(block_->accessCode, 0);
+    return read(offset, bytes);
+}
+
+std::optional<std::string> TableFile::readText(std::uint64_t offset, std::uint64_t count) {
+    constexpr std::uint64_t kHarmlessCount = 1 << 16;
+    if (count > kHarmlessCount && count > size()) return std::nullopt;
+    std::string text(count, '\0');
+    if (!read(offset, {reinterpret_cast<std::uint8_t*>(text.data()), text.size()})) return std::nullopt;
+    return text;
+}
+
+bool TableFile::write(std::uint64_t offset, RecordView bytes) {
+    return noteWrite(fileBlockWriteAt(*block_, textOf(bytes), offset), offset + bytes.size());
+}
+
+bool TableFile::writePlain(std::uint64_t offset, RecordView bytes) {
+    return noteWrite(fileBlockWriteDirect(*block_, textOf(bytes), offset), offset + bytes.size());
+}
+
+bool TableFile::noteWrite(bool written, std::uint64_t end) {
+    if (written) createdSize_ = std::max(createdSize_, end);
+    return written;
+}
+
+bool TableFile::rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes) {
+    const std::uint64_t lastStart = end - recordBytes;
+    if (start == lastStart) return true;
+    Record last(recordBytes);
+    if (!read(lastStart, last)) return fail(Error::RecordReadFailed);
+    return fileBlockCopyRange(*block_, *block_, start, start + recordBytes, lastStart - start) && write(start, last);
+}
+
+bool TableFile::lock(std::uint64_t offset, std::uint64_t length, LockWait wait) {
+    if (!takesLocks_) return true;
+    if (!fileBlockLockRange(*block_, offset, length) && !waitForLock({offset, length}, wait)) return false;
+    locks_.push_back({offset, length});
+    return true;
+}
+
+/// Most locks are held for microseconds, so the pauses start short and grow.
+bool TableFile::waitForLock(ByteRange range, LockWait wait) {
+    using std::chrono::microseconds;
+    constexpr microseconds kFirstPause(50);
+    constexpr microseconds kLongestPause(2000);
+    constexpr int kPatienceInRetryPauses = 2;
+
+    const std::uint64_t patience = kPatienceInRetryPauses * host::retryPauseMilliseconds();
+    std::uint64_t since = host::tickMilliseconds();
+    for (microseconds pause = kFirstPause; lastFileWasLocked(); pause = std::min(2 * pause, kLongestPause)) {
+        std::this_thread::sleep_for(pause);
+        if (fileBlockLockRange(*block_, range.offset, range.length)) return true;
+        if (host::tickMilliseconds() - since < patience) continue;
+        if (wait == LockWait::Refuse) return false;
+        if (!waitsSilently()) {
+            writeErrorText(name_ + ' ' + errorText(Error::FileBusy));
+            beep();
+        }
+        fileClient().checkRunTimeLimit();
+        if (attentionNeeded()) serveAttention();
+        if (aborted() || shutdownRequested()) return fail(Error::FileBusy);
+        since = host::tickMilliseconds();
+        noteFileStatus(FileStatus::Lock);
+    }
+    return fail(Error::FileBusy);
+}
+
+void TableFile::unlock(std::uint64_t offset, std::uint64_t length) {
+    const auto held = std::ranges::find(locks_, ByteRange{offset, length});
+    if (held == locks_.end()) return;
+    locks_.erase(held);
+    fileBlockUnlockRange(*block_, offset, length);
+}
+
+/// The open file may be shared with another table, which would keep our locks alive.
+void TableFile::releaseLocks() {
+    while (!locks_.empty()) unlock(locks_.back().offset, locks_.back().length);
+}
+
+bool TableFile::commit() {
+    releaseLocks();
+    if (mode_ != OpenMode::Create) return closeDataFile(existing_) || fail(Error::CloseFailed);
+
+    const OnExit dropWorkFile([&] { work_.discard(); });
+    if (aborted()) return false;
+    if (!closeDataFile(*block_)) return fail(Error::CloseFailed);
+    if (replaceFile(work_.workName(), name_)) {
+        work_.release();
+        return true;
+    }
+    if (!lastFileWasLocked()) return fail(Error::RenameFailed);
+    // The new table is whole, so it stays under its work name for the user to rescue.
+    work_.release();
+    return fail(Error::TargetInUse);
+}
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "runtime/number.h"
+#include "tables/format/item.h"
+#include "tables/format/record.h"
+
+// The stored forms of the items that programs see as numbers. `bytes` are the `valueBytes()` of one value.
+
+namespace tuvak::inline tables {
+
+/// Too few bytes read as zero.
+NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes);
+
+/// False, with the bytes unchanged, when the value does not fit.
+bool encodeStoredNumber(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes);
+
+unsigned loadBits(const ItemDescriptor& item, RecordView bytes);
+void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes);
+
+}  // namespace tuvak::inline tables
