@@ -5,6 +5,7 @@
 #include "interp/program/run_loop.h"
 #include "runtime/run_state.h"
 #include "screen/attention.h"
+#include "screen/main_window.h"
 #include "screen/screen_state.h"
 
 namespace tuvak::inline interp {
@@ -25,8 +26,12 @@ Action startProgram(InterpreterContext& context, std::string_view name, std::vec
 
 Action startFirstProgram(InterpreterContext& context, const FirstProgram& first) {
     const std::vector<std::string>& arguments = first.arguments;
-    if (!arguments.empty()) return startProgram(context, arguments[0], {arguments.begin() + 1, arguments.end()});
-    if (programExists(kDefaultProgram)) return startProgram(context, kDefaultProgram, {});
+    if (arguments.empty()) {
+        if (programExists(kDefaultProgram)) return startProgram(context, kDefaultProgram, {});
+    } else if (!hasDesktopWindow() || programExists(arguments[0])) {
+        // Where no window shows the prompt instead, a missing program must be told of.
+        return startProgram(context, arguments[0], {arguments.begin() + 1, arguments.end()});
+    }
     if (first.showTitle) first.showTitle();
     return Action::NextLine;
 }
@@ -67,7 +72,7 @@ int runInterpreter(const FirstProgram& first) {
         // A restart program that fails is not started again.
         const bool mayRestart = settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
         recovering([&] {
-            endProgramRun(context);
+            endProgramRun(context, leaves ? Afterwards::Leave : Afterwards::Prompt);
             return Action::Continue;
         });
         if (leaves || shutdownRequested()) return unhandledErrorShown() ? 1 : 0;

@@ -13,6 +13,12 @@
 namespace tuvak::inline interp {
 namespace {
 
+void releaseProgramResources(InterpreterContext& context) {
+    resetRegistry().run(context);
+    context.variables.initSystemVariables();
+    dirSearchCloseAll();
+}
+
 void resetScreenAndInput() {
     showTextWindowStack();
     closeAllTextWindows();
@@ -42,17 +48,15 @@ void endProgramReset(InterpreterContext& context) {
     flow.macros.clear();
     flow.inclusionAllowed = false;
 
-    resetRegistry().run(context);
     const int level = context.variables.level();
-    context.variables.initSystemVariables();
+    releaseProgramResources(context);
     while (context.variables.level() < level) context.variables.openLevel();
-    dirSearchCloseAll();
     resetScreenAndInput();
     restoreSettingsBlock();
     context.variables.setCurrentDirVariables();
 }
 
-void endProgramRun(InterpreterContext& context) {
+void endProgramRun(InterpreterContext& context, Afterwards afterwards) {
     FlowState& flow = *context.flow;
     runState().status = RunStatus::Running;
     runState().utility = Utility::None;
@@ -60,6 +64,7 @@ void endProgramRun(InterpreterContext& context) {
     static_cast<RunData&>(flow) = {};
     flow.files.clear();
     context.variables.closeLevelsAbove(0);
+    if (afterwards == Afterwards::Leave) return releaseProgramResources(context);
     endProgramReset(context);
     runState().status = RunStatus::Running;
     runState().errorPending = false;

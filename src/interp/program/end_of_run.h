@@ -8,7 +8,9 @@ struct InterpreterContext;
 /// macros and defined names. The programs themselves go on: this is `_reset`.
 void endProgramReset(InterpreterContext& context);
 
-/// The same, and no program is running any more.
-void endProgramRun(InterpreterContext& context);
+enum class Afterwards { Prompt, Leave };
+
+/// The same, and no program is running any more. When the system is left, the screen stays as it is.
+void endProgramRun(InterpreterContext& context, Afterwards afterwards);
 
 }  // namespace tuvak::inline interp

@@ -98,6 +98,7 @@ struct RunData {
     std::optional<ProgramCall> successor;
     std::string labelInCaller;
     std::optional<Value> functionResult;
+    std::optional<int> dialogResult;
     /// What a nested run loop could not do itself and has left to the one around it.
     std::optional<Action> handedUp;
     /// The running program is "RM", which gives way to the first program that it calls.

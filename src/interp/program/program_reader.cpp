@@ -113,6 +113,31 @@ ProgramLine* readTypedLine(FlowState& flow) {
     return &flow.madeLine;
 }
 
+/// Strips the comments of a line and joins its continuations on, adding the lines read to `count`. Nothing when the
+/// program ends inside a comment.
+std::optional<ProgramLine> joinLines(InterpreterContext& context, const ProgramLine& first, std::uint32_t& count) {
+    const auto readMore = [&](std::string& more) {
+        const ProgramLine* next = readPhysicalLine(context, ReadPurpose::Define);
+        more = next ? next->text : "";
+        ++count;
+        return next != nullptr;
+    };
+    const bool quoted = first.quoted;
+    std::string text;
+    for (std::string piece = first.text;;) {
+        if (!stripLineComments(piece, readMore)) return std::nullopt;
+        text += piece;
+        if (!text.ends_with(kContinuationMark)) break;
+        text.resize(text.size() - kContinuationMark.size());
+        while (readMore(piece) && piece.starts_with(".;")) {
+        }
+    }
+    ProgramLine line(std::move(text));
+    line.quoted = quoted;
+    if (line.kind == ProgramLine::Kind::Preprocessed) line.kind = ProgramLine::Kind::Statement;
+    return line;
+}
+
 }  // namespace
 
 ProgramLine* readPhysicalLine(InterpreterContext& context, ReadPurpose purpose) {
@@ -138,30 +163,27 @@ ProgramLine* readPhysicalLine(InterpreterContext& context, ReadPurpose purpose) 
 }
 
 ProgramLine* readProgramLine(InterpreterContext& context, ReadPurpose purpose) {
-    ProgramLine* line = readPhysicalLine(context, purpose);
-    if (!line || line->kind != ProgramLine::Kind::Preprocessed) return line;
+    ProgramLine* first = readPhysicalLine(context, purpose);
+    if (!first || first->kind != ProgramLine::Kind::Preprocessed) return first;
 
-    const bool quoted = line->quoted;
-    const auto readMore = [&](std::string& more) {
-        const ProgramLine* next = readPhysicalLine(context, ReadPurpose::Define);
-        if (next) more = next->text;
-        return next != nullptr;
-    };
-    std::string text;
-    for (std::string piece = line->text;;) {
-        if (!stripLineComments(piece, readMore)) return nullptr;
-        text += piece;
-        if (!text.ends_with(kContinuationMark)) break;
-        text.resize(text.size() - kContinuationMark.size());
-        do {
-            if (!readMore(piece)) piece.clear();
-        } while (piece.starts_with(".;"));
+    FlowState& flow = *context.flow;
+    const bool usualRules = !settings().language.comment && !settings().language.textComment;
+    if (first->joined && usualRules) {
+        flow.cursor.next += first->joinedCount - 1;
+        return first->joined.get();
     }
-    ProgramLine& made = context.flow->madeLine;
-    made = ProgramLine(std::move(text));
-    made.quoted = quoted;
-    if (made.kind == ProgramLine::Kind::Preprocessed) made.kind = ProgramLine::Kind::Statement;
-    return &made;
+    const ProgramCursor start = flow.cursor;
+    std::uint32_t count = 1;
+    std::optional<ProgramLine> joined = joinLines(context, *first, count);
+    if (!joined) return nullptr;
+
+    // It is kept unless a directive, which may decide otherwise the next time, lay between its pieces.
+    if (!usualRules || !start.text || flow.cursor.text != start.text || flow.cursor.next != start.next + count - 1) {
+        return &(flow.madeLine = std::move(*joined));
+    }
+    first->joined = std::make_unique<ProgramLine>(std::move(*joined));
+    first->joinedCount = count;
+    return first->joined.get();
 }
 
 bool includeText(FlowState& flow, std::shared_ptr<ProgramText> text) {

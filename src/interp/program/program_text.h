@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <forward_list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -54,6 +55,9 @@ struct ProgramLine {
     std::array<std::uint32_t, kSkipGoalCount> skipEnds{};
     PreparedForms forms;
     std::forward_list<Branch> branches;
+    /// The line without its comments and with its continuations, and how many lines of the text it was made of.
+    std::unique_ptr<ProgramLine> joined;
+    std::uint32_t joinedCount = 0;
 };
 
 struct Label {

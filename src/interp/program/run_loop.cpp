@@ -186,9 +186,9 @@ private:
 
     /// Decides what the rest of the line is, behind a statement that is done.
     Action continueLine() {
-        const int taken = line_.position() > argumentStart_ ? line_.previous() : 0;
+        const int taken = line_.previous();
         if (taken == ';') return Action::RunRest;
-        if (taken == ',' || taken == '|') return runKeyed();
+        if ((taken == ',' || taken == '|') && line_.position() > argumentStart_) return runKeyed();
 
         // What follows is looked at as it stands: text that is not going to run must not be substituted.
         const std::size_t blanks = line_.rest().find_first_not_of(" \t");
