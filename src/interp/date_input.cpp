@@ -42,7 +42,39 @@ std::optional<ArgumentDate> checked(ArgumentDate date, DateArgumentForm form) {
     return date;
 }
 
+std::optional<TimeOfDay> readTime(ArgumentScanner& text) {
+    TimeOfDay time;
+    ArgumentNumber part = text.argReadIntExt();
+    time.hour = part.value;
+    if (part.end == ':') time.minute = (part = text.argReadIntExt()).value;
+    if (part.end == ':') time.second = (part = text.argReadIntExt()).value;
+    if (part.end == '.') time.tenths = (part = text.argReadIntExt()).value;
+    const auto below = [](int value, int limit) { return value >= 0 && value < limit; };
+    const bool valid = part.end <= ' ' && below(time.hour, kHoursPerDay) && below(time.minute, kMinutesPerHour) &&
+                       below(time.second, kSecondsPerMinute) && below(time.tenths, kTenthsPerSecond);
+    return valid ? std::optional(time) : std::nullopt;
+}
+
 }  // namespace
+
+std::optional<DateTime> readMoment(std::string_view text) {
+    if (text == ".") {
+        const ClockReading now = updateDateTime();
+        return DateTime{now.date, now.time};
+    }
+    ArgumentScanner scanner(text);
+    DateTime moment{.date = {.year = 0}};
+    if (constexpr std::size_t kHourDigits = 2; text.find(':') > kHourDigits) {
+        const auto date = scanner.argReadDate(DateArgumentForm::DateFullYear);
+        if (!date) return std::nullopt;
+        if (date->month != 0) moment.date = {date->year, date->month, date->day};
+        if (date->month != 0 && !isValidDate(moment.date)) return std::nullopt;
+    }
+    const auto time = scanner.rest().empty() ? TimeOfDay() : readTime(scanner);
+    if (!time) return std::nullopt;
+    moment.time = *time;
+    return moment;
+}
 
 bool isYearSeparator(int character) {
     return character == '.' || isCenturyMark(character) ||

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
+#include "runtime/dates.h"
+
 namespace tuvak::inline interp {
+
+/// "." is now, "14:30" a time without a date (its year is 0), "5.3.2024 14:30" both. Nothing for any other text.
+std::optional<DateTime> readMoment(std::string_view text);
 
 /// Whether this character can stand in front of the year of a typed date.
 bool isYearSeparator(int character);

@@ -3,7 +3,6 @@
 #include "interp/date_input.h"
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
-#include "runtime/clock.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
 
@@ -80,46 +79,14 @@ std::optional<int> periodOf(const LiteralDigits& digits) {
     return periodCode(year, month);
 }
 
-std::optional<TimeOfDay> readTime(ArgumentScanner& text) {
-    TimeOfDay time;
-    ArgumentNumber part = text.argReadIntExt();
-    time.hour = part.value;
-    if (part.end == ':') time.minute = (part = text.argReadIntExt()).value;
-    if (part.end == ':') time.second = (part = text.argReadIntExt()).value;
-    if (part.end == '.') time.tenths = (part = text.argReadIntExt()).value;
-    const auto below = [](int value, int limit) { return value >= 0 && value < limit; };
-    const bool valid = part.end <= ' ' && below(time.hour, kHoursPerDay) && below(time.minute, kMinutesPerHour) &&
-                       below(time.second, kSecondsPerMinute) && below(time.tenths, kTenthsPerSecond);
-    return valid ? std::optional(time) : std::nullopt;
-}
-
 /// {.} is now, {14:30} a time without a date, {5.3.2024 14:30} both. What is left out depends on the clock.
 struct Moment final : NumberNode {
     explicit Moment(std::string_view inner) : text(inner) {}
 
     NumericValue evaluate(Calculation&) const override {
-        const auto moment = read();
+        const auto moment = readMoment(text);
         if (!moment) raiseRuntimeError(Error::BadNumber);
         return moment ? numFromTimeStamp(toTimeStamp(*moment)) : NumericValue();
-    }
-
-    std::optional<DateTime> read() const {
-        if (text == ".") {
-            const ClockReading now = updateDateTime();
-            return DateTime{now.date, now.time};
-        }
-        ArgumentScanner scanner(text);
-        DateTime moment{.date = {.year = 0}};
-        if (constexpr std::size_t kHourDigits = 2; text.find(':') > kHourDigits) {
-            const auto date = scanner.argReadDate(DateArgumentForm::DateFullYear);
-            if (!date) return std::nullopt;
-            if (date->month != 0) moment.date = {date->year, date->month, date->day};
-            if (date->month != 0 && !isValidDate(moment.date)) return std::nullopt;
-        }
-        const auto time = scanner.rest().empty() ? TimeOfDay() : readTime(scanner);
-        if (!time) return std::nullopt;
-        moment.time = *time;
-        return moment;
     }
 
     std::string text;

@@ -21,8 +21,8 @@ std::string formatItemDefinition(const ItemDescriptor& item, const RelationDefin
 /// "dd.mm.yy hh:mm:ss" in local time.
 std::string formatDateTime(std::int64_t secondsSince1970);
 
-/// "**** done **** (total) ****", cut behind the first number when both are equal.
-std::string formatCounterLine(RecordNumber done, RecordNumber total);
+/// Shows "**** done **** (total) ****" in the message area, without the total when both are equal.
+void showCounterLine(RecordNumber done, RecordNumber total);
 
 /// The path of every group and item of a grouped table, its names joined by "\". Nothing after file error 44, 183, or
 /// 38 for an index.

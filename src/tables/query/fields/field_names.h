@@ -68,7 +68,10 @@ std::optional<FieldName> replaceNameBySubstitution(ArgumentScanner& arguments, c
 /// Nothing, silently, for an unknown name; nothing after error 363 for an index beyond the array.
 std::optional<ItemDescriptor> resolveQualifiedName(const FieldScope& scope, const FieldName& name);
 
-/// The same, but an unknown name is error 69.
+/// Whether the name is longer than any table of the scope allows. Such a name is error 102 rather than unknown.
+bool exceedsNameWidth(const FieldScope& scope, const FieldName& name);
+
+/// `resolveQualifiedName`, but an unknown name is error 69.
 std::optional<ItemDescriptor> resolveQualifiedNameOrFail(const FieldScope& scope, const FieldName& name);
 
 /// Reads and resolves a name; error 69 when it is unknown.

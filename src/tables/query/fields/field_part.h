@@ -56,6 +56,15 @@ struct FieldPart {
     bool sameAs(const FieldPart& other) const;
 };
 
+/// The decimal places of the item's values; 0 for dates and periods, whose descriptors keep a display form there.
+int valueDecimals(const ItemDescriptor& item);
+
+/// Which element of `array` the descriptor `element` is, from 1; 0 when it is none.
+int elementIndexOf(const ItemDescriptor& array, const ItemDescriptor& element);
+
+/// The highest selector that the item has; 0 when it is no date and no period.
+int lastSelectorOf(const ItemDescriptor& item);
+
 /// The selectors of a date are 1 day, 2 month, 3 year, 4 day of the year and 5 months since the first year; those of a
 /// period 1 month and 2 year.
 inline constexpr int kLastDateSelector = 5;

@@ -8,8 +8,8 @@ namespace tuvak::inline tables {
 enum class TransferScope : std::uint8_t { All, PlainFields, Memos };
 
 /// Moves the values from a record of the source definition into one of the target definition, converting them as the
-/// two types need. Other fields keep their values, and so does one that a number does not fit. A memo target holds its
-/// value until the record is written, so its table must be open. False after a file error.
+/// two types need. Other fields keep their values. A memo target holds its value until the record is written, so its
+/// table must be open. False after a file error, and after error 244 for a number that does not fit.
 bool applyFieldTransferList(RecordRef target, RecordView source, const FieldTransferList& list,
                             TransferScope scope = TransferScope::All);
 

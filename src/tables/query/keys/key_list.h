@@ -59,7 +59,11 @@ int compareRecordKeys(RecordView a, RecordView b, const KeyList& list);
 /// The index of the first key in which the records differ, or the number of keys.
 std::size_t firstDifferingKey(RecordView a, RecordView b, const KeyList& list);
 
-/// The weights by which the first word of a text is ordered before case and accents count, one for each letter.
-std::string firstWordWeights(std::string_view text, Collation collation);
+/// Orders two texts as `Collation::National` does.
+int compareInNationalOrder(std::string_view a, std::string_view b);
+
+/// The weights by which the first word of a text is ordered before case and accents count, one for each letter
+/// and one for the blank behind them.
+std::string firstWordWeights(std::string_view text, const KeyDescriptor& key);
 
 }  // namespace tuvak::inline tables

@@ -22,6 +22,8 @@ public:
     /// For a link marked with a double quote or "?": the rest of its line.
     std::string keptText;
 
+    /// Where the record that the three above were compiled for begins in the joined one.
+    int base = 0;
     /// The leading records that a look-up may bisect.
     RecordNumber sortedRecords = 0;
     /// The linked record last fetched, as `Table::current` counts; 0 when there was none.

@@ -1,0 +1,64 @@
+#include "tables/query/computed_item.h"
+
+#include "runtime/run_state.h"
+#include "tables/query/expression/expression_parser.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+enum class Compiled : std::uint8_t { Done, Waiting, Failed };
+
+Compiled compileItem(ItemDescriptor& item, const RelationDefinition& definition) {
+    ArgumentScanner text(item.expressionText);
+    const FieldScope scope(definition);
+    ExpressionParser parser(text, scope);
+    ExpressionPtr expression = item.holdsText() ? parser.textList() : parser.arithmetic();
+    if (!expression) return Compiled::Failed;
+    AnswerCursor cursor(text);
+    if (cursor.skipBlanks() != ';' && !cursor.atLineEnd()) {
+        rejectAnswer(cursor.peek() == ')' ? Error::UnbalancedParentheses : Error::BadExpression);
+        return Compiled::Failed;
+    }
+    if (parser.sawUncompiledItem()) return Compiled::Waiting;
+    item.expression = std::move(expression);
+    return Compiled::Done;
+}
+
+}  // namespace
+
+bool compileComputedItems(RelationDefinition& definition) {
+    std::vector<ItemDescriptor*> waiting;
+    for (ItemDescriptor& item : definition.items) {
+        item.expression = nullptr;
+        if (item.type == ItemType::Computed) waiting.push_back(&item);
+    }
+    // An item keeps copies of those that it uses, so it is compiled again until they are complete.
+    while (!waiting.empty()) {
+        std::vector<ItemDescriptor*> still;
+        for (ItemDescriptor* item : waiting) {
+            const Compiled result = compileItem(*item, definition);
+            if (result == Compiled::Failed) return false;
+            if (result == Compiled::Waiting) still.push_back(item);
+        }
+        if (still.size() == waiting.size()) {
+            rejectAnswer(Error::BadExpression);
+            return false;
+        }
+        waiting = std::move(still);
+    }
+    return true;
+}
+
+NumericValue evalComputedNumber(const ItemDescriptor& item, RecordView record) {
+    if (!item.expression) return NumericValue();
+    const int decimals = valueDecimals(item);
+    const NumericValue value = runCompiledExpr(*item.expression, record, decimals);
+    return item.holdsText() || value.isDateTime() ? value : numWithDecimals(value, decimals);
+}
+
+std::string evalComputedText(const ItemDescriptor& item, RecordView record) {
+    RecordFrame frame(record);
+    return item.expression ? item.expression->text(frame) : std::string();
+}
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,351 @@
+#include <algorithm>
+
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "tables/query/condition/comparison_reader.h"
+#include "tables/query/condition/condition_list.h"
+#include "tables/query/expression/expression_parser.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+constexpr int kDeepestGroup = 100;
+/// A line up to this length ends its condition; a longer one may have its end mark in a further line.
+constexpr std::size_t kSelfEndingLength = 30;
+constexpr int kLongestAnyFieldValue = 2040;
+constexpr std::string_view kEndMarks = ";:\x1B";
+
+/// A test, and what it demands of fields that may be keys. No test: an error has been reported.
+struct Element {
+    ExpressionPtr test;
+    std::vector<KeyBound> bounds;
+};
+
+Element fail(Error error) {
+    rejectAnswer(error);
+    return {};
+}
+
+Element negate(const Element& element) { return {element.test ? makeNot(element.test) : nullptr, {}}; }
+
+Element anyOf(const std::vector<Element>& elements) {
+    std::vector<std::vector<ExpressionPtr>> lists;
+    for (const Element& element : elements) lists.push_back({element.test});
+    return {makeAnyOfAll(std::move(lists)), {}};
+}
+
+std::vector<KeyBound> boundsOf(const FieldPart& field, const Alternatives& alternatives) {
+    if (alternatives.size() != 1 || field.item.arrayCount > 0 || field.item.isGrouped()) return {};
+    const auto& [relation, value, upTo] = alternatives.front();
+    if (relation != Relation::Equal && relation < Relation::EqualIgnoringCase) return {};
+    if (!field.item.holdsText()) return {{field, value.number, upTo ? upTo->number : value.number, {}, false}};
+    if (upTo) return {};
+    const std::string certain = value.prefixOnly ? value.text.substr(0, value.text.find('?')) : value.text;
+    return {{field, {}, {}, certain, value.prefixOnly}};
+}
+
+bool isSearchableText(const ItemDescriptor& item) {
+    return item.holdsText() && (item.type == ItemType::Text || item.type == ItemType::PackedName ||
+                                item.type == ItemType::VariableText || item.type == ItemType::Memo);
+}
+
+/// A descriptor that gives the values of a register, a slot, the clock or a variable their type.
+FieldPart likenessOf(const RecordExpression& operand, std::string_view name = {}) {
+    ItemDescriptor item{.type = ItemType::Decimal};
+    if (operand.holdsText()) item = {.type = ItemType::Text, .length = kLongestAnyFieldValue};
+    if (equalsNoCase(name, "xb")) item.type = ItemType::Date;
+    if (equalsNoCase(name, "xd")) item.type = ItemType::DateTime;
+    return {.item = std::move(item)};
+}
+
+class ConditionCompiler {
+public:
+    ConditionCompiler(ArgumentScanner& arguments, const FieldScope& scope) : cursor_(arguments), scope_(scope) {}
+
+    std::optional<ConditionList> compile() {
+        ConditionList list;
+        const bool negated = readOpening(list);
+        if (aborted()) return std::nullopt;
+        Element whole = list.block == ConditionBlock::Plain ? alternatives() : group();
+        if (!whole.test) return std::nullopt;
+        if (!ranOver_ && cursor_.peek() == ')') return rejectAnswer(Error::UnbalancedParentheses);
+        if (!ranOver_ && list.block == ConditionBlock::Plain) {
+            list.endedByColon = cursor_.peek() == ':';
+            cursor_.advance();
+        }
+        if (negated) whole = negate(whole);
+        if (negated || anyElement_) list.test = std::move(whole.test);
+        list.bounds = std::move(whole.bounds);
+        list.binary = binary_;
+        return list;
+    }
+
+    void finishAnswer() {
+        if (!ranOver_) cursor_.finishAnswer();
+    }
+
+private:
+    /// Reads the keyword or the mark of a binary search, and answers whether the keyword negates.
+    bool readOpening(ConditionList& list) {
+        if (!settings().language.version3) {
+            bool& binarySearch = settings().tables.binarySearch;
+            if (cursor_.rest().size() > 1 && cursor_.accept(' ')) binarySearch = !binarySearch;
+            binary_ = binarySearch;
+        }
+        cursor_.skipBlanks();
+        const bool negated = cursor_.accept(".ifnot");
+        if (negated || cursor_.accept(".if")) {
+            list.block = ConditionBlock::If;
+        } else if (cursor_.accept(".select")) {
+            list.block = ConditionBlock::Select;
+            binary_ = cursor_.accept("_binary");
+        } else if (cursor_.at(".sb(") || cursor_.at(".se(")) {
+            list.block = ConditionBlock::Select;
+            binary_ = cursor_.accept(".sb");
+            cursor_.accept(".se");
+        } else if (cursor_.accept('~')) {
+            binary_ = true;
+        }
+        if (list.block != ConditionBlock::Plain && !cursor_.accept('(')) rejectAnswer(Error::BadConditionSyntax);
+        return negated;
+    }
+
+    /// Behind the opening parenthesis.
+    Element group() {
+        if (depth_ >= kDeepestGroup) return fail(Error::ExpressionTooDeep);
+        const ScopedValue deeper(depth_, depth_ + 1);
+        const Element inner = alternatives();
+        return !inner.test || cursor_.accept(')') ? inner : fail(Error::UnclosedConditionGroup);
+    }
+
+    /// Moves to the next element or connector. False at the end of the group or the condition.
+    bool moreFollows(bool elementDue) {
+        cursor_.skipBlanks();
+        if (cursor_.atLineEnd() && (depth_ > 0 || elementDue)) cursor_.skipToContent();
+        if (cursor_.atLineEnd() && cursor_.position() > kSelfEndingLength && cursor_.nextLine()) {
+            cursor_.skipBlanks();
+            if (!cursor_.atOneOf(";:&|")) {
+                cursor_.seek(0);
+                ranOver_ = true;
+                return false;
+            }
+        }
+        return !cursor_.atLineEnd() && !cursor_.atOneOf(kEndMarks) && cursor_.peek() != ')';
+    }
+
+    /// Elements that stand side by side must all be met, and that binds tighter than "||".
+    Element alternatives() {
+        std::vector<std::vector<ExpressionPtr>> lists(1);
+        std::vector<KeyBound> bounds;
+        for (bool elementDue = false; moreFollows(elementDue);) {
+            elementDue = cursor_.atOneOf("&|");
+            if (cursor_.accept("&&")) continue;
+            if (cursor_.accept("||") || cursor_.accept('&')) {
+                if (!lists.back().empty()) lists.emplace_back();
+                continue;
+            }
+            const bool opensAlternative = lists.size() > 1 && lists.back().empty();
+            const ScopedValue keyed(keyedElement_, !opensAlternative);
+            Element next = element();
+            if (!next.test) return {};
+            lists.back().push_back(std::move(next.test));
+            std::ranges::move(next.bounds, std::back_inserter(bounds));
+        }
+        if (lists.size() > 1 && lists.back().empty()) lists.pop_back();
+        if (lists.size() > 1) bounds.clear();
+        return {makeAnyOfAll(std::move(lists)), std::move(bounds)};
+    }
+
+    Element element() {
+        anyElement_ = true;
+        bool negated = false;
+        for (; cursor_.skipBlanks() == '!'; cursor_.advance()) negated = true;
+        const ScopedValue keyed(keyedElement_, keyedElement_ && !negated);
+        const Element plain = plainElement();
+        return negated ? negate(plain) : plain;
+    }
+
+    Element plainElement() {
+        const std::size_t start = cursor_.position();
+        if (cursor_.peek() == '(' && !parenthesisStartsNumber()) return cursor_.advance(), group();
+        if (cursor_.accept('?')) return anyFieldSearch();
+        if (cursor_.peek() == '[') return variableTest(start);
+        const std::optional<FieldName> name = replaceNameBySubstitution(cursor_.arguments(), scope_);
+        if (!name) return {};
+        if (!name->name.empty()) return cursor_.peek() == '(' ? expression(start) : namedTest(*name, start);
+        if (cursor_.peek() == '.') return fail(Error::BadConditionValue);
+        const bool value = cursor_.atQuote() || cursor_.atOneOf("+-(@{") || isDecimalDigit(cursor_.peek());
+        return value ? expression(start) : fail(Error::BadConnector);
+    }
+
+    /// Whether an operator follows the parenthesis that closes the one at the cursor.
+    bool parenthesisStartsNumber() const {
+        const std::string_view text = cursor_.rest();
+        int depth = 0;
+        bool quoted = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '"') quoted = !quoted;
+            if (!quoted) depth += (text[i] == '(') - (text[i] == ')');
+            if (depth > 0) continue;
+            const std::string_view behind = text.substr(std::min(text.find_first_not_of(' ', i + 1), text.size()));
+            return behind.find_first_of("+-*/<>=") == 0 || behind.starts_with("!=");
+        }
+        return false;
+    }
+
+    Element expression(std::size_t start) {
+        if (aborted()) return {};
+        cursor_.seek(start);
+        return {ExpressionParser(cursor_.arguments(), scope_).comparison(), {}};
+    }
+
+    /// The old syntax compares a name only with values.
+    Element expressionInstead(std::size_t start) {
+        return settings().language.version3 ? expression(start) : fail(Error::BadConditionValue);
+    }
+
+    Element namedTest(const FieldName& name, std::size_t start) {
+        if (cursor_.peek() == ',') return fieldListTest(name);
+        if (!name.qualifier.empty() && !scope_.find(name) &&
+            kindOfNamed(toLowerCz(name.qualifier + "." + name.name)) != NamedKind::Unknown) {
+            return expression(start);
+        }
+        if (const auto item = resolveQualifiedName(scope_, name)) {
+            if (item->arrayCount > 0 && cursor_.peek() == '[' && !isDecimalDigit(cursor_.peek(1)))
+                return expression(start);
+            const std::optional<FieldPart> field = readPart(*item);
+            const Element test = field ? fieldTest(*field, name.state) : Element{};
+            return test.test ? test : expressionInstead(start);
+        }
+        const ExpressionPtr pseudo = ExpressionParser(cursor_.arguments(), scope_).pseudoField(name);
+        if (pseudo) return operandTest(pseudo, likenessOf(*pseudo, name.name), start);
+        if (name.name.size() == 1 && toLowerCz(name.name.front()) == 'q') return fail(Error::BadSlotLength);
+        return fail(exceedsNameWidth(scope_, name) ? Error::NameTooLong : Error::UnknownNameInCondition);
+    }
+
+    std::optional<FieldPart> readPart(const ItemDescriptor& item) {
+        const std::optional<Subrange> range = parseSubrangeSpec(cursor_.arguments());
+        if (!range) return rejectAnswer(Error::BadSubrange);
+        FieldPart field{.item = item};
+        if (range->isWhole()) return field;
+        const int end = range->start + range->length;
+        if (const int last = lastSelectorOf(item)) {
+            if (end > last)
+                return rejectAnswer(item.holdsDateTime() ? Error::SubrangeOutside : Error::SubrangeNotAllowed);
+            field.selector = std::max(range->length, 0);
+            return field;
+        }
+        if (!item.holdsText() && item.type != ItemType::Digits && item.type != ItemType::Text) {
+            return rejectAnswer(Error::SubrangeNotAllowed);
+        }
+        if (end > field.capacity()) return rejectAnswer(Error::SubrangeOutside);
+        field.range = *range;
+        return field;
+    }
+
+    /// No test and no error when no comparison with values follows.
+    Element fieldTest(const FieldPart& field, FieldName::State state) {
+        const std::optional<Comparison> comparison = readComparison(cursor_, field);
+        if (!comparison) return {};
+        Element test{makeFieldTest(field, state, comparison->alternatives), boundsOf(field, comparison->alternatives)};
+        return applyMarks(std::move(test), *comparison);
+    }
+
+    Element operandTest(const ExpressionPtr& operand, const FieldPart& likeness, std::size_t start) {
+        const std::optional<Comparison> comparison = readComparison(cursor_, likeness);
+        if (!comparison) return expressionInstead(start);
+        return applyMarks({makeOperandTest(operand, comparison->alternatives), {}}, *comparison);
+    }
+
+    Element applyMarks(Element test, const Comparison& comparison) const {
+        if (binary_ && keyedElement_) {
+            const Relation relation = comparison.alternatives.front().relation;
+            if (relation >= Relation::Less && relation <= Relation::GreaterOrEqual) return fail(Error::BinaryOrdering);
+            if (comparison.negated) return fail(Error::BinaryNegation);
+        }
+        return comparison.unequal != comparison.negated ? negate(test) : test;
+    }
+
+    Element variableTest(std::size_t start) {
+        const std::optional<std::string> name = ExpressionParser(cursor_.arguments(), scope_).bracketedName();
+        const NamedKind kind = name ? kindOfNamed(*name) : NamedKind::Unknown;
+        if (kind == NamedKind::Unknown) return fail(Error::UnknownNameInCondition);
+        if (kind == NamedKind::Other) return fail(Error::WrongVariableKind);
+        if (cursor_.atLineEnd() || cursor_.atOneOf(";)&|")) return expression(start);
+        const ExpressionPtr operand = makeNamedOperand(*name);
+        return operandTest(operand, likenessOf(*operand), start);
+    }
+
+    /// The one comparison at the cursor, for each of the fields in turn.
+    Element anyFieldTest(const std::vector<ItemDescriptor>& items) {
+        const std::size_t start = cursor_.position();
+        std::vector<Element> tests;
+        for (const ItemDescriptor& item : items) {
+            cursor_.seek(start);
+            const std::optional<FieldPart> field = readPart(item);
+            if (!field || !tests.emplace_back(fieldTest(*field, FieldName::State::Current)).test) {
+                return fail(Error::BadConditionValue);
+            }
+        }
+        return anyOf(tests);
+    }
+
+    Element fieldListTest(FieldName name) {
+        std::vector<ItemDescriptor> items;
+        for (;;) {
+            const std::optional<ItemDescriptor> item = resolveQualifiedName(scope_, name);
+            if (!item) return fail(Error::UnknownNameInCondition);
+            if (items.emplace_back(*item).holdsText() != items.front().holdsText()) return fail(Error::MixedFieldList);
+            if (!cursor_.accept(',')) return anyFieldTest(items);
+            const std::optional<FieldName> next = replaceNameBySubstitution(cursor_.arguments(), scope_);
+            if (!next) return {};
+            name = *next;
+        }
+    }
+
+    Element anyFieldSearch() {
+        if (cursor_.atQuote()) cursor_.arguments().replace(cursor_.position(), 0, " ");
+        const FieldPart anyText{.item = {.type = ItemType::Text, .length = kLongestAnyFieldValue}};
+        const std::optional<Comparison> comparison = readComparison(cursor_, anyText);
+        if (!comparison) return fail(Error::BadConditionValue);
+
+        std::vector<Element> tests;
+        const auto length = std::ssize(comparison->alternatives.front().value.text);
+        for (const ItemDescriptor& item : scope_.items()) {
+            if (!isSearchableText(item) || item.textCapacity() < length) continue;
+            const ExpressionPtr test =
+                makeFieldTest({.item = item}, FieldName::State::Current, comparison->alternatives);
+            if (!tests.emplace_back(applyMarks({test, {}}, *comparison)).test) return {};
+        }
+        return anyOf(tests);
+    }
+
+    AnswerCursor cursor_;
+    const FieldScope& scope_;
+    int depth_ = 0;
+    bool binary_ = false;
+    /// A binary search would go by the element being read: it is neither negated nor the start of an alternative.
+    bool keyedElement_ = true;
+    bool anyElement_ = false;
+    /// The scanner has been left at the start of a line that belongs to whoever reads next.
+    bool ranOver_ = false;
+};
+
+}  // namespace
+
+std::optional<ConditionList> evalSelectCondition(ArgumentScanner& arguments, const FieldScope& scope) {
+    if (aborted()) return std::nullopt;
+    return ConditionCompiler(arguments, scope).compile();
+}
+
+std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope) {
+    if (aborted()) return std::nullopt;
+    ConditionCompiler compiler(arguments, scope);
+    std::optional<ConditionList> list = compiler.compile();
+    if (list) compiler.finishAnswer();
+    return list;
+}
+
+}  // namespace tuvak::inline tables

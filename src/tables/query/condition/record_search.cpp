@@ -1,0 +1,150 @@
+#include "tables/query/condition/record_search.h"
+
+#include <algorithm>
+
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
+#include "screen/attention.h"
+#include "tables/query/condition/value_tests.h"
+#include "tables/query/index/indexed_table.h"
+#include "tables/query/links/linked_records.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+Step stepOf(Direction direction) { return direction == Direction::Forward ? Step::Next : Step::Previous; }
+
+/// The stretch of a sorted table outside which a condition cannot be met.
+class KeyStretch {
+public:
+    /// A condition ignores accents and a sort does not, so texts count only when the program has asked for it.
+    KeyStretch(KeyList order, const std::vector<KeyBound>& bounds, bool withTexts) {
+        for (KeyDescriptor& key : order.keys) {
+            const auto bound =
+                std::ranges::find_if(bounds, [&](const KeyBound& b) { return b.field.sameAs(key.field); });
+            if (bound == bounds.end()) return;
+            const bool text = key.field.item.holdsText();
+            if (text && (!withTexts || key.field.item.type == ItemType::WideText)) return;
+            std::string weights = text ? firstWordWeights(bound->text, key) : std::string();
+            if (text && bound->prefixOnly && bound->text.find(' ') == std::string::npos) weights.pop_back();
+            steps_.push_back({std::move(key), &*bound, std::move(weights)});
+            // Records within a range, or with texts that differ in case, are not in the order of the next key.
+            if (text || compareFieldValues(bound->low, bound->high) != 0) return;
+        }
+    }
+
+    bool isWholeTable() const { return steps_.empty(); }
+
+    /// Negative for a record before the stretch, 0 within it, positive behind it.
+    int locate(RecordView record) const {
+        for (const auto& [key, bound, weights] : steps_) {
+            int order = 0;
+            if (key.field.item.holdsText()) {
+                order = firstWordWeights(key.field.text(record), key).compare(0, weights.size(), weights);
+            } else if (const NumericValue value = key.field.number(record); compareFieldValues(value, bound->low) < 0) {
+                order = -1;
+            } else if (compareFieldValues(value, bound->high) > 0) {
+                order = 1;
+            }
+            if (order != 0) return key.descending() ? -order : order;
+        }
+        return 0;
+    }
+
+private:
+    struct KeyStep {
+        KeyDescriptor key;
+        const KeyBound* bound;
+        std::string weights;
+    };
+    std::vector<KeyStep> steps_;
+};
+
+class Search {
+public:
+    Search(Table& table, const ConditionList& condition, Record& record, Direction direction, Layout* chain)
+        : table_(table), condition_(condition), record_(record), direction_(direction), chain_(chain) {}
+
+    /// Steps until the condition is met, for as long as `inReach` holds for the record just read.
+    template <typename InReach>
+    ReadStatus scan(const InReach& inReach) {
+        for (;;) {
+            if (attentionNeeded()) serveAttention();
+            const ReadStatus status = table_.step(stepOf(direction_), record_);
+            if (!wasRead(status)) return status;
+            if (!inReach()) return ReadStatus::End;
+            if (chain_ && !fetchLinkedChain(*chain_, record_)) return ReadStatus::Failed;
+            const bool met = evalRecordConditions(record_, condition_);
+            if (aborted()) return ReadStatus::Failed;
+            if (met) return status;
+        }
+    }
+
+    ReadStatus scanOn() {
+        return scan([] { return true; });
+    }
+
+    ReadStatus find() {
+        const bool vouched = condition_.binary || settings().tables.binarySearch;
+        const bool usable = !condition_.bounds.empty() && (vouched || orderIsCertain());
+        const KeyStretch stretch(usable ? knownKeyOrder(table_) : KeyList(), condition_.bounds, vouched);
+        if (stretch.isWholeTable()) {
+            table_.rewind(direction_);
+            return scanOn();
+        }
+        if (asIndexed(table_)) return scanStretch(stretch, std::numeric_limits<RecordNumber>::max());
+
+        const RecordNumber sorted = std::clamp<RecordNumber>(table_.sortedPrefix(), 0, table_.count());
+        const bool forward = direction_ == Direction::Forward;
+        const ReadStatus status = forward ? scanStretch(stretch, sorted) : scanBehind(sorted);
+        if (status != ReadStatus::End) return status;
+        return forward ? scanBehind(sorted) : scanStretch(stretch, sorted);
+    }
+
+private:
+    bool orderIsCertain() const {
+        if (const IndexedTable* index = asIndexed(table_)) return index->isTree();
+        const std::optional<TableHeader> header = table_.header();
+        return header && header->ordered;
+    }
+
+    ReadStatus scanStretch(const KeyStretch& stretch, RecordNumber sorted) {
+        const int firstReached = direction_ == Direction::Forward ? 0 : 1;
+        const auto reached = [&](RecordView record) { return stretch.locate(record) >= firstReached; };
+        if (!bisectTable(table_, sorted, reached, direction_, record_)) return ReadStatus::Failed;
+        return scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; });
+    }
+
+    /// The records that were added since the sort.
+    ReadStatus scanBehind(RecordNumber sorted) {
+        if (direction_ == Direction::Forward) {
+            table_.setCurrent(sorted);
+        } else {
+            table_.rewind(direction_);
+        }
+        return scan([&] { return table_.current() > sorted; });
+    }
+
+    Table& table_;
+    const ConditionList& condition_;
+    Record& record_;
+    Direction direction_;
+    Layout* chain_;
+};
+
+}  // namespace
+
+ReadStatus seekNextSelected(Table& table, const ConditionList& condition, Record& record, Direction direction,
+                            Layout* chain) {
+    return Search(table, condition, record, direction, chain).scanOn();
+}
+
+ReadStatus findNextMatchingRecord(Table& table, const ConditionList& condition, Record& record, Direction direction,
+                                  Layout* chain) {
+    KeptPosition before(table);
+    const ReadStatus status = Search(table, condition, record, direction, chain).find();
+    if (wasRead(status)) before.stay();
+    return status;
+}
+
+}  // namespace tuvak::inline tables

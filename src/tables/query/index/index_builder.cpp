@@ -1,0 +1,182 @@
+#include "tables/query/index/index_builder.h"
+
+#include <algorithm>
+#include <map>
+
+#include "runtime/bytes.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/letters.h"
+#include "runtime/path_parts.h"
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
+#include "tables/query/fields/answer_cursor.h"
+#include "tables/query/index/indexed_table.h"
+#include "tables/query/index/multi_index_file.h"
+#include "tables/query/links/linked_records.h"
+#include "tables/query/sort/record_sorter.h"
+#include "tables/storage/open_table.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+constexpr std::string_view kMultiIndexExtension = "x__";
+/// The setting of the record check at which new indexes get a key sum.
+constexpr int kKeySumCheck = 2;
+
+EntryTail newTail(IndexKind kind) { return {kind, settings().tables.recordCheck == kKeySumCheck}; }
+
+/// Tells of a record that has been read whether it gets an entry.
+using RecordFilter = std::function<bool(ReadStatus, Record&)>;
+
+/// Gives the sink the entries of a table's records in their order.
+bool produceEntries(Table& table, const IndexKeys& keys, std::string_view indexName, const RecordFilter& wanted,
+                    const TreeContent::Sink& sink) {
+    RecordSorter sorter(keys.entryKeys(), indexName, table.isEnciphered());
+    Record entry;
+    const auto addEntry = [&](ReadStatus status, Record& record) {
+        if (!wanted(status, record)) return true;
+        keys.makeEntry(record, currentRecordNumber(table), entry);
+        return sorter.add(entry);
+    };
+    return forEachRecord(table, addEntry) && sorter.drain(sink);
+}
+
+std::string directoryOf(const PathParts& parts) { return parts.drive + parts.directory; }
+
+/// A table beside its index is named without the directory, so that the two can be moved together.
+std::string nameSeenFromIndex(std::string_view indexName, std::string_view tableName) {
+    const PathParts table = pathSplitName(resolveFilePath(tableName));
+    const PathParts index = pathSplitName(resolveFilePath(indexName));
+    return equalsNoCase(directoryOf(table), directoryOf(index)) ? table.fileName() : table.path();
+}
+
+std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view fileName) {
+    Table& table = *plan.source;
+    const std::optional<IndexKeys> keys = IndexKeys::plan(table.definition(), plan.keys, newTail(IndexKind::Tree));
+    const std::optional<TableHeader> tableHeader = table.header();
+    if (!keys || !tableHeader) return std::nullopt;
+
+    TreeContent content{.number = plan.number, .keyDescription = keys->describe()};
+    content.header.recordBytes = static_cast<std::uint16_t>(keys->entryBytes());
+    content.header.keyCount = static_cast<std::uint16_t>(plan.keys.size());
+    content.header.hasKeySum = keys->tail().hasKeySum;
+    content.header.codePage = tableHeader->codePage;
+    content.header.cipher = tableHeader->cipher;
+    content.header.cipherKey = tableHeader->cipherKey;
+    content.produce = [&table, keys, fileName](const TreeContent::Sink& sink) {
+        return produceEntries(
+            table, *keys, fileName, [](ReadStatus, Record&) { return true; }, sink);
+    };
+    return content;
+}
+
+bool copyLiveEntries(IndexTree& tree, TableFile& file, const TreeContent::Sink& sink) {
+    Record entry;
+    std::optional<IndexTree::Place> place = IndexTree::kBeforeFirst;
+    for (std::uint64_t room = file.size() / tree.header().recordBytes; room > 0; --room) {
+        place = tree.neighbour(*place, Direction::Forward, entry);
+        if (!place || *place == tree.closingPlace()) return place.has_value();
+        if (!sink(entry)) return false;
+    }
+    return file.fail(Error::BadIndexFile);
+}
+
+}  // namespace
+
+std::optional<TreeName> parseTreeName(std::string_view name) {
+    const std::string extension = pathSplitName(name).extension;
+    if (extension.size() != kMultiIndexExtension.size() || toLowerCz(extension[0]) != 'x' ||
+        !isDecimalDigit(extension[1]) || !isDecimalDigit(extension[2])) {
+        return std::nullopt;
+    }
+    return TreeName{withExtension(name, extension[0] + std::string(kMultiIndexExtension.substr(1))),
+                    std::stoi(extension.substr(1))};
+}
+
+bool isMultiIndexName(std::string_view name) {
+    return equalsNoCase(pathSplitName(name).extension, kMultiIndexExtension);
+}
+
+std::string indexedTableName(std::string_view indexName, RecordView keyArea, std::size_t keyCount) {
+    ByteReader bytes(textOf(keyArea));
+    bytes.skip(IndexKeys::descriptionBytes(keyCount));
+    const std::string_view name = bytes.bytes(bytes.u16());
+    if (name.empty()) return withExtension(indexName, "rda");
+    return directoryOf(pathSplitName(name)).empty() ? directoryOf(pathSplitName(indexName)) + std::string(name)
+                                                    : std::string(name);
+}
+
+std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source, const KeyList& keyList,
+                                               const ConditionList& condition) {
+    Table& table = *source.table;
+    const std::optional<IndexKeys> keys = IndexKeys::plan(table.definition(), keyList, newTail(IndexKind::Separate));
+    if (!keys) return std::nullopt;
+    const std::string fileName = completeTableName(indexName, *keys->keyRelation());
+    const std::string tableFile = completeTableName(source.fileName, table.definition());
+    if (equalsNoCase(resolveFilePath(fileName), resolveFilePath(tableFile))) {
+        reportFileErrorByName(fileName, Error::SameFile);
+        return std::nullopt;
+    }
+
+    const std::string tableName = nameSeenFromIndex(fileName, tableFile);
+    ByteWriter keyArea;
+    keyArea.bytes(keys->describe()).u16(static_cast<std::uint16_t>(tableName.size())).bytes(tableName);
+    keyArea.fill(keyArea.size() % kWordBytes);
+    const std::optional<TableHeader> tableHeader = table.header();
+    const TablePtr index = createTable(fileName, keys->keyRelation(),
+                                       {keyArea.size(), table.isEnciphered() && tableHeader ? &*tableHeader : nullptr});
+
+    const auto wanted = [&](ReadStatus status, Record& record) {
+        return status == ReadStatus::Live &&
+               (!condition.test || (fetchLinkedChain(source, record) && evalRecordConditions(record, condition)));
+    };
+    const auto append = [&](Record& entry) {
+        keys->tail().seal(entry);
+        return index->append(entry, Stamping::Keep).has_value();
+    };
+    if (!index || !produceEntries(table, *keys, fileName, wanted, append)) return std::nullopt;
+    const RecordNumber count = index->count();
+    const bool written = index->storeKeyArea(viewOf(keyArea.view()), static_cast<int>(keyList.size()), true) &&
+                         index->setSortedPrefix(count) && index->finish();
+    return written ? std::optional(count) : std::nullopt;
+}
+
+bool checkTreePlan(const TreePlan& plan) {
+    if (plan.source->header() && !asIndexed(*plan.source)) {
+        return IndexKeys::plan(plan.source->definition(), plan.keys, newTail(IndexKind::Tree)).has_value();
+    }
+    if (!aborted()) reportFileErrorByName(plan.source->name(), Error::RecordStructuredFile);
+    return false;
+}
+
+bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees) {
+    std::map<int, const TreePlan*> byNumber;
+    for (const TreePlan& plan : trees) byNumber[plan.number] = &plan;
+    std::vector<TreeContent> contents;
+    for (const auto& [number, plan] : byNumber) {
+        std::optional<TreeContent> content = checkTreePlan(*plan) ? contentOf(*plan, fileName) : std::nullopt;
+        if (!content) return false;
+        contents.push_back(std::move(*content));
+    }
+    if (contents.empty()) return true;
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, trees.back().source->count());
+    return file && file->commit();
+}
+
+bool compactMultiIndex(std::string_view fileName) {
+    std::unique_ptr<MultiIndexFile> old = MultiIndexFile::open(fileName, OpenMode::Exclusive);
+    if (!old) return false;
+    std::vector<TreeContent> contents;
+    for (IndexTree& tree : old->trees()) {
+        const std::optional<std::string> description = tree.keyDescription();
+        if (!description) return false;
+        const auto produce = [&](const TreeContent::Sink& sink) { return copyLiveEntries(tree, old->file(), sink); };
+        contents.push_back({tree.number(), tree.header(), *description, produce});
+    }
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, old->recordCount());
+    old.reset();
+    return file && file->commit();
+}
+
+}  // namespace tuvak::inline tables

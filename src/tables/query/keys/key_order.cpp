@@ -1,0 +1,120 @@
+#include "tables/query/keys/key_order.h"
+
+#include <algorithm>
+
+#include "runtime/code_page.h"
+#include "runtime/error_report.h"
+#include "runtime/number_text.h"
+#include "screen/attention.h"
+#include "screen/channels.h"
+#include "tables/query/index/indexed_table.h"
+#include "tables/query/keys/stored_keys.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+constexpr std::size_t kMostStoredKeys = TableHeader::kKeyOrderBytes / StoredKey::kBytes;
+constexpr int kMessageLineChannel = -7;
+constexpr int kNoticeSeconds = 2;
+constexpr int kPercentWidth = 3;
+
+/// Whether whatever is in the order of `order` is in the order of `keys` too.
+bool startsWithKeys(const KeyList& order, const KeyList& keys) {
+    const auto same = [](const KeyDescriptor& a, const KeyDescriptor& b) {
+        return a.field.sameAs(b.field) && a.descending() == b.descending() &&
+               (!a.field.item.holdsText() || a.collation() == b.collation());
+    };
+    return !keys.empty() && keys.size() <= order.size() &&
+           std::equal(keys.keys.begin(), keys.keys.end(), order.keys.begin(), same);
+}
+
+std::optional<RecordNumber> countOrderedRecords(Table& table, const KeyList& keys) {
+    const KeptPosition position(table);
+    Record record;
+    std::string previous;
+    std::string key;
+    RecordNumber count = 0;
+    for (table.rewind();; ++count) {
+        if (attentionNeeded()) serveAttention();
+        const ReadStatus status = table.step(Step::Next, record);
+        if (status == ReadStatus::Failed) return std::nullopt;
+        if (status == ReadStatus::End) return count;
+        buildSortKey(record, keys, key);
+        if (key < previous) return count;
+        previous.swap(key);
+    }
+}
+
+void showUnsortedNotice(Table& table, RecordNumber sorted) {
+    const std::string percent = intToDec(sorted * 100 / table.count(), kPercentWidth);
+    deviceWrite(kMessageLineChannel,
+                table.name() + fromUtf8(" setříděna na ") + percent + fromUtf8(" %, sekvenční dohledání"));
+    beep(kNoticeSeconds);
+    deviceWrite(kMessageLineChannel, {});
+}
+
+}  // namespace
+
+KeyList knownKeyOrder(Table& table) {
+    if (const IndexedTable* index = asIndexed(table)) return index->keys();
+    KeyList order;
+    const std::optional<TableHeader> header = table.header();
+    if (!header || header->isIndex) return order;
+    const Record area = table.keyArea();
+    ByteReader bytes(textOf(area));
+    while (order.size() < std::min<std::size_t>(header->keyCount, kMostStoredKeys)) {
+        const StoredKey stored = StoredKey::read(bytes);
+        std::optional<KeyDescriptor> key = bytes.ok() ? decodeKey(stored, table.definition()) : std::nullopt;
+        if (!key) break;
+        order.keys.push_back(std::move(*key));
+    }
+    return order;
+}
+
+StoredOrder checkStoredKeyOrder(Table& table, const KeyList& keys) {
+    if (!startsWithKeys(knownKeyOrder(table), keys)) return StoredOrder::Other;
+    if (asIndexed(table)) return StoredOrder::Current;
+    const bool whole = table.header()->ordered && table.sortedPrefix() == table.count();
+    return whole ? StoredOrder::Current : StoredOrder::Outdated;
+}
+
+bool storeKeyOrder(Table& table, const KeyList& keys, RecordNumber count) {
+    table.setSortedPrefix(count);
+    if (!table.header()) return !aborted();
+    ByteWriter area;
+    std::size_t stored = 0;
+    for (; stored < std::min(keys.size(), kMostStoredKeys); ++stored) {
+        const std::optional<StoredKey> key = encodeKey(keys.keys[stored]);
+        if (!key) break;
+        key->write(area);
+    }
+    area.padTo(TableHeader::kKeyOrderBytes);
+    return table.storeKeyArea(viewOf(area.view()), static_cast<int>(stored), stored > 0);
+}
+
+std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& keys, OrderNotice notice) {
+    if (keys.empty() || checkStoredKeyOrder(table, keys) == StoredOrder::Current) return table.count();
+    if (asIndexed(table) || table.definition().kind == TableKind::Odbc) return 0;
+    const std::optional<RecordNumber> sorted = countOrderedRecords(table, keys);
+    if (sorted && *sorted < table.count() && notice == OrderNotice::Show) showUnsortedNotice(table, *sorted);
+    return sorted;
+}
+
+bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction, Record& record) {
+    if (IndexedTable* index = asIndexed(table)) return index->bisect(reached, direction);
+    RecordNumber low = 1;
+    for (RecordNumber high = sorted + 1; low < high;) {
+        const RecordNumber middle = low + (high - low) / 2;
+        const ReadStatus status = table.read(middle, record);
+        if (status == ReadStatus::Failed) return false;
+        if (status == ReadStatus::End || reached(record)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    table.setCurrent(direction == Direction::Forward ? low - 1 : low);
+    return true;
+}
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,203 @@
+// The order of records is defined once, as the order of their sort keys; comparing two records builds both.
+
+#include <algorithm>
+#include <limits>
+
+#include "runtime/letters.h"
+#include "tables/query/keys/key_list.h"
+#include "tables/values/field_access.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+constexpr unsigned char kBlankWeight = 1;
+/// Between "h" and "i".
+constexpr unsigned char kChWeight = 72;
+constexpr std::size_t kWideWeightBytes = 3;
+
+bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
+
+void appendBigEndian(std::string& bytes, std::uint64_t value, std::size_t size) {
+    for (std::size_t i = size; i-- > 0;) bytes += static_cast<char>(value >> (8 * i));
+}
+
+void invertFrom(std::string& bytes, std::size_t start) {
+    for (std::size_t i = start; i < bytes.size(); ++i) bytes[i] = static_cast<char>(~bytes[i]);
+}
+
+/// The empty value comes behind all numbers, as the mark that stands for it in a field does.
+void appendNumberKey(std::string& bytes, const NumericValue& value) {
+    if (!numbersAreWide()) {
+        constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+        const std::int64_t digits = value.isEmpty() ? std::numeric_limits<std::int64_t>::max() : numToInt64(value);
+        appendBigEndian(bytes, static_cast<std::uint64_t>(digits) ^ kSignBit, sizeof digits);
+        return;
+    }
+    bytes += static_cast<char>(value.isEmpty() ? 2 : value.isNegative() ? 0 : 1);
+    const std::size_t start = bytes.size();
+    const NumericValue::Magnitude magnitude = value.magnitude();
+    for (auto word = magnitude.rbegin(); word != magnitude.rend(); ++word) appendBigEndian(bytes, *word, sizeof *word);
+    if (value.isNegative()) invertFrom(bytes, start);
+}
+
+NumericValue keyNumber(const FieldPart& field, RecordView record) {
+    const NumericValue value = field.number(record);
+    const int decimals = field.selector == 0 && field.range.isWhole() ? valueDecimals(field.item) : 0;
+    return value.tag() == decimals || value.isEmpty() ? value : numWithDecimals(value, decimals);
+}
+
+/// Appends the weights of the word that the text starts with, and answers its length.
+std::size_t appendWordWeights(std::string& bytes, std::string_view text, const ByteTable& weights) {
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != '\0'; ++i) {
+        unsigned char weight = weights[static_cast<unsigned char>(text[i])];
+        if (weight == kBlankWeight) break;
+        if ((text[i] == 'c' || text[i] == 'C') && i + 1 < text.size() && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
+            weight = kChWeight;
+            ++i;
+        }
+        bytes += static_cast<char>(weight);
+    }
+    return i;
+}
+
+/// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
+/// the bytes of two keys meet only bytes.
+void appendNationalKey(std::string& bytes, std::string_view text, CodePage page) {
+    const ByteTable& weights = collationWeights(page);
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    while (!text.empty()) {
+        const std::size_t length = appendWordWeights(bytes, text, weights);
+        bytes += static_cast<char>(kBlankWeight);
+        bytes += text.substr(0, length);
+        text.remove_prefix(std::min(length + 1, text.size()));
+    }
+}
+
+void appendPlainKey(std::string& bytes, std::string_view text, Collation collation) {
+    for (const char c : text) bytes += c == '\0' ? ' ' : collation == Collation::Folded ? upcaseNational(c) : c;
+}
+
+void appendWideKey(std::string& bytes, const FieldPart& field, RecordView record) {
+    const std::u16string whole = utf16FromBytes(textOf(fieldBytes(field.item, record)));
+    const Subrange part = field.range.within(static_cast<int>(whole.size()));
+    std::u16string text = whole.substr(part.start, part.length);
+    text.resize(field.capacity(), u' ');
+    for (const char16_t unit : text) appendBigEndian(bytes, wideCollationWeight(unit ? unit : u' '), kWideWeightBytes);
+}
+
+/// Packed names order by their codes, whatever the options say.
+void appendPackedKey(std::string& bytes, std::string_view text) {
+    for (const char c : text) bytes += static_cast<char>(kPackedAlphabet.find(c));
+}
+
+std::size_t keyLength(const KeyDescriptor& key) {
+    const FieldPart& field = key.field;
+    if (!field.item.holdsText()) return numbersAreWide() ? 1 + sizeof(NumericValue::Magnitude) : sizeof(std::int64_t);
+    const auto capacity = static_cast<std::size_t>(field.capacity());
+    if (field.item.type == ItemType::WideText) return capacity * kWideWeightBytes;
+    const bool national = key.collation() == Collation::National && field.item.type != ItemType::PackedName;
+    return national ? 2 * capacity + 1 : capacity;
+}
+
+/// Answers the byte that stands for the blanks behind the text.
+char appendTextKey(std::string& bytes, const KeyDescriptor& key, RecordView record) {
+    const FieldPart& field = key.field;
+    const ItemType type = field.item.type;
+    if (type == ItemType::WideText) {
+        appendWideKey(bytes, field, record);
+        return '\0';
+    }
+    if (type == ItemType::PackedName) {
+        appendPackedKey(bytes, field.text(record));
+        return '\0';
+    }
+    const auto capacity = static_cast<std::size_t>(field.capacity());
+    if (key.collation() != Collation::National) {
+        appendPlainKey(bytes, field.text(record).substr(0, capacity), key.collation());
+        return ' ';
+    }
+    if (type == ItemType::Text || type == ItemType::VariableText) {
+        const std::string_view stored = textOf(fieldBytes(field.item, record));
+        const Subrange part = field.range.within(static_cast<int>(stored.size()));
+        appendNationalKey(bytes, stored.substr(part.start, part.length), codePageOf(field.item.codePage));
+    } else {
+        appendNationalKey(bytes, field.text(record).substr(0, capacity), internalCodePage());
+    }
+    return static_cast<char>(kBlankWeight);
+}
+
+int compareExactly(RecordView a, RecordView b, const KeyDescriptor& key) {
+    std::string first;
+    std::string second;
+    appendSortKey(a, key, first);
+    appendSortKey(b, key, second);
+    return first.compare(second);
+}
+
+}  // namespace
+
+void appendSortKey(RecordView record, const KeyDescriptor& key, std::string& bytes) {
+    const std::size_t start = bytes.size();
+    if (key.field.item.holdsText()) {
+        const char filler = appendTextKey(bytes, key, record);
+        bytes.resize(start + keyLength(key), filler);
+    } else {
+        appendNumberKey(bytes, keyNumber(key.field, record));
+    }
+    if (key.descending()) invertFrom(bytes, start);
+}
+
+void buildSortKey(RecordView record, const KeyList& list, std::string& key) {
+    key.clear();
+    for (const KeyDescriptor& descriptor : list.keys) appendSortKey(record, descriptor, key);
+}
+
+std::size_t sortKeyLength(const KeyList& list) {
+    std::size_t length = 0;
+    for (const KeyDescriptor& key : list.keys) length += keyLength(key);
+    return length;
+}
+
+int compareRecordKey(RecordView a, RecordView b, const KeyDescriptor& key) {
+    const int order = compareExactly(a, b, key);
+    return std::abs(key.mode) == KeyDescriptor::kNearestMode ? std::min(order, 0) : order;
+}
+
+int compareRecordKeys(RecordView a, RecordView b, const KeyList& list) {
+    for (const KeyDescriptor& key : list.keys) {
+        if (const int order = compareRecordKey(a, b, key)) return order;
+    }
+    return 0;
+}
+
+std::size_t firstDifferingKey(RecordView a, RecordView b, const KeyList& list) {
+    const auto differs = [&](const KeyDescriptor& key) { return compareExactly(a, b, key) != 0; };
+    return static_cast<std::size_t>(std::ranges::find_if(list.keys, differs) - list.keys.begin());
+}
+
+int compareInNationalOrder(std::string_view a, std::string_view b) {
+    const auto keyOf = [length = 2 * std::max(a.size(), b.size()) + 1](std::string_view text) {
+        std::string key;
+        appendNationalKey(key, text, internalCodePage());
+        key.resize(length, static_cast<char>(kBlankWeight));
+        return key;
+    };
+    return keyOf(a).compare(keyOf(b));
+}
+
+std::string firstWordWeights(std::string_view text, const KeyDescriptor& key) {
+    std::string weights;
+    const std::string_view word = text.substr(0, text.find(' '));
+    if (key.field.item.type == ItemType::PackedName) {
+        appendPackedKey(weights, toUpperCz(word) + ' ');
+    } else if (key.collation() == Collation::National) {
+        appendWordWeights(weights, word, collationWeights());
+        weights += static_cast<char>(kBlankWeight);
+    } else {
+        appendPlainKey(weights, std::string(word) + ' ', key.collation());
+    }
+    return weights;
+}
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,84 @@
+#include "tables/query/sort/record_sorter.h"
+
+#include <random>
+
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "screen/attention.h"
+#include "screen/progress.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+/// Made only when the first run is written.
+class SpillFile final : public SortSpill {
+public:
+    SpillFile(std::string_view neighbour, bool secret) : neighbour_(neighbour), secret_(secret) {}
+
+    bool append(std::string_view bytes) override {
+        return (work_.file().isOpen() || create()) && fileBlockWrite(work_.file(), bytes);
+    }
+
+    bool read(std::uint64_t offset, char* bytes, std::size_t size) override {
+        if (fileBlockReadAt(work_.file(), {bytes, size}, offset) == size) return true;
+        if (!aborted()) reportFileError(work_.file(), Error::ReadFailed);
+        return false;
+    }
+
+private:
+    bool create() {
+        if (!work_.open(neighbour_)) {
+            reportFileErrorByName(neighbour_, Error::WorkFileFailed);
+            return false;
+        }
+        if (secret_) {
+            std::random_device source;
+            work_.file().accessCode = std::uniform_int_distribution<std::uint16_t>(1)(source);
+        }
+        return true;
+    }
+
+    std::string neighbour_;
+    bool secret_;
+    WorkFile work_;
+};
+
+}  // namespace
+
+RecordSorter::RecordSorter(const KeyList& keys, std::string_view neighbour, bool secret, std::size_t memoryLimit)
+    : keys_(keys),
+      spill_(std::make_unique<SpillFile>(neighbour, secret)),
+      sorter_(sortKeyLength(keys), *spill_, memoryLimit) {}
+
+bool RecordSorter::add(RecordView record) {
+    buildSortKey(record, keys_, key_);
+    return sorter_.add(key_, textOf(record));
+}
+
+bool RecordSorter::drain(const std::function<bool(Record&)>& consume) {
+    Record record;
+    return sorter_.drain([&](std::string_view payload) {
+        if (attentionNeeded()) serveAttention();
+        const RecordView bytes = viewOf(payload);
+        record.assign(bytes.begin(), bytes.end());
+        return !aborted() && consume(record);
+    });
+}
+
+bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>& visit) {
+    startProgress(table.count());
+    const OnExit clear([] { clearProgress(); });
+    Record record;
+    table.rewind();
+    for (RecordNumber done = 1;; ++done) {
+        if (attentionNeeded()) serveAttention();
+        const ReadStatus status = table.step(Step::Next, record);
+        if (!wasRead(status)) return status == ReadStatus::End;
+        if (!visit(status, record) || aborted()) return false;
+        showProgress(done);
+    }
+}
+
+}  // namespace tuvak::inline tables

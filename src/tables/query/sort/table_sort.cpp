@@ -1,0 +1,105 @@
+#include "tables/query/sort/table_sort.h"
+
+#include "host/file_system.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "tables/query/keys/key_order.h"
+#include "tables/query/sort/record_sorter.h"
+#include "tables/storage/open_table.h"
+#include "tables/storage/record_seal.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+using RecordVisitor = std::function<bool(RecordView)>;
+
+/// Reads the used part of every record, and at the end checks the sum of their check words against the header's.
+bool readWholeTable(Table& table, const RecordVisitor& visit) {
+    const RelationDefinition& definition = table.definition();
+    const std::optional<TableHeader> header = table.header();
+    const bool summed = header && settings().tables.recordCheck != 0;
+    const bool counted = hasCounterItem(definition);
+    std::uint16_t sum = 0;
+    const bool whole = forEachRecord(table, [&](ReadStatus, Record& record) {
+        if (summed && counted) clearCounterItem(record, definition);
+        if (summed) sum += storedCheckWord(record, definition, header->checkedWords);
+        return visit(RecordView(record).first(definition.usedBytes(record)));
+    });
+    if (!whole || !summed || sum == header->checkSum) return whole;
+    reportFileErrorByName(table.name(), Error::CheckSumMismatch);
+    return false;
+}
+
+/// Stops at the first record that is out of order. Nothing after an error.
+std::optional<bool> isInOrder(Table& table, const KeyList& keys) {
+    std::string previous;
+    std::string key;
+    bool ordered = true;
+    const bool whole = readWholeTable(table, [&](RecordView record) {
+        buildSortKey(record, keys, key);
+        ordered = previous <= key;
+        previous.swap(key);
+        return ordered;
+    });
+    // A check word can fail in silence, but a table with a damaged record is never sorted.
+    if (!whole && ordered && !aborted()) reportFileErrorByName(table.name(), Error::BadCheckWord);
+    return aborted() ? std::nullopt : std::optional(ordered);
+}
+
+/// The sorted copy, not yet in the table's place.
+TablePtr writeSortedCopy(Table& table, const KeyList& keys, std::size_t memoryLimit) {
+    const RelationDefinition& definition = table.definition();
+    RecordSorter sorter(keys, table.name(), table.isEnciphered(), memoryLimit);
+    if (!readWholeTable(table, [&](RecordView record) { return sorter.add(record); })) {
+        if (!aborted()) reportFileErrorByName(table.name(), Error::BadCheckWord);
+        return nullptr;
+    }
+    const std::optional<TableHeader> header = table.header();
+    TablePtr copy = createTable(table.name(), table.sharedDefinition(), {.successorOf = header ? &*header : nullptr});
+    const auto append = [&](Record& record) {
+        if (!definition.grouped) record.resize(definition.recordBytes);
+        return carryMemoValues(table, *copy, record) && copy->append(record, Stamping::Keep);
+    };
+    return copy && sorter.drain(append) ? std::move(copy) : nullptr;
+}
+
+std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, const SortOptions& options) {
+    Table& table = *layout.table;
+    SortResult result{.count = table.count()};
+    if (checkStoredKeyOrder(table, keys) == StoredOrder::Current) return result;
+    const std::optional<bool> ordered = isInOrder(table, keys);
+    if (!ordered) return std::nullopt;
+    if (*ordered) {
+        const bool noted = keys.empty() || storeKeyOrder(table, keys, result.count);
+        return noted && table.finish() ? std::optional(result) : std::nullopt;
+    }
+
+    if (options.onStart) options.onStart();
+    const TablePtr sorted = writeSortedCopy(table, keys, options.memoryLimit);
+    if (!sorted || !storeKeyOrder(*sorted, keys, result.count)) return std::nullopt;
+    layout.table.reset();
+    result.moved = true;
+    return sorted->finish() ? std::optional(result) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, const SortOptions& options) {
+    if (layout.index || layout.definition->isIndex || layout.definition->kind == TableKind::Odbc) {
+        reportFileErrorByName(layout.index ? layout.index->fileName : layout.fileName, Error::RelationNotSortable);
+        return std::nullopt;
+    }
+    const std::string hostName = toHostName(completeTableName(layout.fileName, *layout.definition));
+    const auto before = host::fileInfo(hostName);
+    if (!openLayoutTable(layout, OpenMode::Exclusive)) return std::nullopt;
+
+    const OnExit close([&] { layout.table.reset(); });
+    const std::optional<SortResult> result = sortOpenTable(layout, keys, options);
+    if (result && before) host::setWriteTime(hostName, before->written);
+    return result;
+}
+
+}  // namespace tuvak::inline tables
