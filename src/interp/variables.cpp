@@ -5,6 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "interp/parameter_list.h"
 #include "interp/system_variables.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -95,6 +96,7 @@ Variable* Variables::findSpecial(Symbol& symbol) {
         return variable;
     }
     auto value = constantValue(symbol.name);
+    if (const auto parameter = parameterValueNamed(symbol.name)) value = *parameter;
     if (!value) return nullptr;
     if (!symbol.constant) symbol.constant.reset(new Variable{.system = true, .symbol = &symbol});
     store(*symbol.constant, std::move(*value));

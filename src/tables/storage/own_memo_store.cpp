@@ -42,7 +42,7 @@ std::optional<std::string> OwnMemoStore::readValue(RecordView reference) {
     if (reference.size() < kReferenceBytes) return std::string();
     const std::uint32_t offset = loadDword(&reference[0]);
     const std::uint32_t length = loadDword(&reference[kLengthField]);
-    if (offset == 0 || length == 0) return std::string();
+    if (length == 0 || (offset == 0 && length == kCompressed)) return std::string();
     auto value = length == kCompressed ? readCompressed(offset) : file_.readText(offset, length);
     if (!value) file_.fail(Error::ReadFailed);
     return value;

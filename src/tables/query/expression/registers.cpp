@@ -1,5 +1,6 @@
 #include "tables/query/expression/registers.h"
 
+#include "interp/parameter_list.h"
 #include "runtime/letters.h"
 #include "tables/query/expression/expression_parser.h"
 
@@ -14,6 +15,15 @@ constexpr std::int16_t kRegisterWidth = 12;
 WorkRegisters& workRegisters() {
     thread_local WorkRegisters registers;
     return registers;
+}
+
+void setParameterListFromRegisters() {
+    constexpr int kLetterCount = 26;
+    std::vector<NumericValue> values(kLetterCount);
+    for (const auto& [number, value] : workRegisters().numbers) {
+        if (number >= 1 && number <= kLetterCount) values[number - 1] = value;
+    }
+    setParameterList(std::move(values));
 }
 
 std::optional<SlotReference> parseSlotReference(ArgumentScanner& arguments, SlotGrowth growth) {

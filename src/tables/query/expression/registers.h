@@ -37,6 +37,9 @@ struct WorkRegisters {
 
 WorkRegisters& workRegisters();
 
+/// Leaves the registers "qa" to "qz" for the program to read (interp/parameter_list.h); done after each utility.
+void setParameterListFromRegisters();
+
 struct SlotReference {
     int slot = 0;
     Subrange range;
