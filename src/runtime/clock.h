@@ -29,7 +29,8 @@ bool setLocalTime(const TimeOfDay& time);
 void setClockCorrection(std::int64_t seconds);
 std::int64_t clockCorrection();
 
-/// Now. The utilities that stamp whole tables (ari, tri, zuz) get the thread's last reading.
+/// Now. The utilities that stamp whole tables (ari, tri, zuz) get the thread's last reading, so they call
+/// updateDateTime when they start.
 TimeStamp makeRecordStamp();
 
 /// The first six characters of $autor, packed by packName; nothing when there is no such text variable.

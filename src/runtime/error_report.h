@@ -29,7 +29,7 @@ namespace tuvak::inline runtime {
 /// Writes the running statement, and a '^' under the place where scanning stopped.
 void showErrorCaret();
 
-/// From the installation's file "chb", else our own, else "Chyba číslo nnn".
+/// From the first file "chb" on the search path (ours comes last); "Chyba číslo nnn" for a number without a text.
 std::string errorText(Error error);
 
 /// Appends a record to the station's history file: time, user, call levels, statement and these texts.
@@ -79,6 +79,9 @@ public:
     struct Statement {
         std::string text;         ///< inside a utility: its parameter line
         std::size_t scanned = 0;  ///< how many characters were read
+
+        /// Blanks and a '^' under the last character read.
+        std::string caretLine() const;
     };
 
     virtual ~RunningProgram() = default;

@@ -4,8 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tuvak::inline runtime {
+
+/// One of our Czech texts as the user gets it: fromUtf8, and without accents in the Cyrillic mode.
+std::string systemText(std::string_view utf8);
 
 /// Catalogue text 1 to 285 without trailing blanks; empty for any other number.
 std::string msgText(int number);

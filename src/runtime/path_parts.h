@@ -30,7 +30,8 @@ enum class NameEnd {
 };
 
 /// Skips leading blanks; a name may stand in quotes ('"', '@' or byte 172). '/' becomes '\', and a leading "::" two
-/// backslashes. Without long names the extension is cut to three characters and "[a,b]" is a directory.
+/// backslashes. Without long names the extension is cut to three characters, and a name that ends AtSeparator may have
+/// a directory of the form "[a,b]".
 PathParts pathSplitName(std::string_view text, NameEnd end = NameEnd::WholeText);
 
 /// Takes from `defaults` the parts that `parts` lacks or has as a wildcard.

@@ -17,7 +17,7 @@ struct NumberSettings {
     bool floatingPoint = false;  ///< expressions compute in doubles
     int defaultPrecision = 0;    ///< `.defn`
     bool emptyValues = false;    ///< "leernum": a number can be empty
-    bool round = false;          ///< "round"
+    bool round = true;           ///< "round": dropped digits are rounded, not cut off
     bool radian = false;         ///< "radian": the unit of angles
     bool newArithmetic = true;   ///< `.newari`, `.oldari`
     bool minus = false;          ///< "minus"

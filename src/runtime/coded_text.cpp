@@ -1,0 +1,182 @@
+#include "runtime/coded_text.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "runtime/letters.h"
+
+namespace tuvak::inline runtime {
+
+namespace {
+
+constexpr int kByteBits = 8;
+
+bool sameFolded(char a, char b) { return upcaseNational(a) == upcaseNational(b); }
+bool sameFolded(char16_t a, char16_t b) { return a == b || upcaseHotKey(a) == upcaseHotKey(b); }
+
+enum class Direction { Forward, Backward };
+
+template <typename Char>
+std::size_t search(std::basic_string_view<Char> pattern, std::basic_string_view<Char> text, Match match,
+                   Direction direction) {
+    if (pattern.empty()) return 0;
+    // "Not found" is the greatest size, and one more is 0.
+    if (match == Match::Exact) return (direction == Direction::Forward ? text.find(pattern) : text.rfind(pattern)) + 1;
+    const auto same = [](Char a, Char b) { return sameFolded(a, b); };
+    const auto found = direction == Direction::Forward
+                           ? std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same)
+                           : std::find_end(text.begin(), text.end(), pattern.begin(), pattern.end(), same);
+    return found == text.end() ? 0 : static_cast<std::size_t>(found - text.begin()) + 1;
+}
+
+std::size_t searchAcrossPages(std::string_view pattern, std::string_view text, Match match, CodePage from, CodePage to,
+                              Direction direction) {
+    if (match == Match::IgnoreCaseAndAccents && to != internalCodePage()) {
+        // Only the internal page can be folded; the conversion keeps the positions.
+        const CodePage internal = internalCodePage();
+        return searchAcrossPages(pattern, encodeTextCodePage(text, to, internal), match, from, internal, direction);
+    }
+    if (from == to) return search(pattern, text, match, direction);
+    return search<char>(encodeTextCodePage(pattern, from, to), text, match, direction);
+}
+
+struct CodeTag {
+    std::uint16_t attribute;
+    std::size_t size;
+};
+
+/// Reads the tag at the start of the text, which is a '<'.
+template <typename Char>
+std::optional<CodeTag> parseCodeTag(std::basic_string_view<Char> text) {
+    constexpr std::size_t kShortDigits = 3;
+    constexpr std::size_t kLongDigits = 5;
+    constexpr int kUserColourDigit = 4;
+    constexpr int kUserColourFlag = 0x8000;
+    int digits[kLongDigits] = {};
+    std::size_t count = 0;
+    for (; count < kLongDigits && count + 1 < text.size() && text[count + 1] >= '0' && text[count + 1] <= '9';
+         ++count) {
+        digits[count] = text[count + 1] - '0';
+    }
+    if ((count != kShortDigits && count != kLongDigits) || count + 1 >= text.size() || text[count + 1] != '>') {
+        return std::nullopt;
+    }
+    int attribute = (digits[3] * 10 + digits[4]) << kByteBits;
+    if (digits[0] == kUserColourDigit) {
+        attribute |= kUserColourFlag | (digits[1] * 10 + digits[2]);
+    } else if (digits[0] < kUserColourDigit && digits[1] < 8 && digits[2] < 8) {
+        attribute |= attrFromLangCode((digits[0] * 8 + digits[1]) * 8 + digits[2]);
+    } else {
+        return std::nullopt;
+    }
+    return CodeTag{static_cast<std::uint16_t>(attribute), count + 2};
+}
+
+template <typename Char>
+void expandTags(std::basic_string<Char>& text) {
+    for (std::size_t at = text.find('<'); at != text.npos; at = text.find('<', at + 1)) {
+        const auto tag = parseCodeTag(std::basic_string_view<Char>(text).substr(at));
+        if (!tag) continue;
+        const Char code[] = {kAttributeCode, static_cast<Char>(tag->attribute & 0xFF),
+                             static_cast<Char>(tag->attribute >> kByteBits)};
+        text.replace(at, tag->size, code, kAttributeCodeSize);
+        at += kAttributeCodeSize - 1;
+    }
+}
+
+/// Bytes of codes that take no column, and the plain bytes for which `isHidden` holds.
+template <typename IsHidden>
+std::size_t countHiddenBytes(std::string_view text, IsHidden isHidden) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t size = codedSizeAt(text, at);
+        if (size > 1) count += kAttributeCodeSize;
+        if (size == 1 && isHidden(text[at])) ++count;
+        at += size;
+    }
+    return count;
+}
+
+}  // namespace
+
+void appendToken(std::string& text, char16_t unit) {
+    text += {kTokenLead, kTokenMark, static_cast<char>(unit), static_cast<char>(unit >> kByteBits)};
+}
+
+void appendAttributeCode(std::string& text, std::uint16_t attribute) {
+    text += {kAttributeCode, static_cast<char>(attribute), static_cast<char>(attribute >> kByteBits)};
+}
+
+std::size_t attrTextLength(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != '\0') at += codedSizeAt(text, at);
+    return at;
+}
+
+std::size_t countControlCodes(std::string_view text, AttributeSwitches switches) {
+    return countHiddenBytes(
+        text, [=](char c) { return switches == AttributeSwitches::TakeNoColumn && isAttributeSwitch(c); });
+}
+
+std::size_t countNonPrintingBytes(std::string_view text) {
+    return countHiddenBytes(text, [](char c) { return c == '\r' || isAttributeSwitch(c); });
+}
+
+std::size_t characterCount(std::string_view text) {
+    if (text.find(kTokenLead) == text.npos) return text.size();
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at += isTokenAt(text, at) ? kTokenSize : 1) ++count;
+    return count;
+}
+
+std::size_t characterOffset(std::string_view text, std::size_t index) {
+    if (text.substr(0, index).find(kTokenLead) == text.npos) return std::min(index, text.size());
+    std::size_t at = 0;
+    for (; at < text.size() && index > 0; --index) at += isTokenAt(text, at) ? kTokenSize : 1;
+    return at;
+}
+
+std::string withoutAttributeCodes(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) {
+        if (!isAttributeCodeAt(text, at)) plain += text.substr(at, codedSizeAt(text, at));
+    }
+    return plain;
+}
+
+std::size_t findSubstring(std::string_view pattern, std::string_view text, Match match) {
+    return search(pattern, text, match, Direction::Forward);
+}
+
+std::size_t findLastSubstring(std::string_view pattern, std::string_view text, Match match) {
+    return search(pattern, text, match, Direction::Backward);
+}
+
+std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view text, Match match) {
+    return search(pattern, text, match, Direction::Forward);
+}
+
+std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match) {
+    return search(pattern, text, match, Direction::Backward);
+}
+
+std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match) {
+    return findSubstring16(textToWideChecked(pattern), textToWideChecked(text), match);
+}
+
+std::size_t findSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
+                                  CodePage to) {
+    return searchAcrossPages(pattern, text, match, from, to, Direction::Forward);
+}
+
+std::size_t findLastSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
+                                      CodePage to) {
+    return searchAcrossPages(pattern, text, match, from, to, Direction::Backward);
+}
+
+void expandCodeTags(std::string& text) { expandTags(text); }
+
+void expandCodeTags16(std::u16string& text) { expandTags(text); }
+
+}  // namespace tuvak::inline runtime

@@ -1,0 +1,166 @@
+#include "runtime/error_report.h"
+
+#include "host/streams.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/number_text.h"
+
+namespace tuvak::inline runtime {
+
+namespace {
+
+constexpr int kLineNumberWidth = 5;
+/// What handleRuntimeError answers when it asked nobody.
+constexpr int kNoKey = 1;
+
+class StandardErrorDisplay : public ErrorDisplay {
+public:
+    void reveal() override {}
+    void writeLine(std::string_view text) override { host::writeStandardError(toUtf8(text) + '\n'); }
+    void showBox(std::string_view title, std::string_view text) override {
+        writeLine(std::string(title) + ": " + std::string(text));
+    }
+    void beep(int) override {}
+    int waitForKey() override { return kNoKey; }
+};
+
+class NoProgram : public RunningProgram {
+public:
+    Handler errorHandler() const override { return Handler::None; }
+    std::vector<Place> callLevels() const override { return {}; }
+    Statement statement() const override { return {}; }
+    void storeError(Error) override {}
+    void storeErrorText(std::string_view) override {}
+    std::optional<std::string> textVariable(std::string_view) const override { return std::nullopt; }
+};
+
+constinit StandardErrorDisplay standardErrorDisplay;
+constinit NoProgram noProgram;
+constinit ErrorDisplay* currentDisplay = &standardErrorDisplay;
+constinit RunningProgram* currentProgram = &noProgram;
+
+using Handler = RunningProgram::Handler;
+
+/// "main.prg:   12" and the statement; nothing at the prompt.
+void showPlace() {
+    const auto levels = runningProgram().callLevels();
+    if (levels.empty() || levels.back().line == 0) return;
+    errorDisplay().writeLine(levels.back().file + ':' + intToDec(levels.back().line, kLineNumberWidth));
+    showErrorCaret();
+}
+
+/// Records the error and hands it to the program if that has a handler. True when the user has to be told.
+bool needsShowing(Error error) {
+    if (aborted()) return false;
+    RunningProgram& program = runningProgram();
+    const Handler handler = program.errorHandler();
+    runState().lastError = errorNumber(error);
+    if (handler == Handler::MarkOnly) {
+        program.storeErrorText(errorText(error));
+    } else {
+        historyAppend(error);
+    }
+    if (handler != Handler::None) {
+        program.storeError(error);
+        runState().status = RunStatus::Error;
+        return false;
+    }
+    errorDisplay().noteUnhandledError();
+    errorDisplay().reveal();
+    return true;
+}
+
+/// Fails the statement after its error was shown. True when a key is to be awaited.
+bool failShownStatement() {
+    const bool awaitKey = runningProgram().interrupt();
+    runState().status = RunStatus::Error;
+    runState().errorPending = true;
+    return awaitKey;
+}
+
+}  // namespace
+
+std::string RunningProgram::Statement::caretLine() const {
+    const std::size_t column = displayWidth(std::string_view(text).substr(0, scanned));
+    return std::string(column > 0 ? column - 1 : 0, ' ') + '^';
+}
+
+void raiseRuntimeError(Error error) {
+    if (!needsShowing(error)) return;
+    if (error != Error::None) {
+        showPlace();
+        errorDisplay().writeLine(errorText(error));
+    }
+    beep();
+    if (failShownStatement()) errorDisplay().waitForKey();
+}
+
+void raiseRuntimeErrorInBox(Error error, std::string_view body) {
+    if (!needsShowing(error)) return;
+    beep();
+    errorDisplay().showBox(errorText(error), body);
+    failShownStatement();
+}
+
+int handleRuntimeError(Error error) {
+    if (aborted()) return kNoKey;
+    RunState& state = runState();
+    ErrorDisplay& display = errorDisplay();
+    const Handler handler = runningProgram().errorHandler();
+    const bool caught = handler != Handler::None;
+    const bool inMainThread = state.threadNumber == kMainThreadNumber;
+    if (error != Error::None) {
+        state.lastError = errorNumber(error);
+        if (handler != Handler::MarkOnly) historyAppend(error);
+    }
+
+    int result = kNoKey;
+    if (caught) {
+        runningProgram().storeError(error);
+    } else {
+        display.noteUnhandledError();
+        display.reveal();
+        if (error != Error::None) display.writeLine(errorText(error));
+        beep();
+        if (inMainThread && !utilityRunning()) result = display.waitForKey();
+        if (!inMainThread && error != Error::None) display.showBox("Chyba thread", errorText(error));
+    }
+    state.savedResult = result;
+    state.status = state.returnOnError ? RunStatus::Error : RunStatus::SystemError;
+    return result;
+}
+
+int handleRuntimeErrorAfterCleanup(Error error) {
+    if (!aborted()) showErrorCaret();
+    return handleRuntimeError(error);
+}
+
+void showErrorCaret() {
+    if (runningProgram().errorHandler() != Handler::None) return;
+    const RunningProgram::Statement statement = runningProgram().statement();
+    if (statement.text.empty()) return;
+    errorDisplay().writeLine(statement.text);
+    errorDisplay().writeLine(statement.caretLine());
+}
+
+void writeErrorText(std::string_view text) {
+    if (runningProgram().errorHandler() == Handler::None) errorDisplay().writeLine(text);
+}
+
+int showErrorAndKey(std::string_view text) {
+    errorDisplay().writeLine(text);
+    beep();
+    return errorDisplay().waitForKey();
+}
+
+void beep(int seconds) { errorDisplay().beep(seconds); }
+
+void setErrorDisplay(ErrorDisplay* display) { currentDisplay = display != nullptr ? display : &standardErrorDisplay; }
+
+void setRunningProgram(RunningProgram* program) { currentProgram = program != nullptr ? program : &noProgram; }
+
+ErrorDisplay& errorDisplay() { return *currentDisplay; }
+
+RunningProgram& runningProgram() { return *currentProgram; }
+
+}  // namespace tuvak::inline runtime
