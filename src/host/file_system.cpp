@@ -243,6 +243,10 @@ Status replaceFile(std::string_view from, std::string_view to) {
     return moveReplacing(*source, target);
 }
 
+void touchFile(std::string_view name) {
+    if (const auto path = nativePath(name)) isHeldOpen(*path);
+}
+
 Status makeDirectory(std::string_view name) {
     const auto path = pathForCall(FileCall::MakeDirectory, name);
     return path ? statusOfCall(::mkdir(path->c_str(), kNewDirectoryMode)) : path.status();

@@ -34,6 +34,9 @@ Status renameFile(std::string_view from, std::string_view to);
 /// Renames a file over `to` in one step. An existing `to` hands on its spelling and permissions.
 Status replaceFile(std::string_view from, std::string_view to);
 
+/// Opens a file and closes it again, without getting in anybody's way and without changing it.
+void touchFile(std::string_view name);
+
 Status makeDirectory(std::string_view name);
 Status removeDirectory(std::string_view name);
 

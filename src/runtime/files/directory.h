@@ -22,6 +22,8 @@ std::string resolveFilePath(std::string_view name);
 /// The full name as it is spelled on disk.
 std::string longPathName(std::string_view name);
 
+inline constexpr std::string_view kVirtualPrefix = "<>";
+
 /// Whether the name begins "<>", or has no drive while the in-memory area is the current directory.
 bool isVirtualFileName(std::string_view name);
 
@@ -73,6 +75,9 @@ std::string formatDirListingLine(const DirEntry& entry, ListingForm form);
 std::optional<int> fileAttributes(std::string_view name);
 /// Of the bits only `kAttributeReadOnly` can be set.
 bool setFileAttributes(std::string_view name, int attributes);
+
+/// Sets the time of the last write, in seconds since 1970.
+bool setFileTime(std::string_view name, std::int64_t written);
 
 bool makeDirectory(std::string_view name);
 /// Makes every missing level; true when the directory exists afterwards.

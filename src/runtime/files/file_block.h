@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,18 @@ class SharedFile;
 enum class CodePage : int;
 
 enum class TextEncoding { Bytes, Utf8, Utf16 };
+
+inline constexpr std::size_t kDefaultWriteBuffer = 1 << 16;
+
+/// A 16-bit change counter for each page of a table, kept in the file, by which stations check their caches.
+struct PageStamps {
+    static constexpr std::uint64_t kCount = 2048;
+    static constexpr std::uint64_t kPageUnit = 512;
+    static constexpr std::uint16_t kSmallestPageCode = 32;
+
+    std::uint64_t offset = 0;
+    std::uint64_t pageSize = 0;
+};
 
 /// What a `FileBlock` says about its content. Every open starts from these defaults.
 struct FileBlockFields {
@@ -52,44 +65,50 @@ public:
     FileBlock& operator=(FileBlock&& other) noexcept;
     ~FileBlock();
 
-    Kind kind() const { return kind_; }
-    bool isOpen() const { return kind_ != Kind::Closed; }
-    bool isTerminal() const { return kind_ == Kind::Terminal; }
-    bool isWritable() const { return access_ == Access::ReadWrite; }
+    Kind kind() const { return state_.kind; }
+    bool isOpen() const { return state_.kind != Kind::Closed; }
+    bool isTerminal() const { return state_.kind == Kind::Terminal; }
+    bool isWritable() const { return state_.access == Access::ReadWrite; }
     bool isRemote() const;
 
     /// The full name under which the file was opened.
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return state_.name; }
 
     /// Whether both blocks read and write the same file.
     bool isSameFile(const FileBlock& other) const;
 
     /// The head that holds the content of a `Kind::Memory` block.
-    MemoryHead memoryHead() const { return memory_.get(); }
+    MemoryHead memoryHead() const { return state_.memory.get(); }
 
     /// Whether a write has failed. A text file stays silent from then on, and its close fails.
-    bool writeFailed() const { return writeFailed_; }
+    bool writeFailed() const { return state_.writeFailed; }
 
     /// Collects adjoining writes up to this many bytes (0: none). This block's own reads see them, others only after
     /// `fileBlockWritePending`, an unlock or the close: meant for files that nobody shares.
-    void setWriteBuffer(std::size_t capacity) { bufferCapacity_ = capacity; }
+    void setWriteBuffer(std::size_t capacity) { state_.bufferCapacity = capacity; }
 
-    /// Makes every write to a shared file raise the 2048 16-bit change counters at `offset`, one for each page.
-    void keepPageStamps(std::uint64_t offset) { stampTableOffset_ = offset; }
+    /// Makes every write to a shared file raise the stamps that lie at `offset`. A page has `pageCode` x 512 bytes.
+    void keepPageStamps(std::uint64_t offset, std::uint16_t pageCode = PageStamps::kSmallestPageCode) {
+        state_.stamps = {offset, std::max(pageCode, PageStamps::kSmallestPageCode) * PageStamps::kPageUnit};
+    }
 
 private:
     friend struct FileBlockInternals;
 
-    Kind kind_ = Kind::Closed;
-    Access access_ = Access::Read;
-    std::string name_;
-    std::shared_ptr<SharedFile> file_;
-    OwnedMemoryHead memory_;
-    std::string pending_;  ///< as it will be stored, so already enciphered
-    std::uint64_t pendingOffset_ = 0;
-    std::size_t bufferCapacity_ = 0;
-    std::optional<std::uint64_t> stampTableOffset_;
-    bool writeFailed_ = false;
+    struct State {
+        Kind kind = Kind::Closed;
+        Access access = Access::Read;
+        std::string name;
+        std::shared_ptr<SharedFile> file;
+        OwnedMemoryHead memory;
+        std::string pending;  ///< as it will be stored, so already enciphered
+        std::uint64_t pendingOffset = 0;
+        std::size_t bufferCapacity = 0;
+        std::optional<PageStamps> stamps;
+        bool writeFailed = false;
+    };
+
+    State state_;
 };
 
 // Opening. Each call first closes what the block held, and leaves it closed when it fails.
@@ -108,6 +127,9 @@ bool fileBlockOpenRead(FileBlock& block, std::string_view name);
 /// Looks at the byte-order mark, the cipher trailer and the header of a ".cmp" or ".crt" file, and drops a last
 /// byte 0 or 0x1A: the text lies from `textStart` (= `position`) to `end`. May ask before reading a foreign file.
 bool fileBlockOpen(FileBlock& block, std::string_view name);
+
+/// Asks before a file is read under an access code other than the current one. Any answer but "a" throws `Abort`.
+void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode);
 
 /// `fileBlockOpen` of the name as given, then in each directory of a list separated by ";", last among the
 /// system's own data files.

@@ -1,0 +1,93 @@
+#include "runtime/files/file_errors.h"
+
+#include "runtime/error_report.h"
+#include "runtime/files/file_client.h"
+#include "runtime/files/open_files.h"
+
+namespace tuvak::inline runtime {
+namespace {
+
+struct FileAttempt {
+    std::string name;
+    std::string reportedName;  ///< of the last report
+};
+
+thread_local FileAttempt lastAttempt;
+/// Apart from the names, because blocks are still closed after a thread's strings are gone.
+constinit thread_local FileStatus lastStatus = FileStatus::Ok;
+
+FileClient idleClient;
+FileClient* currentClient = &idleClient;
+
+Error reasonFor(FileStatus status) {
+    switch (status) {
+        case FileStatus::TooManyFiles: return Error::BecauseTooManyFiles;
+        case FileStatus::Sharing:
+        case FileStatus::Lock: return Error::BecauseLocked;
+        case FileStatus::BadHandle: return Error::BecauseNotOpen;
+        case FileStatus::Denied: return Error::BecauseDenied;
+        default: return Error::None;
+    }
+}
+
+std::string describe(std::string_view name, Error error) {
+    std::string text = std::string(name) + ' ' + errorText(error);
+    if (const Error reason = reasonFor(lastStatus); reason != Error::None) text += ' ' + errorText(reason);
+    return text;
+}
+
+}  // namespace
+
+FileStatus lastFileStatus() { return lastStatus; }
+
+bool noteFileStatus(FileStatus status) {
+    lastStatus = status;
+    return status == FileStatus::Ok;
+}
+
+bool lastFileWasLocked() { return isLockedStatus(lastStatus); }
+
+const std::string& lastFileName() { return lastAttempt.name; }
+void setLastFileName(std::string_view name) { lastAttempt.name = name; }
+
+void reportFileErrorByName(std::string_view name, Error error) {
+    if (name.empty()) {  // the user gave up choosing a file, and needs no telling
+        runState().errorPending = true;
+        runState().status = RunStatus::Error;
+        return;
+    }
+    // The callers of a failed read or write pass on the news; the first report has the cause.
+    if (aborted() && name == lastAttempt.reportedName) return;
+    lastAttempt.reportedName = name;
+
+    const std::string text = describe(name, error);
+    const FileStatus cause = lastStatus;
+    const std::string attempted = lastAttempt.name;
+    if (runningProgram().errorHandler() != RunningProgram::Handler::None) {
+        if (!aborted()) runningProgram().storeErrorText(text);
+        handleRuntimeError(error);
+    } else {
+        historyAppend(error, Error::None, name);
+        errorDisplay().reveal();
+        errorDisplay().writeLine(text);
+        if (error != Error::NonFatalNotice) {
+            runningProgram().storeError(error);
+            handleRuntimeError(Error::None);
+            runState().lastError = errorNumber(error);
+        }
+    }
+    // Reporting opens files of its own.
+    lastStatus = cause;
+    lastAttempt.name = attempted;
+}
+
+void reportFileError(const FileBlock& block, Error error) {
+    reportFileErrorByName(block.isOpen() ? block.name() : "?", error);
+}
+
+void reportCurrentFileError(Error error) { reportFileErrorByName(std::string(lastFileName()), error); }
+
+void setFileClient(FileClient* client) { currentClient = client ? client : &idleClient; }
+FileClient& fileClient() { return *currentClient; }
+
+}  // namespace tuvak::inline runtime

@@ -1,0 +1,277 @@
+// The ways to open a `FileBlock`.
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <random>
+
+#include "host/system.h"
+#include "runtime/bytes.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_block_internals.h"
+#include "runtime/files/file_client.h"
+#include "runtime/files/open_files.h"
+#include "runtime/letters.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+
+namespace tuvak::inline runtime {
+namespace {
+
+using namespace std::string_view_literals;
+using host::Creation;
+using Internals = FileBlockInternals;
+using Kind = FileBlock::Kind;
+
+constexpr int kAllowReadingMessage = 105;
+constexpr int kOpeningMessage = 271;
+constexpr int kCreatingMessage = 272;
+
+constexpr std::string_view kTerminalName = "TI:";
+constexpr char kEndOfTextByte = '\x1A';
+/// A text that begins so has a header, whose length stands at `kHeaderLengthOffset`.
+constexpr std::string_view kHeaderMark = "\x28\0"sv;
+constexpr std::size_t kHeaderLengthOffset = 8;
+constexpr std::size_t kLookedAtBytes = kHeaderLengthOffset + sizeof(std::uint32_t);
+
+void warnOfNameCase(const std::string& name) {
+    const std::string onDisk = longPathName(name);
+    if (onDisk == name) return;
+    const auto levels = runningProgram().callLevels();
+    errorDisplay().showBox("Neshoda jmena souboru s diskem",
+                           fmt::format("{}\n{}\nNa radku {:6}", name, onDisk, levels.empty() ? 0 : levels.back().line));
+}
+
+std::uint16_t readingAccessCode() {
+    const FileSettings& files = settings().files;
+    return files.readingAccessCode != 0 ? files.readingAccessCode : files.accessCode;
+}
+
+/// Takes the byte-order mark that the bytes begin with, if any.
+bool takeByteOrderMark(FileBlock& block, std::string_view head) {
+    block.bigEndian = head.starts_with("\xFE\xFF");
+    if (block.bigEndian || head.starts_with("\xFF\xFE")) {
+        block.encoding = TextEncoding::Utf16;
+        block.textStart = 2;
+    } else if (head.starts_with("\xEF\xBB\xBF")) {
+        block.encoding = TextEncoding::Utf8;
+        block.textStart = 3;
+    }
+    return block.textStart > 0;
+}
+
+/// Takes the cipher trailer or the end-of-text byte off the end. False after a failed read.
+bool takeTrailer(FileBlock& block) {
+    if (block.end == 0) return true;
+    const auto tail =
+        fileBlockReadBytes(block, block.end - std::min(block.end, kCipherTrailerSize), kCipherTrailerSize);
+    if (!tail || tail->empty()) return tail.has_value();
+    const char last = tail->back();
+    if ((last == kPasswordMarker || last == kOpenToAllMarker) && tail->size() == kCipherTrailerSize) {
+        block.keyA = loadLittle<std::uint16_t>(tail->data());
+        block.accessCode = last == kOpenToAllMarker ? settings().files.openToAllCode : readingAccessCode();
+        block.end -= kCipherTrailerSize;
+    } else if (last == kEndOfTextByte || last == '\0') {
+        --block.end;
+    }
+    return true;
+}
+
+/// Finds out where the text of a freshly opened file lies and how it is stored. False after a failed read.
+bool inspectText(FileBlock& block) {
+    auto head = fileBlockReadBytes(block, 0, kLookedAtBytes);
+    if (!head) return false;
+    if (!block.compiled && takeByteOrderMark(block, *head)) return true;
+    if (!takeTrailer(block)) return false;
+    if (block.accessCode != 0 && !(head = fileBlockReadBytes(block, 0, std::min(block.end, kLookedAtBytes))))
+        return false;
+
+    ByteReader reader(*head);
+    if (block.compiled) {
+        block.textStart = std::uint64_t{reader.u32()} + sizeof(std::uint32_t);
+        if (block.textStart > block.end) {
+            block.compiled = false;
+            block.textStart = block.end = 0;
+        }
+    } else if (!takeByteOrderMark(block, *head) && head->starts_with(kHeaderMark)) {
+        block.textStart = std::min<std::uint64_t>(reader.seek(kHeaderLengthOffset).u32(), block.end);
+    }
+    return true;
+}
+
+std::string firstMatch(std::string_view pattern) {
+    const std::string full = resolveFilePath(pattern);
+    const std::size_t nameStart = isVirtualFileName(full) ? kVirtualPrefix.size() : full.rfind('\\') + 1;
+    for (const DirEntry& entry : findFiles(full)) {
+        if (!entry.isDirectory()) return full.substr(0, nameStart) + entry.name;
+    }
+    return full;
+}
+
+bool isTiedToOneDirectory(std::string_view name) {
+    return name.starts_with('\\') || name.starts_with('/') || name.starts_with(kVirtualPrefix) ||
+           name.find(':') != std::string_view::npos;
+}
+
+bool reportUnwritable() {
+    reportCurrentFileError(Error::CannotOpenForWriting);
+    return false;
+}
+
+}  // namespace
+
+bool Internals::open(FileBlock& block, std::string_view name, Access access, Share share, Creation creation,
+                     Retry retry) {
+    const std::string full = resolveFilePath(name);  // first, as the name may be the block's own
+    closeDataFile(block);
+    block = {};
+    setLastFileName(full);
+    if (full.empty()) return noteFileStatus(FileStatus::NoFile);
+
+    fileClient().acquireThreadFileName(full, share);
+    auto file = acquireFile(full, access, share, creation, retry);
+    if (!file) {
+        fileClient().releaseThreadFileName(full);
+        return noteFileStatus(file.status());
+    }
+    const Kind kind = isVirtualFileName(full) ? Kind::InMemoryFile : Kind::Disk;
+    block.state_ = {.kind = kind, .access = access, .name = full, .file = std::move(*file)};
+    const auto end = size(block);
+    if (!end) {
+        close(block);
+        return noteFileStatus(end.status());
+    }
+    block.end = *end;
+    traceFile(creation == Creation::OpenExisting ? kOpeningMessage : kCreatingMessage, full);
+    if (settings().files.checkNameCase && kind == Kind::Disk) warnOfNameCase(full);
+    return noteFileStatus(FileStatus::Ok);
+}
+
+void Internals::become(FileBlock& block, Kind kind, std::string_view name, OwnedMemoryHead memory) {
+    closeDataFile(block);
+    block = {};
+    block.state_ = {.kind = kind,
+                    .access = kind == Kind::Terminal ? Access::Read : Access::ReadWrite,
+                    .name = std::string(name),
+                    .memory = std::move(memory)};
+}
+
+bool openSharedName(FileBlock& block, std::string_view name, Access access, Share share, Retry retry) {
+    return Internals::open(block, name, access, share, Creation::OpenExisting, retry);
+}
+
+bool fileBlockOpenRead(FileBlock& block, std::string_view name) {
+    return openSharedName(block, name, Access::Read, Share::All);
+}
+
+bool fileBlockOpen(FileBlock& block, std::string_view name) {
+    if (startsWithNoCase(name, kTerminalName)) {
+        Internals::become(block, Kind::Terminal, kTerminalName);
+        return true;
+    }
+    const bool hasWildcards = name.find_first_of("*?") != std::string_view::npos;
+    if (!fileBlockOpenRead(block, hasWildcards ? firstMatch(name) : std::string(name))) return false;
+    block.compiled = endsWithNoCase(block.name(), ".cmp") || endsWithNoCase(block.name(), ".crt");
+    FileBlock opened = std::move(block);
+    if (!inspectText(opened)) return false;
+    if (opened.accessCode != 0) confirmForeignFileRead(opened.name(), opened.accessCode);
+    opened.position = opened.textStart;
+    block = std::move(opened);
+    return true;
+}
+
+void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode) {
+    const FileSettings& files = settings().files;
+    if (accessCode == files.openToAllCode || accessCode == files.accessCode || !files.askBeforeForeignRead) return;
+    if (toLowerCz(showErrorAndKey(msgTextPadded(kAllowReadingMessage) + std::string(name) + " a/n? ")) == 'a') return;
+    throw Abort{RunStatus::Aborted};
+}
+
+bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_view directories) {
+    const std::string wanted(name);
+    if (fileBlockOpen(block, wanted)) return true;
+    if (wanted.empty() || isTiedToOneDirectory(wanted)) return false;
+    const FileStatus firstStatus = lastFileStatus();
+    const std::string firstName = lastFileName();
+
+    const std::string list = std::string(directories) + ';' + fromUtf8(host::programDirectory());
+    for (std::string_view rest = list; !rest.empty();) {
+        // A file that is there but cannot be had must not be stood in for by a namesake further on.
+        if (aborted() || lastFileWasLocked()) return false;
+        const std::string_view entry = rest.substr(0, rest.find(';'));
+        rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+        const std::string directory(trim(entry));
+        if (directory.empty()) continue;
+        if (fileBlockOpen(block, directory + (directory.ends_with('\\') ? "" : "\\") + wanted)) return true;
+    }
+    setLastFileName(firstName);
+    return noteFileStatus(firstStatus);
+}
+
+bool findOnSearchPath(FileBlock& block, std::string_view name) {
+    return openWithPathFallback(block, name, settings().paths.programSearchPath);
+}
+
+bool openFileRetry(FileBlock& block, std::string_view name, Retry retry) {
+    return Internals::open(block, name, Access::ReadWrite, Share::None, Creation::CreateOrEmpty, retry);
+}
+
+void prepareTextOutput(FileBlock& block) {
+    block.setWriteBuffer(kDefaultWriteBuffer);
+    if (settings().files.accessCode == 0 || block.kind() != Kind::Disk) return;
+    block.accessCode = settings().files.accessCode;
+    block.keyA = static_cast<std::uint16_t>(std::random_device()());
+    block.appendsTrailer = true;
+}
+
+bool fileBlockOpenByName(FileBlock& block, std::string_view name) {
+    if (!openFileRetry(block, name)) return reportUnwritable();
+    prepareTextOutput(block);
+    return true;
+}
+
+bool fileBlockOpenAppend(FileBlock& block, std::string_view name) {
+    if (!Internals::open(block, name, Access::ReadWrite, Share::None, Creation::OpenOrCreate, Retry::WhileLocked)) {
+        return reportUnwritable();
+    }
+    const std::uint64_t size = block.end;
+    if (size == 0) {
+        prepareTextOutput(block);
+        return true;
+    }
+    if (!inspectText(block)) {
+        block = {};
+        return false;
+    }
+    const bool enciphered = size - block.end == kCipherTrailerSize;
+    if (enciphered && block.accessCode == 0) {  // without the password, appending would ruin the file
+        block = {};
+        noteFileStatus(FileStatus::Denied);
+        return reportUnwritable();
+    }
+    // A last zero is half a character in UTF-16 without a mark, and data in a binary file.
+    if (size - block.end == 1 && fileBlockReadBytes(block, block.end, 1) != std::string(1, kEndOfTextByte)) ++block.end;
+    if (block.end < size && !hfTruncate(block, block.end)) {
+        block = {};
+        return false;
+    }
+    block.appendsTrailer = enciphered;
+    block.position = block.end;
+    block.setWriteBuffer(kDefaultWriteBuffer);
+    return true;
+}
+
+bool fileBlockOpenMemory(FileBlock& block, std::string_view content) {
+    OwnedMemoryHead memory(memHeadAlloc(std::max<std::size_t>(content.size(), 1)));
+    if (!memory) return false;
+    memHeadWrite(memory.get(), 0, content);
+    Internals::become(block, Kind::Memory, kVirtualPrefix, std::move(memory));
+    block.end = content.size();
+    return true;
+}
+
+void fileBlockOpenNull(FileBlock& block) { Internals::become(block, Kind::Null, "null"); }
+
+}  // namespace tuvak::inline runtime

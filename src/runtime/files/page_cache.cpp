@@ -1,0 +1,123 @@
+#include "runtime/files/page_cache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+
+#include "host/clock.h"
+
+namespace tuvak::inline runtime {
+namespace {
+
+constexpr std::uint64_t kCheckIntervalMilliseconds = 8;
+
+std::atomic<std::uint64_t> checkRound{1};
+
+/// File times move in steps, of whole seconds on some file systems: two writes within a step get the same time.
+bool isSettled(const host::FileVersion& version) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    const std::int64_t step = version.changedNanoseconds % kSecond == 0 ? 3 * kSecond : kSecond / 20;
+    return host::systemNanoseconds() - version.changedNanoseconds > step;
+}
+
+}  // namespace
+
+void recheckAllCaches() { ++checkRound; }
+
+std::shared_ptr<PageCache> PageCache::of(const host::File& file) {
+    static std::mutex mutex;
+    static std::map<host::FileId, std::weak_ptr<PageCache>> caches;
+    const std::lock_guard lock(mutex);
+    std::erase_if(caches, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<PageCache> cache = caches[file.id()].lock();
+    if (!cache) caches[file.id()] = cache = std::make_shared<PageCache>(file.isRemote());
+    return cache;
+}
+
+host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char> buffer, std::uint64_t offset) {
+    if (buffer.size() > kPageSize) return file.readAt(buffer, offset);
+    const std::lock_guard lock(mutex_);
+    forgetIfChanged(file);
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const std::uint64_t number = (offset + done) / kPageSize;
+        const std::size_t start = (offset + done) % kPageSize;
+        const std::size_t end = std::min(kPageSize, start + buffer.size() - done);
+        Page* page = find(number);
+        if (!page || page->length < end) {  // only the file itself can say that it ends here
+            const auto loaded = load(file, number);
+            if (!loaded) return loaded.status();
+            page = *loaded;
+        }
+        const std::size_t count = std::clamp(page->length, start, end) - start;
+        std::memcpy(buffer.data() + done, page->bytes + start, count);
+        done += count;
+        if (page->length < end) break;
+    }
+    return done;
+}
+
+host::Status PageCache::write(host::File& file, std::string_view bytes, std::uint64_t offset) {
+    const std::lock_guard lock(mutex_);
+    const host::Status status = file.writeAt(bytes, offset);
+    if (status != host::Status::Ok) ++generation_;
+    while (!bytes.empty() && !pages_.empty()) {
+        const std::size_t start = offset % kPageSize;
+        const std::size_t count = std::min(bytes.size(), kPageSize - start);
+        if (Page* page = find(offset / kPageSize)) {
+            std::memcpy(page->bytes + start, bytes.data(), count);
+            if (start <= page->length) page->length = std::max(page->length, start + count);
+        }
+        bytes.remove_prefix(count);
+        offset += count;
+    }
+    return status;
+}
+
+void PageCache::recheck() {
+    const std::lock_guard lock(mutex_);
+    checkedRound_ = 0;
+}
+
+void PageCache::clear() {
+    const std::lock_guard lock(mutex_);
+    ++generation_;
+}
+
+void PageCache::forgetIfChanged(const host::File& file) {
+    const std::uint64_t round = checkRound.load(std::memory_order_relaxed);
+    const std::uint64_t tick = host::coarseTickMilliseconds();
+    if (round == checkedRound_ && tick - checkedTick_ < kCheckIntervalMilliseconds) return;
+    checkedRound_ = round;
+    checkedTick_ = tick;
+
+    // A server's clock is not ours, and its file times reach us late.
+    const auto version = remote_ ? host::Status::Failure : file.version();
+    if (version && versionSettled_ && *version == version_) return;
+    ++generation_;
+    versionSettled_ = version && isSettled(*version);
+    if (version) version_ = *version;
+}
+
+PageCache::Page* PageCache::find(std::uint64_t number) {
+    const std::size_t slot = number % kMaxPages;
+    Page* page = slot < pages_.size() ? pages_[slot].get() : nullptr;
+    return page && page->generation == generation_ && page->number == number ? page : nullptr;
+}
+
+host::Result<PageCache::Page*> PageCache::load(const host::File& file, std::uint64_t number) {
+    const std::size_t slot = number % kMaxPages;
+    if (slot >= pages_.size()) pages_.resize(slot + 1);
+    if (!pages_[slot]) pages_[slot] = std::make_unique_for_overwrite<Page>();
+    Page& page = *pages_[slot];
+    page.generation = 0;
+    const auto count = file.readAt(page.bytes, number * kPageSize);
+    if (!count) return count.status();
+    page.number = number;
+    page.generation = generation_;
+    page.length = *count;
+    return &page;
+}
+
+}  // namespace tuvak::inline runtime

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "host/file.h"
+
+namespace tuvak::inline runtime {
+
+/// Copies of a disk file's pages, shared by all opens of that file in this process.
+///
+/// Our own writes go through the cache. What other processes write is noticed by the file's size and time of change,
+/// which are looked at every few milliseconds and after `recheckAllCaches`.
+class PageCache {
+public:
+    /// The cache of the file that `file` has open.
+    static std::shared_ptr<PageCache> of(const host::File& file);
+
+    explicit PageCache(bool remote) : remote_(remote) {}
+
+    bool isRemote() const { return remote_; }
+
+    host::Result<std::size_t> read(const host::File& file, std::span<char> buffer, std::uint64_t offset);
+    host::Status write(host::File& file, std::string_view bytes, std::uint64_t offset);
+
+    /// Makes the next read look whether the file has changed.
+    void recheck();
+    /// Forgets all pages.
+    void clear();
+
+private:
+    static constexpr std::size_t kPageSize = 8192;
+    static constexpr std::size_t kMaxPages = 4096;
+
+    struct Page {
+        std::uint64_t number = 0;
+        std::uint64_t generation = 0;  ///< valid while it equals the cache's
+        std::size_t length = 0;        ///< short at the end of the file
+        char bytes[kPageSize];
+    };
+
+    void forgetIfChanged(const host::File& file);
+    Page* find(std::uint64_t number);
+    host::Result<Page*> load(const host::File& file, std::uint64_t number);
+
+    const bool remote_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Page>> pages_;  ///< page n lies at n modulo kMaxPages
+    std::uint64_t generation_ = 1;
+    host::FileVersion version_;
+    bool versionSettled_ = false;  ///< any later write is sure to give another version
+    std::uint64_t checkedRound_ = 0;
+    std::uint64_t checkedTick_ = 0;
+};
+
+/// For whenever the program may just have learnt of another station's work: every cache looks before its next read.
+void recheckAllCaches();
+
+}  // namespace tuvak::inline runtime

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/file.h"
+
+// The inside of the file layer: an open file as all the blocks that use it share it.
+
+namespace tuvak::inline runtime {
+
+struct PageStamps;
+
+class SharedFile {
+public:
+    enum class Reading { Direct, Cached };
+    enum class LockOutcome { Done, Refused, TableFull, NotHeld };
+
+    virtual ~SharedFile();
+
+    virtual host::Result<std::size_t> read(std::span<char> buffer, std::uint64_t offset, Reading reading) = 0;
+    virtual host::Status write(std::string_view bytes, std::uint64_t offset) = 0;
+    virtual host::Result<std::uint64_t> size() = 0;
+    virtual host::Status truncate(std::uint64_t size) = 0;
+    virtual host::Status sync() { return host::Status::Ok; }
+    virtual bool isRemote() const { return false; }
+    /// The same for all opens of one file.
+    virtual const void* identity() const { return this; }
+
+    /// Counts a write to these bytes in the stamps of their pages, if anybody else could be reading along.
+    virtual host::Status raiseStamps(const PageStamps& /*stamps*/, std::optional<std::uint16_t> /*cipherKey*/,
+                                     host::ByteRange /*written*/) {
+        return host::Status::Ok;
+    }
+
+    LockOutcome lock(host::ByteRange range);
+    LockOutcome unlock(host::ByteRange range);
+    bool holdsLock(host::ByteRange range) const;
+    /// Drops all locks and tells whether there were any.
+    bool dropLocks();
+
+    /// Called when the last use ends.
+    virtual host::Status close() { return host::Status::Ok; }
+
+    int uses = 0;  ///< guarded by the mutex of the open-file table
+
+protected:
+    virtual host::Status lockInSystem(host::ByteRange /*range*/) { return host::Status::Ok; }
+    virtual host::Status unlockInSystem(host::ByteRange /*range*/) { return host::Status::Ok; }
+
+private:
+    struct Lock {
+        host::ByteRange range;
+        int count = 1;
+    };
+
+    mutable std::mutex locksMutex_;
+    std::vector<Lock> locks_;
+};
+
+}  // namespace tuvak::inline runtime
