@@ -65,8 +65,9 @@ StatementHandler openingForWriting(Opening opening, TextEncoding encoding) {
         const std::optional<NamedSlot> target = scanFreeSlot(context, Error::FileSlotInUse);
         if (!target) return Action::Failed;
         FileBlock& file = target->slot.file;
-        const bool opened = opening == Opening::Append ? fileBlockOpenAppend(file, target->name)
-                                                       : fileBlockOpenByName(file, target->name);
+        const bool opened = opening == Opening::Append
+                                ? fileBlockOpenAppend(file, target->name, Error::CannotOpenFile, encoding)
+                                : fileBlockOpenByName(file, target->name, Error::CannotOpenFile);
         if (!opened) return Action::Failed;
 
         target->slot.textOutput = true;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/file.h"
+#include "runtime/error.h"
 #include "runtime/memory_head.h"
 
 /// Open files. Names are in the internal code page, relative or full, and may name an in-memory file ("<>name").
@@ -142,12 +143,14 @@ bool findOnSearchPath(FileBlock& block, std::string_view name);
 bool openFileRetry(FileBlock& block, std::string_view name, Retry retry = Retry::WhileLocked);
 
 /// CREATES or EMPTIES a text or program file: `openFileRetry` with a write buffer, enciphered while an access code
-/// is set. Reports its failure (error 45). Finish with `fileBlockFlush`.
-bool fileBlockOpenByName(FileBlock& block, std::string_view name);
+/// is set. Reports its failure. Finish with `fileBlockFlush`.
+bool fileBlockOpenByName(FileBlock& block, std::string_view name, Error failure = Error::CannotOpenForWriting);
 
 /// Opens a text file for exclusive, buffered writing behind its text, in the encoding and cipher that it has.
-/// A missing file is made as by `fileBlockOpenByName`. Reports its failure (error 45).
-bool fileBlockOpenAppend(FileBlock& block, std::string_view name);
+/// A missing file is made as by `fileBlockOpenByName`. Reports its failure. `unmarked` is the encoding of a file
+/// without a byte-order mark.
+bool fileBlockOpenAppend(FileBlock& block, std::string_view name, Error failure = Error::CannotOpenForWriting,
+                         TextEncoding unmarked = TextEncoding::Bytes);
 
 /// Makes the block a file in memory that holds the bytes and grows when written to; `end` is their count.
 bool fileBlockOpenMemory(FileBlock& block, std::string_view content = {});

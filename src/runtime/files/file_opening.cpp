@@ -64,7 +64,7 @@ bool takeByteOrderMark(FileBlock& block, std::string_view head) {
 
 /// Takes the cipher trailer or the end-of-text byte off the end. False after a failed read.
 bool takeTrailer(FileBlock& block) {
-    if (block.end == 0) return true;
+    if (block.end == 0 || (block.encoding == TextEncoding::Utf16 && block.end % 2 == 0)) return true;
     const auto tail =
         fileBlockReadBytes(block, block.end - std::min(block.end, kCipherTrailerSize), kCipherTrailerSize);
     if (!tail || tail->empty()) return tail.has_value();
@@ -84,7 +84,7 @@ bool inspectText(FileBlock& block) {
     auto head = fileBlockReadBytes(block, 0, kLookedAtBytes);
     if (!head) return false;
     if (!block.compiled && takeByteOrderMark(block, *head)) return true;
-    if (!takeTrailer(block)) return false;
+    if (block.accessCode == 0 && !takeTrailer(block)) return false;
     if (block.accessCode != 0 && !(head = fileBlockReadBytes(block, 0, std::min(block.end, kLookedAtBytes))))
         return false;
 
@@ -115,8 +115,8 @@ bool isTiedToOneDirectory(std::string_view name) {
            name.find(':') != std::string_view::npos;
 }
 
-bool reportUnwritable() {
-    reportCurrentFileError(Error::CannotOpenForWriting);
+bool reportUnopened(Error failure) {
+    reportCurrentFileError(failure);
     return false;
 }
 
@@ -173,7 +173,9 @@ bool fileBlockOpen(FileBlock& block, std::string_view name) {
     }
     const bool hasWildcards = name.find_first_of("*?") != std::string_view::npos;
     if (!fileBlockOpenRead(block, hasWildcards ? firstMatch(name) : std::string(name))) return false;
-    block.compiled = endsWithNoCase(block.name(), ".cmp") || endsWithNoCase(block.name(), ".crt");
+    // A ".crt" file has no trailer: its key is the same everywhere.
+    if (endsWithNoCase(block.name(), ".crt")) block.accessCode = settings().files.openToAllCode;
+    block.compiled = block.accessCode != 0 || endsWithNoCase(block.name(), ".cmp");
     FileBlock opened = std::move(block);
     if (!inspectText(opened)) return false;
     if (opened.accessCode != 0) confirmForeignFileRead(opened.name(), opened.accessCode);
@@ -226,17 +228,18 @@ void prepareTextOutput(FileBlock& block) {
     block.appendsTrailer = true;
 }
 
-bool fileBlockOpenByName(FileBlock& block, std::string_view name) {
-    if (!openFileRetry(block, name)) return reportUnwritable();
+bool fileBlockOpenByName(FileBlock& block, std::string_view name, Error failure) {
+    if (!openFileRetry(block, name)) return reportUnopened(failure);
     prepareTextOutput(block);
     return true;
 }
 
-bool fileBlockOpenAppend(FileBlock& block, std::string_view name) {
+bool fileBlockOpenAppend(FileBlock& block, std::string_view name, Error failure, TextEncoding unmarked) {
     if (!Internals::open(block, name, Access::ReadWrite, Share::None, Creation::OpenOrCreate, Retry::WhileLocked)) {
-        return reportUnwritable();
+        return reportUnopened(failure);
     }
     const std::uint64_t size = block.end;
+    block.encoding = unmarked;
     if (size == 0) {
         prepareTextOutput(block);
         return true;
@@ -249,7 +252,7 @@ bool fileBlockOpenAppend(FileBlock& block, std::string_view name) {
     if (enciphered && block.accessCode == 0) {  // without the password, appending would ruin the file
         block = {};
         noteFileStatus(FileStatus::Denied);
-        return reportUnwritable();
+        return reportUnopened(failure);
     }
     // A last zero is half a character in UTF-16 without a mark, and data in a binary file.
     if (size - block.end == 1 && fileBlockReadBytes(block, block.end, 1) != std::string(1, kEndOfTextByte)) ++block.end;
