@@ -104,5 +104,7 @@ std::string unpackName(std::span<const std::uint16_t> words);
 
 /// Letters come out in upper case without accents; what EBCDIC lacks becomes 0.
 void asciiToEbcdic(std::span<char> text);
+/// The way back, small letters included; any other byte becomes 0.
+void ebcdicToAscii(std::span<char> text);
 
 }  // namespace tuvak::inline runtime

@@ -12,6 +12,7 @@
 #include "tables/format/dbf_definition.h"
 #include "tables/format/rdf_text.h"
 #include "tables/format/stored_definition.h"
+#include "tables/query/index/index_builder.h"
 #include "tables/storage/dbf_table.h"
 #include "tables/storage/inline_definition.h"
 #include "tables/storage/own_table.h"
@@ -92,6 +93,8 @@ public:
 
 private:
     bool isOver() const { return definition_ || odbcLayout_ || !continuation_.empty() || aborted(); }
+    void searchSources();
+    void searchIndexedTable(IndexSource index, std::string tableName);
     bool tryVariable();
     bool tryXml();
     bool tryDataFile(const std::string& fileName);
@@ -104,6 +107,7 @@ private:
     TableName name_;
     DefinitionSearch search_;
     std::optional<RelationDefinition> definition_;
+    std::optional<IndexSource> index_;
     std::unique_ptr<Layout> odbcLayout_;
     std::vector<std::string> continuation_;
     std::string dataFile_;
@@ -217,6 +221,23 @@ bool DefinitionFinder::tryContainers() {
 }
 
 void DefinitionFinder::search() {
+    if (parseTreeName(name_.name)) return searchIndexedTable({name_.name, nullptr}, withExtension(name_.name, "rda"));
+    searchSources();
+    if (!definition_ || !definition_->isIndex || !completeDefinition(*definition_)) return;
+    IndexSource index{dataFile_, std::make_shared<RelationDefinition>(std::move(*definition_))};
+    if (auto tableName = indexedTableName(index)) searchIndexedTable(std::move(index), std::move(*tableName));
+}
+
+/// Behind the name of an index, a second argument names the table.
+void DefinitionFinder::searchIndexedTable(IndexSource index, std::string tableName) {
+    index_ = std::move(index);
+    definition_.reset();
+    name_.name = name_.dataFile.empty() ? std::move(tableName) : std::exchange(name_.dataFile, {});
+    search_.dataFileFirst = true;
+    searchSources();
+}
+
+void DefinitionFinder::searchSources() {
     const std::string ownFile = withDefaultExtension(name_.name, "rda");
     const bool dataFirst = search_.dataFileFirst && name_.dataFile.empty();
     const bool mayHaveRdf =
@@ -274,6 +295,7 @@ std::optional<LoadedTable> DefinitionFinder::finish(TextCursor& rest) {
     layout->definition = std::make_shared<RelationDefinition>(std::move(*definition_));
     layout->fileName = dataFile_;
     layout->marks = name_.marks;
+    layout->index = std::move(index_);
     return LoadedTable{std::move(layout)};
 }
 

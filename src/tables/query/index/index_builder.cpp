@@ -98,13 +98,16 @@ bool isMultiIndexName(std::string_view name) {
     return equalsNoCase(pathSplitName(name).extension, kMultiIndexExtension);
 }
 
-std::string indexedTableName(std::string_view indexName, RecordView keyArea, std::size_t keyCount) {
+std::optional<std::string> indexedTableName(const IndexSource& index) {
+    const TablePtr entries = openTable(index.fileName, index.keyRelation, OpenMode::Read);
+    const std::optional<TableHeader> header = entries ? entries->header() : std::nullopt;
+    if (!header) return std::nullopt;
+    const Record keyArea = entries->keyArea();
     ByteReader bytes(textOf(keyArea));
-    bytes.skip(IndexKeys::descriptionBytes(keyCount));
-    const std::string_view name = bytes.bytes(bytes.u16());
-    if (name.empty()) return withExtension(indexName, "rda");
-    return directoryOf(pathSplitName(name)).empty() ? directoryOf(pathSplitName(indexName)) + std::string(name)
-                                                    : std::string(name);
+    bytes.skip(IndexKeys::descriptionBytes(header->keyCount));
+    const std::string name(bytes.bytes(bytes.u16()));
+    if (name.empty()) return withExtension(index.fileName, "rda");
+    return directoryOf(pathSplitName(name)).empty() ? directoryOf(pathSplitName(index.fileName)) + name : name;
 }
 
 std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source, const KeyList& keyList,

@@ -25,8 +25,8 @@ std::optional<TreeName> parseTreeName(std::string_view name);
 bool isMultiIndexName(std::string_view name);
 
 /// The file of the table that a separate index was built of, as its key area tells; else the index's own name with the
-/// extension of tables.
-std::string indexedTableName(std::string_view indexName, RecordView keyArea, std::size_t keyCount);
+/// extension of tables. Nothing after a file error.
+std::optional<std::string> indexedTableName(const IndexSource& index);
 
 /// Writes a separate index of the records of an open table that are not deleted and meet the condition, and answers
 /// their number. The keys must be fields of that table (else error 200); the condition may use its links.

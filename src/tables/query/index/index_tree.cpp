@@ -53,6 +53,13 @@ std::optional<std::string> IndexTree::keyDescription() const {
     return bytes;
 }
 
+bool IndexTree::isMarkedDamaged() const {
+    constexpr Place kLengthBeforeDescription = 6;
+    std::array<std::uint8_t, kWordBytes> length;
+    const Place place = headerPlace_ + header_.keyAreaOffset - kLengthBeforeDescription;
+    return file_->read(place, length) && loadWord(length.data()) == 0;
+}
+
 void IndexTree::prepareRunEntry(RecordSpan entry, const EntryTail& tail, std::uint32_t next) {
     setLink(entry, kPreviousLink, kAdjacent);
     setLink(entry, kNextLink, next);

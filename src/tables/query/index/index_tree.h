@@ -37,6 +37,9 @@ public:
     /// The bytes of `IndexKeys::describe`.
     std::optional<std::string> keyDescription() const;
 
+    /// The head before that description gives the entries no length.
+    bool isMarkedDamaged() const;
+
     /// Sets the links of an entry for the sorted run, and seals it.
     static void prepareRunEntry(RecordSpan entry, const EntryTail& tail, std::uint32_t next = kAdjacent);
 

@@ -4,6 +4,7 @@
 
 #include "runtime/files/file_errors.h"
 #include "runtime/scoped.h"
+#include "screen/channels.h"
 #include "tables/query/index/index_view.h"
 #include "tables/query/index/multi_index_file.h"
 #include "tables/storage/memo_store.h"
@@ -23,7 +24,7 @@ struct KeyedTree {
 
 class TreeTable final : public IndexView {
 public:
-    /// The first of `trees` gives the order.
+    /// The first of `trees` gives the order. A damaged tree is not among them: each write tells of it and goes on.
     TreeTable(TablePtr table, std::string name, std::unique_ptr<MultiIndexFile> index, std::vector<KeyedTree> trees)
         : IndexView(std::move(table), std::move(name)), index_(std::move(index)), trees_(std::move(trees)) {}
 
@@ -126,6 +127,7 @@ private:
         TableFile& file = index_->file();
         if (!tableLock || !file.lock(TableHeader::kLockByte, 1, LockWait::UntilGranted)) return false;
         const OnExit release([&] { file.unlock(TableHeader::kLockByte, 1); });
+        if (trees_.size() < index_->trees().size()) deviceWriteN(-channel::kUnechoed, "Index je poskozen!!");
         return change();
     }
 
@@ -209,7 +211,7 @@ TablePtr openIndexTree(TablePtr table, std::string_view indexName, const TreeNam
     std::vector<KeyedTree> trees;
     for (IndexTree& tree : index->trees()) {
         const bool givesOrder = &tree == &*named;
-        if (!givesOrder && table->mode() == OpenMode::Read) continue;
+        if (!givesOrder && (table->mode() == OpenMode::Read || tree.isMarkedDamaged())) continue;
         std::optional<KeyedTree> keyed = restoreKeys(tree, table->definition(), index->file());
         if (!keyed) return nullptr;
         trees.insert(givesOrder ? trees.begin() : trees.end(), std::move(*keyed));

@@ -1,0 +1,291 @@
+// Sorts, indexes, searches and links over table files.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+
+#include "runtime/files/file_block.h"
+#include "tables/query/condition/record_search.h"
+#include "tables/query/index/index_builder.h"
+#include "tables/query/index/indexed_table.h"
+#include "tables/query/links/linked_records.h"
+#include "tables/query/sort/table_sort.h"
+#include "tables/query/table_info.h"
+#include "unit/tables/query_fixture.h"
+
+namespace tuvak::test {
+namespace {
+
+class Ordering : public QueryTest {
+protected:
+    /// "cis" counts the records.
+    static void makeNames(std::string_view moreItems = "") {
+        std::vector<std::string> rows;
+        for (const std::string name : {"chata", "hora", "čaj", "ikona", "cibule", "hora"}) {
+            rows.push_back("cis=" + std::to_string(rows.size() + 1) + ";jmeno:=\"" + name + "\";castka=cis/4");
+        }
+        makeTable("(cis(dd:6:0),jmeno(re:9),castka(dd:6:1)" + std::string(moreItems) + ") zak", rows);
+    }
+
+    static bool sort(std::string_view table, std::string_view keys, const SortOptions& options = {}) {
+        const auto layout = relation(table);
+        return sortTableByKeys(*layout, keysOf(keys, *layout), options).has_value();
+    }
+
+    /// Tree 1 of the first keys, tree 2 of the second, and so on.
+    static bool buildTrees(std::string_view file, std::initializer_list<std::string_view> keyLists) {
+        const auto layout = opened("zak");
+        std::vector<TreePlan> trees;
+        for (const auto keys : keyLists)
+            trees.push_back({int(trees.size()) + 1, layout->table.get(), keysOf(keys, *layout)});
+        return buildMultiIndex(file, trees);
+    }
+
+    static bool write(Layout& layout, RecordNumber number, const std::string& program) {
+        Record record = layout.definition->newRecord();
+        if (number == 0) return run(program, layout, record) && layout.table->append(record);
+        return wasRead(layout.table->read(number, record)) && run(program, layout, record) &&
+               layout.table->rewrite(number, record);
+    }
+
+    /// "cis" of the record found.
+    static std::string search(std::string_view table, std::string_view text, Direction direction = Direction::Forward) {
+        const auto layout = opened(table);
+        Record record;
+        const auto condition = evalConditionClean(Answers(text), *layout).value();
+        return wasRead(findNextMatchingRecord(*layout->table, condition, record, direction))
+                   ? show("cis", *layout, record)
+                   : "none";
+    }
+
+    std::ptrdiff_t fileCount() const {
+        return std::distance(std::filesystem::directory_iterator(directory_.path()), {});
+    }
+
+    void damage(const std::string& name, std::string_view text) const {
+        std::string bytes = directory_.read(name);
+        bytes[bytes.rfind(text)] ^= 1;
+        directory_.write(name, bytes);
+    }
+};
+
+TEST_F(Ordering, SortIsCzechAndStableAndKeepsTheFileTime) {
+    makeNames(",pozn(rv:30),text(tx:60)");
+    ASSERT_TRUE(write(*opened("zak", OpenMode::Update), 3, "pozn:=\"zelený\";text:=\"dlouhý text\""));
+    const auto longAgo = std::filesystem::last_write_time("zak.rda") - std::chrono::hours(100);
+    std::filesystem::last_write_time("zak.rda", longAgo);
+
+    ASSERT_TRUE(sort("zak", "jmeno."));
+    EXPECT_EQ(column("zak", "jmeno"), "cibule,čaj,hora,hora,chata,ikona");
+    EXPECT_EQ(column("zak", "cis"), "5,3,2,6,1,4");
+    EXPECT_EQ(column("zak", "pozn") + "|" + column("zak", "text"), "zelený,,,,|dlouhý text,,,,");
+    EXPECT_LT(std::filesystem::last_write_time("zak.rda"), longAgo + std::chrono::seconds(1));
+    ASSERT_TRUE(sort("zak", "jmeno:1-,castka-."));
+    EXPECT_EQ(column("zak", "cis"), "4,6,2,3,5,1");
+    EXPECT_EQ(fileCount(), 1);
+}
+
+TEST_F(Ordering, SortMergesRunsBeyondItsMemory) {
+    std::mt19937 random(7);
+    std::vector<std::pair<int, int>> values;
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 3000; ++i) {
+        values.emplace_back(int(random() % 500) - 250, i);
+        rows.push_back("k=" + std::to_string(values.back().first) + ";cis=" + std::to_string(i));
+    }
+    makeTable("(k(dd:6:0),cis(dd:6:0)) velka", rows);
+    ASSERT_TRUE(sort("velka", "k.", {.memoryLimit = 5000}));
+
+    std::ranges::sort(values);
+    std::string expected;
+    for (const auto& value : values) expected += (expected.empty() ? "" : ",") + std::to_string(value.second);
+    EXPECT_EQ(column("velka", "cis"), expected);
+    EXPECT_EQ(fileCount(), 1);
+}
+
+TEST_F(Ordering, FailedSortLeavesTheOldTable) {
+    makeNames();
+    const std::string before = directory_.read("zak.rda");
+    EXPECT_THROW(sort("zak", "jmeno.", {.onStart = [] { throw Abort{}; }}), Abort);
+    EXPECT_EQ(directory_.read("zak.rda"), before);
+
+    damage("zak.rda", "ikona");
+    const std::string damaged = directory_.read("zak.rda");
+    EXPECT_FALSE(sort("zak", "jmeno."));
+    EXPECT_EQ(takeError(), 339);
+    EXPECT_EQ(directory_.read("zak.rda"), damaged);
+    EXPECT_FALSE(directory_.has("zak.rd$"));
+}
+
+TEST_F(Ordering, StoredOrderIsRecognised) {
+    makeNames(",dat(nd:10),obd(no:7),kod(pz:6),psc(bc:7),pozn(rv:9)");
+    for (const char* keys : {"jmeno:3:2-,cis.", "dat:2,obd:1,kod:4:2,psc:5:2,pozn:1:3."}) {
+        ASSERT_TRUE(sort("zak", keys));
+        const auto layout = opened("zak");
+        EXPECT_EQ(checkStoredKeyOrder(*layout->table, keysOf(keys, *layout)), StoredOrder::Current) << keys;
+        EXPECT_EQ(checkStoredKeyOrder(*layout->table, keysOf("jmeno:2:2-.", *layout)), StoredOrder::Other);
+    }
+    ASSERT_TRUE(sort("zak", "cis."));
+    const auto layout = opened("zak", OpenMode::Update);
+    ASSERT_TRUE(write(*layout, 5, "cis=0"));
+    EXPECT_EQ(checkStoredKeyOrder(*layout->table, keysOf("cis.", *layout)), StoredOrder::Outdated);
+    EXPECT_EQ(measureSortedPrefix(*layout->table, keysOf("cis.", *layout), OrderNotice::Silent), 4);
+    EXPECT_EQ(search("zak", "cis 0"), "0");
+}
+
+TEST_F(Ordering, SearchBisectsTheSortedPartAndReadsTheRest) {
+    makeNames();
+    ASSERT_TRUE(sort("zak", "jmeno."));
+    ASSERT_TRUE(write(*opened("zak", OpenMode::Update), 0, "cis=7;jmeno:=\"auto\""));
+    // A search that read the table in turn would fail at its first record.
+    damage("zak.rda", "cibule");
+    EXPECT_EQ(search("zak", "~jmeno \"HORA\""), "2");
+    EXPECT_EQ(search("zak", "~jmeno \"hora\"", Direction::Backward), "6");
+    EXPECT_EQ(search("zak", "~jmeno# \"ho\" && cis 3/9"), "6");
+    EXPECT_EQ(search("zak", "~jmeno \"chata\""), "1");
+    EXPECT_EQ(search("zak", "~jmeno \"kolo\""), "none");
+    EXPECT_EQ(takeError(), 0);
+    damage("zak.rda", "bibule");
+    EXPECT_EQ(search("zak", "~jmeno \"auto\""), "7");
+
+    ASSERT_TRUE(sort("zak", "cis-."));
+    damage("zak.rda", "auto");
+    EXPECT_EQ(search("zak", "cis 1/2"), "2");
+    EXPECT_EQ(takeError(), 0);
+}
+
+TEST_F(Ordering, SeparateIndexShowsTheSelectedRecordsInOrder) {
+    makeNames();
+    settings().tables.recordCheck = 2;
+    const auto layout = opened("zak");
+    const auto condition = evalConditionClean(Answers("cis!=4"), *layout).value();
+    EXPECT_EQ(buildSeparateIndex("podle", *layout, keysOf("jmeno,cis-.", *layout), condition), 5);
+    EXPECT_EQ(column("podle", "cis"), "5,3,6,2,1");
+    EXPECT_EQ(column("podle", "castka", Direction::Backward), "0.3,0.5,1.5,0.8,1.3");
+    EXPECT_EQ(search("podle", "~jmeno \"hora\""), "6");
+    EXPECT_FALSE(buildSeparateIndex("zak", *layout, keysOf("cis.", *layout), {}));
+    EXPECT_EQ(takeError(), 30);
+
+    damage("podle.rda", "chata");
+    EXPECT_EQ(column("podle", "cis"), "5,3,6,2");
+    EXPECT_EQ(takeError(), 362);
+}
+
+TEST_F(Ordering, WritesThroughATreeKeepAllTreesCurrent) {
+    makeNames();
+    ASSERT_TRUE(buildTrees("zak.x__", {"jmeno.", "castka-."}));
+    EXPECT_TRUE(directory_.read("zak.x__").starts_with(std::string_view("\xFF\xFF\x01\x00", 4)));
+    {
+        const auto layout = opened("zak.x01", OpenMode::Update);
+        ASSERT_TRUE(write(*layout, 0, "cis=7;jmeno:=\"auto\";castka=9"));
+        ASSERT_TRUE(write(*layout, 5, "jmeno:=\"žito\""));
+        Record record = layout->definition->newRecord();
+        ASSERT_TRUE(run("cis=8;jmeno:=\"hora\";castka=-1", *layout, record) && layout->table->insert(3, record));
+    }
+    const auto sizeBefore = directory_.read("zak.x__").size();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(column("zak.x01", "cis"), "7,3,2,8,6,1,4,5");
+        EXPECT_EQ(column("zak.x01", "cis", Direction::Backward), "5,4,1,6,8,2,3,7");
+        EXPECT_EQ(column("zak.x02", "cis"), "7,6,5,4,3,2,1,8");
+        EXPECT_EQ(search("zak.x02", "castka 9"), "7");
+        EXPECT_EQ(search("zak.x01", "~jmeno \"hora\"", Direction::Backward), "6");
+        ASSERT_TRUE(compactMultiIndex("zak.x__"));
+    }
+    EXPECT_LT(directory_.read("zak.x__").size(), sizeBefore);
+    EXPECT_FALSE(opened("zak.x03"));
+    EXPECT_EQ(takeError(), 254);
+}
+
+TEST_F(Ordering, MissingOldKeyStopsTheWriteAndHoldsNoLock) {
+    makeNames();
+    ASSERT_TRUE(buildTrees("zak.x__", {"jmeno."}));
+    ASSERT_TRUE(write(*opened("zak", OpenMode::Update), 1, "jmeno:=\"jinak\""));
+    const auto layout = opened("zak.x01", OpenMode::Update);
+    EXPECT_FALSE(write(*layout, 1, "jmeno:=\"znovu\""));
+    EXPECT_EQ(takeError(), 255);
+    EXPECT_TRUE(column("zak", "jmeno").starts_with("jinak,"));
+
+    auto other = host::File::open("zak.rda", Access::ReadWrite, Share::All);
+    EXPECT_EQ(other->lock({TableHeader::kLockByte, 1}), host::Status::Ok);
+}
+
+TEST_F(Ordering, TwoProcessesLeaveTheTreesAsAFreshBuildWould) {
+    makeNames();
+    const std::initializer_list<std::string_view> keys = {"jmeno.", "castka-,jmeno."};
+    ASSERT_TRUE(buildTrees("zak.x__", keys));
+    for (const int station : {1, 2}) {
+        if (fork() != 0) continue;
+        std::mt19937 random(station);
+        const auto layout = opened("zak.x0" + std::to_string(station), OpenMode::Update);
+        for (int i = 1; layout && i <= 400; ++i) {
+            const RecordNumber number = random() % 2 == 0 ? 0 : 1 + RecordNumber(random()) % layout->table->count();
+            std::string program =
+                std::string("jmeno:=\"") + "cChH"[random() % 4] + "ah "[random() % 3] + char('a' + random() % 5) + '"';
+            if (random() % 2 == 0) program += ";castka=" + std::to_string(random() % 20);
+            if (!write(*layout, number, program + ";cis=" + std::to_string(station * 1000 + i))) _exit(1);
+        }
+        _exit(layout ? 0 : 1);
+    }
+    for (int status = 0; wait(&status) > 0;) EXPECT_EQ(status, 0);
+
+    ASSERT_TRUE(buildTrees("nove.x__", keys));
+    EXPECT_GT(opened("zak")->table->count(), 300);
+    for (const std::string tree : {".x01", ".x02"}) {
+        for (const Direction direction : {Direction::Forward, Direction::Backward}) {
+            EXPECT_EQ(column("zak" + tree, "cis", direction), column("nove" + tree + " zak", "cis", direction));
+        }
+    }
+}
+
+TEST_F(Ordering, LinksFetchByKey) {
+    makeTable("(kod(dd:4:0),nazev(re:8)) zbozi", {"kod=1;nazev:=\"a\"", "kod=3;nazev:=\"b\"", "kod=3;nazev:=\"c\""});
+    makeTable("(druh(cc:99)) pohyby", {"druh=3", "druh=2", "druh=1"});
+    const auto chain = opened("pohyby>\nzbozi\nkod!\ndruh.");
+    ASSERT_TRUE(chain);
+    std::string seen;
+    for (Record record; wasRead(readRecordByKey(*chain, record));) {
+        do {
+            seen += show("druh", *chain, record) + show("zbozi.nazev", *chain, record) + " ";
+        } while (wasRead(advanceGroupIteration(*chain, record)));
+    }
+    EXPECT_EQ(seen, "3b 3c 2 1a ");
+
+    EXPECT_FALSE(relation("pohyby>\nzbozi\nkod,nazev!\ndruh."));
+    EXPECT_EQ(takeError(), 93);
+}
+
+TEST_F(Ordering, LinkedWritesBookAndTakeBack) {
+    makeTable("(kod(dd:4:0),stav(dd:4:0)) sklad", {"kod=1;stav=10", "kod=2;stav=10"});
+    makeTable("(kod(dd:4:0),kusy(dd:4:0)) vydej", {});
+    const auto chain = opened("vydej>\nsklad<\nkod.\nstav>=kusy\nstav=stav-kusy", OpenMode::Update);
+    ASSERT_TRUE(chain);
+    Record record = newJoinedRecord(*chain);
+    Record before = record;
+    const auto book = [&](const char* program, LinkedWrite mode) {
+        EXPECT_TRUE(run(program, *chain, record));
+        const int result = static_cast<int>(writeRecordWithLinks(*chain, record, before, 1, mode));
+        return std::to_string(result) + ": " + column("sklad", "stav") + " " + column("vydej", "kusy");
+    };
+    EXPECT_EQ(book("kod=1;kusy=7", LinkedWrite::Append), "0: 3,10 7");
+    EXPECT_EQ(book("kusy=9", LinkedWrite::Rewrite), "0: 1,10 9");
+    EXPECT_EQ(book("kusy=11", LinkedWrite::Rewrite), "510: 1,10 9");
+    EXPECT_EQ(book("kod=2", LinkedWrite::Rewrite), "0: 10,1 9");
+    EXPECT_EQ(book("kod=5;kusy=-4", LinkedWrite::Rewrite), "0: 10,10,4 -4");
+    EXPECT_EQ(book("vm=1", LinkedWrite::Rewrite), "0: 10,10,0 -4");
+}
+
+TEST_F(Ordering, InformationDescribesTheFile) {
+    makeNames();
+    ASSERT_TRUE(sort("zak", "cis."));
+    const std::vector<std::string> lines = tableInfoReport("zak.rda").value();
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], "Tabulka: zak.rda");
+    EXPECT_EQ(toUtf8(lines[1]), "Počet vět:         6 z toho setříděno:         6");
+    EXPECT_EQ(toUtf8(lines[2]), "Délka věty:   22 bytů. Typ souboru: pevná délka");
+    EXPECT_EQ(lines[8], "castka      (dd:    7:  1)");
+}
+
+}  // namespace
+}  // namespace tuvak::test
