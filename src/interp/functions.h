@@ -19,6 +19,8 @@ public:
     virtual NumericValue fetchNumOperand() = 0;
     /// In the internal code page, and valid until the function returns. A memo comes whole, with its line ends.
     virtual std::string_view fetchTextOperand() = 0;
+    /// Whether the text fetched last is a whole memo or memory file.
+    virtual bool fetchedMemo() const { return false; }
     /// Stores a value into the variable or field that the next operand names.
     virtual void storeOperand(const NumericValue& value) = 0;
     /// Stores a value into the array element that this call is assigned to and into `count` - 1 further ones, `step`

@@ -82,6 +82,10 @@ public:
         return operand ? textOf(*operand) : std::string_view();
     }
 
+    bool fetchedMemo() const override {
+        return next_ > 0 && operands_[next_ - 1].text && operands_[next_ - 1].text->isMemo(context_);
+    }
+
     void storeOperand(const NumericValue& value) override {
         if (fetchItemOperand()) {
             assignVariable(context_, *item_, value);

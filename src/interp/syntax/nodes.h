@@ -70,6 +70,8 @@ enum class LineEnds { Separators, AsStored };
 
 struct TextNode : Node {
     virtual void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const = 0;
+    /// It is a memo or a memory file, and nothing more.
+    virtual bool isMemo(InterpreterContext&) const { return false; }
 };
 using TextPtr = std::unique_ptr<TextNode>;
 

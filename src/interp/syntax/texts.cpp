@@ -105,6 +105,13 @@ struct PlaceText final : TextNode {
         blankNuls(text, start);
     }
 
+    bool isMemo(InterpreterContext& context) const override {
+        const auto reference = place.resolve(context);
+        if (reference && reference->field) return reference->field->valueClass == FieldClass::Memo;
+        const Variable* variable = reference ? findVariable(context, *reference) : nullptr;
+        return variable && variable->kind == VariableKind::MemoryFile;
+    }
+
     void appendReferred(InterpreterContext& context, const VariableReference& reference, LineEnds lineEnds,
                         std::string& text) const {
         Variable* variable = requireVariable(context, *reference.symbol);

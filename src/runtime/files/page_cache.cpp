@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/clock.h"
+#include "runtime/files/read_statistics.h"
 
 namespace tuvak::inline runtime {
 namespace {
@@ -114,6 +115,8 @@ host::Result<PageCache::Page*> PageCache::load(const host::File& file, std::uint
     page.generation = 0;
     const auto count = file.readAt(page.bytes, number * kPageSize);
     if (!count) return count.status();
+    ++readStatistics().reads;
+    readStatistics().bytes += static_cast<std::int64_t>(*count);
     page.number = number;
     page.generation = generation_;
     page.length = *count;

@@ -26,6 +26,8 @@ public:
         return operand ? texts_.emplace_back(operand->text(frame_)) : std::string_view();
     }
 
+    bool fetchedMemo() const override { return next_ > 0 && operands_[next_ - 1]->holdsMemo(); }
+
     void storeOperand(const NumericValue& value) override {
         if (fetchItemOperand()) {
             item_->storeNumber(frame_, value);

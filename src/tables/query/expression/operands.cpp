@@ -65,6 +65,7 @@ public:
     }
 
     bool holdsText() const override { return array_.holdsText(); }
+    bool holdsMemo() const override { return array_.isOutside(); }
     int decimals() const override { return valueDecimals(array_); }
 
     NumericValue number(RecordFrame& frame) const override {

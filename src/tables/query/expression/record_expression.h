@@ -49,6 +49,7 @@ public:
     virtual ~RecordExpression() = default;
 
     virtual bool holdsText() const { return false; }
+    virtual bool holdsMemo() const { return false; }
     /// A text is read as a number.
     virtual NumericValue number(RecordFrame& frame) const = 0;
     /// In the internal code page; a field comes in its full width.

@@ -1,0 +1,143 @@
+// Roots, powers, logarithms and angles.
+
+#include <fmt/core.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "interp/functions/families.h"
+#include "runtime/error_report.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+/// The work is done with more digits than the result keeps, so that sin(30) is 0.5 to the last place.
+using Real = long double;
+
+constexpr Real kHalfTurn = 180;
+constexpr Real kRadiansPerDegree = std::numbers::pi_v<Real> / kHalfTurn;
+constexpr int kNegativeBaseMessage = 111;
+
+/// A utility only tells of the error and goes on with its next record.
+NumberResult refuse(Error error) {
+    if (aborted()) return std::nullopt;
+    if (utilityRunning()) {
+        errorDisplay().writeLine(errorText(error));
+    } else {
+        raiseRuntimeError(error);
+    }
+    return std::nullopt;
+}
+
+Real fetchReal(FunctionCall& call) { return numToDouble(call.fetchNumOperand()); }
+
+NumberResult deliver(Real value, Error tooLarge = Error::ArithmeticOverflow) {
+    const auto result = static_cast<double>(value);
+    if (!std::isfinite(result)) return refuse(tooLarge);
+    if (settings().numbers.floatingPoint) return NumericValue::ofDouble(result);
+    if (std::fabs(result) >= (numberFormat().is64Bit ? 0x1p63 : 1e18)) return refuse(tooLarge);
+    return numFromDoubleAuto(result);
+}
+
+Real toRadians(Real angle) {
+    return settings().numbers.radian ? angle : std::fmod(angle, 2 * kHalfTurn) * kRadiansPerDegree;
+}
+
+NumberResult deliverAngle(Real radians) {
+    return deliver(settings().numbers.radian ? radians : radians / kRadiansPerDegree);
+}
+
+/// A sine or cosine beyond -1 to 1 is warned about and taken as the nearer limit.
+Real fetchRatio(FunctionCall& call) {
+    constexpr std::size_t kShownCharacters = 18;
+    const Real ratio = fetchReal(call);
+    if (std::fabs(ratio) <= 1) return ratio;
+    deviceWrite(channel::kScreen, fmt::format("{:.16f}", static_cast<double>(ratio)).substr(0, kShownCharacters));
+    deviceWrite(channel::kScreen, errorText(Error::ArcArgumentOutside));
+    return ratio < 0 ? -1 : 1;
+}
+
+NumberResult squareRoot(FunctionCall& call) {
+    const Real x = fetchReal(call);
+    return x < 0 ? refuse(Error::NegativeRoot) : deliver(std::sqrt(x));
+}
+
+NumberResult tangent(FunctionCall& call) {
+    const Real angle = fetchReal(call);
+    const bool rightAngle = !settings().numbers.radian && std::fmod(std::fabs(angle), kHalfTurn) == kHalfTurn / 2;
+    return rightAngle ? refuse(Error::TangentOverflow) : deliver(std::tan(toRadians(angle)), Error::TangentOverflow);
+}
+
+NumberResult naturalLogarithm(FunctionCall& call) {
+    const Real x = fetchReal(call);
+    return x <= 0 ? refuse(Error::BadLnArgument) : deliver(std::log(x));
+}
+
+NumberResult decimalLogarithm(FunctionCall& call) {
+    const Real x = fetchReal(call);
+    return x <= 0 ? refuse(Error::BadLogArgument) : deliver(std::log10(x));
+}
+
+/// Each product is rounded to the places of the base.
+NumericValue exactPower(const NumericValue& base, std::int64_t exponent) {
+    if (exponent == 0) return whole(1);
+    const NumericValue factor = numAbs(base);
+    NumericValue power = factor;
+    for (std::int64_t done = 1; done < exponent; ++done) {
+        const NumericValue next = numMultiply(power, factor, -factor.tag());
+        if (next == power) break;
+        power = next;
+    }
+    return base.isNegative() && exponent % 2 != 0 ? numNegate(power) : power;
+}
+
+NumberResult power(FunctionCall& call) {
+    const NumericValue base = call.fetchNumOperand();
+    const NumericValue exponent = call.fetchNumOperand();
+    const bool counts = exponent.isSmall() && exponent.tag() == 0 && !exponent.isNegative();
+    if (counts && exponent.smallDigits() < kLimbBase && base.tag() < kDateTimeTag) {
+        return exactPower(base, exponent.smallDigits());
+    }
+    const Real y = numToDouble(exponent);
+    const bool wholeOfDouble = (base.isDouble() || exponent.isDouble()) && y >= 0 && y == std::floor(y);
+    if (base.sign() <= 0 && !wholeOfDouble) return refuse(Error::BadPower);
+    return deliver(std::pow(Real{numToDouble(base)}, y), Error::BadPower);
+}
+
+/// pw(base, its places, exponent, its places, power of ten)
+NumberResult scaledPower(FunctionCall& call) {
+    const NumericValue base = call.fetchNumOperand();
+    const Real x = numToDouble(base, fetchInt(call));
+    const NumericValue exponent = call.fetchNumOperand();
+    const Real y = numToDouble(exponent, fetchInt(call));
+    const int scale = fetchInt(call);
+    if (aborted()) return std::nullopt;
+    if (!base.isNegative()) return deliver(std::pow(x, y) * powInt(10, scale), Error::BadPower);
+    deviceWrite(channel::kMessage, msgText(kNegativeBaseMessage));
+    return base;
+}
+
+}  // namespace
+
+void registerMathFunctions() {
+    registerFunction("sqrt", squareRoot);
+    registerFunction("sin", [](FunctionCall& call) { return deliver(std::sin(toRadians(fetchReal(call)))); });
+    registerFunction("cos", [](FunctionCall& call) { return deliver(std::cos(toRadians(fetchReal(call)))); });
+    registerFunction("tan", tangent);
+    registerFunction("asin", [](FunctionCall& call) { return deliverAngle(std::asin(fetchRatio(call))); });
+    registerFunction("acos", [](FunctionCall& call) { return deliverAngle(std::acos(fetchRatio(call))); });
+    registerFunction("atan", [](FunctionCall& call) { return deliverAngle(std::atan(fetchReal(call))); });
+    registerFunction("sinh", [](FunctionCall& call) { return deliver(std::sinh(fetchReal(call))); });
+    registerFunction("cosh", [](FunctionCall& call) { return deliver(std::cosh(fetchReal(call))); });
+    registerFunction("tanh", [](FunctionCall& call) { return deliver(std::tanh(fetchReal(call))); });
+    registerFunction("exp", [](FunctionCall& call) { return deliver(std::exp(fetchReal(call)), Error::ExpOverflow); });
+    registerFunction("ln", naturalLogarithm);
+    registerFunction("log", decimalLogarithm);
+    registerFunction("pow", power);
+    registerFunction("pw", scaledPower);
+}
+
+}  // namespace tuvak::inline interp

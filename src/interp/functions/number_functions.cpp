@@ -1,0 +1,98 @@
+// Exact functions of numbers: signs, digits, whole division and bits.
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "interp/functions/families.h"
+#include "runtime/error_report.h"
+#include "runtime/number_text.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+/// cf(x, count, skipped): `count` digits of x, left of its last `skipped` ones.
+NumberResult digitsOf(FunctionCall& call) {
+    const std::string digits = numWriteDigits(call.fetchNumOperand());
+    const int count = fetchInt(call);
+    const int skipped = fetchInt(call);
+    const int limit = numberFormat().limbCount * kDigitsPerLimb;
+    std::string_view part = digits;
+    if (count >= 0 && count <= limit && skipped >= 0 && skipped <= limit) {
+        part.remove_suffix(std::min<std::size_t>(skipped, part.size()));
+        part.remove_prefix(part.size() - std::min<std::size_t>(count, part.size()));
+    }
+    return numFromDigits(part, false).value_or(NumericValue());
+}
+
+/// The whole quotient of the next two operands, and what is left of the first.
+Division fetchDivision(FunctionCall& call) {
+    const NumericValue dividend = call.fetchNumOperand();
+    const NumericValue divisor = call.fetchNumOperand();
+    const auto places = [](const NumericValue& value) { return value.tag() < kDateTimeTag ? value.tag() : 0; };
+    const int common = std::max(places(dividend), places(divisor));
+    const auto [quotient, remainder] = numDivideWithRemainder(numWithDecimals(dividend, common),
+                                                              numWithDecimals(divisor, common), 0, Rounding::Truncate);
+    return {quotient.withTag(0), remainder.withTag(common)};
+}
+
+/// dv(a, b, variable): the remainder goes to the variable.
+NumberResult divideKeepingRemainder(FunctionCall& call) {
+    const Division division = fetchDivision(call);
+    if (!aborted() && call.hasOperand()) call.storeOperand(division.remainder);
+    return division.quotient;
+}
+
+template <typename Operation>
+NumberResult bitwise(FunctionCall& call) {
+    const std::int64_t a = numToInt64(call.fetchNumOperand());
+    const std::int64_t b = numToInt64(call.fetchNumOperand());
+    return whole(Operation()(a, b));
+}
+
+NumberResult randomNumber(FunctionCall& call) {
+    thread_local std::mt19937 generator{std::random_device()()};
+    const int low = fetchInt(call);
+    const int high = fetchInt(call);
+    return whole(std::uniform_int_distribution(low, std::max(low, high))(generator));
+}
+
+/// txnb(text): the number among whatever else the text holds; a comma counts as the point.
+NumberResult numberInText(FunctionCall& call) {
+    std::string number;
+    for (const char c : fetchShortText(call)) {
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') number += c;
+        if (c == ',') number += '.';
+    }
+    const TypedNumber typed = numberCheck(number, std::numeric_limits<int>::max(), kDecimalsAsTyped);
+    if (typed.fault == TypedNumber::Fault::OutOfRange) raiseRuntimeError(Error::NumberOverflow);
+    return typed.value;
+}
+
+/// se(step, count, value): fills elements of the array that is being assigned to.
+NumberResult fillElements(FunctionCall& call) {
+    const int step = fetchInt(call);
+    const int count = fetchInt(call);
+    const NumericValue value = call.fetchNumOperand();
+    if (!aborted()) call.fillTarget(value, step, std::max(count, 1));
+    return whole(step);
+}
+
+}  // namespace
+
+void registerNumberFunctions() {
+    registerFunction("abs", [](FunctionCall& call) -> NumberResult { return numAbs(call.fetchNumOperand()); });
+    registerFunction("sgn", [](FunctionCall& call) -> NumberResult { return whole(call.fetchNumOperand().sign()); });
+    registerFunction("cf", digitsOf);
+    registerFunction("dc", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).quotient; });
+    registerFunction("zb", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).remainder; });
+    registerFunction("dv", divideKeepingRemainder);
+    registerFunction("and", bitwise<std::bit_and<>>);
+    registerFunction("ior", bitwise<std::bit_or<>>);
+    registerFunction("xor", bitwise<std::bit_xor<>>);
+    registerFunction("rand", randomNumber);
+    registerFunction("txnb", numberInText);
+    registerFunction("se", fillElements);
+}
+
+}  // namespace tuvak::inline interp
