@@ -46,6 +46,14 @@ std::optional<Target> findSubroutine(const FlowState& flow, std::string_view nam
     return target;
 }
 
+/// Whether the running program is in a call, and has not merely strayed into the lines of a subroutine.
+bool insideSubroutine(const FlowState& flow) {
+    const auto call = std::find_if(flow.frames.rbegin(), flow.frames.rend(), [](const CallFrame& frame) {
+        return frame.kind != CallFrame::Kind::Gosub && frame.kind != CallFrame::Kind::Action;
+    });
+    return call != flow.frames.rend() && call->kind != CallFrame::Kind::Program;
+}
+
 Action goTo(InterpreterContext& context, Target target, std::string_view name) {
     context.flow->cursor = std::move(target.cursor);
     if (tracing()) traceLine(context, fmt::format(".{}:/LABEL", name));
@@ -94,6 +102,7 @@ std::optional<std::string> scanLabelName(InterpreterContext& context) {
 Action jumpToLabel(InterpreterContext& context, std::string_view name) {
     FlowState& flow = *context.flow;
     std::optional<Target> target = findFrom(flow, flow.cursor, name, LabelReach::Scope);
+    if (!target && !insideSubroutine(flow)) target = findFrom(flow, flow.cursor, name, LabelReach::ScopeAndTop);
     if (!target) return fail(Error::LabelNotFound);
     if (lineRepeats(flow)) flow.loops.pop_back();
     return goTo(context, std::move(*target), name);

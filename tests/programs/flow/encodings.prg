@@ -1,0 +1,4 @@
+@unix
+@dos
+@wide
+bye

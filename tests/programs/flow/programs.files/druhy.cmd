@@ -1,0 +1,2 @@
+;'p0' 'p1' 'mine'
+theirs=1

@@ -1,0 +1,3 @@
+gone=1
+.chain second x
+;wrong

@@ -1,0 +1,4 @@
+@itself
+.done:
+;'$filerr'
+bye

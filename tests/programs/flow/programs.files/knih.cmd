@@ -1,0 +1,3 @@
+.knih:(n)
+;library 'n'
+.end_call

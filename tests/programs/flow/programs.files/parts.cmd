@@ -1,0 +1,4 @@
++++
+.call piece()
+.exit
++++piece

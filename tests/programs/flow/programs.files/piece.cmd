@@ -1,0 +1,3 @@
+.piece:()
+;assembled
+.end_call

@@ -1,0 +1,3 @@
+left=1
+.open held.txt
+.data written

@@ -1,0 +1,7 @@
+_reset
+.onerr handler
+end -1
+.do(true)
+.end_do
+.handler:
+;wrong
