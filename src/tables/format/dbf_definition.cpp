@@ -72,7 +72,7 @@ std::string importedName(std::string_view stored, CodePage page) {
 
 ItemDescriptor importedField(std::string_view field, const FieldForm& form, int codePage) {
     constexpr int kDecimalsMask = 31;
-    constexpr int kDefaultDoubleDecimals = 4;
+    constexpr int kImpliedDecimals = 4;
 
     const char letter = field[form.nameBytes];
     const int length = static_cast<std::uint8_t>(field[form.lengthField]);
@@ -96,7 +96,8 @@ ItemDescriptor importedField(std::string_view field, const FieldForm& form, int 
     if (isBinary) item.widthCode = static_cast<std::int16_t>(known->width);
     if (letter == 'C') item.picture = ':';
     if (known->kind == TextKind::Number || known->kind >= TextKind::Double) {
-        item.decimals = letter == 'O' ? kDefaultDoubleDecimals : field[form.lengthField + 1] & kDecimalsMask;
+        item.decimals = field[form.lengthField + 1] & kDecimalsMask;
+        if (letter == 'O' || (letter == 'Y' && item.decimals == 0)) item.decimals = kImpliedDecimals;
     }
     return item;
 }

@@ -36,7 +36,7 @@ bool isAtPrompt() {
 /// Nothing, silently, for a file that has no table header.
 std::optional<RelationDefinition> definitionInFile(TableFile& file) {
     if (hasExtension(file.name(), "dbf")) return readDbfDefinition(file);
-    if (!hasTableHeader(file) || !file.reaches(TableHeader::kUpdateBytes)) return std::nullopt;
+    if (!hasTableHeader(file) || file.size() < TableHeader::kUpdateBytes) return std::nullopt;
     const auto header = readTableFileHeader(file);
     if (!header) return std::nullopt;
     // Such a table is open to every program, but not to somebody who types statements.

@@ -4,6 +4,11 @@
 #include "tables/storage/memo_store.h"
 
 namespace tuvak::inline tables {
+namespace {
+
+constexpr std::uint64_t kBeyondAllRecords = std::uint64_t{1} << 48;
+
+}  // namespace
 
 FlatFileTable::FlatFileTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, OpenMode mode,
                              std::uint64_t headerBytes, int closingRecords)
@@ -20,7 +25,7 @@ void FlatFileTable::recount() {
 }
 
 RecordNumber FlatFileTable::count() {
-    if (!isCreating() && !finished_ && file_->reaches(positionOf(count_ + closingRecords_ + 2))) recount();
+    if (!isCreating() && !finished_ && file_->size() >= positionOf(count_ + closingRecords_ + 2)) recount();
     return count_;
 }
 
@@ -47,6 +52,8 @@ bool FlatFileTable::store(RecordNumber number, Record& record, RecordView old, S
     return true;
 }
 
+bool FlatFileTable::endChange() { return isCreating() || (closeRecords() && file_->flushTableIfBusy()); }
+
 std::optional<RecordNumber> FlatFileTable::append(Record& record, Stamping stamping) {
     if (!requireWritable()) return std::nullopt;
     const TableLock headerLock(*this, 0);
@@ -54,7 +61,7 @@ std::optional<RecordNumber> FlatFileTable::append(Record& record, Stamping stamp
     if (!isCreating()) recount();
     if (aborted() || !store(count_ + 1, record, {}, stamping)) return std::nullopt;
     ++count_;
-    return isCreating() || closeRecords() ? std::optional(count_) : std::nullopt;
+    return endChange() ? std::optional(count_) : std::nullopt;
 }
 
 bool FlatFileTable::rewrite(RecordNumber number, Record& record, Stamping stamping) {
@@ -67,7 +74,7 @@ bool FlatFileTable::rewrite(RecordNumber number, Record& record, Stamping stampi
     if (number < 1 || number > count_) return fail(Error::RecordNotWritten);
     Record old(recordBytes_);
     if (!file_->read(positionOf(number), old)) return fail(Error::NoSuchRecord);
-    return store(number, record, old, stamping) && (isCreating() || closeRecords());
+    return store(number, record, old, stamping) && endChange();
 }
 
 bool FlatFileTable::insert(RecordNumber number, Record& record) {
@@ -75,10 +82,14 @@ bool FlatFileTable::insert(RecordNumber number, Record& record) {
     if (number < 1 || number > count() + 1) return fail(Error::RecordNotWritten);
 
     // All records from this one on move, also those that others add before we have the header.
-    constexpr std::uint64_t kFarBeyondTheEnd = std::uint64_t{1} << 40;
-    const ByteRange moved{positionOf(number), kFarBeyondTheEnd};
-    if (!file_->lock(moved.offset, moved.length, LockWait::UntilGranted)) return false;
-    const OnExit release([&] { file_->unlock(moved.offset, moved.length); });
+    std::vector<ByteRange> taken;
+    const OnExit release([&] {
+        for (const ByteRange& range : taken) file_->unlock(range.offset, range.length);
+    });
+    for (const ByteRange& range : file_->unlockedParts(positionOf(number), kBeyondAllRecords)) {
+        if (!file_->lock(range.offset, range.length, LockWait::Refuse)) return fail(Error::FileBusy);
+        taken.push_back(range);
+    }
     const TableLock headerLock(*this, 0);
     if (!headerLock || !append(record, Stamping::Stamp) ||
         !file_->rotateLastRecord(positionOf(number), positionOf(count_ + 1), recordBytes_)) {
@@ -89,7 +100,9 @@ bool FlatFileTable::insert(RecordNumber number, Record& record) {
 }
 
 ByteRange FlatFileTable::lockRange(RecordNumber number) const {
-    return number > 0 ? ByteRange{positionOf(number), recordBytes_} : ByteRange{TableHeader::kLockByte, 1};
+    if (number > 0) return {positionOf(number), recordBytes_};
+    // Locks must not overlap, and behind a short header the usual byte belongs to a record.
+    return {headerBytes_ > TableHeader::kLockByte ? TableHeader::kLockByte : kBeyondAllRecords, 1};
 }
 
 bool FlatFileTable::lock(RecordNumber number, LockWait wait) {

@@ -36,6 +36,7 @@ protected:
     std::uint64_t positionOf(RecordNumber number) const { return headerBytes_ + (number - 1) * recordBytes_; }
     /// Takes the count from the size of the file.
     virtual void recount();
+    bool endChange();
 
     std::unique_ptr<TableFile> file_;
     std::size_t recordBytes_;

@@ -124,7 +124,9 @@ bool OwnTable::changeTable(auto change) {
     if (isCreating()) return change();
     if (!requireWritable()) return false;
     const TableLock headerLock(*this, 0);
-    return headerLock && refreshHeader() && change() && writeHeader();
+    // After a lock the cache would load whole pages anew for the few bytes that a change reads.
+    const auto afresh = file_->readAfresh();
+    return headerLock && refreshHeader() && change() && writeHeader() && file_->flushTableIfBusy();
 }
 
 RecordNumber OwnTable::count() {

@@ -56,7 +56,7 @@ public:
         const TableLock headerLock(*this, 0);
         if (!isCreating()) recount();
         sortedPrefix_ = prefix;
-        return headerLock && (isCreating() || closeRecords());
+        return headerLock && endChange();
     }
 
 private:

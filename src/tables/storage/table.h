@@ -60,7 +60,7 @@ public:
     const std::string& name() const { return name_; }
     OpenMode mode() const { return mode_; }
 
-    /// The number of records now, those that other stations have added included. Cheap.
+    /// The number of records now, those that other stations have added included. For an own table as cheap as `read`.
     virtual RecordNumber count() = 0;
 
     /// Reads record `number` into the front of `record`, which grows when it is too short, and makes

@@ -60,12 +60,6 @@ bool TableFile::fail(Error error) const {
 
 std::uint64_t TableFile::size() { return mode_ == OpenMode::Create ? createdSize_ : dataFileSize64(*block_); }
 
-bool TableFile::reaches(std::uint64_t size) {
-    if (mode_ == OpenMode::Create || size == 0) return createdSize_ >= size;
-    char last = 0;
-    return fileBlockReadCached(*block_, {&last, 1}, size - 1) == 1U;
-}
-
 void TableFile::setCipher(std::uint16_t keyWord, std::uint16_t accessCode) {
     block_->keyA = keyWord;
     block_->accessCode = accessCode;
@@ -105,6 +99,12 @@ bool TableFile::writePlain(std::uint64_t offset, RecordView bytes) {
 bool TableFile::noteWrite(bool written, std::uint64_t end) {
     if (written) createdSize_ = std::max(createdSize_, end);
     return written;
+}
+
+bool TableFile::flushTableIfBusy() {
+    using enum Utility;
+    constexpr std::array kEditors{Edk, Vsk, Vst, Ded, Grd};
+    return std::ranges::count(kEditors, runState().utility) == 0 || fileBlockSync(*block_);
 }
 
 bool TableFile::rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes) {
@@ -154,6 +154,18 @@ void TableFile::unlock(std::uint64_t offset, std::uint64_t length) {
     if (held == locks_.end()) return;
     locks_.erase(held);
     fileBlockUnlockRange(*block_, offset, length);
+}
+
+std::vector<ByteRange> TableFile::unlockedParts(std::uint64_t start, std::uint64_t end) const {
+    std::vector<ByteRange> held = locks_;
+    held.push_back({end, 0});
+    std::ranges::sort(held, {}, &ByteRange::offset);
+    std::vector<ByteRange> parts;
+    for (const ByteRange& lock : held) {
+        if (start < lock.offset && lock.offset <= end) parts.push_back({start, lock.offset - start});
+        start = std::max(start, lock.offset + lock.length);
+    }
+    return parts;
 }
 
 /// The open file may be shared with another table, which would keep our locks alive.

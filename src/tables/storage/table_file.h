@@ -30,8 +30,7 @@ public:
 
     /// The size now; asks the system.
     std::uint64_t size();
-    /// Whether the file has at least that many bytes, as far as the cache knows.
-    bool reaches(std::uint64_t size);
+    bool reaches(std::uint64_t end) { return size() >= end; }
 
     /// From now on `read` and `write` use the cipher; access code 0 is none.
     void setCipher(std::uint16_t keyWord, std::uint16_t accessCode);
@@ -51,12 +50,17 @@ public:
     /// While the result lives, reads ask the system and not the cache.
     ScopedValue<bool> readAfresh() { return {bypassCache_, true}; }
 
+    /// Ends a change. Where a person enters the records, it returns only when they have reached the disk.
+    bool flushTableIfBusy();
+
     /// Moves the last `recordBytes` before `end` to `start`, and what lay between up behind them.
     bool rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes);
 
     /// Locks nest, and they also keep the threads of this process apart.
     bool lock(std::uint64_t offset, std::uint64_t length, LockWait wait);
     void unlock(std::uint64_t offset, std::uint64_t length);
+    /// The stretches between `start` and `end` that this object has not locked.
+    std::vector<ByteRange> unlockedParts(std::uint64_t start, std::uint64_t end) const;
 
     /// Closes the file; a created one takes its final name (errors 46, 51, 53). With an error pending a created file is
     /// dropped, and the answer is false.

@@ -95,7 +95,9 @@ bool encodeGroups(const NumericValue& value, int decimals, RecordSpan bytes) {
 bool encodeInteger(const NumericValue& value, int decimals, RecordSpan bytes) {
     std::array<char, sizeof(std::int64_t)> image;
     const auto digits = digitsAt(value, decimals);
-    if (!digits || !storeIntBytesChecked(*digits, std::span(image).first(bytes.size()))) return false;
+    if (!digits) return false;
+    storeLittle<std::int64_t>(image.data(), *digits);
+    if (getSignedLe({image.data(), bytes.size()}) != *digits) return false;
     std::memcpy(bytes.data(), image.data(), bytes.size());
     return true;
 }
