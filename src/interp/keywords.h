@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <initializer_list>
 #include <string_view>
 
 namespace tuvak::inline interp {
@@ -58,15 +58,27 @@ Keyword noSuchKeyword(std::string_view text);
 
 /// The keyword with this spelling. The final "^" or blank may be left out: keywordNamed(".goto").
 constexpr Keyword keywordNamed(std::string_view text) {
-    const KeywordEntry* shortened = nullptr;
+    Keyword shortened;
     for (const KeywordEntry& entry : kKeywordTable) {
         if (!entry.text.starts_with(text)) continue;
         if (entry.text.size() == text.size()) return entry.keyword;
         if (entry.text.size() == text.size() + 1 && (entry.text.back() == ' ' || entry.text.back() == '^')) {
-            shortened = &entry;
+            shortened = entry.keyword;
         }
     }
-    return shortened ? shortened->keyword : noSuchKeyword(text);
+    return shortened ? shortened : noSuchKeyword(text);
+}
+
+/// A keyword that is looked up while compiling, for lists and comparisons that are met often.
+struct KnownKeyword : Keyword {
+    consteval KnownKeyword(const char* text) : Keyword(keywordNamed(text)) {}
+};
+
+constexpr bool isOneOf(Keyword keyword, std::initializer_list<KnownKeyword> keywords) {
+    for (const Keyword known : keywords) {
+        if (known == keyword) return true;
+    }
+    return false;
 }
 
 /// The table's text of a keyword (of its first synonym); empty when there is no such keyword.

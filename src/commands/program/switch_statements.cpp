@@ -13,7 +13,7 @@ namespace tuvak::inline commands {
 namespace {
 
 struct NamedSwitch {
-    std::string_view word;
+    KnownKeyword word;
     bool& value;
 };
 
@@ -48,7 +48,7 @@ bool* findSwitch(Keyword keyword) {
         {"transparent", s.screen.transparent},
         {"preview_50", s.print.preview50},
         {"preview_60", s.print.preview60},
-        {"rm^", s.run.restartWithRm},
+        {"rm", s.run.restartWithRm},
         {"click", s.input.click},
         {"free", s.run.free},
         {"prnset", s.print.printerSetUp},
@@ -76,8 +76,10 @@ bool* findSwitch(Keyword keyword) {
         {"long_name2", s.files.namesKeepCase},
         {"round", s.numbers.round},
     };
-    // The words stand in the order of their codes.
-    return keyword.group == KeywordGroup::Switch ? &kSwitches[keyword.code - 1].value : nullptr;
+    for (const NamedSwitch& named : kSwitches) {
+        if (named.word == keyword) return &named.value;
+    }
+    return nullptr;
 }
 
 /// Some switches also grey an item of the window's menu, or hide its toolbar.

@@ -36,10 +36,6 @@ std::string header(Keyword keyword) {
 }
 std::string unkeyed(std::string_view text) { return header(kUnkeyed, 0).append(text); }
 
-bool isOneOf(Keyword keyword, std::initializer_list<std::string_view> texts) {
-    return std::ranges::any_of(texts, [&](std::string_view text) { return keywordNamed(text) == keyword; });
-}
-
 bool keepsTrailingBlanks(Keyword keyword) {
     return isOneOf(keyword, {";", ".xy", ".xyz", ".xyzn", ".xyzl", ".xyzr", ".xyr", ".xyznr", ".xyzlr", "#wchar",
                              ".gosub", ".data", ".datax", ".write"});

@@ -9,12 +9,6 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool opensDataBlock(Keyword keyword, std::string_view arguments) {
-    constexpr Keyword kEdt = keywordNamed(".edt");
-    constexpr Keyword kEnable = keywordNamed(".enable");
-    return keyword == kEdt || (keyword == kEnable && startsWithNoCase(arguments, "data"));
-}
-
 }  // namespace
 
 std::string_view withoutLeadingBlanks(std::string_view text) {
@@ -61,25 +55,15 @@ std::optional<Directive> parseDirective(std::string_view line) {
 }
 
 RawBlock rawBlockAfter(Keyword keyword, std::string_view arguments) {
-    constexpr Keyword kMacro = keywordNamed(".macro");
-    constexpr Keyword kButtonBar = keywordNamed(".btb");
-    constexpr Keyword kPanel = keywordNamed(".bpl");
-    constexpr Keyword kFormBegin = keywordNamed("_vstbegin");
-    constexpr Keyword kTableMenu = keywordNamed("%mnu");
-    constexpr Keyword kPullDownMenu = keywordNamed(".pdmenw");
-    constexpr Keyword kWindowMenu = keywordNamed(".winmenu");
-    constexpr Keyword kCompileMenu = keywordNamed(".pdmenc");
-
+    const auto is = [keyword](KnownKeyword known) { return keyword == known; };
     arguments = withoutTrailingBlanks(withoutLeadingBlanks(arguments));
-    if (opensDataBlock(keyword, arguments)) return RawBlock::Data;
-    if (keyword == kMacro && !arguments.starts_with('#')) return RawBlock::Macro;
-    if (keyword == kButtonBar) return RawBlock::ButtonBar;
-    if (keyword == kPanel) return RawBlock::Panel;
-    if (keyword.group == KeywordGroup::Utility || keyword == kFormBegin || keyword == kTableMenu) {
-        return RawBlock::Parameters;
-    }
-    const bool menuFollows = keyword == kPullDownMenu || (keyword == kWindowMenu && !arguments.empty()) ||
-                             (keyword == kCompileMenu && (arguments.empty() || arguments == "*"));
+    if (is(".edt") || (is(".enable") && startsWithNoCase(arguments, "data"))) return RawBlock::Data;
+    if (is(".macro") && !arguments.starts_with('#')) return RawBlock::Macro;
+    if (is(".btb")) return RawBlock::ButtonBar;
+    if (is(".bpl")) return RawBlock::Panel;
+    if (keyword.group == KeywordGroup::Utility || is("_vstbegin") || is("%mnu")) return RawBlock::Parameters;
+    const bool menuFollows = is(".pdmenw") || (is(".winmenu") && !arguments.empty()) ||
+                             (is(".pdmenc") && (arguments.empty() || arguments == "*"));
     return menuFollows ? RawBlock::Menu : RawBlock::None;
 }
 
@@ -89,7 +73,7 @@ bool closesRawBlock(RawBlock block, std::string_view line) {
         case RawBlock::None: return true;
         case RawBlock::Data:
             return startsWithNoCase(text, ".ddt") || startsWithNoCase(text, ".disable data") ||
-                   matchKeyword(text).keyword == keywordNamed(".close");
+                   isOneOf(matchKeyword(text).keyword, {".close"});
         case RawBlock::Macro: return startsWithNoCase(text, ".end_macro");
         case RawBlock::ButtonBar: return startsWithNoCase(text, ".etb");
         case RawBlock::Panel: return startsWithNoCase(text, ".epl");

@@ -20,14 +20,8 @@
 namespace tuvak::inline interp {
 namespace {
 
-bool isFileSearch(Keyword keyword) {
-    constexpr Keyword kSearches[] = {keywordNamed("find"), keywordNamed("find-"), keywordNamed("fnd"),
-                                     keywordNamed("fnd-")};
-    for (const Keyword search : kSearches) {
-        if (keyword == search) return true;
-    }
-    return false;
-}
+/// These substitute their arguments themselves.
+bool isFileSearch(Keyword keyword) { return isOneOf(keyword, {"find", "find-", "fnd", "fnd-"}); }
 
 Action runUtility(InterpreterContext& context, Keyword keyword) {
     const UtilityDispatcher& dispatcher = utilityRegistry().dispatcher;
