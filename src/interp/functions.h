@@ -19,6 +19,8 @@ public:
     virtual NumericValue fetchNumOperand() = 0;
     /// In the internal code page, and valid until the function returns. A memo comes whole, with its line ends.
     virtual std::string_view fetchTextOperand() = 0;
+    /// The same, but NUL bytes are not turned into blanks.
+    virtual std::string_view fetchBinaryOperand() { return fetchTextOperand(); }
     /// Whether the text fetched last is a whole memo or memory file.
     virtual bool fetchedMemo() const { return false; }
     /// Stores a value into the variable or field that the next operand names.

@@ -144,7 +144,7 @@ std::string packKey(FunctionCall& call) {
 }
 
 NumberResult unpackKey(FunctionCall& call) {
-    std::string key(fetchShortText(call));
+    std::string key(call.fetchBinaryOperand());
     const auto kind = static_cast<KeyKind>(fetchInt(call));
     if (kind < KeyKind::Integer || kind > KeyKind::Double) return whole(0);
     key.resize(keySize(kind), '\0');

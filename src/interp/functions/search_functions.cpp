@@ -83,7 +83,7 @@ NumberResult lengthOfText(FunctionCall& call) {
 }
 
 NumberResult firstByte(FunctionCall& call) {
-    const std::string_view text = call.fetchTextOperand();
+    const std::string_view text = call.fetchBinaryOperand();
     return whole(text.empty() ? 0 : static_cast<unsigned char>(text.front()));
 }
 

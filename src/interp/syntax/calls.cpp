@@ -82,6 +82,11 @@ public:
         return operand ? textOf(*operand) : std::string_view();
     }
 
+    std::string_view fetchBinaryOperand() override {
+        const Argument* operand = take();
+        return operand ? textOf(*operand, LineEnds::Binary) : std::string_view();
+    }
+
     bool fetchedMemo() const override {
         return next_ > 0 && operands_[next_ - 1].text && operands_[next_ - 1].text->isMemo(context_);
     }
@@ -123,10 +128,10 @@ private:
         return aborted() ? nullptr : &operands_[next_++];
     }
 
-    std::string_view textOf(const Argument& operand) {
+    std::string_view textOf(const Argument& operand, LineEnds lineEnds = LineEnds::AsStored) {
         std::string& text = *texts_[textCount_++].emplace();
         if (operand.text) {
-            operand.text->append(context_, LineEnds::AsStored, text);
+            operand.text->append(context_, lineEnds, text);
         } else if (operand.number) {
             appendFormattedNumber(operand.number->evaluate(context_), 0, text);
         } else if (const auto reference = operand.place->resolve(context_)) {

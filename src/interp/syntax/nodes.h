@@ -65,8 +65,8 @@ private:
     NumericValue evaluateToPlaces(InterpreterContext& context) const;
 };
 
-/// How the lines of a memo or a memory file go into a text.
-enum class LineEnds { Separators, AsStored };
+/// How the lines of a memo or a memory file go into a text. Binary is AsStored, and NUL bytes stay too.
+enum class LineEnds { Separators, AsStored, Binary };
 
 struct TextNode : Node {
     virtual void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const = 0;

@@ -102,7 +102,7 @@ struct PlaceText final : TextNode {
         } else if (const auto reference = place.resolve(context)) {
             appendReferred(context, *reference, lineEnds, text);
         }
-        blankNuls(text, start);
+        if (lineEnds != LineEnds::Binary) blankNuls(text, start);
     }
 
     bool isMemo(InterpreterContext& context) const override {
@@ -136,7 +136,7 @@ struct PlaceText final : TextNode {
         if (!range) return;
         std::string_view part = takeBlockRange(file, *range);
         context.variables.setFlag(SystemVariable::Eof, file.position >= file.bytes.size());
-        if (lineEnds == LineEnds::AsStored) {
+        if (lineEnds != LineEnds::Separators) {
             text += part;
             return;
         }
@@ -158,10 +158,10 @@ struct PlaceText final : TextNode {
 
 struct BuiltinText final : TextNode {
     explicit BuiltinText(std::unique_ptr<FunctionNode> node) : function(std::move(node)) {}
-    void append(InterpreterContext& context, LineEnds, std::string& text) const override {
+    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
         const std::size_t start = text.size();
         function->appendText(context, text);
-        if (!keepsNuls) blankNuls(text, start);
+        if (!keepsNuls && lineEnds != LineEnds::Binary) blankNuls(text, start);
     }
 
     std::unique_ptr<FunctionNode> function;
