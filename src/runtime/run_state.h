@@ -13,7 +13,8 @@ enum class RunStatus : int {
     Break = 5,        ///< stopped from the break menu
     InputEnded = 10,
     EditorExit = 26,
-    Reenter = 999,  ///< the program is to be entered again through its call line
+    DialogueEnded = 99,  ///< an empty answer ended a utility, which is no error
+    Reenter = 999,       ///< the program is to be entered again through its call line
 };
 
 // clang-format off

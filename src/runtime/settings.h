@@ -115,7 +115,6 @@ struct ScreenSettings {
     int videoMode = 0;     ///< 41 and 91 mean a base window without a title
     int fontNumber = 0;
     int messageLines = 1;
-    int lineWidth = 72;                ///< how much of a typed line is taken
     uint16_t bottomLineAttribute = 0;  ///< 0: the inverse of the default attribute
     bool startMaximized = false;
     bool startMinimized = false;
@@ -152,6 +151,10 @@ struct InputSettings {
 };
 
 struct PrintSettings {
+    int formLength = 65;        ///< lines on a page
+    int formWidth = 72;         ///< characters on a line
+    bool singleSheets = false;  ///< the option "li" is the default
+    uint16_t outputAttribute = 0;
     bool preview50 = false;          ///< "preview_50"
     bool preview60 = false;          ///< "preview_60"
     bool printerSetUp = false;       ///< "prnset"

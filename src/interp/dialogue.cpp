@@ -1,0 +1,67 @@
+#include "interp/dialogue.h"
+
+#include "interp/context.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/letters.h"
+#include "runtime/messages.h"
+#include "screen/cell_output.h"
+#include "screen/channels.h"
+#include "screen/input.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+bool failedWithError() {
+    const RunStatus status = runState().status;
+    return status == RunStatus::Error || status == RunStatus::SystemError;
+}
+
+void showPrompt(std::string_view text, const std::optional<std::string>& help) {
+    if (failedWithError()) runState().status = RunStatus::Running;
+    if (!text.empty()) deviceWriteN(promptChannel(), text);
+    // The report generator keeps its list of options in the message line.
+    if (help && runState().utility != Utility::Tbn) showMessageLine(*help);
+}
+
+}  // namespace
+
+int& promptChannel() {
+    thread_local int channelNumber = channel::kNone;
+    return channelNumber;
+}
+
+void showQuestion(const Question& question) {
+    if (!answersAreTyped()) return;
+    runState().inputKind = kPlainInputKind;
+    showPrompt(fromUtf8(question.text), fromUtf8(question.help));
+}
+
+void showQuestion(int prompt) {
+    if (!answersAreTyped()) return;
+    if (prompt < 0) return showPrompt(msgTextPadded(-prompt), std::nullopt);
+    const Prompt row = findPrompt(prompt).value_or(Prompt{});
+    runState().inputKind = row.inputKind ? row.inputKind : kPlainInputKind;
+    showPrompt(msgTextPadded(row.text), helpLineText(row.helpLine));
+}
+
+bool mustAskAgain() { return answersAreTyped() && failedWithError() && inputState().lastKey != key::kEscape; }
+
+std::optional<std::string> readAnswerLine(InterpreterContext& context) {
+    context.arguments.argBegin();
+    if (aborted()) return std::nullopt;
+    return std::string(trim(context.arguments.takeRest()));
+}
+
+Confirmation readConfirmation(InterpreterContext& context) {
+    const auto answer = readAnswerLine(context);
+    if (!answer) return Confirmation::NoAndEnd;
+    switch (answer->empty() ? 'A' : toUpperCz(answer->front())) {
+        case 'A':
+        case 'Y': return Confirmation::Yes;
+        case 'X': return Confirmation::NoAndEnd;
+        default: return Confirmation::No;
+    }
+}
+
+}  // namespace tuvak::inline interp

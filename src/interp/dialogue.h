@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/run_state.h"
+
+// The questions of a utility. Its answers come through `context.arguments`, a line for each. When a person types them
+// the questions are shown and a wrong answer is asked for again; otherwise they are read silently and a wrong one ends
+// the utility.
+
+namespace tuvak::inline interp {
+
+struct InterpreterContext;
+
+/// The channel on which this thread shows its questions; `channel::kNone` while the answers are not typed.
+int& promptChannel();
+inline bool answersAreTyped() { return promptChannel() != 0; }
+
+/// A question and the help line that says what it expects, both in UTF-8.
+struct Question {
+    std::string_view text;
+    std::string_view help;
+};
+
+inline constexpr Question kRelationQuestion{"Relace? ", "<úplná specifikace relace>"};
+
+/// Show a question if the answers are typed, and then forget the error of the answer before.
+void showQuestion(const Question& question);
+/// `prompt` is a row of the prompt table, or the negated number of a catalogue text.
+void showQuestion(int prompt);
+
+/// Whether the answer just read was refused, and the person who typed it can try again.
+bool mustAskAgain();
+
+/// Ends the utility without a message, as an empty answer to its first question does.
+inline void endDialogue() { runState().status = RunStatus::DialogueEnded; }
+
+/// Shows the question and calls `read`, again and again while a typed answer is refused. Gives the last result of
+/// `read`; `aborted()` tells whether the utility is to end.
+template <typename Prompt, typename Read>
+auto ask(const Prompt& question, Read read) {
+    for (;;) {
+        showQuestion(question);
+        auto answer = read();
+        if (!mustAskAgain()) return answer;
+    }
+}
+
+/// The next answer as a whole, without the blanks around it; empty once the parameter lines have run out. Nothing when
+/// the utility is to end.
+std::optional<std::string> readAnswerLine(InterpreterContext& context);
+
+template <typename Prompt>
+std::optional<std::string> askLine(InterpreterContext& context, const Prompt& question) {
+    if (aborted()) return std::nullopt;
+    showQuestion(question);
+    return readAnswerLine(context);
+}
+
+enum class Confirmation { Yes, No, NoAndEnd };
+
+/// Reads an answer by its first letter: "A", "Y" or none is yes, "X" (or no answer to be had) no and end.
+Confirmation readConfirmation(InterpreterContext& context);
+
+}  // namespace tuvak::inline interp

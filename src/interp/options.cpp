@@ -1,0 +1,178 @@
+#include "interp/options.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "interp/context.h"
+#include "interp/dialogue.h"
+#include "interp/output_options.h"
+#include "runtime/code_page.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr std::size_t kCodeLength = 2;
+constexpr int kSecondValueWeight = 100;
+constexpr Question kOptionsQuestion{"Zvolte režim: ", "<seznam režimů oddělených čárkou a ukončený tečkou>"};
+
+enum class ListEnd { FullStop, LineEnd, BadOption, BadEnd };
+
+constexpr bool isDigit(int character) { return character >= '0' && character <= '9'; }
+
+class OptionListReader {
+public:
+    /// With `common` the list is that of a utility: it may hold the common options, and names switch over.
+    OptionListReader(ArgumentScanner& scanner, Options& options, OutputOptions* common)
+        : scanner_(scanner), options_(options), common_(common) {}
+
+    ListEnd read() {
+        const bool numbered = !settings().language.precedence && isDigit(next()) && scanner_.rest().size() > 1;
+        return numbered ? readNumbers() : readCodes();
+    }
+
+private:
+    /// The next character that is no blank, not taken. The reader never leaves its line.
+    int next() { return scanner_.rest().empty() ? ArgumentScanner::kLineEnd : scanner_.skipBlanks(); }
+
+    bool accept(char character) {
+        if (next() != character) return false;
+        scanner_.argNextChar();
+        return true;
+    }
+
+    int readNumber() {
+        const int value = scanner_.argReadIntExt().value;
+        scanner_.unread();
+        return value;
+    }
+
+    /// The old form, "1 3/", which names all options that are on by their places.
+    ListEnd readNumbers() {
+        const std::span<int> values = options_.values();
+        std::ranges::fill(values, 0);
+        while (!accept('/')) {
+            if (!isDigit(next())) return ListEnd::BadOption;
+            const std::size_t number = readNumber();
+            if (number < 1 || number > values.size()) return ListEnd::BadOption;
+            values[number - 1] = 1;
+            accept(',');
+        }
+        return ListEnd::FullStop;
+    }
+
+    ListEnd readCodes() {
+        do {
+            const std::string code = readCode();
+            if (!code.empty() && !apply(code)) return ListEnd::BadOption;
+        } while (accept(','));
+        if (accept('.') || accept('!')) return ListEnd::FullStop;
+        return next() == ArgumentScanner::kLineEnd ? ListEnd::LineEnd : ListEnd::BadEnd;
+    }
+
+    std::string readCode() {
+        std::string code;
+        for (int character = next(); character > ' ' && character <= 0xFF && isIdentChar(static_cast<char>(character));
+             character = scanner_.rest().empty() ? 0 : scanner_.argPeekChar()) {
+            code += toLowerCz(static_cast<char>(scanner_.argNextChar()));
+        }
+        return code;
+    }
+
+    bool apply(std::string_view code) {
+        if (common_ && isCommonOption(code)) return readCommonOption(code, scanner_, *common_);
+        const auto index = options_.indexOf(code);
+        if (!index) return false;
+        int& value = options_.values()[*index];
+        value = common_ ? !value : 1;
+        if (accept(':')) {
+            value = readNumber();
+            if (accept(':')) value += kSecondValueWeight * static_cast<std::int16_t>(readNumber());
+        }
+        return true;
+    }
+
+    ArgumentScanner& scanner_;
+    Options& options_;
+    OutputOptions* common_;
+};
+
+void listCodes(const Options& options) {
+    std::string line = fromUtf8("Režimy: ");
+    for (std::string_view codes = options.codes(); codes.size() >= kCodeLength; codes.remove_prefix(kCodeLength)) {
+        if (isLetter(codes.front())) line.append(codes.substr(0, kCodeLength)).append(",");
+    }
+    if (line.ends_with(',')) line.back() = '.';
+    deviceWriteN(promptChannel(), line);
+}
+
+bool readOptionLine(ArgumentScanner& scanner, Options& options) {
+    scanner.argBegin();
+    if (aborted()) return false;
+    if (scanner.atSourceEnd()) {
+        endDialogue();
+        return false;
+    }
+    const bool empty = scanner.rest().find_first_not_of(' ') == std::string_view::npos;
+    const ListEnd end = OptionListReader(scanner, options, &outputOptions()).read();
+    if (end == ListEnd::BadOption) {
+        handleRuntimeErrorAfterCleanup(Error::BadOption);
+    } else if (end == ListEnd::BadEnd || (end == ListEnd::LineEnd && !empty && !answersAreTyped())) {
+        handleRuntimeErrorAfterCleanup(Error::BadSeparator);
+    }
+    scanner.takeRest();
+    return !aborted();
+}
+
+}  // namespace
+
+Options::Options(std::string_view codes, std::initializer_list<std::string_view> presets)
+    : codes_(codes), values_(codes.size() / kCodeLength) {
+    for (const std::string_view code : presets) set(code);
+}
+
+std::optional<std::size_t> Options::indexOf(std::string_view code) const {
+    for (std::size_t index = 0; index < values_.size(); ++index) {
+        if (equalsNoCase(codes_.substr(index * kCodeLength, kCodeLength), code)) return index;
+    }
+    return std::nullopt;
+}
+
+int Options::value(std::string_view code) const {
+    const auto index = indexOf(code);
+    return index ? values_[*index] : 0;
+}
+
+void Options::set(std::string_view code, int value) {
+    if (const auto index = indexOf(code)) values_[*index] = value;
+}
+
+bool parseOptions(InterpreterContext& context, Options& options) {
+    if (aborted()) return false;
+    if (answersAreTyped()) listCodes(options);
+    const Options presets = options;
+    const bool accepted = ask(kOptionsQuestion, [&] {
+        options = presets;
+        outputOptions() = OutputOptions();
+        return readOptionLine(context.arguments, options);
+    });
+    return accepted && completeOutputOptions(context, outputOptions());
+}
+
+bool parseOptionFlags(ArgumentScanner& scanner, Options& options) {
+    OutputOptions ignored;
+    const ListEnd end = OptionListReader(scanner, options, utilityRunning() ? &ignored : nullptr).read();
+    return end == ListEnd::FullStop || end == ListEnd::LineEnd;
+}
+
+bool parseOptionText(std::string_view text, Options& options) {
+    ArgumentScanner scanner(text);
+    const ListEnd end = OptionListReader(scanner, options, nullptr).read();
+    return end == ListEnd::FullStop || end == ListEnd::LineEnd;
+}
+
+}  // namespace tuvak::inline interp

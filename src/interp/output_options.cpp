@@ -1,0 +1,309 @@
+#include "interp/output_options.h"
+
+#include <algorithm>
+
+#include "interp/context.h"
+#include "interp/dialogue.h"
+#include "interp/line_source.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/letters.h"
+#include "runtime/path_parts.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+#include "screen/input.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr Question kOutputFileQuestion{"Jméno výstupního souboru: ", "<jméno souboru>"};
+constexpr Question kPictureQuestion{"Soubor s obrázkem: ", "<jméno souboru>"};
+constexpr Question kColumnsQuestion{"Sloupce: ", "<čísla oddělená dvojtečkou a ukončená tečkou>"};
+constexpr std::size_t kMaxColumns = 30;
+
+/// The values behind one option's code.
+class OptionValues {
+public:
+    explicit OptionValues(ArgumentScanner& scanner) : scanner_(scanner) {}
+
+    bool accept(char character) {
+        if (scanner_.exhausted() || scanner_.argPeekChar() != character) return false;
+        scanner_.argNextChar();
+        return true;
+    }
+    std::optional<int> next() { return read(&ArgumentScanner::argReadIntExt); }
+    std::optional<int> nextOctal() { return read(&ArgumentScanner::argReadOctal); }
+    std::optional<char> nextCharacter() {
+        if (!accept(':') || scanner_.rest().empty()) return std::nullopt;
+        return static_cast<char>(scanner_.argNextChar());
+    }
+
+    /// Fills the first places of `target` with the values given; false when there is none.
+    template <std::size_t Count>
+    bool readInto(std::array<int, Count>& target) {
+        for (std::size_t i = 0; i < Count; ++i) {
+            const auto value = next();
+            if (!value) return i > 0;
+            target[i] = *value;
+        }
+        return true;
+    }
+
+private:
+    std::optional<int> read(ArgumentNumber (ArgumentScanner::*reader)()) {
+        if (!accept(':')) return std::nullopt;
+        const int value = (scanner_.*reader)().value;
+        scanner_.unread();
+        return value;
+    }
+
+    ArgumentScanner& scanner_;
+};
+
+bool readForm(OptionValues& values, OutputOptions& output) {
+    OutputOptions::Pair form{output.formLength, output.formWidth};
+    if (!values.readInto(form)) return false;
+    output.formLength = form[0];
+    output.formWidth = std::min(form[1], static_cast<int>(kMaxLineLength) - 3);
+    return true;
+}
+
+/// Single sheets hold fewer lines than the two usual forms of continuous paper.
+void fitFormToSheets(OutputOptions& output) {
+    if (!output.singleSheets) return;
+    if (output.formLength == 65) output.formLength = 62;
+    if (output.formLength == 86) output.formLength = 80;
+}
+
+bool readSheets(OptionValues&, OutputOptions& output) {
+    output.singleSheets = true;
+    fitFormToSheets(output);
+    return true;
+}
+
+bool readContinuous(OptionValues&, OutputOptions& output) {
+    output.singleSheets = false;
+    return true;
+}
+
+bool readSmallPrint(OptionValues& values, OutputOptions& output) {
+    if (values.next().value_or(1) == 0) return true;
+    output.attribute = 0x33;
+    output.formLength = 86;
+    output.formWidth = 110;
+    output.margins[0] = 10;
+    fitFormToSheets(output);
+    return true;
+}
+
+bool readColours(OptionValues& values, OutputOptions& output) {
+    const auto colour = values.nextOctal();
+    if (!colour) return false;
+    output.attribute = attrFromLangCode(*colour);
+    output.secondColour = values.next().value_or(output.secondColour);
+    output.coloursGiven = true;
+    return true;
+}
+
+bool readMargins(OptionValues& values, OutputOptions& output) {
+    for (std::size_t i = 0; i < output.margins.size(); ++i) {
+        const auto value = values.next();
+        if (!value) return i > 0;
+        const bool fine = values.accept('#');
+        output.margins[i] = fine ? 0 : *value;
+        if (fine) output.fineMargins[i] = *value;
+    }
+    return true;
+}
+
+template <OutputDestination Destination>
+bool readDestination(OptionValues& values, OutputOptions& output) {
+    output.destination = Destination;
+    output.append = values.accept('+');
+    if (Destination == OutputDestination::ColouredFile) {
+        if (const auto colour = values.nextOctal()) output.attribute = attrFromLangCode(*colour);
+    } else if (Destination == OutputDestination::PrintFile || Destination == OutputDestination::Printer) {
+        output.transferSize = values.next().value_or(output.transferSize);
+    }
+    return true;
+}
+
+bool readLineSpacing(OptionValues& values, OutputOptions& output) {
+    output.lineSpacing = values.next();
+    return output.lineSpacing.has_value();
+}
+
+bool readJoinedPages(OptionValues&, OutputOptions& output) {
+    if (output.printFileMode == 0) output.separatePages = false;
+    return true;
+}
+
+bool readQuality(OptionValues& values, OutputOptions& output) {
+    constexpr int kLowest = 11;
+    constexpr int kHighest = 99;
+    const int quality = values.next().value_or(0);
+    output.printQuality = quality - kLowest;
+    return quality >= kLowest && quality <= kHighest;
+}
+
+template <bool FirstPageOnly>
+bool readPicture(OptionValues& values, OutputOptions& output) {
+    output.wantsPicture = true;
+    output.pictureOnFirstPage = FirstPageOnly;
+    values.readInto(output.picturePlace);
+    return !values.next();
+}
+
+bool readColumns(OptionValues& values, OutputOptions& output) {
+    output.wantsColumns = true;
+    values.next();
+    return true;
+}
+
+bool readPrintFileMode(OptionValues& values, OutputOptions& output) {
+    const int mode = values.next().value_or(1);
+    output.printFileMode = mode == 2 ? 3 : mode;
+    output.separatePages = (output.printFileMode & 2) != 0;
+    output.transferSize = values.next().value_or(output.transferSize);
+    return true;
+}
+
+bool readLanguage(OptionValues& values, OutputOptions& output) {
+    const int value = values.next().value_or(1);
+    output.language = ((value & 3) == 1 ? 2 : 1) | (value & 28);
+    return true;
+}
+
+bool readThousandsSeparator(OptionValues& values, OutputOptions& output) {
+    const auto separator = values.nextCharacter();
+    output.thousandsSeparator = separator.value_or(output.thousandsSeparator);
+    return separator.has_value();
+}
+
+bool readTransferSize(OptionValues& values, OutputOptions& output) {
+    const auto size = values.next();
+    output.transferSize = size.value_or(output.transferSize);
+    return size.has_value();
+}
+
+template <auto Member>
+bool readList(OptionValues& values, OutputOptions& output) {
+    return values.readInto(output.*Member);
+}
+
+struct CommonOption {
+    std::string_view code;
+    bool (*read)(OptionValues&, OutputOptions&);
+};
+
+constexpr CommonOption kCommonOptions[] = {
+    {"fo", readForm},
+    {"li", readSheets},
+    {"ss", readContinuous},
+    {"ba", readColours},
+    {"ok", readMargins},
+    {"so", readDestination<OutputDestination::FileOnly>},
+    {"sp", readDestination<OutputDestination::File>},
+    {"sb", readDestination<OutputDestination::ColouredFile>},
+    {"ra", readLineSpacing},
+    {"px", readJoinedPages},
+    {"mp", readSmallPrint},
+    {"pg", readList<&OutputOptions::pages>},
+    {"ls", readList<&OutputOptions::listing>},
+    {"q5", readQuality},
+    {"hp", readPicture<false>},
+    {"hp1", readPicture<true>},
+    {"zo", readList<&OutputOptions::zoom>},
+    {"cl", readColumns},
+    {"tt", readPrintFileMode},
+    {"la", readLanguage},
+    {"tc", readThousandsSeparator},
+    {"xx", readDestination<OutputDestination::PrintFile>},
+    {"pf", readDestination<OutputDestination::Printer>},
+    {"oo", readList<&OutputOptions::oppositeMargins>},
+    {"sx", readDestination<OutputDestination::HeadedFile>},
+    {"zx", readTransferSize},
+};
+
+const CommonOption* findCommonOption(std::string_view code) {
+    const auto found = std::ranges::find(kCommonOptions, code, &CommonOption::code);
+    return found == std::end(kCommonOptions) ? nullptr : found;
+}
+
+std::optional<std::string> askFileName(InterpreterContext& context, const Question& question) {
+    const auto answer = askLine(context, question);
+    if (!answer) return std::nullopt;
+    return copyPathFolded(pathSplitName(*answer).path());
+}
+
+bool mayOverwrite() {
+    beep();
+    deviceWriteN(promptChannel(), fromUtf8("Soubor existuje! Přepsat a/n? "));
+    const int answer = toLowerCz(getKey());
+    return answer == 'a' || answer == 'y';
+}
+
+bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
+    while (const auto name = askFileName(context, kOutputFileQuestion)) {
+        if (output.append) return fileBlockOpenAppend(output.file, *name);
+        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return fileBlockOpenByName(output.file, *name);
+    }
+    return false;
+}
+
+void loadPicture(InterpreterContext& context, OutputOptions& output) {
+    const std::string name = askFileName(context, kPictureQuestion).value_or("");
+    if (!name.empty()) output.picture = readWholeFile(name).value_or("");
+    output.wantsPicture = !output.picture.empty();
+}
+
+/// Numbers parted by colons, up to a full stop. A single 0 stands for none.
+void askColumns(InterpreterContext& context, OutputOptions& output) {
+    const auto answer = askLine(context, kColumnsQuestion);
+    if (!answer) return;
+    ArgumentScanner scanner(*answer);
+    for (int end = ':'; end == ':' && output.columns.size() < kMaxColumns;) {
+        const ArgumentNumber column = scanner.argReadIntExt();
+        output.columns.push_back(column.value);
+        end = column.end;
+    }
+    if (output.columns == std::vector{0}) output.columns.clear();
+}
+
+}  // namespace
+
+OutputOptions::OutputOptions()
+    : formLength(settings().print.formLength),
+      formWidth(settings().print.formWidth),
+      singleSheets(settings().print.singleSheets),
+      attribute(settings().print.outputAttribute) {}
+
+OutputOptions& outputOptions() {
+    thread_local OutputOptions options;
+    return options;
+}
+
+bool isCommonOption(std::string_view code) { return findCommonOption(code) != nullptr; }
+
+bool readCommonOption(std::string_view code, ArgumentScanner& scanner, OutputOptions& output) {
+    OptionValues values(scanner);
+    return findCommonOption(code)->read(values, output);
+}
+
+bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
+    if (output.destination == OutputDestination::Printer) {
+        raiseRuntimeError(Error::NoPrinterDriver);
+        return false;
+    }
+    if (output.destination == OutputDestination::PrintFile && output.printFileMode == 0) {
+        output.destination = OutputDestination::Default;
+    }
+    if (output.destination != OutputDestination::Default && !openOutputFile(context, output)) return false;
+    if (output.wantsPicture) loadPicture(context, output);
+    if (output.wantsColumns) askColumns(context, output);
+    return !aborted();
+}
+
+}  // namespace tuvak::inline interp

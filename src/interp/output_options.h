@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/files/file_block.h"
+
+// The options that every utility takes: where its printed output goes, and in what form.
+
+namespace tuvak::inline interp {
+
+class ArgumentScanner;
+struct InterpreterContext;
+
+enum class OutputDestination {
+    Default,
+    FileOnly,      ///< "so": a file, and nothing on the screen
+    File,          ///< "sp"
+    ColouredFile,  ///< "sb"
+    HeadedFile,    ///< "sx": a file that may begin with a line of the page layout
+    PrintFile,     ///< "xx"
+    Printer,       ///< "pf"
+};
+
+struct OutputOptions {
+    using Pair = std::array<int, 2>;
+
+    /// The configured form, and no option chosen.
+    OutputOptions();
+
+    OutputDestination destination = OutputDestination::Default;
+    bool append = false;  ///< a "+" behind the destination
+    FileBlock file;       ///< open while the output goes to a file
+
+    int formLength;  ///< "fo"
+    int formWidth;
+    bool singleSheets;        ///< "li", "ss"
+    std::uint16_t attribute;  ///< "ba"
+    int secondColour = 0;
+    bool coloursGiven = false;
+    Pair margins{};                        ///< "ok"
+    Pair fineMargins{};                    ///< those values of "ok" that had a "#" behind them
+    Pair oppositeMargins{};                ///< "oo"
+    Pair pages{};                          ///< "pg"
+    Pair listing{};                        ///< "ls"
+    std::optional<int> lineSpacing;        ///< "ra"
+    int printQuality = 0;                  ///< "q5", less 11
+    std::array<int, 3> zoom{100, 100, 0};  ///< "zo", in percent
+    int printFileMode = 0;                 ///< "tt"
+    bool separatePages = false;            ///< "tt", "px"
+    int transferSize = 1000;               ///< "zx"
+    int language = 0;                      ///< "la"
+    char thousandsSeparator = '.';         ///< "tc"
+
+    bool wantsPicture = false;        ///< "hp"
+    bool pictureOnFirstPage = false;  ///< "hp1"
+    std::array<int, 3> picturePlace{};
+    std::string picture;  ///< the contents of its file
+
+    bool wantsColumns = false;  ///< "cl"
+    std::vector<int> columns;
+};
+
+/// Those of the utility that this thread runs.
+OutputOptions& outputOptions();
+
+/// Whether this is the code, in lower case, of a common option.
+bool isCommonOption(std::string_view code);
+
+/// Reads the values that follow a common option's code and applies them. False when they are wrong.
+bool readCommonOption(std::string_view code, ArgumentScanner& scanner, OutputOptions& output);
+
+/// Reads the answers that the chosen options call for and opens the output file. False when the utility is to end.
+bool completeOutputOptions(InterpreterContext& context, OutputOptions& output);
+
+}  // namespace tuvak::inline interp

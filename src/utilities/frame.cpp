@@ -1,0 +1,162 @@
+#include "utilities/frame.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "interp/context.h"
+#include "interp/dialogue.h"
+#include "interp/flow.h"
+#include "interp/line_source.h"
+#include "interp/output_options.h"
+#include "interp/parameter_sources.h"
+#include "interp/registries.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/path_parts.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+#include "screen/mouse.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr int kSucceeded = 1;
+constexpr int kFailed = 4;
+
+bool isOneOf(Utility utility, std::initializer_list<Utility> list) { return std::ranges::count(list, utility) > 0; }
+
+/// These rewrite a table in place, which must not be broken off half way.
+bool forbidsBreak(Utility utility) {
+    using enum Utility;
+    return isOneOf(utility, {Edk, Sje, Tri, Vsk, Vst, Ded, Trs});
+}
+
+bool showsWaitCursor(Utility utility) {
+    using enum Utility;
+    return !isOneOf(utility, {Dat, Edd, Edk, Inf, Inv, Typ, Vsk, Vst, Pro, Grf, Ind, Ded});
+}
+
+/// Closes the utility's output file. Half a report is worse than none, so a failed utility loses it.
+void finishOutputFile() {
+    OutputOptions& output = outputOptions();
+    if (!output.file.isOpen()) return;
+    const std::string name = output.file.name();
+    const bool failed = aborted();
+    if ((!closeDataFile(output.file) || failed) && !output.append) discardWorkFile(name);
+}
+
+/// Gives the thread's screen and break key to a utility for the time that it runs.
+class ForegroundScope {
+public:
+    ForegroundScope(Utility utility, Answers answers)
+        : breakAllowed_(settings().run.breakAllowed, settings().run.breakAllowed && !forbidsBreak(utility)) {
+        if (answers == Answers::Given && showsWaitCursor(utility)) setMouseCursor(pointer_shape::kWait);
+    }
+    ~ForegroundScope() { setMouseCursor(pointerShape_); }
+
+private:
+    ScopedValue<bool> breakAllowed_;
+    int pointerShape_ = mouseCursorShape();
+};
+
+void runWithResult(InterpreterContext& context, Utility utility, ParameterSource& parameters, Answers answers) {
+    std::optional<ForegroundScope> foreground;
+    if (context.threadNumber == kMainThreadNumber) foreground.emplace(utility, answers);
+    const bool succeeded = runUtility(context, utility, parameters, answers);
+    if (!foreground) return;
+    Variables& variables = context.variables;
+    variables.system(SystemVariable::Stav).number = variables.system(SystemVariable::Exstat).number;
+    variables.setNumber(SystemVariable::Exstat, succeeded ? kSucceeded : kFailed);
+}
+
+/// Passes the answers that the utility left unread, so that the program goes on behind the closing "%".
+void skipToClosingLine(InterpreterContext& context, ProgramParameters& parameters) {
+    const RunStatus outcome = std::exchange(runState().status, RunStatus::Running);
+    {
+        // Nobody uses these lines, so a name that is undefined in them is no error.
+        ScopedValue plain(settings().language.substitution, false);
+        while (!parameters.ended() && parameters.readArgumentLine()) continue;
+    }
+    if (outcome != RunStatus::Running) {
+        runState().status = outcome;
+    } else if (!trim(context.line.text()).starts_with('%')) {
+        raiseRuntimeError(Error::MissingUtilityEnd);
+    }
+}
+
+void runFromProgram(InterpreterContext& context, Utility utility, LineSource& program) {
+    ProgramParameters parameters(context, program);
+    context.line.load({});
+    runWithResult(context, utility, parameters, Answers::Given);
+    skipToClosingLine(context, parameters);
+}
+
+void runFromFile(InterpreterContext& context, Utility utility, std::string_view name) {
+    FileBlock file;
+    if (!fileBlockOpen(file, copyPathFolded(name)) && !fileBlockOpen(file, withDefaultExtension(name, "cmd"))) {
+        reportFileErrorByName(name, Error::FileNotFound);
+        return;
+    }
+    FileLineSource lines(file);
+    LineParameters parameters(lines);
+    runWithResult(context, utility, parameters, Answers::Given);
+}
+
+/// What stands behind the keyword; a "!" begins a comment.
+std::string statementText(StatementLine& line, Utility utility) {
+    if (utility == Utility::Typ && line.previous() != ' ' && (line.peek() | 0x20) == 'e') line.nextChar();  // "%type"
+    if (line.skipBlanks() == '!') return {};
+    line.prescanStatement();
+    return std::string(trim(line.rest()));
+}
+
+}  // namespace
+
+Action runSubCommand(InterpreterContext& context, LineSource& lines) {
+    const Keyword keyword = currentKeyword(context);
+    const auto utility = static_cast<Utility>(UtilityRegistry::numberOf(keyword));
+    if (utility == Utility::Pro) return Action::EndRun;
+
+    const std::string text = statementText(context.line, utility);
+    if (aborted()) return Action::Failed;
+    if (text.empty() && lines.isTerminal()) {
+        LineParameters parameters(lines);
+        runWithResult(context, utility, parameters, Answers::Typed);
+    } else if (text.empty()) {
+        runFromProgram(context, utility, lines);
+    } else if (keyword.group == KeywordGroup::Utility) {
+        return fail(Error::TextAfterUtility);
+    } else if (text.starts_with('@') && utility != Utility::Pip) {
+        runFromFile(context, utility, trim(std::string_view(text).substr(1)));
+    } else {
+        StatementParameters parameters(text);
+        runWithResult(context, utility, parameters, Answers::Given);
+    }
+    return aborted() ? Action::Failed : Action::NextLine;
+}
+
+bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& parameters, Answers answers) {
+    const UtilityHandler* handler = utilityRegistry().find(static_cast<int>(utility));
+    if (!handler) {
+        raiseRuntimeError(Error::UnknownUtility);
+        return false;
+    }
+    ScopedValue running(runState().utility, utility);
+    ScopedValue prompts(promptChannel(), answers == Answers::Typed ? channel::kScreen : channel::kNone);
+    ScopedValue scanner(context.arguments, ArgumentScanner());
+    ScopedValue output(outputOptions(), OutputOptions());
+    context.arguments.setSource(&parameters);
+
+    (*handler)(context);
+
+    if (runState().status == RunStatus::DialogueEnded) runState().status = RunStatus::Running;
+    finishOutputFile();
+    return !aborted();
+}
+
+}  // namespace tuvak::inline utilities

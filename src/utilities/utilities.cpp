@@ -1,0 +1,12 @@
+#include "utilities/utilities.h"
+
+#include "utilities/frame.h"
+
+namespace tuvak::inline utilities {
+
+void registerUtilities(UtilityRegistry& utilities) {
+    utilities.dispatcher = runSubCommand;
+    utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
+}
+
+}  // namespace tuvak::inline utilities
