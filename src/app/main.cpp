@@ -1,1 +1,11 @@
-int main() { return 0; }
+#include "app/command_line.h"
+#include "app/start_up.h"
+#include "app/wiring.h"
+#include "screen/main_window.h"
+
+int main(int argc, char** argv) {
+    using namespace tuvak;
+    const CommandLine commandLine = parseCommandLine({argv + 1, argv + argc});
+    wireFloors();
+    return runWithDisplay([&] { return runSystem(commandLine); });
+}

@@ -1,0 +1,73 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "runtime/code_page.h"
+
+namespace tuvak::inline app {
+namespace {
+
+constexpr int kHighestStation = 999;
+
+/// Stands for a blank inside one argument of a program.
+constexpr char kHardBlank = 2;
+
+/// The words from one that begins with "@" to one that ends with it are one quoted argument.
+std::vector<std::string> joinAtQuotes(const std::vector<std::string_view>& words) {
+    std::vector<std::string> arguments;
+    for (auto word = words.begin(); word != words.end(); ++word) {
+        std::string argument = fromUtf8(*word);
+        if (argument.starts_with('@')) {
+            const auto closes = [](std::string_view text) { return text.ends_with('@'); };
+            const auto last = std::find_if(word->size() > 1 ? word : word + 1, words.end(), closes);
+            if (last != words.end()) {
+                while (word != last) argument += ' ' + fromUtf8(*++word);
+                std::ranges::replace(argument, ' ', kHardBlank);
+                argument.front() = argument.back() = '"';
+            }
+        }
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
+std::string_view nextBraceField(std::string_view& fields) {
+    const std::string_view field = fields.substr(0, fields.find_first_of(",|"));
+    fields.remove_prefix(std::min(fields.size(), field.size() + 1));
+    return field;
+}
+
+void readBraces(std::string_view argument, CommandLine& line) {
+    std::string_view fields = argument.substr(1, argument.size() - 2);
+    const std::string_view station = nextBraceField(fields);
+    std::from_chars(station.begin(), station.end(), line.station);
+    line.station = std::clamp(line.station, 0, kHighestStation);
+    for (std::string* name :
+         {&line.configFile, &line.printerDriverFile, &line.graphicsFontFile, &line.screenFontFile}) {
+        if (const std::string_view field = nextBraceField(fields); !field.empty()) *name = field;
+    }
+}
+
+bool isDrive(std::string_view text) {
+    return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& words) {
+    CommandLine line;
+    std::vector<std::string>& arguments = line.programAndArguments = joinAtQuotes(words);
+    while (!arguments.empty() && arguments.back().starts_with('{') && arguments.back().ends_with('}')) {
+        readBraces(arguments.back(), line);
+        arguments.pop_back();
+    }
+    if (!arguments.empty() && (isDrive(arguments.back()) || arguments.back().ends_with('\\'))) {
+        line.startDirectory = std::move(arguments.back());
+        arguments.pop_back();
+    }
+    return line;
+}
+
+}  // namespace tuvak::inline app

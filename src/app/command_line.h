@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tuvak::inline app {
+
+/// tuvak [program [arguments]] [directory\] [{station,configuration,printer driver,graphics font,screen font}]
+/// Texts are in the internal code page; what is not given is empty or 0.
+struct CommandLine {
+    std::vector<std::string> programAndArguments;
+    std::string startDirectory;  ///< a drive, a directory with its final backslash, or both
+    int station = 0;
+    std::string configFile;
+    std::string printerDriverFile;
+    std::string graphicsFontFile;
+    std::string screenFontFile;
+};
+
+/// Takes apart the arguments of the process, given in UTF-8 and without the executable's name.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+
+}  // namespace tuvak::inline app

@@ -1,0 +1,94 @@
+#include "app/start_up.h"
+
+#include <fmt/core.h>
+
+#include "app/command_line.h"
+#include "app/title_window.h"
+#include "interp/interpreter_thread.h"
+#include "runtime/code_page.h"
+#include "runtime/error_report.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/files/station.h"
+#include "runtime/number.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/input_history.h"
+#include "screen/main_window.h"
+#include "screen/screen_fonts.h"
+#include "screen/screen_state.h"
+
+namespace tuvak::inline app {
+namespace {
+
+constexpr std::string_view kProductTitle = "ZorOVURO (5.88)";
+constexpr std::string_view kStartHistoryFile = "atp000.his";
+
+/// The start history ends in a record of 16 bytes, which nothing reads, and two zero bytes.
+constexpr std::size_t kStartHistoryTrailer = 18;
+
+std::string asDirectory(std::string name) { return name.ends_with('\\') ? name : name + '\\'; }
+
+void applyCommandLine(const CommandLine& line) {
+    PathSettings& paths = settings().paths;
+    paths.startDirectory = asDirectory(fullFileName(line.startDirectory.empty() ? "." : line.startDirectory));
+    if (line.startDirectory.ends_with('\\')) {
+        paths.programSearchPath = line.startDirectory;
+        paths.programSearchPath.back() = ';';
+    }
+    if (!line.printerDriverFile.empty()) paths.printerDriverFile = line.printerDriverFile;
+    if (!line.graphicsFontFile.empty()) paths.graphicsFontFile = line.graphicsFontFile;
+    if (!line.screenFontFile.empty()) paths.screenFontFile = line.screenFontFile;
+    setStationNumber(line.station ? line.station : kDefaultStation);
+}
+
+void loadStartHistory() {
+    std::string bytes = readWholeFile(claimedStationFileName(kStartHistoryFile)).value_or("");
+    if (bytes.size() >= kStartHistoryTrailer && bytes.ends_with(std::string(2, '\0'))) {
+        bytes.resize(bytes.size() - kStartHistoryTrailer);
+    }
+    setInputHistoryBytes(bytes);
+}
+
+void saveStartHistory() {
+    if (configuredSettings().paths.readOnlyStart || inputHistory().empty()) return;
+    writeWholeFile(claimedStationFileName(kStartHistoryFile),
+                   inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0'));
+}
+
+void takeStation() {
+    makeDirectory(settings().paths.startDirectory);
+    settings().paths.readOnlyStart = !claimStation();
+    loadStartHistory();
+}
+
+void setUpScreen() {
+    setWindowTitle(fmt::format("{} - {:03}", kProductTitle, configuredStationNumber()));
+    showStartPicture();
+    chooseTextModeFont();
+    const auto& colours = settings().config.colourTable;
+    initScreen(colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
+    installScreenErrorDisplay();
+}
+
+}  // namespace
+
+int runSystem(const CommandLine& commandLine) {
+    selectCodePage(settings().text.codePage);
+    applyCommandLine(commandLine);
+    selectNumberFormat(settings().numbers.limbCount, settings().numbers.use64Bit);
+    takeStation();
+    const OnExit release(releaseStation);
+    configuredSettings() = settings();
+    setUpScreen();
+
+    const int exitCode = runInterpreter({commandLine.programAndArguments, showTitleWindow});
+
+    shutDownScreen();
+    setErrorDisplay(nullptr);
+    saveStartHistory();
+    return exitCode;
+}
+
+}  // namespace tuvak::inline app
