@@ -3,7 +3,9 @@
 #include <fmt/core.h>
 
 #include "app/command_line.h"
+#include "app/config_search.h"
 #include "app/title_window.h"
+#include "interp/configuration.h"
 #include "interp/interpreter_thread.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -32,7 +34,7 @@ std::string asDirectory(std::string name) { return name.ends_with('\\') ? name :
 
 void applyCommandLine(const CommandLine& line) {
     PathSettings& paths = settings().paths;
-    paths.startDirectory = asDirectory(fullFileName(line.startDirectory.empty() ? "." : line.startDirectory));
+    paths.startDirectory = asDirectory(resolveFilePath(line.startDirectory.empty() ? "." : line.startDirectory));
     if (line.startDirectory.ends_with('\\')) {
         paths.programSearchPath = line.startDirectory;
         paths.programSearchPath.back() = ';';
@@ -41,6 +43,17 @@ void applyCommandLine(const CommandLine& line) {
     if (!line.graphicsFontFile.empty()) paths.graphicsFontFile = line.graphicsFontFile;
     if (!line.screenFontFile.empty()) paths.screenFontFile = line.screenFontFile;
     setStationNumber(line.station ? line.station : kDefaultStation);
+}
+
+void readStartupConfig(const CommandLine& line) {
+    PathSettings& paths = settings().paths;
+    paths.startPathList = paths.startDirectory + ';';
+    if (const auto name = findConfigFile(line.configFile)) {
+        paths.configFile = *name;
+        loadConfigFile(*name);
+    }
+    selectNumberFormat(settings().numbers.limbCount, settings().numbers.use64Bit);
+    loadKeyAssignments();
 }
 
 void loadStartHistory() {
@@ -77,7 +90,7 @@ void setUpScreen() {
 int runSystem(const CommandLine& commandLine) {
     selectCodePage(settings().text.codePage);
     applyCommandLine(commandLine);
-    selectNumberFormat(settings().numbers.limbCount, settings().numbers.use64Bit);
+    readStartupConfig(commandLine);
     takeStation();
     const OnExit release(releaseStation);
     configuredSettings() = settings();
