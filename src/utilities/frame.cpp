@@ -21,6 +21,7 @@
 #include "runtime/settings.h"
 #include "screen/channels.h"
 #include "screen/mouse.h"
+#include "tables/query/expression/registers.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -146,6 +147,8 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
         raiseRuntimeError(Error::UnknownUtility);
         return false;
     }
+    const bool outermost = !utilityRunning();
+    if (outermost) workRegisters().clear();
     ScopedValue running(runState().utility, utility);
     ScopedValue prompts(promptChannel(), answers == Answers::Typed ? channel::kScreen : channel::kNone);
     ScopedValue scanner(context.arguments, ArgumentScanner());
@@ -154,6 +157,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
 
     (*handler)(context);
 
+    if (outermost) setParameterListFromRegisters();
     if (runState().status == RunStatus::DialogueEnded) runState().status = RunStatus::Running;
     finishOutputFile();
     return !aborted();

@@ -1,11 +1,14 @@
 #include "utilities/utilities.h"
 
 #include "utilities/frame.h"
+#include "utilities/ordering.h"
 
 namespace tuvak::inline utilities {
 
 void registerUtilities(UtilityRegistry& utilities) {
     utilities.dispatcher = runSubCommand;
+    utilities.add("%tri", sortRelationUtility);
+    utilities.add("%ind", buildIndexUtility);
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }
 

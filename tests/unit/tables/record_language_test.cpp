@@ -1,6 +1,6 @@
 // Expressions, item programs, conditions and keys over one record.
 
-#include "interp/functions.h"
+#include "interp/functions/builtins.h"
 #include "tables/query/condition/condition_list.h"
 #include "tables/query/fields/field_list.h"
 #include "tables/query/fields/field_transfer.h"
@@ -120,8 +120,9 @@ TEST_F(RecordLanguage, AnswersEndWhereTheNextBegins) {
 }
 
 TEST_F(RecordLanguage, FunctionsAndVariablesAreReached) {
-    registerFunction("abs",
-                     NumberFunction([](FunctionCall& call) { return std::optional(numAbs(call.fetchNumOperand())); }));
+    registerBuiltinFunctions();
+    EXPECT_EQ(after("jmeno:=up(cu(mesto,2,2))|slib(stav)", "jmeno"), "HEplaceny");
+    EXPECT_EQ(verdict("me(dat)==5"), "yes");
     EXPECT_EQ(after("cis=2*abs(3-cis)+1", "cis"), "25");
     EXPECT_EQ(after("[mez]=castka/4", "cis"), "15");
     EXPECT_EQ(context_.variables.findVariable("mez")->number, NumericValue(301, 1));

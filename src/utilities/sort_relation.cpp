@@ -1,0 +1,52 @@
+#include "runtime/coded_text.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/messages.h"
+#include "screen/channels.h"
+#include "tables/query/sort/table_sort.h"
+#include "utilities/ordering.h"
+#include "utilities/relation_answers.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr Question kKeysQuestion{"Třídit dle? ", "<seznam třídících klíčů>"};
+constexpr int kStartMessage = 138;
+constexpr int kSortedMessage = 139;
+constexpr int kByMessage = 140;
+
+bool sortRelation(InterpreterContext& context, Layout& relation) {
+    if (relation.index || relation.definition->isIndex) {
+        reportFileErrorByName(relation.index ? relation.index->fileName : relation.fileName,
+                              Error::RelationNotSortable);
+        return false;
+    }
+    const std::optional<KeyList> keys = askKeys(context, kKeysQuestion, *relation.definition);
+    if (!keys) return false;
+    const bool foreground = context.threadNumber == kMainThreadNumber;
+    if (foreground && !answersAreTyped()) {
+        std::string_view answer = context.arguments.text();
+        answer.remove_suffix(1);
+        deviceWriteN(channel::kScreen, relation.fileName + msgTextPadded(kByMessage) + std::string(trim(answer)));
+    }
+
+    const auto tell = [&](int message) {
+        if (foreground) deviceWrite(channel::kMessage, relation.fileName + msgText(message));
+    };
+    const std::optional<SortResult> result =
+        sortTableByKeys(relation, *keys, {.onStart = [&] { tell(kStartMessage); }});
+    if (!result) return false;
+    if (result->moved) tell(kSortedMessage);
+    if (foreground) context.variables.setNumber(SystemVariable::Strlen, result->count);
+    return true;
+}
+
+}  // namespace
+
+void sortRelationUtility(InterpreterContext& context) {
+    while (const std::unique_ptr<Layout> relation = askRelation(context, kRelationQuestion)) {
+        releaseLayoutChain(*relation);
+        if (!sortRelation(context, *relation)) return;
+    }
+}
+
+}  // namespace tuvak::inline utilities
