@@ -2,11 +2,13 @@
 
 #include "utilities/frame.h"
 #include "utilities/ordering.h"
+#include "utilities/structure_compiler.h"
 
 namespace tuvak::inline utilities {
 
 void registerUtilities(UtilityRegistry& utilities) {
     utilities.dispatcher = runSubCommand;
+    utilities.add("%cpo", createRelationFromRsd);
     utilities.add("%tri", sortRelationUtility);
     utilities.add("%ind", buildIndexUtility);
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs

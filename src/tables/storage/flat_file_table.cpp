@@ -47,7 +47,7 @@ ReadStatus FlatFileTable::read(RecordNumber number, Record& record) {
 bool FlatFileTable::store(RecordNumber number, Record& record, RecordView old, Stamping stamping) {
     if (record.size() < recordBytes_) record.resize(recordBytes_);
     const RecordSpan bytes(record.data(), recordBytes_);
-    if (!prepare(number, bytes, old, stamping) || !file_->write(positionOf(number), bytes)) return false;
+    if (!prepare(number, bytes, old, stamping) || !writeRecord(number, bytes)) return false;
     current_ = number;
     return true;
 }

@@ -29,6 +29,9 @@ protected:
     virtual ReadStatus judge(RecordNumber number, RecordSpan record) = 0;
     /// Makes a record ready for its place; `old` is what it replaces, or empty.
     virtual bool prepare(RecordNumber number, RecordSpan record, RecordView old, Stamping stamping) = 0;
+    virtual bool writeRecord(RecordNumber number, RecordView record) {
+        return file_->write(positionOf(number), record);
+    }
     /// Writes whatever must follow the last record or count the records. Called under the header lock.
     virtual bool closeRecords() = 0;
 

@@ -45,8 +45,9 @@ public:
         : FlatFileTable(std::move(file), std::move(fields), mode, 0, 1), checkedWords_(checkedWordsOf(definition())) {}
 
     bool start() {
-        if (!(isCreating() ? applyCipher(*file_, cipher_ = chooseCipher()) : readClosingStamp())) return false;
-        if (!isCreating()) recount();
+        if (isCreating()) return applyCipher(*file_, cipher_ = chooseCipher());
+        const TableLock headerLock(*this, 0);
+        if (headerLock && readClosingStamp()) recount();
         return !aborted();
     }
 
@@ -64,7 +65,7 @@ private:
     static constexpr std::uint16_t kUnknownDistance = 0xFFFF;
     static constexpr std::size_t kMarkBytes = 3 * kWordBytes;
     static constexpr std::size_t kStampBytes = 3;
-    static constexpr std::size_t kSearchedBytes = 512;
+    static constexpr RecordNumber kSearchedBytes = 512;
     static constexpr std::uint8_t kMarkerMask = 3;
     static constexpr std::uint8_t kOpenToAllMarker = 1;
 
@@ -80,9 +81,12 @@ private:
         return applyCipher(*file_, cipher_);
     }
 
+    /// Under the lock, because the end of the file is in flux while another station appends.
     void recount() override {
+        const TableLock headerLock(*this, 0);
         const auto records = static_cast<RecordNumber>(file_->size() / recordBytes_);
-        const RecordNumber lowest = std::max<RecordNumber>(records - kSearchedBytes / recordBytes_, 1);
+        const RecordNumber lowest =
+            std::max<RecordNumber>(records - 1 - kSearchedBytes / static_cast<RecordNumber>(recordBytes_), 1);
         std::array<std::uint8_t, kMarkBytes> mark;
         mark.fill(0xFF);
         for (RecordNumber number = records; number >= lowest; --number) {
@@ -128,24 +132,38 @@ private:
         return true;
     }
 
+    /// A new record and the mark behind it are one write, so that a writer that is killed leaves a mark.
+    bool writeRecord(RecordNumber number, RecordView record) override {
+        if (number <= count_ || isCreating()) return FlatFileTable::writeRecord(number, record);
+        Record both(record.begin(), record.end());
+        std::ranges::copy(endMark(number), std::back_inserter(both));
+        return writeClosingStamp(number) && file_->write(positionOf(number), both);
+    }
+
     bool closeRecords() override {
-        const RecordNumber distance = sortedPrefix_ < 0 ? kUnknownDistance : count_ - sortedPrefix_;
+        return file_->write(positionOf(count_ + 1), endMark(count_)) && writeClosingStamp(count_);
+    }
+
+    Record endMark(RecordNumber records) const {
+        const RecordNumber distance = sortedPrefix_ < 0 ? kUnknownDistance : records - sortedPrefix_;
         Record mark(kMarkBytes);
         storeWord(&mark[0], kEndMark);
         storeWord(&mark[kWordBytes], checkSum_);
         storeWord(&mark[2 * kWordBytes],
                   static_cast<std::uint16_t>(std::min<RecordNumber>(distance, kUnknownDistance)));
         mark.resize(recordBytes_);
-        if (!file_->write(positionOf(count_ + 1), mark)) return false;
-        if (cipher_.cipher == TableCipher::None) return true;
+        return mark;
+    }
 
+    bool writeClosingStamp(RecordNumber records) {
+        if (cipher_.cipher == TableCipher::None) return true;
         // The upper bits of the marker are noise.
         const int marker =
             (checkSum_ & ~kMarkerMask) | (cipher_.cipher == TableCipher::UserCode ? 0 : kOpenToAllMarker);
         const std::array<std::uint8_t, kStampBytes> stamp{static_cast<std::uint8_t>(cipher_.keyWord >> 8),
                                                           static_cast<std::uint8_t>(marker),
                                                           static_cast<std::uint8_t>(cipher_.keyWord)};
-        return file_->writePlain(positionOf(count_ + 2), stamp);
+        return file_->writePlain(positionOf(records + 2), stamp);
     }
 
     int checkedWords_;

@@ -1,0 +1,31 @@
+#include "interp/attribute_codes.h"
+
+#include <gtest/gtest.h>
+
+namespace tuvak {
+namespace {
+
+TEST(AttributeCodes, WindowFlagsComeFromCodesOrANumber) {
+    const std::pair<std::string_view, std::optional<int>> cases[] = {
+        {"ho|pr,rest", 0x09}, {"up|r1|sh.,rest", 0x5F}, {"15,rest", 0x2F}, {"1103,rest", 0x53},
+        {"0,rest", 0},        {"zz,rest", {}},
+    };
+    for (auto [text, flags] : cases) {
+        EXPECT_EQ(lookupTwoLetterCode(text), flags);
+        EXPECT_EQ(text, ",rest");
+    }
+}
+
+TEST(AttributeCodes, MenuOptionsFillTheirBytes) {
+    std::string_view text = "3";
+    EXPECT_EQ(parseSettingsOptions(text)->bytes[MenuOptionBytes::kFrame], '/');
+    text = "r2|w1|vl|ku:2|nu:7.";
+    const MenuOptionBytes options = *parseSettingsOptions(text);
+    EXPECT_EQ(options.bytes[MenuOptionBytes::kFrame], 'O' + 16);
+    EXPECT_EQ(options.bytes[MenuOptionBytes::kPlacing], 2);
+    EXPECT_EQ(options.bytes[MenuOptionBytes::kNumber], 7);
+    EXPECT_EQ(options.value("ku"), 2);
+}
+
+}  // namespace
+}  // namespace tuvak
