@@ -1,5 +1,7 @@
 #include "commands/statements.h"
 
+#include "commands/binary_files.h"
+#include "commands/file_commands.h"
 #include "commands/program/program_statements.h"
 #include "commands/text_files.h"
 #include "commands/text_tests.h"
@@ -14,6 +16,8 @@ void registerStatements(StatementRegistry& statements) {
     registerMacroStatements(statements);
     registerTextStatements(statements);
     registerTextFileStatements(statements);
+    registerBinaryFileStatements(statements);
+    registerFileCommands(statements);
     registerCompilerStatements(statements);
     registerTextTestStatements(statements);
     registerVariableStatements(statements);

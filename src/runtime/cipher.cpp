@@ -36,12 +36,13 @@ constexpr Permutation kInverseTable = [] {
 constexpr int kByteBits = 8;
 constexpr std::size_t kPasswordLength = 4;
 
-std::uint8_t forward(int byte) { return kCipherTable[static_cast<std::uint8_t>(byte)]; }
-std::uint8_t backward(int byte) { return kInverseTable[static_cast<std::uint8_t>(byte)]; }
+std::uint8_t substitute(int byte) { return kCipherTable[static_cast<std::uint8_t>(byte)]; }
 
 }  // namespace
 
-void cipherBytes(std::span<char> bytes, std::uint64_t position, std::uint16_t key, CipherMode mode) {
+void cipherBytes(std::span<char> bytes, std::uint64_t position, std::uint16_t key, CipherMode mode, std::uint8_t salt) {
+    const auto forward = [salt](int byte) { return static_cast<std::uint8_t>(substitute(byte) + salt); };
+    const auto backward = [salt](int byte) { return kInverseTable[static_cast<std::uint8_t>(byte - salt)]; };
     const int keyLow = key & 0xFF;
     const int keyHigh = key >> kByteBits;
     auto offset = static_cast<std::uint16_t>(position);
@@ -67,10 +68,16 @@ void cipherProgramText(std::span<char> bytes, std::uint64_t position, std::uint1
 std::uint16_t cipherKeyFromText(std::string_view password) {
     int sum = 0;
     for (std::size_t i = 0; i < kPasswordLength; ++i)
-        sum = 4 * (sum + forward(i < password.size() ? password[i] : ' '));
+        sum = 4 * (sum + substitute(i < password.size() ? password[i] : ' '));
     // A code of 0 would switch the cipher off.
     const auto code = static_cast<std::uint16_t>(sum);
     return code == 0 || code == settings().files.openToAllCode ? code + 1 : code;
+}
+
+std::uint16_t scrambleKeyHash(std::string_view password) {
+    std::uint32_t hash = 0;
+    for (const char c : password.substr(0, password.find_last_not_of(' ') + 1)) hash = hash * 4 | substitute(c);
+    return hash == 0 ? 1 : static_cast<std::uint16_t>(hash);
 }
 
 }  // namespace tuvak::inline runtime

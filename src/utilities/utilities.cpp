@@ -1,5 +1,6 @@
 #include "utilities/utilities.h"
 
+#include "utilities/file_tool/file_tool.h"
 #include "utilities/frame.h"
 #include "utilities/ordering.h"
 #include "utilities/structure_compiler.h"
@@ -11,6 +12,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%cpo", createRelationFromRsd);
     utilities.add("%tri", sortRelationUtility);
     utilities.add("%ind", buildIndexUtility);
+    utilities.add("%pip", pipUtility);
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }
 

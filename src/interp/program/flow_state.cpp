@@ -9,6 +9,7 @@
 #include "interp/program/run_loop.h"
 #include "interp/registries.h"
 #include "runtime/error_report.h"
+#include "runtime/passwords.h"
 #include "runtime/scoped.h"
 
 namespace tuvak::inline interp {
@@ -62,8 +63,8 @@ public:
     Statement statement() const override {
         const InterpreterContext* context = currentContext();
         if (!context) return {};
-        if (utilityRunning()) return {std::string(context->arguments.text()), context->arguments.position()};
-        return {std::string(context->line.text()), context->line.position()};
+        if (utilityRunning()) return {maskPasswords(context->arguments.text()), context->arguments.position()};
+        return {maskPasswords(context->line.text()), context->line.position()};
     }
 
     void storeError(Error error) override {

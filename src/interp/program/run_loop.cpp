@@ -10,6 +10,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/passwords.h"
 #include "runtime/path_parts.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
@@ -267,7 +268,7 @@ bool runNested(InterpreterContext& context, Action first) {
 }
 
 void traceLine(InterpreterContext& context, std::string_view text) {
-    if (runHooks().trace && context.flow->cursor.text) runHooks().trace(context, text);
+    if (runHooks().trace && context.flow->cursor.text) runHooks().trace(context, maskPasswords(text));
 }
 
 Action writeTextLine(InterpreterContext& context, std::string_view text) {

@@ -146,6 +146,9 @@ bool openFileRetry(FileBlock& block, std::string_view name, Retry retry = Retry:
 /// is set. Reports its failure. Finish with `fileBlockFlush`.
 bool fileBlockOpenByName(FileBlock& block, std::string_view name, Error failure = Error::CannotOpenForWriting);
 
+/// Has a file that is still empty enciphered under this access code and a fresh key word, and closed with a trailer.
+void fileBlockEncipher(FileBlock& block, std::uint16_t accessCode);
+
 /// Opens a text file for exclusive, buffered writing behind its text, in the encoding and cipher that it has.
 /// A missing file is made as by `fileBlockOpenByName`. Reports its failure. `unmarked` is the encoding of a file
 /// without a byte-order mark.

@@ -222,8 +222,12 @@ bool openFileRetry(FileBlock& block, std::string_view name, Retry retry) {
 
 void prepareTextOutput(FileBlock& block) {
     block.setWriteBuffer(kDefaultWriteBuffer);
-    if (settings().files.accessCode == 0 || block.kind() != Kind::Disk) return;
-    block.accessCode = settings().files.accessCode;
+    if (settings().files.accessCode != 0 && block.kind() == Kind::Disk)
+        fileBlockEncipher(block, settings().files.accessCode);
+}
+
+void fileBlockEncipher(FileBlock& block, std::uint16_t accessCode) {
+    block.accessCode = accessCode;
     block.keyA = static_cast<std::uint16_t>(std::random_device()());
     block.appendsTrailer = true;
 }

@@ -6,6 +6,7 @@
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/files/station.h"
+#include "runtime/passwords.h"
 #include "runtime/settings.h"
 #include "screen/input_client.h"
 
@@ -44,6 +45,8 @@ const std::vector<std::string>& inputHistory() { return lines; }
 
 void inputHistoryAdd(std::string_view line) {
     if (!settings().input.history || line.size() + kLineEnd.size() > kHistoryBytes) return;
+    // A masked line could be recalled and run with the asterisks for its password.
+    if (maskPasswords(line) != line) return;
     lines.emplace_back(line);
     auto oldestKept = lines.end();
     for (std::size_t used = 0; oldestKept != lines.begin(); --oldestKept) {

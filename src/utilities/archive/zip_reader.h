@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "utilities/archive/extraction.h"
+
+// Taking members out of a ZIP archive. It is read from local header to local header, so a damaged central directory
+// does no harm. A request is a name, which may have wildcards.
+
+namespace tuvak::inline utilities {
+
+enum class MemberMatch {
+    WholeName,
+    /// Also a member whose last components are the request, or that is the last components of the request.
+    Tail,
+};
+
+/// Writes every requested member (all, when none is requested) to a file with the member's time. A damaged member
+/// (error 391) or one that would land outside the directory (error 48) leaves no file, and is reported after the
+/// others have been extracted. False after an error and when the user quits.
+bool zipExtractMember(std::string_view archiveName, const std::vector<std::string>& requests,
+                      const Extraction& extraction, MemberMatch match = MemberMatch::Tail);
+
+/// The content of the first matching member. None without a report when there is no such member or archive, and after
+/// error 391 when it is damaged.
+std::optional<std::string> zipReadMember(std::string_view archiveName, std::string_view request,
+                                         MemberMatch match = MemberMatch::Tail);
+
+/// The size of the first matching member, or 0.
+std::uint64_t zipMemberSize(std::string_view archiveName, std::string_view request,
+                            MemberMatch match = MemberMatch::Tail);
+
+}  // namespace tuvak::inline utilities

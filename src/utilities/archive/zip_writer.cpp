@@ -1,0 +1,179 @@
+#include "utilities/archive/zip_writer.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "runtime/files/directory.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "screen/progress.h"
+#include "utilities/archive/extraction.h"
+#include "utilities/archive/scrambling.h"
+#include "utilities/archive/zip_format.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::uint64_t kLargestSize = std::numeric_limits<std::uint32_t>::max() - 1;
+constexpr std::size_t kMostEntries = std::numeric_limits<std::uint16_t>::max();
+constexpr int kCompressionLevel = 6;
+constexpr int kMemoryLevel = 8;
+
+bool compareEntryNames(const ZipSource& a, const ZipSource& b) {
+    const auto folded = [](char c) { return static_cast<unsigned char>(upcaseNational(c)); };
+    return std::ranges::lexicographical_compare(a.storedName, b.storedName, {}, folded, folded);
+}
+
+bool looksLikeText(std::string_view bytes) {
+    const auto isBinary = [](unsigned char c) { return c <= 6 || (c >= 14 && c <= 25) || (c >= 28 && c <= 31); };
+    const auto isText = [](unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c >= ' '; };
+    return std::ranges::none_of(bytes, isBinary) && std::ranges::any_of(bytes, isText);
+}
+
+/// Deflates the whole input to the archive's position, and notes its check sum and kind.
+bool deflateFile(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
+    z_stream stream{};
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+        reportFileError(archive, Error::AllocationFailed);
+        return false;
+    }
+    const OnExit release([&] { deflateEnd(&stream); });
+    std::string output(1 << 16, '\0');
+    const auto compress = [&](std::string_view piece, int flush) {
+        stream.next_in = reinterpret_cast<const Bytef*>(piece.data());
+        stream.avail_in = static_cast<uInt>(piece.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(output.data());
+            stream.avail_out = static_cast<uInt>(output.size());
+            deflate(&stream, flush);
+            if (!fileBlockWrite(archive, {output.data(), output.size() - stream.avail_out})) return false;
+        } while (stream.avail_out == 0);
+        return true;
+    };
+    const auto take = [&](std::string_view piece) {
+        if (stream.total_in == 0) entry.text = looksLikeText(piece);
+        entry.crc = crc32Update(entry.crc, piece);
+        return compress(piece, Z_NO_FLUSH);
+    };
+    return feed(input, {0, input.end}, take) && compress({}, Z_FINISH);
+}
+
+/// A file that makes a single block, and does not shrink, is stored as it is.
+bool writeData(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
+    constexpr char kLastBlockBit = 1;
+    const std::uint64_t start = archive.position;
+    if (!deflateFile(input, archive, entry)) return false;
+    entry.method = ZipMethod::Deflated;
+    if (archive.position - start < input.end) return true;
+    char first = 0;
+    if (!fileBlockReadAt(archive, {&first, 1}, start)) return false;
+    if ((first & kLastBlockBit) == 0) return true;
+
+    entry.method = ZipMethod::Stored;
+    archive.position = start;
+    return hfTruncate(archive, start) && feed(input, {0, input.end}, sinkOf(archive));
+}
+
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(WorkFile& work) : work_(work), archive_(work.file()) {}
+
+    /// `input` is closed for a directory.
+    bool zipupEntry(std::string name, const DirEntry& facts, FileBlock& input) {
+        if (input.end > kLargestSize || entries_.size() == kMostEntries) return reportTooLarge();
+        ZipEntry entry{.name = std::move(name),
+                       .packedTime = facts.packedTime(),
+                       .packedDate = facts.packedDate(),
+                       .size = static_cast<std::uint32_t>(input.end),
+                       .headerOffset = archive_.position};
+        if (!fileBlockWrite(archive_, localHeaderOf(entry))) return false;
+        const std::uint64_t start = archive_.position;
+        if (input.isOpen() && !writeData(input, archive_, entry)) return false;
+        if (archive_.position > kLargestSize) return reportTooLarge();
+        entry.compressedSize = static_cast<std::uint32_t>(archive_.position - start);
+        entries_.push_back(entry);
+        return fileBlockWriteAt(archive_, localHeaderOf(entry), entry.headerOffset);
+    }
+
+    bool finish() {
+        const std::uint64_t start = archive_.position;
+        for (const ZipEntry& entry : entries_) {
+            if (!fileBlockWrite(archive_, centralHeaderOf(entry))) return false;
+        }
+        if (archive_.position > kLargestSize) return reportTooLarge();
+        return fileBlockWrite(archive_, endRecordOf(entries_.size(), {start, archive_.position - start}));
+    }
+
+private:
+    bool reportTooLarge() {
+        reportFileErrorByName(work_.target(), Error::WriteFailed);
+        return false;
+    }
+
+    WorkFile& work_;
+    FileBlock& archive_;
+    std::vector<ZipEntry> entries_;
+};
+
+bool createArchive(WorkFile& work, const std::string& name) {
+    if (openTarget(work, name)) return true;
+    reportFileErrorByName(name, Error::CannotCreateFile);
+    return false;
+}
+
+bool commitScrambled(WorkFile& plain, std::string_view password) {
+    WorkFile scrambled;
+    return createArchive(scrambled, plain.target()) &&
+           feed(plain.file(), {0, plain.file().position}, scrambleData(password, sinkOf(scrambled.file()))) &&
+           scrambled.commit();
+}
+
+void collectTree(const std::string& base, const std::string& name, const DirEntry& entry,
+                 std::vector<ZipSource>& sources) {
+    sources.push_back({base + name, name});
+    if (!entry.isDirectory() || entry.link) return;
+    for (const DirEntry& below : findFiles(base + name + "\\*.*"))
+        collectTree(base, name + '\\' + below.name, below, sources);
+}
+
+}  // namespace
+
+bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName, std::string_view password) {
+    const std::string target = resolveFilePath(archiveName);
+    std::erase_if(sources, [&](const ZipSource& source) { return equalsNoCase(resolveFilePath(source.path), target); });
+    for (ZipSource& source : sources) std::ranges::replace(source.storedName, '\\', '/');
+    std::ranges::stable_sort(sources, compareEntryNames);
+
+    WorkFile work;
+    if (!createArchive(work, target)) return false;
+    ArchiveWriter writer(work);
+    DeferredError fault;
+    for (const ZipSource& source : sources) {
+        showProgress(&source - sources.data(), std::ssize(sources));
+        const auto facts = dirFindOne(source.path);
+        FileBlock input;
+        if (!facts || (!facts->isDirectory() && !fileBlockOpenRead(input, source.path))) {
+            fault.note(source.path, Error::FileNotFound);
+        } else if (!writer.zipupEntry(source.storedName + (facts->isDirectory() ? "/" : ""), *facts, input)) {
+            return false;
+        }
+    }
+    clearProgress();
+    return writer.finish() && (password.empty() ? work.commit() : commitScrambled(work, password)) && fault.report();
+}
+
+bool zipAddDirectoryTree(std::string_view baseDirectory, const std::vector<std::string>& names,
+                         std::string_view archiveName) {
+    const std::string base(baseDirectory.substr(0, baseDirectory.rfind('\\') + 1));
+    std::vector<ZipSource> sources;
+    for (const std::string& name : names)
+        collectTree(base, name, dirFindOne(base + name).value_or(DirEntry()), sources);
+    return zipAddFileList(std::move(sources), archiveName);
+}
+
+}  // namespace tuvak::inline utilities

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writing ZIP archives. An archive takes its name only when it is whole. A source that cannot be opened is left out
+// and reported (error 44) at the end; an archive that cannot be created is error 48, one too large for the format 120.
+
+namespace tuvak::inline utilities {
+
+struct ZipSource {
+    std::string path;
+    std::string storedName;  ///< with either slash
+};
+
+/// Writes a new archive of these files and directory entries, in the order of their names. A password scrambles it.
+bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName, std::string_view password = {});
+
+/// Writes a new archive of the named files of a directory, and of the named directories with all that is below them.
+bool zipAddDirectoryTree(std::string_view baseDirectory, const std::vector<std::string>& names,
+                         std::string_view archiveName);
+
+}  // namespace tuvak::inline utilities

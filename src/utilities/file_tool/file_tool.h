@@ -1,0 +1,19 @@
+#pragma once
+
+#include "utilities/file_tool/request.h"
+
+// The file tool, which also stands behind copy, ren, del and dir.
+
+namespace tuvak::inline interp {
+struct InterpreterContext;
+}
+
+namespace tuvak::inline utilities {
+
+/// %pip: carries out one request for each line, up to an empty one.
+void pipUtility(InterpreterContext& context);
+
+/// Carries out a request. False after an error, and when the user has quit it.
+bool runFileRequest(const FileRequest& request);
+
+}  // namespace tuvak::inline utilities
