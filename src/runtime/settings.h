@@ -22,6 +22,7 @@ struct NumberSettings {
     bool newArithmetic = true;   ///< `.newari`, `.oldari`
     bool minus = false;          ///< "minus"
     char decimalPoint = '.';     ///< `.decimal_point`
+    double euroRate = 0;         ///< `.euro`
     char lineChar = '-';         ///< `.line_char`
 };
 
@@ -70,7 +71,14 @@ struct RunSettings {
     bool restartWithRm = false;  ///< "rm": the program RM runs whenever a program ends
     bool inputIsFatal = false;   ///< "vst_fatal"
     bool free = false;           ///< "free"
-    bool sound = true;           ///< `.sound`, `.nosound`
+    bool stopTime = false;       ///< `.stoptime`
+    bool noFreeCore = false;     ///< `.nofreecore`
+    int helpNumber = 0;          ///< `.help`: the topic that the help key asks for
+    std::string helpProgram;     ///< `.help`: the outside program that shows topics
+    std::string helpArgument;
+    std::string shellWindowTitle;  ///< `.doswin`
+    std::vector<int> shellWindowPlace;
+    bool sound = true;  ///< `.sound`, `.nosound`
 };
 
 struct TextSettings {
@@ -98,11 +106,12 @@ struct FileSettings {
 };
 
 struct TableSettings {
-    bool binarySearch = false;  ///< "binary_search"
-    bool asterisk = false;      ///< "asterisk"
-    bool oldFormat = false;     ///< `.oldrda`, `.newrda`
-    bool trailer = false;       ///< every new definition gets a record trailer
-    int recordCheck = 1;        ///< a bad check word is 0 ignored, 1 an error, 2 a silent failure of the read
+    bool binarySearch = false;             ///< "binary_search"
+    bool asterisk = false;                 ///< "asterisk"
+    bool oldFormat = false;                ///< `.oldrda`, `.newrda`
+    std::vector<std::string> secretNames;  ///< `.secret`
+    bool trailer = false;                  ///< every new definition gets a record trailer
+    int recordCheck = 1;  ///< a bad check word is 0 ignored, 1 an error, 2 a silent failure of the read
 };
 
 struct ScreenSettings {
@@ -120,22 +129,27 @@ struct ScreenSettings {
     bool startMinimized = false;
     int menuStyle = 0;  ///< 3: neither menu nor toolbar
     bool largeToolbar = false;
-    bool toolbar = false;       ///< "toolbar"
-    bool toolbarAll = false;    ///< "toolbar_all"
-    bool snow = false;          ///< "snow"
-    bool paletteReset = false;  ///< "palette_reset"
-    bool dialog = false;        ///< "dialog"
-    bool graphics = false;      ///< "graphics"
-    bool showBar = false;       ///< "show_bar"
-    bool refresh = false;       ///< "refresh"
-    bool transparent = false;   ///< "transparent"
-    bool windowCursor = false;  ///< "wincur"
-    bool windows = false;       ///< "windows"
-    bool moveWindows = false;   ///< "movewin"
+    bool toolbar = false;         ///< "toolbar"
+    bool toolbarAll = false;      ///< "toolbar_all"
+    bool snow = false;            ///< "snow"
+    bool paletteReset = false;    ///< "palette_reset"
+    bool dialog = false;          ///< "dialog"
+    bool graphics = false;        ///< "graphics"
+    bool showBar = false;         ///< "show_bar"
+    bool refresh = false;         ///< "refresh"
+    bool transparent = false;     ///< "transparent"
+    bool windowCursor = false;    ///< "wincur"
+    bool windows = false;         ///< "windows"
+    int formRefresh = 0;          ///< `.vstrefr`, plus 1
+    std::vector<int> memoWindow;  ///< `.setmemo`: row, column, height, width and window flags, as far as given
+    std::string pickerOptions;    ///< `.setdir`
+    bool moveWindows = false;     ///< "movewin"
 };
 
 struct InputSettings {
     int doubleClickTicks = 0;      ///< of 55 ms; 0: a double click is two clicks
+    int hoverDelay = 0;            ///< `.delay`: before a pull-down menu opens under the pointer
+    std::string shellCommand;      ///< `.command`: what Ctrl+F3 runs
     bool history = true;           ///< typed lines are remembered
     bool controlZ = false;         ///< "control-z"
     bool mouse = true;             ///< "mouse"
@@ -155,13 +169,18 @@ struct PrintSettings {
     int formWidth = 72;         ///< characters on a line
     bool singleSheets = false;  ///< the option "li" is the default
     uint16_t outputAttribute = 0;
-    bool preview50 = false;          ///< "preview_50"
-    bool preview60 = false;          ///< "preview_60"
-    bool printerSetUp = false;       ///< "prnset"
-    bool printerParameters = false;  ///< "prnpar"
-    bool printerTest = false;        ///< "prntest"
-    bool czechLetters = false;       ///< `.lpczech`
-    bool resetAtStart = false;       ///< `.lpreset`
+    bool preview50 = false;                ///< "preview_50"
+    bool preview60 = false;                ///< "preview_60"
+    bool printerSetUp = false;             ///< "prnset"
+    bool printerParameters = false;        ///< "prnpar"
+    bool printerTest = false;              ///< "prntest"
+    int portNumber = 0;                    ///< `.setprnnum`
+    int dotsPerInch = 0;                   ///< `.setprninch`
+    std::array<int, 3> zoom{100, 100, 1};  ///< `.zoom`: two factors and their divisor
+    std::vector<std::string> driverNames;  ///< `.setlpdriver`
+    std::string fixedOutput;               ///< `.fix_output`
+    bool czechLetters = false;             ///< `.lpczech`
+    bool resetAtStart = false;             ///< `.lpreset`
 };
 
 struct PathSettings {
