@@ -68,7 +68,8 @@ void readTextSize(const Columns& line, ScreenSettings& screen) {
     const ScreenSettings standard;
     screen.rows = standard.rows;
     screen.columns = standard.columns;
-    if (line[36] == '+') {
+    screen.sizeGiven = line[36] == '+';
+    if (screen.sizeGiven) {
         if (const int rows = line.number(39).value_or(0); rows >= kFewestRows) screen.rows = std::min(rows, kMostCells);
         if (const int columns = line.number(45).value_or(0); columns > 0)
             screen.columns = std::min(columns, kMostCells);

@@ -117,6 +117,7 @@ struct TableSettings {
 struct ScreenSettings {
     int rows = 25;
     int columns = 80;
+    bool sizeGiven = false;  ///< rows and columns were configured, and hold in graphic mode too
     bool rowsFixed = false;
     bool columnsFixed = false;
     int fontMode = 0;      ///< 0 the cell font, 1 graphic mode with font slots, 3 full graphics

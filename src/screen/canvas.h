@@ -17,9 +17,10 @@ struct Cell {
 
 /// A piece of a canvas that was put aside.
 struct CanvasPatch {
+    PixelSize size;
     CellSize cellCount;
     std::vector<Cell> cells;
-    std::optional<Picture> pixels;  ///< none on the text screen, where the cells tell everything
+    std::optional<Picture> pixels;  ///< none when the canvas was not painted yet
 };
 
 /// Pixels, and beside them the characters they show.
@@ -55,7 +56,7 @@ public:
     /// Paints the pixels of an area from its cells.
     void repaint(CellRect area);
 
-    CanvasPatch save(PixelRect area, bool withPixels);
+    CanvasPatch save(PixelRect area) const;
     void restore(const CanvasPatch& patch, PixelPoint corner);
 
 private:
@@ -70,10 +71,12 @@ private:
     bool painted_ = true;
 };
 
+/// The multiples of a step next to a value, which may be negative.
+constexpr int roundedDown(int value, int step) { return value - (value % step + step) % step; }
+constexpr int roundedUp(int value, int step) { return -roundedDown(-value, step); }
+
 /// Whole pixels of a measure in tenths, rounded down.
-constexpr int toPixels(int tenths) {
-    return tenths >= 0 ? tenths / kTenthsPerPixel : -((kTenthsPerPixel - 1 - tenths) / kTenthsPerPixel);
-}
+constexpr int toPixels(int tenths) { return roundedDown(tenths, kTenthsPerPixel) / kTenthsPerPixel; }
 constexpr PixelPoint toPixels(Point point) { return {toPixels(point.row), toPixels(point.column)}; }
 constexpr PixelSize toPixels(Size size) { return {toPixels(size.height), toPixels(size.width)}; }
 constexpr PixelRect toPixels(Rect area) {

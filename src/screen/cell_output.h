@@ -39,6 +39,13 @@ Point drawWideTextAt(Point position, std::u16string_view text, CellAttribute att
 /// The same at the cursor, in the window's text attribute.
 void drawTextAtCursor(std::string_view text);
 void drawWideTextAtCursor(std::u16string_view text);
+/// In another attribute, without moving the caret. False when the user stopped the output at a full page.
+bool drawTextAtCursor(std::string_view text, CellAttribute attribute);
+
+/// The top left corner of a text that is written at a position.
+Point lineCorner(Point position, const CellMetrics& font);
+/// How far an aligned text moves into the room that it leaves: whole cells on the text screen, else whole pixels.
+int alignmentIndent(Alignment alignment, int spare);
 
 /// Writes at a position and leaves the window's cursor and page count alone. Without an attribute the text takes
 /// that of the cell under it. A negative row writes nothing. Returns where the text ended.

@@ -40,6 +40,9 @@ inline WriteResult deviceWriteText(int channelNumber, std::string_view text) {
 
 void writePrinterMargin(int channelNumber);
 
+/// `deviceWriteN` for a line of an error report, which without a display goes to standard error.
+void writeErrorLine(int channelNumber, std::string_view text);
+
 /// Tells the user in a warning box, or on the message channel with a beep while error boxes are off.
 void showErrorText(std::string_view title, std::string_view text);
 

@@ -19,4 +19,7 @@ void flushConsole();
 /// Ends an unfinished line as well. The line break that follows it in the output is then left out.
 void endConsoleLine();
 
+/// Writes the cells of the screen to the file that the environment variable TUVAK_SCREEN_DUMP names.
+void dumpScreen();
+
 }  // namespace tuvak::inline screen

@@ -20,6 +20,9 @@ void setTextCursorPosDirect(Point position);
 /// Shows the caret at the cursor of the current text window.
 void restoreCursorPos();
 
+/// Tells the display where the caret is and whether it shows.
+void updateCaret();
+
 /// Scrolls a desktop window that is smaller than the screen until the caret can be seen.
 void scrollCaretIntoView();
 

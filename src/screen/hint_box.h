@@ -30,6 +30,8 @@ enum class HintMode {
 /// The position is on the base line of the item. Returns the number that follows the hint marker, if the text has one.
 std::optional<int> showHintBox(HintMode mode, Point position, std::string_view text);
 void hideHintBox();
+/// Takes only a box away; a hint in the message line stays.
+void removeHintBox();
 
 /// Whether a hint waits to be shown or hidden, so that `showHintBox` should be called again soon.
 bool isHintTimerRunning();

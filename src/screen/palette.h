@@ -29,6 +29,7 @@ Rgb paletteRgb(int index);
 void setPaletteRgb(int index, Rgb colour);
 void setVgaPaletteEntry(int index, int redLevel, int greenLevel, int blueLevel);
 int nearestPaletteIndex(Rgb colour);
+int nearestTextColour(Rgb colour);
 
 /// Gives the current window the standard palette with the configured entries over it, and resets the registers.
 void setupScreenPalette();
@@ -43,6 +44,7 @@ void restoreSavedPalette(SavedPaletteUse use);
 
 /// The colours that attributes with `kUserColourFlag` name.
 ColourPair userColour(int number);
+int userColourFontSlot(int number);
 void setUserColour(int number, ColourPair colours);
 
 ColourPair coloursOf(CellAttribute attribute);

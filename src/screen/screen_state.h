@@ -52,13 +52,13 @@ struct ScreenState {
     bool errorBoxes = false;     ///< errors are shown in message boxes, not in the message area
     bool messageLine = true;     ///< `showMessageLine` may use the base window
     int pageWaitTenths = 0;      ///< how long a full page waits for a key; 0 for ever
+    bool pagingWithoutDisplay = false;
 
     int outputWindow = 0;     ///< the text window of the message channel
     int protectedWindow = 0;  ///< a text window that must not be closed, 0 for none
     bool caretLocked = false;
-    bool transparentText = false;  ///< text is drawn without its background
-    bool rotatedText = false;      ///< runs are drawn from the bottom upwards
-    char16_t maskCharacter = 0;    ///< when not 0, shown in place of every character but the blank
+    bool rotatedText = false;    ///< runs are drawn from the bottom upwards
+    char16_t maskCharacter = 0;  ///< when not 0, shown in place of every character but the blank
 };
 
 ScreenState& screenState();
@@ -67,6 +67,8 @@ ScreenState& screenState();
 bool usesFontSlots();
 /// Whether titled windows are panels with raised borders.
 bool usesPanels();
+/// False in the threads that a program starts, which draw nothing.
+bool threadDrawsOnScreen();
 
 /// Drops the thread's text windows, sizes the current screen from the fonts and the settings, and opens the message
 /// area (window 0) and the base window (window 1) in the given colours. Start-up calls `chooseTextModeFont` first.

@@ -212,4 +212,7 @@ void restoreScreenArea(const SavedArea& saved);
 /// The room that a shadow takes below and to the right of a window.
 Size shadowSize();
 
+/// The user has seen the current window: its lines count from 0 again, and full pages wait again.
+void restartPaging();
+
 }  // namespace tuvak::inline screen

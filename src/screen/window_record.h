@@ -12,6 +12,7 @@ constexpr int kWindowRecordCount = 10;
 
 /// The shapes of the text cursor run from 0, a whole cell wide, to 7, an eighth of it. This one hides it.
 constexpr int kNoCaret = 32;
+constexpr int kUsualCaret = 6;
 
 /// What one window of the desktop shows. Record 0 is the main window. Only the thread that runs in a window draws in
 /// it; the display gets copies of what changed.
@@ -23,8 +24,8 @@ struct WindowRecord {
     Size screenSize;    ///< of the character screen; a temporary bitmap leaves it alone
     CellSize textSize;  ///< rows and columns, the message area included
 
-    int cursorChar = kNoCaret;  ///< the shape that the text cursor has by default
-    Point cursor;               ///< on the base line
+    int cursorChar = kUsualCaret;  ///< the shape that the text cursor has by default
+    Point cursor;                  ///< on the base line
     bool caretOff = false;
 
     std::optional<Canvas> canvasSetAside;  ///< the screen while a temporary bitmap stands in its place
@@ -57,10 +58,10 @@ void requestScreenUpdate();
 void flushScreenUpdate();
 bool isScreenUpdatePending();
 
-/// An update bracket that leaves an outer one open.
+/// An update bracket on either kind of screen, which leaves an outer one open.
 class [[nodiscard]] ScreenUpdate {
 public:
-    ScreenUpdate() : nested_(isScreenUpdatePending()) { requestScreenUpdate(); }
+    ScreenUpdate();
     ~ScreenUpdate() {
         if (!nested_) flushScreenUpdate();
     }

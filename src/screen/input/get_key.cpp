@@ -177,8 +177,7 @@ KeyCode nextKey() {
 
 /// The user has seen the screen, so a page of output starts anew.
 KeyCode handOut(KeyCode code) {
-    currentTextWindow().pageLines = 0;
-    currentTextWindow().hasOutput = false;
+    restartPaging();
     return inputState().lastKey = code;
 }
 

@@ -1,0 +1,196 @@
+#include "screen/channels.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "host/display.h"
+#include "runtime/error_report.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/cell_output.h"
+#include "screen/console.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/screen_fonts.h"
+#include "screen/text_window.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kErrorTitle = "Chyba";
+
+struct ThreadOutput {
+    int printerMargin = 0;
+    bool inSink = false;        ///< what writing to a file causes does not go to that file
+    bool writingError = false;  ///< standard error has the text, so standard output does not get it
+};
+thread_local ThreadOutput output;
+
+bool isSuppressed(int number) {
+    return number > 0 && number != channel::kMessage && number != channel::kTrace && settings().run.quiet &&
+           !textWindows().ignoreQuiet;
+}
+
+bool isTracedToFile(int number) { return number == channel::kTrace && outputChannels().traceFile && !output.inSink; }
+
+void writeToSink(const TextSink& sink, std::string_view text) {
+    const ScopedValue busy(output.inSink, true);
+    sink(text);
+}
+
+CellAttribute attributeOfChannel(int kind) {
+    const TextWindow& window = currentTextWindow();
+    const bool ownColour = currentTextWindowIndex() > kBaseWindow || kind > channel::kScreen;
+    CellAttribute attribute = ownColour ? window.textAttr : settings().config.colourTable[kind];
+    if (const CellAttribute wanted = screenState().colourOverride; wanted != 0) {
+        const CellAttribute colours = (wanted & kColourMask) != 0 ? wanted : window.textAttr;
+        attribute = (wanted & ~kColourMask) | (colours & kColourMask);
+    }
+    return fontSlotOf(attribute) != 0 ? attribute : withFontSlot(attribute, fontSlotOf(window.textAttr));
+}
+
+/// False when the user stopped the output at a full page.
+bool writeToCurrentWindow(std::string_view text, CellAttribute attribute) {
+    std::optional<Point>& requested = outputChannels().requestedPosition;
+    if (!requested) return drawTextAtCursor(text, attribute);
+    const Point position = *std::exchange(requested, std::nullopt);
+    winWriteAt(position, usesFontSlots() ? std::optional(textWindow(kBaseWindow).textAttr) : std::nullopt, text);
+    if (position.row > textWindow(kMessageWindow).edges.top) textWindows().pendingLine = true;
+    return true;
+}
+
+WriteResult writeToScreen(int kind, std::string_view text) {
+    if (currentTextWindowIndex() == kNoWindow || !threadDrawsOnScreen()) return WriteResult::Elsewhere;
+    outputChannels().pendingLineBreak = true;
+    if (!output.writingError) consoleWrite(text);
+    const CellAttribute attribute = attributeOfChannel(kind);
+    setFontSlot(attribute);
+    const bool finished = writeToCurrentWindow(text, attribute);
+    restoreCursorPos();
+    return finished ? WriteResult::Shown : WriteResult::Failed;
+}
+
+WriteResult writeToOutputWindow(std::string_view text) {
+    if (currentTextWindowIndex() == kNoWindow || !threadDrawsOnScreen()) return WriteResult::Elsewhere;
+    if (!output.writingError) consoleWriteMessage(text);
+    {
+        const TextWindowScope scope(screenState().outputWindow);
+        TextWindow& window = currentTextWindow();
+        if (text.empty()) {
+            winClearRect(window.edges.rect(), window.fillAttr);
+            window.cursor = window.home();
+        } else {
+            textWindows().pendingLine = true;
+            window.pageLines = 0;  // a message never waits for the user
+            writeToCurrentWindow(text, window.textAttr);
+        }
+    }
+    restoreCursorPos();
+    return WriteResult::Shown;
+}
+
+WriteResult writeToPrinter(std::string_view text) {
+    OutputChannels& channels = outputChannels();
+    if (channels.printerToScreen && !output.inSink) return writeToScreen(channel::kPrinter, text);
+    if (channels.printer) return channels.printer(text);
+    raiseRuntimeError(Error::NoPrinterDriver);
+    return WriteResult::Failed;
+}
+
+WriteResult writeError(std::string_view text) {
+    constexpr std::size_t kLongestBoxText = 4000;
+    if (screenState().errorBoxes) {
+        if (text.size() > kLineBreak.size()) showMessageBox(text.substr(0, kLongestBoxText), kErrorTitle);
+        return WriteResult::Elsewhere;
+    }
+    if (!text.empty() && text != kLineBreak) consoleWriteError(text);
+    const ScopedValue toStandardError(output.writingError, true);
+    return writeToOutputWindow(text);
+}
+
+WriteResult writeToEchoFile(std::string_view text) {
+    while (text.ends_with('\0')) text.remove_suffix(1);
+    writeToSink(outputChannels().echoFile, text);
+    outputChannels().pendingLineBreak = true;
+    return WriteResult::Shown;
+}
+
+}  // namespace
+
+OutputChannels& outputChannels() {
+    static OutputChannels channels;
+    return channels;
+}
+
+int& printerMargin() { return output.printerMargin; }
+
+WriteResult deviceWrite(int channelNumber, std::string_view text) {
+    OutputChannels& channels = outputChannels();
+    if (channelNumber == channel::kNone) return WriteResult::Elsewhere;
+    if (isTracedToFile(channelNumber)) {
+        writeToSink(channels.traceFile, text);
+        return WriteResult::Elsewhere;
+    }
+    if (channelNumber == channel::kComparison) {
+        if (!channels.comparisonFile) return WriteResult::Failed;
+        channels.pendingLineBreak = true;
+        writeToSink(channels.comparisonFile, text);
+        return WriteResult::Elsewhere;
+    }
+    if (isSuppressed(channelNumber)) return WriteResult::Elsewhere;
+    if (channels.beforeOutput) channels.beforeOutput(channelNumber);
+
+    const int kind = channelNumber == channel::kTrace ? channel::kUnechoed : std::abs(channelNumber);
+    if (kind == channel::kPrinter) return writeToPrinter(text);
+    if (kind == channel::kTrace || kind > channel::kErrorBox) return WriteResult::Failed;
+    if (kind != channel::kUnechoed && channels.echoFile && !output.inSink) return writeToEchoFile(text);
+    if (kind == channel::kErrorBox) return writeError(text);
+    return kind == channel::kMessage ? writeToOutputWindow(text) : writeToScreen(kind, text);
+}
+
+WriteResult deviceWriteN(int channelNumber, std::string_view text) {
+    if (channelNumber == channel::kNone) return WriteResult::Shown;
+    const OutputChannels& channels = outputChannels();
+    if (channels.beforeOutput && channelNumber != channel::kTrace && !channels.beforeOutput(channelNumber)) {
+        return WriteResult::Failed;
+    }
+    const int kind = std::abs(channelNumber);
+    const bool alwaysBreaks = kind == channel::kPrinter || kind == channel::kMessage || isTracedToFile(channelNumber);
+    if ((channels.pendingLineBreak || alwaysBreaks) && deviceWrite(channelNumber, kLineBreak) == WriteResult::Failed) {
+        return WriteResult::Failed;
+    }
+    if (!text.empty()) writePrinterMargin(channelNumber);
+    return deviceWrite(channelNumber, text);
+}
+
+void writePrinterMargin(int channelNumber) {
+    if (std::abs(channelNumber) != channel::kPrinter || output.printerMargin <= 0) return;
+    const ScopedValue keptForTheText(outputChannels().requestedPosition, std::nullopt);
+    deviceWrite(channelNumber, std::string(output.printerMargin, ' '));
+}
+
+void writeErrorLine(int channelNumber, std::string_view text) {
+    if (!text.empty()) consoleWriteError(text);
+    const ScopedValue toStandardError(output.writingError, true);
+    deviceWriteN(channelNumber, text);
+}
+
+void showErrorText(std::string_view title, std::string_view text) {
+    flushScreenUpdate();
+    if (screenState().errorBoxes) {
+        showMessageBox(text, title.empty() ? kErrorTitle : title, BoxIcon::Warning);
+        return;
+    }
+    writeErrorLine(-channel::kMessage, text);
+    beep();
+}
+
+void flushPendingScreenLine() {
+    if (currentTextWindowIndex() == kNoWindow || !textWindows().pendingLine) return;
+    deviceWriteN(channel::kMessage, {});
+    textWindows().pendingLine = false;
+}
+
+}  // namespace tuvak::inline screen

@@ -1,0 +1,72 @@
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "host/display.h"
+#include "runtime/error_report.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+#include "screen/console.h"
+#include "screen/dialogs.h"
+#include "screen/input.h"
+#include "screen/text_window.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+std::atomic<bool> unhandledError = false;
+
+/// The lines of a report from a thread that has no window to write them in.
+thread_local std::string unseenLines;
+
+bool hasWindowForErrors() { return threadDrawsOnScreen() && currentTextWindowIndex() != kNoWindow; }
+
+class ScreenErrorDisplay final : public ErrorDisplay {
+public:
+    void reveal() override {
+        showTextWindowStack();
+        flushScreenUpdate();
+    }
+
+    void writeLine(std::string_view text) override {
+        if (hasWindowForErrors()) return writeErrorLine(-channel::kScreen, text);
+        consoleWriteError(text);
+        if (host::display().hasWindows()) unseenLines.append(text).append("\r\n");
+    }
+
+    void showBox(std::string_view title, std::string_view text) override {
+        showMessageBox(text, title, BoxIcon::Warning);
+    }
+
+    void beep(int seconds) override {
+        if (!host::display().hasWindows()) return;
+        if (settings().run.sound) host::display().beep();
+        if (seconds > 0) sleepAttentively(std::chrono::seconds(seconds));
+    }
+
+    int waitForKey() override {
+        if (hasWindowForErrors()) {
+            takePendingEvent();
+            return getKey();
+        }
+        if (!unseenLines.empty()) {
+            const int thread = runState().threadNumber;
+            showBox(thread == kMainThreadNumber ? "Chyba" : std::to_string(thread), std::exchange(unseenLines, {}));
+        }
+        return key::kEnter;
+    }
+
+    void noteUnhandledError() override { unhandledError = true; }
+};
+
+}  // namespace
+
+void installScreenErrorDisplay() {
+    static ScreenErrorDisplay display;
+    setErrorDisplay(&display);
+}
+
+bool unhandledErrorShown() { return unhandledError; }
+
+}  // namespace tuvak::inline screen

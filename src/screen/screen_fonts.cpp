@@ -1,0 +1,241 @@
+#include "screen/screen_fonts.h"
+
+#include <array>
+#include <vector>
+
+#include "host/display.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_ranges.h"
+#include "runtime/settings.h"
+#include "screen/canvas.h"
+#include "screen/cell_font.h"
+#include "screen/dialogs.h"
+#include "screen/font_line.h"
+#include "screen/palette.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+constexpr int kTextFontWidth = 8;
+constexpr int kUsualDefaultSlot = 8;
+constexpr int kSlotOfMissingDefault = 3;
+/// The display types from which the font is chosen to fit the screen.
+constexpr int kFittedBitmapFonts = 5;
+constexpr int kFittedSystemFonts = 6;
+constexpr std::string_view kFontFile = "font5w";
+constexpr std::string_view kOlderFontFile = "font4w";
+
+std::array<FontSlot, kFontSlotCount> slots;
+thread_local CellAttribute currentFontAttribute = 0;
+
+std::optional<std::string> readFontFile(std::string_view name) {
+    constexpr std::uint64_t kLargestFile = 1 << 24;
+    FileBlock file;
+    if (!findOnSearchPath(file, name)) return std::nullopt;
+    return fileBlockReadBytes(file, 0, kLargestFile);
+}
+
+FontSlot fixedSlot(std::shared_ptr<CellFont> glyphs, CellMetrics cell, FontStyle style = {}) {
+    if (style.doubleWidth) cell.width *= 2;
+    if (style.doubleHeight) {
+        cell.height *= 2;
+        cell.descent = 2 * cell.descent - kTenthsPerPixel;
+    }
+    return {.glyphs = std::move(glyphs),
+            .cell = cell,
+            .letterWidth = cell.width,
+            .widestAdvance = cell.width,
+            .style = style};
+}
+
+CellMetrics cellOf(const FontLine& line) {
+    return {line.size.height * kTenthsPerPixel, line.cellWidth, (line.rowsBelowBaseLine + 1) * kTenthsPerPixel};
+}
+
+/// False when the line's font file is missing or has the wrong size.
+bool defineSlot(const FontLine& line) {
+    FontSlot slot;
+    if (line.kind == FontLine::Kind::Alias) {
+        slot = fixedSlot(slots[line.aliasOf].glyphs, cellOf(line), line.style);
+    } else if (line.kind == FontLine::Kind::File) {
+        auto bytes = readFontFile(line.name);
+        if (!bytes || bytes->size() != bitmapFontBytes(line.size)) return false;
+        slot = fixedSlot(makeBitmapFont(std::move(*bytes), line.size), cellOf(line), line.style);
+    } else if (auto built = buildCellFont({line.name, line.size, line.cellWidth, line.style})) {
+        slot = std::move(*built);
+    } else {
+        showInfoBox("Font neexistuje", line.name);
+    }
+    if (line.slot != 0 || slot.glyphs) slots[line.slot] = std::move(slot);
+    return true;
+}
+
+/// The part of the desktop that the screen can have.
+PixelSize desktopRoom() {
+    const host::PixelRect area = host::display().workArea();
+    const host::PixelSize decoration = host::display().decorationSize();
+    return {area.height - decoration.height, area.width - decoration.width};
+}
+
+/// By how much a screen of the configured size in this cell is smaller than the desktop; nothing when it is larger.
+std::optional<int> spareRoom(CellMetrics cell) {
+    const Size room = toTenths(desktopRoom());
+    const int height = room.height - settings().screen.rows * cell.height;
+    const int width = room.width - settings().screen.columns * cell.width;
+    return height >= 0 && width >= 0 ? std::optional(height + width) : std::nullopt;
+}
+
+/// Keeps the first of the candidates that fill the desktop best.
+template <typename Candidate>
+struct BestFit {
+    std::optional<Candidate> best;
+    int leastSpare = 0;
+
+    void offer(const Candidate& candidate, CellMetrics cell) {
+        const auto spare = spareRoom(cell);
+        if (!spare || (best && *spare >= leastSpare)) return;
+        best = candidate;
+        leastSpare = *spare;
+    }
+};
+
+std::optional<int> bestFittingSlot() {
+    const ScreenSettings& screen = settings().screen;
+    if (!screen.sizeGiven || screen.displayType < kFittedBitmapFonts) return std::nullopt;
+    BestFit<int> fit;
+    for (int number = 1; number <= kHighestDefinableFontSlot; ++number) {
+        const FontSlot& slot = slots[number];
+        if (slot.glyphs && slot.systemFont == (screen.displayType == kFittedSystemFonts)) fit.offer(number, slot.cell);
+    }
+    return fit.best;
+}
+
+enum class Loading { Done, NoFile, BadLine };
+
+/// Hands each line of the font configuration file to `use`, which answers false to a bad one.
+template <typename Use>
+Loading readFontConfiguration(Use use) {
+    constexpr std::size_t kShortestLine = 2;
+    const std::string& name = settings().paths.screenFontFile;
+    FileBlock file;
+    if (!findOnSearchPath(file, name) && !(name == kFontFile && findOnSearchPath(file, kOlderFontFile))) {
+        return Loading::NoFile;
+    }
+    for (auto text = fileBlockReadLine(file); text && text->size() >= kShortestLine; text = fileBlockReadLine(file)) {
+        const auto line = readFontLine(*text);
+        if (line && use(*line)) continue;
+        reportFileErrorByName(file.name() + ": " + *text, Error::BadFontFile);
+        return Loading::BadLine;
+    }
+    return Loading::Done;
+}
+
+Loading loadFontSlots() {
+    int chosen = fontSlotOf(settings().config.colourTable[Configuration::kBaseTextColour]);
+    const Loading result = readFontConfiguration([&](const FontLine& line) {
+        if (line.isDefault) chosen = line.slot;
+        return defineSlot(line);
+    });
+    chosen = bestFittingSlot().value_or(chosen != 0 ? chosen : kUsualDefaultSlot);
+    if (result == Loading::Done && chosen < kFontSlotCount && slots[chosen].glyphs) slots[0] = slots[chosen];
+    return result;
+}
+
+/// In text mode the configuration offers font files, of which the largest that fits is taken.
+Loading loadFittedTextFont() {
+    BestFit<FontLine> fit;
+    const Loading result = readFontConfiguration([&](const FontLine& line) {
+        if (line.kind == FontLine::Kind::File) fit.offer(line, cellOf(line));
+        return true;
+    });
+    if (result != Loading::Done || !fit.best) return result;
+    auto bytes = readFontFile(fit.best->name);
+    if (!bytes) {
+        reportFileErrorByName(fit.best->name, Error::BadFontFile);
+        return Loading::BadLine;
+    }
+    slots[0] = fixedSlot(makeBitmapFont(std::move(*bytes), fit.best->size), cellOf(*fit.best));
+    return Loading::Done;
+}
+
+void reportFailedInstallation(Loading failure) {
+    runState().status = RunStatus::Running;
+    std::string text = fromUtf8("Neúspěch při instalaci fontů");
+    if (failure == Loading::NoFile) text += "\r\nNenalezen: " + std::string(kFontFile);
+    beep();
+    showMessageBox(text, fromUtf8("Fatální chyba"), BoxIcon::Warning);
+}
+
+FontSlot plainTextFont(std::string_view fileName, PixelSize cell) {
+    auto bytes = fileName.empty() ? std::nullopt : readFontFile(fileName);
+    return fixedSlot(bytes ? makeBitmapFont(std::move(*bytes), cell) : makeBuiltInTextFont(cell),
+                     {.height = cell.height * kTenthsPerPixel, .width = cell.width * kTenthsPerPixel});
+}
+
+}  // namespace
+
+const FontSlot& fontOf(CellAttribute attribute) {
+    const int number = fontSlotOf(attribute);
+    return number < kFontSlotCount && slots[number].glyphs && usesFontSlots() ? slots[number] : slots[0];
+}
+
+void setFontSlot(CellAttribute attribute) { currentFontAttribute = attribute; }
+const FontSlot& currentFont() { return fontOf(currentFontAttribute); }
+FontSlot& fontSlot(int number) { return slots.at(number); }
+
+int defaultFontSlotNumber() {
+    if (!usesFontSlots()) return 0;
+    for (int number = 1; number < kFontSlotCount; ++number) {
+        if (slots[number].glyphs == slots[0].glyphs && slots[number].cell == slots[0].cell) return number;
+    }
+    return slots[kSlotOfMissingDefault].glyphs ? 0 : kSlotOfMissingDefault;
+}
+
+bool parseFontLine(std::string_view text) {
+    const auto line = readFontLine(text);
+    if (!line) return false;
+    return usesFontSlots() ? defineSlot(*line) : line->kind != FontLine::Kind::Face;
+}
+
+void installScreenFonts(std::string_view fileName, int cellHeightPixels) {
+    constexpr int kSmallestCell = 4;
+    constexpr int kLargestCell = 64;
+    ScreenSettings& configured = settings().screen;
+    const PixelSize cell{std::clamp(cellHeightPixels, kSmallestCell, kLargestCell), kTextFontWidth};
+    const FontSlot plain = plainTextFont(fileName, cell);
+    slots = {};
+    slots[0] = plain;
+
+    Loading result = Loading::Done;
+    if (usesFontSlots()) {
+        result = loadFontSlots();
+    } else if (configured.displayType >= kFittedBitmapFonts) {
+        result = loadFittedTextFont();
+    }
+    if (result != Loading::Done) {
+        configured.fontMode = configuredSettings().screen.fontMode = 0;
+        slots = {};
+        slots[0] = plain;
+        reportFailedInstallation(result);
+    }
+
+    ScreenState& screen = screenState();
+    screen.cell = slots[0].cell;
+    screen.windowSize =
+        usesFontSlots() ? desktopRoom()
+                        : toPixels(Size{configured.rows * screen.cell.height, configured.columns * screen.cell.width});
+}
+
+void chooseTextModeFont() {
+    constexpr int kTallFont = 16;
+    constexpr int kShortFont = 14;
+    if (settings().screen.rows * kTallFont <= host::display().desktopSize().height) {
+        installScreenFonts("vga16.fnt", kTallFont);
+    } else {
+        installScreenFonts("ega14.fnt", kShortFont);
+    }
+}
+
+}  // namespace tuvak::inline screen

@@ -1,0 +1,134 @@
+#include "screen/screen_state.h"
+
+#include <algorithm>
+
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/console.h"
+#include "screen/cursor.h"
+#include "screen/frames.h"
+#include "screen/hint_box.h"
+#include "screen/screen_fonts.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+constexpr int kPanelFontMode = 1;
+constexpr int kFewestRows = 4;
+constexpr int kFewestColumns = 8;
+constexpr int kMostCells = 1000;
+
+bool baseWindowHasTitle() {
+    const int mode = settings().screen.videoMode;
+    return mode != 41 && mode != 91;
+}
+
+/// The rows and columns, frames and message area included, when the panel's borders take `overhead` besides.
+CellSize chooseTextSize(Size overhead) {
+    const ScreenState& screen = screenState();
+    const ScreenSettings& configured = settings().screen;
+    const Size room = toTenths(screen.windowSize);
+    CellSize size{(room.height - overhead.height) / screen.cell.height,
+                  (room.width - overhead.width) / screen.cell.width};
+    if (usesFontSlots()) {
+        if (configured.sizeGiven)
+            size = {std::min(size.height, configured.rows), std::min(size.width, configured.columns)};
+        if (configured.rowsFixed) size.height = configured.rows;
+        if (configured.columnsFixed) size.width = configured.columns;
+    }
+    return {std::clamp(size.height, kFewestRows, kMostCells), std::clamp(size.width, kFewestColumns, kMostCells)};
+}
+
+void chooseAttributes(CellAttribute text, CellAttribute frame) {
+    ScreenState& screen = screenState();
+    const CellAttribute bottomLine = settings().screen.bottomLineAttribute;
+    screen.defaultAttribute = completedAttribute(text, 0);
+    screen.defaultFrameAttribute = completedAttribute(frame, screen.defaultAttribute);
+    screen.messageAttribute =
+        completedAttribute(bottomLine != 0 ? bottomLine : inverseAttribute(text), screen.defaultAttribute);
+    if (!usesPanels()) {
+        // Without panels the whole screen is one grid of cells.
+        screen.defaultFrameAttribute = attrWithScheme(screen.defaultFrameAttribute, screen.defaultAttribute);
+        screen.messageAttribute = attrWithScheme(screen.messageAttribute, screen.defaultAttribute);
+    }
+}
+
+void openBaseWindow(Rect area) {
+    ScreenState& screen = screenState();
+    if (usesPanels()) {
+        const ScopedValue narrowSides(screen.panelFrameWidth, kPanelBorder);
+        openPanel({.area = area,
+                   .attribute = screen.defaultAttribute,
+                   .flags = window_flag::kPanel | window_flag::kAllSides,
+                   .frameAttribute = screen.defaultFrameAttribute,
+                   .title = baseWindowHasTitle() ? std::string_view(screen.title) : "",
+                   .bottomText = " "});
+        return;
+    }
+    openTextWindow(area, screen.defaultAttribute, window_flag::kTopSide | window_flag::kBottomSide, WindowFit::Exact);
+    drawWindowTopSide(screen.defaultFrameAttribute, {});
+    drawWindowBottomSide(screen.defaultFrameAttribute, {});
+}
+
+}  // namespace
+
+ScreenState& screenState() {
+    static ScreenState state;
+    return state;
+}
+
+bool usesFontSlots() { return settings().screen.fontMode != 0; }
+bool usesPanels() { return settings().screen.fontMode == kPanelFontMode; }
+
+bool threadDrawsOnScreen() {
+    const int number = runState().threadNumber;
+    return number == kMainThreadNumber || number >= kFirstEditorThreadNumber;
+}
+
+void initScreen(CellAttribute text, CellAttribute frame) {
+    ScreenState& screen = screenState();
+    const ScreenUpdate update;
+    hideHintBox();
+    initTextWindows();
+    chooseAttributes(text, frame);
+    setFontSlot(screen.defaultAttribute);
+    screen.cell = currentFont().cell;
+    screen.graphicScreen = usesFontSlots() || settings().screen.graphics;
+    screen.outputWindow = kMessageWindow;
+    screen.protectedWindow = 0;
+    screen.panelColumnOffset = 0;
+
+    // The message lines, and in a panel the two bars, stand in for as many rows of the grid.
+    const int messageLines = std::clamp(settings().screen.messageLines, 1, 2);
+    const int messageHeight = messageLines * fontOf(screen.messageAttribute).cell.height;
+    Size overhead{messageHeight - messageLines * screen.cell.height, 0};
+    if (usesPanels()) {
+        const int bars = baseWindowHasTitle() ? 2 : 1;
+        overhead.height +=
+            2 * kPanelBorder + bars * (panelBarHeight(screen.defaultFrameAttribute) - screen.cell.height);
+        overhead.width = 2 * kPanelBorder;
+    }
+    const CellSize cells = chooseTextSize(overhead);
+    const Size size{cells.height * screen.cell.height + overhead.height,
+                    cells.width * screen.cell.width + overhead.width};
+
+    WindowRecord& record = currentWindowRecord();
+    record.canvas = {};
+    setupScreenPalette();
+    resizeScreen(record, toPixels(size));
+    screen.textSize = record.textSize = cells;
+
+    const int baseHeight = size.height - messageHeight;
+    openTextWindow({baseHeight, 0, messageHeight, size.width}, screen.messageAttribute, 0, WindowFit::Exact);
+    openBaseWindow({0, 0, baseHeight, size.width});
+    if (usesPanels()) screen.panelColumnOffset = screen.cell.width - screen.panelFrameWidth;
+    setCursorChar(kDefaultCaret);
+}
+
+void shutDownScreen() {
+    endConsoleLine();
+    dumpScreen();
+}
+
+}  // namespace tuvak::inline screen

@@ -1,0 +1,60 @@
+#include "screen/translation.h"
+
+#include <map>
+#include <mutex>
+
+#include "runtime/coded_text.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+std::mutex tableLock;
+std::map<std::string, std::string, std::less<>> table;
+
+/// The part of a text that is looked up.
+std::string_view coreOf(std::string_view text, OuterBlanks blanks) {
+    const auto stepOverBlanks = [&] {
+        while (blanks == OuterBlanks::SteppedOver && text.starts_with(' ')) text.remove_prefix(1);
+        while (blanks == OuterBlanks::SteppedOver && text.ends_with(' ') &&
+               !(text.size() >= kAttributeCodeSize && isAttributeCodeAt(text, text.size() - kAttributeCodeSize))) {
+            text.remove_suffix(1);
+        }
+    };
+    stepOverBlanks();
+    if (isAttributeCodeAt(text, 0)) text.remove_prefix(kAttributeCodeSize);
+    if (text.size() >= kAttributeCodeSize && isAttributeCodeAt(text, text.size() - kAttributeCodeSize)) {
+        text.remove_suffix(kAttributeCodeSize);
+    }
+    stepOverBlanks();
+    return text;
+}
+
+}  // namespace
+
+void clearTranslations() {
+    const std::lock_guard lock(tableLock);
+    table.clear();
+}
+
+void addTranslation(std::string_view source, std::string_view translation) {
+    const std::lock_guard lock(tableLock);
+    if (!source.empty()) table.emplace(source, translation);
+}
+
+bool hasTranslation(std::string_view text) {
+    const std::lock_guard lock(tableLock);
+    return table.contains(coreOf(text, OuterBlanks::SteppedOver));
+}
+
+std::string translateText(std::string_view text, OuterBlanks blanks) {
+    std::string translated(text);
+    const std::lock_guard lock(tableLock);
+    if (table.empty()) return translated;
+    const std::string_view core = coreOf(text, blanks);
+    if (const auto entry = table.find(core); entry != table.end()) {
+        translated.replace(core.data() - text.data(), core.size(), entry->second);
+    }
+    return translated;
+}
+
+}  // namespace tuvak::inline screen

@@ -1,0 +1,136 @@
+#include "screen/window_record.h"
+
+#include <array>
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "host/display.h"
+#include "runtime/code_page.h"
+#include "screen/cursor.h"
+#include "screen/screen_state.h"
+
+namespace tuvak::inline screen {
+namespace {
+
+std::array<WindowRecord, kWindowRecordCount>& records() {
+    static std::array<WindowRecord, kWindowRecordCount> table;
+    return table;
+}
+
+std::atomic<int> currentRecord = 0;
+
+/// The thread's update bracket, and what has changed in each record since it opened.
+struct UpdateBracket {
+    bool open = false;
+    std::array<PixelRect, kWindowRecordCount> changed;
+};
+thread_local UpdateBracket bracket;
+
+void present(WindowRecord& record, PixelRect area) {
+    area = area.intersected(record.canvas.bounds());
+    if (area.empty() || !record.inUse) return;
+    const Picture& picture = record.canvas.pixels();
+    host::display().present(record.number, {picture.pixels().data(), {picture.size().height, picture.size().width}},
+                            {area.top, area.left, area.height, area.width});
+}
+
+}  // namespace
+
+WindowRecord& windowRecord(int number) { return records().at(number); }
+WindowRecord& currentWindowRecord() { return records()[currentRecord]; }
+
+void selectWindowRecord(int number) {
+    if (number >= 0 && number < kWindowRecordCount) currentRecord = number;
+}
+
+WindowRecord& initWindowRecord(int number, PixelSize size) {
+    WindowRecord& record = windowRecord(number);
+    record = {.number = number};
+    if (number != 0) record.palette = windowRecord(0).palette;
+    selectWindowRecord(number);
+    if (size.height > 0 && size.width > 0) resizeScreen(record, size);
+    return record;
+}
+
+void resizeScreen(WindowRecord& record, PixelSize size) {
+    const ScreenState& screen = screenState();
+    const PixelSize cell = toPixels(Size{screen.cell.height, screen.cell.width});
+    const bool seen = host::display().hasWindows() || screen.graphicScreen;
+    record.inUse = true;
+    record.canvasSetAside.reset();
+    record.canvas = Canvas(size, cell, seen ? Canvas::Painting::AtOnce : Canvas::Painting::WhenLookedAt);
+    record.screenSize = toTenths(size);
+    record.textSize = {size.height / record.canvas.cellSize().height, size.width / record.canvas.cellSize().width};
+    host::display().setCellSize({cell.height, cell.width});
+    invalidateScreenRect(record, record.canvas.bounds());
+}
+
+bool useTemporaryBitmap(PixelSize size, Rgb background) {
+    constexpr int kWidthStep = 4;
+    if (!isPictureSizeAllowed(size)) return false;
+    WindowRecord& record = currentWindowRecord();
+    try {
+        Canvas temporary({size.height, roundedUp(size.width, kWidthStep)}, record.canvas.cellSize(),
+                         Canvas::Painting::AtOnce);
+        temporary.pixels().fill(temporary.bounds(), background);
+        std::swap(record.canvas, temporary);
+        if (!record.canvasSetAside) record.canvasSetAside = std::move(temporary);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    invalidateWholeScreen();
+    return true;
+}
+
+void dropTemporaryBitmap() {
+    WindowRecord& record = currentWindowRecord();
+    if (!record.canvasSetAside) return;
+    record.canvas = *std::exchange(record.canvasSetAside, std::nullopt);
+    invalidateWholeScreen();
+}
+
+void invalidateScreenRect(WindowRecord& record, PixelRect area) {
+    if (!host::display().hasWindows()) return;
+    if (bracket.open) {
+        bracket.changed[record.number] = bracket.changed[record.number].united(area);
+    } else {
+        present(record, area);
+    }
+}
+
+void invalidateScreenRect(PixelRect area) { invalidateScreenRect(currentWindowRecord(), area); }
+void invalidateWholeScreen() { invalidateScreenRect(currentWindowRecord().canvas.bounds()); }
+
+void requestScreenUpdate() {
+    if (bracket.open || !screenState().graphicScreen || !threadDrawsOnScreen()) return;
+    bracket.open = true;
+    updateCaret();
+}
+
+void flushScreenUpdate() {
+    if (!std::exchange(bracket.open, false)) return;
+    for (WindowRecord& record : records()) present(record, std::exchange(bracket.changed[record.number], {}));
+    updateCaret();
+}
+
+bool isScreenUpdatePending() { return bracket.open; }
+
+ScreenUpdate::ScreenUpdate() : nested_(bracket.open) {
+    if (threadDrawsOnScreen()) bracket.open = true;
+}
+
+std::string screenText() {
+    const Canvas& canvas = currentWindowRecord().canvas;
+    std::u16string text;
+    for (int row = 0; row < canvas.cellCount().height; ++row) {
+        for (int column = 0; column < canvas.cellCount().width; ++column) {
+            text += canvas.cellAt({row, column}).character;
+        }
+        while (text.ends_with(u' ')) text.pop_back();
+        text += u'\n';
+    }
+    return utf16ToUtf8(text);
+}
+
+}  // namespace tuvak::inline screen
