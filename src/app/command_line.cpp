@@ -11,10 +11,7 @@ namespace {
 
 constexpr int kHighestStation = 999;
 
-/// Stands for a blank inside one argument of a program.
-constexpr char kHardBlank = 2;
-
-/// The words from one that begins with "@" to one that ends with it are one quoted argument.
+/// The words from one that begins with "@" to one that ends with it are one argument.
 std::vector<std::string> joinAtQuotes(const std::vector<std::string_view>& words) {
     std::vector<std::string> arguments;
     for (auto word = words.begin(); word != words.end(); ++word) {
@@ -24,8 +21,7 @@ std::vector<std::string> joinAtQuotes(const std::vector<std::string_view>& words
             const auto last = std::find_if(word->size() > 1 ? word : word + 1, words.end(), closes);
             if (last != words.end()) {
                 while (word != last) argument += ' ' + fromUtf8(*++word);
-                std::ranges::replace(argument, ' ', kHardBlank);
-                argument.front() = argument.back() = '"';
+                argument = argument.substr(1, argument.size() - 2);
             }
         }
         arguments.push_back(std::move(argument));
