@@ -1,0 +1,3 @@
+wrcmp /sr source
+ren source.cmp input.cmp
+bye

@@ -1,0 +1,5 @@
+%cpo
+goods
+%
+ren goods.rdf stored.rdf
+bye

@@ -1,0 +1,83 @@
+// The libFuzzer target. It runs in a directory that tests/fuzz/targets.py has prepared: the first byte of an input
+// picks one of the files named in TUVAK_FUZZ_FILES, the rest takes that file's place, and "use.prg" is run.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/wiring.h"
+#include "host/display.h"
+#include "host/testing.h"
+#include "interp/interpreter_thread.h"
+#include "runtime/code_page.h"
+#include "runtime/files/directory.h"
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
+#include "screen/input/input_queue.h"
+#include "screen/input/polling.h"
+#include "screen/screen_fonts.h"
+#include "screen/screen_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tuvak;
+
+fs::path home;
+std::map<fs::path, std::string> pristineFiles;
+std::vector<std::string> damagedNames;
+
+void store(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+void restoreDirectory() {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(home)) fs::remove_all(entry.path(), ignored);
+    for (const auto& [path, bytes] : pristineFiles) store(path, bytes);
+    changeDirectory(configuredSettings().paths.startDirectory);
+    virtualFilesClear();
+}
+
+void startAfresh() {
+    settings() = configuredSettings();
+    selectCodePage(settings().text.codePage);
+    runState() = {};
+    resetAttention();
+    host::installDisplay(host::openConsoleDisplay(inputQueue(), ""));
+    chooseTextModeFont();
+    initScreen(0x0F, 0x07);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    home = fs::current_path();
+    for (const auto& entry : fs::directory_iterator(home)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        pristineFiles[entry.path()].assign(std::istreambuf_iterator<char>(file), {});
+    }
+    std::istringstream names(std::getenv("TUVAK_FUZZ_FILES"));
+    damagedNames.assign(std::istream_iterator<std::string>(names), {});
+
+    host::confineTo(home.string());
+    host::setRetryPauseMilliseconds(0);
+    wireFloors();
+    installScreenErrorDisplay();
+    settings().paths.startDirectory = getCurrentDirectory() + '\\';
+    configuredSettings() = settings();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    restoreDirectory();
+    store(home / damagedNames[data[0] % damagedNames.size()], {reinterpret_cast<const char*>(data) + 1, size - 1});
+    startAfresh();
+    runInterpreter({.arguments = {"use"}});
+    return 0;
+}

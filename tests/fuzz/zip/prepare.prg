@@ -1,0 +1,3 @@
+pip packed.zip=*.txt/cm
+del *.txt
+bye

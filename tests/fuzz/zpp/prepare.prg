@@ -1,0 +1,3 @@
+pip packed.zpp=*.txt/cm
+del *.txt
+bye
