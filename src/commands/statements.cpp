@@ -1,4 +1,5 @@
 #include "commands/statements.h"
+#include "commands/data_files/data_file_statements.h"
 
 #include "commands/binary_files.h"
 #include "commands/file_commands.h"
@@ -21,6 +22,7 @@ void registerStatements(StatementRegistry& statements) {
     registerCompilerStatements(statements);
     registerTextTestStatements(statements);
     registerVariableStatements(statements);
+    registerDataFileStatements(statements);
 }
 
 }  // namespace tuvak::inline commands

@@ -111,6 +111,7 @@ struct TableSettings {
     bool oldFormat = false;                ///< `.oldrda`, `.newrda`
     std::vector<std::string> secretNames;  ///< `.secret`
     bool trailer = false;                  ///< every new definition gets a record trailer
+    int64_t unsortedLimit = 0;             ///< `_setunsort`
     int recordCheck = 1;  ///< a bad check word is 0 ignored, 1 an error, 2 a silent failure of the read
 };
 
@@ -188,6 +189,7 @@ struct PathSettings {
     std::string startDirectory;  ///< with its drive and a final backslash
     std::string programSearchPath = "\\zorovuro;c:\\zorovuro;\\tr;c:\\tr;";
     std::string startPathList;  ///< where the key assignment files are looked for
+    std::string helpFile;       ///< `_sethlp`
     std::string configFile = "init5w";
     std::string printerDriverFile = "prn5w";
     std::string graphicsFontFile = "graf5w";
@@ -227,7 +229,7 @@ struct Configuration {
     std::vector<std::array<int, 3>> paletteTriples;
     std::vector<ColourSet> colourSets;
     std::array<uint16_t, 64> switches{};
-    std::array<int, 30> options{};  ///< those behind "::" on the switch line
+    std::array<int, 41> options{};  ///< those behind "::" on the switch line, and the further ones of `_mode`
     std::array<KeyHintBar, 3> keyHintBars;
     KeyAssignments keyAssignments;
 

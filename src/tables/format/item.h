@@ -153,6 +153,8 @@ struct ItemDescriptor {
     std::vector<GroupStep> path;
     /// Which node of that path is meant, from 0: the elements of an array are repeated nodes.
     int occurrence = 0;
+    /// Whose occurrences are counted: the item's own (0), or those of the group so many steps above it.
+    int repeatedAbove = 0;
 
     TextKind textKind() const { return static_cast<TextKind>(subtype); }
     DecimalKind decimalKind() const { return static_cast<DecimalKind>(subtype); }

@@ -174,19 +174,19 @@ void resetValueTree(Record& tree) {
     tree.resize(2 * kHead);
 }
 
-void storeItemValue(Record& tree, std::span<const GroupStep> path, RecordView value, int occurrence) {
+void storeItemValue(Record& tree, std::span<const GroupStep> path, RecordView value, int occurrence,
+                    int repeatedAbove) {
     if (path.empty()) return;
     if (!ValueNode::root(tree)) resetValueTree(tree);
-    std::size_t parent = 0;
     std::size_t offset = 0;
     for (const GroupStep& step : path) {
-        parent = offset;
+        const std::size_t parent = offset;
         const auto child = findChildNodeById(*ValueNode::at(tree, parent), step.id);
         offset = child ? child->offset() : insertInOrder(tree, parent, step);
-    }
-    for (int i = 0; i < occurrence; ++i) {
-        const auto next = nextOccurrenceNode(*ValueNode::at(tree, offset));
-        offset = next ? next->offset() : insertInOrder(tree, parent, path.back());
+        for (int left = &path.back() - &step == repeatedAbove ? occurrence : 0; left > 0; --left) {
+            const auto next = nextOccurrenceNode(*ValueNode::at(tree, offset));
+            offset = next ? next->offset() : insertInOrder(tree, parent, step);
+        }
     }
     replaceNodeValue(tree, offset, value);
 }

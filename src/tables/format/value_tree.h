@@ -68,7 +68,8 @@ void resetValueTree(Record& tree);
 
 /// Sets the value of an occurrence (from 0) of the item at the end of `path` (`ItemDescriptor::path`),
 /// making the nodes that are missing.
-void storeItemValue(Record& tree, std::span<const GroupStep> path, RecordView value, int occurrence = 0);
+void storeItemValue(Record& tree, std::span<const GroupStep> path, RecordView value, int occurrence = 0,
+                    int repeatedAbove = 0);
 /// Replaces the own value of the node at `offset`.
 void replaceNodeValue(Record& tree, std::size_t offset, RecordView value);
 

@@ -57,9 +57,11 @@ void resizeVariableText(const ItemDescriptor& item, RecordView bytes, RecordSpan
 }
 
 std::optional<ValueNode> nodeOf(const ItemDescriptor& item, RecordView tree) {
-    auto node = findValueNode(tree, item.id());
+    auto node = findValueNode(tree, item.path[item.path.size() - 1 - item.repeatedAbove].id);
     for (int i = 0; node && i < item.occurrence; ++i) node = nextItemOccurrence(*node);
-    return node;
+    if (!node || item.repeatedAbove == 0) return node;
+    const auto inner = findValueNode(node->subtree(), item.id());
+    return inner ? ValueNode::at(tree, node->offset() + inner->offset()) : std::nullopt;
 }
 
 /// Of a grouped text only the node's own bytes count, also for a key over a part of it.
@@ -77,7 +79,8 @@ void storeGroupedBytes(const ItemDescriptor& item, RecordView bytes, RecordRef r
         std::memmove(record.bytes.data() + (node->value().data() - record.bytes.data()), bytes.data(), bytes.size());
     } else if (record.whole && item.shift == 0) {
         if (node) return replaceNodeValue(*record.whole, node->offset(), bytes);
-        storeItemValue(*record.whole, item.path, Record(bytes.begin(), bytes.end()), item.occurrence);
+        storeItemValue(*record.whole, item.path, Record(bytes.begin(), bytes.end()), item.occurrence,
+                       item.repeatedAbove);
     }
 }
 
