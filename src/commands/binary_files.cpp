@@ -225,6 +225,7 @@ std::string dumpLine(std::uint64_t offset, std::string_view bytes, DumpLayout la
     for (ByteReader words(bytes); words.remaining() >= layout.unitSize;) {
         line += layout.unitSize == 2 ? fmt::format("{:06} ", words.i16()) : fmt::format("{:010} ", words.u32());
     }
+    line.pop_back();
     return line;
 }
 

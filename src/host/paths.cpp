@@ -142,7 +142,8 @@ std::optional<std::string> spellingOnDisk(const std::string& directory, const st
     const std::string wanted = foldCase(component);
     std::optional<std::string> found;
     while (const dirent* entry = ::readdir(listing)) {
-        if (foldCase(entry->d_name) == wanted && (!found || entry->d_name < *found)) found = entry->d_name;
+        const std::string_view name = entry->d_name;
+        if (name.size() == wanted.size() && foldCase(name) == wanted && (!found || name < *found)) found = name;
     }
     ::closedir(listing);
     return found;

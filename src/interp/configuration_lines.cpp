@@ -184,6 +184,7 @@ void parseSwitchConfigLine(std::string_view text) {
     live.language.repeatedSubstitution = switches[kSubstitutionSwitch] == 2;
     if (line.reaches(6)) live.run.breakAllowed = switches[kBreakSwitch] != 0;
     live.screen.largeToolbar = switches[kLargeToolbarSwitch] != 0;
+    live.files.checkNameCase = line[54] == '!';
     live.files.deleteRetries = line[62] == 'W';
 }
 

@@ -18,6 +18,7 @@ public:
     /// The error reported since the last call; the run then goes on.
     Error take() {
         runState().status = RunStatus::Running;
+        runState().lastError = 0;
         return std::exchange(error_, Error::None);
     }
 

@@ -51,7 +51,6 @@ bool succeeded(const FileBlock& block, FileStatus status, Error error) {
 std::optional<std::size_t> readReporting(FileBlock& block, std::span<char> buffer, std::uint64_t offset,
                                          Reading reading, Cipher cipher) {
     if (!fileBlockWritePending(block)) return std::nullopt;
-    if (reading == Reading::Direct) fileClient().checkRunTimeLimit();
     std::size_t count = 0;
     const FileStatus status = retryWhileLocked([&] {
         const auto result = Internals::read(block, buffer, offset, reading);

@@ -18,9 +18,6 @@ public:
     /// turns on a name. The first may wait.
     virtual void acquireThreadFileName(std::string_view /*name*/, host::Share /*share*/) {}
     virtual void releaseThreadFileName(std::string_view /*name*/) {}
-
-    /// Called before a read from disk; abandons the statement when the program's time is up.
-    virtual void checkRunTimeLimit() {}
 };
 
 /// The client must outlive its use; `nullptr` puts back the one that does nothing.

@@ -3,6 +3,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_client.h"
 #include "runtime/files/open_files.h"
+#include "runtime/scoped.h"
 
 namespace tuvak::inline runtime {
 namespace {
@@ -30,9 +31,9 @@ Error reasonFor(FileStatus status) {
     }
 }
 
-std::string describe(std::string_view name, Error error) {
+std::string describe(std::string_view name, Error error, FileStatus cause) {
     std::string text = std::string(name) + ' ' + errorText(error);
-    if (const Error reason = reasonFor(lastStatus); reason != Error::None) text += ' ' + errorText(reason);
+    if (const Error reason = reasonFor(cause); reason != Error::None) text += ' ' + errorText(reason);
     return text;
 }
 
@@ -60,14 +61,16 @@ void reportFileErrorByName(std::string_view name, Error error) {
     if (aborted() && name == lastAttempt.reportedName) return;
     lastAttempt.reportedName = name;
 
-    const std::string text = describe(name, error);
-    const FileStatus cause = lastStatus;
-    const std::string attempted = lastAttempt.name;
+    // Reporting opens files of its own.
+    const std::string file(name);
+    const ScopedValue keepStatus(lastStatus, lastStatus);
+    const ScopedValue keepName(lastAttempt.name, lastAttempt.name);
+    const std::string text = describe(file, error, lastStatus);
     if (runningProgram().errorHandler() != RunningProgram::Handler::None) {
         if (!aborted()) runningProgram().storeErrorText(text);
         handleRuntimeError(error);
     } else {
-        historyAppend(error, Error::None, name);
+        historyAppend(error, Error::None, file);
         errorDisplay().reveal();
         errorDisplay().writeLine(text);
         if (error != Error::NonFatalNotice) {
@@ -76,16 +79,13 @@ void reportFileErrorByName(std::string_view name, Error error) {
             runState().lastError = errorNumber(error);
         }
     }
-    // Reporting opens files of its own.
-    lastStatus = cause;
-    lastAttempt.name = attempted;
 }
 
 void reportFileError(const FileBlock& block, Error error) {
     reportFileErrorByName(block.isOpen() ? block.name() : "?", error);
 }
 
-void reportCurrentFileError(Error error) { reportFileErrorByName(std::string(lastFileName()), error); }
+void reportCurrentFileError(Error error) { reportFileErrorByName(lastFileName(), error); }
 
 void setFileClient(FileClient* client) { currentClient = client ? client : &idleClient; }
 FileClient& fileClient() { return *currentClient; }

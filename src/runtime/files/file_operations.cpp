@@ -20,7 +20,8 @@ namespace {
 template <class Change>
 bool changeOnDisk(const std::string& source, const std::string& target, Change change) {
     FileStatus status = change();
-    if (isLockedStatus(status) && settings().files.openRetries && !isHeldByCaller(source) && !isHeldByCaller(target)) {
+    const bool retries = settings().files.openRetries || settings().files.deleteRetries;
+    if (isLockedStatus(status) && retries && !isHeldByCaller(source) && !isHeldByCaller(target)) {
         status = retryWhileLocked(change);
     }
     return noteFileStatus(status);

@@ -485,7 +485,7 @@ TablePtr openOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition,
         if (!completeDefinition(*adjusted)) return nullptr;
         definition = std::move(adjusted);
     }
-    if (header->hasPageMap && mode != OpenMode::Read) file->keepPageStamps(header->pageMapOffset);
+    if (header->hasPageMap && mode != OpenMode::Read) file->keepPageStamps(header->pageMapOffset, header->pageSizeCode);
     return std::make_unique<OwnTable>(std::move(file), std::move(definition), mode, *header);
 }
 

@@ -7,7 +7,6 @@
 #include "host/clock.h"
 #include "host/testing.h"
 #include "runtime/error_report.h"
-#include "runtime/files/file_client.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_ranges.h"
 #include "runtime/settings.h"
@@ -140,7 +139,6 @@ bool TableFile::waitForLock(ByteRange range, LockWait wait) {
             writeErrorText(name_ + ' ' + errorText(Error::FileBusy));
             beep();
         }
-        fileClient().checkRunTimeLimit();
         if (attentionNeeded()) serveAttention();
         if (aborted() || shutdownRequested()) return fail(Error::FileBusy);
         since = host::tickMilliseconds();

@@ -36,7 +36,7 @@ public:
     void setCipher(std::uint16_t keyWord, std::uint16_t accessCode);
     bool isEnciphered() const { return block_->accessCode != 0; }
     /// Makes every write raise the change counters of the pages, which lie at `offset`.
-    void keepPageStamps(std::uint64_t offset) { block_->keepPageStamps(offset); }
+    void keepPageStamps(std::uint64_t offset, std::uint16_t pageCode) { block_->keepPageStamps(offset, pageCode); }
 
     /// False, without a report, when the file ends before `bytes` is full.
     bool read(std::uint64_t offset, RecordSpan bytes);

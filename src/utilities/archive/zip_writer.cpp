@@ -11,6 +11,7 @@
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "screen/attention.h"
 #include "screen/progress.h"
 #include "utilities/archive/extraction.h"
 #include "utilities/archive/scrambling.h"
@@ -154,6 +155,8 @@ bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName
     ArchiveWriter writer(work);
     DeferredError fault;
     for (const ZipSource& source : sources) {
+        if (attentionNeeded()) serveAttention();
+        if (aborted()) return false;
         showProgress(&source - sources.data(), std::ssize(sources));
         const auto facts = dirFindOne(source.path);
         FileBlock input;

@@ -4,6 +4,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
 #include "runtime/settings.h"
+#include "screen/attention.h"
 #include "screen/channels.h"
 #include "screen/dialogs.h"
 #include "utilities/archive/scrambling.h"
@@ -160,6 +161,8 @@ bool copyFiles(FileJob& job, const std::vector<SourceFile>& sources) {
     std::vector<std::string> targets;
     for (const SourceFile& source : sources) targets.push_back(job.targetOf(source));
     for (std::size_t first = 0, end = 0; first < sources.size(); first = end) {
+        if (attentionNeeded()) serveAttention();
+        if (aborted()) return false;
         end = first + 1;
         while (joins && end < sources.size() && targets[end] == targets[first]) ++end;
         if (copyTo(job, Sources(sources).subspan(first, end - first), targets[first]) == Outcome::Stop) return false;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "host/clock.h"
-#include "interp/argument_scanner.h"
 #include "interp/scanner.h"
 #include "interp/statement_line.h"
 #include "runtime/coded_text.h"
@@ -159,7 +159,8 @@ std::optional<Recoding> recodingOf(std::string_view code) {
 
 /// Applies a switch that only modifies the operation; false for any other.
 bool applyModifier(FileRequest& request, std::string_view code, std::string_view value, bool isLast) {
-    const int number = std::clamp(ArgumentScanner(value).argReadDecimal().value, -100'000, 100'000);
+    std::int16_t number = 0;
+    std::from_chars(value.begin(), value.end(), number);
     if (code == "tr") {
         request.walkTrees = true;
     } else if (code == "ad") {

@@ -163,7 +163,7 @@ bool MultiIndexFile::readTrees(OpenMode mode) {
     const TableHeader& first = trees_.front().header();
     if (mark == kMappedMark && mode != OpenMode::Read &&
         file_->reaches(std::uint64_t{first.pageMapOffset} + kMapBytes)) {
-        file_->keepPageStamps(first.pageMapOffset);
+        file_->keepPageStamps(first.pageMapOffset, first.pageSizeCode);
     }
     return applyCipher(*file_, {first.cipher, first.cipherKey});
 }
