@@ -4,6 +4,7 @@
 #include "commands/binary_files.h"
 #include "commands/file_commands.h"
 #include "commands/program/program_statements.h"
+#include "commands/settings/settings_statements.h"
 #include "commands/text_files.h"
 #include "commands/text_tests.h"
 #include "commands/variable_statements.h"
@@ -23,6 +24,7 @@ void registerStatements(StatementRegistry& statements) {
     registerTextTestStatements(statements);
     registerVariableStatements(statements);
     registerDataFileStatements(statements);
+    registerSettingsStatements(statements);
 }
 
 }  // namespace tuvak::inline commands

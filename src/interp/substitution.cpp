@@ -124,7 +124,7 @@ std::string formatSubject(const Subject& subject, const ValueFormat& format) {
     } else {
         subject.field->record->appendFormatted(subject.field->field, isText ? 0 : format.widthCode(), text);
     }
-    layOut(text, format);
+    if (!std::holds_alternative<bool>(subject.value) || text.size() > 1) layOut(text, format);
     // A number is never cut: that would show another number.
     if (isText && format.width != 0 && displayWidth(text) > format.width) {
         std::size_t end = 0;

@@ -146,6 +146,7 @@ struct ClockOptions {
     std::uint16_t attribute = 0;  ///< 0: that of the bottom line
 };
 void setClock(const ClockOptions& options);
+bool clockIsShown();
 
 /// Key files. Names are those of the language; the functions return false when the file cannot be opened.
 bool openKeyInputFile(std::string_view name);

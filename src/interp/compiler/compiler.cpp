@@ -71,6 +71,7 @@ std::string_view missingEndMessage(RawBlock block) {
     switch (block) {
         case RawBlock::Data: return "Chybí .disable data za {:6}. řádkem";
         case RawBlock::Macro: return "Chybí .end_macro za {:6}. řádkem";
+        case RawBlock::NameList: return "Chybí .end_assign za {:6}. řádkem";
         case RawBlock::ButtonBar: return "Chybí .etb za {:6}. řádkem";
         case RawBlock::Panel: return "Chybí .epl za {:6}. řádkem";
         case RawBlock::Menu: return "Chybí koncový $ za posledním pdmenc/pdmenw na {:6}. řádku";

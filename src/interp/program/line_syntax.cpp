@@ -59,6 +59,7 @@ RawBlock rawBlockAfter(Keyword keyword, std::string_view arguments) {
     arguments = withoutTrailingBlanks(withoutLeadingBlanks(arguments));
     if (is(".edt") || (is(".enable") && startsWithNoCase(arguments, "data"))) return RawBlock::Data;
     if (is(".macro") && !arguments.starts_with('#')) return RawBlock::Macro;
+    if (is(".assign") && !arguments.starts_with('-')) return RawBlock::NameList;
     if (is(".btb")) return RawBlock::ButtonBar;
     if (is(".bpl")) return RawBlock::Panel;
     if (keyword.group == KeywordGroup::Utility || is("_vstbegin") || is("%mnu")) return RawBlock::Parameters;
@@ -75,6 +76,7 @@ bool closesRawBlock(RawBlock block, std::string_view line) {
             return startsWithNoCase(text, ".ddt") || startsWithNoCase(text, ".disable data") ||
                    isOneOf(matchKeyword(text).keyword, {".close"});
         case RawBlock::Macro: return startsWithNoCase(text, ".end_macro");
+        case RawBlock::NameList: return startsWithNoCase(text, ".end_assign");
         case RawBlock::ButtonBar: return startsWithNoCase(text, ".etb");
         case RawBlock::Panel: return startsWithNoCase(text, ".epl");
         case RawBlock::Parameters: return text.starts_with('%');

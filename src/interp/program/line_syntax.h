@@ -46,6 +46,7 @@ enum class RawBlock {
     None,
     Data,        ///< .enable data, .edt
     Macro,       ///< .macro
+    NameList,    ///< .assign
     ButtonBar,   ///< .btb
     Panel,       ///< .bpl
     Parameters,  ///< The answers of a utility.

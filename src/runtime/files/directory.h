@@ -27,6 +27,15 @@ inline constexpr std::string_view kVirtualPrefix = "<>";
 /// Whether the name begins "<>", or has no drive while the in-memory area is the current directory.
 bool isVirtualFileName(std::string_view name);
 
+struct OpenFileEntry {
+    std::string name;
+    bool writable = false;
+    int uses = 0;
+};
+
+/// The files that this process holds open, in the order in which they were opened.
+std::vector<OpenFileEntry> openFileList();
+
 /// Names of all in-memory files.
 std::vector<std::string> virtualFilesList();
 /// Drops all in-memory files; one that is open lives on without its name until it is closed.

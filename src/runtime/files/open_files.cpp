@@ -81,6 +81,7 @@ struct OpenFiles {
     /// Only the main thread shares its opens. The other threads stand to it, and to each other, as stations do.
     std::map<host::FileId, std::shared_ptr<DiskFile>> ofMainThread;
     std::map<std::string, std::shared_ptr<VirtualFile>> virtualFiles;
+    std::vector<std::pair<const SharedFile*, OpenFileEntry>> inUse;
 };
 
 OpenFiles& table() {
@@ -93,7 +94,11 @@ bool inMainThread() { return runState().threadNumber == kMainThreadNumber; }
 std::string virtualKey(std::string_view name) { return host::foldCase(toUtf8(name.substr(kVirtualPrefix.size()))); }
 
 /// The table is locked.
-Result<FilePointer> beginUse(FilePointer file) {
+Result<FilePointer> beginUse(FilePointer file, const std::string& name, Access access) {
+    auto& inUse = table().inUse;
+    auto listed = std::ranges::find(inUse, file.get(), [](const auto& entry) { return entry.first; });
+    if (listed == inUse.end()) listed = inUse.emplace(listed, file.get(), OpenFileEntry{name});
+    listed->second.writable |= access == Access::ReadWrite;
     ++file->uses;
     ++table().uses;
     return file;
@@ -118,7 +123,7 @@ Result<FilePointer> acquireVirtualFile(const std::string& name, Access access, S
     if (file.uses > 0 && (share == Share::None || (share == Share::Read && file.writing))) return Status::Sharing;
     if (creation == Creation::CreateOrEmpty) file.truncate(0);
     file.writing |= access == Access::ReadWrite;
-    return beginUse(found->second);
+    return beginUse(found->second, name, access);
 }
 
 /// The main thread's open of the file, if the main thread asks. The table is locked.
@@ -136,13 +141,13 @@ Result<FilePointer> acquireDiskFile(const std::string& hostName, Access access, 
         if (creation == Creation::CreateNew) return Status::Exists;
         if (share == Share::None) return Status::Sharing;
         const Status status = access == Access::ReadWrite ? own->gainWriteAccess(hostName, share) : Status::Ok;
-        return status == Status::Ok ? beginUse(own) : status;
+        return status == Status::Ok ? beginUse(own, fromUtf8(hostName), access) : status;
     }
     auto opened = host::File::open(hostName, access, share, creation);
     if (!opened) return opened.status();
     const auto file = std::make_shared<DiskFile>(std::move(*opened), access, share);
     if (inMainThread()) table().ofMainThread[file->id()] = file;
-    return beginUse(file);
+    return beginUse(file, fromUtf8(hostName), access);
 }
 
 }  // namespace
@@ -164,8 +169,16 @@ FileRelease releaseFile(FilePointer file) {
     --table().uses;
     if (--file->uses > 0) return {};
     std::erase_if(table().ofMainThread, [&](const auto& entry) { return entry.second == file; });
+    std::erase_if(table().inUse, [&](const auto& entry) { return entry.first == file.get(); });
     const bool locksWereLeft = file->dropLocks();
     return {file->close(), locksWereLeft};
+}
+
+std::vector<OpenFileEntry> openFileList() {
+    const std::lock_guard lock(table().mutex);
+    std::vector<OpenFileEntry> list;
+    for (const auto& [file, entry] : table().inUse) list.push_back({entry.name, entry.writable, file->uses});
+    return list;
 }
 
 bool isHeldByCaller(const std::string& name) {

@@ -149,6 +149,8 @@ void setWaitDeadline() {
     if (timeLimit.perStatement) startTimeLimit();
 }
 
+bool clockIsShown() { return screenClock.options.mode != ClockMode::Off; }
+
 void setClock(const ClockOptions& options) {
     screenClock = {options, Clock::now(), Clock::now()};
     serveClock();

@@ -17,6 +17,6 @@ a?=?x,b?=?missing
 ;unset 'a' 'b'
 .ver 1
 .es
-a?=(no && no || yes),b?=(yes || missing == 1),c?=(no || yes && yes)
-;old rule 'a' 'b' 'c'
+.ifnot(no && no || yes) ;old rule: false before and decides
+.if(yes || missing == 1) ;old rule: true before or decides
 bye

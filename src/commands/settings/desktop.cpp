@@ -1,0 +1,177 @@
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <array>
+
+#include "commands/settings/settings_statements.h"
+#include "host/desktop_folders.h"
+#include "host/system.h"
+#include "interp/expressions.h"
+#include "interp/references.h"
+#include "interp/scanner.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/letters.h"
+#include "runtime/settings.h"
+#include "runtime/shell.h"
+#include "screen/channels.h"
+#include "screen/clipboard.h"
+#include "screen/main_window.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+/// With "!" a file is in the code page that other programs of the desktop write, and not in ours.
+CodePage readFilePage(InterpreterContext& context) {
+    return context.line.accept('!') ? CodePage::Windows1250 : internalCodePage();
+}
+
+/// .putclip [!] file
+Action putFileOnClipboard(InterpreterContext& context) {
+    const CodePage page = readFilePage(context);
+    const auto name = readWordArgument(context);
+    auto text = name ? readWholeFile(*name) : std::nullopt;
+    if (!text) {
+        if (!aborted()) reportFileErrorByName(*name, Error::FileNotFound);
+        return Action::Failed;
+    }
+    std::ranges::replace_if(*text, isAttributeSwitch, '\t');
+    clipboardPutWideText(textToUtf16(*text, page));
+    return Action::Continue;
+}
+
+/// .getclip [!] [-] file; with "-" every character takes one byte.
+Action getClipboardIntoFile(InterpreterContext& context) {
+    constexpr char16_t kNoBreakSpace = 0xA0;
+    const CodePage page = readFilePage(context);
+    const bool bytesOnly = context.line.accept('-');
+    const auto name = readWordArgument(context);
+    if (!name) return Action::Failed;
+    std::u16string text = clipboardGetWideText();
+    if (bytesOnly) std::ranges::replace(text, kNoBreakSpace, u' ');
+    return continueIf(writeWholeFile(*name, bytesOnly ? utf16ToCodePage(text, page) : utf16ToText(text, page)));
+}
+
+Action putTextOnClipboard(InterpreterContext& context) {
+    const auto text = expandTextArgument(context);
+    if (text) clipboardPutText(*text);
+    return continueIf(text.has_value());
+}
+
+struct NamedFolder {
+    std::string_view name;
+    std::string_view number;
+    /// None where this system has no such folder.
+    std::optional<host::Folder> folder;
+};
+
+constexpr NamedFolder kNamedFolders[] = {
+    {"desktop", "00", host::Folder::Desktop},
+    {"programs", "02", host::Folder::Applications},
+    {"personal", "05", host::Folder::Documents},
+    {"favorites", "06", std::nullopt},
+    {"", "07", host::Folder::Autostart},
+    {"startmenu", "11", host::Folder::Applications},
+    {"", "16", host::Folder::Desktop},
+    {"fonts", "20", host::Folder::Fonts},
+    {"", "26", host::Folder::Settings},
+    {"", "28", host::Folder::LocalData},
+    {"windows", "36", std::nullopt},
+    {"program_files", "38", host::Folder::Installed},
+    {"", "40", host::Folder::Home},
+};
+
+/// The folder of a name or of a number of two digits; empty if there is none. An unknown name is that of the programs.
+std::string getSystemFolder(std::string_view name) {
+    if (equalsNoCase(name, "temp")) return fromHostName(host::temporaryDirectory());
+    const bool isNumber = name.size() == 2;
+    std::optional<host::Folder> folder;
+    if (!isNumber) folder = host::Folder::Applications;
+    for (const NamedFolder& known : kNamedFolders) {
+        if (!name.empty() && equalsNoCase(name, isNumber ? known.number : known.name)) folder = known.folder;
+    }
+    return folder ? fromHostName(host::standardFolder(*folder)) : "";
+}
+
+/// .get_syspath variable, folder
+Action getSystemPath(InterpreterContext& context) {
+    const auto target = parseNameArgument(context);
+    context.line.accept(',');
+    const auto name = target ? readWordArgument(context) : std::nullopt;
+    return continueIf(name && assignVariable(context, *target, getSystemFolder(*name)));
+}
+
+/// additem folder[\subfolder], name, icon, program, working directory, arguments, description
+Action createShortcut(InterpreterContext& context) {
+    std::array<std::string, 7> texts;
+    for (std::string& text : texts) {
+        if (statementRest(context)) text = expandTextArgument(context).value_or("");
+        if (aborted()) return Action::Failed;
+        context.line.accept(',');
+    }
+    const auto& [place, name, icon, target, directory, arguments, description] = texts;
+    std::string folder = getSystemFolder(place.substr(0, place.find('\\')));
+    if (folder.empty() || name.empty()) return fail(Error::CannotOpenForWriting);
+    if (const std::size_t last = place.rfind('\\'); last != std::string::npos) folder += place.substr(last);
+    makeDirectories(folder);
+    const host::Shortcut shortcut{toUtf8(name),      toHostName(icon),      toHostName(target),
+                                  toUtf8(arguments), toHostName(directory), toUtf8(description)};
+    return continueIf(
+        writeWholeFile(folder + '\\' + name + std::string(host::kShortcutExtension), host::shortcutFileText(shortcut)));
+}
+
+Action playSound(InterpreterContext& context) {
+    const auto name = readWordArgument(context);
+    if (!name) return Action::Failed;
+    if (!fileAttributes(*name)) {
+        reportFileErrorByName(*name, Error::CannotOpenFile);
+        return Action::Failed;
+    }
+    if (!hasDesktopWindow() || !host::playSoundFile(toHostName(resolveFilePath(*name)))) beep();
+    return Action::Continue;
+}
+
+/// .help topic [, program, argument]: a negative topic is shown at once, by the program.
+Action setHelpTopic(InterpreterContext& context) {
+    RunSettings& run = settings().run;
+    const auto topic = evalIntExpression(context);
+    if (!topic) return Action::Failed;
+    run.helpNumber = static_cast<int>(std::abs(std::int64_t{topic->value}));
+    if (context.line.accept(',')) {
+        run.helpProgram = readWordArgument(context).value_or("");
+        run.helpArgument = readWordArgument(context).value_or("");
+    }
+    if (topic->value < 0 && !run.helpProgram.empty() && !aborted()) {
+        runShellCommand(fmt::format("{} {:08} {}", run.helpProgram, run.helpNumber, run.helpArgument));
+    }
+    return Action::Continue;
+}
+
+Action showOpenFiles(InterpreterContext&) {
+    for (const OpenFileEntry& file : openFileList()) {
+        deviceWriteN(-channel::kScreen, fmt::format("{} {:4} {}", file.writable ? 'W' : 'R', file.uses, file.name));
+    }
+    return Action::Continue;
+}
+
+}  // namespace
+
+void registerDesktopStatements(StatementRegistry& statements) {
+    statements.add(".putclip", putFileOnClipboard);
+    statements.add(".getclip", getClipboardIntoFile);
+    statements.add(".putclips", putTextOnClipboard);
+    statements.add(".get_syspath", getSystemPath);
+    statements.add("additem", createShortcut);
+    statements.add(".play", playSound);
+    statements.add(".help", setHelpTopic);
+    statements.add(".showopenfile", showOpenFiles);
+    statements.add(".beep", [](InterpreterContext&) {
+        beep();
+        return Action::Continue;
+    });
+}
+
+}  // namespace tuvak::inline commands

@@ -1,0 +1,355 @@
+#include <algorithm>
+#include <array>
+
+#include "commands/settings/settings_statements.h"
+#include "interp/attribute_codes.h"
+#include "interp/expressions.h"
+#include "interp/flow.h"
+#include "interp/line_source.h"
+#include "interp/scanner.h"
+#include "interp/substitution.h"
+#include "runtime/cipher.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/messages.h"
+#include "runtime/path_parts.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+#include "screen/cursor.h"
+#include "screen/input.h"
+#include "tables/query/fields/field_names.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+constexpr std::size_t kPasswordLength = 4;
+constexpr int kMessageEnterPassword = 63;
+constexpr std::size_t kSettingsSlotCount = 10;
+constexpr std::size_t kLongestCommand = 519;
+
+struct SavedSettings {
+    Settings settings;
+    int cursorShape = 0;
+    MouseKeyMode mouseKeyMode = MouseKeyMode::EnterEscape;
+};
+
+/// What the statements of this file keep beside the settings, until the run ends.
+struct OptionState {
+    std::array<std::optional<SavedSettings>, kSettingsSlotCount> slots;
+    std::vector<std::pair<std::string, std::string>> nameSubstitutions;
+};
+OptionState state;
+
+template <typename Setting>
+StatementHandler setsTo(Setting& setting, Setting value) {
+    return [&setting, value](InterpreterContext&) {
+        setting = value;
+        return Action::Continue;
+    };
+}
+
+template <typename Setting>
+StatementHandler setsFromInteger(Setting& setting) {
+    return [&setting](InterpreterContext& context) {
+        const auto argument = evalIntExpression(context);
+        if (argument) setting = static_cast<Setting>(argument->value);
+        return continueIf(argument.has_value());
+    };
+}
+
+Action doNothing(InterpreterContext&) { return Action::Continue; }
+
+Action allowBreak(bool allowed) {
+    settings().run.breakAllowed = settings().run.editorOnError = allowed;
+    return Action::Continue;
+}
+
+/// .sound switches the signal on. Notes behind it are accepted and not played.
+Action switchSoundOn(InterpreterContext& context) {
+    if (context.line.previous() != ';' && statementRest(context)) return Action::NextLine;
+    settings().run.sound = true;
+    return Action::Continue;
+}
+
+/// .delay n[#]: without "#" the number counts tens.
+Action setHoverDelay(InterpreterContext& context) {
+    const auto delay = evalIntExpression(context);
+    if (!delay) return Action::Failed;
+    settings().input.hoverDelay =
+        context.line.accept('#') ? delay->value : std::clamp(delay->value, -99999, 99999) * 10;
+    return Action::Continue;
+}
+
+Action setDefaultPrecision(InterpreterContext& context) {
+    const auto places = evalIntExpression(context);
+    if (!places) return Action::Failed;
+    if (places->value < 0 || places->value >= kDateTimeTag) return fail(Error::BadNumber);
+    settings().numbers.defaultPrecision = places->value;
+    return Action::Continue;
+}
+
+/// .zoom [x, y [, divisor]]
+Action setZoom(InterpreterContext& context) {
+    auto& zoom = settings().print.zoom = PrintSettings().zoom;
+    const auto factors = readIntegers(context, zoom.size());
+    if (factors) std::ranges::copy(*factors, zoom.begin());
+    return continueIf(factors.has_value());
+}
+
+/// .setmemo row, column [, height, width [, look]]
+Action setMemoWindow(InterpreterContext& context) {
+    auto values = readIntegers(context, 4);
+    if (!values) return Action::Failed;
+    if (context.line.accept(',')) {
+        const std::string look = readWordArgument(context).value_or("");
+        std::string_view codes = look;
+        const auto flags = lookupTwoLetterCode(codes);
+        if (!flags) return fail(Error::BadArgumentSyntax);
+        values->push_back(*flags);
+    }
+    settings().screen.memoWindow = std::move(*values);
+    return Action::Continue;
+}
+
+/// .doswin title [, row, column [, height, width [, n]]]
+Action setShellWindow(InterpreterContext& context) {
+    auto title = readWordArgument(context);
+    auto place = title ? readIntegers(context, 5) : std::nullopt;
+    if (!place) return Action::Failed;
+    settings().run.shellWindowTitle = std::move(*title);
+    settings().run.shellWindowPlace = std::move(*place);
+    return Action::Continue;
+}
+
+/// A quoted text, or the rest of the line.
+Action storeText(InterpreterContext& context, std::string& setting, std::size_t limit = kMaxLineLength) {
+    auto argument = scanStringArg(context);
+    if (argument) setting = argument->text.size() <= limit ? std::move(argument->text) : "";
+    return continueIf(argument.has_value());
+}
+
+Action setPrinterDriverNames(InterpreterContext& context) {
+    std::vector<std::string> names;
+    while (!aborted() && statementRest(context)) names.push_back(readWordArgument(context).value_or(""));
+    if (!aborted()) settings().print.driverNames = std::move(names);
+    return Action::Continue;
+}
+
+Action saveSettingFlags(InterpreterContext& context) {
+    const auto slot = std::ranges::find_if(state.slots, [](const auto& saved) { return !saved; });
+    if (slot == state.slots.end()) return fail(Error::TooManySavedSettings);
+    *slot = {settings(), cursorChar(), inputState().mouseKeyMode};
+    context.variables.setNumber(SystemVariable::Strlen, slot - state.slots.begin() + 1);
+    return Action::Continue;
+}
+
+/// Brings the switches back; paths, colours and the access code are no switches and stay.
+Action restoreSettingFlags(InterpreterContext& context) {
+    const auto number = evalIntExpression(context);
+    if (!number) return Action::Failed;
+    const auto index = static_cast<std::size_t>(number->value) - 1;
+    if (index >= state.slots.size() || !state.slots[index]) return Action::Continue;
+    SavedSettings saved = *std::exchange(state.slots[index], std::nullopt);
+    Settings& live = settings();
+    saved.settings.paths = std::move(live.paths);
+    saved.settings.config = std::move(live.config);
+    saved.settings.files.accessCode = live.files.accessCode;
+    saved.settings.files.readingAccessCode = live.files.readingAccessCode;
+    saved.settings.files.inMemoryDirectory = live.files.inMemoryDirectory;
+    live = std::move(saved.settings);
+    setCursorChar(saved.cursorShape);
+    inputState().mouseKeyMode = saved.mouseKeyMode;
+    return Action::Continue;
+}
+
+/// Four keys, which are not shown; nothing after Esc.
+std::optional<std::string> askPassword() {
+    deviceWriteN(-channel::kScreen, msgText(kMessageEnterPassword));
+    std::string password;
+    while (password.size() < kPasswordLength) {
+        const KeyCode code = getKey();
+        if (code == key::kEscape) return std::nullopt;
+        password += static_cast<char>(code);
+    }
+    return password;
+}
+
+/// .password text, or one of the signs: "%n" remembers a code, "+" activates the remembered one, "=" the one that is
+/// open to all; "-" leaves files plain, and "#" forgets the code too.
+Action setAccessCode(InterpreterContext& context) {
+    FileSettings& files = settings().files;
+    StatementLine& line = context.line;
+    if (line.accept('%')) {
+        const auto code = evalInt32Argument(context);
+        if (!code) return Action::Failed;
+        files.readingAccessCode = static_cast<std::uint16_t>(*code >> 16 | *code);
+        files.accessCode = 0;
+    } else if (line.accept('=')) {
+        files.accessCode = files.openToAllCode;
+    } else if (line.accept('+')) {
+        files.accessCode = files.readingAccessCode;
+    } else if (line.accept('-')) {
+        files.accessCode = 0;
+    } else if (line.accept('#')) {
+        files.accessCode = files.readingAccessCode = 0;
+    } else {
+        const auto password = line.peek() == 0 || line.peek() == ';' ? askPassword() : readWordArgument(context);
+        if (aborted()) return Action::Failed;
+        files.accessCode = password ? cipherKeyFromText(password->substr(0, kPasswordLength)) : 0;
+        files.readingAccessCode = files.accessCode;
+    }
+    return Action::Continue;
+}
+
+/// .secret table[, table ...]; an index tree brings its table along.
+Action addSecretTables(InterpreterContext& context) {
+    const auto add = [&names = settings().tables.secretNames](const std::string& name) {
+        if (std::ranges::none_of(names, [&](const auto& known) { return equalsNoCase(known, name); }))
+            names.push_back(name);
+    };
+    while (statementRest(context)) {
+        const auto name = readWordArgument(context);
+        if (!name) return Action::Failed;
+        add(*name);
+        if (endsWithNoCase(*name, ".x__")) add(withExtension(*name, "rda"));
+    }
+    return Action::Continue;
+}
+
+/// .codepage 1 to 6, or 20 to 22 for the Russian, Polish and French keyboard.
+Action switchCodePage(InterpreterContext& context) {
+    constexpr int kPageCount = 6;
+    constexpr int kFirstKeyboardMode = 20;
+    constexpr int kLastKeyboardMode = 22;
+    const auto argument = evalIntExpression(context);
+    if (!argument) return Action::Failed;
+    const int number = argument->value;
+    const bool isPage = number >= 1 && number <= kPageCount;
+    if (!isPage && (number < kFirstKeyboardMode || number > kLastKeyboardMode)) return Action::Continue;
+    const CodePage before = internalCodePage();
+    selectCodePage(isPage ? number - 1 : number);
+    convertTextCodePage(context.variables.system(SystemVariable::User).text, before, internalCodePage());
+    return Action::Continue;
+}
+
+void keepNameSubstitutions(std::size_t count) {
+    state.nameSubstitutions.resize(std::min(count, state.nameSubstitutions.size()));
+    clearNameSubstitutions();
+    for (const auto& [word, replacement] : state.nameSubstitutions) addNameSubstitution(word, replacement);
+}
+
+std::string_view takeWord(std::string_view& text) {
+    text = trim(text);
+    const std::string_view word = text.substr(0, text.find(' '));
+    text.remove_prefix(word.size());
+    return word;
+}
+
+/// .assign [+], then lines of a word and the field name it stands for, up to .end_assign. ".assign -[n]" keeps only
+/// the first n.
+Action assignNames(InterpreterContext& context) {
+    if (context.line.accept('-')) {
+        const auto kept = evalIntExpression(context);
+        if (kept && kept->value >= 0) keepNameSubstitutions(static_cast<std::size_t>(kept->value));
+        return continueIf(kept.has_value());
+    }
+    if (!context.line.accept('+')) keepNameSubstitutions(0);
+    for (std::string line; programSource(context).readLine(line) && !equalsNoCase(trim(line), ".end_assign");) {
+        if (trim(line).empty() || line.starts_with(".;")) continue;
+        if (!substituteInText(context, line)) return fail(Error::UndefinedVariable);
+        std::string_view rest = line;
+        const std::string_view word = takeWord(rest);
+        const std::string_view replacement = takeWord(rest);
+        if (replacement.empty()) return fail(Error::IncompleteGroupLine);
+        state.nameSubstitutions.emplace_back(word, replacement);
+        addNameSubstitution(word, replacement);
+    }
+    return Action::NextLine;
+}
+
+void registerSwitches(StatementRegistry& statements) {
+    Settings& live = settings();
+    const auto addPair = [&](std::string_view on, std::string_view off, bool& setting) {
+        statements.add(on, setsTo(setting, true));
+        statements.add(off, setsTo(setting, false));
+    };
+    addPair(".edi", ".noedi", live.run.editorOnError);
+    addPair(".hlp", ".nohlp", live.run.help);
+    addPair(".stop", ".nostop", live.run.stop);
+    addPair(".lpczech", ".nolpczech", live.print.czechLetters);
+    addPair(".lpreset", ".nolpreset", live.print.resetAtStart);
+    addPair(".newari", ".oldari", live.numbers.newArithmetic);
+    addPair(".oldrda", ".newrda", live.tables.oldFormat);
+    statements.add(".enbreak", [](InterpreterContext&) { return allowBreak(true); });
+    statements.add(".nobreak", [](InterpreterContext&) { return allowBreak(false); });
+    statements.add(".sound", switchSoundOn);
+    statements.add(".nosound", setsTo(live.run.sound, false));
+    statements.add(".nofreecore", setsTo(live.run.noFreeCore, true));
+    statements.add(".oldname", setsTo(live.files.namesKeepCase, false));
+    statements.add(".stoptime", [](InterpreterContext&) {
+        settings().run.stopTime = !settings().run.stopTime;
+        return Action::Continue;
+    });
+    // Old programs contain these.
+    statements.add({".msdos", ".nomsdos", ".refresh", ".crypt_key509"}, doNothing);
+    statements.add(".files",
+                   [](InterpreterContext& context) { return continueIf(evalIntExpression(context).has_value()); });
+}
+
+void registerValues(StatementRegistry& statements) {
+    Settings& live = settings();
+    statements.add(".defn", setDefaultPrecision);
+    statements.add(".decimal_point", setsFromInteger(live.numbers.decimalPoint));
+    statements.add(".line_char", setsFromInteger(live.numbers.lineChar));
+    statements.add(".oldifdf", setsFromInteger(live.language.oldIfDefined));
+    statements.add(".setprnnum", setsFromInteger(live.print.portNumber));
+    statements.add(".delay", setHoverDelay);
+    statements.add(".zoom", setZoom);
+    statements.add(".setmemo", setMemoWindow);
+    statements.add(".doswin", setShellWindow);
+    statements.add(".setlpdriver", setPrinterDriverNames);
+    statements.add(".setdir",
+                   [](InterpreterContext& context) { return storeText(context, settings().screen.pickerOptions); });
+    statements.add(".fix_output",
+                   [](InterpreterContext& context) { return storeText(context, settings().print.fixedOutput); });
+    statements.add(".command", [](InterpreterContext& context) {
+        return storeText(context, settings().input.shellCommand, kLongestCommand);
+    });
+    statements.add(".euro", [](InterpreterContext& context) {
+        const auto rate = evalExpression(context);
+        if (rate) settings().numbers.euroRate = numToDouble(*rate);
+        return continueIf(rate.has_value());
+    });
+    statements.add(".setprninch", [](InterpreterContext& context) {
+        const auto dots = evalInt32Argument(context);
+        if (dots) settings().print.dotsPerInch = *dots;
+        return continueIf(dots.has_value());
+    });
+    statements.add(".vstrefr", [](InterpreterContext& context) {
+        const auto refresh = evalIntExpression(context);
+        if (refresh) settings().screen.formRefresh = static_cast<int>(refresh->value + std::int64_t{1});
+        return continueIf(refresh.has_value());
+    });
+}
+
+}  // namespace
+
+void registerOptionStatements(StatementRegistry& statements) {
+    registerSwitches(statements);
+    registerValues(statements);
+    statements.add(".saveflg", saveSettingFlags);
+    statements.add(".loadflg", restoreSettingFlags);
+    statements.add(".password", setAccessCode);
+    statements.add(".secret", addSecretTables);
+    statements.add(".codepage", switchCodePage);
+    statements.add(".assign", assignNames);
+    resetRegistry().add([](InterpreterContext& context) {
+        if (context.threadNumber != kMainThreadNumber) return;
+        state = {};
+        clearNameSubstitutions();
+    });
+}
+
+}  // namespace tuvak::inline commands

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "interp/context.h"
+#include "interp/registries.h"
+
+namespace tuvak::inline commands {
+
+/// All of the families below.
+void registerSettingsStatements(StatementRegistry& statements);
+
+/// Switches and values that are only stored, .saveflg, .password, .codepage and .assign.
+void registerOptionStatements(StatementRegistry& statements);
+/// The clock, fonts, colours, frames, the title and the configuration.
+void registerScreenSettingStatements(StatementRegistry& statements);
+/// .erase, .show and its kin, .varsave and .varload.
+void registerVariableListStatements(StatementRegistry& statements);
+/// .setday, .year_prefix and .olddate.
+void registerCalendarStatements(StatementRegistry& statements);
+/// The clipboard, the user's folders, sounds, help programs and the list of open files.
+void registerDesktopStatements(StatementRegistry& statements);
+/// Hexadecimal and Base64.
+void registerEncodingStatements(StatementRegistry& statements);
+
+// No value means that an error was raised.
+
+/// Up to `limit` integer expressions separated by commas; none if the statement ends at once.
+std::optional<std::vector<int>> readIntegers(InterpreterContext& context, std::size_t limit);
+
+/// A quoted text, or a bare one up to a blank, a comma or a semicolon. A comma behind it is taken.
+std::optional<std::string> readWordArgument(InterpreterContext& context);
+
+/// A numeric expression, rounded to a whole number.
+std::optional<int> evalInt32Argument(InterpreterContext& context);
+
+}  // namespace tuvak::inline commands
