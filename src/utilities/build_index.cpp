@@ -6,14 +6,13 @@
 #include "runtime/path_parts.h"
 #include "tables/query/index/index_builder.h"
 #include "utilities/ordering.h"
-#include "utilities/relation_answers.h"
+#include "utilities/relation_dialogue.h"
 
 namespace tuvak::inline utilities {
 namespace {
 
 constexpr Question kIndexQuestion{"Index? ", "<jméno indexu>"};
 constexpr Question kKeysQuestion{"Pro klíče? ", "<seznam třídících klíčů>"};
-constexpr Question kSelectionQuestion{"Co? ", "<výběrový výraz>"};
 
 /// The answer to the first question.
 struct Subject {

@@ -4,7 +4,7 @@
 #include "screen/channels.h"
 #include "tables/query/sort/table_sort.h"
 #include "utilities/ordering.h"
-#include "utilities/relation_answers.h"
+#include "utilities/relation_dialogue.h"
 
 namespace tuvak::inline utilities {
 namespace {

@@ -1,4 +1,4 @@
-#include "utilities/relation_answers.h"
+#include "utilities/relation_dialogue.h"
 
 #include "runtime/coded_text.h"
 #include "runtime/files/file_errors.h"

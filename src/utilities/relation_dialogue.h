@@ -11,11 +11,19 @@
 #include "tables/query/expression/item_program.h"
 #include "tables/query/fields/field_list.h"
 #include "tables/query/links/table_chain.h"
+#include "utilities/relation_records.h"
 
 // The questions that the utilities over relations share. `prompt` is a `Question` or a row of the prompt table. A typed
 // answer that is wrong is asked for again. Each function answers nothing when the utility is to end.
 
 namespace tuvak::inline utilities {
+
+inline constexpr Question kSelectionQuestion{"Co? ", "<výběrový výraz>"};
+inline constexpr Question kOperationQuestion{"Operace? ", "<podmíněný aritmetický blok>"};
+inline constexpr Question kSourceOperationQuestion{"Operace nad zdrojem? ", "<podmíněný aritmetický blok>"};
+
+/// For a relation that the utility writes: its definition file counts before an old data file, and "#" creates it.
+inline const ChainOptions kTargetRelation{.search = {.dataFileFirst = false}, .mayCreate = true};
 
 /// Shows the question, starts on the answer and calls `read` with the scanner.
 template <typename Prompt, typename Read>
