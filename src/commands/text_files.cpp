@@ -97,7 +97,7 @@ StatementHandler openingForReading(TextEncoding encoding) {
             reportFileErrorByName(source->name, Error::CannotOpenFile);
             return Action::Failed;
         }
-        file.encoding = encoding;
+        if (encoding != TextEncoding::Bytes) file.encoding = encoding;  // else a byte-order mark decides
         context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(file.end));
         return finishOpening(context, Presence::Opened);
     };

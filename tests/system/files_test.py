@@ -98,7 +98,9 @@ class Zip(FilesTest):
         members = {"a/b/žár.txt": TEXT.encode(), "c.txt": b"c"}
         streamed = self.foreign_archive(members, streamed=True)
         without_directory = streamed[:streamed.index(b"PK\x01\x02") + 10]
-        for number, archive in enumerate([self.foreign_archive(members), streamed, without_directory]):
+        unflagged = bytearray(self.foreign_archive(members))
+        unflagged[7] = 0  # the first name no longer says that it is UTF-8
+        for number, archive in enumerate([unflagged, streamed, without_directory]):
             self.put("x.zip", archive)
             self.succeed(f"pip out{number}\\=x.zip/dc")
             for name, data in members.items():
@@ -138,6 +140,11 @@ class Packing(FilesTest):
 
 
 class Conversion(FilesTest):
+    def test_a_byte_order_mark_tells_the_encoding(self):
+        for encoding in ["utf-8-sig", "utf-16"]:
+            self.put("a", "žába\r\n".encode(encoding))
+            self.assertEqual(self.output_of(".es\n.openr #1 a\n.read #1 s\n;'s'\nbye\n"), "žába\n")
+
     def test_scrambling_is_undone_by_its_password(self):
         self.put("a", TEXT.encode())
         self.succeed("pip b=a/st:HESLO\npip c=b/dt:heslo\npip d=b/dt:jine")

@@ -28,6 +28,10 @@ n=0-2
 ;equal '$strlen' '$eof'
 .bmove #2,0,#2,1,6
 .bsize #2,8
+m@="abcd"
+.bwrite m,3,"XYZ"
+.bread m,2,s:3
+;memory 's'
 .call try(".bread 22,a#2")
 .call try(".bread 0,a#5")
 .call try(".bread 0,a^3")
