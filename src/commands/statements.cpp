@@ -2,12 +2,14 @@
 #include "commands/data_files/data_file_statements.h"
 
 #include "commands/binary_files.h"
+#include "commands/directory_statements.h"
 #include "commands/file_commands.h"
 #include "commands/program/program_statements.h"
 #include "commands/settings/settings_statements.h"
 #include "commands/text_files.h"
 #include "commands/text_tests.h"
 #include "commands/variable_statements.h"
+#include "commands/windows/window_statements.h"
 
 namespace tuvak::inline commands {
 
@@ -20,6 +22,11 @@ void registerStatements(StatementRegistry& statements) {
     registerTextFileStatements(statements);
     registerBinaryFileStatements(statements);
     registerFileCommands(statements);
+    registerDirectoryStatements(statements);
+    registerWindowStatements(statements);
+    registerPositionedStatements(statements);
+    registerPointerAndColourStatements(statements);
+    registerBarStatements(statements);
     registerCompilerStatements(statements);
     registerTextTestStatements(statements);
     registerVariableStatements(statements);

@@ -8,6 +8,7 @@
 #include "interp/scanner.h"
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
+#include "runtime/letters.h"
 
 namespace tuvak::inline commands {
 namespace {
@@ -126,9 +127,31 @@ Action declareArray(InterpreterContext& context) {
     return continueIf(context.variables.assignObject(*name, kind, std::move(array)) != nullptr);
 }
 
+/// .lower, .upper and .uplow change a text variable in place and leave its length in $strlen.
+StatementHandler changingCase(std::string (*change)(std::string_view)) {
+    return [=](InterpreterContext& context) {
+        const auto variable = readVariableReference(context);
+        const auto value = variable ? readValue(context, *variable) : std::nullopt;
+        if (!value) return Action::Failed;
+        const auto* text = std::get_if<std::string>(&*value);
+        if (!text) return fail(Error::WrongVariableKind);
+        context.variables.setNumber(SystemVariable::Strlen, std::ssize(*text));
+        return continueIf(assignVariable(context, *variable, change(*text)));
+    };
+}
+
+std::string capitalised(std::string_view text) {
+    std::string changed = toLowerCz(text);
+    if (!changed.empty()) changed.front() = toUpperCz(changed.front());
+    return changed;
+}
+
 }  // namespace
 
 void registerVariableStatements(StatementRegistry& statements) {
+    statements.add(".lower", changingCase(toLowerCz));
+    statements.add(".upper", changingCase(toUpperCz));
+    statements.add(".uplow", changingCase(capitalised));
     statements.add({".setn", ".sets"}, setVariable);
     statements.add(".setf", [](InterpreterContext& context) { return setFlag(context, false); });
     statements.add(".sett", [](InterpreterContext& context) { return setFlag(context, true); });

@@ -156,7 +156,7 @@ std::optional<Error> drawBoxLines(std::string_view text, std::size_t& position, 
     Rect area = window.contentArea();
     if (origin == BoxOrigin::Screen) {
         onScreen.emplace();
-        area = Rect::at({}, currentWindowRecord().screenSize);
+        area = Rect::at(gridOrigin(), currentWindowRecord().screenSize);
     }
     const auto painter = makeBoxPainter(area, origin == BoxOrigin::Form ? window.cell : screenState().cell);
     return BoxReader(text, position, *painter).draw(readPosition);

@@ -34,6 +34,9 @@ void fitMainWindowToScreen();
 bool mainWindowIsMinimized();
 /// Puts the window's top left corner at a point of the desktop.
 void moveMainWindow(PixelPoint position);
+/// By how much the desktop is higher and wider than the window.
+PixelSize roomBesideMainWindow();
+void bringMainWindowToFront();
 
 /// Shows the start-up picture of 613 x 337 pixels over the screen: the bitmap file, or our own when the name is empty.
 void showLogo(PixelPoint position, std::string_view fileName = {});

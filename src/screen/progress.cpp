@@ -48,6 +48,8 @@ void startProgress(std::int64_t total, std::string_view text) {
     showProgress(0);
 }
 
+bool hasProgressTotal() { return progress.total > 0; }
+
 void showProgress(std::int64_t done) { showProgress(done, progress.total, progress.text); }
 
 void showProgress(std::int64_t done, std::int64_t total, std::string_view text) {

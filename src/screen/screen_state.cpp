@@ -81,6 +81,12 @@ ScreenState& screenState() {
 bool usesFontSlots() { return settings().screen.fontMode != 0; }
 bool usesPanels() { return settings().screen.fontMode == kPanelFontMode; }
 
+Point gridOrigin() {
+    if (!usesPanels() || currentWindowRecord().number != 0) return {};
+    const Edges& base = textWindow(kBaseWindow).edges;
+    return {base.top - screenState().cell.height, base.left};
+}
+
 bool threadDrawsOnScreen() {
     const int number = runState().threadNumber;
     return number == kMainThreadNumber || number >= kFirstEditorThreadNumber;
@@ -122,7 +128,7 @@ void initScreen(CellAttribute text, CellAttribute frame) {
     const int baseHeight = size.height - messageHeight;
     openTextWindow({baseHeight, 0, messageHeight, size.width}, screen.messageAttribute, 0, WindowFit::Exact);
     openBaseWindow({0, 0, baseHeight, size.width});
-    if (usesPanels()) screen.panelColumnOffset = screen.cell.width - screen.panelFrameWidth;
+    if (usesPanels()) screen.panelColumnOffset = kPanelBorder + screen.cell.width - screen.panelFrameWidth;
     setCursorChar(kDefaultCaret);
 }
 

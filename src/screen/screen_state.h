@@ -46,7 +46,6 @@ struct ScreenState {
     int titleButtonRequest = 0;        ///< 1 a close button, 2 another one beside it
 
     CellAttribute shadowAttribute = 0x07;
-    int shadowWidth = 0;         ///< `.setshadow`: of the shadow on the graphic screen, in tenths; 0 for the usual
     bool raisedBoxes = false;    ///< box drawing in graphic mode uses a light and a dark line
     bool boxBackground = false;  ///< and first fills a band under each edge
     bool errorBoxes = false;     ///< errors are shown in message boxes, not in the message area
@@ -67,6 +66,8 @@ ScreenState& screenState();
 bool usesFontSlots();
 /// Whether titled windows are panels with raised borders.
 bool usesPanels();
+/// The corner of the first cell of the screen, which the border of the base panel moves aside.
+Point gridOrigin();
 /// False in the threads that a program starts, which draw nothing.
 bool threadDrawsOnScreen();
 

@@ -459,11 +459,10 @@ void restoreScreenArea(const SavedArea& saved) {
 }
 
 Size shadowSize() {
-    constexpr int kUsualGraphicShadow = 60;
+    constexpr int kGraphicShadow = 60;
     const ScreenState& screen = screenState();
-    if (!screen.graphicScreen) return {screen.cell.height, 2 * screen.cell.width};
-    const int width = screen.shadowWidth > 0 ? screen.shadowWidth : kUsualGraphicShadow;
-    return {width, width};
+    return screen.graphicScreen ? Size{kGraphicShadow, kGraphicShadow}
+                                : Size{screen.cell.height, 2 * screen.cell.width};
 }
 
 void restartPaging() {

@@ -213,7 +213,6 @@ void registerSwitchStatements(StatementRegistry& statements) {
 
     statements.add(".my_key", setOwnKeys);
     statements.add(".put $key", putKeys);
-    statements.add(".wtest", calling([] { waitForInputEvent(); }));
 }
 
 }  // namespace tuvak::inline commands

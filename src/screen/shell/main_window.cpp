@@ -105,6 +105,19 @@ void showLogo(PixelPoint position, std::string_view fileName) {
 
 void hideLogo() { host::display().setOverlay(kMainWindow, nullptr, {}); }
 
+PixelSize roomBesideMainWindow() {
+    const host::PixelSize desktop = host::display().desktopSize();
+    const host::PixelSize decoration = host::display().decorationSize();
+    const host::PixelRect window = host::display().windowRect(host::kMainWindow);
+    return {desktop.height - decoration.height - window.height, desktop.width - decoration.width - window.width};
+}
+
+void bringMainWindowToFront() {
+    const host::ShowState state = host::display().showState(host::kMainWindow);
+    host::display().setShowState(host::kMainWindow,
+                                 state == host::ShowState::Maximised ? state : host::ShowState::Normal);
+}
+
 void saveWholeScreen() {
     flushScreenUpdate();
     if (!savedScreen) savedScreen = std::make_unique<SavedScreen>(currentWindowRecord(), textWindows(), screenState());
