@@ -2,6 +2,7 @@
 
 #include "commands/statements.h"
 #include "interp/functions/builtins.h"
+#include "print/print_job.h"
 #include "tables/query/table_functions.h"
 #include "utilities/utilities.h"
 
@@ -12,6 +13,7 @@ void wireFloors() {
     registerUtilities(utilityRegistry());
     registerBuiltinFunctions();
     registerTableFunctions();
+    outputChannels().printer = printChannelWrite;
 }
 
 }  // namespace tuvak::inline app

@@ -181,8 +181,8 @@ struct PrintSettings {
     std::array<int, 3> zoom{100, 100, 1};  ///< `.zoom`: two factors and their divisor
     std::vector<std::string> driverNames;  ///< `.setlpdriver`
     std::string fixedOutput;               ///< `.fix_output`
-    bool czechLetters = false;             ///< `.lpczech`
-    bool resetAtStart = false;             ///< `.lpreset`
+    bool czechLetters = true;              ///< `.lpczech`
+    bool resetAtStart = true;              ///< `.lpreset`
 };
 
 struct PathSettings {

@@ -12,6 +12,7 @@
 #include "interp/output_options.h"
 #include "interp/parameter_sources.h"
 #include "interp/registries.h"
+#include "print/print_job.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
@@ -40,15 +41,6 @@ bool forbidsBreak(Utility utility) {
 bool showsWaitCursor(Utility utility) {
     using enum Utility;
     return !isOneOf(utility, {Dat, Edd, Edk, Inf, Inv, Typ, Vsk, Vst, Pro, Grf, Ind, Ded});
-}
-
-/// Closes the utility's output file. Half a report is worse than none, so a failed utility loses it.
-void finishOutputFile() {
-    OutputOptions& output = outputOptions();
-    if (!output.file.isOpen()) return;
-    const std::string name = output.file.name();
-    const bool failed = aborted();
-    if ((!closeDataFile(output.file) || failed) && !output.append) discardWorkFile(name);
 }
 
 /// Gives the thread's screen and break key to a utility for the time that it runs.
@@ -153,13 +145,16 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     ScopedValue prompts(promptChannel(), answers == Answers::Typed ? channel::kScreen : channel::kNone);
     ScopedValue scanner(context.arguments, ArgumentScanner());
     ScopedValue output(outputOptions(), OutputOptions());
+    ScopedValue report(reportState(), ReportState());
+    // The job writes into the file of the options, so it must not outlive them when an abort unwinds.
+    const OnExit endJob([] { dropPrintJob(); });
     context.arguments.setSource(&parameters);
 
     (*handler)(context);
 
     if (outermost) setParameterListFromRegisters();
     if (runState().status == RunStatus::DialogueEnded) runState().status = RunStatus::Running;
-    finishOutputFile();
+    finishCommand();
     return !aborted();
 }
 

@@ -1,0 +1,243 @@
+#include "print/paged_output.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "interp/output_options.h"
+#include "print/print_job.h"
+#include "runtime/clock.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/messages.h"
+#include "runtime/number_text.h"
+#include "runtime/settings.h"
+#include "screen/input.h"
+#include "screen/main_window.h"
+#include "tables/query/expression/registers.h"
+
+namespace tuvak::inline print {
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kFormFeed = "\r\f";
+constexpr std::string_view kGapBetweenPages = "\n\n\n\n\n";
+constexpr char kVerticalTab = '\v';
+constexpr int kPrintPageQuestion = 114;
+
+bool isStopKey(KeyCode code) { return code == key::kEscape || toUpperCz(code) == 'C'; }
+
+int printingWidth(std::string_view text) { return static_cast<int>(text.size() - countNonPrintingBytes(text)); }
+
+}  // namespace
+
+PageLayout::PageLayout(int outputChannel)
+    : channelNumber(outputChannel),
+      width(outputOptions().formWidth),
+      length(outputOptions().formLength),
+      leftMargin(outputOptions().margins[0]),
+      topMargin(outputOptions().margins[1]) {
+    const auto [first, last] = outputOptions().pages;
+    firstPage = std::max(std::abs(first), 1);
+    asksForEachPage = first < 0;
+    if (last > 0) lastPage = last;
+}
+
+PagedOutput::PagedOutput(PageLayout layout)
+    : layout_(std::move(layout)),
+      margin_(printerMargin(), layout_.leftMargin),
+      slotWatcher_(workRegisters().slotStored, [this](int slot) { takeSlot(slot); }) {
+    reportState().channelNumber = layout_.channelNumber;
+    reportState().ejectsLastPage = layout_.paging != Paging::Plain;
+    publish();
+}
+
+void PagedOutput::outputLine(std::string_view text) {
+    if (isPastLastPage() || aborted()) return;
+    const bool atTop = bodyLines_ == 0 || isFull();
+    if (text.empty() && atTop && !layout_.keepsBlankLines && !inBlock_) return;
+    if (isFull() && !inBlock_) outputPageEnd();
+    if (isPastLastPage() || aborted()) return;
+    if (text.starts_with(kVerticalTab) && bodyLines_ == 0) {
+        putLine(text.substr(0, 1));
+        text.remove_prefix(1);
+    }
+    putLine(text);
+    ++bodyLines_;
+    reportState().hasLines |= shown_;
+}
+
+void PagedOutput::outputBlankLines(int count) {
+    for (; count > 0; --count) outputLine({});
+}
+
+OutputRoutine PagedOutput::routine() {
+    return [this](std::string_view line, LineBreak) { outputLine(line); };
+}
+
+void PagedOutput::outputPageBreak() {
+    if (inBlock_ || !onPage_) return;
+    if (layout_.pageFoot) {
+        while (!isFull() && layout_.length > 0 && !aborted()) {
+            const int before = linesUsed_;
+            runBlock(layout_.pageFiller);
+            if (linesUsed_ == before) putLine({});
+        }
+        runBlock(layout_.pageFoot);
+    }
+    onPage_ = false;
+    bodyLines_ = 0;
+    publish();
+}
+
+void PagedOutput::outputPageEnd() {
+    outputPageBreak();
+    ++pageNumber_;
+    if (isPastLastPage() || aborted()) return publish();
+    onPage_ = true;
+    linesUsed_ = 0;
+    printerMargin() = layout_.leftMargin + (pageNumber_ % 2 != 0 ? layout_.bindingOffset : -layout_.bindingOffset);
+    shown_ = isWanted();
+    if (shown_) separatePages();
+    for (int line = 0; line < layout_.topMargin && isPrinter(); ++line) write(kLineBreak);
+    linesUsed_ = layout_.topMargin;
+    publish();
+    writeFurniture();
+    runBlock(layout_.pageHead);
+    writeHeadings();
+    bodyLines_ = 0;
+}
+
+void PagedOutput::outputRepeatHeadings() {
+    const auto headingLines = static_cast<int>(layout_.headings.size()) + 2;
+    if (isFull() || (layout_.length > 0 && linesUsed_ + headingLines >= layout_.length)) {
+        outputPageBreak();
+    } else {
+        writeHeadings();
+    }
+}
+
+void PagedOutput::outputReset() {
+    outputPageBreak();
+    pageNumber_ = 0;
+    publish();
+}
+
+bool PagedOutput::isPrinter() const { return layout_.channelNumber == channel::kPrinter; }
+
+bool PagedOutput::isWanted() {
+    const PageChoice side = pageNumber_ % 2 != 0 ? PageChoice::Odd : PageChoice::Even;
+    if (pageNumber_ < layout_.firstPage || (layout_.choice != PageChoice::All && layout_.choice != side)) return false;
+    if (!layout_.asksForEachPage || !isPrinter()) return true;
+    constexpr int kNumberWidth = 6;
+    deviceWriteN(-channel::kScreen, intToDec(pageNumber_, kNumberWidth) + ' ' + msgTextPadded(kPrintPageQuestion));
+    const KeyCode answer = getKey();
+    if (isStopKey(answer)) breakReportOff();
+    return !aborted() && answer != key::kEnter;
+}
+
+void PagedOutput::separatePages() {
+    const bool onDevice = isPrinter() && !outputChannels().printerToScreen;
+    const bool isFirst = !std::exchange(reportState().pageBegun, true);
+    atPageStart_ = true;
+    if (isFirst) {
+        if (onDevice && layout_.paging != Paging::Plain) write("\r");
+        atPageStart_ = onDevice;
+    } else if (onDevice) {
+        write(layout_.paging == Paging::Plain ? kLineBreak : kFormFeed);
+    } else if (layout_.paging == Paging::KeyBetween) {
+        if (hasDesktopWindow() && isStopKey(getKey())) breakReportOff();
+        atPageStart_ = false;
+    } else {
+        write(kGapBetweenPages);
+    }
+    if (onDevice) beginPrintPage();
+}
+
+void PagedOutput::writeFurniture() {
+    if (layout_.furniture == Furniture::None) return;
+    if (layout_.furniture == Furniture::StampAndTitle && layout_.paging == Paging::Device) {
+        putLine(stampLine());
+        putLine({});
+    }
+    if (layout_.title.empty() || layout_.title.front().empty()) return;
+    for (const std::string& line : layout_.title) putLine(line);
+    putLine({});
+}
+
+void PagedOutput::writeHeadings() {
+    if (layout_.headings.empty()) return;
+    int width = layout_.ruleWidth;
+    for (const std::string& line : layout_.headings) {
+        if (layout_.ruleWidth == 0) width = std::max(width, printingWidth(line));
+    }
+    const bool ruled = layout_.rules && layout_.paging != Paging::Plain;
+    const std::string rule(static_cast<std::size_t>(std::max(width, 0)), settings().numbers.lineChar);
+    if (ruled) putLine(rule);
+    for (const std::string& line : layout_.headings) putLine(line);
+    if (ruled) putLine(rule);
+}
+
+/// The licensee, the version, the time, and at the right edge the page number.
+std::string PagedOutput::stampLine() const {
+    constexpr std::size_t kLicenseeWidth = 21;
+    std::string line = runningProgram().textVariable("$user").value_or("");
+    line.resize(kLicenseeWidth, ' ');
+    const ClockReading now = updateDateTime();
+    line += fmt::format(" VI588 {:02}.{:02}.{:02} {:02}:{:02}:{:02}", now.date.day, now.date.month, now.date.year % 100,
+                        now.time.hour, now.time.minute, now.time.second);
+    const std::string label = "List " + intToDec(pageNumber_, -4);
+    const auto gap = layout_.width - std::ssize(line) - std::ssize(label);
+    return line.append(static_cast<std::size_t>(gap < 0 ? 1 : gap), ' ') + label;
+}
+
+void PagedOutput::runBlock(const std::function<void()>& block) {
+    if (!block || aborted()) return;
+    const ScopedValue inside(inBlock_, true);
+    block();
+}
+
+void PagedOutput::write(std::string_view text) const {
+    if (shown_ && !aborted()) deviceWrite(-layout_.channelNumber, text);
+}
+
+void PagedOutput::putLine(std::string_view text) {
+    ++linesUsed_;
+    publish();
+    if (!shown_ || aborted()) return;
+    if (std::exchange(atPageStart_, false)) {
+        if (!text.empty()) writePrinterMargin(-layout_.channelNumber);
+        write(text);
+    } else if (deviceWriteN(-layout_.channelNumber, text) == WriteResult::Failed && !aborted()) {
+        breakReportOff();
+    }
+}
+
+void PagedOutput::publish() const {
+    auto& slots = workRegisters().slots;
+    slots[WorkRegisters::kPageSlot] = pageNumber_;
+    slots[WorkRegisters::kLineSlot] = onPage_ ? std::abs(layout_.length - linesUsed_) : 0;
+}
+
+/// A program names the page that the next line goes to, or the line of the page that comes next.
+void PagedOutput::takeSlot(int slot) {
+    const auto value = static_cast<int>(std::clamp<std::int64_t>(workRegisters().slots[slot], 0, kLimbBase));
+    if (slot == WorkRegisters::kPageSlot) {
+        pageNumber_ = std::max(value - (isFull() && !inBlock_ ? 1 : 0), 0);
+    } else if (slot == WorkRegisters::kLineSlot) {
+        linesUsed_ = std::max(value - 1, 0);
+        publish();
+    }
+}
+
+int reportChannel(bool printerWanted) {
+    return printerWanted || outputOptions().file.isOpen() ? channel::kPrinter : channel::kScreen;
+}
+
+void breakReportOff() {
+    reportState().brokenOff = true;
+    runState().status = RunStatus::DialogueEnded;
+}
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,120 @@
+#pragma once
+
+// Cuts a stream of lines into pages, for the printer or the screen.
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/scoped.h"
+#include "tables/values/output_line.h"
+
+namespace tuvak::inline print {
+
+/// What stands at the top of each page, above the column headings.
+enum class Furniture { None, StampAndTitle, Title };
+
+enum class Paging {
+    Device,      ///< form feeds on the printer, five empty lines on the screen
+    KeyBetween,  ///< the screen waits for a key between pages
+    Plain,       ///< for data: neither stamp line nor rules, and the last page is not ejected
+};
+
+enum class PageChoice { All, Odd, Even };
+
+struct PageLayout {
+    /// The form, the margins and the pages that the options of the running utility give.
+    explicit PageLayout(int channelNumber);
+
+    int channelNumber;  ///< channel::kPrinter or channel::kScreen
+    int width;
+    int length;  ///< lines of a page with its furniture, but without a foot; 0: one endless page
+    int leftMargin;
+    int topMargin;
+    /// Added to the left margin of odd pages and taken from that of even ones.
+    int bindingOffset = 0;
+
+    int firstPage = 1;
+    int lastPage = std::numeric_limits<int>::max();
+    bool asksForEachPage = false;
+    PageChoice choice = PageChoice::All;
+
+    Paging paging = Paging::Device;
+    Furniture furniture = Furniture::StampAndTitle;
+    std::vector<std::string> title;
+    std::vector<std::string> headings;
+    /// Of the rules around the headings; 0: as wide as the widest of them.
+    int ruleWidth = 0;
+    bool rules = true;
+    /// Empty lines are kept at the top of a page too.
+    bool keepsBlankLines = false;
+
+    /// These write lines, which never start a page. The filler runs until the page is full, and only above a foot.
+    std::function<void()> pageHead;
+    std::function<void()> pageFiller;
+    std::function<void()> pageFoot;
+};
+
+/// The first line begins page 1, so an output without lines has no page. The slots q10 and q11 show the page number and
+/// the lines left on the page, and a program may set both. The utility's frame ends the last page (finishCommand).
+/// When the user stops the output, the run state becomes DialogueEnded.
+class PagedOutput {
+public:
+    explicit PagedOutput(PageLayout layout);
+    PagedOutput(const PagedOutput&) = delete;
+    PagedOutput& operator=(const PagedOutput&) = delete;
+
+    const PageLayout& layout() const { return layout_; }
+
+    void outputLine(std::string_view text);
+    void outputBlankLines(int count);
+    /// outputLine for an OutputLine.
+    OutputRoutine routine();
+
+    /// Finishes the page with its foot; the next line begins a new one.
+    void outputPageBreak();
+    /// Begins the next page now.
+    void outputPageEnd();
+    /// Writes the column headings again, on a new page if they would not fit.
+    void outputRepeatHeadings();
+    /// Finishes the page, and numbers the next one 1.
+    void outputReset();
+
+    /// The last page to print is behind: further lines are dropped.
+    bool isPastLastPage() const { return pageNumber_ > layout_.lastPage; }
+
+private:
+    bool isFull() const { return !onPage_ || (layout_.length > 0 && linesUsed_ >= layout_.length); }
+    bool isPrinter() const;
+    bool isWanted();
+    void separatePages();
+    void writeFurniture();
+    void writeHeadings();
+    std::string stampLine() const;
+    void runBlock(const std::function<void()>& block);
+    void write(std::string_view text) const;
+    void putLine(std::string_view text);
+    void publish() const;
+    void takeSlot(int slot);
+
+    PageLayout layout_;
+    int pageNumber_ = 0;
+    int linesUsed_ = 0;
+    int bodyLines_ = 0;
+    bool onPage_ = false;
+    bool shown_ = false;        ///< the current page is written, not only counted
+    bool atPageStart_ = false;  ///< the next line needs no line break in front
+    bool inBlock_ = false;
+    ScopedValue<int> margin_;
+    ScopedValue<std::function<void(int)>> slotWatcher_;
+};
+
+/// The channel of a report: the printer's while the output goes to a file or `printerWanted` holds, else the screen's.
+int reportChannel(bool printerWanted);
+
+/// Ends the utility because the user does not want the rest of its output.
+void breakReportOff();
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,509 @@
+#include "print/print_format.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/coded_text.h"
+#include "runtime/letters.h"
+#include "runtime/number_text.h"
+#include "runtime/run_state.h"
+#include "screen/translation.h"
+#include "tables/query/condition/condition_list.h"
+#include "tables/query/expression/operands.h"
+#include "tables/query/expression/registers.h"
+#include "tables/query/fields/answer_cursor.h"
+
+namespace tuvak::inline print {
+namespace {
+
+using Kind = PrintEntry::Kind;
+
+constexpr int kLastSlot = 19;
+constexpr int kLevelCount = 30;
+constexpr int kDeepestGroup = 50;
+constexpr int kLongestRun = 32767;
+constexpr std::int16_t kRegisterWidth = 12;
+constexpr std::int16_t kCounterWidth = 5;
+
+/// What may follow an item's word, in this order.
+struct Parameters {
+    std::optional<std::uint16_t> separator;
+    int letterCode = 0;
+    std::optional<int> width;
+    std::optional<int> placesAndStart;  ///< places * 100 + the first character
+    std::optional<int> length;
+    std::optional<int> column;
+};
+
+void applyParameters(const Parameters& given, PrintEntry& entry) {
+    ItemDescriptor& item = entry.item;
+    if (given.separator) item.separator = *given.separator;
+    if (const auto width = given.width ? given.width : given.length; width || given.letterCode != 0) {
+        const int own = splitWidthCode(item.widthCode, static_cast<int>(item.type)).width;
+        item.widthCode = static_cast<std::int16_t>(given.letterCode + width.value_or(own));
+    }
+    if (const auto value = given.placesAndStart; value && *value >= 0) {
+        if (item.type == ItemType::Text && item.holdsText()) {
+            const int skipped = std::min(*value % 100, item.length);
+            item.offset += skipped;
+            item.length -= skipped;
+        } else if (!item.holdsText()) {
+            item.decimals = std::min(item.holdsPeriod() ? *value : *value / 100, kMaxPowerOfTen);
+        }
+    }
+    if (given.length && item.type == ItemType::Text) item.length = std::clamp(*given.length, 0, item.length);
+    if (given.column) entry.column = std::clamp(*given.column, 0, kLongestRun);
+}
+
+PrintEntry textEntry(std::string text, std::uint16_t separator = 0) {
+    return {.kind = Kind::Text, .item = {.separator = separator}, .text = std::move(text)};
+}
+
+PrintEntry controlEntry(std::string text) { return {.kind = Kind::Control, .text = std::move(text)}; }
+
+class FormatCompiler {
+public:
+    FormatCompiler(ArgumentScanner& arguments, const FieldScope& scope, FormatContext& context)
+        : cursor_(arguments), scope_(scope), context_(context) {}
+
+    std::optional<PrintFormat> compile() {
+        cursor_.skipBlanks();
+        reduced_ = cursor_.accept(".gpr(");
+        if (!reduced_ && !cursor_.accept(".pr(")) cursor_.accept(".print(");
+        PrintEntry whole;
+        readItems(whole, 0);
+        return aborted() ? std::nullopt : std::optional(std::move(whole.members));
+    }
+
+private:
+    using Reader = void (FormatCompiler::*)(PrintFormat&);
+
+    bool acceptFormatEnd() { return cursor_.accept(')') || cursor_.accept('$') || (reduced_ && cursor_.accept('.')); }
+    bool atItemEnd() const { return cursor_.atLineEnd() || cursor_.atOneOf(reduced_ ? ";)$,." : ";)$"); }
+
+    void readItems(PrintEntry& group, int depth) {
+        while (!aborted()) {
+            if (!cursor_.skipToContent()) rejectAnswer(Error::BadSeparator);
+            if (aborted() || acceptFormatEnd()) return;
+            if (cursor_.accept(';') || (reduced_ && cursor_.accept(','))) continue;
+            if (depth > 0 && cursor_.at(".se(")) {
+                readGroupCondition(group);
+            } else if (!readGroup(group.members, depth)) {
+                readItem(group.members);
+                cursor_.skipBlanks();
+                if (!aborted() && !atItemEnd()) rejectAnswer(Error::BadSeparator);
+            }
+        }
+    }
+
+    std::string_view wordAhead() const {
+        const std::string_view rest = cursor_.rest();
+        return {rest.begin(),
+                std::ranges::find_if(rest, [](char c) { return !isIdentChar(c) || c == '$' || c == '#'; })};
+    }
+
+    /// name(...) prints its items for every occurrence of that group.
+    bool readGroup(PrintFormat& format, int depth) {
+        const std::string_view word = wordAhead();
+        if (reduced_ || depth >= kDeepestGroup || cursor_.peek(word.size()) != '(') return false;
+        for (const FieldScope::Member& member : scope_.members()) {
+            for (const GroupEntry& entry : member.definition->entries) {
+                if (!equalsNoCase(entry.name, word)) continue;
+                cursor_.advance(word.size() + 1);
+                PrintEntry group{.kind = Kind::Group, .groupId = entry.id};
+                readItems(group, depth + 1);
+                format.push_back(std::move(group));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void readGroupCondition(PrintEntry& group) {
+        if (auto condition = evalSelectCondition(cursor_.arguments(), scope_)) {
+            group.takes = [test = std::move(*condition)](RecordView node) { return evalRecordConditions(node, test); };
+        }
+    }
+
+    void readItem(PrintFormat& format) {
+        struct Word {
+            std::string_view name;
+            Reader read;
+            bool inReducedSet;
+        };
+        static constexpr Word kWords[] = {
+            {"xa", &FormatCompiler::readSelection, true},   {"xc", &FormatCompiler::readCounter, true},
+            {"xe", &FormatCompiler::readElement, false},    {"xf", &FormatCompiler::readRepeatedText, false},
+            {"xg", &FormatCompiler::readLevels, true},      {"xh", &FormatCompiler::readColumnMove, false},
+            {"xl", &FormatCompiler::readDrawnLine, false},  {"xm", &FormatCompiler::readPlacement, false},
+            {"xn", &FormatCompiler::readValueList, true},   {"xo", &FormatCompiler::readPlacement, false},
+            {"xp", &FormatCompiler::readNextLevel, true},   {"xs", &FormatCompiler::readNumberedLevel, true},
+            {"xt", &FormatCompiler::readTextOrTag, false},  {"xx", &FormatCompiler::readExactText, false},
+            {"xy", &FormatCompiler::readPlacedText, false}, {"xz", &FormatCompiler::readCharacters, false}};
+        for (const Word& word : kWords) {
+            if (!equalsNoCase(wordAhead(), word.name) || (reduced_ && !word.inReducedSet)) continue;
+            cursor_.advance(word.name.size());
+            return (this->*word.read)(format);
+        }
+        readField(format);
+    }
+
+    // Parameters
+
+    std::optional<int> readNumber() {
+        const bool negative = cursor_.peek() == '-' && isDecimalDigit(cursor_.peek(1));
+        if (negative) cursor_.advance();
+        const auto count = cursor_.readCount();
+        return count ? std::optional(std::min(*count, 2 * kLongestRun + 1) * (negative ? -1 : 1)) : std::nullopt;
+    }
+
+    /// A number behind blanks, a comma or a colon; 0 when there is none.
+    int readListedNumber() {
+        while (cursor_.atOneOf(" ,:")) cursor_.advance();
+        return readNumber().value_or(0);
+    }
+
+    std::size_t digitsAhead() const {
+        return std::min(cursor_.rest().find_first_not_of("0123456789"), cursor_.rest().size());
+    }
+
+    /// A character, "r" for the end of the line, or a code and "d".
+    std::uint16_t readSeparator() {
+        if (const std::size_t digits = digitsAhead();
+            digits > 1 || (digits == 1 && toLowerCz(cursor_.peek(1)) == 'd')) {
+            const int code = readNumber().value_or(0);
+            cursor_.accept("d");
+            return static_cast<unsigned char>(code);
+        }
+        const char c = cursor_.peek();
+        cursor_.advance();
+        return toLowerCz(c) == 'r' ? kNewLineSeparator : static_cast<unsigned char>(c);
+    }
+
+    /// A width with a letter on either side.
+    void readWidth(Parameters& given) {
+        const auto readLetter = [&] {
+            if (!isLetter(cursor_.peek())) return;
+            given.letterCode = formatLetterCode(cursor_.peek());
+            cursor_.advance();
+        };
+        readLetter();
+        given.width = readNumber();
+        readLetter();
+    }
+
+    void readFurtherParameters(Parameters& given, char lead) {
+        const auto another = [&] {
+            if (lead == ' ' ? cursor_.peek() != ' ' : !cursor_.accept(lead)) return false;
+            return lead != ' ' || (cursor_.skipBlanks(), !atItemEnd());
+        };
+        if (!another()) return;
+        readWidth(given);
+        for (std::optional<int>* value : {&given.placesAndStart, &given.length, &given.column}) {
+            if (!another()) return;
+            *value = readNumber();
+        }
+        if (another()) rejectAnswer(Error::BadFormatParameters);
+    }
+
+    Parameters readColonParameters() {
+        Parameters given;
+        if (!cursor_.accept(':')) return given;
+        const bool isSeparator = cursor_.peek() == ';' ? cursor_.peek(1) == ':' || cursor_.peek(1) == ';'
+                                                       : cursor_.peek() != ':' && cursor_.peek() != ')';
+        if (isSeparator && !cursor_.atLineEnd()) given.separator = readSeparator();
+        readFurtherParameters(given, ':');
+        return given;
+    }
+
+    /// In either form: ":sep:width..." or " sep width ...".
+    Parameters readParameters() {
+        if (cursor_.peek() == ':') return readColonParameters();
+        Parameters given;
+        if (!cursor_.accept(' ') && !(reduced_ && cursor_.accept('('))) return given;
+        const bool semicolonSeparates =
+            cursor_.peek(1) == ';' || (cursor_.peek(1) == ' ' && isDecimalDigit(cursor_.peek(2)));
+        const std::size_t digits = digitsAhead();
+        if (cursor_.peek() == ' ') {
+            given.separator = kBlankSeparator;
+        } else if (digits > 0 && toLowerCz(cursor_.peek(digits)) != 'd') {
+            readWidth(given);
+            return given;
+        } else if (cursor_.peek() == ';' ? semicolonSeparates : !atItemEnd()) {
+            given.separator = readSeparator();
+        }
+        readFurtherParameters(given, ' ');
+        return given;
+    }
+
+    // Values
+
+    void addValue(PrintFormat& format, ItemDescriptor item, std::uint16_t separator, const Parameters& given) {
+        item.separator = separator;
+        item.attribute = 0;
+        item.widthCode = item.widthCode < 0 && item.holdsText() ? -item.widthCode : item.widthCode;
+        format.push_back({.item = std::move(item)});
+        applyParameters(given, format.back());
+    }
+
+    void readField(PrintFormat& format) {
+        const auto name = replaceNameBySubstitution(cursor_.arguments(), scope_);
+        if (!name) return;
+        if (const auto field = resolveQualifiedName(scope_, *name)) {
+            const ItemDescriptor item = itemElement(*field, field->arrayCount > 0 ? 1 : 0);
+            return addValue(format, context_.substitute ? context_.substitute(item) : item, kBlankSeparator,
+                            readParameters());
+        }
+        const std::string word = toLowerCz(name->name);
+        if (word.size() == 2 && word[0] == 'q' && word[1] >= 'a' && word[1] <= 'z') {
+            return addLevel(format, word[1] - 'a' + 1, registerItem(word[1] - 'a' + 1, 0, kRegisterWidth),
+                            readParameters());
+        }
+        const bool isSlot = word == "q" ? cursor_.peek() == '[' : word.starts_with('q') && isDecimalDigit(word[1]);
+        const bool tooHigh = isSlot && std::atoi(word.c_str() + 1) > kLastSlot;
+        if (const auto item = tooHigh ? std::nullopt : readRegisterItem(cursor_.arguments(), *name)) {
+            return addValue(format, *item, kBlankSeparator, readParameters());
+        }
+        if (!aborted()) rejectAnswer(isSlot ? Error::BadSlotItem : Error::UnknownNameInFormat);
+    }
+
+    /// A sum or a register ends its line, until a format gives it another separator.
+    void addLevel(PrintFormat& format, int number, const ItemDescriptor& item, const Parameters& given) {
+        std::uint16_t& separator = context_.separators.try_emplace(number, kNewLineSeparator).first->second;
+        separator = given.separator.value_or(separator);
+        addValue(format, item, separator, given);
+    }
+
+    void addNumberedLevel(PrintFormat& format, int number, const Parameters& given) {
+        lastLevel_ = std::clamp(number, 1, kLevelCount);
+        const bool isSum = lastLevel_ <= std::ssize(context_.sums);
+        addLevel(format, lastLevel_,
+                 isSum ? context_.sums[lastLevel_ - 1] : registerItem(lastLevel_, 0, kRegisterWidth), given);
+    }
+
+    void readNextLevel(PrintFormat& format) { addNumberedLevel(format, lastLevel_ + 1, readParameters()); }
+
+    void readNumberedLevel(PrintFormat& format) {
+        const int number = readListedNumber();
+        addNumberedLevel(format, number, readParameters());
+    }
+
+    /// xg[:first] count
+    void readLevels(PrintFormat& format) {
+        if (cursor_.peek() == ':') lastLevel_ = readListedNumber() - 1;
+        const int count = std::min(readListedNumber(), kLevelCount);
+        const Parameters given = readParameters();
+        for (int done = 0; done < count; ++done) addNumberedLevel(format, lastLevel_ + 1, given);
+    }
+
+    void readCounter(PrintFormat& format) {
+        ItemDescriptor item = context_.counter.value_or(registerItem(0, 0, 0));
+        item.widthCode = kCounterWidth;
+        addValue(format, item, kBlankSeparator, readParameters());
+    }
+
+    /// xn width code text,code text,... gives the item before it texts in place of its numbers.
+    void readValueList(PrintFormat& format) {
+        ItemDescriptor* item = format.empty() || format.back().kind != Kind::Field ? nullptr : &format.back().item;
+        if (!item || item->holdsDate() || item->holdsPeriod() || (item->holdsText() && !item->values)) {
+            rejectAnswer(Error::ValueListNotAllowedHere);
+            return;
+        }
+        auto list = std::make_shared<ValueList>();
+        list->width = std::max(readListedNumber(), 0);
+        while (cursor_.skipBlanks(), !atItemEnd()) {
+            const auto code = static_cast<std::uint16_t>(readListedNumber());
+            if (cursor_.atOneOf(" ,")) cursor_.advance();
+            const std::string_view text = cursor_.rest().substr(0, cursor_.rest().find_first_of(",;)"));
+            list->entries.push_back({code, std::string(text)});
+            cursor_.advance(text.size());
+            cursor_.accept(',');
+        }
+        item->widthCode = static_cast<std::int16_t>(list->width);
+        item->codePage = static_cast<int>(internalCodePage());
+        item->values = std::move(list);
+    }
+
+    // Texts
+
+    /// A blank, then everything up to the ";" or, on a line without one, its last ")".
+    std::string readText() {
+        if (!cursor_.accept(' ')) rejectAnswer(Error::BadTextItemFormat);
+        const std::string_view rest = cursor_.rest();
+        std::size_t end = 0;
+        while (end < rest.size() && rest[end] != ';') end += codedSizeAt(rest, end);
+        if (end >= rest.size()) end = std::min(rest.rfind(')'), rest.size());
+        std::string text = translateText(rest.substr(0, end));
+        cursor_.advance(end);
+        expandCodeTags(text);
+        return text;
+    }
+
+    void addText(PrintFormat& format, std::string text, std::uint16_t separator, const Parameters& given) {
+        const int spare = given.width.value_or(given.length.value_or(0)) - static_cast<int>(displayWidth(text));
+        if (spare > 0) text.append(static_cast<std::size_t>(spare), ' ');
+        format.push_back(textEntry(std::move(text), separator));
+        applyParameters({.separator = given.separator, .column = given.column}, format.back());
+    }
+
+    std::string readTrimmedText() {
+        std::string text = readText();
+        std::size_t end = 0;
+        for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) {
+            if (text[at] != ' ') end = at + codedSizeAt(text, at);
+        }
+        return text.substr(0, end);
+    }
+
+    void readTextOrTag(PrintFormat& format) {
+        if (cursor_.atOneOf("+-") || cursor_.atQuote()) return readTag(format);
+        const Parameters given = readColonParameters();
+        addText(format, readTrimmedText(), kBlankSeparator, given);
+    }
+
+    void readExactText(PrintFormat& format) {
+        const Parameters given = readColonParameters();
+        addText(format, readText(), 0, given);
+    }
+
+    /// xt"name" and xt+n open a tag, xt-n closes that one, and xt- the one opened last.
+    void readTag(PrintFormat& format) {
+        const char lead = cursor_.peek();
+        cursor_.advance();
+        std::optional<std::string> name;
+        if (lead != '+' && lead != '-') {
+            name = cursor_.rest().substr(0, cursor_.rest().find(lead));
+            cursor_.advance(name->size() + 1);
+            context_.openTags.push_back(*name);
+        } else if (const auto number = cursor_.readCount()) {
+            if (*number >= 1 && *number <= std::ssize(context_.tags)) name = context_.tags[*number - 1];
+        } else if (lead == '-' && !context_.openTags.empty()) {
+            name = std::move(context_.openTags.back());
+            context_.openTags.pop_back();
+        }
+        if (!name) {
+            rejectAnswer(Error::BadConditionalValue);
+            return;
+        }
+        format.push_back(controlEntry(lead == '-' ? "</" + name->substr(0, name->find(' ')) + '>' : '<' + *name + '>'));
+        addSeparator(format, readParameters());
+    }
+
+    /// xf:sep:count text
+    void readRepeatedText(PrintFormat& format) {
+        while (cursor_.accept('!')) continue;
+        const Parameters given = readColonParameters();
+        addText(format, readText(), 0, {.separator = given.separator, .column = given.column});
+        format.back().count = std::clamp(given.length.value_or(given.width.value_or(1)), 0, kLongestRun);
+    }
+
+    /// xy lines,column text; with "#" behind either number it is a position for the screen.
+    void readPlacedText(PrintFormat& format) {
+        cursor_.accept('!');
+        const int first = readListedNumber();
+        bool isPosition = cursor_.accept('#');
+        const int second = readListedNumber();
+        isPosition |= cursor_.accept('#');
+        if (isPosition) return format.push_back(controlEntry(positionCommand(first, second)));
+        format.push_back({.kind = Kind::Advance, .count = first});
+        addText(format, atItemEnd() ? "" : readTrimmedText(), 0,
+                {.column = second != 0 ? std::optional(std::abs(second)) : std::nullopt});
+    }
+
+    /// xz with one or two characters, of which "r" ends the line.
+    void readCharacters(PrintFormat& format) {
+        for (int count = 0; cursor_.atOneOf(" :") && (cursor_.advance(), !atItemEnd()); ++count) {
+            if (count == 2) rejectAnswer(Error::TooManyFormatValues);
+            if (aborted()) return;
+            format.push_back(textEntry({}, readSeparator()));
+        }
+    }
+
+    /// xa: on paper its text, without the marks of the positions that a form lets the user pick.
+    void readSelection(PrintFormat& format) {
+        constexpr char kFieldMark = '\xDD';
+        const Parameters given = readColonParameters();
+        std::string text = readTrimmedText();
+        std::erase(text, kFieldMark);
+        addText(format, std::move(text), kBlankSeparator, given);
+    }
+
+    // Commands for the screen and for graphic printers
+
+    void addSeparator(PrintFormat& format, const Parameters& given) {
+        if (given.separator) format.push_back(textEntry({}, *given.separator));
+    }
+
+    /// xo and xm place the following items on a graphic page. Lines of text have no use for them.
+    void readPlacement(PrintFormat&) {
+        while (!atItemEnd()) cursor_.advance();
+    }
+
+    void readColumnMove(PrintFormat& format) {
+        const char direction = (cursor_.skipBlanks(), cursor_.atOneOf("+-")) ? cursor_.peek() : '=';
+        if (direction != '=') cursor_.advance();
+        format.push_back(controlEntry(columnCommand(direction, readListedNumber())));
+    }
+
+    DrawingCommand readDrawingNumbers() {
+        constexpr std::size_t kCoordinates = 4;
+        DrawingCommand command;
+        if (cursor_.skipBlanks(), cursor_.accept('!')) command.marks[kCoordinates] = 'A';
+        for (std::size_t i = 0; i < command.numbers.size(); ++i) {
+            command.numbers[i] = readListedNumber();
+            if (i < kCoordinates && cursor_.accept('#')) command.marks[i] = 'P';
+        }
+        return command;
+    }
+
+    void readDrawnLine(PrintFormat& format) { format.push_back(controlEntry(drawingCommand(readDrawingNumbers()))); }
+
+    void readElement(PrintFormat& format) {
+        DrawingCommand command = readDrawingNumbers();
+        command.text = atItemEnd() ? "" : readTrimmedText();
+        format.push_back(controlEntry(drawingCommand(command)));
+    }
+
+    AnswerCursor cursor_;
+    const FieldScope& scope_;
+    FormatContext& context_;
+    bool reduced_ = false;
+    int lastLevel_ = 0;
+};
+
+}  // namespace
+
+bool atPrintFormat(ArgumentScanner& arguments) {
+    const AnswerCursor cursor(arguments);
+    return cursor.at(".pr(") || cursor.at(".print(") || cursor.at(".gpr(");
+}
+
+std::optional<PrintFormat> printFormatCommands(ArgumentScanner& arguments, const FieldScope& scope,
+                                               FormatContext& context) {
+    return FormatCompiler(arguments, scope, context).compile();
+}
+
+int formatLetterCode(char letter) {
+    switch (toLowerCz(letter)) {
+        case 'z': return 10000;
+        case 'n': return 20000;
+        case 't':
+        case 'u': return 30000;
+        case 'k': return 40000;
+        case 'd': return 50000;
+        case 'o': return 60000;
+        case 'c': return 61000;
+        case 'h': return 62000;
+        default: return 0;
+    }
+}
+
+ItemDescriptor registerItem(int number, int decimals, std::int16_t widthCode) {
+    return {.type = ItemType::Computed,
+            .subtype = static_cast<std::uint8_t>(ComputedKind::Number),
+            .decimals = decimals,
+            .widthCode = widthCode,
+            .expression = makeRegisterOperand(number, kNaturalDecimals)};
+}
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,106 @@
+#include "print/print_job.h"
+
+#include <utility>
+
+#include "interp/output_options.h"
+#include "print/text_print_file.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "screen/input.h"
+#include "screen/main_window.h"
+
+namespace tuvak::inline print {
+namespace {
+
+constexpr int kEmptyReportMessage = 104;
+constexpr int kEmptyReportSeconds = 3;
+
+thread_local std::unique_ptr<PrintDevice> jobDevice;
+
+bool goesToTextFile(const OutputOptions& options) {
+    using enum OutputDestination;
+    const OutputDestination destination = options.destination;
+    return options.file.isOpen() && (destination == FileOnly || destination == File || destination == HeadedFile);
+}
+
+/// The device of the job, which starts if need be. Null after an error.
+PrintDevice* device() {
+    if (jobDevice || aborted()) return jobDevice.get();
+    OutputOptions& options = outputOptions();
+    if (goesToTextFile(options)) {
+        jobDevice = openTextPrintFile(options);
+    } else if (printDeviceFactory()) {
+        jobDevice = printDeviceFactory()(options);
+    } else {
+        raiseRuntimeError(Error::NoPrinterDriver);
+    }
+    return jobDevice.get();
+}
+
+/// Somebody sits in front of this thread's output.
+bool isWatched() { return hasDesktopWindow() && runState().threadNumber == kMainThreadNumber; }
+
+void endLastPage(const ReportState& report) {
+    if (report.channelNumber != channel::kPrinter) return;
+    deviceWrite(-channel::kPrinter, "\r\n");
+    if (report.ejectsLastPage && !outputChannels().printerToScreen) deviceWrite(-channel::kPrinter, "\r\f");
+}
+
+void tellOfEmptyReport() {
+    if (settings().run.quiet) return;
+    deviceWriteN(channel::kScreen, msgText(kEmptyReportMessage));
+    beep(isWatched() ? kEmptyReportSeconds : 0);
+}
+
+}  // namespace
+
+PrintDeviceFactory& printDeviceFactory() {
+    static PrintDeviceFactory factory;
+    return factory;
+}
+
+WriteResult printChannelWrite(std::string_view text) {
+    PrintDevice* target = device();
+    return target && !aborted() && target->write(text) ? WriteResult::Elsewhere : WriteResult::Failed;
+}
+
+bool beginPrintPage() {
+    PrintDevice* target = device();
+    return target && !aborted() && target->beginPage();
+}
+
+void endPrintDocument() {
+    const std::unique_ptr<PrintDevice> ending = std::move(jobDevice);
+    if (ending && !aborted()) ending->finish();
+}
+
+void dropPrintJob() { jobDevice.reset(); }
+
+ReportState& reportState() {
+    static constinit thread_local ReportState state;
+    return state;
+}
+
+void finishCommand() {
+    const ReportState report = std::exchange(reportState(), {});
+    const bool isEmpty = report.channelNumber != channel::kNone && !report.hasLines;
+    if (report.pageBegun && !aborted()) endLastPage(report);
+    endPrintDocument();
+
+    OutputOptions& output = outputOptions();
+    if (output.file.isOpen()) {
+        const std::string name = output.file.name();
+        const bool unwanted = aborted() || report.brokenOff || isEmpty;
+        if ((!closeDataFile(output.file) || unwanted) && !output.append) discardWorkFile(name);
+    }
+    if (aborted() || report.brokenOff) return;
+    if (isEmpty) {
+        tellOfEmptyReport();
+    } else if (report.channelNumber == channel::kScreen && isWatched()) {
+        getKey();
+    }
+}
+
+}  // namespace tuvak::inline print

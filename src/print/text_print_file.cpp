@@ -1,0 +1,82 @@
+#include "print/text_print_file.h"
+
+#include "interp/output_options.h"
+#include "runtime/coded_text.h"
+#include "runtime/number_text.h"
+#include "runtime/settings.h"
+
+namespace tuvak::inline print {
+namespace {
+
+/// The number that follows UTF-8 among the targets of "q5".
+constexpr CodePage kUtf16 = codePageOf(8);
+
+/// The tag that expandCodeTags turns back into this attribute code; none for the codes that reset the printer.
+std::string markerOf(std::string_view code) {
+    constexpr int kUserColourBit = 0x80;
+    constexpr int kUserColourBase = 400;
+    constexpr int kResetCode = 192;
+    const int colour = static_cast<unsigned char>(code[1]);
+    const int high = static_cast<unsigned char>(code[2]);
+    const int fontSlot = high & ~kUserColourBit;
+    if ((colour == 0 && high == 0) || attrToLangCode(colour) == kResetCode) return {};
+    const std::string number =
+        (high & kUserColourBit) != 0 ? intToDec(kUserColourBase + colour, -3) : intToOct(attrToLangCode(colour), -3);
+    return '<' + number + (fontSlot != 0 ? intToDec(fontSlot, -2) : "") + '>';
+}
+
+char withoutAccent(char c) {
+    if (static_cast<signed char>(c) >= 0) return c;
+    const char plain = convertCharCodePage(c, internalCodePage(), CodePage::Ascii);
+    return static_cast<signed char>(plain) >= 0 ? plain : '.';
+}
+
+class TextPrintFile final : public PrintDevice {
+public:
+    explicit TextPrintFile(OutputOptions& options)
+        : file_(options.file),
+          writesMarkers_(options.destination != OutputDestination::FileOnly),
+          from_(codePageOf(options.printQuality / 10)),
+          to_(codePageOf(options.printQuality % 10)) {}
+
+    bool write(std::string_view text) override {
+        const std::string plain = withMarkers(text);
+        if (from_ == to_ || file_.encoding != TextEncoding::Bytes)
+            return fileBlockWriteText(file_, plain, LineEnd::Omit);
+        if (to_ != kUtf16) return fileBlockWriteText(file_, encodeTextCodePage(plain, from_, to_), LineEnd::Omit);
+        // By way of UTF-8, which keeps form feeds.
+        const std::u16string wide = (file_.position == 0 ? u"\uFEFF" : u"") + utf8ToUtf16(textToUtf8(plain, from_));
+        return fileBlockWriteText(file_, utf16ToBytes(wide), LineEnd::Omit);
+    }
+
+private:
+    std::string withMarkers(std::string_view text) const {
+        std::string plain;
+        plain.reserve(text.size());
+        for (std::size_t at = 0; at < text.size();) {
+            const std::string_view piece = text.substr(at, codedSizeAt(text, at));
+            if (piece.size() == 1) {
+                plain += settings().print.czechLetters ? piece.front() : withoutAccent(piece.front());
+            } else if (piece.size() == kTokenSize) {
+                plain += piece;
+            } else if (writesMarkers_) {
+                plain += markerOf(piece);
+            }
+            at += piece.size();
+        }
+        return plain;
+    }
+
+    FileBlock& file_;
+    bool writesMarkers_;
+    CodePage from_;
+    CodePage to_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintDevice> openTextPrintFile(OutputOptions& options) {
+    return std::make_unique<TextPrintFile>(options);
+}
+
+}  // namespace tuvak::inline print
