@@ -13,6 +13,12 @@ AskAnswer answersOf(InterpreterContext& context) {
     };
 }
 
+bool openOrReport(FileBlock& file, std::string_view name) {
+    if (findOnSearchPath(file, name)) return true;
+    if (!aborted()) reportFileErrorByName(name, Error::FileNotFound);
+    return false;
+}
+
 std::optional<UtilityFile> openUtilityFile(InterpreterContext& context, const Question& question,
                                            std::string_view extension) {
     const std::optional<std::string> answer = askLine(context, question);
@@ -24,9 +30,8 @@ std::optional<UtilityFile> openUtilityFile(InterpreterContext& context, const Qu
     UtilityFile named{.name = withDefaultExtension(written.substr(0, nameEnd), extension),
                       .marks = written.substr(nameEnd),
                       .secondArgument = std::string(trim(parts.rest))};
-    if (findOnSearchPath(named.file, named.name)) return named;
-    reportFileErrorByName(named.name, Error::FileNotFound);
-    return std::nullopt;
+    if (extension.empty()) named.name = written.substr(0, nameEnd);
+    return openOrReport(named.file, named.name) ? std::optional(std::move(named)) : std::nullopt;
 }
 
 }  // namespace tuvak::inline utilities

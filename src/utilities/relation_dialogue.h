@@ -77,6 +77,9 @@ struct UtilityFile {
     FileBlock file;
 };
 
+/// Opens a text file for reading, along the search path; else file error 44.
+bool openOrReport(FileBlock& file, std::string_view name);
+
 /// Asks for a file, which gets `extension` when it has none, and opens it. An empty answer gives nothing, but leaves
 /// `aborted()` alone. File error 44 when it does not open.
 std::optional<UtilityFile> openUtilityFile(InterpreterContext& context, const Question& question,

@@ -3,6 +3,7 @@
 #include "utilities/file_tool/file_tool.h"
 #include "utilities/frame.h"
 #include "utilities/ordering.h"
+#include "utilities/relational/relational.h"
 #include "utilities/structure_compiler.h"
 
 namespace tuvak::inline utilities {
@@ -13,6 +14,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%tri", sortRelationUtility);
     utilities.add("%ind", buildIndexUtility);
     utilities.add("%pip", pipUtility);
+    registerRelationalUtilities(utilities);
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }
 

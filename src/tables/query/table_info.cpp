@@ -17,6 +17,8 @@
 #include "tables/query/index/multi_index_file.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/storage/own_table.h"
+#include "tables/values/field_access.h"
+#include "tables/values/value_text.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -230,10 +232,24 @@ std::string formatDateTime(std::int64_t secondsSince1970) {
            ':' + twoDigits(time.minute) + ':' + twoDigits(time.second);
 }
 
-void showCounterLine(RecordNumber done, RecordNumber total) {
+std::string counterLine(RecordNumber done, RecordNumber total) {
     std::string line = "**** " + intToDec(done, -kCounterLineDigits) + " ****";
     if (done != total) line += " (" + intToDec(total, -kCounterLineDigits) + ") ****";
-    deviceWrite(channel::kMessage, line);
+    return line;
+}
+
+void recordInfoLine(const RelationDefinition& definition, RecordView record) {
+    constexpr std::size_t kStampWidth = 21;
+    constexpr std::size_t kAuthorWidth = 6;
+    if (definition.trailerItemCount == 0) return;
+    const auto shown = [&](std::string_view name, std::size_t width) {
+        std::string text = formatFieldText(*definition.findItem(name), record);
+        text.resize(width, ' ');
+        return text;
+    };
+    const std::int64_t number = numToInt64(fetchFieldValue(*definition.findItem("#cv"), record));
+    deviceWriteN(-channel::kScreen, '#' + intToDec(number, -kCounterLineDigits) + " Vyt: " + shown("#dv", kStampWidth) +
+                                        " Akt: " + shown("#dz", kStampWidth) + " Aut: " + shown("#au", kAuthorWidth));
 }
 
 std::optional<Lines> listGroupPaths(std::string_view tableName) {

@@ -21,8 +21,11 @@ std::string formatItemDefinition(const ItemDescriptor& item, const RelationDefin
 /// "dd.mm.yy hh:mm:ss" in local time.
 std::string formatDateTime(std::int64_t secondsSince1970);
 
-/// Shows "**** done **** (total) ****" in the message area, without the total when both are equal.
-void showCounterLine(RecordNumber done, RecordNumber total);
+/// "**** done **** (total) ****", without the total when both are equal.
+std::string counterLine(RecordNumber done, RecordNumber total);
+
+/// Shows the number, the stamps and the author of a record on a new line; nothing for one that has no trailer.
+void recordInfoLine(const RelationDefinition& definition, RecordView record);
 
 /// The path of every group and item of a grouped table, its names joined by "\". Nothing after file error 44, 183, or
 /// 38 for an index.

@@ -1,0 +1,167 @@
+#include <algorithm>
+
+#include "interp/options.h"
+#include "runtime/error_report.h"
+#include "tables/query/expression/registers.h"
+#include "tables/query/fields/answer_cursor.h"
+#include "tables/query/fields/field_transfer.h"
+#include "tables/values/field_access.h"
+#include "utilities/relational/field_pairs.h"
+#include "utilities/relational/record_chain.h"
+#include "utilities/relational/relational.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::string_view kOptionCodes = "11223344csdfq6po99pvvmciovoboz";
+constexpr std::string_view kFieldsHelp = "<seznam položek>";
+constexpr std::string_view kBlockHelp = kOperationQuestion.help;
+/// With "q6", programs see the number of the group and the count of records in these slots.
+constexpr int kGroupSlot = 6;
+constexpr int kRecordSlot = 7;
+
+class Summation {
+public:
+    Summation(const Options& options, Layout& source, Layout& sums)
+        : options_(options), source_(source), sums_(sums), chain_(sums, {&source}), writer_(sums) {}
+
+    bool askParameters(InterpreterContext& context) {
+        std::optional<KeyList> keys =
+            askKeys(context, Question{"Rozlišení? ", "<seznam rozlišujících klíčů>"}, source_);
+        if (!keys || !askSummedFields(context) || !askCounter(context)) return false;
+        keys_ = std::move(*keys);
+        if (options_.has("po"))
+            selection_ = askCondition(context, kSelectionQuestion, source_).value_or(ConditionList());
+        const auto askIf = [&](std::string_view option, std::string_view text, const FieldScope& scope) {
+            if (!options_.has(option)) return ItemProgram();
+            return askProgram(context, Question{text, kBlockHelp}, scope).value_or(ItemProgram());
+        };
+        onInput_ = askIf("ov", "Modifikace vstupní věty? ", source_);
+        onEachRecord_ = askIf("ob", "Průběžná modifikace virtuální věty? ", chain_.scope());
+        onGroupEnd_ = askIf("oz", "Závěrečná modifikace součtové věty? ", chain_.scope());
+        return !aborted() && planCopies();
+    }
+
+    void run() {
+        RelationReader reader(source_, options_.has("vm") ? DeletedRecords::Take : DeletedRecords::Skip);
+        if (!reader.open() || !writer_.open()) return;
+        while (reader.next() && take(reader.record())) continue;
+        if (groups_ > 0) endGroup();
+        reader.close();
+        writer_.finish();
+    }
+
+private:
+    bool askSummedFields(InterpreterContext& context) {
+        const std::optional<FieldList> list = askFields(context, Question{"Sčítat položky? ", kFieldsHelp}, source_);
+        if (!list) return false;
+        const auto pairs = list->open || list->fields.empty()
+                               ? pairByName(list->fields, *sums_.definition)
+                               : askTargets(context, {"Do položek? ", kFieldsHelp}, list->fields, *sums_.definition);
+        for (const auto& [from, to] : pairs.value_or(FieldTransferList())) {
+            for (int i = 1; i <= std::max(std::min(from.arrayCount, to.arrayCount), 1); ++i) {
+                summed_.push_back({itemElement(from, i), itemElement(to, i)});
+            }
+        }
+        return pairs.has_value();
+    }
+
+    bool askCounter(InterpreterContext& context) {
+        const auto list = askAndRead(context, Question{"Čítač? ", kFieldsHelp}, [&](ArgumentScanner& answer) {
+            const std::optional<FieldList> fields = parseFieldNameList(answer, *sums_.definition);
+            return fields && fields->fields.size() > 1 ? rejectAnswer(Error::TooManyCounters) : fields;
+        });
+        if (list && !list->fields.empty()) counter_ = list->fields.front();
+        return list.has_value();
+    }
+
+    bool planCopies() {
+        std::optional<FieldTransferList> shared = buildChainTransferList(source_, *sums_.definition);
+        if (!shared) return false;
+        copied_ = std::move(*shared);
+        std::erase_if(copied_, [&](const FieldTransferEntry& copy) {
+            const auto isTarget = [&](const FieldTransferEntry& sum) { return isSameItem(sum.target, copy.target); };
+            return std::ranges::any_of(summed_, isTarget) || (counter_ && isSameItem(*counter_, copy.target));
+        });
+        return true;
+    }
+
+    bool take(Record& record) {
+        ++records_;
+        publishCounts();
+        if (!runItemProgram(onInput_, record)) return false;
+        if (!evalRecordConditions(record, selection_)) return true;
+
+        buildSortKey(record, keys_, key_);
+        const bool startsGroup = groups_ == 0 || key_ != groupKey_;
+        if (startsGroup) {
+            if (groups_ > 0 && !endGroup()) return false;
+            ++groups_;
+            publishCounts();
+            groupKey_ = key_;
+            sum_ = sums_.definition->newRecord();
+        }
+        const bool running = options_.has("ci");
+        if ((startsGroup || running || options_.has("pv")) && !applyFieldTransferList(sum_, record, copied_))
+            return false;
+        // Running sums have no end of their group, so a closing program that stands alone runs for each record.
+        const bool closingInstead = running && !options_.has("ob");
+        if (!chain_.run(closingInstead ? onGroupEnd_ : onEachRecord_, sum_, {record})) return false;
+        for (const auto& [from, to] : summed_) add(to, fetchFieldValue(from, record));
+        if (counter_) add(*counter_, NumericValue(1));
+        if (!onGroupEnd_.empty()) lastRecord_ = record;
+        return running ? write() : !aborted();
+    }
+
+    void publishCounts() const {
+        if (!options_.has("q6")) return;
+        workRegisters().slots[kGroupSlot] = groups_;
+        workRegisters().slots[kRecordSlot] = records_;
+    }
+
+    void add(const ItemDescriptor& field, const NumericValue& value) {
+        const NumericValue total = numSum(fetchFieldValue(field, sum_), value);
+        if (!aborted() && !storeFieldValue(field, total, sum_)) handleRuntimeError(Error::NumberOverflow);
+    }
+
+    bool endGroup() { return options_.has("ci") || (chain_.run(onGroupEnd_, sum_, {lastRecord_}) && write()); }
+
+    bool write() { return (sums_.definition->isDeleted(sum_) && !options_.has("vm")) || writer_.append(sum_); }
+
+    const Options& options_;
+    Layout& source_;
+    Layout& sums_;
+    RecordChain chain_;
+    RelationWriter writer_;
+
+    KeyList keys_;
+    FieldTransferList summed_;
+    FieldTransferList copied_;
+    std::optional<ItemDescriptor> counter_;
+    ConditionList selection_;
+    ItemProgram onInput_;
+    ItemProgram onEachRecord_;
+    ItemProgram onGroupEnd_;
+
+    Record sum_;
+    Record lastRecord_;
+    std::string key_;
+    std::string groupKey_;
+    RecordNumber groups_ = 0;
+    RecordNumber records_ = 0;
+};
+
+}  // namespace
+
+void sumRelationUtility(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    if (!parseOptions(context, options)) return;
+    const auto source = askRelation(context, Question{"Sčítaná? ", kRelationQuestion.help});
+    if (!source) return;
+    const auto sums = askRelation(context, Question{"Součtová? ", kRelationQuestion.help}, kTargetRelation);
+    if (!sums) return;
+    Summation summation(options, *source, *sums);
+    if (summation.askParameters(context)) summation.run();
+}
+
+}  // namespace tuvak::inline utilities
