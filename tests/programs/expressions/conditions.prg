@@ -1,4 +1,4 @@
-.es
+﻿.es
 x=2;t:="Žluť";empty:="";zero=0
 .sett yes
 .setf no

@@ -1,3 +1,4 @@
+﻿.; The clipboard keeps Czech letters.
 .; test: env HOME=/home/user
 .; test: env XDG_DATA_HOME=
 .es

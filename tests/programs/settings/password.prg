@@ -1,8 +1,5 @@
 .es
 .password abcd
-%cpo
-secrets
-%
 _openw r secrets
 r.title:="treasure"
 _write r 0

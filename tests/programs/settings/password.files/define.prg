@@ -1,0 +1,4 @@
+%cpo
+secrets
+%
+bye
