@@ -1,14 +1,49 @@
 #include "app/wiring.h"
 
 #include "commands/statements.h"
+#include "interp/context.h"
+#include "interp/flow.h"
 #include "interp/functions/builtins.h"
 #include "print/print_job.h"
+#include "interp/program/actions.h"
+#include "menus/system_menus.h"
+#include "runtime/settings.h"
+#include "runtime/shell.h"
+#include "screen/input_client.h"
+#include "screen/main_window.h"
 #include "tables/query/table_functions.h"
 #include "utilities/utilities.h"
 
 namespace tuvak::inline app {
 
+namespace {
+
+void openCommandShell() {
+    const std::string& configured = settings().input.shellCommand;
+    if (!configured.empty() || hasDesktopWindow())
+        runShellCommand(configured.empty() ? "x-terminal-emulator" : configured);
+}
+
+/// Keys are only ever read by a thread that runs statements.
+void wireInput() {
+    InputClient& client = inputClient();
+    client.breakHandler = breakHandler;
+    client.chooseLine = chooseLine;
+    client.runCommandShell = openCommandShell;
+    client.showCallNesting = [] { showCallNesting(*currentContext()); };
+    client.runButtonAction = [](std::string_view action, bool inList) {
+        callProgramAction(*currentContext(), action, inList ? ActionCalls::Refused : ActionCalls::Allowed);
+    };
+    client.runMenuStatement = [](std::string_view statement) { runWithSavedContext(*currentContext(), statement); };
+    client.setMenuVariable = [](std::string_view text) {
+        currentContext()->variables.assignVariable("$grdmen", std::string(text));
+    };
+}
+
+}  // namespace
+
 void wireFloors() {
+    wireInput();
     registerStatements(statementRegistry());
     registerUtilities(utilityRegistry());
     registerBuiltinFunctions();

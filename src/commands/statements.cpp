@@ -4,6 +4,7 @@
 #include "commands/binary_files.h"
 #include "commands/directory_statements.h"
 #include "commands/file_commands.h"
+#include "commands/menus/menu_statements.h"
 #include "commands/program/program_statements.h"
 #include "commands/settings/settings_statements.h"
 #include "commands/text_files.h"
@@ -30,6 +31,8 @@ void registerStatements(StatementRegistry& statements) {
     registerCompilerStatements(statements);
     registerTextTestStatements(statements);
     registerVariableStatements(statements);
+    registerQuestionStatements(statements);
+    registerMenuStatements(statements);
     registerDataFileStatements(statements);
     registerSettingsStatements(statements);
 }

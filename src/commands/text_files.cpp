@@ -154,14 +154,6 @@ Action openAndRead(InterpreterContext& context) {
     return finishOpening(context, presence);
 }
 
-/// .read $key: the key's code goes to $strlen, and its character to $key.
-Action readKey(InterpreterContext& context) {
-    const KeyCode code = getKey();
-    context.variables.setNumber(SystemVariable::Strlen, code);
-    context.variables.setText(SystemVariable::Key, std::string(1, static_cast<char>(code)));
-    return Action::Continue;
-}
-
 Action readLine(InterpreterContext& context) {
     if (matchWordAtCursor(context, "$key") || matchWordAtCursor(context, "<key>")) return readKey(context);
     FileSlot* slot = scanOpenSlot(context, false);
@@ -211,6 +203,13 @@ Action closeFile(InterpreterContext& context) {
 }
 
 }  // namespace
+
+Action readKey(InterpreterContext& context) {
+    const KeyCode code = getKey();
+    context.variables.setNumber(SystemVariable::Strlen, code);
+    context.variables.setText(SystemVariable::Key, std::string(1, static_cast<char>(code)));
+    return Action::Continue;
+}
 
 Action copyDataBlock(InterpreterContext& context) {
     constexpr Keyword kClose = keywordNamed(".close");

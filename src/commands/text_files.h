@@ -4,6 +4,9 @@
 
 namespace tuvak::inline commands {
 
+/// .read $key: waits for a key, whose code goes to $strlen and its character to $key.
+Action readKey(InterpreterContext& context);
+
 /// .open, .data, .read, .close and their relatives.
 void registerTextFileStatements(StatementRegistry& statements);
 

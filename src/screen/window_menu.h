@@ -42,9 +42,16 @@ void enableWindowMenuItem(std::string_view action, MenuItemState state);
 /// statement keep the wait going. Returns the key that ended it, which is 0 for an item that only set `$grdmen`.
 KeyCode waitWindowMenu();
 
-/// Shows a pop-up menu at a point of the screen; the number of the chosen item from 1, or 0. A text that starts
-/// with "_" is a separator. Without a display the answer is read as keys: Up, Down, Enter and Esc.
-int showPopupMenu(std::span<const std::string> items, Point position);
+struct PopupItem {
+    std::string text;  ///< "&" marks its access key
+    std::string hint;
+    bool separator = false;
+    bool enabled = true;
+};
+
+/// Shows a pop-up menu at a point of the screen; the number of the chosen item from 1, or 0. Without a display the
+/// answer is read as keys: Up, Down, Enter and Esc.
+int showPopupMenu(std::span<const PopupItem> items, Point position);
 
 /// Carries out the item chosen last, if any; the poll calls this. A key of the item becomes the pending event.
 void runMenuItemAction();

@@ -9,7 +9,7 @@
 #include "host/input_events.h"
 
 /// The text that stands for the user when there is no display: characters type themselves, and a name in braces is
-/// a special key or an action of the mouse. docs/reference/keys.md describes it.
+/// a special key or an action of the mouse. docs/reference/keyboard.md describes it.
 namespace tuvak::host {
 
 namespace script {

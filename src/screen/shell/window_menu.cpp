@@ -116,20 +116,20 @@ std::optional<std::size_t> itemOfKey(KeyCode code) {
     return found - menu.items.begin();
 }
 
-int choosePopupItemByKeys(std::span<const std::string> items) {
+int choosePopupItemByKeys(std::span<const PopupItem> items) {
     const int count = static_cast<int>(items.size());
     int current = 0;
     const auto step = [&](int direction) {
         for (int tries = 0; tries < count; ++tries) {
             current = (current + direction + count) % count;
-            if (!items[current].starts_with(kSeparatorMark)) return;
+            if (!items[current].separator) return;
         }
     };
-    if (items.front().starts_with(kSeparatorMark)) step(1);
+    if (items.front().separator) step(1);
     while (true) {
         const KeyCode code = getKey();
         if (code == key::kUp || code == key::kDown) step(code == key::kUp ? -1 : 1);
-        if (code == key::kEnter) return current + 1;
+        if (code == key::kEnter && items[current].enabled) return current + 1;
         if (code == key::kEscape || code == key::kNone) return 0;
     }
 }
@@ -221,17 +221,17 @@ KeyCode waitWindowMenu() {
     return key::kNone;
 }
 
-int showPopupMenu(std::span<const std::string> items, Point position) {
+int showPopupMenu(std::span<const PopupItem> items, Point position) {
     if (items.empty()) return 0;
     if (!hasDesktopWindow()) return choosePopupItemByKeys(items);
     host::Menu popup;
-    for (const std::string& marked : items) {
-        MenuItemLine line;
-        splitHint(marked, line);
+    for (const PopupItem& item : items) {
         popup.push_back({.command = static_cast<int>(popup.size()) + 1,
-                         .text = toUtf8(line.text),
-                         .tooltip = toUtf8(line.hint),
-                         .separator = marked.starts_with(kSeparatorMark)});
+                         .text = toUtf8(item.text),
+                         .tooltip = toUtf8(item.hint),
+                         .separator = item.separator,
+                         .enabled = item.enabled,
+                         .greyed = !item.enabled});
     }
     flushScreenUpdate();
     const PixelPoint at = toPixels(position);

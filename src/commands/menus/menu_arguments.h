@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "menus/menu.h"
+
+/// The argument lists of the menu statements. Each reader takes the closing ")"; no value means that an error was
+/// raised.
+namespace tuvak::inline interp {
+struct InterpreterContext;
+}
+
+namespace tuvak::inline commands {
+
+struct MenuDefinition {
+    MenuRequest request;
+    MenuTexts texts;
+};
+
+/// [position letter] style, row, column, rows, width, title, footer, entries ...; the list may end anywhere.
+std::optional<MenuDefinition> readMenuDefinition(InterpreterContext& context);
+
+std::optional<std::vector<std::string>> readMenuTexts(InterpreterContext& context);
+std::optional<std::vector<int>> readMenuNumbers(InterpreterContext& context);
+
+/// The end key and up to five colours.
+std::optional<MenuColours> readMenuColours(InterpreterContext& context);
+
+/// Of `.wmenu(`: the last two of up to four values are the row and the column; -2 centres, -1 is the far edge.
+std::optional<MenuPlace> readPopupPlace(InterpreterContext& context);
+
+}  // namespace tuvak::inline commands

@@ -1,0 +1,340 @@
+#include "commands/menus/menu_statements.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "commands/menus/menu_arguments.h"
+#include "interp/context.h"
+#include "interp/expressions.h"
+#include "interp/flow.h"
+#include "interp/scanner.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "screen/text_metrics.h"
+#include "screen/text_window.h"
+#include "screen/window_menu.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+constexpr int kHighestMenuNumber = 20;
+constexpr auto kNoSuchWindow = static_cast<Error>(88);
+
+enum class MenuKind { Plain, Numbered, Popup };
+
+struct PendingMenu {
+    MenuKind kind = MenuKind::Plain;
+    std::shared_ptr<MenuDefinition> definition;
+};
+
+struct Menus {
+    std::optional<PendingMenu> pending;
+    /// The numbered menus. One lives as long as its window, which carries the negated number.
+    std::map<int, std::shared_ptr<MenuDefinition>> kept;
+    std::vector<int> openStack;
+    MenuColours colours;
+    int popupMode = 0;  ///< `.setmenw`: 0 the desktop's pop-up menu, else one drawn on the screen
+};
+thread_local Menus state;
+
+int windowOf(int number) { return state.kept.contains(number) ? findTextWindow(-number) : kNoWindow; }
+
+int freeMenuNumber() {
+    int number = 1;
+    while (number <= kHighestMenuNumber && findTextWindow(-number) != kNoWindow) ++number;
+    return number;
+}
+
+// Beginning a menu
+
+Action beginMenu(InterpreterContext& context, MenuKind kind) {
+    if (state.pending) return fail(Error::MenuTextOutOfOrder);
+    auto menu = readMenuDefinition(context);
+    if (!menu) return Action::Failed;
+    const auto definition = std::make_shared<MenuDefinition>(std::move(*menu));
+    MenuRequest& request = definition->request;
+    if (kind == MenuKind::Numbered) {
+        const int number = freeMenuNumber();
+        if (number > kHighestMenuNumber) return fail(Error::TooManyWindows);
+        request.windowId = -number;
+        state.kept[number] = definition;
+        context.variables.setNumber(SystemVariable::Strlen, number);
+    } else {
+        // No statement could name the window of a menu without a number, so it does not stay.
+        request.style.ending = MenuStyle::Ending::Close;
+        request.columns = std::max(request.columns, 1);
+    }
+    state.pending = {kind, definition};
+    return Action::Continue;
+}
+
+/// .wmenu(row, column)
+Action beginPopupMenu(InterpreterContext& context) {
+    if (state.pending) return fail(Error::MenuTextOutOfOrder);
+    const auto place = readPopupPlace(context);
+    if (place) state.pending = {MenuKind::Popup, std::make_shared<MenuDefinition>(MenuRequest{.place = *place})};
+    return continueIf(place.has_value());
+}
+
+/// .txtmen(text, ...): the texts go in front of the entries there are.
+Action addMenuTexts(InterpreterContext& context) {
+    if (!state.pending) return fail(Error::MenuTextOutOfOrder);
+    const auto texts = readMenuTexts(context);
+    if (!texts || !state.pending) return Action::Failed;
+    std::vector<std::string>& entries = state.pending->definition->texts.entries;
+    entries.insert(entries.begin(), texts->begin(), texts->end());
+    return Action::Continue;
+}
+
+bool collectMenuLine(InterpreterContext&, std::string_view text) {
+    if (!state.pending) return false;
+    if (!text.empty()) expandCodeTags(state.pending->definition->texts.entries.emplace_back(text));
+    return true;
+}
+
+// Showing it
+
+MenuOutcome showDesktopPopup(const MenuDefinition& menu) {
+    std::vector<PopupItem> items;
+    Size size;
+    for (const std::string& text : menu.texts.entries) {
+        const MenuEntry entry = parseMenuEntry(text);
+        items.push_back({plainMenuText(entry.shown), std::string(entry.hint), entry.kind == MenuEntry::Kind::Rule,
+                         entry.kind == MenuEntry::Kind::Active});
+        size.height += screenState().cell.height;
+        size.width = std::max(size.width, measureText(items.back().text, 0).width);
+    }
+    MenuOutcome outcome{.choice = showPopupMenu(items, menu.request.place.cornerFor(size))};
+    outcome.placeInPage = outcome.choice;
+    outcome.key = outcome.choice > 0 ? key::kEnter : key::kEscape;
+    if (outcome.choice > 0) std::erase(outcome.text = items[outcome.choice - 1].text, '&');
+    return outcome;
+}
+
+MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std::string_view program) {
+    MenuRequest request = menu.request;
+    request.colours = state.colours;
+    if (!program.empty()) {
+        request.goesOn = [&](const MenuOutcome& outcome) {
+            publishMenuOutcome(outcome);
+            context.variables.setNumber(SystemVariable::Strlen, outcome.placeInPage);
+            return runWithSavedContext(context, program) &&
+                   numToInt64(context.variables.system(SystemVariable::Filerr).number) != 0;
+        };
+    }
+    const MenuOutcome outcome = showMenu(request, menu.texts);
+    if (outcome.choice > 0) menu.request.preselected = outcome.choice;
+    if (program.empty() && !aborted()) publishMenuOutcome(outcome);
+    return outcome;
+}
+
+Action endMenu(InterpreterContext& context) {
+    if (!state.pending) return fail(Error::NoMenuBegun);
+    runPendingMenu(context);
+    return Action::NextLine;
+}
+
+/// .askmn(definition) variable: a menu at once. Without entries it is made of what the screen shows.
+Action askMenuAtOnce(InterpreterContext& context, AnswerKind kind) {
+    auto menu = readMenuDefinition(context);
+    if (menu) context.line.accept(',');
+    const auto target = menu ? readQuestionTarget(context) : std::nullopt;
+    if (!target) return Action::Failed;
+    MenuRequest& request = menu->request;
+    request.colours = state.colours;
+    request.style.ending = MenuStyle::Ending::Close;
+    request.columns = std::max(request.columns, 1);
+    const MenuOutcome outcome = menu->texts.entries.empty() ? showScreenMenu(request) : showMenu(request, menu->texts);
+    if (!aborted()) publishMenuOutcome(outcome);
+    return storeChoice(context, *target, kind, outcome);
+}
+
+// Numbered menus
+
+struct MenuRange {
+    int first = 0;
+    int count = 1;
+};
+
+enum class Existence { Required, Optional };
+
+std::optional<MenuRange> checkedRange(MenuRange range, Existence existence) {
+    if (range.first < 0 || range.first > kHighestMenuNumber) return fail(Error::BadArgumentList), std::nullopt;
+    if (existence == Existence::Required && range.first != 0 && windowOf(range.first) == kNoWindow) {
+        return fail(kNoSuchWindow), std::nullopt;
+    }
+    if (range.count < 1) return fail(Error::BadNumber), std::nullopt;
+    return range;
+}
+
+MenuRange rangeOf(const std::vector<int>& numbers) {
+    return {numbers.empty() ? 0 : numbers[0], numbers.size() > 1 ? numbers[1] : 1};
+}
+
+/// Brings menus to the top, one after the other; the number of the last, or 0 after an error.
+int raiseMenus(MenuRange range) {
+    const int previous = currentTextWindowIndex();
+    std::vector<int>& stack = state.openStack;
+    int number = 0;
+    for (int i = 0; i < range.count; ++i) {
+        const int fromStack = static_cast<int>(stack.size()) - range.count + i;
+        number = range.first != 0 ? range.first + i : fromStack >= 0 ? stack[fromStack] : 0;
+        if (windowOf(number) == kNoWindow) return fail(Error::BadNumber), 0;
+        raiseTextWindow(windowOf(number));
+        selectTextWindow(previous);
+        if (std::ranges::find(stack, number) == stack.end()) stack.push_back(number);
+    }
+    return number;
+}
+
+void closeMenu(int number, MenuStyle::Ending how) {
+    const int previous = currentTextWindowIndex();
+    const int window = windowOf(number);
+    if (window != kNoWindow) {
+        selectTextWindow(window);
+        how == MenuStyle::Ending::Hide ? hideTextWindow() : closeWindow();
+        if (previous != window) selectTextWindow(previous);
+    }
+    if (how == MenuStyle::Ending::Hide) return;
+    state.kept.erase(number);
+    state.openStack.erase(std::ranges::find(state.openStack, number), state.openStack.end());
+}
+
+/// .opnmen(number [, count])
+Action openMenus(InterpreterContext& context) {
+    const auto numbers = readMenuNumbers(context);
+    const auto range = numbers ? checkedRange(rangeOf(*numbers), Existence::Required) : std::nullopt;
+    return continueIf(range && raiseMenus(*range) != 0);
+}
+
+/// .clsmen(number [, count]) and .remmen(...): from the number downwards, or for 0 off the stack of open menus.
+Action closeMenus(InterpreterContext& context, MenuStyle::Ending how) {
+    const auto numbers = readMenuNumbers(context);
+    if (!numbers) return Action::Failed;
+    if (numbers->empty() && how == MenuStyle::Ending::Close) {
+        const std::vector<int>& order = textWindows().displayOrder;
+        const auto top =
+            std::find_if(order.rbegin(), order.rend(), [](int index) { return textWindow(index).windowId < 0; });
+        if (top != order.rend()) closeMenu(-textWindow(*top).windowId, how);
+        return Action::Continue;
+    }
+    const auto range =
+        checkedRange(rangeOf(*numbers), how == MenuStyle::Ending::Hide ? Existence::Required : Existence::Optional);
+    for (int i = 0; range && i < std::min(range->count, kHighestMenuNumber); ++i) {
+        if (range->first != 0) {
+            closeMenu(range->first - i, how);
+        } else if (!state.openStack.empty()) {
+            const int number = state.openStack.back();
+            state.openStack.pop_back();
+            closeMenu(number, how);
+        }
+    }
+    return continueIf(range.has_value());
+}
+
+void closeAllMenus() {
+    while (!state.kept.empty()) closeMenu(state.kept.rbegin()->first, MenuStyle::Ending::Close);
+    state.pending.reset();
+    state.openStack.clear();
+}
+
+/// A text variable may hold the number of its menu too.
+int menuNumberIn(const Value& value) {
+    if (const auto* number = std::get_if<NumericValue>(&value)) return numToInt(*number);
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? std::atoi(text->c_str()) : 0;
+}
+
+/// .askn(variable [, count]): runs the menu whose number the variable holds, and leaves the choice in its place.
+Action askKeptMenu(InterpreterContext& context, AnswerKind kind) {
+    const auto target = readQuestionTarget(context);
+    const auto value = target ? readValue(context, *target) : std::nullopt;
+    if (value) context.line.accept(',');
+    const auto numbers = value ? readMenuNumbers(context) : std::nullopt;
+    if (!numbers) return Action::Failed;
+    const auto range =
+        checkedRange({menuNumberIn(*value), numbers->empty() ? 1 : numbers->front()}, Existence::Required);
+    const int number = range ? raiseMenus(*range) : 0;
+    if (number == 0) return Action::Failed;
+
+    // The window is made anew where it lies now, with the marks and the last choice as they were.
+    const auto menu = state.kept[number];
+    const int previous = currentTextWindowIndex();
+    const int window = windowOf(number);
+    menu->request.place = {textWindow(window).outer.corner(), MenuPlace::Align::Corner, MenuPlace::Align::Corner};
+    menu->request.style.keepsMarks = true;
+    selectTextWindow(window);
+    closeWindow();
+    if (previous != window) selectTextWindow(previous);
+    return storeChoice(context, *target, kind, showListMenu(context, *menu, {}));
+}
+
+Action setMenuColours(InterpreterContext& context) {
+    const auto colours = readMenuColours(context);
+    if (colours) state.colours = *colours;
+    return continueIf(colours.has_value());
+}
+
+/// .setmenw mode [, second mode]
+Action setPopupMode(InterpreterContext& context) {
+    const auto mode = evalIntArgument(context);
+    if (!mode || (mode->end == ',' && !evalIntArgument(context))) return Action::Failed;
+    state.popupMode = mode->value;
+    return Action::Continue;
+}
+
+template <typename Argument>
+StatementHandler with(Action (*handler)(InterpreterContext&, Argument), Argument argument) {
+    return [=](InterpreterContext& context) { return handler(context, argument); };
+}
+
+}  // namespace
+
+bool isMenuPending() { return state.pending.has_value(); }
+
+MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program) {
+    const PendingMenu menu = *std::exchange(state.pending, std::nullopt);
+    MenuDefinition& definition = *menu.definition;
+    if (menu.kind != MenuKind::Popup) return showListMenu(context, definition, program);
+    const MenuOutcome outcome = state.popupMode == 0
+                                    ? showDesktopPopup(definition)
+                                    : textMenu(definition.texts, definition.request.place, state.colours);
+    publishMenuOutcome(outcome);
+    return outcome;
+}
+
+void registerMenuStatements(StatementRegistry& statements) {
+    statements.add(".menu(", with(beginMenu, MenuKind::Plain));
+    statements.add(".bigmen(", with(beginMenu, MenuKind::Numbered));
+    statements.add(".wmenu(", beginPopupMenu);
+    statements.add(".txtmen(", addMenuTexts);
+    statements.add(".endmen", endMenu);
+    statements.add(".askmn(", with(askMenuAtOnce, AnswerKind::Number));
+    statements.add(".askms(", with(askMenuAtOnce, AnswerKind::Text));
+    statements.add(".askn(", with(askKeptMenu, AnswerKind::Number));
+    statements.add(".asks(", with(askKeptMenu, AnswerKind::Text));
+    statements.add(".opnmen(", openMenus);
+    statements.add(".clsmen(", with(closeMenus, MenuStyle::Ending::Hide));
+    statements.add(".remmen(", with(closeMenus, MenuStyle::Ending::Close));
+    statements.add(".setmen(", setMenuColours);
+    statements.add(".setmenw", setPopupMode);
+    // The desktop owns the mouse's range and speed, so these only read their arguments.
+    statements.add({".setmouse(", ".mousevh("},
+                   [](InterpreterContext& context) { return continueIf(readMenuNumbers(context).has_value()); });
+    statements.add(".stpmen", [](InterpreterContext&) { return closeAllMenus(), Action::Continue; });
+    statements.add(".exmenu", [](InterpreterContext&) { return state.pending.reset(), Action::Continue; });
+
+    runHooks().collectText = collectMenuLine;
+    runHooks().suspendForAction.emplace_back([](InterpreterContext&) {
+        return [pending = std::exchange(state.pending, std::nullopt)] { state.pending = pending; };
+    });
+    resetRegistry().add([](InterpreterContext&) {
+        closeAllMenus();
+        state = {};
+    });
+}
+
+}  // namespace tuvak::inline commands

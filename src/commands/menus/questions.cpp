@@ -1,0 +1,197 @@
+
+#include "commands/menus/menu_statements.h"
+#include "commands/text_files.h"
+#include "host/system.h"
+#include "interp/context.h"
+#include "interp/expressions.h"
+#include "interp/scanner.h"
+#include "runtime/bytes.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/number_text.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "runtime/shell.h"
+#include "screen/channels.h"
+#include "screen/input.h"
+#include "screen/line_editor.h"
+#include "screen/text_window.h"
+#include "screen/translation.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+constexpr int kEscaped = -1;
+constexpr std::size_t kLongestEnvironmentValue = 1000;
+constexpr std::chrono::milliseconds kPauseUnit{100};
+constexpr std::string_view kCloudFolderKey = "HKEY_CURRENT_USER/Software/Microsoft/SkyDrive=UserFolder";
+
+/// A question with its prompt, which can be asked again.
+class Question {
+public:
+    Question(InterpreterContext& context, std::string_view hint) : context_(context), hint_(hint) {
+        context.line.accept(',');
+        if (const auto argument = scanStringArg(context)) prompt_ = translateText(argument->text);
+        expandCodeTags(prompt_);
+        showTextWindowStack();
+    }
+
+    /// The answer, which is empty after Esc. Nothing when the statement is to end: see `interruption`.
+    std::optional<std::string> ask() {
+        while (!aborted()) {
+            deviceWriteN(-channel::kScreen, prompt_.empty() ? hint_ : prompt_ + " " + hint_);
+            const std::string line = readInputLine(kMaxTextLength + 1);
+            const KeyCode control =
+                line.size() == 1 && line.front() == inputState().lastKey ? line.front() : key::kSpace;
+            drainWindowEvents();
+            context_.variables.setNumber(SystemVariable::Filerr, control == key::kEscape ? kEscaped : 0);
+            if (control >= key::kSpace) return line;
+            if (control == key::kEscape) return "";
+            if (interrupts(control)) break;
+            runState().status = RunStatus::Running;
+        }
+        return std::nullopt;
+    }
+
+    static Action interruption() { return aborted() ? Action::Failed : Action::EndRun; }
+
+private:
+    static bool interrupts(KeyCode control) {
+        const RunSettings& run = settings().run;
+        return run.breakAllowed &&
+               (control == key::kBreak || control == key::control('z') || (control == key::kStop && run.editorOnError));
+    }
+
+    InterpreterContext& context_;
+    std::string hint_;
+    std::string prompt_;
+};
+
+/// .ask variable prompt
+Action askYesOrNo(InterpreterContext& context, bool byDefault) {
+    const auto target = parseNameArgument(context);
+    if (!target) return Action::Failed;
+    Question question(context, byDefault ? "? [a/n]: " : "? [n/a]: ");
+    while (const auto answer = question.ask()) {
+        const char letter = answer->empty() ? (byDefault ? 'y' : 'n') : toLowerCz(answer->front());
+        if (letter == 'a' || letter == 'y' || letter == 'n')
+            return continueIf(assignVariable(context, *target, letter != 'n'));
+    }
+    return Question::interruption();
+}
+
+/// The rest of the line is the menu's program if it is a call.
+Action askThroughMenu(InterpreterContext& context, const VariableReference& target, AnswerKind kind) {
+    context.line.accept(',');
+    context.line.skipBlanks();
+    const std::string rest(context.line.rest());
+    const bool isProgram = startsWithNoCase(rest, ".call ") || startsWithNoCase(rest, ".gosub ");
+    if (!rest.starts_with(';')) context.line.seekToEnd();
+    return storeChoice(context, target, kind, runPendingMenu(context, isProgram ? rest : ""));
+}
+
+Action askNumber(InterpreterContext& context) {
+    const auto target = readQuestionTarget(context);
+    if (!target) return Action::Failed;
+    if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Number);
+    Question question(context, "? [d]: ");
+    while (const auto answer = question.ask()) {
+        const std::string_view text = trim(*answer);
+        const auto number = text.empty() ? numFromInt(0) : numFromText(text);
+        if (!number) continue;
+        context.variables.setNumber(SystemVariable::Strlen, std::ssize(*answer));
+        return continueIf(assignVariable(context, *target, *number));
+    }
+    return Question::interruption();
+}
+
+Action askText(InterpreterContext& context) {
+    const auto target = readQuestionTarget(context);
+    if (!target) return Action::Failed;
+    if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Text);
+    const auto answer = Question(context, "? [s]: ").ask();
+    if (!answer) return Question::interruption();
+    context.variables.setNumber(SystemVariable::Strlen, std::ssize(*answer));
+    return continueIf(assignVariable(context, *target, *answer));
+}
+
+/// .wait: as `.read $key`, but F10 counts too.
+Action waitForKey(InterpreterContext& context) {
+    showTextWindowStack();
+    const ScopedValue calculator(inputState().returnsCalculatorKey, true);
+    return readKey(context);
+}
+
+/// .pause tenths: with a negative number the buttons and menus work meanwhile, and a key ends the pause.
+Action pause(InterpreterContext& context) {
+    const auto tenths = evalIntArgument(context);
+    if (!tenths) return Action::Failed;
+    if (tenths->value >= 0) {
+        sleepAttentively(kPauseUnit * tenths->value);
+    } else {
+        waitForEventFor(-(kPauseUnit * tenths->value));
+    }
+    return Action::Continue;
+}
+
+/// .sete variable: takes the value of the environment variable of that name.
+Action readEnvironment(InterpreterContext& context) {
+    const auto target = parseNameArgument(context);
+    if (!target) return Action::Failed;
+    std::string value = fromUtf8(host::environmentVariable(toUtf8(target->name())).value_or(""));
+    value.resize(characterOffset(value, kLongestEnvironmentValue));
+    return continueIf(assignVariable(context, *target, value));
+}
+
+/// Four bytes that end in a control character are a number.
+Action storeRegistryValue(InterpreterContext& context, const VariableReference& target, std::string_view path) {
+    const auto bytes = readRegistryTree(path);
+    if (!bytes) return Action::Failed;
+    const bool isNumber = bytes->size() == sizeof(std::int32_t) && static_cast<unsigned char>(bytes->back()) < ' ';
+    return continueIf(
+        assignVariable(context, target, isNumber ? Value(numFromInt(ByteReader(*bytes).i32())) : Value(*bytes)));
+}
+
+/// .getkey variable, path
+Action readRegistry(InterpreterContext& context) {
+    const auto target = parseNameArgument(context);
+    if (target) context.line.accept(',');
+    const auto path = target ? scanStringArg(context) : std::nullopt;
+    return path ? storeRegistryValue(context, *target, path->text) : Action::Failed;
+}
+
+Action readCloudFolder(InterpreterContext& context) {
+    const auto target = parseNameArgument(context);
+    return target ? storeRegistryValue(context, *target, kCloudFolderKey) : Action::Failed;
+}
+
+}  // namespace
+
+std::optional<VariableReference> readQuestionTarget(InterpreterContext& context) {
+    if (context.line.accept('[') && skipBalanced(context, ']')) context.line.accept(']');
+    return parseNameArgument(context);
+}
+
+Action storeChoice(InterpreterContext& context, const VariableReference& target, AnswerKind kind,
+                   const MenuOutcome& outcome) {
+    if (aborted()) return Action::Failed;
+    const Value answer =
+        kind == AnswerKind::Number ? Value(numFromInt(outcome.choice)) : Value(menuAnswerText(outcome.text));
+    return continueIf(assignVariable(context, target, answer));
+}
+
+void registerQuestionStatements(StatementRegistry& statements) {
+    statements.add(".ask", [](InterpreterContext& context) { return askYesOrNo(context, false); });
+    statements.add(".askt", [](InterpreterContext& context) { return askYesOrNo(context, true); });
+    statements.add(".askn", askNumber);
+    statements.add(".asks", askText);
+    statements.add(".wait", waitForKey);
+    statements.add(".pause", pause);
+    statements.add(".clear $key", [](InterpreterContext&) { return drainWindowEvents(), Action::Continue; });
+    statements.add(".sete", readEnvironment);
+    statements.add(".getkey", readRegistry);
+    statements.add(".get_path_onedrive", readCloudFolder);
+}
+
+}  // namespace tuvak::inline commands

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tuvak::inline menus {
+
+/// What follows it in an entry is a hint, and is not shown.
+constexpr char kMenuDelimiter = '~';
+/// For entries in which a tilde is text.
+constexpr char kNoMenuDelimiter = '\x1C';
+/// In a menu with marking, an entry's first character is this or a blank.
+constexpr char kMenuMark = '\x10';
+
+/// Where a menu of any kind gets its entries, which count from 0.
+class MenuSource {
+public:
+    virtual ~MenuSource() = default;
+
+    virtual std::string_view title() const = 0;
+    virtual std::string_view footer() const = 0;
+    virtual int count() const = 0;
+    /// Valid until the source is changed.
+    virtual std::string_view text(int index) const = 0;
+    virtual void setMarked(int index, bool marked) = 0;
+};
+
+class MenuTexts final : public MenuSource {
+public:
+    std::string_view title() const override { return heading; }
+    std::string_view footer() const override { return bottomText; }
+    int count() const override { return static_cast<int>(entries.size()); }
+    std::string_view text(int index) const override { return entries[index]; }
+    /// An entry that has no room for a mark gets it.
+    void setMarked(int index, bool marked) override;
+
+    /// Into Czech order, by what the entries show.
+    void sort();
+
+    std::string heading;
+    std::string bottomText;
+    std::vector<std::string> entries;
+};
+
+/// An entry, taken apart. One that begins with the colour 0 cannot be chosen; with a line character next it is a rule.
+struct MenuEntry {
+    enum class Kind { Active, Inactive, Rule };
+    Kind kind = Kind::Active;
+    bool marked = false;
+    std::string_view shown;  ///< without the mark, with its attribute codes
+    std::string_view hint;
+};
+
+enum class MarkColumn { Absent, Present };
+MenuEntry parseMenuEntry(std::string_view text, char delimiter = kMenuDelimiter, MarkColumn marks = MarkColumn::Absent);
+
+/// Without attribute codes and switches, and with a blank for the mark.
+std::string plainMenuText(std::string_view text);
+
+/// What a question takes as its answer: the shown text without the blanks around it.
+std::string menuAnswerText(std::string_view plainText);
+
+}  // namespace tuvak::inline menus

@@ -1,0 +1,61 @@
+#include "menus/menu_window.h"
+
+#include <algorithm>
+
+#include "screen/cursor.h"
+#include "screen/hint_box.h"
+#include "screen/window_record.h"
+
+namespace tuvak::inline menus {
+
+KeyCode readMenuKey(std::string_view hint, Point position) {
+    const auto poll = [&] {
+        const KeyCode event = pollOrEscape();
+        if (event == key::kNone && !hint.empty()) showHintBox(HintMode::Beside, position, hint);
+        return event == key::kMouseFlag ? kPointerMoved : event;
+    };
+    if (!hint.empty()) showHintBox(HintMode::Restart, position, hint);
+    const OnExit hide(hideHintBox);
+    const ScopedValue hook(inputState().keyHook, poll);
+    return getKey();
+}
+
+MenuWindow::MenuWindow(MenuStyle::Ending ending) : ending_(ending), caret_(cursorChar()) {
+    showTextWindowStack();
+    setCursorChar(kNoCaret);
+}
+
+MenuWindow::~MenuWindow() {
+    if (index_ != kNoWindow && textWindow(index_).state != WindowState::Free) {
+        selectTextWindow(index_);
+        if (ending_ == MenuStyle::Ending::Close) closeWindow();
+        if (ending_ == MenuStyle::Ending::Hide) hideTextWindow();
+    }
+    if (previous_ != kNoWindow && textWindow(previous_).state != WindowState::Free) selectTextWindow(previous_);
+    setCursorChar(caret_);
+}
+
+bool MenuWindow::open(TitledWindow window, Size inner, const MenuPlace& place) {
+    const ScreenUpdate update;
+    const Size screen = currentWindowRecord().screenSize;
+    const CellMetrics cell = screenState().cell;
+    const auto openWith = [&](Size frame) {
+        const Size size{std::min(inner.height + frame.height, screen.height),
+                        std::min(inner.width + frame.width, screen.width)};
+        window.area = Rect::at(place.cornerFor(size), size);
+        return showTextWindow(window);
+    };
+    const bool framed = (window.flags & window_flag::kAllSides) != 0;
+    if (!openWith(framed ? Size{2 * cell.height, 2 * cell.width} : Size{})) return false;
+
+    // A panel tells how thick its borders are only by being opened.
+    if (const TextWindow& opened = currentTextWindow(); usesPanels()) {
+        const Size frame{opened.outer.height - opened.edges.height(), opened.outer.width - opened.edges.width()};
+        closeWindow();
+        if (!openWith(frame)) return false;
+    }
+    index_ = currentTextWindowIndex();
+    return true;
+}
+
+}  // namespace tuvak::inline menus
