@@ -12,6 +12,7 @@
 #include "screen/input_client.h"
 #include "screen/main_window.h"
 #include "tables/query/table_functions.h"
+#include "utilities/threads/workers.h"
 #include "utilities/utilities.h"
 
 namespace tuvak::inline app {
@@ -49,6 +50,7 @@ void wireFloors() {
     registerBuiltinFunctions();
     registerTableFunctions();
     outputChannels().printer = printChannelWrite;
+    setFileClient(&threadFileClient());
 }
 
 }  // namespace tuvak::inline app

@@ -7,6 +7,7 @@
 #include "commands/menus/menu_statements.h"
 #include "commands/program/program_statements.h"
 #include "commands/settings/settings_statements.h"
+#include "commands/system/system_statements.h"
 #include "commands/text_files.h"
 #include "commands/text_tests.h"
 #include "commands/variable_statements.h"
@@ -29,6 +30,10 @@ void registerStatements(StatementRegistry& statements) {
     registerPointerAndColourStatements(statements);
     registerBarStatements(statements);
     registerCompilerStatements(statements);
+    registerShellStatements(statements);
+    registerConsoleStatements(statements);
+    registerThreadStatements(statements);
+    registerDebugger(statements);
     registerTextTestStatements(statements);
     registerVariableStatements(statements);
     registerQuestionStatements(statements);

@@ -7,9 +7,11 @@
 #include "interp/scanner.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/files/station.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/input.h"
+#include "utilities/threads/thread_script.h"
 
 namespace tuvak::inline commands {
 namespace {
@@ -110,9 +112,24 @@ Presence probe(FileBlock& file, std::string_view name) {
     return locked || fileAttributes(name) ? Presence::Locked : Presence::Missing;
 }
 
+/// Inside a thread block the test is a step of the script, and its numbers say how many jobs to leave out.
+Action spoolFileTest(InterpreterContext& context, const std::string& name) {
+    SkipByFile test{name, {}};
+    std::string text = ".testfile " + name;
+    while (context.line.accept(',')) {
+        const std::optional<IntArgument> count = evalIntExpression(context);
+        if (!count) return Action::Failed;
+        test.counts.push_back(count->value);
+        text += ',' + std::to_string(count->value);
+    }
+    addToThreadScript({text + "\r\n", std::move(test)});
+    return Action::Continue;
+}
+
 Action testFile(InterpreterContext& context) {
     const std::optional<std::string> name = scanFileName(context);
     if (!name) return Action::Failed;
+    if (threadScriptIsOpen()) return spoolFileTest(context, *name);
     FileBlock file;
     const Presence presence = probe(file, *name);
     context.variables.setNumber(SystemVariable::Exstat, fileAttributes(*name).value_or(-1));
@@ -196,6 +213,13 @@ Action appendText(InterpreterContext& context) {
     }
 }
 
+/// .startnet name: opens the file once a second from now on, which keeps an idle network connection alive.
+Action keepConnectionAlive(InterpreterContext& context) {
+    const std::optional<std::string> name = scanFileName(context);
+    if (name) startFileKeepAlive(*name);
+    return continueIf(name.has_value());
+}
+
 Action closeFile(InterpreterContext& context) {
     const std::optional<int> number = readSlotNumber(context);
     if (!number || !closeFileSlot(fileSlot(*number))) return Action::Failed;
@@ -246,6 +270,7 @@ void registerTextFileStatements(StatementRegistry& statements) {
     statements.add(".write", appendText);
     statements.add(".edt", copyDataBlock);
     statements.add(".close", closeFile);
+    statements.add(".startnet", keepConnectionAlive);
     resetRegistry().add([](InterpreterContext&) { closeAllFileSlots(); });
 }
 

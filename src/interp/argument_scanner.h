@@ -14,6 +14,9 @@ public:
 
     /// The next parameter line, or nothing when there is no further one.
     virtual std::optional<std::string> readArgumentLine() = 0;
+
+    /// Whether it is known, without asking, that there is no further line.
+    virtual bool ended() const { return false; }
 };
 
 /// A name read from a parameter line.

@@ -16,7 +16,7 @@ class StatementParameters final : public ParameterSource {
 public:
     explicit StatementParameters(std::string text) : text_(std::move(text)) {}
     std::optional<std::string> readArgumentLine() override;
-    bool ended() const { return ended_; }
+    bool ended() const override { return ended_; }
 
 private:
     std::string text_;
@@ -31,7 +31,7 @@ public:
     ProgramParameters(InterpreterContext& context, LineSource& program) : context_(context), program_(program) {}
     std::optional<std::string> readArgumentLine() override;
     /// Whether the closing "%" or the end of the program has been read.
-    bool ended() const { return ended_; }
+    bool ended() const override { return ended_; }
 
 private:
     InterpreterContext& context_;

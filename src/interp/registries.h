@@ -71,6 +71,9 @@ public:
 
     void add(Reset reset) { resets_.push_back(std::move(reset)); }
 
+    /// For what must come to rest before anything else is taken away, such as threads.
+    void addFirst(Reset reset) { resets_.insert(resets_.begin(), std::move(reset)); }
+
     /// Runs the resets in the order in which they were added.
     void run(InterpreterContext& context) const;
 
@@ -83,6 +86,9 @@ private:
 struct RunHooks {
     /// The debugger: told of each line before it runs, and of each call and jump, while tracing is on.
     std::function<void(InterpreterContext&, std::string_view text)> trace;
+
+    /// The debugger again: a statement with this keyword is about to run, and may need the screen.
+    std::function<void(Keyword)> beforeTracedStatement;
 
     /// Offered every text line (";text") before it is printed; answers true when a menu being built has taken it.
     std::function<bool(InterpreterContext&, std::string_view text)> collectText;

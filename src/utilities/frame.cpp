@@ -23,6 +23,7 @@
 #include "screen/channels.h"
 #include "screen/mouse.h"
 #include "tables/query/expression/registers.h"
+#include "utilities/threads/thread_script.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -57,7 +58,24 @@ private:
     int pointerShape_ = mouseCursorShape();
 };
 
+/// Makes the statement a job of the thread script that is being collected.
+void spool(Utility utility, ParameterSource& parameters) {
+    const Keyword keyword{KeywordGroup::Utility, static_cast<std::uint8_t>(static_cast<int>(utility) + 1)};
+    UtilityJob job{utility, {}};
+    std::string text = std::string(keywordText(keyword)) + "\r\n";
+    while (!parameters.ended()) {
+        const std::optional<std::string> answer = parameters.readArgumentLine();
+        if (!answer) break;
+        text += *answer + "\r\n";
+        job.answers.push_back(*answer);
+    }
+    if (!aborted()) addToThreadScript({text + "%\r\n", std::move(job)});
+}
+
 void runWithResult(InterpreterContext& context, Utility utility, ParameterSource& parameters, Answers answers) {
+    if (context.threadNumber == kMainThreadNumber && answers == Answers::Given && threadScriptIsOpen()) {
+        return spool(utility, parameters);
+    }
     std::optional<ForegroundScope> foreground;
     if (context.threadNumber == kMainThreadNumber) foreground.emplace(utility, answers);
     const bool succeeded = runUtility(context, utility, parameters, answers);

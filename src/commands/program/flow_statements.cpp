@@ -5,6 +5,7 @@
 #include "interp/references.h"
 #include "interp/scanner.h"
 #include "runtime/run_state.h"
+#include "utilities/threads/thread_script.h"
 
 namespace tuvak::inline commands {
 namespace {
@@ -20,10 +21,9 @@ Action branchIfNot(InterpreterContext& context) {
     return branchOn(context, evalCondition(context), false);
 }
 
-/// .ifnth: like .if, except that the line is passed over while threads of the program run.
+/// .ifnth: like .if, except that the line is passed over from .begin_thr until its threads have been waited for.
 Action branchIfNoThreads(InterpreterContext& context) {
-    const bool threadsRun = runningWorkerCount() > 0 || context.threadNumber != kMainThreadNumber;
-    return threadsRun ? Action::NextLine : branchIf(context);
+    return threadScriptIsInUse() ? Action::NextLine : branchIf(context);
 }
 
 std::optional<bool> testDefined(InterpreterContext& context) {

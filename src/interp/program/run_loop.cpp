@@ -219,6 +219,8 @@ private:
     Action runKeyed() {
         const Keyword keyword = flow_.keyword;
         argumentStart_ = line_.position();
+        if (tracing() && runHooks().beforeTracedStatement) [[unlikely]]
+            runHooks().beforeTracedStatement(keyword);
         if (keyword.group == KeywordGroup::Shell && !isFileSearch(keyword)) {
             line_.prescanToSemicolon();
             if (aborted()) return Action::Failed;

@@ -1,0 +1,18 @@
+.es
+off
+@fill left
+@fill right
+atri(0,"left","n.")
+atri(3,"right","word.")
+atri(3,"right","n-.")
+.wait_thr
+;failed '$filerr'
+@order left
+@order right
+.onerr refused
+atri(10,"left","n.")
+.refused:
+;'$filerr'
+.; Leaving waits for a running worker.
+atri(2,"left","n-.")
+bye
