@@ -56,7 +56,10 @@ bool insideSubroutine(const FlowState& flow) {
 
 Action goTo(InterpreterContext& context, Target target, std::string_view name) {
     context.flow->cursor = std::move(target.cursor);
-    if (tracing()) traceLine(context, fmt::format(".{}:/LABEL", name));
+    if (tracing()) {
+        const ScopedValue atLabel(context.flow->cursor.next, target.label->line + 1);
+        traceLine(context, fmt::format(".{}:/LABEL", name));
+    }
     return Action::NextLine;
 }
 
