@@ -4,13 +4,14 @@
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
-#include "print/print_job.h"
 #include "interp/program/actions.h"
 #include "menus/system_menus.h"
+#include "print/print_job.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
 #include "screen/input_client.h"
 #include "screen/main_window.h"
+#include "tables/odbc/odbc_table.h"
 #include "tables/query/table_functions.h"
 #include "utilities/threads/workers.h"
 #include "utilities/utilities.h"
@@ -51,6 +52,7 @@ void wireFloors() {
     registerTableFunctions();
     outputChannels().printer = printChannelWrite;
     setFileClient(&threadFileClient());
+    registerOdbcTables();
 }
 
 }  // namespace tuvak::inline app

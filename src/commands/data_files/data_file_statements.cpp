@@ -216,6 +216,7 @@ void registerDataFileStatements(StatementRegistry& statements) {
 
     registerRecordStatements(statements);
     registerBigTextStatements(statements);
+    registerOdbcStatements(statements);
     registerModeStatements(statements);
 }
 

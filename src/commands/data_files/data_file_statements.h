@@ -13,6 +13,8 @@ void registerDataFileStatements(StatementRegistry& statements);
 void registerRecordStatements(StatementRegistry& statements);
 /// `_loadbig` and `_savebig`.
 void registerBigTextStatements(StatementRegistry& statements);
+/// `_sqlexec`, `odbcadd` and `odbcremove`.
+void registerOdbcStatements(StatementRegistry& statements);
 /// Those that need no table: modes, key files, the copy of the output.
 void registerModeStatements(StatementRegistry& statements);
 

@@ -9,6 +9,7 @@
 #include "interp/expressions.h"
 #include "interp/options.h"
 #include "interp/scanner.h"
+#include "print/print_job.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
@@ -114,18 +115,37 @@ Action replayKeys(InterpreterContext& context) {
     return openKeyInputFile(*name) ? Action::NextLine : fail(Error::FileNotFound);
 }
 
-/// The sink owns the file, and dropping it closes the file.
+/// The sink owns the file, so dropping it closes the file.
+void endOutputCopy(InterpreterContext&) {
+    OutputChannels& channels = outputChannels();
+    if (channels.echoFile && channels.pendingLineBreak) channels.echoFile(settings().files.lineEnd);
+    channels.echoFile = {};
+}
+
 Action copyOutput(InterpreterContext& context) {
-    outputChannels().echoFile = {};
+    endOutputCopy(context);
     if (context.line.accept('#')) return Action::Continue;
     const auto name = readFileName(context);
     const auto file = std::make_shared<FileBlock>();
     if (!name || !fileBlockOpenByName(*file, *name)) return Action::Failed;
-    outputChannels().echoFile = [file](std::string_view text) { fileBlockWriteText(*file, text); };
+    outputChannels().echoFile = [file](std::string_view text) {
+        // The break that would end the screen's last line is no part of the copy.
+        if (file->position > 0 || text != "\r\n") fileBlockWriteText(*file, text, LineEnd::Omit);
+    };
     return Action::Continue;
 }
 
 // ---- The rest
+
+/// _^ text: a document of one line, for a page printer only.
+Action printOneLine(InterpreterContext& context) {
+    const auto argument = scanStringArg(context);
+    if (!argument) return Action::Failed;
+    if (!printDeviceFactory()) return Action::NextLine;
+    if (beginPrintPage()) printChannelWrite(argument->text + "\r\n");
+    endPrintDocument();
+    return Action::NextLine;
+}
 
 Action drawRandomNumber(InterpreterContext& context) {
     constexpr int kLargest = 9999;
@@ -190,12 +210,13 @@ void registerModeStatements(StatementRegistry& statements) {
     statements.add("_putkey", recordKeys);
     statements.add("_getkey", replayKeys);
     statements.add("_putscreen", copyOutput);
+    statements.add("_^", printOneLine);
     statements.add("_random", drawRandomNumber);
     statements.add("_sethlp", setHelpFile);
     statements.add("_setunsort", setUnsortedLimit);
     statements.add("_pro", onTable(acceptProfile));
     statements.add("_connect", onTable(acceptConnection));
-    resetRegistry().add([](InterpreterContext&) { outputChannels().echoFile = {}; });
+    resetRegistry().add(endOutputCopy);
 }
 
 }  // namespace tuvak::inline commands

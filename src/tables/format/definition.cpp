@@ -93,7 +93,7 @@ void RelationDefinition::clearRecord(Record& record) const {
     if (grouped) return resetValueTree(record);
     const auto size = static_cast<std::size_t>(recordBytes);
     if (record.size() < size) record.resize(size);
-    std::fill_n(record.begin(), size, kind == TableKind::Own ? 0 : ' ');
+    std::fill_n(record.begin(), size, kind == TableKind::Dbf || kind == TableKind::FixedText ? ' ' : 0);
 }
 
 std::size_t RelationDefinition::usedBytes(RecordView record) const {
@@ -108,14 +108,14 @@ std::size_t RelationDefinition::usedBytes(RecordView record) const {
 bool RelationDefinition::isDeleted(RecordView record) const {
     if (grouped) return record.size() > kRootStateByte && (record[kRootStateByte] & ValueNode::kDeletedState);
     if (isIndex || kind == TableKind::FixedText || record.size() < kWordBytes) return false;
-    return kind == TableKind::Own ? record[1] & kDeletedBit : record[0] & kDbfDeletedBit;
+    return kind == TableKind::Dbf ? record[0] & kDbfDeletedBit : record[1] & kDeletedBit;
 }
 
 void RelationDefinition::setDeleted(RecordSpan record, bool deleted) const {
     if (isDeleted(record) == deleted || isIndex || kind == TableKind::FixedText || record.size() < kWordBytes) return;
     if (grouped) {
         if (record.size() > kRootStateByte) record[kRootStateByte] ^= ValueNode::kDeletedState;
-    } else if (kind == TableKind::Own) {
+    } else if (kind != TableKind::Dbf) {
         record[1] ^= kDeletedBit;
     } else {
         record[0] = deleted ? '*' : ' ';

@@ -11,6 +11,8 @@
 
 namespace tuvak::inline tables {
 
+class OdbcSource;
+
 inline constexpr int kItemNameWidth = 12;
 inline constexpr int kGroupedNameWidth = 128;
 inline constexpr int kMaxArrayCount = 999;
@@ -89,6 +91,8 @@ struct RelationDefinition {
 
     /// Where the outside items of this definition (and of its copies) find their values.
     std::shared_ptr<MemoSlot> memoSlot;
+    /// Where the rows of an ODBC table come from.
+    std::shared_ptr<OdbcSource> odbcSource;
     /// Header fields of the stored form that are only carried.
     std::uint16_t carriedWord = 0;
     std::uint32_t carriedDword = 0;

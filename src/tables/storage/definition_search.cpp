@@ -124,8 +124,11 @@ bool DefinitionFinder::tryVariable() {
     }
     definition_ = *layout->definition;
     dataFile_ = layout->fileName;
-    // Given a file of its own, the structure of an ODBC table serves like that of a dBase one.
-    if (definition_->kind == TableKind::Odbc && !name_.dataFile.empty()) definition_->kind = TableKind::Dbf;
+    // Given a file of its own, the structure of an ODBC table makes an own table.
+    if (definition_->kind == TableKind::Odbc && !name_.dataFile.empty()) {
+        definition_->kind = TableKind::Own;
+        definition_->odbcSource.reset();
+    }
     return true;
 }
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/error.h"
+#include "tables/odbc/odbc_reference.h"
+
+namespace tuvak::inline tables {
+
+/// What the driver says of a column of a result.
+struct OdbcColumn {
+    enum class Kind {
+        Text,
+        LongText,
+        Bit,
+        UnsignedByte,
+        UnsignedWord,
+        Whole,
+        Numeric,
+        Fractional,
+        Bytes,
+        FixedBytes,
+        LongBytes,
+        Date,
+        Timestamp,
+        Unsupported
+    };
+
+    std::string name;  ///< as the driver gives it
+    Kind kind = Kind::Unsupported;
+    int sqlType = 0;
+    std::size_t size = 0;
+    int scale = 0;
+};
+
+/// The values of all rows as the driver writes them, one behind another. A null is an empty value.
+class OdbcRows {
+public:
+    explicit OdbcRows(std::size_t columns = 0) : columns_(columns) {}
+
+    std::size_t columns() const { return columns_; }
+    std::size_t count() const { return columns_ == 0 ? 0 : ends_.size() / columns_; }
+    /// Cells are numbered row by row from 0; one that does not exist is empty.
+    std::string_view cell(std::size_t number) const;
+    void add(std::string_view value) { ends_.push_back((bytes_ += value).size()); }
+
+private:
+    std::size_t columns_;
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+};
+
+/// A connection to a data source and its one statement. A failure shows the driver's message and raises a file error.
+class OdbcConnection {
+public:
+    /// Null after error 356 or 357.
+    static std::unique_ptr<OdbcConnection> odbcConnect(const OdbcReference& reference);
+    ~OdbcConnection();
+
+    /// Asks for what the reference names: a table, the list of tables or a statement's result.
+    bool odbcOpenStatement();
+    /// Runs a statement, given in the internal code page.
+    bool odbcReexecute(std::string_view statement);
+    /// The rows that the statement has changed; -1 when the driver does not tell.
+    std::int64_t affectedRows();
+
+    /// Empty for a statement without a result.
+    std::optional<std::vector<OdbcColumn>> odbcDescribeColumns();
+    /// Reads the result to its end, which asks no more of a driver than to fetch forward.
+    std::optional<OdbcRows> fetchAll();
+
+private:
+    explicit OdbcConnection(OdbcReference reference) : reference_(std::move(reference)) {}
+
+    bool odbcCheck(int result, Error error);
+    std::string information(int item) const;
+    bool newStatement();
+    bool listTables();
+    std::optional<std::string> quotedTableName() const;
+    bool readValue(int column, bool binary, std::string& value);
+
+    OdbcReference reference_;
+    std::shared_ptr<void> environment_;
+    void* connection_ = nullptr;
+    void* statement_ = nullptr;
+    bool connected_ = false;
+    /// Some drivers take neither quotes around a name nor a choice of table types.
+    bool refusesQuotes_ = false;
+    bool listsAllTypes_ = false;
+};
+
+}  // namespace tuvak::inline tables

@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""Tables from real ODBC sources: an SQLite file, and a PostgreSQL server that is started here on the loopback."""
+import glob
+import os
+import shutil
+import socket
+import sqlite3
+import subprocess
+import tempfile
+from pathlib import Path
+
+from harness import TuvakTest, main
+
+LONG_TEXT = "ž" * 19999 + "!"
+LISTING = """_openr r {{%s}}
+;count '$strlen'
+_read --r
+.more:
+.ift $eof .goto done
+t:=r.pozn
+.testa t
+;'r.cis'|'r.jmeno'|'r.maly'|'r.cena'|'r.den'|'r.cas'|'$strlen'
+_read -r
+.goto more
+.done:
+_close r
+"""
+ROWS = ["count 2",
+        "2||0|0|00.00.0000|00.00.0000 00:00:00.0|0",
+        "1|Čech|-5|1234.56|01.02.2003|01.02.2003 04:05:06.7|20000"]
+TABLE = "create table zak(cis integer, jmeno varchar(10), maly smallint, cena numeric(8,2), den date, cas timestamp, pozn text)"
+INSERT = (f"insert into zak values (1, 'Čech', -5, 1234.56, '2003-02-01', '2003-02-01 04:05:06.7', '{LONG_TEXT}'),"
+          "(2, null, null, null, '1800-01-01', null, null)")
+
+
+class OdbcTest(TuvakTest):
+    def environment(self):
+        return {"ODBCINI": str(self.dir / "odbc.ini"), "HOME": str(self.dir)}
+
+    def lines_of(self, program):
+        return self.output_of(f".enable substitution\n{program}bye\n", env=self.environment()).splitlines()
+
+    def error_of(self, program):
+        return self.lines_of(f".onerr failed\n{program};no error\n.failed:\n;'$filerr'\n")
+
+
+class Sqlite(OdbcTest):
+    def setUp(self):
+        super().setUp()
+        self.database = sqlite3.connect(self.dir / "data.db", isolation_level=None)
+        self.addCleanup(self.database.close)
+        self.database.executescript(f"{TABLE}; {INSERT}")
+        # With StepAPI this driver only fetches forward.
+        self.write("odbc.ini", f"[src]\nDriver=SQLite3\nDatabase={self.dir}/data.db\nStepAPI=1\n")
+
+    def test_reads_every_row_backward(self):
+        self.assertEqual(self.lines_of(LISTING % "src\\zak"), ROWS)
+
+    def test_lists_tables_and_runs_statements(self):
+        self.assertEqual(self.lines_of("""_openr t {{src[?]}}
+_read t 1
+;'t.table_name'
+_openr r {{src[zak]#8}}
+_sqlexec r update zak
+  set maly=7;
+;changed '$stav'
+_search r cis==1
+;'r.jmeno' 'r.maly'
+_sqlexec r select * from zak where cis=2;
+_read +r
+;found '$stav' 'r.cis'
+"""), ["zak", "changed 2", "Čech 7", "found 1 2"])
+
+    def test_a_table_name_cannot_become_a_statement(self):
+        self.assertEqual(self.error_of('_openr r {{src\\zak"; DROP TABLE zak; --}}\n'), ["354"])
+        self.assertEqual(self.database.execute("select count(*) from zak").fetchone(), (2,))
+
+    def test_failures_have_numbers_and_show_no_password(self):
+        for program, number in (("_openr r {{missing\\zak}}\n", 357), ("_openr r {{src[zak}}\n", 352),
+                                ("_openrw r {{src\\zak}}\n_write r 0\n", 50), ("_openr r (a(re:1))\n_sqlexec r x;\n", 361)):
+            self.assertEqual(self.error_of(program), [str(number)], program)
+        result = self.attempt("_openr r {{missing[me;sesame;;zak]}}\n", env=self.environment())
+        history = "".join(path.read_text(errors="replace") for path in self.dir.glob("chb*.his"))
+        self.assertIn("missing", history)
+        self.assertNotIn("sesame", result.stdout + result.stderr + history)
+
+    def test_adds_and_removes_a_source(self):
+        self.assertEqual(self.lines_of("odbcadd SQLite3,DSN=new,Database=data.db\n" + LISTING % "new\\zak"), ROWS)
+        self.lines_of("odbcremove SQLite3,DSN=new,Database=data.db\n")
+        self.assertEqual(self.error_of("_openr r {{new\\zak}}\n"), ["357"])
+
+
+class Postgres(OdbcTest):
+    def tool(self, name, *arguments):
+        """The server refuses to run as root."""
+        program = sorted(glob.glob(f"/usr/lib/postgresql/*/bin/{name}"))[-1]
+        subprocess.run([program, *arguments], user="postgres" if os.geteuid() == 0 else None, cwd=self.home, check=True,
+                       stdout=subprocess.DEVNULL, env=os.environ | {"PGPASSWORD": "sesame", "PGCLIENTENCODING": "UTF8"})
+
+    def sql(self, statement):
+        self.tool("psql", "-h", "127.0.0.1", "-p", self.port, "-U", "me", "-c", statement, "postgres")
+
+    def setUp(self):
+        super().setUp()
+        self.home = Path(tempfile.mkdtemp(prefix="tuvak-postgres-"))
+        self.addCleanup(shutil.rmtree, self.home)
+        (self.home / "password").write_text("sesame")
+        if os.geteuid() == 0:
+            shutil.chown(self.home, "postgres")
+        with socket.create_server(("127.0.0.1", 0)) as probe:
+            self.port = str(probe.getsockname()[1])
+        self.tool("initdb", "-D", "data", "-U", "me", "--pwfile=password", "-A", "scram-sha-256", "-E", "UTF8", "--no-locale", "-N")
+        self.tool("pg_ctl", "-D", "data", "-l", "log", "-w", "start", "-o", f"-F -h 127.0.0.1 -p {self.port} -k {self.home}")
+        self.addCleanup(self.tool, "pg_ctl", "-D", "data", "-m", "immediate", "stop")
+        self.sql(f"{TABLE}; {INSERT}")
+        self.write("odbc.ini", f"[pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={self.port}\nDatabase=postgres\n")
+
+    def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
+        self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)
+        self.assertEqual(self.error_of("_openr r {{pg[me;wrong;;zak]}}\n"), ["357"])
+        self.assertEqual(self.error_of("""_openr r {{pg\\zak[me;sesame]}}
+_openr k {{pg\\zak[me;sesame]}}
+_sqlexec k select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity
+  where pid <> pg_backend_pid() and client_addr is not null;
+_sqlexec r select * from zak;
+"""), ["354"])
+
+
+main()
