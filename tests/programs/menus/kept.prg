@@ -1,4 +1,4 @@
-.ver 3
+﻿.ver 3
 .enable substitution
 .bigmen(2,1,1,0,30,"Lišta")
 ;Soubor

@@ -1,4 +1,4 @@
-.ver 3
+﻿.ver 3
 .enable substitution
 .; A menu made of what the screen shows.
 ;Leden  Únor

@@ -1,4 +1,4 @@
-.ver 3
+﻿.ver 3
 .enable substitution
 .askt a Pokračovat
 .ask b
