@@ -124,7 +124,10 @@ bool readOptionLine(ArgumentScanner& scanner, Options& options) {
     } else if (end == ListEnd::BadEnd || (end == ListEnd::LineEnd && !empty && !answersAreTyped())) {
         handleRuntimeErrorAfterCleanup(Error::BadSeparator);
     }
-    scanner.takeRest();
+    // The name of the output file may stand behind the list, as the next answer.
+    const std::string rest = scanner.takeRest();
+    const bool named = rest.find_first_not_of(' ') != std::string::npos;
+    if (named && !aborted() && outputOptions().destination != OutputDestination::Default) scanner.load(rest);
     return !aborted();
 }
 

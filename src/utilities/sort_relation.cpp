@@ -30,7 +30,7 @@ bool sortRelation(InterpreterContext& context, Layout& relation) {
     }
 
     const auto tell = [&](int message) {
-        if (foreground) deviceWrite(channel::kMessage, relation.fileName + msgText(message));
+        if (foreground) deviceWriteN(channel::kMessage, relation.fileName + msgText(message));
     };
     const std::optional<SortResult> result =
         sortTableByKeys(relation, *keys, {.onStart = [&] { tell(kStartMessage); }});

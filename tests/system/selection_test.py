@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Conditions and sort keys over random rows, judged by SQLite."""
+"""Conditions, sorts, sums and joins over random rows, judged by SQLite."""
 import datetime
 import random
 import sqlite3
@@ -88,6 +88,20 @@ class SelectionTest(TuvakTest):
         for keys, order in [("pocet-,cena,id.", "pocet desc, cents, id"), ("jmeno#,dat-,id-.", "upper(jmeno), dat desc, id desc")]:
             self.output_of(f"%tri\nt.dbf\n{keys}\n%\nbye\n")
             self.assertEqual([row["ID"] for row in dbfread.DBF(self.dir / "t.dbf")], self.ids(f"order by {order}"), keys)
+
+    def test_sums_and_joins_give_the_same_rows(self):
+        self.output_of("%tri\nt.dbf\npocet.\n%\n"
+                       "%sum\npo.\nt.dbf\n(pocet(dd:4:0),suma(dd:8:2),kusu(dd:4:0)) s.dbf\n"
+                       "pocet.\ncena.\nsuma.\nkusu.\ncena>40;\n%\n"
+                       "%spo\n.\nt.dbf\ns.dbf\n(id(dd:6:0),suma(dd:8:2),kusu(dd:4:0)) j.dbf\npocet.\n\n\n\n%\nbye\n")
+        rows = lambda name, key: [(row[key], round(100 * (row["SUMA"] or 0)), row["KUSU"] or 0)
+                                  for row in dbfread.DBF(self.dir / name)]
+        query = lambda sql: self.database.execute(sql).fetchall()
+        query("create view s as select pocet, sum(cents) suma, count(*) kusu from t where cents > 4000 group by pocet")
+        self.assertEqual(rows("s.dbf", "POCET"), query("select * from s order by pocet"))
+        joined = query("select id, ifnull(suma, 0), ifnull(kusu, 0) from t left join s using (pocet) order by pocet, id")
+        self.assertIn(0, [row[2] for row in joined])
+        self.assertEqual(rows("j.dbf", "ID"), joined)
 
     def test_a_killed_sort_leaves_the_old_table_or_the_new(self):
         table = self.dir / "t.dbf"

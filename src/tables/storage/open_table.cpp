@@ -104,8 +104,9 @@ void showRecordCount(std::string_view name, RecordNumber count) {
         variables.setNumber(SystemVariable::Poc2, count / kLowPart);
         variables.setNumber(SystemVariable::Strlen, count);
     }
-    deviceWriteN(channel::kUnechoed, msgTextPadded(kFileMessage) + std::string(name) + msgTextPadded(kCountMessage) +
-                                         intToDec(count, kCountWidth));
+    std::string tail = msgText(kCountMessage);
+    formatIntRight(count, tail, std::min(tail.find('x'), tail.size()), kCountWidth);
+    deviceWriteN(channel::kUnechoed, msgTextPadded(kFileMessage) + std::string(name) + tail);
 }
 
 bool openLayoutTable(Layout& layout, OpenMode mode) {

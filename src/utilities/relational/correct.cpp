@@ -101,7 +101,7 @@ private:
     void correct(Record& record, const WrittenValues& changes) {
         const bool listed = !options_.has("pr");
         const bool headed = listed && !options_.has("up");
-        OutputLine line = listing_.line();
+        OutputLine line = listed ? listing_.line() : OutputLine();
         Record before = record;
         if (headed) {
             listing_.write(msgText(kBeforeMessage));

@@ -168,7 +168,7 @@ private:
         const bool comparable = extended_.definition->recordBytes == extending_.definition->recordBytes;
         for (RecordNumber number = 1; first.next() && second.next(); ++number) {
             if (comparable && !recordsDiffer(first.record(), second.record(), *extended_.definition)) continue;
-            protocol_->writeUnpaged(intToDec(number, -kRecordNumberDigits));
+            protocol_->write(intToDec(number, -kRecordNumberDigits));
         }
     }
 

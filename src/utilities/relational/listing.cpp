@@ -4,23 +4,18 @@
 #include "screen/channels.h"
 
 namespace tuvak::inline utilities {
-namespace {
 
-PageLayout titledPages(int channelNumber, std::string title) {
-    PageLayout layout(reportChannel(channelNumber == channel::kPrinter));
-    layout.title.push_back(std::move(title));
-    return layout;
+PagedOutput& Listing::pages() {
+    if (pages_) return *pages_;
+    PageLayout layout(reportChannel(channel_ == channel::kPrinter));
+    if (title_.empty()) layout.paging = Paging::Plain;
+    if (!title_.empty()) layout.title.push_back(title_);
+    return pages_.emplace(std::move(layout));
 }
 
-}  // namespace
+void Listing::write(std::string_view text) { pages().outputLine(text); }
 
-Listing::Listing(int channelNumber, std::string title) : pages_(titledPages(channelNumber, std::move(title))) {}
-
-void Listing::write(std::string_view text) { pages_.outputLine(text); }
-
-void Listing::writeUnpaged(std::string_view text) const { deviceWriteN(-pages_.layout().channelNumber, text); }
-
-OutputLine Listing::line() { return OutputLine(pages_.routine(), {.limit = pages_.layout().width}); }
+OutputLine Listing::line() { return OutputLine(pages().routine(), {.limit = pages().layout().width}); }
 
 bool Listing::goesToFile() { return outputOptions().file.isOpen(); }
 

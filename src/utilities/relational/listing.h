@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "print/paged_output.h"
@@ -7,20 +8,24 @@
 namespace tuvak::inline utilities {
 
 /// The protocol of a utility: pages under a title, on the screen or the printer, or in the utility's output file.
+/// Without a title its lines stand bare.
 class Listing {
 public:
-    Listing(int channelNumber, std::string title);
+    Listing(int channelNumber, std::string title) : channel_(channelNumber), title_(std::move(title)) {}
 
     void write(std::string_view text);
-    /// A line of data, without any page around it.
-    void writeUnpaged(std::string_view text) const;
     /// For the fields of a record.
     OutputLine line();
 
     static bool goesToFile();
 
 private:
-    PagedOutput pages_;
+    /// Opened by the first line, since a protocol that has nothing to tell is no empty report.
+    PagedOutput& pages();
+
+    int channel_;
+    std::string title_;
+    std::optional<PagedOutput> pages_;
 };
 
 }  // namespace tuvak::inline utilities

@@ -1,0 +1,21 @@
+@load zak
+%edk
+zak
+%
+%vsk
+jmena zak
+oz,pr.
+%
+%akk
+jmena
+%
+@show zak
+%inf
+zak
+castka>100
+%
+%inf
+zak+
+;
+%
+bye

@@ -1,0 +1,24 @@
+@load zak
+%sum
+.
+zak
+(mesto(re:9),castka(dd:6:2),pocet(dd:3:0)) souc
+mesto.
+castka!
+pocet.
+%
+@show souc
+%sum
+po,ob,oz.
+zak
+(mesto(re:9),celkem(dd:6:2),nejvic(dd:6:2),pocet(dd:3:0),prumer(dd:6:1)) souc
+mesto.
+castka.
+celkem.
+pocet.
+castka>0;
+.co(.if(castka>nejvic) nejvic=castka)
+.co(prumer=celkem/pocet)
+%
+@show souc
+bye
