@@ -1,5 +1,6 @@
 #include "utilities/utilities.h"
 
+#include "utilities/exchange/exchange.h"
 #include "utilities/file_tool/file_tool.h"
 #include "utilities/frame.h"
 #include "utilities/ordering.h"
@@ -14,6 +15,11 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%tri", sortRelationUtility);
     utilities.add("%ind", buildIndexUtility);
     utilities.add("%pip", pipUtility);
+    utilities.add("%csv", importDelimitedText);
+    utilities.add("%zmt", exportText);
+    utilities.add("%cob", describeForeignFile);
+    utilities.add("%cmt", importForeignFile);
+    utilities.add("%zuz", transferRelation);
     registerRelationalUtilities(utilities);
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }

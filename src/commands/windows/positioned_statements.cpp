@@ -177,6 +177,7 @@ enum class Answer { Text, Number, YesOrNo };
 std::optional<Value> typedNumber(std::string_view typed) {
     if (typed.empty()) return numFromInt(0);
     if (const auto number = numFromText(typed)) return *number;
+    if (std::ranges::count(typed, '.') != 2) return std::nullopt;
     const auto moment = readMoment(std::string(typed) + " 0:00");
     if (moment && isValidDate(moment->date)) return numFromInt(dateToCode(moment->date));
     return std::nullopt;

@@ -1,0 +1,26 @@
+#pragma once
+
+// The utilities that bring data in from files of other systems, and take them out.
+
+namespace tuvak::inline interp {
+struct InterpreterContext;
+}
+
+namespace tuvak::inline utilities {
+
+/// %csv: finds the columns of a delimited text and their types, reports what does not fit, and loads a relation.
+void importDelimitedText(InterpreterContext& context);
+
+/// %zmt: writes the records of a relation as delimited lines, as lines of a print block or as fixed records.
+void exportText(InterpreterContext& context);
+
+/// %cob: writes the definition (".rdf") of a dBase file, or of the record that an ".rsc" text describes.
+void describeForeignFile(InterpreterContext& context);
+
+/// %cmt: loads a relation from a foreign file that has such a definition.
+void importForeignFile(InterpreterContext& context);
+
+/// %zuz: fills a relation with the like-named items of another one.
+void transferRelation(InterpreterContext& context);
+
+}  // namespace tuvak::inline utilities

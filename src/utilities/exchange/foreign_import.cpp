@@ -1,0 +1,118 @@
+#include "interp/line_source.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/letters.h"
+#include "screen/attention.h"
+#include "tables/format/dbf_definition.h"
+#include "utilities/exchange/exchange.h"
+#include "utilities/exchange/record_transfer.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::string_view kOptionCodes = "cszuetksntnubsdfsubzbvtztvozoveximmadi99ti";
+constexpr int kForeignFilePrompt = 6;
+constexpr Question kDefinitionQuestion{"Jméno RDF vzniklého z RSC? ", "<úplná specifikace relace>"};
+constexpr Question kSourceQuestion{"Zužovaná? ", "<úplná specifikace relace>"};
+constexpr char kEndOfFileMark = 0x1A;
+constexpr char kDbfDeletionMark = '*';
+
+/// Programs may leave the option line out: a first line that is no option list is the next answer.
+bool readOptionalOptions(InterpreterContext& context, Options& options) {
+    if (answersAreTyped()) return parseOptions(context, options);
+    context.arguments.argBegin();
+    ArgumentScanner line(context.arguments.rest());
+    Options trial = options;
+    const bool isList = trim(line.rest()).empty() || (parseOptionFlags(line, trial) && trim(line.rest()).empty());
+    return isList ? parseOptions(context, options) : !aborted();
+}
+
+/// The bare records of a file that is no table of ours.
+class ForeignRecords {
+public:
+    /// Lines for a definition named with a double quote behind it; else fixed records, behind a dBase header if any.
+    bool open(const std::string& name, Layout& description) {
+        asLines_ = description.marks.keepsText;
+        recordBytes_ = description.definition->recordBytes;
+        if (!(asLines_ ? fileBlockOpen(file_, name) : fileBlockOpenRead(file_, name))) {
+            reportFileErrorByName(name, Error::FileNotFound);
+            return false;
+        }
+        return asLines_ || !endsWithNoCase(name, ".dbf") || skipDbfHeader(description);
+    }
+
+    bool next(Record& record) {
+        do {
+            if (attentionNeeded()) serveAttention();
+            if (!readBytes() || (bytes_.starts_with(kEndOfFileMark) && (asLines_ || isDbf_ || bytes_.size() == 1))) {
+                return false;
+            }
+        } while (isDbf_ && bytes_.starts_with(kDbfDeletionMark));
+        bytes_.resize(recordBytes_, ' ');
+        record.assign(bytes_.begin(), bytes_.end());
+        return true;
+    }
+
+private:
+    bool readBytes() {
+        if (asLines_) return readSourceLine(file_, bytes_);
+        bytes_.resize(recordBytes_);
+        bytes_.resize(fileBlockRead(file_, bytes_).value_or(0));
+        return !bytes_.empty();
+    }
+
+    /// The header also knows the code page of the texts, which a written definition does not.
+    bool skipDbfHeader(Layout& description) {
+        const auto head = decodeDbfHeader(fileBlockReadBytes(file_, 0, DbfHeader::kBytes).value_or(""));
+        const auto own =
+            head ? importDbfDefinition(fileBlockReadBytes(file_, 0, head->headerBytes).value_or("")) : std::nullopt;
+        if (!own || head->recordBytes != recordBytes_) {
+            reportFileError(file_, Error::BadRecordStructure);
+            return false;
+        }
+        auto definition = std::make_shared<RelationDefinition>(*description.definition);
+        setDefinitionCodePage(*definition, own->codePage);
+        description.definition = std::move(definition);
+        file_.position = head->headerBytes;
+        isDbf_ = true;
+        return true;
+    }
+
+    FileBlock file_;
+    std::size_t recordBytes_ = 0;
+    bool asLines_ = false;
+    bool isDbf_ = false;
+    std::string bytes_;
+};
+
+}  // namespace
+
+void importForeignFile(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    const auto name = readOptionalOptions(context, options) ? askLine(context, kForeignFilePrompt) : std::nullopt;
+    if (!name || name->empty()) return;
+    if (endsWithNoCase(*name, ".xml")) return raiseRuntimeError(Error::UnknownUtility);
+    const auto description =
+        askRelation(context, kDefinitionQuestion, {.search = {.dataFileFirst = false}, .mainTableOnly = true});
+    ForeignRecords records;
+    if (!description || !records.open(*name, *description)) return;
+    const auto transfer = RecordTransfer::ask(context, *description, options);
+    if (!transfer) return;
+    for (Record record; records.next(record) && transfer->offer(record);) continue;
+    transfer->finish();
+}
+
+void transferRelation(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    const auto source = readOptionalOptions(context, options) ? askRelation(context, kSourceQuestion) : nullptr;
+    if (!source) return;
+    RelationReader reader(*source);
+    const auto transfer = reader.open() ? RecordTransfer::ask(context, *source, options) : nullptr;
+    if (!transfer) return;
+    while (reader.next() && transfer->offer(reader.record())) continue;
+    reader.close();
+    transfer->finish();
+}
+
+}  // namespace tuvak::inline utilities

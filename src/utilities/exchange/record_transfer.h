@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "interp/options.h"
+#include "tables/format/transfer_list.h"
+#include "utilities/relation_dialogue.h"
+
+namespace tuvak::inline utilities {
+
+/// The receiving end of an import: selects source records and writes their like-named items to a relation.
+class RecordTransfer {
+public:
+    /// Asks for the target; with the option "ov" for an operation on the source; for the selection; and, unless "ov"
+    /// stands without "oz", for an operation on the target. Then it opens the target. Null when the utility is to end.
+    static std::unique_ptr<RecordTransfer> ask(InterpreterContext& context, const Layout& source,
+                                               const Options& options);
+
+    explicit RecordTransfer(std::unique_ptr<Layout> target) : target_(std::move(target)), writer_(*target_) {}
+
+    /// False after an error.
+    bool offer(Record& source);
+    /// With an error pending the old target stays.
+    void finish() { writer_.finish(); }
+
+private:
+    std::unique_ptr<Layout> target_;
+    RelationWriter writer_;
+    ItemProgram sourceOperation_;
+    ConditionList selection_;
+    ItemProgram targetOperation_;
+    FieldTransferList items_;
+    Stamping stamping_ = Stamping::Stamp;
+    Record record_;
+};
+
+}  // namespace tuvak::inline utilities

@@ -1,0 +1,80 @@
+#include "utilities/exchange/value_recognition.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "runtime/coded_text.h"
+#include "runtime/dates.h"
+#include "runtime/number_text.h"
+#include "tables/values/text_values.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr char kNoBreakSpace = '\xA0';
+constexpr std::size_t kDateLength = 10;
+
+bool isDecimalDigit(char character) { return character >= '0' && character <= '9'; }
+
+/// Whether the text has digits where the pattern has "0", and one and the same other character elsewhere.
+bool hasShape(std::string_view text, std::string_view pattern) {
+    const char separator = text[pattern.find('.')];
+    return !isDecimalDigit(separator) && std::ranges::equal(text, pattern, [&](char character, char wanted) {
+        return wanted == '0' ? isDecimalDigit(character) : character == separator;
+    });
+}
+
+int digitsToNumber(std::string_view digits) {
+    int value = 0;
+    for (const char digit : digits) value = value * 10 + (digit - '0');
+    return value;
+}
+
+}  // namespace
+
+std::optional<NumericValue> ForeignNumber::value() const {
+    return numFromDigits(whole + fraction, negative, static_cast<int>(fraction.size()));
+}
+
+std::optional<ForeignNumber> recogniseNumber(std::string_view text) {
+    text = trim(text);
+    ForeignNumber number{.negative = text.starts_with('-')};
+    if (number.negative) text.remove_prefix(1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.find("  ") != text.npos) return std::nullopt;
+
+    const std::size_t mark = text.find_last_of(".,");
+    // The same mark twice is a date or an address, not a decimal point.
+    if (mark != text.npos && text.find(text[mark]) != mark) return std::nullopt;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char character = text[index];
+        if (isDecimalDigit(character)) {
+            (index < mark ? number.whole : number.fraction) += character;
+        } else if (character != ' ' && character != kNoBreakSpace && character != '.' && character != ',') {
+            return std::nullopt;
+        }
+    }
+    return number.whole.empty() && number.fraction.empty() ? std::nullopt : std::optional(number);
+}
+
+std::optional<int> ForeignDate::code(Order order) const {
+    const bool dayFirst = yearFirst || order == Order::DayFirst;
+    const Date date{.year = year, .month = dayFirst ? second : first, .day = dayFirst ? first : second};
+    const int stored = dateToCode(date) - kDayNumberOf1900;
+    return isValidDate(date) && stored >= 0 && stored <= UINT16_MAX ? std::optional(dateToCode(date)) : std::nullopt;
+}
+
+std::optional<ForeignDate> recogniseDate(std::string_view text) {
+    if (text.size() != kDateLength) return std::nullopt;
+    const auto part = [&](std::size_t start, std::size_t length) { return digitsToNumber(text.substr(start, length)); };
+    ForeignDate date;
+    if (hasShape(text, "00.00.0000")) {
+        date = {part(0, 2), part(3, 2), part(6, 4)};
+    } else if (hasShape(text, "0000.00.00")) {
+        date = {part(8, 2), part(5, 2), part(0, 4), true};
+    }
+    const bool exists = date.code(ForeignDate::Order::DayFirst) || date.code(ForeignDate::Order::MonthFirst);
+    return exists ? std::optional(date) : std::nullopt;
+}
+
+}  // namespace tuvak::inline utilities

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/number.h"
+
+// Numbers and dates as other systems write them.
+
+namespace tuvak::inline utilities {
+
+struct ForeignNumber {
+    bool negative = false;
+    std::string whole;     ///< the digits before the decimal mark
+    std::string fraction;  ///< and behind it
+
+    /// Nothing when it is out of range.
+    std::optional<NumericValue> value() const;
+};
+
+/// A whole text such as " -1 234,50". The last "." or "," is the decimal mark; single blanks and no-break spaces
+/// may part the thousands.
+std::optional<ForeignNumber> recogniseNumber(std::string_view text);
+
+/// A date whose order of day and month only the other values of its column can tell.
+struct ForeignDate {
+    enum class Order { DayFirst, MonthFirst };
+
+    int first = 0;
+    int second = 0;
+    int year = 0;
+    bool yearFirst = false;  ///< then `first` is the day, whatever the order
+
+    /// The date code; nothing for a day that does not exist or that a date item cannot hold.
+    std::optional<int> code(Order order) const;
+};
+
+/// "31.12.2020", "12/31/2020" or "2020-12-31", with any separator, if it is a date in one of the two orders.
+std::optional<ForeignDate> recogniseDate(std::string_view text);
+
+}  // namespace tuvak::inline utilities
