@@ -137,7 +137,7 @@ Action copyOutput(InterpreterContext& context) {
 
 // ---- The rest
 
-/// _^ text: a document of one line, for a page printer only.
+/// "_ text": a document of one line, for a page printer only.
 Action printOneLine(InterpreterContext& context) {
     const auto argument = scanStringArg(context);
     if (!argument) return Action::Failed;

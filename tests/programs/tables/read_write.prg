@@ -5,6 +5,7 @@ _openr r zak
 ;count '$strlen'
 _read r 0
 ;'r.cis' 'r.jmeno' 'r.castka' 'r.dvakrat' 'r.dat' 'r.stav' 'r.pole[2]' 'r.text'
+;'r.dat%8' 'r.castka%z8' 'r.stav%kn'
 _list r
 _read r 0;;'$strlen' 'r.jmeno'
 _read -r;;'$strlen' 'r.jmeno'
