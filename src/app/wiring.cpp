@@ -13,6 +13,7 @@
 #include "screen/main_window.h"
 #include "tables/odbc/odbc_table.h"
 #include "tables/query/table_functions.h"
+#include "utilities/reports/reports.h"
 #include "utilities/threads/workers.h"
 #include "utilities/utilities.h"
 
@@ -50,6 +51,7 @@ void wireFloors() {
     registerUtilities(utilityRegistry());
     registerBuiltinFunctions();
     registerTableFunctions();
+    registerWrapFunction();
     outputChannels().printer = printChannelWrite;
     setFileClient(&threadFileClient());
     registerOdbcTables();

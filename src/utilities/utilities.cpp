@@ -5,6 +5,7 @@
 #include "utilities/frame.h"
 #include "utilities/ordering.h"
 #include "utilities/relational/relational.h"
+#include "utilities/reports/reports.h"
 #include "utilities/structure_compiler.h"
 
 namespace tuvak::inline utilities {
@@ -21,6 +22,10 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%cmt", importForeignFile);
     utilities.add("%zuz", transferRelation);
     registerRelationalUtilities(utilities);
+    utilities.add("%tbn", reportGeneratorUtility);
+    utilities.add("%opt", listRelationUtility);
+    utilities.add("%lst", printTextFileUtility);
+    utilities.add("%typ", typeUtility);
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }
 

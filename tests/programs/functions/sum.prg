@@ -1,8 +1,10 @@
 .; sum adds a field over the records that meet a condition; functions also run inside the condition.
 .enable substitution
+.enable quiet
 %cpo
 goods
 %
+.disable quiet
 _openw r goods
 r.title:="Pear"
 r.amount=30000000.25

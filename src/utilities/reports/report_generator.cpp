@@ -1,0 +1,231 @@
+// The questions of %tbn.
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "interp/line_source.h"
+#include "interp/options.h"
+#include "interp/output_options.h"
+#include "interp/parameter_sources.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_ranges.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+#include "tables/query/fields/field_part.h"
+#include "utilities/relation_dialogue.h"
+#include "utilities/reports/report.h"
+#include "utilities/reports/report_questions.h"
+#include "utilities/reports/reports.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::string_view kOptionCodes = "nluvhsdavisunspopthllpvmarstzkthzsxuq6zntmtglmex";
+constexpr std::string_view kBlockHelp = "<podmíněný tiskový blok>";
+constexpr std::string_view kProgramHelp = "<podmíněný aritmetický blok>";
+constexpr Question kPageLengthQuestion{"Řádků na stránce? ", ""};
+constexpr Question kPageBlockQuestion{"PTB pro nadpis stránky? ", kBlockHelp};
+constexpr int kDateMessage = 123;
+constexpr int kMostKeys = 97;
+
+/// The date of the title comes from the file "datum.dat" or else from the keyboard.
+std::string readTitleDate(bool fromFile) {
+    constexpr std::size_t kLongestDate = 12;
+    std::string date;
+    if (FileBlock file; fromFile && findOnSearchPath(file, "datum.dat")) {
+        date = fileBlockReadLine(file).value_or("");
+    } else if (runState().threadNumber == kMainThreadNumber) {
+        deviceWriteN(-channel::kScreen, msgTextPadded(kDateMessage));
+        terminalSource().readLine(date);
+    }
+    return std::string(trim(date).substr(0, kLongestDate));
+}
+
+/// Texts in quotes, parted by commas.
+std::vector<std::string> splitQuoted(std::string_view list) {
+    constexpr std::string_view kQuotes = "\"\xB0";
+    std::vector<std::string> texts;
+    for (std::size_t start = list.find_first_of(kQuotes); start != list.npos; start = list.find_first_of(kQuotes)) {
+        const std::size_t end = std::min(list.find(list[start], start + 1), list.size());
+        texts.emplace_back(list.substr(start + 1, end - start - 1));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return texts;
+}
+
+class ReportDialogue {
+public:
+    ReportDialogue(InterpreterContext& context, const Layout& relation, const Options& options)
+        : context_(context),
+          relation_(relation),
+          scope_(relation),
+          options_(options),
+          report_(reportChannel(!options.has("lp"))) {}
+
+    std::optional<Report> ask() {
+        if (options_.has("vi")) askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_);
+        if (options_.value("tg") % 2 != 0) formats_.tags = splitQuoted(askLine(context_, Question{}).value_or(""));
+        askPage();
+        askGrouping();
+        askSelection();
+        askPageBlocks();
+        askLevels();
+        report_.linesWithoutSubtotal = options_.value("su");
+        report_.outerLevelsOnly = options_.has("xu");
+        report_.publishesLevel = options_.has("q6");
+        return aborted() ? std::nullopt : std::optional(std::move(report_));
+    }
+
+private:
+    int number(const Question& question, int whenEmpty = 0) { return askNumber(context_, question, whenEmpty); }
+
+    PrintBlock block(const Question& question) {
+        const auto read = [&](ArgumentScanner& answer) { return scanPrintBlock(answer, scope_, formats_); };
+        return askAndRead(context_, question, read).value_or(PrintBlock());
+    }
+
+    void askPage() {
+        PageLayout& page = report_.page;
+        if (options_.value("hs") == 1) page.length = number(kPageLengthQuestion, page.length);
+        std::string title = askLine(context_, Question{"Nadpis? ", "<hlavní nadpis>"}).value_or("");
+        page.leftMargin += std::max(number({"Okraj? ", ""}), 0);
+        page.ruleWidth = page.width = askWidth(context_, page.width);
+        if (options_.has("st")) {
+            const int first = number({"Tisknout od stránky? ", "<číslo stránky>"}, 1);
+            if (outputOptions().pages[0] == 0) page.firstPage = first;
+        }
+        if (title.ends_with('!')) {
+            title.pop_back();
+        } else if (!options_.has("hs") && !aborted()) {
+            title += ' ' + readTitleDate(options_.has("da"));
+        }
+        page.title = {title};
+        while (options_.has("hl")) {
+            const auto heading = askRawLine(context_, {"Vedlejší nadpis? ", ""});
+            if (!heading || heading->starts_with('$')) break;
+            page.headings.push_back(*heading);
+        }
+        if (options_.has("hs")) page.furniture = Furniture::None;
+        if (options_.has("ns")) page.length = 0;
+        page.keepsBlankLines = options_.has("lm") || options_.has("nl");
+    }
+
+    void askGrouping() {
+        report_.printsEachRecord = number({"Tisknout každou větu? ", ""}) == 1;
+        const int keyCount = std::clamp(number({"Počet agregačních klíčů? ", ""}), 0, kMostKeys);
+        // The auxiliary variables need no declaration.
+        if (options_.has("ar")) number({"Počet pomocných proměnných? ", ""});
+        if (options_.has("da")) report_.copies = number({"Počet opakování výpisu? ", "<počet opakování výpisu>"}, 1);
+        if (report_.copies < 1) handleRuntimeError(Error::ZeroRepeatCount);
+
+        const Question summedQuestion{"Sčítat položky? ",
+                                      "<seznam položek>                                              ! nic nesčítat"};
+        report_.summed = askFields(context_, summedQuestion, scope_).value_or(FieldList()).fields;
+        if (keyCount > 0) {
+            const Question keysQuestion{"Agregační klíče? ", "<seznam agregačních klíčů>"};
+            report_.keys = askKeys(context_, keysQuestion, scope_).value_or(KeyList());
+            if (report_.keys.empty()) handleRuntimeError(Error::NoAggregationKey);
+            if (std::ssize(report_.keys.keys) > keyCount) report_.keys.keys.resize(keyCount);
+        }
+        report_.levels.resize(keyCount + (report_.printsEachRecord ? 2 : 1));
+
+        formats_.counter = registerItem(Report::kCountRegister, 0, 0);
+        for (const ItemDescriptor& field : report_.summed) {
+            formats_.sums.push_back(
+                registerItem(Report::sumRegister(formats_.sums.size()), valueDecimals(field), field.widthCode));
+        }
+    }
+
+    void askSelection() {
+        RecordSelection& selection = report_.selection;
+        const PrintBlock introduction = options_.has("th") ? block({"NTB před výběrovým výrazem? ", ""}) : PrintBlock();
+        const bool atTerminal = options_.has("pt") || options_.has("th") || options_.value("po") == 2;
+        if (options_.has("po") && atTerminal) selection.conditions.push_back(askSelectionCondition(context_, scope_));
+        if (atTerminal && !aborted()) selection.conditions.push_back(askAtTerminal(introduction));
+        if (options_.has("ar")) {
+            selection.program =
+                askProgram(context_, Question{"PAB nad řádkem? ", kProgramHelp}, scope_).value_or(ItemProgram());
+            report_.beforePrinting =
+                askProgram(context_, Question{"PAB před tiskem? ", kProgramHelp}, scope_).value_or(ItemProgram());
+        }
+        selection.programFirst = options_.has("uv");
+        if (options_.has("vm")) selection.deleted = DeletedRecords::Take;
+    }
+
+    /// The user narrows the report, helped by the introduction or else by the names of the fields.
+    ConditionList askAtTerminal(const PrintBlock& introduction) {
+        OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen));
+        if (options_.has("th")) {
+            Record empty = newJoinedRecord(relation_);
+            walkFieldConditionList(line, introduction, empty);
+            line.flush();
+        } else {
+            printLayoutNames(line, *relation_.definition);
+        }
+        const TerminalAnswers typed(context_);
+        return askSelectionCondition(context_, scope_);
+    }
+
+    void askPageBlocks() {
+        constexpr int kWithHead = 1;
+        constexpr int kWithFoot = 2;
+        if ((options_.value("zs") & kWithHead) != 0) report_.pageHead = block(kPageBlockQuestion);
+        if ((options_.value("zs") & kWithFoot) == 0) return;
+        const int footLines = number(kPageLengthQuestion);
+        PrintBlock foot = block(kPageBlockQuestion);
+        report_.pageFiller = block(kPageBlockQuestion);
+        if (report_.page.length == 0) return;
+        report_.page.length = std::max(report_.page.length - footLines, 1);
+        report_.pageFoot = std::move(foot);
+    }
+
+    PrintBlock levelBlock(std::string_view label, std::size_t level) {
+        const std::string text = fmt::format("{} {:2}. úrovně? ", label, level + (report_.printsEachRecord ? 1 : 2));
+        return block({text, kBlockHelp});
+    }
+
+    void askLevels() {
+        std::vector<ReportLevel>& levels = report_.levels;
+        for (std::size_t level = levels.size() - 1; level > 0; --level)
+            levels[level].head = levelBlock("Záhlaví", level);
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            if (level > 0 || !report_.printsEachRecord)
+                formats_.substitute = [this](auto& field) { return sumOrField(field); };
+            levels[level].foot = levelBlock("Závěr", level);
+        }
+    }
+
+    /// In the foot of a group a summed field prints its sum, even one that the field could not hold.
+    ItemDescriptor sumOrField(const ItemDescriptor& field) const {
+        for (std::size_t i = 0; i < report_.summed.size(); ++i) {
+            if (FieldPart{report_.summed[i]}.sameAs({field}) && !field.isTimeOfDay()) return formats_.sums[i];
+        }
+        return field;
+    }
+
+    InterpreterContext& context_;
+    const Layout& relation_;
+    FieldScope scope_;
+    const Options& options_;
+    FormatContext formats_;
+    Report report_;
+};
+
+}  // namespace
+
+void reportGeneratorUtility(InterpreterContext& context) {
+    const std::unique_ptr<Layout> relation = askRelation(context, kRelationQuestion);
+    Options options(kOptionCodes, {"da", "lp"});
+    if (!relation || !parseOptions(context, options)) return;
+    const std::optional<Report> report = ReportDialogue(context, *relation, options).ask();
+    if (!report) return;
+
+    std::optional<ScopedValue<char>> decimalComma;
+    if (options.value("ex") % 2 != 0) decimalComma.emplace(settings().numbers.decimalPoint, ',');
+    printReport(*report, *relation);
+}
+
+}  // namespace tuvak::inline utilities

@@ -1,0 +1,211 @@
+// %lst and %typ.
+
+#include <algorithm>
+
+#include "interp/context.h"
+#include "interp/dialogue.h"
+#include "interp/line_source.h"
+#include "interp/options.h"
+#include "print/paged_output.h"
+#include "print/print_job.h"
+#include "print/step_mode.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/messages.h"
+#include "runtime/number_text.h"
+#include "runtime/path_parts.h"
+#include "runtime/settings.h"
+#include "screen/channels.h"
+#include "screen/dialogs.h"
+#include "utilities/reports/reports.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::string_view kOptionCodes = "1122334455vskbtbbiprkar2cehsig";
+constexpr Question kListQuestion{"Zdrojový soubor: ", "<jméno zdrojového souboru s příponou>"};
+constexpr Question kTypeQuestion{"Zdrojový soubor: ",
+                                 "<jméno zdrojového souboru>        povolena hvězdičková konvence  např. *.txt"};
+constexpr int kTitleMessage = 233;
+constexpr int kNumberedLinesBit = 2;
+constexpr std::string_view kFormFeed = "\f";
+
+/// A program that is open to all may be run, but its text is not for reading.
+bool isProtected(const FileBlock& file) { return file.accessCode == settings().files.openToAllCode; }
+
+/// A form feed is a line of its own.
+std::vector<std::string> readLines(FileBlock& file) {
+    std::vector<std::string> lines;
+    for (std::string line; !isProtected(file) && readSourceLine(file, line);) {
+        if (line.size() > 1 && line.starts_with(kFormFeed)) {
+            lines.emplace_back(kFormFeed);
+            line.erase(0, 1);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// Asks until a file opens. False after an empty answer or an error.
+bool askForFile(InterpreterContext& context, const Question& question, std::string& name, FileBlock& file) {
+    return !aborted() && ask(question, [&] {
+        name = pathSplitName(readAnswerLine(context).value_or("")).path();
+        if (name.empty() || fileBlockOpen(file, name)) return !name.empty();
+        reportFileErrorByName(name, Error::FileNotFound);
+        return false;
+    });
+}
+
+std::string makeControlLineVisible(std::string line) {
+    return line.starts_with(kAttributeCode) ? line.replace(0, 1, "^A") : line;
+}
+
+class FileListing {
+public:
+    FileListing(const Options& options, FileBlock& file)
+        : options_(options), lines_(readLines(file)), output_(layoutFor(file)), steps_(!options.has("ce")) {}
+
+    /// False when the user wants no further file either.
+    bool run() {
+        const bool shows = !options_.has("ce");
+        while (next_ < lines_.size() && !aborted() && !output_.isPastLastPage()) {
+            const std::size_t index = next_++;
+            if (shows && lines_[index] != kFormFeed)
+                deviceWriteN(channel::kScreen, makeControlLineVisible(lines_[index]));
+            if (printing_) writeListingLine(index);
+            if (shows) showKeys();
+            if (steps_.stepModeKey()) break;
+            if (shows) obey(steps_.lastKey());
+        }
+        output_.outputPageBreak();
+        return steps_.lastKey() != key::kEscape;
+    }
+
+private:
+    bool isNumbered() const { return (options_.value("pr") & kNumberedLinesBit) != 0; }
+
+    PageLayout layoutFor(const FileBlock& file) const {
+        PageLayout page(channel::kPrinter);
+        page.title = {msgTextPadded(kTitleMessage) + file.name()};
+        if (options_.has("hs")) page.furniture = Furniture::None;
+        page.keepsBlankLines = options_.has("vs");
+        return page;
+    }
+
+    void writeListingLine(std::size_t index) {
+        constexpr int kNumberDigits = 6;
+        if (lines_[index] == kFormFeed) return output_.outputPageBreak();
+        std::string line = lines_[index];
+        for (std::size_t at = 0; at < line.size(); at += codedSizeAt(line, at)) {
+            char& c = line[at];
+            if (options_.has("tb") && (c == '\t' || isAttributeSwitch(c)))
+                c = options_.value("tb") > 1 ? static_cast<char>(options_.value("tb")) : ' ';
+            if (options_.has("kb") && c == kTokenMark) c = '<';
+        }
+        if (options_.has("ka")) convertTextCodePage(line, CodePage::Kamenicky, internalCodePage());
+        if (isNumbered()) line.insert(0, intToDec(static_cast<std::int64_t>(index) + 1, -kNumberDigits) + "  ");
+        output_.outputLine(line);
+        if (options_.has("r2")) output_.outputBlankLines(1);
+    }
+
+    void showKeys() {
+        enum Message { kStepPrinting = 159, kStepSilent, kRunSilent, kRunPrinting };
+        if (!answersAreTyped()) return;
+        const int message =
+            steps_.isStepping() ? (printing_ ? kStepPrinting : kStepSilent) : (printing_ ? kRunPrinting : kRunSilent);
+        deviceWrite(channel::kMessage, {});
+        deviceWrite(channel::kMessage, msgText(message));
+    }
+
+    void obey(KeyCode code) {
+        if (code == 'N' || code == 'T') printing_ = code == 'T';
+        if (code == key::kControlPageUp) next_ = 0;
+        if (code == key::kControlPageDown) next_ = pageStart(lines_.size());
+        if (code == key::kPageUp) next_ = pageStart(std::max<std::size_t>(pageStart(next_ - 1), 1) - 1);
+        if (code == key::kPageDown)
+            next_ = std::find(lines_.begin() + std::ptrdiff_t(next_), lines_.end(), kFormFeed) - lines_.begin();
+        if (code == key::alt('d')) askAndSearch();
+        if (code == key::alt('l')) search(lastMatch_ + 1);
+    }
+
+    /// The line behind the last form feed before `index`.
+    std::size_t pageStart(std::size_t index) const {
+        while (index > 0 && lines_[index - 1] != kFormFeed) --index;
+        return index;
+    }
+
+    void askAndSearch() {
+        constexpr std::size_t kLongestPattern = 80;
+        if (const auto pattern = promptLine("Hledat", pattern_, kLongestPattern)) {
+            pattern_ = *pattern;
+            search(0);
+        }
+    }
+
+    void search(std::size_t from) {
+        for (std::size_t index = from; index < lines_.size(); ++index) {
+            if (findSubstring(pattern_, lines_[index], Match::IgnoreCaseAndAccents) == 0) continue;
+            lastMatch_ = index;
+            next_ = pageStart(index);
+            return;
+        }
+        beep();
+    }
+
+    const Options& options_;
+    std::vector<std::string> lines_;
+    PagedOutput output_;
+    StepMode steps_;
+    std::size_t next_ = 0;
+    bool printing_ = true;
+    std::string pattern_;
+    std::size_t lastMatch_ = 0;
+};
+
+/// Sends a file to the printer as it is.
+void printRaw(FileBlock& file) {
+    if (isProtected(file) || !beginPrintPage()) return;
+    if (const auto bytes = fileBlockReadBytes(file, 0, dataFileSize64(file))) deviceWrite(-channel::kPrinter, *bytes);
+}
+
+/// False when the user wants no further file either.
+bool typeFile(FileBlock& file) {
+    StepMode steps;
+    for (const std::string& line : readLines(file)) {
+        if (deviceWriteN(-channel::kScreen, line == kFormFeed ? "\n\n\n\n" : line) == WriteResult::Failed) return false;
+        if (steps.stepModeKey()) break;
+    }
+    return steps.lastKey() != key::kEscape;
+}
+
+}  // namespace
+
+void printTextFileUtility(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    if (!parseOptions(context, options)) return;
+    if ((options.value("pr") & kNumberedLinesBit) != 0) options.set("hs");
+    std::string name;
+    for (FileBlock file; askForFile(context, kListQuestion, name, file);) {
+        if (options.has("bi")) {
+            printRaw(file);
+        } else if (!FileListing(options, file).run()) {
+            return;
+        }
+    }
+}
+
+void typeUtility(InterpreterContext& context) {
+    std::string pattern;
+    for (FileBlock file; askForFile(context, kTypeQuestion, pattern, file);) {
+        const PathParts parts = pathSplitName(pattern);
+        for (const DirEntry& entry : findFiles(pattern)) {
+            if (entry.isDirectory() || !fileBlockOpen(file, parts.drive + parts.directory + entry.name)) continue;
+            if (!typeFile(file)) return;
+        }
+    }
+}
+
+}  // namespace tuvak::inline utilities
