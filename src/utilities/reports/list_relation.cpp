@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "interp/options.h"
+#include "interp/output_options.h"
 #include "print/print_format.h"
 #include "print/step_mode.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "runtime/number_text.h"
+#include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/query/expression/registers.h"
 #include "tables/query/fields/answer_cursor.h"
@@ -24,6 +26,8 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "tbexmsaridtfsiuvsupttivmlppoopnsxmhthlet";
+/// While `.fix_output` names a file: the same without the choice of a device.
+constexpr std::string_view kFixedOutputCodes = "tbexmsarid66siuvsu1011vm131455nsxmhthlet";
 constexpr std::string_view kClosingCodes = "11223344556677889910tivmlppoop";
 constexpr Question kItemsQuestion{"Tisknout? ", "<seznam tiskových položek>      nebo <CR> - ukončení opt"};
 constexpr Question kMoreItemsQuestion{"Tisknout nebo en? ",
@@ -204,6 +208,14 @@ std::unique_ptr<ListingWriter> makeWriter(const ColumnListing& listing, const Op
     return makeTextWriter(listing, std::move(page), {separator, isExport});
 }
 
+/// A file that the options named goes first.
+bool directOutputTo(std::string_view name) {
+    OutputOptions& output = outputOptions();
+    if (output.file.isOpen()) return true;
+    output.destination = OutputDestination::FileOnly;
+    return fileBlockOpenByName(output.file, name);
+}
+
 /// What the user wants after a listing.
 enum class Next { End, Again, OnPrinter, NewCondition };
 
@@ -222,8 +234,9 @@ Next askWhatNext(InterpreterContext& context, bool atTerminal) {
 }  // namespace
 
 void listRelationUtility(InterpreterContext& context) {
-    Options options(kOptionCodes, {"id"});
-    if (!parseOptions(context, options)) return;
+    const std::string fixedOutput = settings().print.fixedOutput;
+    Options options(fixedOutput.empty() ? kOptionCodes : kFixedOutputCodes, {"id"});
+    if (!parseOptions(context, options) || (!fixedOutput.empty() && !directOutputTo(fixedOutput))) return;
     const bool onScreen = options.has("ti") || (answersAreTyped() && !options.has("lp") && !options.has("si"));
     PageLayout page(options.has("ti") ? channel::kScreen : reportChannel(!onScreen));
     if (options.has("si")) page.width = askWidth(context, page.width);
@@ -261,6 +274,7 @@ void listRelationUtility(InterpreterContext& context) {
             return !steps.stepModeKey();
         });
         lister.finish();
+        if (!fixedOutput.empty()) return;
     }
 }
 
