@@ -7,6 +7,7 @@
 #include "screen/attention.h"
 #include "screen/channels.h"
 #include "screen/input.h"
+#include "tables/query/fields/answer_cursor.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/query/table_info.h"
@@ -58,6 +59,15 @@ std::optional<Subject> readVirtualRelation(InterpreterContext& context) {
     return aborted() ? std::nullopt : std::optional(std::move(subject));
 }
 
+/// Text behind the print block of a file is a print format, which completes the image.
+bool readClosingFormat(ArgumentScanner& text, Subject& subject) {
+    if (text.argBegin() == 0 || !AnswerCursor(text).skipToContent()) return !aborted();
+    FormatContext formats;
+    std::optional<PrintFormat> format = printFormatCommands(text, *subject.view.relation, formats);
+    if (format) subject.image.push_back({std::move(*format)});
+    return format.has_value();
+}
+
 std::optional<Subject> askVirtualRelation(InterpreterContext& context) {
     constexpr Question kQuestion{".Vir? ", "<jméno souboru virtuální relace>"};
     // A double quote in place of a name says that the parts follow as further answers.
@@ -73,7 +83,8 @@ std::optional<Subject> askVirtualRelation(InterpreterContext& context) {
     LineParameters source(lines);
     const ScopedValue scanner(context.arguments, ArgumentScanner());
     context.arguments.setSource(&source);
-    return readVirtualRelation(context);
+    std::optional<Subject> subject = readVirtualRelation(context);
+    return subject && readClosingFormat(context.arguments, *subject) ? std::move(subject) : std::nullopt;
 }
 
 std::optional<Subject> askView(InterpreterContext& context) {
