@@ -52,10 +52,11 @@ public:
     CellAttribute colour() {
         if (!more()) return 0;
         const int first = line_.skipBlanks();
-        const bool isTag = first == '<' || first == kAttributeCode;
-        const int code = isTag ? scanSignedInt(context_) : measure().value;
-        if (isTag) endArgument();
-        return static_cast<CellAttribute>(attrFromLangCode(code));
+        if (first != '<' && first != kAttributeCode)
+            return static_cast<CellAttribute>(attrFromLangCode(measure().value));
+        const int attribute = scanSignedInt(context_);
+        endArgument();
+        return static_cast<CellAttribute>(attribute);
     }
 
     /// A number, or codes that end with a full stop.

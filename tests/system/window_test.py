@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""The desktop window: keyboard, toolbar, menus, boxes, clipboard and closing."""
+import signal
+import subprocess
+import time
+from pathlib import Path
+
+import harness
+from desktop import BAR_HEIGHT, DesktopTest
+
+SCREEN = f"640x400+0+{BAR_HEIGHT}"
+BAR = f"640x{BAR_HEIGHT}+0+0"
+MIDDLE = "200x60+220+200"
+WHITE = "#FFFFFF"
+TOOLTIP = "#FFFFE1"
+ACCENT = "#2563C9"
+ESC_BUTTON = (336, 16)
+
+
+def signal_file(name):
+    """Statements that tell the test how far the program has come."""
+    return f".open #1 {name}\n.close #1\n"
+
+
+def asking(*checks):
+    """A program that asks once for each expected answer, and leaves the file ok1, ok2 ... for each right one."""
+    program = ""
+    for number, expected in enumerate(checks, 1):
+        program += signal_file(f"asks{number}") + f'.asks s\n.if(s == "{expected}") .open ok{number}\n.close\n'
+    return ".ver 3\n" + program + "bye\n"
+
+
+ENDLESS_WRITER = '.ver 3\n.open lines.txt\n.data "a whole line"\n' + signal_file("started") + '.again:\n.data "a whole line"\n.goto again\n'
+
+MENU_BOX_CHILD_AND_LOOP = f""".ver 3
+.enable substitution
+.winmenu m
+&Soubor
+  &Nový,novy
+  &Konec,konec
+$
+{signal_file("menu")}.waitwinmenu
+{signal_file("'$grdmen'")}.messagebox "Uložit?","Otázka",3,4,1
+answer=$strlen
+{signal_file("'answer'")}winwin(0,20,20,160,320,"Detail")
+.wait
+answer=$strlen
+.remwin()
+{signal_file("'answer'")}.again:
+.goto again
+"""
+
+
+class WindowTest(DesktopTest):
+    def test_prompt_takes_czech_and_the_menu_ends_the_system(self):
+        self.launch()
+        self.until(lambda: ACCENT in self.colours(SCREEN), "the title picture")
+        self.press("Return")
+        self.until(lambda: ACCENT not in self.colours(SCREEN), "the prompt")
+        for line in (".open kůň.txt", '.data "příliš"', ".close"):
+            self.type(line)
+            self.press("Return")
+
+        self.point(*ESC_BUTTON)
+        self.until(lambda: TOOLTIP in self.colours(SCREEN), "the tooltip")
+        self.click(18, 16)
+        self.click(60, 195)
+        self.assertEqual(self.exit_code(), 0)
+        self.assertEqual((self.dir / "kůň.txt").read_bytes(), b"p\xd2\xc9li\xd3\r\n")
+
+    def test_keypad_clipboard_and_idle_waiting(self):
+        self.launch('.putclips "Příliš"\n' + asking("A7", "žluťoučký"))
+        self.await_file("asks1")
+        self.until(lambda: self.tool("xclip", "-o", "-selection", "clipboard") == "Příliš", "the clipboard")
+
+        def ticks():
+            return sum(map(int, Path(f"/proc/{self.process.pid}/stat").read_text().split()[13:15]))
+
+        before = ticks()
+        time.sleep(2)
+        self.assertLess(ticks() - before, 10)
+
+        keypad_5, keypad_6, keypad_7 = 84, 85, 79
+        self.tool("xdotool", "keydown", "Alt_L", "key", keypad_6, keypad_5, "keyup", "Alt_L")
+        self.press("Num_Lock", keypad_7, "Return")
+        self.await_file("asks2")
+        self.tool("xclip", "-selection", "clipboard", input="žluťoučký", stdout=subprocess.DEVNULL)
+        self.until(lambda: self.tool("xclip", "-o", "-selection", "clipboard") == "žluťoučký", "the new clipboard")
+        self.press("ctrl+v", "Return")
+        self.assertEqual(self.exit_code(), 0)
+        self.assertEqual(sorted(path.name for path in self.dir.glob("ok*")), ["ok1", "ok2"])
+
+    def test_own_menu_box_child_window_and_break(self):
+        self.launch(MENU_BOX_CHILD_AND_LOOP)
+        self.await_file("menu")
+        self.until(lambda: ACCENT not in self.colours(BAR), "the program's menu")
+        self.press("alt+s", "k")
+        self.await_file("konec")
+
+        self.until(lambda: ACCENT in self.colours(SCREEN), "the box")
+        self.press("Right", "Return")
+        self.await_file("7")
+
+        child = self.until(lambda: self.find_window("Detail"), "the second window")
+        self.close_window(child)
+        self.await_file("27")
+        self.until(lambda: not self.find_window("Detail"), "the second window to go")
+
+        self.tool("xdotool", "windowfocus", "--sync", self.window)
+        self.until(lambda: WHITE not in self.colours(MIDDLE), "an empty screen")
+        self.press("ctrl+c")
+        self.until(lambda: WHITE in self.colours(MIDDLE), "the break menu")
+        self.close_window()
+        self.assertEqual(self.exit_code(), 0)
+
+    def test_closing_and_a_signal_leave_whole_lines(self):
+        for stop, code in ((self.close_window, 0), (lambda: self.process.send_signal(signal.SIGTERM), 143)):
+            (self.dir / "started").unlink(missing_ok=True)
+            self.launch(ENDLESS_WRITER)
+            self.await_file("started")
+            stop()
+            self.assertEqual(self.exit_code(), code)
+            self.assertEqual(set((self.dir / "lines.txt").read_bytes().splitlines(keepends=True)), {b"a whole line\r\n"})
+
+
+class PrintScreenTest(harness.TuvakTest):
+    def test_each_request_writes_the_next_file(self):
+        self.output_of(";Ahoj\n.put $key 990,990,13\n.asks s\nbye\n")
+        for name in ("Pscr000.jpg", "Pscr001.jpg"):
+            picture = subprocess.run(["djpeg", "-grayscale", "-pnm", self.dir / name], capture_output=True, check=True).stdout
+            _, size, _, pixels = picture.split(b"\n", 3)
+            self.assertEqual(size, b"640 400")
+            self.assertGreater(max(pixels[:640 * 16]), 150, "the text on the first line")
+            self.assertLess(max(pixels[640 * 100:640 * 300]), 20, "the empty middle")
+
+
+if __name__ == "__main__":
+    harness.main()
