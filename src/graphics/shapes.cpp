@@ -1,7 +1,10 @@
 #include "graphics/shapes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <utility>
 
 namespace tuvak::inline graphics {
@@ -54,6 +57,26 @@ void ellipsePlot(PixelPoint centre, PixelSize radii, const PlotPixel& plot, unsi
     for (y = 0; x < radii.width;) {
         ++x;
         mirror();
+    }
+}
+
+void plotArc(PixelPoint centre, PixelPoint start, int degrees, int thickness, const PlotPixel& plot) {
+    constexpr int kFullTurn = 360;
+    constexpr double kStepsPerPixel = 2;
+    if (degrees == 0) return;
+    const PixelPoint arm = start - centre;
+    const double first = std::atan2(-arm.row, arm.column);
+    const double sweep = 2 * std::numbers::pi * std::clamp(degrees, -kFullTurn, kFullTurn) / kFullTurn;
+    for (int ring = 0; ring < std::max(thickness, 1); ++ring) {
+        const double radius = std::hypot(arm.row, arm.column) + ring;
+        const int steps = 1 + static_cast<int>(std::abs(sweep) * radius * kStepsPerPixel);
+        PixelPoint last;
+        for (int step = 0; step <= steps; ++step) {
+            const double angle = first + sweep * step / steps;
+            const PixelPoint point = centre + PixelPoint{static_cast<int>(std::lround(-radius * std::sin(angle))),
+                                                         static_cast<int>(std::lround(radius * std::cos(angle)))};
+            if (std::exchange(last, point) != point || step == 0) plot(point);
+        }
     }
 }
 

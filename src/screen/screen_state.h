@@ -46,12 +46,12 @@ struct ScreenState {
     int titleButtonRequest = 0;        ///< 1 a close button, 2 another one beside it
 
     CellAttribute shadowAttribute = 0x07;
-    bool raisedBoxes = false;    ///< box drawing in graphic mode uses a light and a dark line
-    bool boxBackground = false;  ///< and first fills a band under each edge
-    bool errorBoxes = false;     ///< errors are shown in message boxes, not in the message area
-    bool messageLine = true;     ///< `showMessageLine` may use the base window
-    int pageWaitTenths = 0;      ///< how long a full page waits for a key; 0 for ever
-    bool pagingWithoutDisplay = false;
+    bool raisedBoxes = false;           ///< box drawing in graphic mode uses a light and a dark line
+    bool boxBackground = false;         ///< and first fills a band under each edge
+    bool errorBoxes = false;            ///< errors are shown in message boxes, not in the message area
+    bool messageLine = true;            ///< `showMessageLine` may use the base window
+    int pageWaitTenths = 0;             ///< how long a full page waits for a key; 0 for ever
+    bool pagingWithoutDisplay = false;  ///< normally nobody is there to read a full page
 
     int outputWindow = 0;     ///< the text window of the message channel
     int protectedWindow = 0;  ///< a text window that must not be closed, 0 for none

@@ -14,6 +14,8 @@
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
+#include "screen/channels.h"
+#include "screen/console.h"
 #include "screen/cursor.h"
 #include "screen/frames.h"
 #include "screen/input.h"
@@ -95,6 +97,9 @@ void placeCursor(Point position) {
     if (window.contentArea().contains(position)) {
         window.cursor = position;
         inputState().lastKey = key::kNone;
+        // The next text starts here, and not on a new line.
+        outputChannels().pendingLineBreak = false;
+        endConsoleLine();
     }
     refreshCursor(position);
 }

@@ -158,11 +158,12 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
 
 /// .newwin(...): a whole new screen; .oldwin() brings the present one back.
 Action openNewScreen(InterpreterContext& context) {
+    constexpr int kLargestScreen = 4096;
     const auto request = readWindowRequest(context, true);
     if (!request) return Action::Failed;
-    const Size size = sizeOf(*request);
+    const PixelSize size = toPixels(sizeOf(*request));
     saveWholeScreen();
-    screenState().windowSize = toPixels(size);
+    screenState().windowSize = {std::min(size.height, kLargestScreen), std::min(size.width, kLargestScreen)};
     initScreen(request->colour, request->frameColour);
     drawWindowTopSide(request->frameColour, translateText(request->title));
     drawWindowBottomSide(request->frameColour, translateText(request->bottomText));

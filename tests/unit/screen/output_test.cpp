@@ -4,6 +4,7 @@
 #include <random>
 
 #include "graphics/shapes.h"
+#include "runtime/scoped.h"
 #include "screen/box_drawing.h"
 #include "screen/cell_output.h"
 #include "screen/channels.h"
@@ -14,6 +15,7 @@
 #include "screen/translation.h"
 #include "screen/virtual_area.h"
 #include "support/screen_probe.h"
+#include "support/scripted_input.h"
 
 namespace tuvak::test {
 namespace {
@@ -112,6 +114,20 @@ TEST_F(Screen, ChannelsChooseWindowFileOrNothing) {
     deviceWriteN(-channel::kUnechoed, "to screen");
     outputChannels() = {};
     EXPECT_EQ(echoed + "|" + screenRow(3), "\r\nto file|to screen");
+}
+
+TEST_F(Screen, FullPageWaitsForTheUser) {
+    // Enter goes on, Esc stops the line, Ctrl+Q ends the prompts: a further one would find no key.
+    const ScriptedInput user("\n{Esc}{Ctrl+Q}");
+    const ScopedValue paging(screenState().pagingWithoutDisplay, true);
+    outputChannels() = {};
+    openTextWindow(cellArea(1, 0, 3, 30), 0x1F, 0);
+    std::vector<int> refused;
+    for (int line = 1; line <= 30; ++line) {
+        if (deviceWriteN(channel::kScreen, std::to_string(line)) == WriteResult::Failed) refused.push_back(line);
+    }
+    EXPECT_THAT(refused, ::testing::ElementsAre(7));
+    EXPECT_EQ(screenRow(2) + screenRow(3) + screenRow(4), "282930");
 }
 
 TEST_F(Screen, AttributesAreReadWrittenAndMeasured) {
@@ -229,6 +245,9 @@ TEST(Shapes, ReachTheirEnds) {
     covered = {};
     linePlot({9, 0}, {2, 30}, note);
     EXPECT_EQ(covered, (PixelRect{2, 0, 8, 31}));
+    covered = {};
+    plotArc({}, {0, 10}, 90, 2, note);
+    EXPECT_EQ(covered, (PixelRect{-11, 0, 12, 12}));
 }
 
 }  // namespace

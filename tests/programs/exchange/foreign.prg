@@ -1,0 +1,34 @@
+.ver 3
+.enable substitution
+%cpo
+zak
+%
+%cob
+old.dbf
+%
+%cmt
+old.dbf
+old
+zak
+;
+.co()
+%
+%cob
+lines
+%
+%cmt
+lines.txt
+lines"
+zak+
+;
+plat=plat+1
+%
+%zmt
+ds.
+out.txt
+zak
+.co()
+;
+.pr(jmeno;narozen;plat)
+%
+bye
