@@ -39,6 +39,8 @@ bool MenuWindow::open(TitledWindow window, Size inner, const MenuPlace& place) {
     const ScreenUpdate update;
     const Size screen = currentWindowRecord().screenSize;
     const CellMetrics cell = screenState().cell;
+    // Windows are whole rows high.
+    inner.height += (cell.height - inner.height % cell.height) % cell.height;
     const auto openWith = [&](Size frame) {
         const Size size{std::min(inner.height + frame.height, screen.height),
                         std::min(inner.width + frame.width, screen.width)};
@@ -46,13 +48,15 @@ bool MenuWindow::open(TitledWindow window, Size inner, const MenuPlace& place) {
         return showTextWindow(window);
     };
     const bool framed = (window.flags & window_flag::kAllSides) != 0;
-    if (!openWith(framed ? Size{2 * cell.height, 2 * cell.width} : Size{})) return false;
+    const Size frame = framed ? Size{2 * cell.height, 2 * cell.width} : Size{};
+    if (!openWith(frame)) return false;
 
     // A panel tells how thick its borders are only by being opened.
-    if (const TextWindow& opened = currentTextWindow(); usesPanels()) {
-        const Size frame{opened.outer.height - opened.edges.height(), opened.outer.width - opened.edges.width()};
+    if (usesPanels()) {
+        const Size lacking{inner.height - currentTextWindow().edges.height(),
+                           inner.width - currentTextWindow().edges.width()};
         closeWindow();
-        if (!openWith(frame)) return false;
+        if (!openWith({frame.height + lacking.height, frame.width + lacking.width})) return false;
     }
     index_ = currentTextWindowIndex();
     return true;

@@ -63,6 +63,11 @@ public:
         handOver();
     }
 
+    void noteTypedLine() {
+        const std::lock_guard lock(lock_);
+        if (watched_ && host::standardInputIsTerminal()) line_ = Line::Ended;
+    }
+
     void endLineAndFlush() {
         const std::lock_guard lock(lock_);
         endLine();
@@ -121,6 +126,11 @@ void consoleWriteError(std::string_view text) {
 
 void flushConsole() { transcript().flush(); }
 void endConsoleLine() { transcript().endLineAndFlush(); }
+
+void endTypedConsoleLine() {
+    transcript().noteTypedLine();
+    endConsoleLine();
+}
 
 void dumpScreen() {
     const char* name = std::getenv("TUVAK_SCREEN_DUMP");

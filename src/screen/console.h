@@ -19,6 +19,9 @@ void flushConsole();
 /// Ends an unfinished line as well. The line break that follows it in the output is then left out.
 void endConsoleLine();
 
+/// `endConsoleLine` after a typed line, which a terminal has ended by itself.
+void endTypedConsoleLine();
+
 /// Writes the cells of the screen to the file that the environment variable TUVAK_SCREEN_DUMP names.
 void dumpScreen();
 

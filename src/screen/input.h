@@ -44,7 +44,7 @@ struct InputState {
     bool returnsCalculatorKey = false;  ///< F10 reaches the caller of `getKey` after the calculator
     bool editingText = false;           ///< Ctrl+A and characters outside the code page reach the caller of `getKey`
     int keyTimeout = 0;                 ///< `getKey` gives 0 after so many units of 1024 ms; 0 waits for ever
-    /// While a desk tool is open, `getKey` calls this in place of the poll.
+    /// While a menu or a desk tool is open, `getKey` calls this in place of the poll.
     std::function<KeyCode()> keyHook;
 };
 InputState& inputState();

@@ -49,15 +49,7 @@ public:
         return read;
     }
 
-    CellAttribute colour() {
-        if (!more()) return 0;
-        const int first = line_.skipBlanks();
-        if (first != '<' && first != kAttributeCode)
-            return static_cast<CellAttribute>(attrFromLangCode(measure().value));
-        const int attribute = scanSignedInt(context_);
-        endArgument();
-        return static_cast<CellAttribute>(attribute);
-    }
+    CellAttribute colour() { return static_cast<CellAttribute>(measure().value); }
 
     /// A number, or codes that end with a full stop.
     MenuStyle style() {

@@ -188,7 +188,7 @@ KeyCode getKeyRaw() {
     const auto deadline = Clock::now() + state.keyTimeout * kTimeoutUnit;
     scrollCaretIntoView();
     while (true) {
-        KeyCode event = state.keyHook ? state.keyHook() : pollOrEscape();
+        KeyCode event = pollThroughHook();
         if (event == key::kNone && state.keyTimeout > 0) {
             const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
             if (left <= milliseconds::zero()) return key::kNone;

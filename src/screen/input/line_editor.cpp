@@ -288,7 +288,7 @@ std::string readInputLine(std::size_t size) {
     window.pageLines = 0;
     window.hasOutput = false;
     outputChannels().pendingLineBreak = false;
-    endConsoleLine();
+    endTypedConsoleLine();
     if (inputState().lastKey == key::kBreak) runState().status = RunStatus::Aborted;
     if (inputState().lastKey == key::kStop) runState().status = RunStatus::Break;
     return line;

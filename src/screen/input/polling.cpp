@@ -211,6 +211,14 @@ KeyCode pollOrEscape() {
     return code == key::kNone && closeRequested() ? key::kEscape : code;
 }
 
+KeyCode pollThroughHook() {
+    const auto hook = inputState().keyHook;
+    if (!hook) return pollOrEscape();
+    // An action that the hook's own poll runs reads its keys in the usual way.
+    const ScopedValue unhooked(inputState().keyHook, nullptr);
+    return hook();
+}
+
 KeyCode pollForKey() { return waitForEventFor(milliseconds::zero(), true); }
 
 WaitEnd sleepUntilEvent(std::optional<milliseconds> limit, KeyIntake intake) {
@@ -248,7 +256,7 @@ KeyCode waitForInputEvent() {
     const ScopedValue mode(state.mouseKeyMode, MouseKeyMode::Buttons);
     scrollCaretIntoView();
     while (true) {
-        if (const KeyCode code = state.keyHook ? state.keyHook() : pollOrEscape()) return state.pendingEvent = code;
+        if (const KeyCode code = pollThroughHook()) return state.pendingEvent = code;
         waitForInputStep();
     }
 }

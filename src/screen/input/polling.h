@@ -23,6 +23,9 @@ void throwIfShuttingDown();
 /// Runs the break handler for Ctrl+C or Ctrl+E.
 void runBreakHandler(KeyCode cause);
 
+/// `pollOrEscape`, or the thread's key hook in its place.
+KeyCode pollThroughHook();
+
 /// Whether the next poll has something to hand out or to look at.
 bool inputIsWaiting();
 
