@@ -26,6 +26,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%opt", listRelationUtility);
     utilities.add("%lst", printTextFileUtility);
     utilities.add("%typ", typeUtility);
+    utilities.add("%pro", [](InterpreterContext&) {});  // the frame ends the run in its place
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }
 
