@@ -9,6 +9,14 @@ atri(3,"right","n-.")
 ;failed '$filerr'
 @order left
 @order right
+.open answers.txt
+.data right
+.data byword
+.data word.
+.close
+aind(1,"answers.txt")
+.wait_thr
+;failed '$filerr'
 .onerr refused
 atri(10,"left","n.")
 .refused:
