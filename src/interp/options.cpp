@@ -7,6 +7,7 @@
 #include "interp/context.h"
 #include "interp/dialogue.h"
 #include "interp/output_options.h"
+#include "interp/scanner.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -21,8 +22,6 @@ constexpr int kSecondValueWeight = 100;
 constexpr Question kOptionsQuestion{"Zvolte režim: ", "<seznam režimů oddělených čárkou a ukončený tečkou>"};
 
 enum class ListEnd { FullStop, LineEnd, BadOption, BadEnd };
-
-constexpr bool isDigit(int character) { return character >= '0' && character <= '9'; }
 
 class OptionListReader {
 public:

@@ -1,6 +1,7 @@
 #include "interp/parameter_sources.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "interp/context.h"
 #include "interp/line_source.h"
@@ -18,6 +19,7 @@ constexpr int kMessageTooFewParameters = 103;
 
 std::optional<std::string> StatementParameters::readArgumentLine() {
     if (ended_) {
+        if (!std::exchange(endDelivered_, true)) return std::nullopt;
         writeErrorText(msgText(kMessageTooFewParameters));
         if (!aborted()) runState().status = RunStatus::Error;
         return std::nullopt;

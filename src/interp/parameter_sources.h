@@ -11,7 +11,7 @@ namespace tuvak::inline interp {
 struct InterpreterContext;
 class LineSource;
 
-/// The parameters that stand in a statement itself, separated by "|". Asking for more than there are is an error.
+/// The parameters that stand in a statement itself, separated by "|". Asking again after their end is an error.
 class StatementParameters final : public ParameterSource {
 public:
     explicit StatementParameters(std::string text) : text_(std::move(text)) {}
@@ -22,6 +22,7 @@ private:
     std::string text_;
     std::size_t position_ = 0;
     bool ended_ = false;
+    bool endDelivered_ = false;
 };
 
 /// The lines of the running program up to the one that begins with "%". Each becomes the statement line and has its

@@ -79,6 +79,8 @@ TEST_F(Scanners, ParametersInAStatement) {
     StatementParameters source("a||b%c! comment|d");
     for (const char* expected : {"a", "", "b!c"}) EXPECT_EQ(source.readArgumentLine(), expected);
     EXPECT_EQ(source.readArgumentLine(), std::nullopt);
+    EXPECT_FALSE(aborted());
+    EXPECT_EQ(source.readArgumentLine(), std::nullopt);
     EXPECT_TRUE(aborted());
 }
 
