@@ -9,6 +9,9 @@ namespace {
 
 using NodePtr = std::unique_ptr<Node>;
 
+constexpr std::optional<bool> kTrue = true;
+constexpr std::optional<bool> kFalse = false;
+
 template <typename Result>
 std::optional<Result> valueIf(bool succeeded, Result& result) {
     if (!succeeded) return std::nullopt;
@@ -65,7 +68,8 @@ std::optional<bool> evalCondition(InterpreterContext& context) {
     const bool done = withParsed<TestNode>(
         context, Grammar::Condition, [](Parser& parser) -> NodePtr { return parser.parseCondition(); },
         [&](const TestNode& node) { truth = node.holds(context); });
-    return valueIf(done, truth);
+    if (!done) return std::nullopt;
+    return truth ? kTrue : kFalse;
 }
 
 std::optional<NumericValue> readNumberLiteral(InterpreterContext& context) {

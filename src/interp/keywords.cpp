@@ -1,6 +1,5 @@
 #include "interp/keywords.h"
 
-#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,7 +8,6 @@ namespace tuvak::inline interp {
 namespace {
 
 constexpr char kWordEnd = '^';
-constexpr std::size_t kAsciiCount = 128;
 
 char folded(char c) {
     if (c == '\t') return ' ';
@@ -20,9 +18,11 @@ char folded(char c) {
 class KeywordTree {
 public:
     struct Node {
-        std::array<std::uint16_t, kAsciiCount> next{};  ///< 0: no keyword goes on with this character.
-        Keyword prefix;                                 ///< The keyword that ends here whatever follows.
-        Keyword word;                                   ///< The keyword that ends here if the word does.
+        char character = 0;
+        std::uint16_t child = 0;    ///< The first of the characters with which keywords go on; 0 for none.
+        std::uint16_t sibling = 0;  ///< The next of them.
+        Keyword prefix;             ///< The keyword that ends here whatever follows.
+        Keyword word;               ///< The keyword that ends here if the word does.
     };
 
     KeywordTree() : nodes_(1) {
@@ -32,22 +32,28 @@ public:
     const Node* root() const { return nodes_.data(); }
 
     const Node* step(const Node* node, char c) const {
-        const auto index = static_cast<unsigned char>(folded(c));
-        return index < kAsciiCount && node->next[index] ? &nodes_[node->next[index]] : nullptr;
+        const std::uint16_t child = childOf(*node, folded(c));
+        return child ? &nodes_[child] : nullptr;
     }
 
 private:
+    std::uint16_t childOf(const Node& node, char c) const {
+        std::uint16_t child = node.child;
+        while (child && nodes_[child].character != c) child = nodes_[child].sibling;
+        return child;
+    }
+
     void add(const KeywordEntry& entry) {
         std::string_view text = entry.text;
         const bool wholeWord = text.ends_with(kWordEnd);
         if (wholeWord) text.remove_suffix(1);
         std::size_t at = 0;
-        for (const unsigned char c : text) {
-            if (!nodes_[at].next[c]) {
-                nodes_[at].next[c] = static_cast<std::uint16_t>(nodes_.size());
-                nodes_.emplace_back();
+        for (const char c : text) {
+            if (!childOf(nodes_[at], c)) {
+                nodes_.push_back({.character = c, .sibling = nodes_[at].child});
+                nodes_[at].child = static_cast<std::uint16_t>(nodes_.size() - 1);
             }
-            at = nodes_[at].next[c];
+            at = childOf(nodes_[at], c);
         }
         (wholeWord ? nodes_[at].word : nodes_[at].prefix) = entry.keyword;
     }

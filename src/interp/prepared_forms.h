@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <memory>
 
@@ -20,11 +21,16 @@ public:
 
     /// The forms are few, so they are a chain.
     PreparedForm* first() const { return first_.get(); }
+    /// Whether an assignment has been found at this place of the line; only places near its start are remembered.
+    bool haveAssignmentAt(std::size_t position) const {
+        return position < assignmentStarts_.size() && assignmentStarts_[position];
+    }
     /// Keeps a form, in place of an older one of the same place and grammar.
     void keep(std::unique_ptr<PreparedForm> form);
 
 private:
     std::unique_ptr<PreparedForm> first_;
+    std::bitset<64> assignmentStarts_;
 };
 
 }  // namespace tuvak::inline interp

@@ -166,7 +166,20 @@ private:
         if (tracing()) [[unlikely]]
             traceLine(context_, line->text);
         if (line->kind == ProgramLine::Kind::SubroutineHead) return fail(Error::RanIntoSubroutine);
+        if (atKnownAssignment()) return runAssignmentAgain();
         return line->keywordKnown ? dispatch(line->keyword, line->arguments) : runStatement();
+    }
+
+    bool atKnownAssignment() const {
+        return line_.preparedForms() && line_.preparedForms()->haveAssignmentAt(line_.position());
+    }
+
+    /// The short way for a statement that has been an assignment before.
+    Action runAssignmentAgain() {
+        flow_.keyword = {};
+        argumentStart_ = std::string_view::npos;
+        const AssignmentResult result = execAssignment(context_);
+        return result == AssignmentResult::NoAssignment ? runUnkeyed(context_) : continueIf(result == AssignmentResult::Done);
     }
 
     /// Takes the next line if the reader has nothing to do for it, as is nearly always so.
@@ -198,6 +211,7 @@ private:
         if (attentionNeeded()) [[unlikely]]
             serveAttention();
         line_.skipBlanks();
+        if (atKnownAssignment()) return runAssignmentAgain();
         if (line_.rest().find('\'') != std::string_view::npos) line_.prescanTo("; ,=(\"");
         if (aborted()) return Action::Failed;
         const KeywordMatch match = matchKeyword(line_.rest());

@@ -31,7 +31,7 @@ bool takesDirectly(const Variables& variables, const Variable* variable, Variabl
     return variable && variable->kind == kind && !variable->system && !variables.assignsGlobals && !variables.watcher;
 }
 
-Variable* directTarget(InterpreterContext& context, const Place& place, VariableKind kind) {
+inline Variable* directTarget(InterpreterContext& context, const Place& place, VariableKind kind) {
     Variable* variable = place.isPlainName() ? context.variables.findVariableOrInsertPoint(*place.symbol) : nullptr;
     return takesDirectly(context.variables, variable, kind) ? variable : nullptr;
 }
@@ -71,7 +71,7 @@ struct NumberAssignment final : ActionNode {
         for (const Place& target : targets) {
             if (aborted()) return;
             if (Variable* variable = directTarget(context, target, VariableKind::Number)) [[likely]] {
-                variable->number = value;
+                copyInto(variable->number, value);
             } else {
                 storeAt(context, target, value);
             }
@@ -85,9 +85,10 @@ struct NumberAssignment final : ActionNode {
 struct TextAssignment final : ActionNode {
     TextAssignment(Place place, TextPtr node) : target(std::move(place)), expression(std::move(node)) {}
     void run(InterpreterContext& context) const override {
-        const ScratchText text;
-        expression->append(context, LineEnds::Separators, *text);
-        storeText(context, target, *text);
+        ScratchTexts scratch;
+        std::string& text = scratch.take();
+        expression->append(context, LineEnds::Separators, text);
+        storeText(context, target, text);
     }
 
     Place target;
@@ -157,7 +158,7 @@ struct NumberUpdate final : ActionNode {
         Variable* variable = target.isPlainName() ? context.variables.findVariable(*target.symbol) : nullptr;
         if (takesDirectly(context.variables, variable, VariableKind::Number)) [[likely]] {
             const NumericValue value = updated(variable->number, operand);
-            if (!aborted()) variable->number = value;
+            if (!aborted()) copyInto(variable->number, value);
             return;
         }
         const auto reference = target.resolve(context);
@@ -171,8 +172,9 @@ struct NumberUpdate final : ActionNode {
     }
 
     NumericValue updated(const NumericValue& old, const NumericValue& operand) const {
-        const NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0);
-        return value.isDouble() ? numFromDoubleAuto(value.doubleValue()) : value;
+        NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0);
+        if (value.isDouble()) value = numFromDoubleAuto(value.doubleValue());
+        return value;
     }
 
     Place target;
@@ -184,24 +186,25 @@ struct NumberUpdate final : ActionNode {
 /// Assigns the old text joined with another.
 struct TextUpdate final : ActionNode {
     void run(InterpreterContext& context) const override {
-        const ScratchText addition;
-        expression->append(context, holdsLines ? LineEnds::AsStored : LineEnds::Separators, *addition);
+        ScratchTexts scratch;
+        std::string& addition = scratch.take();
+        expression->append(context, holdsLines ? LineEnds::AsStored : LineEnds::Separators, addition);
         if (aborted()) return;
         if (Variable* variable = directTarget(context, target, VariableKind::Text)) {
-            join(variable->text, *addition);
+            join(variable->text, addition);
             if (variable->text.size() > kMaxTextLength) variable->text.resize(kMaxTextLength);
             return noteLength(context, variable->text.size());
         }
         const auto reference = target.resolve(context);
         Variable* variable = reference ? findVariable(context, *reference) : nullptr;
         if (auto* file = variable ? variable->objectAs<MemoryFile>() : nullptr) {
-            join(file->bytes, withLineEnds(*addition));
+            join(file->bytes, withLineEnds(addition));
             file->position = std::min(file->position, file->bytes.size());
             return noteLength(context, file->bytes.size());
         }
         auto text = reference ? readText(context, *reference) : std::nullopt;
         if (!text) return;
-        join(*text, *addition);
+        join(*text, addition);
         storeText(context, target, *text);
     }
 

@@ -62,9 +62,6 @@ class StatementCall final : public FunctionCall {
 public:
     StatementCall(InterpreterContext& context, const std::vector<Argument>& operands)
         : context_(context), operands_(operands) {}
-    ~StatementCall() {
-        while (textCount_ > 0) texts_[--textCount_].reset();
-    }
 
     bool hasOperand() const override { return next_ < operands_.size(); }
 
@@ -129,7 +126,7 @@ private:
     }
 
     std::string_view textOf(const Argument& operand, LineEnds lineEnds = LineEnds::AsStored) {
-        std::string& text = *texts_[textCount_++].emplace();
+        std::string& text = texts_.take();
         if (operand.text) {
             operand.text->append(context_, lineEnds, text);
         } else if (operand.number) {
@@ -149,8 +146,7 @@ private:
     InterpreterContext& context_;
     const std::vector<Argument>& operands_;
     std::size_t next_ = 0;
-    std::optional<ScratchText> texts_[kMaxOperands];
-    std::size_t textCount_ = 0;
+    ScratchTexts texts_;
     std::optional<VariableReference> item_;
 };
 
@@ -161,9 +157,10 @@ struct BuiltinCall final : FunctionNode {
         if (aborted()) return {};
         StatementCall call(context, operands);
         const auto value = evalFunction(function, call);
+        if (value) return copyOf(*value);
         // The function has reported its error itself.
-        if (!value && !aborted()) runState().status = RunStatus::Error;
-        return value.value_or(NumericValue());
+        if (!aborted()) runState().status = RunStatus::Error;
+        return {};
     }
 
     void appendText(InterpreterContext& context, std::string& text) const override {

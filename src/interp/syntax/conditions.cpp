@@ -104,12 +104,12 @@ struct TextComparison final : TestNode {
     };
 
     bool holds(InterpreterContext& context) const override {
-        const ScratchText leftText;
-        const ScratchText rightText;
-        const std::string_view value = left.evaluate(context, *leftText);
+        ScratchTexts scratch;
+        std::string& rightText = scratch.take();
+        const std::string_view value = left.evaluate(context, scratch.take());
         bool any = right.empty() && value.empty();
         for (const Operand& other : right) {
-            any |= satisfies(relation, compareTexts(relation, value, other.evaluate(context, *rightText)));
+            any |= satisfies(relation, compareTexts(relation, value, other.evaluate(context, rightText)));
         }
         return any != (relation == Relation::Unequal);
     }

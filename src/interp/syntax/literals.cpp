@@ -16,7 +16,7 @@ constexpr int kLastYearOffset = 240;
 constexpr std::size_t kMaxYearDigits = 4;
 
 struct Constant final : NumberNode {
-    explicit Constant(NumericValue constant) : value(constant) {}
+    explicit Constant(NumericValue constant) : value(constant) { literal = &value; }
     NumericValue evaluate(Calculation& calculation) const override { return calculation.note(value); }
 
     NumericValue value;

@@ -28,6 +28,22 @@ struct IntegerNode : Node {
 };
 using IntegerPtr = std::unique_ptr<IntegerNode>;
 
+// A small number is written member by member. Copying it whole straight afterwards would make the processor wait for
+// those writes, which took a third of the time of a calculation; so the evaluator copies it the way it was written.
+
+inline NumericValue copyOf(const NumericValue& value) {
+    if (value.isSmall()) [[likely]] return NumericValue(value.smallDigits(), value.tag());
+    return value;
+}
+
+inline void copyInto(NumericValue& target, const NumericValue& value) {
+    if (value.isSmall()) [[likely]] {
+        target = NumericValue(value.smallDigits(), value.tag());
+    } else {
+        target = value;
+    }
+}
+
 /// The state of one numeric expression while it is computed.
 struct Calculation {
     InterpreterContext& context;
@@ -36,14 +52,30 @@ struct Calculation {
     /// Operands with fewer places than this raise the precision; 0 when a prefix has fixed it.
     int raiseBelow;
 
-    const NumericValue& note(const NumericValue& operand) {
+    NumericValue note(const NumericValue& operand) {
         if (operand.tag() > precision && operand.tag() < raiseBelow) precision = operand.tag();
-        return operand;
+        return copyOf(operand);
     }
 };
 
 struct NumberNode : Node {
     virtual NumericValue evaluate(Calculation& calculation) const = 0;
+
+    /// Where the value lies, if the node is a literal or a numeric variable, as most are; it then need not be evaluated.
+    const NumericValue* stored(InterpreterContext& context) const {
+        if (!variable) return literal;
+        const Variable* found = context.variables.findVariable(*variable);
+        return found && found->kind == VariableKind::Number ? &found->number : nullptr;
+    }
+    /// As evaluate(), without the call for such a node.
+    NumericValue operand(Calculation& calculation) const {
+        const NumericValue* value = stored(calculation.context);
+        return value ? calculation.note(*value) : evaluate(calculation);
+    }
+
+protected:
+    const NumericValue* literal = nullptr;
+    Symbol* variable = nullptr;
 };
 using NumberPtr = std::unique_ptr<NumberNode>;
 
@@ -54,14 +86,18 @@ struct NumberExpression final : Node {
     IntegerPtr places;
 
     NumericValue evaluate(InterpreterContext& context) const {
-        if (places) [[unlikely]]
-            return evaluateToPlaces(context);
-        Calculation calculation{context, settings().numbers.defaultPrecision, kDateTimeTag};
-        const NumericValue value = root->evaluate(calculation);
-        return value.isDouble() ? numFromDoubleAuto(value.doubleValue()) : value;
+        if (places) [[unlikely]] return evaluateToPlaces(context);
+        const NumericValue* value = root->stored(context);
+        return value && value->isSmall() ? copyOf(*value) : evaluateFreely(context);
     }
 
 private:
+    NumericValue evaluateFreely(InterpreterContext& context) const {
+        Calculation calculation{context, settings().numbers.defaultPrecision, kDateTimeTag};
+        NumericValue value = root->evaluate(calculation);
+        if (value.isDouble()) [[unlikely]] value = numFromDoubleAuto(value.doubleValue());
+        return value;
+    }
     NumericValue evaluateToPlaces(InterpreterContext& context) const;
 };
 
@@ -115,19 +151,21 @@ struct Range {
     std::optional<BlockRange> overLines(InterpreterContext& context, const MemoryFile& file) const;
 };
 
-/// An empty text to work in, which has kept its memory from earlier use.
-class ScratchText {
+/// Lends empty texts to work in, which have kept their memory from earlier use, until the end of the scope.
+class ScratchTexts {
 public:
-    ScratchText();
-    ~ScratchText();
-    ScratchText(const ScratchText&) = delete;
-    ScratchText& operator=(const ScratchText&) = delete;
+    ScratchTexts() : firstTaken_(taken) {}
+    ~ScratchTexts() { taken = firstTaken_; }
+    ScratchTexts(const ScratchTexts&) = delete;
+    ScratchTexts& operator=(const ScratchTexts&) = delete;
 
-    std::string& operator*() const { return text_; }
-    std::string* operator->() const { return &text_; }
+    std::string& take();
 
 private:
-    std::string& text_;
+    /// How many of the thread's texts are lent; they come back in the order of a stack.
+    static inline constinit thread_local std::size_t taken = 0;
+
+    std::size_t firstTaken_;
 };
 
 enum class Operator : char { Add = '+', Subtract = '-', Multiply = '*', Divide = '/' };

@@ -19,7 +19,7 @@ NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, 
     return dblAdd(left, operation == Operator::Add ? right : numNegate(right));
 }
 
-inline NumericValue apply(Operator operation, const NumericValue& left, const NumericValue& right, int places) {
+[[gnu::always_inline]] inline NumericValue apply(Operator operation, const NumericValue& left, const NumericValue& right, int places) {
     if (left.isDouble() || right.isDouble() ||
         (settings().numbers.floatingPoint && !left.isDateTime() && !right.isDateTime())) [[unlikely]] {
         return applyInFloatingPoint(operation, left, right);
@@ -27,7 +27,9 @@ inline NumericValue apply(Operator operation, const NumericValue& left, const Nu
     if (operation == Operator::Add) return numSum(left, right);
     if (operation == Operator::Subtract) return numDifference(left, right);
     if (operation == Operator::Multiply) {
-        return numMultiply(left, right, places - placesOf(left) - placesOf(right)).withTag(places);
+        NumericValue product = numMultiply(left, right, places - placesOf(left) - placesOf(right));
+        product.setTag(places);
+        return copyOf(product);
     }
     const Rounding rounding = settings().language.precedence ? Rounding::Nearest : Rounding::Truncate;
     return numDivide(left, right, places + placesOf(right) - placesOf(left), rounding).withTag(places);
@@ -35,10 +37,10 @@ inline NumericValue apply(Operator operation, const NumericValue& left, const Nu
 
 struct NumberChain final : Chain<NumberNode> {
     NumericValue evaluate(Calculation& calculation) const override {
-        NumericValue value = first->evaluate(calculation);
+        NumericValue value = first->operand(calculation);
         for (const Link& link : links) {
-            const NumericValue operand = link.operand->evaluate(calculation);
-            value = apply(link.operation, value, operand, calculation.precision);
+            const NumericValue operand = link.operand->operand(calculation);
+            copyInto(value, apply(link.operation, value, operand, calculation.precision));
         }
         return value;
     }
@@ -56,15 +58,11 @@ struct Negation final : NumberNode {
 };
 
 struct NumberVariable final : NumberNode {
-    explicit NumberVariable(Symbol& name) : symbol(name) {}
+    explicit NumberVariable(Symbol& name) { variable = &name; }
     NumericValue evaluate(Calculation& calculation) const override {
-        const Variable* variable = calculation.context.variables.findVariable(symbol);
-        if (variable && variable->kind == VariableKind::Number) [[likely]]
-            return calculation.note(variable->number);
-        return readNumber(calculation.context, {&symbol}).value_or(NumericValue());
+        if (const NumericValue* value = stored(calculation.context)) [[likely]] return calculation.note(*value);
+        return readNumber(calculation.context, {variable}).value_or(NumericValue());
     }
-
-    Symbol& symbol;
 };
 
 struct NumberPlace final : NumberNode {
@@ -124,12 +122,9 @@ NumericValue NumberExpression::evaluateToPlaces(InterpreterContext& context) con
     const int target = places->evaluate(context);
     if (target < 0 || target > kDateTimeTag) raiseRuntimeError(Error::BadNumber);
     if (aborted()) return {};
-    const bool rescales = target != kDateTimeTag;
-    Calculation calculation{context, rescales ? target : settings().numbers.defaultPrecision,
-                            rescales ? 0 : kDateTimeTag};
-    const NumericValue value = root->evaluate(calculation);
-    if (rescales) return numWithDecimals(value, target);
-    return value.isDouble() ? numFromDoubleAuto(value.doubleValue()) : value;
+    if (target == kDateTimeTag) return evaluateFreely(context);
+    Calculation calculation{context, target, 0};
+    return numWithDecimals(root->evaluate(calculation), target);
 }
 
 NumberExpression Parser::parseExpression() {

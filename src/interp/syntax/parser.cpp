@@ -9,26 +9,15 @@ namespace {
 
 constexpr int kMaxNesting = 64;
 
-/// The scratch texts of a thread, taken and given back in the order of a stack.
-struct ScratchPool {
-    std::vector<std::unique_ptr<std::string>> texts;
-    std::size_t taken = 0;
-
-    std::string& take() {
-        if (taken == texts.size()) texts.push_back(std::make_unique<std::string>());
-        std::string& text = *texts[taken++];
-        text.clear();
-        return text;
-    }
-};
-
-thread_local ScratchPool scratchPool;
-
 }  // namespace
 
-ScratchText::ScratchText() : text_(scratchPool.take()) {}
-
-ScratchText::~ScratchText() { --scratchPool.taken; }
+std::string& ScratchTexts::take() {
+    thread_local std::vector<std::unique_ptr<std::string>> texts;
+    if (taken == texts.size()) texts.push_back(std::make_unique<std::string>());
+    std::string& text = *texts[taken++];
+    text.clear();
+    return text;
+}
 
 bool hasPlainValue(const Variable& variable) {
     if (variable.kind == VariableKind::Number) return true;
@@ -37,14 +26,6 @@ bool hasPlainValue(const Variable& variable) {
     };
     return variable.kind == VariableKind::Text && !variable.text.starts_with("<*") &&
            std::none_of(variable.text.begin(), variable.text.end(), isSpecial);
-}
-
-bool Assumption::holds(Variables& variables) const {
-    const Variable* variable = variables.findVariable(*symbol);
-    if (!variable) return about == About::Absence;
-    if (about == About::PlainValue) return hasPlainValue(*variable);
-    return about == About::Kind && variable->kind == kind &&
-           (!variable->isRecord() || variable->object->serial() == serial);
 }
 
 Parser::Nesting::Nesting(Parser& parser) : parser_(parser) {

@@ -36,6 +36,14 @@ struct Assumption {
 /// Whether the value of a variable is plain in the sense above.
 bool hasPlainValue(const Variable& variable);
 
+inline bool Assumption::holds(Variables& variables) const {
+    const Variable* variable = variables.findVariable(*symbol);
+    if (!variable) return about == About::Absence;
+    if (about == About::PlainValue) return hasPlainValue(*variable);
+    return about == About::Kind && variable->kind == kind &&
+           (!variable->isRecord() || variable->object->serial() == serial);
+}
+
 /// What a place holds, as far as the grammar cares.
 enum class PlaceClass { Undefined, Flag, Number, Text, Lines, Other };
 

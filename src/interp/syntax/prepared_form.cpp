@@ -11,6 +11,7 @@ PreparedForms::~PreparedForms() {
 }
 
 void PreparedForms::keep(std::unique_ptr<PreparedForm> form) {
+    if (form->grammar == Grammar::Assignment && form->start < assignmentStarts_.size()) assignmentStarts_.set(form->start);
     std::unique_ptr<PreparedForm>* link = &first_;
     while (*link && ((*link)->start != form->start || (*link)->grammar != form->grammar)) link = &(*link)->next;
     if (*link) form->next = std::move((*link)->next);

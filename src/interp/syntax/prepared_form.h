@@ -68,7 +68,7 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
 /// Hands what stands at the scan position to `use`, parsed now or earlier, with the scan behind it.
 /// False if there is nothing or an error was raised.
 template <typename Root, typename Use>
-bool withParsed(InterpreterContext& context, Grammar grammar, ParseFunction parse, Use use) {
+inline bool withParsed(InterpreterContext& context, Grammar grammar, ParseFunction parse, Use use) {
     std::unique_ptr<PreparedForm> temporary;
     PreparedForm* form = findPreparedForm(context.line, grammar);
     if (form && form->isValid(context.variables)) [[likely]] {
