@@ -25,11 +25,14 @@ public:
     bool haveAssignmentAt(std::size_t position) const {
         return position < assignmentStarts_.size() && assignmentStarts_[position];
     }
+    /// The assignment that is the whole line, if it calls nothing and so can run without the line being loaded.
+    PreparedForm* loneAssignment() const { return loneAssignment_; }
     /// Keeps a form, in place of an older one of the same place and grammar.
     void keep(std::unique_ptr<PreparedForm> form);
 
 private:
     std::unique_ptr<PreparedForm> first_;
+    PreparedForm* loneAssignment_ = nullptr;
     std::bitset<64> assignmentStarts_;
 };
 

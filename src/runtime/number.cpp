@@ -193,15 +193,15 @@ NumericValue sum(const NumericValue& a, const NumericValue& b) {
 }
 
 int compare(const NumericValue& a, const NumericValue& b) {
-    if (a.isDouble() || b.isDouble()) return NumericValue::ofDouble(numToDouble(a) - numToDouble(b)).sign();
-    if (a.sign() != b.sign()) return a.sign() < b.sign() ? -1 : 1;
     const bool marked = a.tag() >= kDateTimeTag || b.tag() >= kDateTimeTag;
     const int shift = marked ? 0 : b.tag() - a.tag();
-    if (a.isSmall() && b.isSmall() && std::abs(shift) <= kMaxPowerOfTen) {
+    if (a.isSmall() && b.isSmall() && std::abs(shift) <= kMaxPowerOfTen) [[likely]] {
         const auto left = static_cast<__int128>(a.smallDigits()) * kPowersOfTen[std::max(shift, 0)];
         const auto right = static_cast<__int128>(b.smallDigits()) * kPowersOfTen[std::max(-shift, 0)];
         return (left > right) - (left < right);
     }
+    if (a.isDouble() || b.isDouble()) return NumericValue::ofDouble(numToDouble(a) - numToDouble(b)).sign();
+    if (a.sign() != b.sign()) return a.sign() < b.sign() ? -1 : 1;
     WideInteger left(a);
     WideInteger right(b);
     (shift > 0 ? left : right).multiplyByPowerOfTen(std::abs(shift));

@@ -64,6 +64,9 @@ public:
         const InterpreterContext* context = currentContext();
         if (!context) return {};
         if (utilityRunning()) return {maskPasswords(context->arguments.text()), context->arguments.position()};
+        if (const ProgramLine* line = context->flow ? context->flow->unloadedLine : nullptr) {
+            return {maskPasswords(line->text), line->text.size()};
+        }
         return {maskPasswords(context->line.text()), context->line.position()};
     }
 

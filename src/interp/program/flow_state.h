@@ -117,6 +117,8 @@ struct FlowState : RunData {
     Keyword keyword;  ///< Of the running statement.
     /// The program line that the statement line was loaded from; valid only while their forms are the same.
     ProgramLine* loadedLine = nullptr;
+    /// The line that is being run without having been made the statement line; an error report shows this one.
+    const ProgramLine* unloadedLine = nullptr;
     /// A line that the reader has put together, or that was typed.
     ProgramLine madeLine;
     ProgramFiles files;

@@ -7,6 +7,7 @@
 #include "interp/program/program_reader.h"
 #include "interp/registries.h"
 #include "interp/scanner.h"
+#include "interp/syntax/prepared_form.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -160,6 +161,11 @@ private:
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
 
         ProgramLine* line = plainLineAhead();
+        // Assignments in a row are run without the checks between lines: they cannot change what those look at.
+        for (; line && runWithoutLoading(*line); line = plainLineAhead()) {
+            if (aborted()) [[unlikely]]
+                return Action::Failed;
+        }
         if (!line && !(line = readProgramLine(context_))) return Action::EndProgram;
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
         loadLine(context_, *line);
@@ -168,6 +174,12 @@ private:
         if (line->kind == ProgramLine::Kind::SubroutineHead) return fail(Error::RanIntoSubroutine);
         if (atKnownAssignment()) return runAssignmentAgain();
         return line->keywordKnown ? dispatch(line->keyword, line->arguments) : runStatement();
+    }
+
+    bool runWithoutLoading(const ProgramLine& line) {
+        if (!line.forms.loneAssignment() || tracing()) return false;
+        const ScopedValue unloaded(flow_.unloadedLine, &line);
+        return runLoneAssignment(context_, line.forms);
     }
 
     bool atKnownAssignment() const {
@@ -179,7 +191,8 @@ private:
         flow_.keyword = {};
         argumentStart_ = std::string_view::npos;
         const AssignmentResult result = execAssignment(context_);
-        return result == AssignmentResult::NoAssignment ? runUnkeyed(context_) : continueIf(result == AssignmentResult::Done);
+        return result == AssignmentResult::NoAssignment ? runUnkeyed(context_)
+                                                        : continueIf(result == AssignmentResult::Done);
     }
 
     /// Takes the next line if the reader has nothing to do for it, as is nearly always so.

@@ -217,6 +217,7 @@ bool Parser::atTextArgument() {
 }
 
 std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
+    hasCalls_ = true;
     auto call = std::make_unique<BuiltinCall>(function);
     if (line_.accept(')')) return call;
     do {
@@ -240,6 +241,7 @@ std::unique_ptr<CallNode> Parser::parseArguments() {
         while (line_.skipBlanks() == 0 && context_.flow && !aborted() && appendNextProgramLine(context_)) continue;
         return line_.peek();
     };
+    hasCalls_ = true;
     auto list = std::make_unique<ArgumentList>();
     if (!expect('(', Error::CallParenthesisExpected)) return list;
     for (bool more = skipToArgument() != ')'; more && !aborted(); more = line_.accept(',')) {

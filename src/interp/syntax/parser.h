@@ -95,6 +95,8 @@ public:
 
     /// False if the nodes depend on more than the assumptions say, such as the value of an index in a name.
     bool reusable() const { return reusable_; }
+    /// Whether a built-in function or a subroutine is called, which may do anything.
+    bool hasCalls() const { return hasCalls_; }
     std::vector<Assumption> takeAssumptions() { return std::move(assumptions_); }
 
 private:
@@ -168,6 +170,7 @@ private:
     StatementLine& line_;
     std::vector<Assumption> assumptions_;
     bool reusable_ = true;
+    bool hasCalls_ = false;
     /// Inside "flag?=...", where a comma may begin the next assignment.
     bool inFlagAssignment_ = false;
     int depth_ = 0;

@@ -3,15 +3,24 @@
 namespace tuvak::inline interp {
 
 PreparedForms::PreparedForms() = default;
-PreparedForms::PreparedForms(PreparedForms&&) noexcept = default;
-PreparedForms& PreparedForms::operator=(PreparedForms&&) noexcept = default;
+PreparedForms::PreparedForms(PreparedForms&& other) noexcept { *this = std::move(other); }
+
+PreparedForms& PreparedForms::operator=(PreparedForms&& other) noexcept {
+    first_ = std::move(other.first_);
+    loneAssignment_ = std::exchange(other.loneAssignment_, nullptr);
+    assignmentStarts_ = std::exchange(other.assignmentStarts_, {});
+    return *this;
+}
 
 PreparedForms::~PreparedForms() {
     while (first_) first_ = std::move(first_->next);
 }
 
 void PreparedForms::keep(std::unique_ptr<PreparedForm> form) {
-    if (form->grammar == Grammar::Assignment && form->start < assignmentStarts_.size()) assignmentStarts_.set(form->start);
+    if (form->grammar == Grammar::Assignment && form->start < assignmentStarts_.size())
+        assignmentStarts_.set(form->start);
+    if (form->grammar == Grammar::Assignment && form->start == 0)
+        loneAssignment_ = form->standsAlone ? form.get() : nullptr;
     std::unique_ptr<PreparedForm>* link = &first_;
     while (*link && ((*link)->start != form->start || (*link)->grammar != form->grammar)) link = &(*link)->next;
     if (*link) form->next = std::move((*link)->next);
@@ -34,7 +43,8 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
                                      .end = line.position(),
                                      .switches = syntaxSwitches(),
                                      .assumptions = parser.takeAssumptions(),
-                                     .root = std::move(root)});
+                                     .root = std::move(root),
+                                     .standsAlone = start == 0 && line.atEnd() && !parser.hasCalls()});
     PreparedForm* form = temporary.get();
     // A substitution during the parse has taken the forms away from the line.
     if (line.preparedForms() && parser.reusable() && !olderIsRunning) line.preparedForms()->keep(std::move(temporary));

@@ -39,6 +39,8 @@ public:
     unsigned switches = 0;
     std::vector<Assumption> assumptions;
     std::unique_ptr<Node> root;
+    /// It covers the whole line and calls no function.
+    bool standsAlone = false;
     /// A form that is being evaluated is not replaced.
     bool running = false;
     std::unique_ptr<PreparedForm> next;
@@ -56,6 +58,15 @@ inline PreparedForm* findPreparedForm(const StatementLine& line, Grammar grammar
     PreparedForm* form = line.preparedForms() ? line.preparedForms()->first() : nullptr;
     while (form && (form->start != line.position() || form->grammar != grammar)) form = form->next.get();
     return form;
+}
+
+/// Runs PreparedForms::loneAssignment() if there is one and it still holds. False if nothing was run.
+inline bool runLoneAssignment(InterpreterContext& context, const PreparedForms& forms) {
+    PreparedForm* form = forms.loneAssignment();
+    if (!form || !form->isValid(context.variables) || context.variables.watcher) return false;
+    const ScopedValue running(form->running, true);
+    static_cast<const ActionNode&>(*form->root).run(context);
+    return true;
 }
 
 using ParseFunction = std::unique_ptr<Node> (*)(Parser& parser);
