@@ -3,11 +3,12 @@
 #include <dlfcn.h>
 
 #include "host/paths.h"
+#include "host/testing.h"
 
 namespace tuvak::host {
 
 SharedLibrary::SharedLibrary(std::string_view name) {
-    if (name.empty()) return;
+    if (name.empty() || isConfined()) return;
     if (const auto path = nativePath(name)) handle_ = dlopen(path->c_str(), RTLD_NOW);
     if (!handle_ && name.find_first_of("\\/:") == name.npos) handle_ = dlopen(std::string(name).c_str(), RTLD_NOW);
 }

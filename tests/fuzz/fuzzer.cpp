@@ -1,6 +1,12 @@
 // The libFuzzer target. It runs in a directory that tests/fuzz/targets.py has prepared: the first byte of an input
 // picks one of the files named in TUVAK_FUZZ_FILES, the rest takes that file's place, and "use.prg" is run.
+// With TUVAK_FUZZ_MAY_LOOP the input is a program, whose window is closed after a while: it hangs only if it then goes
+// on.
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,12 +19,15 @@
 
 #include "app/wiring.h"
 #include "host/display.h"
+#include "host/event_signal.h"
 #include "host/testing.h"
+#include "host/thread.h"
 #include "interp/interpreter_thread.h"
 #include "runtime/code_page.h"
 #include "runtime/files/directory.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
+#include "screen/attention.h"
 #include "screen/input/input_queue.h"
 #include "screen/input/polling.h"
 #include "screen/screen_fonts.h"
@@ -29,7 +38,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tuvak;
 
+constexpr std::chrono::milliseconds kProgramTime{1000};
+constexpr rlim_t kLargestFile = 64 << 20;
+
 fs::path home;
+bool mayLoop = false;
 std::map<fs::path, std::string> pristineFiles;
 std::vector<std::string> damagedNames;
 
@@ -48,9 +61,25 @@ void startAfresh() {
     selectCodePage(settings().text.codePage);
     runState() = {};
     resetAttention();
-    host::installDisplay(host::openConsoleDisplay(inputQueue(), ""));
     chooseTextModeFont();
     initScreen(0x0F, 0x07);
+}
+
+void limitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLargestFile, kLargestFile};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+/// A thread of its own gives the run the real program's stack, and fresh per-thread state.
+void runUseProgram() {
+    host::EventSignal ended;
+    const host::Thread interpreter([&] {
+        startAfresh();
+        runInterpreter({.arguments = {"use"}});
+        ended.raise();
+    });
+    while (mayLoop && !ended.wait(kProgramTime)) requestShutdown();
 }
 
 }  // namespace
@@ -63,7 +92,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     std::istringstream names(std::getenv("TUVAK_FUZZ_FILES"));
     damagedNames.assign(std::istream_iterator<std::string>(names), {});
+    mayLoop = std::getenv("TUVAK_FUZZ_MAY_LOOP") != nullptr;
 
+    limitFileSize();
     host::confineTo(home.string());
     host::setRetryPauseMilliseconds(0);
     wireFloors();
@@ -77,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     restoreDirectory();
     store(home / damagedNames[data[0] % damagedNames.size()], {reinterpret_cast<const char*>(data) + 1, size - 1});
-    startAfresh();
-    runInterpreter({.arguments = {"use"}});
+    host::installDisplay(host::openConsoleDisplay(inputQueue(), ""));
+    runUseProgram();
+    stopTimers();
     return 0;
 }

@@ -1,8 +1,9 @@
 """The targets for damaged input: a folder each.
 
 Its `prepare.prg`, if it has one, makes sound files. `use.prg` reads them, and names in a line ".; damaged: a b" those that
-an input may replace. An input is one byte that picks among these, and the new contents. `found/` keeps the inputs that once
-crashed or hung the system.
+an input may replace. An input is one byte that picks among these, and the new contents. A line ".; may loop" says that
+the input is a program, which is free to loop or wait until it is told to end. `found/` keeps the inputs that once crashed or
+hung the system.
 """
 import os
 import re
@@ -17,7 +18,9 @@ class Target:
     def __init__(self, folder):
         self.folder = folder
         self.name = folder.name
-        self.damaged = re.search(r"(?m)^\.; damaged: (.*)$", (folder / "use.prg").read_text())[1].split()
+        program = (folder / "use.prg").read_text()
+        self.damaged = re.search(r"(?m)^\.; damaged: (.*)$", program)[1].split()
+        self.may_loop = ".; may loop" in program
 
     def prepare(self, tuvak, directory):
         """Fills a directory with the sound files."""

@@ -11,6 +11,9 @@ sys.path.insert(0, str(ROOT / "tests/fuzz"))
 from targets import TARGETS  # noqa: E402
 
 RANDOM_INPUTS = 12
+PROGRAM_SECONDS = 2
+HANG_SECONDS = 60
+ENDED_ON_REQUEST = 143
 
 
 def damaged(data, chance):
@@ -23,19 +26,39 @@ def damaged(data, chance):
 
 
 class DamagedInput(TuvakTest):
-    def use(self, target, data):
+    def use(self, target, data, patience=HANG_SECONDS):
         work = self.dir / "work"
         shutil.rmtree(work, ignore_errors=True)
         shutil.copytree(self.dir / target.name, work)
         target.apply(data, work)
         environment = NO_DISPLAY | {"TUVAK_CONFINE": str(work), "TUVAK_RETRY_PAUSE": "0"}
-        return subprocess.run([TUVAK, "use"], cwd=work, env=environment, stdin=subprocess.DEVNULL, capture_output=True,
-                              encoding="utf-8", errors="replace", timeout=60)
+        process = subprocess.Popen([TUVAK, "use"], cwd=work, env=environment, stdin=subprocess.DEVNULL, encoding="utf-8",
+                                   errors="replace", stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            output = process.communicate(timeout=patience)
+        except subprocess.TimeoutExpired:
+            process.terminate()  # if it does not heed this, the signal ends it a few seconds later
+            output = process.communicate()
+        return subprocess.CompletedProcess(process.args, process.returncode, *output)
 
     def assert_survives(self, target, data):
-        result = self.use(target, data)
-        self.assertIn(result.returncode, (0, 1), result.stderr)
+        result = self.use(target, data, PROGRAM_SECONDS if target.may_loop else HANG_SECONDS)
+        self.assertIn(result.returncode, (0, 1, ENDED_ON_REQUEST) if target.may_loop else (0, 1), result.stderr)
         self.assertNotRegex(result.stderr, "Sanitizer|runtime error:")
+
+    def test_confinement(self):
+        work = self.dir / "work"
+        work.mkdir()
+        self.write("outside.txt", "leaked\n")
+        for statement in ("cmd touch ../made", "exe touch ../made", ".open ../made", "md ../made", "del ../outside.txt",
+                          "pip ../made=main.prg", ".openr ../outside.txt\n.read t\n;'t'", "cd ..\n.open made",
+                          't:=dll("libc.so.6","puts","leaked")'):
+            with self.subTest(statement):
+                (work / "main.prg").write_text(f".es\n{statement}\nbye\n")
+                result = subprocess.run([TUVAK, "main"], cwd=work, env=NO_DISPLAY | {"TUVAK_CONFINE": str(work)},
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                self.assertNotIn(b"leaked", result.stdout)
+                self.assertEqual(sorted(path.name for path in self.dir.iterdir()), ["outside.txt", "work"])
 
     def test_targets(self):
         chance = random.Random(588)
@@ -43,7 +66,9 @@ class DamagedInput(TuvakTest):
             target.prepare(TUVAK, self.dir / target.name)
             sound = target.sound_inputs(self.dir / target.name)
             with self.subTest(f"{target.name}, undamaged"):
-                self.assertIn("all read", self.use(target, sound[0]).stdout)
+                result = self.use(target, sound[0])
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertIn("all read", result.stdout)
             for path in target.found_inputs():
                 with self.subTest(f"{target.name}, {path.name}"):
                     self.assert_survives(target, path.read_bytes())

@@ -1,3 +1,3 @@
-wrcmp /sr source
+wrcmp /sr source.prg
 ren source.cmp input.cmp
 bye

@@ -1,6 +1,5 @@
 .; damaged: input.prg
-.; A program may loop for ever of its own right, so it gets a time limit.
-end -1
+.; may loop
 @input
 ;all read
 bye

@@ -5,6 +5,15 @@ goods
 %cpo
 notes
 %
+%cpo
+bill
+%
+_openw b bill
+b.number=1
+b.goods[1]:="Pear"
+b.goods[2]:="Plum"
+_write b 0
+_close b
 _openw g goods
 _openw n notes
 i=0

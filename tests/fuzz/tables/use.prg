@@ -1,9 +1,15 @@
-.; damaged: goods.rda goods.x__ bytitle.rda notes.rda
+.; damaged: goods.rda goods.x__ bytitle.rda notes.rda bill.rda
 .onerr failed
+pip goods.rda/df
+pip goods.x__/df
 .call scan("goods")
 .call scan("bytitle")
 .call scan("goods.x01")
 .call scan("notes")
+_openr b bill
+_read b 1
+_list b
+_close b
 _openrw g goods.x01
 _search g code == 4
 g.code=40
@@ -13,8 +19,11 @@ _close g
 _openrw n notes
 _read n 2
 t:=n.body+n.line
+_savebig n.body body.txt
+n.body:="another text"
 n.line:="a line that has grown"
 _write n 2
+_write n 0
 _close n
 %tri
 goods
@@ -32,6 +41,7 @@ i+=1
 _read +r
 .ift $eof .break
 x=r.code
+_list r
 .end_do
 _close r
 .end_call

@@ -1,0 +1,4 @@
+%cpo
+goods
+%
+bye
