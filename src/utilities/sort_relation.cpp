@@ -1,6 +1,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/messages.h"
+#include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/query/sort/table_sort.h"
 #include "utilities/ordering.h"
@@ -30,7 +31,7 @@ bool sortRelation(InterpreterContext& context, Layout& relation) {
     }
 
     const auto tell = [&](int message) {
-        if (foreground) deviceWriteN(channel::kMessage, relation.fileName + msgText(message));
+        if (foreground && !settings().run.quiet) deviceWriteN(channel::kMessage, relation.fileName + msgText(message));
     };
     const std::optional<SortResult> result =
         sortTableByKeys(relation, *keys, {.onStart = [&] { tell(kStartMessage); }});
