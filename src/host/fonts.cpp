@@ -153,3 +153,10 @@ std::unique_ptr<Font> openFont(const FontRequest& request) {
 }
 
 }  // namespace tuvak::host
+
+#ifdef __SANITIZE_ADDRESS__
+/// Fontconfig, and the desktop's message bus under SDL, keep their state for the life of the process in a way that the
+/// leak checker cannot follow.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus-1\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
