@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Whatever stops a change to a table, a failing disk or a kill, leaves the old state or the new one."""
-import itertools
+import bisect
 import random
 import time
 
 from harness import TuvakTest, main
 
 STRUCTURE = "people\nid dd 7 0\nname re 12\n$\n"
+MOST_CALLS = 255
+TIDYING_CALLS = 5  # the last few, whose failure need not stop the program
 
 
 def filling(count):
@@ -83,22 +85,26 @@ class Interruption(TuvakTest):
         self.restore(files)
         return old, new, duration
 
+    def succeeds(self, program, files, fault):
+        """Runs the program on the given files with a fault. It must come to its end, or say why not."""
+        self.restore(files)
+        result = self.attempt(program + ";done\nbye\n", env={"TUVAK_FAULT": fault, "TUVAK_RETRY_PAUSE": "0"})
+        self.assertIn(result.returncode, (0, 1), f"{fault}: {result.stderr}")
+        succeeded = result.stdout.endswith("done\n")
+        self.assertTrue(succeeded or result.stderr, f"{fault} failed in silence")
+        return succeeded
+
+    def calls_of(self, program, files):
+        """The number of the first file call that the program can do without, together with all later ones."""
+        return bisect.bisect(range(MOST_CALLS), False, lo=1,
+                             key=lambda call: self.succeeds(program, files, f"any:{call}+"))
+
     def each_failure(self, program, files):
-        """Runs the program with a failure at each file call in turn, until a dozen in a row do no harm."""
-        harmless = failures = 0
-        for call in itertools.count(1):
-            self.restore(files)
-            result = self.attempt(program + ";done\nbye\n",
-                                  env={"TUVAK_FAULT": f"any:{call}", "TUVAK_RETRY_PAUSE": "0"})
-            self.assertIn(result.returncode, (0, 1), result.stderr)
-            succeeded = result.stdout.endswith("done\n")
-            if not succeeded:
-                self.assertNotEqual(result.stderr, "", f"call {call} failed in silence")
-            yield call, succeeded
-            failures += not succeeded
-            harmless = harmless + 1 if succeeded else 0
-            if failures and harmless == 12 or call > 400:
-                return self.assertLess(call, 400)
+        """Runs the program with a failure at each of its file calls in turn; those of the start-up are left out."""
+        first, last = self.calls_of("", files), self.calls_of(program, files)
+        self.assertTrue(first < last < MOST_CALLS, (first, last))
+        for call in range(first, last + TIDYING_CALLS):
+            yield call, self.succeeds(program, files, f"any:{call}")
 
     def test_failing_file_calls(self):
         for name, (change, table, before) in CHANGES.items():

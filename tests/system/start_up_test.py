@@ -57,7 +57,7 @@ class StartUp(TuvakTest):
     def test_screen_size(self):
         self.write("init5w", configuration(first=columns(c0="V", c36="+", c39="30", c45="100")))
         self.output_of('.xy 29,97,"end"\nbye\n', env={"TUVAK_SCREEN_DUMP": str(self.dir / "screen")})
-        self.assertEqual((self.dir / "screen").read_text().split("\n")[28].rstrip(), " " * 96 + "end")
+        self.assertEqual((self.dir / "screen").read_text().split("\n")[28][95:], "═end═")
 
     def test_too_many_colours(self):
         self.write("init5w", "7\n" * 51)
