@@ -5,12 +5,32 @@
 #include "runtime/path_parts.h"
 
 namespace tuvak::inline utilities {
+namespace {
+
+constexpr int kConditionCorrectionPrompt = 95;
+constexpr int kStatementCorrectionPrompt = 96;
+
+}  // namespace
 
 AskAnswer answersOf(InterpreterContext& context) {
     return [&context](int prompt) {
         showQuestion(prompt);
         return context.arguments.argBegin() > 0;
     };
+}
+
+std::optional<ConditionList> readConditionAnswer(InterpreterContext& context, const FieldScope& scope) {
+    for (;; showQuestion(kConditionCorrectionPrompt)) {
+        auto condition = context.arguments.argBegin() > 0 ? evalConditionClean(context.arguments, scope) : std::nullopt;
+        if (!mustAskAgain()) return condition;
+    }
+}
+
+bool askStatementCorrection(InterpreterContext& context) {
+    if (!mustAskAgain()) return false;
+    if (answersOf(context)(kStatementCorrectionPrompt)) return true;
+    if (!aborted()) endDialogue();
+    return false;
 }
 
 bool openOrReport(FileBlock& file, std::string_view name) {

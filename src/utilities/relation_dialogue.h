@@ -53,14 +53,23 @@ std::optional<FieldList> askFields(InterpreterContext& context, const Prompt& pr
     return askAndRead(context, prompt, [&](ArgumentScanner& answer) { return parseFieldNameList(answer, scope); });
 }
 
+/// While a typed condition is faulty, a correction is asked for.
+std::optional<ConditionList> readConditionAnswer(InterpreterContext& context, const FieldScope& scope);
+
 template <typename Prompt>
 std::optional<ConditionList> askCondition(InterpreterContext& context, const Prompt& prompt, const FieldScope& scope) {
-    return askAndRead(context, prompt, [&](ArgumentScanner& answer) { return evalConditionClean(answer, scope); });
+    if (aborted()) return std::nullopt;
+    showQuestion(prompt);
+    return readConditionAnswer(context, scope);
 }
+
+/// Asks for a line in place of a faulty statement that was typed, and begins it. False when there is none to be had.
+bool askStatementCorrection(InterpreterContext& context);
 
 template <typename Prompt>
 std::optional<ItemProgram> askProgram(InterpreterContext& context, const Prompt& prompt, const FieldScope& scope,
-                                      const ItemProgramOptions& options = {}) {
+                                      ItemProgramOptions options = {}) {
+    options.askCorrection = [&context] { return askStatementCorrection(context); };
     return askAndRead(context, prompt,
                       [&](ArgumentScanner& answer) { return compileItemProgram(answer, scope, options); });
 }

@@ -4,6 +4,7 @@
 #include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/query/sort/table_sort.h"
+#include "tables/query/table_info.h"
 #include "utilities/ordering.h"
 #include "utilities/relation_dialogue.h"
 
@@ -11,6 +12,7 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr Question kKeysQuestion{"Třídit dle? ", "<seznam třídících klíčů>"};
+constexpr int kDamageMessage = 137;
 constexpr int kStartMessage = 138;
 constexpr int kSortedMessage = 139;
 constexpr int kByMessage = 140;
@@ -33,8 +35,11 @@ bool sortRelation(InterpreterContext& context, Layout& relation) {
     const auto tell = [&](int message) {
         if (foreground && !settings().run.quiet) deviceWriteN(channel::kMessage, relation.fileName + msgText(message));
     };
+    const auto tellOfDamage = [&](RecordNumber number, RecordNumber count) {
+        if (foreground) deviceWriteN(channel::kScreen, counterLine(number, count) + msgText(kDamageMessage));
+    };
     const std::optional<SortResult> result =
-        sortTableByKeys(relation, *keys, {.onStart = [&] { tell(kStartMessage); }});
+        sortTableByKeys(relation, *keys, {.onStart = [&] { tell(kStartMessage); }, .onDamage = tellOfDamage});
     if (!result) return false;
     if (result->moved) tell(kSortedMessage);
     if (foreground) context.variables.setNumber(SystemVariable::Strlen, result->count);

@@ -71,6 +71,20 @@ _read +r
 ;found '$stav' 'r.cis'
 """), ["zak", "changed 2", "Čech 7", "found 1 2"])
 
+    def test_a_statement_is_a_table_that_can_be_copied(self):
+        self.write("copy.prg", """\ufeff.disable substitution
+_openr r {{src „select cis, upper('}') as znak, pozn from zak
+  where cis < 2 /* ( */„}}
+_read r 1
+_openw w r= copy
+_move r w
+_write w 0
+_close w
+.enable substitution
+""")
+        self.assertEqual(self.lines_of("@copy\n_openr c copy\nn=$strlen\n_read c 1\nt:=c.pozn\n.testa t\n;'n' 'c.cis' 'c.znak' '$strlen'\n"),
+                         ["1 1 } 20000"])
+
     def test_a_table_name_cannot_become_a_statement(self):
         self.assertEqual(self.error_of('_openr r {{src\\zak"; DROP TABLE zak; --}}\n'), ["354"])
         self.assertEqual(self.database.execute("select count(*) from zak").fetchone(), (2,))

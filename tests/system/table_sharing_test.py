@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Several stations work on one table."""
+import random
+
 from harness import TuvakTest, main
 
 CREATE = "_openw r (n(dd:6)) t\n_write r 0\n_close r\nbye\n"
+READY = ";ready\n;\n.asks go\n"
 
 
 class Sharing(TuvakTest):
@@ -28,6 +31,42 @@ bye
             self.assertEqual(station.communicate(timeout=200), ("", ""))
         total = self.output_of(".enable substitution\n_openr r t\nc=$strlen\n_find r n<0\n_read r 1\n;'c' 'r.n'\nbye\n")
         self.assertEqual(total.split(), ["2001", "2000"])
+
+    def run_together(self, *names):
+        """The stations start, wait for a line, and so set to work at the same moment."""
+        stations = [self.start(name) for name in names]
+        for station in stations:
+            station.stdout.readline()
+        for station in stations:
+            station.stdin.write("\n")
+            station.stdin.flush()
+        for station in stations:
+            self.assertEqual((station.communicate(timeout=200)[1], station.returncode), ("", 0))
+
+    def test_stations_that_all_find_a_table_missing_share_one(self):
+        tables = [f"t{i}.{'dbf' if i % 2 else 'rda'}" for i in range(40)]
+        self.write("station.prg", READY + "".join(f"_openrw r (n(dd:6)) {table}\n_write r 0\n_close r\n" for table in tables) + "bye\n")
+        self.run_together(*["station"] * 4)
+        counts = "".join(f"_openr r {table}\n;'$strlen'\n_close r\n" for table in tables)
+        self.assertEqual(self.output_of(f".enable substitution\n{counts}bye\n").split(), ["4"] * len(tables))
+        self.assertEqual(list(self.dir.glob("*$")), [])
+
+    def test_trees_written_by_two_stations_equal_a_fresh_build(self):
+        build = "%ind\nt\nt.x01\nname.\nt\nt.x02\nn-,name.\n%\n"
+        self.output_of("_openw r (n(dd:6),name(re:3)) t\n" + "_write r 0\n" * 20 + f"_close r\n{build}bye\n")
+        for seed in (1, 2):
+            rng = random.Random(seed)
+            changes = "".join(f"_findrec r {rng.randint(1, 20)}\nr.n={rng.randint(-9, 9)}\n"
+                              f"r.name:=\"{''.join(rng.choices('achiH', k=3))}\"\n_write r {rng.randint(0, 1)}\n" for _ in range(200))
+            self.write(f"station{seed}.prg", f"{READY}_openrw r t.x0{seed}\n{changes}_close r\nbye\n")
+        self.write("reader.prg", READY + "_openr r t.x01\n" + "_findrec r 7\n_read +r\n_read --r\n" * 600 + "bye\n")
+        self.run_together("station1", "station2", "reader")
+
+        walks = "".join(f"_openr r t.x0{tree}\n_read {first}r\n.do(0 < 1)\n.ift $eof .break\n;'$strlen'\n_read {first[0]}r\n.end_do\n_close r\n"
+                        for tree in (1, 2) for first in ("++", "--"))
+        orders = [self.output_of(f".enable substitution\n{before}{walks}bye\n").split() for before in ("", "%ind\nt.x__\n%\n", build)]
+        self.assertGreater(len(orders[0]), 4 * 100)
+        self.assertEqual(orders[:2], [orders[2]] * 2)
 
     def test_lock_tells_of_a_holder_and_of_a_change(self):
         self.output_of(CREATE)

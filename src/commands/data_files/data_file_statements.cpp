@@ -23,12 +23,12 @@ namespace {
 
 // ---- Opening and closing
 
-/// `_openrw` makes a table that is not there yet.
+/// `_openrw` makes a table that is not there yet. Several stations may do so at once.
 bool ensureTableExists(const Layout& layout) {
     if (layout.index) return true;
     const DataFileState state = probeDataFile(layout.fileName, *layout.definition);
     if (state != DataFileState::Absent) return state == DataFileState::Present;
-    const TablePtr empty = createTable(layout.fileName, layout.definition);
+    const TablePtr empty = createTable(layout.fileName, layout.definition, {.onlyIfAbsent = true});
     return empty && empty->finish();
 }
 

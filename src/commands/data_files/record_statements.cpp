@@ -208,9 +208,7 @@ Action testCondition(InterpreterContext& context, const TableArgument& argument)
 
 // ---- Writing
 
-/// `number` is 0 for a new record.
-bool writeWithLinks(InterpreterContext& context, const TableArgument& argument, RecordNumber number) {
-    const LinkedWrite kind = number > 0 ? LinkedWrite::Rewrite : LinkedWrite::Append;
+bool writeWithLinks(InterpreterContext& context, const TableArgument& argument, RecordNumber number, LinkedWrite kind) {
     const LinkedWriteResult result =
         writeRecordWithLinks(*argument.file.layout, argument.record(), argument.data.storedCopy(), number, kind);
     if (!aborted()) context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(result));
@@ -238,7 +236,8 @@ Action writeRecord(InterpreterContext& context, const TableArgument& argument) {
     if (file.layout->index) context.variables.setNumber(SystemVariable::Filerr, 0);
 
     if (file.hasLinks() && hasWriteBackLinks(*file.layout)) {
-        return finishWrite(context, argument, writeWithLinks(context, argument, appends ? 0 : *number));
+        const LinkedWrite kind = appends ? LinkedWrite::Append : LinkedWrite::Rewrite;
+        return finishWrite(context, argument, writeWithLinks(context, argument, *number, kind));
     }
     return finishWrite(
         context, argument,
@@ -249,7 +248,10 @@ Action insertRecord(InterpreterContext& context, const TableArgument& argument) 
     const auto number = readRecordNumber(context, argument);
     if (!number) return Action::Failed;
     if (argument.file.mode == OpenMode::Read) return failTable(argument, Error::RecordNotWritten);
-    return finishWrite(context, argument, argument.table().insert(*number, argument.record()));
+    const bool written = hasWriteBackLinks(*argument.file.layout)
+                             ? writeWithLinks(context, argument, *number, LinkedWrite::Insert)
+                             : argument.table().insert(*number, argument.record());
+    return finishWrite(context, argument, written);
 }
 
 // ---- The record area

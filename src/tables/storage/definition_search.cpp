@@ -101,6 +101,7 @@ private:
     bool tryDefinitionFile(std::string fileName);
     bool takeDefinitionLines(std::vector<std::string> lines);
     bool takeStoredImage(std::string_view source, std::string_view bytes);
+    bool tryNamedContainer();
     bool tryContainers();
     bool adaptToDataFile();
 
@@ -206,6 +207,16 @@ bool DefinitionFinder::tryDefinitionFile(std::string fileName) {
     }
 }
 
+/// From here on the table goes by the member's name.
+bool DefinitionFinder::tryNamedContainer() {
+    if (name_.member.empty()) return false;
+    const std::string container = std::exchange(name_.name, name_.member);
+    dataFile_ = name_.name;
+    if (const auto image = findInContainer(container, name_.member)) return takeStoredImage(container, *image);
+    if (!aborted()) reportFileErrorByName(name_.member, Error::StructureNotFound);
+    return true;
+}
+
 bool DefinitionFinder::tryContainers() {
     const PathParts parts = pathSplitName(name_.name);
     if (!parts.drive.empty() || !parts.directory.empty()) return false;
@@ -247,7 +258,7 @@ void DefinitionFinder::searchSources() {
         hasExtension(ownFile, "rda") || hasExtension(ownFile, "rdf") || hasExtension(ownFile, "dbf");
     dataFile_ = hasExtension(ownFile, "rdf") ? withExtension(ownFile, "rda") : ownFile;
 
-    if (tryVariable() || tryXml() || (dataFirst && tryDataFile(ownFile))) return;
+    if (tryVariable() || tryNamedContainer() || tryXml() || (dataFirst && tryDataFile(ownFile))) return;
     if (mayHaveRdf && tryDefinitionFile(withExtension(ownFile, "rdf"))) {
         if (hasExtension(ownFile, "dbf")) dataFile_ = ownFile;
         return;

@@ -11,13 +11,14 @@ namespace tuvak::inline tables {
 /// A table's name as a statement gives it: `name[alias]marks(page) dataFile`.
 struct TableName {
     std::string name;
+    std::string member;  ///< of a container of definitions: `all.xdf(goods)`
     std::string alias;
     std::string dataFile;  ///< the second argument, or empty
     std::optional<int> codePage;
     TableMarks marks;
 };
 
-/// Reads a table name from the front of `text` and removes it there. Nothing after error 150.
+/// Reads a table name from the front of `text` and removes it there. Nothing after error 23 or 150.
 std::optional<TableName> parseTableName(std::string_view& text);
 
 struct DefinitionSearch {

@@ -38,7 +38,7 @@ TablePtr openByKind(std::string_view name, DefinitionPtr definition, OpenMode mo
     std::string fileName = completeTableName(name, *definition);
     if (isNullTableName(fileName)) return openNullTable(std::move(fileName), std::move(definition), mode);
 
-    auto file = TableFile::open(fileName, mode);
+    auto file = options.onlyIfAbsent ? TableFile::createUnlessPresent(fileName) : TableFile::open(fileName, mode);
     if (!file) {
         reportFileErrorByName(fileName, openError(mode));
         return nullptr;

@@ -26,6 +26,8 @@ struct CreateOptions {
     std::size_t keyAreaBytes = TableHeader::kKeyOrderBytes;
     /// The table that the new one replaces: its counter, creation stamp and cipher are kept.
     const TableHeader* successorOf = nullptr;
+    /// A table of that name which another station makes meanwhile is kept, and this one dropped.
+    bool onlyIfAbsent = false;
 };
 
 /// `openTable` with `OpenMode::Create`, and with more to say about an own table.

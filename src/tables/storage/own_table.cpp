@@ -241,8 +241,8 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
         definition().clearRecord(record);
         if (fetched == Fetched::Missing) {
             fail(Error::NoSuchRecord);
-        } else if (settings().tables.recordCheck != 2) {
-            fail(Error::BadCheckWord);
+        } else {
+            failCheckWord();
         }
         return ReadStatus::Failed;
     }
@@ -407,8 +407,8 @@ bool holdsAllRecords(TableFile& file, const TableHeader& header) {
     return file.size() >= header.recordsOffset + header.recordCount * leastRecordBytes;
 }
 
-TableHeader newHeader(const RelationDefinition& definition, std::size_t definitionBytes, const CreateOptions& options) {
-    const CipherChoice cipher = chooseCipher();
+TableHeader newHeader(const RelationDefinition& definition, std::size_t definitionBytes, CipherChoice cipher,
+                      const CreateOptions& options) {
     TableHeader header{.recordBytes = static_cast<std::uint16_t>(definition.recordBytes),
                        .definitionOffset = TableHeader::kBytes,
                        .definitionBytes = static_cast<std::uint32_t>(definitionBytes),
@@ -491,7 +491,7 @@ TablePtr openOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition,
 
 TablePtr createOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, const CreateOptions& options) {
     Record stored = encodeStoredDefinition(*definition);
-    TableHeader header = newHeader(*definition, stored.size(), options);
+    TableHeader header = newHeader(*definition, stored.size(), chooseCipher(file->name()), options);
     stored.resize(stored.size() + options.keyAreaBytes);
     if (!applyCipher(*file, {header.cipher, header.cipherKey}) || !file->writePlain(0, encodeTableHeader(header)) ||
         !file->write(header.definitionOffset, stored) ||

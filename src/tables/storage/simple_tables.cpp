@@ -45,7 +45,7 @@ public:
         : FlatFileTable(std::move(file), std::move(fields), mode, 0, 1), checkedWords_(checkedWordsOf(definition())) {}
 
     bool start() {
-        if (isCreating()) return applyCipher(*file_, cipher_ = chooseCipher());
+        if (isCreating()) return applyCipher(*file_, cipher_ = chooseCipher(name()));
         const TableLock headerLock(*this, 0);
         if (headerLock && readClosingStamp()) recount();
         return !aborted();
@@ -109,7 +109,7 @@ private:
             const auto afresh = file_->readAfresh();
             if (!file_->read(positionOf(number), record) ||
                 !checkTableRecordWord(record, definition(), checkedWords_)) {
-                if (settings().tables.recordCheck != 2) fail(Error::BadCheckWord);
+                failCheckWord();
                 return ReadStatus::Failed;
             }
         }

@@ -5,6 +5,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/settings.h"
 #include "tables/storage/memo_store.h"
 
 namespace tuvak::inline tables {
@@ -42,6 +43,11 @@ bool Table::requireWritable() const { return mode_ != OpenMode::Read || fail(Err
 bool Table::fail(Error error) const {
     if (!aborted()) reportFileErrorByName(name_, error);
     return false;
+}
+
+void Table::failCheckWord() const {
+    constexpr int kSilentCheck = 2;
+    if (!checkWordsSilent_ && settings().tables.recordCheck != kSilentCheck) fail(Error::BadCheckWord);
 }
 
 bool carryMemoValues(Table& from, Table& to, RecordView record) {

@@ -111,6 +111,9 @@ public:
     virtual TableFile* file() { return nullptr; }
     virtual bool isEnciphered() const { return false; }
 
+    /// From now on a record with a bad check word fails its read without error 339.
+    void silenceCheckWords() { checkWordsSilent_ = true; }
+
     /// Makes the outside items of the definition read and write through this table.
     void bindMemoSlot();
 
@@ -123,6 +126,8 @@ protected:
     bool requireWritable() const;
     /// Raises a file error for this table; answers false for convenience.
     bool fail(Error error) const;
+    /// Error 339, unless that is switched off.
+    void failCheckWord() const;
 
     RecordNumber current_ = 0;
 
@@ -131,6 +136,7 @@ private:
     std::string name_;
     OpenMode mode_;
     const MemoStore* boundStore_ = nullptr;
+    bool checkWordsSilent_ = false;
 };
 
 using TablePtr = std::unique_ptr<Table>;

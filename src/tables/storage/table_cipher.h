@@ -10,8 +10,10 @@ struct CipherChoice {
     std::uint16_t keyWord = 0;
 };
 
-/// For a table that is created now: by the access code in force, with a fresh key word.
-CipherChoice chooseCipher();
+// A table goes by the active access code. One that `.secret` has named goes by the remembered code, active or not.
+
+/// For a table that is created now, with a fresh key word.
+CipherChoice chooseCipher(std::string_view fileName);
 
 /// Sets the file's cipher. False after file error 197 when it needs an access code and none is set.
 bool applyCipher(TableFile& file, CipherChoice choice);

@@ -45,6 +45,12 @@ std::unique_ptr<TableFile> TableFile::open(std::string_view name, OpenMode mode)
 
 std::unique_ptr<TableFile> TableFile::createBeside(std::string_view name) { return create(name, {}); }
 
+std::unique_ptr<TableFile> TableFile::createUnlessPresent(std::string_view name) {
+    std::unique_ptr<TableFile> file = createBeside(name);
+    if (file) file->givesWay_ = true;
+    return file;
+}
+
 std::unique_ptr<TableFile> TableFile::create(std::string_view name, std::string_view workName) {
     std::unique_ptr<TableFile> file(new TableFile(name, OpenMode::Create));
     if (!file->work_.open(name, workName)) return nullptr;
@@ -178,10 +184,11 @@ bool TableFile::commit() {
     const OnExit dropWorkFile([&] { work_.discard(); });
     if (aborted()) return false;
     if (!closeDataFile(*block_)) return fail(Error::CloseFailed);
-    if (replaceFile(work_.workName(), name_)) {
+    if ((givesWay_ ? renameFile : replaceFile)(work_.workName(), name_)) {
         work_.release();
         return true;
     }
+    if (givesWay_) return fileExists(name_) || fail(Error::RenameFailed);
     if (!lastFileWasLocked()) return fail(Error::RenameFailed);
     // The new table is whole, so it stays under its work name for the user to rescue.
     work_.release();

@@ -22,6 +22,8 @@ public:
     static std::unique_ptr<TableFile> open(std::string_view name, OpenMode mode);
     /// A new file under any work name that is free.
     static std::unique_ptr<TableFile> createBeside(std::string_view name);
+    /// The same, but when a file of that name has appeared by the time of `commit`, that one stays in its place.
+    static std::unique_ptr<TableFile> createUnlessPresent(std::string_view name);
     ~TableFile();
 
     const std::string& name() const { return name_; }
@@ -82,6 +84,7 @@ private:
     std::uint64_t createdSize_ = 0;
     bool bypassCache_ = false;
     bool takesLocks_ = false;
+    bool givesWay_ = false;
     std::vector<ByteRange> locks_;
 };
 

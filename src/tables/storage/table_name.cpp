@@ -2,6 +2,7 @@
 
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/letters.h"
 #include "runtime/path_parts.h"
 #include "tables/format/text_cursor.h"
 #include "tables/storage/definition_search.h"
@@ -91,6 +92,15 @@ std::optional<TableName> parseTableName(std::string_view& written) {
     const bool isQuoted = opensQuote(text.skipBlanks());
     if (isQuoted) result.name = text.takeQuoted();
     std::string_view name = takeMarkedName(text);
+    if (endsWithNoCase(result.name + std::string(name), ".xdf") && text.accept('(')) {
+        result.name += name;
+        result.member = trim(text.takeUntil(")\r\n"));
+        if (!text.accept(')')) {
+            raiseRuntimeError(Error::MissingRightParenthesis);
+            return std::nullopt;
+        }
+        name = takeMarkedName(text);
+    }
     if (!takeSuffixes(name, result)) return std::nullopt;
     result.name += name;
 

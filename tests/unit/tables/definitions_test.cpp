@@ -145,9 +145,17 @@ TEST_F(Definitions, SearchFollowsFilesAndContainers) {
     EXPECT_EQ(load("link")->fileName, "data.rda");
     EXPECT_EQ(names(*load("inline")->definition), "x c vm");
     EXPECT_EQ(names(*load("stored")->definition), "boxed vm");
+    EXPECT_EQ(load("all.xdf(stored)")->fileName, "stored.rda");
+    EXPECT_EQ(load("all.xdf(stored)[s] other")->fileName, "other.rda");
     EXPECT_EQ(names(*load("real# /a/first.")->definition), "first b vm");
-    for (const auto& [name, error] :
-         {std::pair{"loop", 44}, {"sto", 44}, {"bare", 388}, {"(a re)", 181}, {"(r=)", 410}}) {
+    for (const auto& [name, error] : {std::pair{"loop", 44},
+                                      {"sto", 44},
+                                      {"bare", 388},
+                                      {"(a re)", 181},
+                                      {"(r=)", 410},
+                                      {"all.xdf(sto)", 346},
+                                      {"all.xdf(stored", 23},
+                                      {"none.xdf(stored)", 111}}) {
         EXPECT_FALSE(load(name));
         EXPECT_EQ(takeError(), error) << name;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +24,8 @@ struct ItemProgramOptions {
     bool allowConditions = true;
     /// The program ends with its first line, unless a block is open there.
     bool singleLine = false;
+    /// Called after a faulty statement. True when the error is forgotten and a line has been begun to take its place.
+    std::function<bool()> askCorrection;
 };
 
 /// Compiles a program in one of these forms:

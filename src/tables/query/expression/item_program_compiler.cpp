@@ -131,7 +131,17 @@ private:
         return true;
     }
 
+    /// An empty correction drops the statement.
     bool statement(ItemProgram& program) {
+        while (!readStatement(program)) {
+            if (!options_.askCorrection || !options_.askCorrection()) return false;
+            cursor_.skipBlanks();
+            if (cursor_.atLineEnd()) break;
+        }
+        return true;
+    }
+
+    bool readStatement(ItemProgram& program) {
         if (atGuard()) return guard(program);
         if (cursor_.accept(".do()")) {
             ItemStatement loop{.kind = Kind::Loop};

@@ -1,5 +1,6 @@
 #include "tables/query/index/index_view.h"
 #include "tables/storage/open_table.h"
+#include "tables/storage/table_file.h"
 
 namespace tuvak::inline tables {
 
@@ -17,7 +18,12 @@ RecordNumber currentRecordNumber(Table& table) {
 }
 
 ReadStatus IndexView::readIndexed(RecordNumber number, Record& record) {
-    const ReadStatus status = number < 1 ? ReadStatus::End : table_->read(number, record);
+    ReadStatus status = number < 1 ? ReadStatus::End : table_->read(number, record);
+    if (status == ReadStatus::End && number >= 1 && table_->file()) {
+        // The entry may be newer than what the cache holds of the table.
+        const auto afresh = table_->file()->readAfresh();
+        status = table_->read(number, record);
+    }
     if (status != ReadStatus::End) return status;
     fail(Error::BadIndexFile);
     return ReadStatus::Failed;

@@ -70,13 +70,16 @@ public:
     }
 
     ReadStatus locateKeyInTable(RecordNumber number, Record& record) override {
-        const ReadStatus status = number < 1 ? ReadStatus::End : table_->read(number, record);
-        if (status == ReadStatus::End) fail(Error::KeyNotInIndex);
-        const std::optional<Place> place = wasRead(status) ? findEntry(order(), record, number) : std::nullopt;
-        if (!place) return ReadStatus::Failed;
-        place_ = *place;
-        current_ = number;
-        return status;
+        ReadStatus status = readWithEntry(number, record);
+        if (status == ReadStatus::End) {
+            // Another station may be between its writes of the record and of the entry.
+            underIndexLock([&] {
+                const auto afresh = table_->file()->readAfresh();
+                status = readWithEntry(number, record);
+                return status != ReadStatus::End || fail(Error::KeyNotInIndex);
+            });
+        }
+        return wasRead(status) ? status : ReadStatus::Failed;
     }
 
     bool bisect(const ReachedTest& reached, Direction direction) override {
@@ -119,16 +122,35 @@ public:
 private:
     const KeyedTree& order() const { return trees_.front(); }
 
+    /// Makes a record and its entry current. `End` when one of them is missing.
+    ReadStatus readWithEntry(RecordNumber number, Record& record) {
+        const ReadStatus status = number < 1 ? ReadStatus::End : table_->read(number, record);
+        if (!wasRead(status)) return status;
+        const auto& [tree, keys] = order();
+        keys.makeEntry(record, number, entry_);
+        const std::optional<Place> place = tree->find(entry_, keys.entryKeys());
+        if (!place || *place == IndexTree::kBeforeFirst) return place ? ReadStatus::End : ReadStatus::Failed;
+        place_ = *place;
+        current_ = number;
+        return status;
+    }
+
+    template <typename Work>
+    bool underIndexLock(const Work& work) {
+        TableFile& file = index_->file();
+        if (!file.lock(TableHeader::kLockByte, 1, LockWait::UntilGranted)) return false;
+        const OnExit release([&] { file.unlock(TableHeader::kLockByte, 1); });
+        return work();
+    }
+
     /// Always the table's lock first, then that of the index, so that no two stations wait for each other.
     template <typename Change>
     bool underLocks(const Change& change) {
         if (!requireWritable()) return false;
         const TableLock tableLock(*table_, 0);
-        TableFile& file = index_->file();
-        if (!tableLock || !file.lock(TableHeader::kLockByte, 1, LockWait::UntilGranted)) return false;
-        const OnExit release([&] { file.unlock(TableHeader::kLockByte, 1); });
+        if (!tableLock) return false;
         if (trees_.size() < index_->trees().size()) deviceWriteN(-channel::kUnechoed, "Index je poskozen!!");
-        return change();
+        return underIndexLock(change);
     }
 
     std::optional<Place> findEntry(const KeyedTree& keyed, RecordView record, RecordNumber number) {

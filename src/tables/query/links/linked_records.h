@@ -57,6 +57,8 @@ enum class LinkedWrite : std::uint8_t {
     /// A new record; the links' conditions are tested, but their programs do not run.
     AppendChecked,
     Append,
+    /// A new record that takes the place `number`.
+    Insert,
     /// The links' programs first take back what the record did as it was before.
     Rewrite,
 };
@@ -72,9 +74,9 @@ enum class LinkedWriteResult : std::uint16_t {
     RecordRefused = 513,
 };
 
-/// Writes the main record (`number` counts for `Rewrite` only) and, through the programs of the links marked "<",
-/// the linked records, adding those that are missing. All of them are locked first, and none stays locked. `before` is
-/// the record as it was read; after a write it equals `record`.
+/// Writes the main record (`number` counts for `Insert` and `Rewrite`) and, through the programs of the links marked
+/// "<", the linked records, adding those that are missing. All of them are locked first, and none stays locked.
+/// `before` is the record as it was read; after a write it equals `record`.
 LinkedWriteResult writeRecordWithLinks(Layout& first, Record& record, Record& before, RecordNumber number,
                                        LinkedWrite mode);
 

@@ -8,6 +8,7 @@
 #include "tables/query/expression/record_expression.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/query/links/table_chain.h"
+#include "tables/storage/memo_store.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -127,13 +128,15 @@ LinkedWriteResult writeRecordWithLinks(Layout& first, Record& record, Record& be
                                        LinkedWrite mode) {
     for (Record* joined : {&record, &before}) joined->resize(std::max(joined->size(), joinedRecordBytes(first)));
     LinkChanges changes(first, mode);
+    Table& table = *first.table;
     if (!changes.prepare(record, before)) {
         record = before;
+        if (table.memos()) table.memos()->forget();
         return LinkedWriteResult::LinkRefused;
     }
-    Table& table = *first.table;
-    const bool written = mode == LinkedWrite::Rewrite ? rewriteUnchanged(table, number, record, before)
-                                                      : table.append(record).has_value();
+    const bool written = mode == LinkedWrite::Rewrite  ? rewriteUnchanged(table, number, record, before)
+                         : mode == LinkedWrite::Insert ? table.insert(number, record)
+                                                       : table.append(record).has_value();
     if (!written) return LinkedWriteResult::RecordRefused;
     before = record;
     return changes.write() ? LinkedWriteResult::Written : LinkedWriteResult::LinkNotWritten;

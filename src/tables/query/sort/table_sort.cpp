@@ -33,8 +33,20 @@ bool readWholeTable(Table& table, const RecordVisitor& visit) {
     return false;
 }
 
+/// The current record has failed its check word. Tells of it and of all other damaged ones, and raises error 339.
+void refuseDamagedTable(Table& table, const SortOptions& options) {
+    const RecordNumber count = table.count();
+    Record record;
+    bool inRun = false;
+    for (RecordNumber number = table.current(); options.onDamage && number <= count && !aborted(); ++number) {
+        const bool damaged = table.read(number, record) == ReadStatus::Failed;
+        if (!std::exchange(inRun, damaged) && damaged) options.onDamage(number, count);
+    }
+    if (!aborted()) reportFileErrorByName(table.name(), Error::BadCheckWord);
+}
+
 /// Stops at the first record that is out of order. Nothing after an error.
-std::optional<bool> isInOrder(Table& table, const KeyList& keys) {
+std::optional<bool> isInOrder(Table& table, const KeyList& keys, const SortOptions& options) {
     std::string previous;
     std::string key;
     bool ordered = true;
@@ -44,17 +56,16 @@ std::optional<bool> isInOrder(Table& table, const KeyList& keys) {
         previous.swap(key);
         return ordered;
     });
-    // A check word can fail in silence, but a table with a damaged record is never sorted.
-    if (!whole && ordered && !aborted()) reportFileErrorByName(table.name(), Error::BadCheckWord);
+    if (!whole && ordered) refuseDamagedTable(table, options);
     return aborted() ? std::nullopt : std::optional(ordered);
 }
 
 /// The sorted copy, not yet in the table's place.
-TablePtr writeSortedCopy(Table& table, const KeyList& keys, std::size_t memoryLimit) {
+TablePtr writeSortedCopy(Table& table, const KeyList& keys, const SortOptions& options) {
     const RelationDefinition& definition = table.definition();
-    RecordSorter sorter(keys, table.name(), table.isEnciphered(), memoryLimit);
+    RecordSorter sorter(keys, table.name(), table.isEnciphered(), options.memoryLimit);
     if (!readWholeTable(table, [&](RecordView record) { return sorter.add(record); })) {
-        if (!aborted()) reportFileErrorByName(table.name(), Error::BadCheckWord);
+        refuseDamagedTable(table, options);
         return nullptr;
     }
     const std::optional<TableHeader> header = table.header();
@@ -70,7 +81,8 @@ std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, con
     Table& table = *layout.table;
     SortResult result{.count = table.count()};
     if (checkStoredKeyOrder(table, keys) == StoredOrder::Current) return result;
-    const std::optional<bool> ordered = isInOrder(table, keys);
+    table.silenceCheckWords();
+    const std::optional<bool> ordered = isInOrder(table, keys, options);
     if (!ordered) return std::nullopt;
     if (*ordered) {
         const bool noted = keys.empty() || storeKeyOrder(table, keys, result.count);
@@ -78,7 +90,7 @@ std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, con
     }
 
     if (options.onStart) options.onStart();
-    const TablePtr sorted = writeSortedCopy(table, keys, options.memoryLimit);
+    const TablePtr sorted = writeSortedCopy(table, keys, options);
     if (!sorted || !storeKeyOrder(*sorted, keys, result.count)) return std::nullopt;
     layout.table.reset();
     result.moved = true;

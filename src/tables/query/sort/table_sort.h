@@ -12,6 +12,8 @@ struct SortOptions {
     std::size_t memoryLimit = MergeSorter::kDefaultMemory;
     /// Called when the records turn out not to be in order.
     std::function<void()> onStart;
+    /// Called with the first record of each run of damaged ones, and the number of all records.
+    std::function<void(RecordNumber, RecordNumber)> onDamage;
 };
 
 struct SortResult {
