@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interp/registries.h"
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
 #include "interp/variable_objects.h"
@@ -66,6 +67,28 @@ bool atMember(StatementLine& line) { return line.peek() == '.' && startsMember(l
 
 std::size_t clampToSize(int value, std::size_t limit) {
     return std::min(static_cast<std::size_t>(std::max(value, 0)), limit);
+}
+
+/// In a grouped record the name may go on as "group\member". Anywhere else a backslash is not part of it.
+std::optional<RecordField> findAlongPath(InterpreterContext& context, RecordAccess& record, std::string_view qualifier,
+                                         const std::string& name) {
+    StatementLine& line = context.line;
+    const std::size_t nameEnd = line.position();
+    std::string path = name;
+    while (line.peek() == '\\' && isLetter(static_cast<char>(line.peekAfter()))) {
+        line.nextChar();
+        path += '\\' + scanMemberName(context);
+    }
+    if (const auto field = record.findField(qualifier, path); field || path == name) return field;
+    line.seek(nameEnd);
+    return record.findField(qualifier, name);
+}
+
+/// Shows the debugger what a field holds before the statement that names it runs.
+void traceField(InterpreterContext& context, std::string text, RecordAccess& record, const RecordField& field) {
+    if (!runHooks().trace || field.valueClass == FieldClass::Other) return;
+    record.appendFormatted(field, 0, text += '=');
+    runHooks().trace(context, text);
 }
 
 }  // namespace
@@ -167,6 +190,7 @@ void Parser::parseArrayIndexes(Place& place) {
 void Parser::parseMember(Place& place, const Variable& variable) {
     RecordAccess& record = recordOf(variable);
     place.recordSerial = record.serial();
+    const std::size_t dot = line_.position();
     if (line_.nextChar() == '#') {
         place.field = record.fieldAt(toLowerCz(line_.nextChar()) - 'a' + 1);
         if (!place.field) place.fault = Error::BadElementLetter;
@@ -180,11 +204,14 @@ void Parser::parseMember(Place& place, const Variable& variable) {
         qualifier = std::exchange(name, scanMemberName(context_));
     }
     if (aborted()) return;
-    place.field = record.findField(qualifier, name);
+    place.field = findAlongPath(context_, record, qualifier, name);
     if (!place.field) {
         place.fault = Error::UndefinedVariable;
     } else if (place.field->indexed && line_.peek() == '[') {
         parseFieldIndex(place);
+    }
+    if (context_.variables.watcher && place.field && !place.fieldIndex) {
+        traceField(context_, variable.name() + std::string(line_.since(dot)), record, *place.field);
     }
 }
 

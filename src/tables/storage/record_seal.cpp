@@ -91,7 +91,12 @@ bool hasCounterItem(const RelationDefinition& definition) {
 }
 
 void clearCounterItem(RecordSpan record, const RelationDefinition& definition) {
-    std::fill_n(&record[definition.items.front().offset], kCounterBytes, 0);
+    const RecordSpan counter = record.subspan(definition.items.front().offset, kCounterBytes);
+    std::uint8_t* checkWord = &record[definition.variable.fixedBytes - kWordBytes];
+    for (std::size_t at = 0; at < kCounterBytes; at += kWordBytes) {
+        storeWord(checkWord, loadWord(checkWord) - loadWord(&counter[at]));
+        storeWord(&counter[at], 0);
+    }
 }
 
 void fillCounterItem(RecordSpan record, const RelationDefinition& definition) {

@@ -20,7 +20,8 @@ void stampNewRecord(RecordSpan record, const RelationDefinition& definition, std
 /// Number and creation stamp stay those of `old`.
 void stampChangedRecord(RecordSpan record, const RelationDefinition& definition, RecordView old);
 
-/// Whether the first item shows the trailer's number. It is stored as zeros and filled in after each read and write.
+/// Whether the first item shows the trailer's number. It is stored as zeros and filled in after each read and write;
+/// the check word follows both ways.
 bool hasCounterItem(const RelationDefinition& definition);
 void clearCounterItem(RecordSpan record, const RelationDefinition& definition);
 void fillCounterItem(RecordSpan record, const RelationDefinition& definition);

@@ -44,6 +44,14 @@ int stepsToRepeatedGroup(const ItemDescriptor& item, const RelationDefinition& d
     return 0;
 }
 
+/// Takes the groups of "group\member" out of the name.
+FieldName splitPath(FieldName name) {
+    for (std::size_t end; (end = name.name.find('\\')) != std::string::npos; name.name.erase(0, end + 1)) {
+        name.groups.push_back(name.name.substr(0, end));
+    }
+    return name;
+}
+
 std::string listedText(const ValueList::Entry& entry, const ItemDescriptor& item) {
     return encodeTextCodePage(trimRight(entry.text), codePageOf(item.codePage), internalCodePage());
 }
@@ -118,8 +126,8 @@ std::optional<ItemDescriptor> DataFileVariable::lookUp(const FieldName& name) co
     const Layout* first = layout();
     if (!first) return std::nullopt;
     const FieldScope scope(*first);
-    auto item = scope.find(name);
-    if (!item && name.name.size() > kItemNameWidth) {
+    auto item = scope.find(splitPath(name));
+    if (!item && name.name.size() > kItemNameWidth && name.name.find('\\') == std::string::npos) {
         item = scope.find({.qualifier = name.qualifier, .name = name.name.substr(0, kItemNameWidth)});
     }
     if (item && item->isGrouped()) item->repeatedAbove = stepsToRepeatedGroup(*item, *first->definition);

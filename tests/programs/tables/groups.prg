@@ -15,6 +15,7 @@ _close f
 _openr f fak
 _read f 1
 ;'f.zbozi' 'f.zbozi[2]' 'f.cena[1]' 'f.cena[2]'
+;'f.radek\cena[2]' 'f.cislo'\radek
 _list f
 _close f
 bye
