@@ -140,12 +140,13 @@ bool readJoinedPages(OptionValues&, OutputOptions& output) {
     return true;
 }
 
-bool readQuality(OptionValues& values, OutputOptions& output) {
+bool readRecoding(OptionValues& values, OutputOptions& output) {
     constexpr int kLowest = 11;
     constexpr int kHighest = 99;
-    const int quality = values.next().value_or(0);
-    output.printQuality = quality - kLowest;
-    return quality >= kLowest && quality <= kHighest;
+    const int digits = values.next().value_or(0);
+    if (digits < kLowest || digits > kHighest) return false;
+    output.recoding = {codePageOf((digits - kLowest) / 10), codePageOf((digits - kLowest) % 10)};
+    return true;
 }
 
 template <bool FirstPageOnly>
@@ -212,7 +213,7 @@ constexpr CommonOption kCommonOptions[] = {
     {"mp", readSmallPrint},
     {"pg", readList<&OutputOptions::pages>},
     {"ls", readList<&OutputOptions::listing>},
-    {"q5", readQuality},
+    {"q5", readRecoding},
     {"hp", readPicture<false>},
     {"hp1", readPicture<true>},
     {"zo", readList<&OutputOptions::zoom>},

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/code_page.h"
 #include "runtime/files/file_block.h"
 
 // The options that every utility takes: where its printed output goes, and in what form.
@@ -24,6 +25,21 @@ enum class OutputDestination {
     HeadedFile,    ///< "sx": a file that may begin with a line of the page layout
     PrintFile,     ///< "xx"
     Printer,       ///< "pf"
+};
+
+/// The conversion of the text that a utility writes to a file or reads from a foreign one.
+struct Recoding {
+    /// The number that follows UTF-8.
+    static constexpr CodePage kUtf16 = codePageOf(8);
+
+    CodePage from{};
+    CodePage to{};
+
+    bool converts() const { return from != to; }
+    /// How a file in the page `from` is read.
+    TextEncoding sourceEncoding() const {
+        return from == CodePage::Utf8 ? TextEncoding::Utf8 : from == kUtf16 ? TextEncoding::Utf16 : TextEncoding::Bytes;
+    }
 };
 
 struct OutputOptions {
@@ -48,7 +64,7 @@ struct OutputOptions {
     Pair pages{};                          ///< "pg"
     Pair listing{};                        ///< "ls"
     std::optional<int> lineSpacing;        ///< "ra"
-    int printQuality = 0;                  ///< "q5", less 11
+    Recoding recoding;                     ///< "q5"
     std::array<int, 3> zoom{100, 100, 0};  ///< "zo", in percent
     int printFileMode = 0;                 ///< "tt"
     bool separatePages = false;            ///< "tt", "px"

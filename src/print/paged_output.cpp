@@ -13,6 +13,7 @@
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
 #include "runtime/settings.h"
+#include "screen/cell_output.h"
 #include "screen/input.h"
 #include "screen/main_window.h"
 #include "tables/query/expression/registers.h"
@@ -24,7 +25,10 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kFormFeed = "\r\f";
 constexpr std::string_view kGapBetweenPages = "\n\n\n\n\n";
 constexpr char kVerticalTab = '\v';
+constexpr char kBoxRule = '\xB7';
 constexpr int kPrintPageQuestion = 114;
+constexpr int kChangePaperMessage = 165;
+constexpr int kNextPageMessage = 166;
 
 bool isStopKey(KeyCode code) { return code == key::kEscape || toUpperCz(code) == 'C'; }
 
@@ -63,7 +67,11 @@ void PagedOutput::outputLine(std::string_view text) {
         putLine(text.substr(0, 1));
         text.remove_prefix(1);
     }
-    putLine(text);
+    if (inBlock_) {
+        putLine(inFont(&PageFonts::blocks, text));
+    } else {
+        putLine(text);
+    }
     ++bodyLines_;
     reportState().hasLines |= shown_;
 }
@@ -152,17 +160,32 @@ void PagedOutput::separatePages() {
     } else {
         write(kGapBetweenPages);
     }
+    if (!isFirst) pauseBetweenPages(onDevice);
     if (onDevice) beginPrintPage();
+}
+
+void PagedOutput::pauseBetweenPages(bool onDevice) const {
+    if (!layout_.pause || aborted() || (onDevice && outputOptions().file.isOpen())) return;
+    showMessageLine(msgText(onDevice ? kChangePaperMessage : kNextPageMessage));
+    beep();
+    if (waitForEventFor(*layout_.pause) != key::kNone && isStopKey(getKey())) breakReportOff();
+    showMessageLine({});
+}
+
+std::string PagedOutput::inFont(std::uint16_t PageFonts::*font, std::string_view text) const {
+    std::string line;
+    if (layout_.fonts && !text.empty()) appendAttributeCode(line, *layout_.fonts.*font);
+    return line.append(text);
 }
 
 void PagedOutput::writeFurniture() {
     if (layout_.furniture == Furniture::None) return;
     if (layout_.furniture == Furniture::StampAndTitle && layout_.paging == Paging::Device) {
-        putLine(stampLine());
+        putLine(inFont(&PageFonts::stamp, stampLine()));
         putLine({});
     }
     if (layout_.title.empty() || layout_.title.front().empty()) return;
-    for (const std::string& line : layout_.title) putLine(line);
+    for (const std::string& line : layout_.title) putLine(inFont(&PageFonts::title, line));
     putLine({});
 }
 
@@ -173,7 +196,8 @@ void PagedOutput::writeHeadings() {
         if (layout_.ruleWidth == 0) width = std::max(width, printingWidth(line));
     }
     const bool ruled = layout_.rules && layout_.paging != Paging::Plain;
-    const std::string rule(static_cast<std::size_t>(std::max(width, 0)), settings().numbers.lineChar);
+    const char stroke = layout_.boxRules ? kBoxRule : settings().numbers.lineChar;
+    const std::string rule(static_cast<std::size_t>(std::max(width, 0)), stroke);
     if (ruled) putLine(rule);
     for (const std::string& line : layout_.headings) putLine(line);
     if (ruled) putLine(rule);
@@ -185,10 +209,12 @@ std::string PagedOutput::stampLine() const {
     std::string line = runningProgram().textVariable("$user").value_or("");
     line.resize(kLicenseeWidth, ' ');
     const ClockReading now = updateDateTime();
-    line += fmt::format(" VI588 {:02}.{:02}.{:02} {:02}:{:02}:{:02}", now.date.day, now.date.month, now.date.year % 100,
-                        now.time.hour, now.time.minute, now.time.second);
-    const std::string label = "List " + intToDec(pageNumber_, -4);
-    const auto gap = layout_.width - std::ssize(line) - std::ssize(label);
+    const std::string fieldMark = layout_.boxRules ? "\x14" : "";
+    const std::string endMark = layout_.boxRules ? "\x13" : "";
+    line += fmt::format(" {0}VI588 {1:02}.{2:02}.{3:02} {4:02}:{5:02}:{6:02}{0}", fieldMark, now.date.day,
+                        now.date.month, now.date.year % 100, now.time.hour, now.time.minute, now.time.second);
+    const std::string label = fieldMark + "List " + intToDec(pageNumber_, -4) + endMark;
+    const int gap = layout_.width - printingWidth(line) - printingWidth(label);
     return line.append(static_cast<std::size_t>(gap < 0 ? 1 : gap), ' ') + label;
 }
 

@@ -2,8 +2,11 @@
 
 // Cuts a stream of lines into pages, for the printer or the screen.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,13 @@ enum class Paging {
 
 enum class PageChoice { All, Odd, Even };
 
+/// The attributes with which these parts of a page begin their lines.
+struct PageFonts {
+    std::uint16_t stamp = 0;
+    std::uint16_t title = 0;
+    std::uint16_t blocks = 0;  ///< the head, the filler and the foot
+};
+
 struct PageLayout {
     /// The form, the margins and the pages that the options of the running utility give.
     explicit PageLayout(int channelNumber);
@@ -42,7 +52,12 @@ struct PageLayout {
     PageChoice choice = PageChoice::All;
 
     Paging paging = Paging::Device;
+    /// The user has so long between pages to stop the output, or to change the paper. A file never waits.
+    std::optional<std::chrono::milliseconds> pause;
     Furniture furniture = Furniture::StampAndTitle;
+    std::optional<PageFonts> fonts;
+    /// Rules are drawn lines, and switches set off the fields of the stamp line.
+    bool boxRules = false;
     std::vector<std::string> title;
     std::vector<std::string> headings;
     /// Of the rules around the headings; 0: as wide as the widest of them.
@@ -90,6 +105,8 @@ private:
     bool isPrinter() const;
     bool isWanted();
     void separatePages();
+    void pauseBetweenPages(bool onDevice) const;
+    std::string inFont(std::uint16_t PageFonts::*font, std::string_view text) const;
     void writeFurniture();
     void writeHeadings();
     std::string stampLine() const;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "interp/dialogue.h"
+#include "print/print_template.h"
+#include "runtime/coded_text.h"
+#include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "tables/query/fields/answer_cursor.h"
@@ -10,6 +14,7 @@ namespace tuvak::inline print {
 namespace {
 
 constexpr int kDeepestSelection = 100;
+constexpr int kCorrectionPrompt = 94;
 
 /// What ended a run of steps.
 enum class Closer { Nothing, Else, End, EndPrint, Parenthesis };
@@ -45,12 +50,14 @@ private:
 
     /// Steps over blanks and ";". False at the end of the line.
     bool skipWithinLine() {
+        if (lineEndPassed_) return false;
         while (cursor_.atOneOf(" ;")) cursor_.advance();
         return !cursor_.atLineEnd();
     }
 
     /// The same over line ends. False when the answers have run out.
     bool skipOverLines() {
+        lineEndPassed_ = false;
         while (!skipWithinLine()) {
             if (!cursor_.skipToContent()) return false;
         }
@@ -79,8 +86,7 @@ private:
 
     void step(PrintBlock& block) {
         if (atPrintFormat(cursor_.arguments())) {
-            if (auto format = printFormatCommands(cursor_.arguments(), scope_, context_))
-                block.push_back({std::move(*format)});
+            if (auto format = readFormat()) block.push_back({std::move(*format)});
         } else if (atCounting()) {
             if (auto program = compileItemProgram(cursor_.arguments(), scope_)) block.push_back({std::move(*program)});
         } else if (atAny({".se(", ".select("}) && selections_ < kDeepestSelection) {
@@ -88,6 +94,40 @@ private:
         } else {
             rejectAnswer(atAny({".else", ".end"}) ? Error::MisplacedElse : Error::BadPrintBlockLine);
         }
+    }
+
+    /// Who types a faulty format gives just that one again, and keeps the rest of the block.
+    std::optional<PrintFormat> readFormat() {
+        auto format = printFormatCommands(cursor_.arguments(), scope_, context_);
+        while (!format && mustAskAgain()) {
+            showQuestion(kCorrectionPrompt);
+            if (cursor_.arguments().argBegin() > 0) format = printFormatCommands(cursor_.arguments(), scope_, context_);
+        }
+        if (!format) return std::nullopt;
+
+        const std::vector<std::string> lines = readTemplateLines();
+        if (lines.empty()) return format;
+        if (auto placed = layOutByTemplate(std::move(*format), lines, context_.fieldMark)) return placed;
+        const auto hasMark = [&](const std::string& line) { return line.find(context_.fieldMark) != line.npos; };
+        return rejectAnswer(std::ranges::any_of(lines, hasMark) ? Error::SelectionMarksDiffer
+                                                                : Error::BadPrintBlockLine);
+    }
+
+    /// Between brackets: the lines under a format up to the next word of the block, but for empty ones at the end.
+    std::vector<std::string> readTemplateLines() {
+        std::vector<std::string> lines;
+        if (brackets_ == 0 || skipWithinLine()) return lines;
+        lineEndPassed_ = true;
+        while (cursor_.nextLine() && !atBlockWord()) expandCodeTags(lines.emplace_back(cursor_.rest()));
+        while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
+        return lines;
+    }
+
+    bool atBlockWord() const {
+        const std::string_view rest = cursor_.rest();
+        const std::size_t start = rest.find_first_not_of(" \t;");
+        const char first = cursor_.peek(start);
+        return first == ')' || (first == '.' && isLetter(cursor_.peek(start + 1)));
     }
 
     void selection(PrintBlock& block) {
@@ -138,6 +178,8 @@ private:
     int brackets_ = 0;
     int groups_ = 0;
     int selections_ = 0;
+    /// The search for template lines has already moved to the line of the next step.
+    bool lineEndPassed_ = false;
 };
 
 }  // namespace

@@ -30,7 +30,8 @@ struct PrintStep {
 ///  - an empty line or "$";
 ///  - steps on one line: ".pr(...)", ".co(...)" or ".pco(...)", each perhaps behind ".se(condition)";
 ///  - steps between "(" and ")", or on the lines between ".begin_print" and ".end_print".
-/// Nothing after an error: 374 for what is no step, 219 for a stray ".else" or ".end".
+/// In the last two forms a format may have template lines under it. Nothing after an error: 374 for what is no step,
+/// 219 for a stray ".else" or ".end", 368 for a template whose marks do not match its items.
 std::optional<PrintBlock> scanPrintBlock(ArgumentScanner& arguments, const FieldScope& scope, FormatContext& context);
 std::optional<PrintBlock> scanPrintBlock(ArgumentScanner& arguments, const FieldScope& scope);
 

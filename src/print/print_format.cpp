@@ -5,8 +5,10 @@
 
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
+#include "runtime/messages.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
+#include "screen/channels.h"
 #include "screen/translation.h"
 #include "tables/query/condition/condition_list.h"
 #include "tables/query/expression/operands.h"
@@ -55,6 +57,23 @@ void applyParameters(const Parameters& given, PrintEntry& entry) {
     if (given.column) entry.column = std::clamp(*given.column, 0, kLongestRun);
 }
 
+/// An item's word with the parameters that it was given, each behind its label.
+std::string describeItem(std::string word, const Parameters& given) {
+    constexpr int kItemMessage = 199;
+    constexpr std::size_t kWordWidth = 12;
+    static constexpr int kValueWidth = 5;
+    const auto shown = [](std::optional<int> value) {
+        return value ? intToDec(*value, kValueWidth) : std::string(kValueWidth, ' ');
+    };
+    const auto code =
+        given.width || given.letterCode != 0 ? std::optional(given.letterCode + given.width.value_or(0)) : std::nullopt;
+    const auto& both = given.placesAndStart;
+    word.resize(std::max(word.size(), kWordWidth), ' ');
+    return msgTextPadded(kItemMessage) + word + " ODD" + shown(given.separator) + " FOR" + shown(code) +
+           shown(both ? std::optional(*both / 100) : both) + ".D.M POS" +
+           shown(both ? std::optional(*both % 100) : both) + fromUtf8(" DÉLKA") + shown(given.length);
+}
+
 PrintEntry textEntry(std::string text, std::uint16_t separator = 0) {
     return {.kind = Kind::Text, .item = {.separator = separator}, .text = std::move(text)};
 }
@@ -89,7 +108,7 @@ private:
             if (depth > 0 && cursor_.at(".se(")) {
                 readGroupCondition(group);
             } else if (!readGroup(group.members, depth)) {
-                readItem(group.members);
+                readEchoedItem(group.members);
                 cursor_.skipBlanks();
                 if (!aborted() && !atItemEnd()) rejectAnswer(Error::BadSeparator);
             }
@@ -123,6 +142,14 @@ private:
         if (auto condition = evalSelectCondition(cursor_.arguments(), scope_)) {
             group.takes = [test = std::move(*condition)](RecordView node) { return evalRecordConditions(node, test); };
         }
+    }
+
+    void readEchoedItem(PrintFormat& format) {
+        const std::string word(wordAhead());
+        lastGiven_ = {};
+        readItem(format);
+        if (context_.echoChannel != channel::kNone && !aborted())
+            deviceWriteN(context_.echoChannel, trimRight(describeItem(word, lastGiven_)));
     }
 
     void readItem(PrintFormat& format) {
@@ -244,6 +271,7 @@ private:
         item.widthCode = item.widthCode < 0 && item.holdsText() ? -item.widthCode : item.widthCode;
         format.push_back({.item = std::move(item)});
         applyParameters(given, format.back());
+        lastGiven_ = given;
     }
 
     void readField(PrintFormat& format) {
@@ -344,6 +372,7 @@ private:
         if (spare > 0) text.append(static_cast<std::size_t>(spare), ' ');
         format.push_back(textEntry(std::move(text), separator));
         applyParameters({.separator = given.separator, .column = given.column}, format.back());
+        lastGiven_ = given;
     }
 
     std::string readTrimmedText() {
@@ -421,10 +450,9 @@ private:
 
     /// xa: on paper its text, without the marks of the positions that a form lets the user pick.
     void readSelection(PrintFormat& format) {
-        constexpr char kFieldMark = '\xDD';
         const Parameters given = readColonParameters();
         std::string text = readTrimmedText();
-        std::erase(text, kFieldMark);
+        std::erase(text, context_.fieldMark);
         addText(format, std::move(text), kBlankSeparator, given);
     }
 
@@ -469,6 +497,7 @@ private:
     FormatContext& context_;
     bool reduced_ = false;
     int lastLevel_ = 0;
+    Parameters lastGiven_;
 };
 
 }  // namespace

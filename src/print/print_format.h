@@ -22,6 +22,11 @@ struct FormatContext {
     /// May put something else in the place of a field that a format names.
     std::function<ItemDescriptor(const ItemDescriptor&)> substitute;
 
+    /// Places an item in a template line.
+    char fieldMark = '\xDD';
+    /// Each item is shown on this channel as it was understood; 0: on none.
+    int echoChannel = 0;
+
     /// The tags of "xt+n" and "xt-n", from 1.
     std::vector<std::string> tags;
     std::vector<std::string> openTags;

@@ -3,8 +3,10 @@
 // Channel 6, the printer. Each thread has one job at a time, which lasts from its first byte to finishCommand and goes
 // to the device that the utility's output options ask for.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "screen/channels.h"
@@ -49,6 +51,9 @@ struct ReportState {
     bool hasLines = false;
     bool ejectsLastPage = true;
     bool brokenOff = false;  ///< by the user
+    bool stopped = false;    ///< by a step key, which may leave the output as far as it got
+    /// The records that a report or listing has taken; nothing for other utilities.
+    std::optional<std::int64_t> recordCount;
 };
 ReportState& reportState();
 

@@ -1,5 +1,6 @@
 #include "print/step_mode.h"
 
+#include "print/print_job.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "screen/input.h"
@@ -16,7 +17,9 @@ bool StepMode::stepModeKey() {
         key_ = toUpperCz(takePendingEvent());
     }
     if (key_ == 'S' || key_ == 'Q') stepping_ = key_ == 'S';
-    return key_ == 'C' || key_ == key::kEscape;
+    const bool stops = key_ == 'C' || key_ == key::kEscape;
+    reportState().stopped |= stops;
+    return stops;
 }
 
 }  // namespace tuvak::inline print

@@ -8,9 +8,6 @@
 namespace tuvak::inline print {
 namespace {
 
-/// The number that follows UTF-8 among the targets of "q5".
-constexpr CodePage kUtf16 = codePageOf(8);
-
 /// The tag that expandCodeTags turns back into this attribute code; none for the codes that reset the printer.
 std::string markerOf(std::string_view code) {
     constexpr int kUserColourBit = 0x80;
@@ -36,18 +33,9 @@ public:
     explicit TextPrintFile(OutputOptions& options)
         : file_(options.file),
           writesMarkers_(options.destination != OutputDestination::FileOnly),
-          from_(codePageOf(options.printQuality / 10)),
-          to_(codePageOf(options.printQuality % 10)) {}
+          recoding_(options.recoding) {}
 
-    bool write(std::string_view text) override {
-        const std::string plain = withMarkers(text);
-        if (from_ == to_ || file_.encoding != TextEncoding::Bytes)
-            return fileBlockWriteText(file_, plain, LineEnd::Omit);
-        if (to_ != kUtf16) return fileBlockWriteText(file_, encodeTextCodePage(plain, from_, to_), LineEnd::Omit);
-        // By way of UTF-8, which keeps form feeds.
-        const std::u16string wide = (file_.position == 0 ? u"\uFEFF" : u"") + utf8ToUtf16(textToUtf8(plain, from_));
-        return fileBlockWriteText(file_, utf16ToBytes(wide), LineEnd::Omit);
-    }
+    bool write(std::string_view text) override { return writeRecoded(file_, withMarkers(text), recoding_); }
 
 private:
     std::string withMarkers(std::string_view text) const {
@@ -69,11 +57,20 @@ private:
 
     FileBlock& file_;
     bool writesMarkers_;
-    CodePage from_;
-    CodePage to_;
+    Recoding recoding_;
 };
 
 }  // namespace
+
+bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding) {
+    const auto [from, to] = recoding;
+    if (!recoding.converts() || file.encoding != TextEncoding::Bytes)
+        return fileBlockWriteText(file, text, LineEnd::Omit);
+    if (to != Recoding::kUtf16) return fileBlockWriteText(file, encodeTextCodePage(text, from, to), LineEnd::Omit);
+    // By way of UTF-8, which keeps form feeds.
+    const std::u16string wide = (file.position == 0 ? u"\uFEFF" : u"") + utf8ToUtf16(textToUtf8(text, from));
+    return fileBlockWriteText(file, utf16ToBytes(wide), LineEnd::Omit);
+}
 
 std::unique_ptr<PrintDevice> openTextPrintFile(OutputOptions& options) {
     return std::make_unique<TextPrintFile>(options);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "interp/output_options.h"
 #include "print/print_job.h"
 
 namespace tuvak::inline print {
@@ -9,5 +10,8 @@ namespace tuvak::inline print {
 /// The device that writes the text itself into the open file of `options`, which must outlive it. Colours become
 /// markers such as "<107>", except with "so"; "q5" converts the code page.
 std::unique_ptr<PrintDevice> openTextPrintFile(OutputOptions& options);
+
+/// Writes a text with its line ends, converted. A file whose byte-order mark tells its encoding stays in that.
+bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding);
 
 }  // namespace tuvak::inline print

@@ -72,6 +72,13 @@ void spool(Utility utility, ParameterSource& parameters) {
     if (!aborted()) addToThreadScript({text + "%\r\n", std::move(job)});
 }
 
+/// Tells the program how many records a report took, and whether the user stopped it.
+void publishReport(Variables& variables, const ReportState& report) {
+    if (!report.recordCount) return;
+    variables.setNumber(SystemVariable::Strlen, *report.recordCount);
+    variables.setFlag(SystemVariable::Eof, report.brokenOff || report.stopped);
+}
+
 void runWithResult(InterpreterContext& context, Utility utility, ParameterSource& parameters, Answers answers) {
     if (context.threadNumber == kMainThreadNumber && answers == Answers::Given && threadScriptIsOpen()) {
         return spool(utility, parameters);
@@ -172,6 +179,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
 
     if (outermost) setParameterListFromRegisters();
     if (runState().status == RunStatus::DialogueEnded) runState().status = RunStatus::Running;
+    if (context.threadNumber == kMainThreadNumber) publishReport(context.variables, reportState());
     finishCommand();
     return !aborted();
 }

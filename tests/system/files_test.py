@@ -83,6 +83,21 @@ class Zip(FilesTest):
         self.succeed("pip s.zip=in\\*.txt/tr/cm:heslo\npip plain.zip=s.zip/dt:heslo")
         self.assertEqual(self.get("plain.zip"), self.get("x.zip"))
 
+    def test_the_usual_archivers_agree_with_us(self):
+        files = {"in/a.txt": TEXT.encode(), "in/empty.txt": b"", "in/sub/b.txt": b"b"}
+        for name, data in files.items():
+            self.put(name, data)
+        subprocess.check_call(["zip", "-qr", "theirs.zip", "in"], cwd=self.dir)
+        self.succeed("pip out\\=theirs.zip/dc\npip ours.zip=in\\*.txt/cm/tr")
+        for name, data in files.items():
+            self.assert_restored("out/" + name, data)
+        subprocess.check_call(["unzip", "-tqq", "ours.zip"], cwd=self.dir)
+        theirs = subprocess.check_output(["unzip", "-lqq", "theirs.zip"], cwd=self.dir, text=True)
+        ours = self.output_of("pip theirs.zip/df\nbye\n")
+        for size, _, _, name in map(str.split, theirs.splitlines()):
+            if not name.endswith("/"):
+                self.assertRegex(ours, rf"\b{size} B 04.03.2021 05:06:08 {name}\n")
+
     def foreign_archive(self, members, streamed=False):
         class Pipe(io.BytesIO):
             def seek(self, *_):

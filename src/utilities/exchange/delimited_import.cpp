@@ -4,6 +4,7 @@
 #include <map>
 
 #include "interp/line_source.h"
+#include "interp/output_options.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
@@ -260,7 +261,14 @@ std::optional<std::string> readDelimitedFile(const std::string& name) {
         return std::nullopt;
     }
     auto bytes = fileBlockReadBytes(file, file.textStart, file.end - file.textStart);
-    return bytes ? std::optional(decodeSourceBytes(std::move(*bytes), file)) : std::nullopt;
+    if (!bytes) return std::nullopt;
+    // A byte-order mark knows better than the option.
+    if (const Recoding& recoding = outputOptions().recoding; file.encoding == TextEncoding::Bytes) {
+        file.encoding = recoding.sourceEncoding();
+        if (file.encoding == TextEncoding::Bytes && recoding.converts())
+            return encodeTextCodePage(*bytes, recoding.from, recoding.to);
+    }
+    return decodeSourceBytes(std::move(*bytes), file);
 }
 
 }  // namespace

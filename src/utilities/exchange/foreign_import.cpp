@@ -1,4 +1,5 @@
 #include "interp/line_source.h"
+#include "interp/output_options.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
@@ -28,6 +29,12 @@ bool readOptionalOptions(InterpreterContext& context, Options& options) {
     return isList ? parseOptions(context, options) : !aborted();
 }
 
+void setCodePage(Layout& description, int codePage) {
+    auto definition = std::make_shared<RelationDefinition>(*description.definition);
+    setDefinitionCodePage(*definition, codePage);
+    description.definition = std::move(definition);
+}
+
 /// The bare records of a file that is no table of ours.
 class ForeignRecords {
 public:
@@ -39,7 +46,16 @@ public:
             reportFileErrorByName(name, Error::FileNotFound);
             return false;
         }
-        return asLines_ || !endsWithNoCase(name, ".dbf") || skipDbfHeader(description);
+        if (!asLines_ && endsWithNoCase(name, ".dbf") && !skipDbfHeader(description)) return false;
+        if (const Recoding& recoding = outputOptions().recoding;
+            recoding.converts() && file_.encoding == TextEncoding::Bytes) {
+            if (recoding.sourceEncoding() == TextEncoding::Bytes) {
+                setCodePage(description, static_cast<int>(recoding.from));
+            } else if (asLines_) {
+                file_.encoding = recoding.sourceEncoding();
+            }
+        }
+        return true;
     }
 
     bool next(Record& record) {
@@ -71,9 +87,7 @@ private:
             reportFileError(file_, Error::BadRecordStructure);
             return false;
         }
-        auto definition = std::make_shared<RelationDefinition>(*description.definition);
-        setDefinitionCodePage(*definition, own->codePage);
-        description.definition = std::move(definition);
+        setCodePage(description, own->codePage);
         file_.position = head->headerBytes;
         isDbf_ = true;
         return true;

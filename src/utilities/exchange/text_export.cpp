@@ -2,10 +2,12 @@
 
 #include "interp/options.h"
 #include "print/print_block.h"
+#include "print/text_print_file.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/number_text.h"
+#include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/values/value_text.h"
 #include "utilities/exchange/exchange.h"
@@ -117,7 +119,7 @@ public:
             deviceWriteN(testChannel_, kRuler);
             deviceWriteN(testChannel_, line);
         }
-        fileBlockWriteText(file_, line);
+        writeRecoded(file_, std::string(line) + settings().files.lineEnd, outputOptions().recoding);
     }
 
     void write(std::string_view text, LineBreak how) {

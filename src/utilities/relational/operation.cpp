@@ -6,6 +6,7 @@
 #include "screen/attention.h"
 #include "screen/progress.h"
 #include "tables/query/expression/record_expression.h"
+#include "tables/query/expression/registers.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/storage/open_table.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::string_view kOptionCodes = "%%%%%%%%%%%%%%%%%%dczucszkntct";
 constexpr Question kOperatedQuestion{"Relace? ",
                                      "<specifikace virtuální relace>                      ? pouze kontrola syntaxe"};
+constexpr int kRecordNumberSlot = 1;
 
 bool runOver(const ItemProgram& operation, Record& record, Record& before) {
     before = record;
@@ -36,6 +38,7 @@ std::vector<RecordNumber> orderOfTree(Table& table) {
 bool changeRecord(Layout& relation, RecordNumber number, const ItemProgram& operation, Record& record, Record& before) {
     Table& table = *relation.table;
     const TableLock lock(table, number);
+    workRegisters().slots[kRecordNumberSlot] = number;
     if (!lock || !wasRead(table.read(number, record)) || !fetchLinkedChain(relation, record) ||
         !runOver(operation, record, before)) {
         return false;

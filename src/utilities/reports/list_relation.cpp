@@ -202,6 +202,7 @@ std::unique_ptr<ListingWriter> makeWriter(const ColumnListing& listing, const Op
     if (isExport || options.has("ns")) page.length = 0;
     if (isExport || options.has("ns")) page.furniture = Furniture::None;
     if (isExport || options.value("ns") == 2) page.paging = Paging::Plain;
+    if (options.has("tf") && !isExport) return makeTextWriter(listing, std::move(page), {.marksColumns = true});
     const char separator = options.value("tb") > 1         ? static_cast<char>(options.value("tb"))
                            : isExport || options.has("tb") ? '\t'
                                                            : ' ';

@@ -46,6 +46,8 @@ struct TextForm {
     char separator = ' ';
     /// For another program to read: values are not padded, and the count is left out.
     bool isExport = false;
+    /// Each heading begins with the switch that tells a device the kind of its column.
+    bool marksColumns = false;
 };
 
 struct MarkupForm {

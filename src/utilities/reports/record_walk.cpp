@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "print/print_job.h"
 #include "runtime/run_state.h"
 
 namespace tuvak::inline utilities {
@@ -13,10 +14,12 @@ void forEachSelected(RelationReader& reader, const RecordSelection& selection,
     const auto isMet = [&](const ConditionList& condition) {
         return evalRecordConditions(RecordView(record), condition);
     };
+    std::int64_t& count = reportState().recordCount.emplace(0);
     while (reader.next()) {
         if (selection.programFirst) runItemProgram(selection.program, record);
         if (!std::ranges::all_of(selection.conditions, isMet)) continue;
         if (!selection.programFirst) runItemProgram(selection.program, record);
+        ++count;
         if (aborted() || !take(record)) return;
     }
 }

@@ -12,6 +12,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_ranges.h"
 #include "runtime/messages.h"
+#include "runtime/number_text.h"
 #include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/query/fields/field_part.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kProgramHelp = "<podmíněný aritmetický blok>";
 constexpr Question kPageLengthQuestion{"Řádků na stránce? ", ""};
 constexpr Question kPageBlockQuestion{"PTB pro nadpis stránky? ", kBlockHelp};
 constexpr int kDateMessage = 123;
+constexpr int kMemoryMessage = 136;
 constexpr int kMostKeys = 97;
 
 /// The date of the title comes from the file "datum.dat" or else from the keyboard.
@@ -66,6 +68,12 @@ public:
           report_(reportChannel(!options.has("lp"))) {}
 
     std::optional<Report> ask() {
+        std::optional<EchoedAnswers> echo;
+        if (options_.has("zk")) {
+            echo.emplace(context_.arguments);
+            formats_.echoChannel = -channel::kScreen;
+        }
+        if (options_.value("zn") > 1) formats_.fieldMark = static_cast<char>(options_.value("zn"));
         if (options_.has("vi")) askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_);
         if (options_.value("tg") % 2 != 0) formats_.tags = splitQuoted(askLine(context_, Question{}).value_or(""));
         askPage();
@@ -214,6 +222,14 @@ private:
     Report report_;
 };
 
+/// The words that the report keeps while it runs: the record and the one before it, and the sums of each level.
+void tellMemoryNeeded(const Report& report, const Layout& relation) {
+    constexpr int kNumberWidth = 8;
+    const std::size_t bytes =
+        2 * newJoinedRecord(relation).size() + report.levels.size() * report.summed.size() * sizeof(NumericValue);
+    deviceWriteN(-channel::kScreen, msgText(kMemoryMessage) + intToDec(std::int64_t(bytes / 2), kNumberWidth));
+}
+
 }  // namespace
 
 void reportGeneratorUtility(InterpreterContext& context) {
@@ -222,6 +238,7 @@ void reportGeneratorUtility(InterpreterContext& context) {
     if (!relation || !parseOptions(context, options)) return;
     const std::optional<Report> report = ReportDialogue(context, *relation, options).ask();
     if (!report) return;
+    if (options.has("zk")) tellMemoryNeeded(*report, *relation);
 
     std::optional<ScopedValue<char>> decimalComma;
     if (options.value("ex") % 2 != 0) decimalComma.emplace(settings().numbers.decimalPoint, ',');

@@ -37,6 +37,12 @@ std::optional<std::string> askRawLine(InterpreterContext& context, const Questio
     });
 }
 
+std::optional<std::string> EchoedAnswers::readArgumentLine() {
+    std::optional<std::string> answer = source_.readArgumentLine();
+    if (answer && !answersAreTyped()) deviceWriteN(-channel::kScreen, *answer);
+    return answer;
+}
+
 TerminalAnswers::TerminalAnswers(InterpreterContext& context)
     : keyboard_(terminalSource()),
       scanner_(context.arguments, ArgumentScanner()),

@@ -17,6 +17,24 @@ ConditionList askSelectionCondition(InterpreterContext& context, const FieldScop
 /// With its leading blanks. Nothing when the answers have run out.
 std::optional<std::string> askRawLine(InterpreterContext& context, const Question& question);
 
+/// While it lives the answers that are not typed are shown as they are read.
+class EchoedAnswers final : public ParameterSource {
+public:
+    explicit EchoedAnswers(ArgumentScanner& scanner) : scanner_(scanner), source_(*scanner.source()) {
+        scanner_.setSource(this);
+    }
+    EchoedAnswers(const EchoedAnswers&) = delete;
+    EchoedAnswers& operator=(const EchoedAnswers&) = delete;
+    ~EchoedAnswers() override { scanner_.setSource(&source_); }
+
+    std::optional<std::string> readArgumentLine() override;
+    bool ended() const override { return source_.ended(); }
+
+private:
+    ArgumentScanner& scanner_;
+    ParameterSource& source_;
+};
+
 /// While it lives the questions are shown and answered at the keyboard, wherever the other answers come from.
 class TerminalAnswers {
 public:

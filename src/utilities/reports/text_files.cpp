@@ -6,6 +6,7 @@
 #include "interp/dialogue.h"
 #include "interp/line_source.h"
 #include "interp/options.h"
+#include "interp/program/program_reader.h"
 #include "print/paged_output.h"
 #include "print/print_job.h"
 #include "print/step_mode.h"
@@ -29,12 +30,22 @@ constexpr std::string_view kOptionCodes = "1122334455vskbtbbiprkar2cehsig";
 constexpr Question kListQuestion{"Zdrojový soubor: ", "<jméno zdrojového souboru s příponou>"};
 constexpr Question kTypeQuestion{"Zdrojový soubor: ",
                                  "<jméno zdrojového souboru>        povolena hvězdičková konvence  např. *.txt"};
+constexpr int kOptionsHint = 157;
+constexpr int kEndHint = 158;
+constexpr int kRunningHint = 163;
 constexpr int kTitleMessage = 233;
 constexpr int kNumberedLinesBit = 2;
 constexpr std::string_view kFormFeed = "\f";
 
 /// A program that is open to all may be run, but its text is not for reading.
 bool isProtected(const FileBlock& file) { return file.accessCode == settings().files.openToAllCode; }
+
+/// Reminds whoever types the answers of the keys or options at hand.
+void showHint(int message) {
+    if (!answersAreTyped()) return;
+    deviceWrite(channel::kMessage, {});
+    deviceWrite(channel::kMessage, msgText(message));
+}
 
 /// A form feed is a line of its own.
 std::vector<std::string> readLines(FileBlock& file) {
@@ -45,6 +56,27 @@ std::vector<std::string> readLines(FileBlock& file) {
             line.erase(0, 1);
         }
         lines.push_back(line);
+    }
+    return lines;
+}
+
+/// The lines of a program as a run would get them now: directives obeyed, and included files in their places.
+std::vector<std::string> readPreprocessedLines(InterpreterContext& context, FileBlock& file) {
+    DefinedNames defined = context.flow ? context.flow->definedNames : DefinedNames();
+    FlowState flow(context);
+    flow.definedNames = std::move(defined);
+    flow.inclusionAllowed = true;
+    flow.cursor.text = std::make_shared<ProgramText>(file.name(), readLines(file));
+
+    std::vector<std::string> lines;
+    std::shared_ptr<ProgramText> text = flow.cursor.text;
+    bool hidden = false;
+    while (const ProgramLine* line = readPhysicalLine(context, ReadPurpose::Skip)) {
+        if (std::exchange(text, flow.cursor.text) != flow.cursor.text) {
+            FileBlock included;
+            hidden = flow.cursor.outer && (!fileBlockOpen(included, text->name()) || isProtected(included));
+        }
+        if (!hidden) lines.push_back(line->text);
     }
     return lines;
 }
@@ -65,12 +97,13 @@ std::string makeControlLineVisible(std::string line) {
 
 class FileListing {
 public:
-    FileListing(const Options& options, FileBlock& file)
-        : options_(options), lines_(readLines(file)), output_(layoutFor(file)), steps_(!options.has("ce")) {}
+    FileListing(const Options& options, const FileBlock& file, std::vector<std::string> lines)
+        : options_(options), lines_(std::move(lines)), output_(layoutFor(file)), steps_(!options.has("ce")) {}
 
     /// False when the user wants no further file either.
     bool run() {
         const bool shows = !options_.has("ce");
+        if (!shows) showHint(kRunningHint);
         while (next_ < lines_.size() && !aborted() && !output_.isPastLastPage()) {
             const std::size_t index = next_++;
             if (shows && lines_[index] != kFormFeed)
@@ -113,11 +146,8 @@ private:
 
     void showKeys() {
         enum Message { kStepPrinting = 159, kStepSilent, kRunSilent, kRunPrinting };
-        if (!answersAreTyped()) return;
-        const int message =
-            steps_.isStepping() ? (printing_ ? kStepPrinting : kStepSilent) : (printing_ ? kRunPrinting : kRunSilent);
-        deviceWrite(channel::kMessage, {});
-        deviceWrite(channel::kMessage, msgText(message));
+        showHint(steps_.isStepping() ? (printing_ ? kStepPrinting : kStepSilent)
+                                     : (printing_ ? kRunPrinting : kRunSilent));
     }
 
     void obey(KeyCode code) {
@@ -185,15 +215,18 @@ bool typeFile(FileBlock& file) {
 
 void printTextFileUtility(InterpreterContext& context) {
     Options options(kOptionCodes);
+    showHint(kOptionsHint);
     if (!parseOptions(context, options)) return;
     if ((options.value("pr") & kNumberedLinesBit) != 0) options.set("hs");
     std::string name;
-    for (FileBlock file; askForFile(context, kListQuestion, name, file);) {
+    showHint(kEndHint);
+    for (FileBlock file; askForFile(context, kListQuestion, name, file); showHint(kEndHint)) {
         if (options.has("bi")) {
             printRaw(file);
-        } else if (!FileListing(options, file).run()) {
-            return;
+            continue;
         }
+        std::vector<std::string> lines = options.has("pr") ? readPreprocessedLines(context, file) : readLines(file);
+        if (!FileListing(options, file, std::move(lines)).run()) return;
     }
 }
 

@@ -12,6 +12,9 @@ namespace {
 constexpr int kNarrowestPage = 55;
 constexpr int kPrintedMessage = 142;
 constexpr int kCountWidth = 8;
+constexpr char kTextColumnMark = 20;
+constexpr char kNumberColumnMark = 22;
+constexpr char kMarkedRule = '\xF8';
 
 class TextWriter final : public ListingWriter {
 public:
@@ -31,8 +34,8 @@ public:
 
     void writeSubtotal(const Cells& cells, int depth) override {
         constexpr int kRuleKinds = '-' - '!';
-        if (!form_.isExport)
-            output_.outputLine(std::string(ruleWidth_, static_cast<char>('-' - std::min(depth, kRuleKinds))));
+        const char rule = form_.marksColumns ? kMarkedRule : static_cast<char>('-' - std::min(depth, kRuleKinds));
+        if (!form_.isExport) output_.outputLine(std::string(ruleWidth_, rule));
         for (const std::string& text : layOut(cells)) output_.outputLine(text);
         if (!form_.isExport) output_.outputBlankLines(2);
     }
@@ -49,7 +52,10 @@ public:
 private:
     PageLayout withHeadings(PageLayout page) {
         Cells headings;
-        for (const ListingColumn& column : listing_.columns) headings.push_back(column.heading);
+        for (const ListingColumn& column : listing_.columns) {
+            const char mark = column.isNumeric() ? kNumberColumnMark : kTextColumnMark;
+            headings.push_back(form_.marksColumns ? mark + column.heading : column.heading);
+        }
         page.headings = layOut(headings, Padding::ToTheEnd);
         for (const std::string& line : page.headings) ruleWidth_ = std::max(ruleWidth_, displayWidth(line));
         page.width = std::max({page.width, kNarrowestPage, static_cast<int>(ruleWidth_)});
