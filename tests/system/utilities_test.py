@@ -92,6 +92,24 @@ class Export(UtilitiesTest):
             self.run_utility("cmt", f"q5:{digit}1.", "in.txt", 'cizi"', "zak", ";", ".co()")
             self.assertEqual(self.column("zak", "jmeno"), ["jmeno", "žluťák"], encoding)
 
+    def test_digits_and_words_of_a_foreign_record_are_converted(self):
+        self.write("cizi.rsc", "cizi\njmeno re 2\ncastka bc 3/1\nznak zn\nfill re 2\npocet cc\nsuma bs 3\n$\n")
+        self.run_utility("cob", "cizi")
+        self.make("cil", ["jmeno re 2", "castka dd 6 2", "pocet dd 6 0", "suma dd 6 0"], [])
+        (self.dir / "in.dat").write_bytes(b"ab" + b"\x21\x03" + b"--" + b"\x01\x02" + b"\x54\xd6")
+        self.run_utility("cmt", "in.dat", "cizi", "cil", ";", ".co()")
+        self.assertEqual([self.column("cil", field) for field in ["jmeno", "castka", "pocet", "suma"]],
+                         [["ab"], ["12.30"], ["513"], ["-456"]])
+
+    def test_a_format_prints_the_chosen_occurrences_of_a_group(self):
+        self.write("mesto.rsd", "mesto!\nmesto re 6\nlide*\n  jmeno re 8\n  castka dd 6 2\n$\n")
+        self.run_utility("cpo", "mesto")
+        self.run_utility("sum", ".", "zak", "(mesto(re:6)) mesta", "mesto.", "", "")
+        self.run_utility("ins", "im,sk:2.", "mesta", "zak", "mesto", "mesto.", "lide", "")
+        self.run_utility("zmt", "ds,q5:18.", "out.txt", "mesto", ".co()", ";",
+                         ".pr(mesto;lide(.se(castka>3.00);jmeno /;);xz r;)")
+        self.assertEqual((self.dir / "out.txt").read_text(), "Brno hora/\nCheb čaj/ivan/\n")
+
     def test_column_marks_stand_before_the_headings(self):
         self.run_utility("opt", "so,ns,tf. out.txt", "zak", "jmeno castka+ en", "", ";")
         self.assertRegex((self.dir / "out.txt").read_bytes(), rb"(?s)\x14jmeno +\x16castka\r\n.*\xf8{15}")
@@ -124,6 +142,14 @@ class Sums(UtilitiesTest):
         for options, sums in [(".", ["1.50", "12.00"]), ("vm.", ["21.50", "12.00"])]:
             self.run_utility("sum", options, "zak", "souc", "mesto.", "castka!", "")
             self.assertEqual(self.column("souc", "castka"), sums)
+
+    def test_a_join_can_keep_the_stamps_of_its_records(self):
+        self.write("psc.rsd", "psc~\nmesto re 6\n$\n")
+        self.write("spoj.rsd", "spoj~\nmesto re 6\njmeno re 8\n$\n")
+        self.output_of('%cpo\npsc\n%\n%cpo\nspoj\n%\n$autor:="Eva"\n%zuz\nzak\npsc\n;\n.co()\n%\nbye\n')
+        for options, kept in [("zu.", True), (".", False)]:
+            self.run_utility("spo", options, "psc", "zak", "spoj", "mesto.", "", "", "")
+            self.assertEqual(self.column("spoj", "#au") == ["EVA"] * 5, kept)
 
     def test_an_operation_in_place_knows_the_number_of_its_record(self):
         self.run_utility("ari", "nt.", "zak", ".co(castka=q1)")
