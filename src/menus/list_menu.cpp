@@ -22,7 +22,7 @@ constexpr std::size_t kLongestSearch = 132;
 constexpr int kTooHighText = 220;
 constexpr std::size_t kTooHighNumberAt = 12;
 constexpr int kTooHighNumberWidth = 4;
-constexpr auto kMenuTooHigh = static_cast<Error>(112);
+constexpr Error kMenuTooHigh = Error::SignWithoutNumber;
 
 enum class Step { GoOn, End, Leave };
 

@@ -21,7 +21,7 @@ namespace tuvak::inline commands {
 namespace {
 
 constexpr int kHighestMenuNumber = 20;
-constexpr auto kNoSuchWindow = static_cast<Error>(88);
+constexpr Error kNoSuchWindow = Error::PrintFailed;
 
 enum class MenuKind { Plain, Numbered, Popup };
 
