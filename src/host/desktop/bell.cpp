@@ -1,8 +1,9 @@
 // A file of its own: the window system's headers define macros that clash with our names.
 #include "host/desktop/bell.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
+
+#include "host/desktop/sdl_library.h"
 
 namespace tuvak::host {
 
@@ -10,15 +11,15 @@ void ringBell(SDL_Window* window) {
 #ifdef SDL_VIDEO_DRIVER_X11
     SDL_SysWMinfo system;
     SDL_VERSION(&system.version);
-    if (SDL_GetWindowWMInfo(window, &system) && system.subsystem == SDL_SYSWM_X11) {
-        static void* const library = SDL_LoadObject("libX11.so.6");
-        if (void* const bell = library ? SDL_LoadFunction(library, "XBell") : nullptr) {
+    if (sdl().SDL_GetWindowWMInfo(window, &system) && system.subsystem == SDL_SYSWM_X11) {
+        static void* const library = sdl().SDL_LoadObject("libX11.so.6");
+        if (void* const bell = library ? sdl().SDL_LoadFunction(library, "XBell") : nullptr) {
             reinterpret_cast<decltype(&XBell)>(bell)(system.info.x11.display, 0);
             return;
         }
     }
 #endif
-    SDL_FlashWindow(window, SDL_FLASH_BRIEFLY);
+    sdl().SDL_FlashWindow(window, SDL_FLASH_BRIEFLY);
 }
 
 }  // namespace tuvak::host

@@ -60,9 +60,9 @@ class DesktopDisplay final : public Display {
 public:
     explicit DesktopDisplay(InputSink& sink) : sink_(sink) {
         SDL_Rect bounds{};
-        SDL_GetDisplayBounds(0, &bounds);
+        sdl().SDL_GetDisplayBounds(0, &bounds);
         desktopSize_ = {bounds.h, bounds.w};
-        SDL_GetDisplayUsableBounds(0, &bounds);
+        sdl().SDL_GetDisplayUsableBounds(0, &bounds);
         workArea_ = {bounds.y, bounds.x, bounds.h, bounds.w};
         addWindow(kMainWindow);
     }
@@ -70,7 +70,7 @@ public:
     ~DesktopDisplay() override {
         windows_.clear();
         cursors_.clear();
-        SDL_Quit();
+        sdl().SDL_Quit();
     }
 
     bool hasWindows() const override { return true; }
@@ -78,7 +78,7 @@ public:
     void run() override {
         while (!quitting_) {
             SDL_Event event;
-            for (bool more = nextEvent(event); more; more = SDL_PollEvent(&event) != 0) dispatch(event);
+            for (bool more = nextEvent(event); more; more = sdl().SDL_PollEvent(&event) != 0) dispatch(event);
             runTasks();
             if (Clock::now() >= lastFrame_ + kFrameInterval) {
                 showFrame();
@@ -114,7 +114,7 @@ public:
             if (!windows_.contains(id) || id == kMainWindow) return false;
             windows_.at(id).dismissDialogs();
             windows_.erase(id);
-            if (SDL_Window* next = frontWindow().handle()) SDL_RaiseWindow(next);
+            if (SDL_Window* next = frontWindow().handle()) sdl().SDL_RaiseWindow(next);
             const std::lock_guard lock(mutex_);
             return staging_.erase(id) > 0;
         });
@@ -190,7 +190,7 @@ public:
 
     std::string clipboardText() override {
         return call<std::string>([] {
-            const SdlText text(SDL_GetClipboardText());
+            const SdlText text(sdl().SDL_GetClipboardText());
             return std::string(text ? text.get() : "");
         });
     }
@@ -199,7 +199,7 @@ public:
         post([this, copy = std::string(text)] {
             // The clipboard belongs to a window, so one must exist.
             takeStaged();
-            SDL_SetClipboardText(copy.c_str());
+            sdl().SDL_SetClipboardText(copy.c_str());
         });
     }
 
@@ -216,7 +216,7 @@ private:
     void wakeLoop(bool& alreadyAsked) {
         if (std::exchange(alreadyAsked, true)) return;
         SDL_Event event{.type = SDL_USEREVENT};
-        SDL_PushEvent(&event);
+        sdl().SDL_PushEvent(&event);
     }
 
     void post(std::function<void()> task) {
@@ -271,15 +271,15 @@ private:
     DesktopWindow& frontWindow() { return windows_.rbegin()->second; }
 
     bool nextEvent(SDL_Event& event) const {
-        if (!nextRefresh_) return SDL_WaitEvent(&event) != 0;
+        if (!nextRefresh_) return sdl().SDL_WaitEvent(&event) != 0;
         const auto patience =
             std::max(std::chrono::ceil<milliseconds>(*nextRefresh_ - Clock::now()), milliseconds::zero());
-        return SDL_WaitEventTimeout(&event, static_cast<int>(patience.count())) != 0;
+        return sdl().SDL_WaitEventTimeout(&event, static_cast<int>(patience.count())) != 0;
     }
 
     void dispatch(const SDL_Event& event) {
         if (event.type == SDL_QUIT) sink_.onTerminate();
-        SDL_Window* target = SDL_GetWindowFromID(windowOfEvent(event));
+        SDL_Window* target = sdl().SDL_GetWindowFromID(windowOfEvent(event));
         if (!target) return;
         for (auto& [id, window] : windows_) {
             if (window.handle() != target) continue;
@@ -316,10 +316,10 @@ private:
 
     void showPointerShape(PointerShape shape) {
         if (std::exchange(pointerShape_, shape) == shape) return;
-        SDL_ShowCursor(shape == PointerShape::Hidden ? SDL_DISABLE : SDL_ENABLE);
+        sdl().SDL_ShowCursor(shape == PointerShape::Hidden ? SDL_DISABLE : SDL_ENABLE);
         SdlCursor& cursor = cursors_[shape];
-        if (!cursor) cursor.reset(SDL_CreateSystemCursor(systemCursor(shape)));
-        SDL_SetCursor(cursor.get());
+        if (!cursor) cursor.reset(sdl().SDL_CreateSystemCursor(systemCursor(shape)));
+        sdl().SDL_SetCursor(cursor.get());
     }
 
     void showFrame() {
@@ -328,7 +328,8 @@ private:
         takeStaged();
         for (auto& [id, window] : windows_) {
             if (const auto next = window.refresh()) nextRefresh_ = std::min(*next, nextRefresh_.value_or(*next));
-            if (window.handle() && window.handle() == SDL_GetMouseFocus()) showPointerShape(window.pointerShape());
+            if (window.handle() && window.handle() == sdl().SDL_GetMouseFocus())
+                showPointerShape(window.pointerShape());
         }
     }
 
@@ -357,14 +358,15 @@ private:
 }  // namespace
 
 std::unique_ptr<Display> openDesktopDisplay(InputSink& sink) {
+    if (!sdl().loaded) return nullptr;
     // Without this SDL falls back to drivers that show nothing, where no key would ever come.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_getenv("DISPLAY") ? "0" : "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        SDL_Quit();
+    sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, sdl().SDL_getenv("DISPLAY") ? "0" : "1");
+    sdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (sdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
+        sdl().SDL_Quit();
         return nullptr;
     }
     return std::make_unique<DesktopDisplay>(sink);

@@ -22,7 +22,7 @@ void setWindowIcon(SDL_Window* window) {
     Image icon = makeImage({kWindowIconSize, kWindowIconSize}, theme::kAccent);
     Painter painter(icon);
     drawIcon(painter, Icon::Application, PixelRect::of(icon.size));
-    SDL_SetWindowIcon(window, surfaceOver(icon).get());
+    sdl().SDL_SetWindowIcon(window, surfaceOver(icon).get());
 }
 
 }  // namespace
@@ -46,34 +46,35 @@ void DesktopWindow::open(const WindowOptions& options) {
 
 void DesktopWindow::ensureOpen() {
     if (window_) return;
-    window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, contentSize_.width,
-                                   contentSize_.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    window_.reset(sdl().SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         contentSize_.width, contentSize_.height,
+                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (!window_) {
-        writeStandardError(std::string(SDL_GetError()) + '\n');
+        writeStandardError(std::string(sdl().SDL_GetError()) + '\n');
         return sink_.onTerminate();
     }
-    SDL_SetWindowMinimumSize(handle(), kSmallestWindow.width, kSmallestWindow.height);
+    sdl().SDL_SetWindowMinimumSize(handle(), kSmallestWindow.width, kSmallestWindow.height);
     setWindowIcon(handle());
     const ShowState wanted = std::exchange(state_, ShowState::Normal);
     resizeContent(contentSize_);
-    SDL_ShowWindow(handle());
+    sdl().SDL_ShowWindow(handle());
     if (wanted != ShowState::Normal) setShowState(wanted);
     setMovable(movable_);
 }
 
 void DesktopWindow::resizeContent(PixelSize size) {
     contentSize_ = size;
-    if (!window_ || (SDL_GetWindowFlags(handle()) & SDL_WINDOW_MAXIMIZED) != 0) return layOut();
+    if (!window_ || (sdl().SDL_GetWindowFlags(handle()) & SDL_WINDOW_MAXIMIZED) != 0) return layOut();
     const int width = std::min(size.width, workArea_.width);
     menu_.layOut({frame_.size.height, width});
     const int height = std::min(size.height + menu_.barHeight(), workArea_.height - kTitleBarHeight);
     const bool newWidth = width != frame_.size.width;
-    SDL_SetWindowSize(handle(), width, height);
+    sdl().SDL_SetWindowSize(handle(), width, height);
     if (position_) {
         moveTo(*position_);
     } else if (newWidth) {
-        SDL_SetWindowPosition(handle(), workArea_.left + (workArea_.width - width) / 2,
-                              workArea_.top + (workArea_.height + kTitleBarHeight - height) / 2);
+        sdl().SDL_SetWindowPosition(handle(), workArea_.left + (workArea_.width - width) / 2,
+                                    workArea_.top + (workArea_.height + kTitleBarHeight - height) / 2);
     }
     layOut();
 }
@@ -81,7 +82,7 @@ void DesktopWindow::resizeContent(PixelSize size) {
 void DesktopWindow::layOut() {
     if (!window_) return;
     PixelSize size;
-    SDL_GetWindowSize(handle(), &size.width, &size.height);
+    sdl().SDL_GetWindowSize(handle(), &size.width, &size.height);
     if (size != frame_.size) frame_ = makeImage(size);
     menu_.layOut(size);
     viewport_.setArea({menu_.barHeight(), 0, size.height - menu_.barHeight(), size.width});
@@ -101,7 +102,8 @@ void DesktopWindow::setTrayTip(std::string tip) {
 
 void DesktopWindow::applyTitle() {
     if (window_)
-        SDL_SetWindowTitle(handle(), (state_ == ShowState::Hidden && !trayTip_.empty() ? trayTip_ : title_).c_str());
+        sdl().SDL_SetWindowTitle(handle(),
+                                 (state_ == ShowState::Hidden && !trayTip_.empty() ? trayTip_ : title_).c_str());
 }
 
 void DesktopWindow::setShowState(ShowState state) {
@@ -109,10 +111,10 @@ void DesktopWindow::setShowState(ShowState state) {
     if (!window_) return;
     applyTitle();
     // There is no notification area that every desktop has, so the task bar takes its place.
-    if (state == ShowState::Minimised || state == ShowState::Hidden) return SDL_MinimizeWindow(handle());
-    if (state == ShowState::Normal || (SDL_GetWindowFlags(handle()) & SDL_WINDOW_MINIMIZED) != 0)
-        SDL_RestoreWindow(handle());
-    if (state == ShowState::Maximised) SDL_MaximizeWindow(handle());
+    if (state == ShowState::Minimised || state == ShowState::Hidden) return sdl().SDL_MinimizeWindow(handle());
+    if (state == ShowState::Normal || (sdl().SDL_GetWindowFlags(handle()) & SDL_WINDOW_MINIMIZED) != 0)
+        sdl().SDL_RestoreWindow(handle());
+    if (state == ShowState::Maximised) sdl().SDL_MaximizeWindow(handle());
 }
 
 void DesktopWindow::bringToUser() {
@@ -123,7 +125,7 @@ void DesktopWindow::bringToUser() {
 void DesktopWindow::moveTo(PixelPoint position) {
     position_ = position;
     if (!window_) return;
-    SDL_SetWindowPosition(handle(), position.x, position.y + kTitleBarHeight);
+    sdl().SDL_SetWindowPosition(handle(), position.x, position.y + kTitleBarHeight);
     setMovable(movable_);
 }
 
@@ -131,15 +133,15 @@ void DesktopWindow::setMovable(bool movable) {
     movable_ = movable;
     pinnedAt_.reset();
     if (!window_) return;
-    SDL_SetWindowResizable(handle(), movable ? SDL_TRUE : SDL_FALSE);
+    sdl().SDL_SetWindowResizable(handle(), movable ? SDL_TRUE : SDL_FALSE);
     if (movable) return;
     pinnedAt_.emplace();
-    SDL_GetWindowPosition(handle(), &pinnedAt_->x, &pinnedAt_->y);
+    sdl().SDL_GetWindowPosition(handle(), &pinnedAt_->x, &pinnedAt_->y);
 }
 
 PixelRect DesktopWindow::contentRect() const {
     PixelPoint corner;
-    if (window_) SDL_GetWindowPosition(handle(), &corner.x, &corner.y);
+    if (window_) sdl().SDL_GetWindowPosition(handle(), &corner.x, &corner.y);
     const PixelRect area = viewport_.area();
     return {corner.y + area.top, corner.x + area.left, area.height, area.width};
 }
@@ -171,7 +173,7 @@ PointerShape DesktopWindow::pointerShape() const {
 
 void DesktopWindow::movePointer(PixelPoint position) {
     const PixelRect target = viewport_.toWindow({position.y, position.x, 1, 1});
-    if (window_ && focused_) SDL_WarpMouseInWindow(handle(), target.left, target.top);
+    if (window_ && focused_) sdl().SDL_WarpMouseInWindow(handle(), target.left, target.top);
 }
 
 void DesktopWindow::setMenuBar(Menu bar) {
@@ -248,13 +250,13 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-            state_ =
-                (SDL_GetWindowFlags(handle()) & SDL_WINDOW_MAXIMIZED) != 0 ? ShowState::Maximised : ShowState::Normal;
+            state_ = (sdl().SDL_GetWindowFlags(handle()) & SDL_WINDOW_MAXIMIZED) != 0 ? ShowState::Maximised
+                                                                                      : ShowState::Normal;
             applyTitle();
             break;
         case SDL_WINDOWEVENT_MOVED:
             if (pinnedAt_ && *pinnedAt_ != PixelPoint{event.data2, event.data1}) {
-                SDL_SetWindowPosition(handle(), pinnedAt_->x, pinnedAt_->y);
+                sdl().SDL_SetWindowPosition(handle(), pinnedAt_->x, pinnedAt_->y);
             }
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -273,7 +275,7 @@ void DesktopWindow::handleKey(const KeyEvent& event) {
                            event.key == Key::Alt && !event.pressed;
     // Modifiers and releases always get through, so that the program never finds a key stuck.
     if (!dropText_) {
-        if (altTapped && boxes_.empty() && SDL_GetKeyboardFocus() == handle()) menu_.toggleKeyboard();
+        if (altTapped && boxes_.empty() && sdl().SDL_GetKeyboardFocus() == handle()) menu_.toggleKeyboard();
         return sink_.onKey(event);
     }
     menu_.hideTooltip();
@@ -356,7 +358,7 @@ std::optional<DesktopWindow::Clock::time_point> DesktopWindow::blinkCaret() {
 }
 
 void DesktopWindow::paint(PixelRect area) {
-    SDL_Surface* surface = SDL_GetWindowSurface(handle());
+    SDL_Surface* surface = sdl().SDL_GetWindowSurface(handle());
     if (!surface) return;
     const Painter painter = Painter(frame_).clipped(area);
     viewport_.paint(painter);
@@ -365,8 +367,8 @@ void DesktopWindow::paint(PixelRect area) {
 
     const SDL_Rect source{area.left, area.top, area.width, area.height};
     SDL_Rect target = source;
-    SDL_BlitSurface(surfaceOver(frame_).get(), &source, surface, &target);
-    SDL_UpdateWindowSurfaceRects(handle(), &target, 1);
+    sdl().SDL_UpperBlit(surfaceOver(frame_).get(), &source, surface, &target);
+    sdl().SDL_UpdateWindowSurfaceRects(handle(), &target, 1);
 }
 
 std::optional<DesktopWindow::Clock::time_point> DesktopWindow::refresh() {

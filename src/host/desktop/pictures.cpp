@@ -18,13 +18,15 @@ constexpr int kStripeHeight = 6;
 }  // namespace
 
 std::optional<Image> decodeBitmap(std::string_view bytes, std::optional<PixelSize> size) {
-    if (bytes.empty() || bytes.size() > kLargestFile) return std::nullopt;
-    const SdlSurface loaded(SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), SDL_TRUE));
-    const SdlSurface converted(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), kImageFormat, 0) : nullptr);
+    if (bytes.empty() || bytes.size() > kLargestFile || !sdl().loaded) return std::nullopt;
+    const SdlSurface loaded(
+        sdl().SDL_LoadBMP_RW(sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), SDL_TRUE));
+    const SdlSurface converted(loaded ? sdl().SDL_ConvertSurfaceFormat(loaded.get(), kImageFormat, 0) : nullptr);
     if (!converted) return std::nullopt;
 
     Image image = makeImage(size.value_or(PixelSize{converted->h, converted->w}));
-    if (SDL_BlitScaled(converted.get(), nullptr, surfaceOver(image).get(), nullptr) != 0) return std::nullopt;
+    if (sdl().SDL_UpperBlitScaled(converted.get(), nullptr, surfaceOver(image).get(), nullptr) != 0)
+        return std::nullopt;
     for (Colour& pixel : image.pixels) pixel &= kAllChannels;
     return image;
 }
