@@ -83,7 +83,7 @@ void publishMenuOutcome(const MenuOutcome& outcome) {
     variables.setNumber(Poc1, outcome.row);
     variables.setNumber(Poc2, outcome.column);
     const bool printable = outcome.key >= key::kSpace && outcome.key < key::kExtended;
-    variables.setText(Key, std::string(1, printable ? static_cast<char>(outcome.key) : ' '));
+    variables.system(Key).text.assign(1, printable ? static_cast<char>(outcome.key) : ' ');
     if (outcome.byRightButton) variables.setFlag(Alphan, *outcome.byRightButton);
     if (outcome.onSeparator) variables.setFlag(Number, *outcome.onSeparator);
     if (outcome.markCount) {
