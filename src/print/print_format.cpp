@@ -448,11 +448,31 @@ private:
         }
     }
 
-    /// xa: on paper its text, without the marks of the positions that a form lets the user pick.
+    /// "1/3,5": how many ranges and single positions it names. Nothing after an error.
+    std::optional<int> readPositionList() {
+        constexpr int kLastPosition = 128;
+        const char quote = cursor_.peek();
+        if (!cursor_.atQuote() && quote != '@') return rejectAnswer(Error::BadFormatParameters);
+        cursor_.advance();
+        int count = 0;
+        do {
+            cursor_.skipBlanks();
+            const int first = cursor_.readCount().value_or(0);
+            const int last = cursor_.accept('/') ? cursor_.readCount().value_or(0) : first;
+            if (first < 1 || last < first || last > kLastPosition) return rejectAnswer(Error::BadConditionalValue);
+            ++count;
+        } while (cursor_.accept(','));
+        if (!cursor_.accept(quote)) return rejectAnswer(Error::BadFormatParameters);
+        return count;
+    }
+
+    /// xa[,"positions"]: on paper its text, without the marks of the positions that a form lets the user pick.
     void readSelection(PrintFormat& format) {
         const Parameters given = readColonParameters();
-        std::string text = readTrimmedText();
-        std::erase(text, context_.fieldMark);
+        const std::optional<int> positions = cursor_.accept(',') ? readPositionList() : std::nullopt;
+        std::string text = aborted() || (positions && atItemEnd()) ? "" : readTrimmedText();
+        const auto marks = static_cast<int>(std::erase(text, context_.fieldMark));
+        if (positions && marks > 0 && marks != *positions) rejectAnswer(Error::SelectionMarksDiffer);
         addText(format, std::move(text), kBlankSeparator, given);
     }
 

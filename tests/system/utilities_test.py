@@ -68,7 +68,12 @@ class Export(UtilitiesTest):
     def test_a_print_block_writes_lines(self):
         self.run_utility("zmt", "ds.", "out.txt", "zak", ".co()", 'mesto "Brno";', ".pr(jmeno r;)")
         self.assertEqual((self.dir / "out.txt").read_bytes(), b"chata\r\nhora\r\n")
-        self.assertEqual(self.error_of("%zmt", "ds.", "out.txt", "zak", ".co()", ";", ".pr(nikdo r;)", "%"), 72)
+
+    def test_faulty_formats_have_their_numbers(self):
+        cases = {"nikdo r": 72, "q20": 61, "jmeno:r:1:2:3:4:5": 103, "xt": 116, "jmeno;xn 1 1 a": 280, "xa,1": 103,
+                 'xa,"3/1"': 366, 'xa,"1/3,5" █a': 368, 'xa,"1/3,5" █a █b': 0}
+        for items, error in cases.items():
+            self.assertEqual(self.error_of("%zmt", "ds.", "o", "zak", ".co()", ";", f".pr({items};)", "%"), error, items)
 
     def test_fixed_records_are_shown_under_a_ruler_and_must_fit(self):
         answers = ["zak", ".co()", "castka>10.00;", ".pr(jmeno;castka;)"]
@@ -110,6 +115,10 @@ class Export(UtilitiesTest):
                          ".pr(mesto;lide(.se(castka>3.00);jmeno /;);xz r;)")
         self.assertEqual((self.dir / "out.txt").read_text(), "Brno hora/\nCheb čaj/ivan/\n")
 
+    def test_a_report_for_export_has_decimal_commas(self):
+        answers = ["", "", "", "0", "0", "castka.", ".pr(castka r 0;)"]
+        self.assertEqual(self.run_utility("tbn", "zak", "hs:2,da,ex.", *answers), "33,5\n")
+
     def test_column_marks_stand_before_the_headings(self):
         self.run_utility("opt", "so,ns,tf. out.txt", "zak", "jmeno castka+ en", "", ";")
         self.assertRegex((self.dir / "out.txt").read_bytes(), rb"(?s)\x14jmeno +\x16castka\r\n.*\xf8{15}")
@@ -120,13 +129,18 @@ class Export(UtilitiesTest):
         self.assertEqual([name.text for name in xml.parse(self.dir / "out.xml").iter("jmeno")], [p[0] for p in PEOPLE])
 
 
-class ProgramListing(UtilitiesTest):
+class TextListing(UtilitiesTest):
     def test_directives_are_obeyed_and_files_included(self):
         self.write("a.txt", "one\n#ifdef full\n/i,b.txt\n#else\nshort\n#endif\nlast\n")
         self.write("b.txt", "two\n")
         for definition, expected in [("", ["one", "short", "last"]), (".define full", ["one", "two", "last"])]:
             self.output_of(f"{definition}\n%lst\nso,ce,hs,pr. out.txt\na.txt\n%\nbye\n")
             self.assertEqual((self.dir / "out.txt").read_text().split(), expected)
+
+    def test_a_negative_first_page_asks_before_each(self):
+        self.write("a.txt", "1\n2\n3\n")
+        shown = self.run_utility("lst", "so,ce,hs,fo:1,pg:-1. out.txt", "a.txt", keys="a\na")
+        self.assertEqual((shown.count("Tisknout"), (self.dir / "out.txt").read_text().split()), (3, ["1", "3"]))
 
 
 class Sums(UtilitiesTest):

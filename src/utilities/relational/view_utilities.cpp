@@ -112,7 +112,7 @@ private:
             OutputLine listed = listing_.line();
             listRecord(listed, relation_, record_);
         }
-        if (refused == 0 && options_.has("zk") && !relation_.definition->isDeleted(record_))
+        if (refused == 0 && !aborted() && options_.has("zk") && !relation_.definition->isDeleted(record_))
             relation_.table->append(record_);
     }
 
