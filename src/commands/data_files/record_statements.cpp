@@ -113,13 +113,19 @@ ReadStatus readByKeyStep(const TableArgument& argument, RecordNumber number) {
     return argument.table().step(kSteps[number + 1], argument.record());
 }
 
+/// The number may come from a station that has only just added the record.
+ReadStatus readByNumber(Table& table, RecordNumber number, Record& record) {
+    const ReadStatus status = table.read(number, record);
+    return status == ReadStatus::End && number <= table.countAfresh() ? table.read(number, record) : status;
+}
+
 ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
     const Prefixes& prefixes = argument.prefixes;
     Table& table = argument.table();
     if (argument.file.foundRecords) return readFoundRecord(argument);
     if (prefixes.doubled && !wasRead(rewindTable(argument))) return aborted() ? ReadStatus::Failed : ReadStatus::End;
     if (argument.file.keyed) return readByKeyStep(argument, prefixes.minus ? -1 : prefixes.plus ? 1 : number);
-    if (number > 0) return table.read(number, argument.record());
+    if (number > 0) return readByNumber(table, number, argument.record());
     if (number < 0 || prefixes.minus) return table.step(Step::Previous, argument.record());
     if (prefixes.plus || argument.file.mode == OpenMode::Read) return table.step(Step::Next, argument.record());
     failTable(argument, Error::RecordNumberRequired);
@@ -168,7 +174,7 @@ std::optional<ConditionList> readCondition(InterpreterContext& context, const Ta
     ArgumentScanner arguments(trim(line.since(start)));
     ProgramParameters followingLines(context, programSource(context));
     arguments.setSource(&followingLines);
-    return evalConditionClean(arguments, FieldScope(*argument.file.layout));
+    return compileStatementCondition(arguments, FieldScope(*argument.file.layout));
 }
 
 using RecordSearch = ReadStatus (*)(Table&, const ConditionList&, Record&, Direction, Layout*);
@@ -230,7 +236,8 @@ Action writeRecord(InterpreterContext& context, const TableArgument& argument) {
     if (file.mode == OpenMode::Read) return failTable(argument, Error::RecordNotWritten);
 
     // Through a tree any number but 0 means the current record; elsewhere one behind the last means a new one.
-    const bool appends = file.mode == OpenMode::Create || *number == 0 || (!file.keyed && *number > table.count());
+    const bool appends = file.mode == OpenMode::Create || *number == 0 ||
+                         (!file.keyed && *number > table.count() && *number > table.countAfresh());
     if (file.keyed) number = table.current();
     if (!appends && *number < 1) return failTable(argument, Error::RecordNotWritten);
     if (file.layout->index) context.variables.setNumber(SystemVariable::Filerr, 0);

@@ -7,6 +7,7 @@
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "tables/storage/memo_store.h"
+#include "tables/storage/table_file.h"
 
 namespace tuvak::inline tables {
 
@@ -24,6 +25,12 @@ ReadStatus Table::step(Step step, Record& record) {
         case Step::Last: number = count(); break;
     }
     return number < 1 ? ReadStatus::End : read(number, record);
+}
+
+RecordNumber Table::countAfresh() {
+    if (!file()) return count();
+    const auto afresh = file()->readAfresh();
+    return count();
 }
 
 void Table::rewind(Direction direction) { setCurrent(direction == Direction::Forward ? 0 : count() + 1); }

@@ -63,6 +63,9 @@ public:
     /// The number of records now, those that other stations have added included. For an own table as cheap as `read`.
     virtual RecordNumber count() = 0;
 
+    /// `count` past the cache, for where it matters that a record added this very moment is not missed.
+    RecordNumber countAfresh();
+
     /// Reads record `number` into the front of `record`, which grows when it is too short, and makes
     /// it current. A number below 1 is file error 58. No system call as a rule; what another station wrote shows
     /// within milliseconds, and at once after a lock.

@@ -8,7 +8,7 @@ _find r castka>100
 .ift $eof ;none '$strlen'
 _search -r castka<200
 ;'$exstat' 'r.jmeno'
-_cstat r cis==2
+_cstat r cis==2 && jmeno "Hora" && castka 10/30
 .iff $eof ;meets
 .setr a r
 _read a 1

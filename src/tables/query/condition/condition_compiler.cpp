@@ -60,9 +60,13 @@ FieldPart likenessOf(const RecordExpression& operand, std::string_view name = {}
     return {.item = std::move(item)};
 }
 
+/// What the line behind a long condition that is complete can be.
+enum class NextLine : std::uint8_t { MayBelong, IsForeign };
+
 class ConditionCompiler {
 public:
-    ConditionCompiler(ArgumentScanner& arguments, const FieldScope& scope) : cursor_(arguments), scope_(scope) {}
+    ConditionCompiler(ArgumentScanner& arguments, const FieldScope& scope, NextLine nextLine = NextLine::MayBelong)
+        : cursor_(arguments), scope_(scope), nextLine_(nextLine) {}
 
     std::optional<ConditionList> compile() {
         ConditionList list;
@@ -124,7 +128,8 @@ private:
     bool moreFollows(bool elementDue) {
         cursor_.skipBlanks();
         if (cursor_.atLineEnd() && (depth_ > 0 || elementDue)) cursor_.skipToContent();
-        if (cursor_.atLineEnd() && cursor_.position() > kSelfEndingLength && cursor_.nextLine()) {
+        const bool looksAhead = nextLine_ == NextLine::MayBelong && cursor_.position() > kSelfEndingLength;
+        if (looksAhead && cursor_.atLineEnd() && cursor_.nextLine()) {
             cursor_.skipBlanks();
             if (!cursor_.atOneOf(";:&|")) {
                 cursor_.seek(0);
@@ -324,6 +329,7 @@ private:
 
     AnswerCursor cursor_;
     const FieldScope& scope_;
+    NextLine nextLine_;
     int depth_ = 0;
     bool binary_ = false;
     /// A binary search would go by the element being read: it is neither negated nor the start of an alternative.
@@ -338,6 +344,11 @@ private:
 std::optional<ConditionList> evalSelectCondition(ArgumentScanner& arguments, const FieldScope& scope) {
     if (aborted()) return std::nullopt;
     return ConditionCompiler(arguments, scope).compile();
+}
+
+std::optional<ConditionList> compileStatementCondition(ArgumentScanner& arguments, const FieldScope& scope) {
+    if (aborted()) return std::nullopt;
+    return ConditionCompiler(arguments, scope, NextLine::IsForeign).compile();
 }
 
 std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope) {

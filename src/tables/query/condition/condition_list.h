@@ -43,8 +43,12 @@ struct ConditionList {
 /// waits. An empty text is always met. In the old syntax a leading blank has a meaning, so start at the condition.
 std::optional<ConditionList> evalSelectCondition(ArgumentScanner& arguments, const FieldScope& scope);
 
-/// The same for a condition that is the whole answer to a prompt or the rest of a statement. It only compiles.
+/// The same for a condition that is the whole answer to a prompt. It only compiles.
 std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope);
+
+/// The condition of a statement. The lines behind it are statements too, so one is fetched only while a parenthesis is
+/// open or a connector waits.
+std::optional<ConditionList> compileStatementCondition(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// TRUE when the record meets the condition.
 bool evalRecordConditions(RecordView record, const ConditionList& condition);

@@ -1,6 +1,5 @@
 #include "tables/query/index/index_view.h"
 #include "tables/storage/open_table.h"
-#include "tables/storage/table_file.h"
 
 namespace tuvak::inline tables {
 
@@ -19,11 +18,9 @@ RecordNumber currentRecordNumber(Table& table) {
 
 ReadStatus IndexView::readIndexed(RecordNumber number, Record& record) {
     ReadStatus status = number < 1 ? ReadStatus::End : table_->read(number, record);
-    if (status == ReadStatus::End && number >= 1 && table_->file()) {
-        // The entry may be newer than what the cache holds of the table.
-        const auto afresh = table_->file()->readAfresh();
+    // The entry may be newer than what the cache holds of the table.
+    if (status == ReadStatus::End && number >= 1 && number <= table_->countAfresh())
         status = table_->read(number, record);
-    }
     if (status != ReadStatus::End) return status;
     fail(Error::BadIndexFile);
     return ReadStatus::Failed;
