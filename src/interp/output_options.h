@@ -70,7 +70,7 @@ struct OutputOptions {
     bool separatePages = false;            ///< "tt", "px"
     int transferSize = 1000;               ///< "zx"
     int language = 0;                      ///< "la"
-    char thousandsSeparator = '.';         ///< "tc"
+    char thousandsSeparator = ' ';         ///< "tc"
 
     bool wantsPicture = false;        ///< "hp"
     bool pictureOnFirstPage = false;  ///< "hp1"

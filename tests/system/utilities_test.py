@@ -115,9 +115,10 @@ class Export(UtilitiesTest):
                          ".pr(mesto;lide(.se(castka>3.00);jmeno /;);xz r;)")
         self.assertEqual((self.dir / "out.txt").read_text(), "Brno hora/\nCheb čaj/ivan/\n")
 
-    def test_a_report_for_export_has_decimal_commas(self):
-        answers = ["", "", "", "0", "0", "castka.", ".pr(castka r 0;)"]
-        self.assertEqual(self.run_utility("tbn", "zak", "hs:2,da,ex.", *answers), "33,5\n")
+    def test_a_report_for_export_has_decimal_commas_and_the_thousands_mark_asked_for(self):
+        self.run_utility("ari", "nt.", "zak", ".co(castka=castka*100)")
+        answers = ["", "", "", "0", "0", "castka.", ".pr(castka r 10t;)"]
+        self.assertEqual(self.run_utility("tbn", "zak", "hs:2,da,ex,tc:_.", *answers), "  3_350,00\n")
 
     def test_column_marks_stand_before_the_headings(self):
         self.run_utility("opt", "so,ns,tf. out.txt", "zak", "jmeno castka+ en", "", ";")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "interp/date_input.h"
+#include "interp/output_options.h"
 #include "runtime/coded_text.h"
 #include "runtime/dates.h"
 #include "runtime/number_text.h"
@@ -156,6 +157,12 @@ std::string numberText(const NumericValue& value, const NumberLayout& layout, ch
     const NumericValue scaled = value.isEmpty() ? NumericValue() : numWithDecimals(value, layout.decimals);
     std::string text = formatDigitField(numWriteDigits(scaled), scaled.isNegative(), layout);
     std::ranges::replace(text, '.', point);
+    if (layout.grouped) {
+        // Only the blanks between digits part thousands.
+        for (std::size_t at = text.find_first_of("123456789"); at < text.find_last_not_of(' '); ++at) {
+            if (text[at] == ' ') text[at] = outputOptions().thousandsSeparator;
+        }
+    }
     return text;
 }
 

@@ -257,6 +257,9 @@ void listRelationUtility(InterpreterContext& context) {
     ColumnListing listing{.columns = askColumns(context, scope)};
     if (listing.columns.empty()) return;
     if (!options.has("id")) askHeadings(context, listing.columns);
+    for (ListingColumn& column : listing.columns) {
+        column.heading.resize(characterOffset(column.heading, static_cast<std::size_t>(std::max(page.width, 1))));
+    }
     for (int line = std::clamp(options.value("hl"), 1, kMostTitleLines); line > 0; --line) {
         listing.title.push_back(askLine(context, Question{"Záhlaví? ", "<hlavní nadpis>"}).value_or(""));
     }
