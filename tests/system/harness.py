@@ -9,6 +9,9 @@ from pathlib import Path
 TUVAK = str(Path(sys.argv[1]).resolve())
 ROOT = Path(__file__).resolve().parents[2]
 NO_DISPLAY = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+# A sanitizer's report must not pass for an error that the program has shown, which ends it with 1.
+for sanitizer in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+    NO_DISPLAY[sanitizer] = "exitcode=99:" + os.environ.get(sanitizer, "")
 
 
 class TuvakTest(unittest.TestCase):

@@ -1,4 +1,3 @@
-.; test: timeout 10
 .onerr handler
 exit timeout
 end -1
