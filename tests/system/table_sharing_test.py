@@ -45,10 +45,10 @@ bye
 
     def test_stations_that_all_find_a_table_missing_share_one(self):
         tables = [f"t{i}.{'dbf' if i % 2 else 'rda'}" for i in range(40)]
-        self.write("station.prg", READY + "".join(f"_openrw r (n(dd:6)) {table}\n_write r 0\n_close r\n" for table in tables) + "bye\n")
+        self.write("station.prg", READY + "".join(f"_openrw r (m(tx)) {table}\nr.m:=\"memo\"\n_write r 0\n_close r\n" for table in tables) + "bye\n")
         self.run_together(*["station"] * 4)
-        counts = "".join(f"_openr r {table}\n;'$strlen'\n_close r\n" for table in tables)
-        self.assertEqual(self.output_of(f".enable substitution\n{counts}bye\n").split(), ["4"] * len(tables))
+        counts = "".join(f"_openr r {table}\nn=$strlen\n_read r 1\n;'n':'r.m'\n_close r\n" for table in tables)
+        self.assertEqual(self.output_of(f".enable substitution\n{counts}bye\n").split(), ["4:memo"] * len(tables))
         self.assertEqual(list(self.dir.glob("*$")), [])
 
     def test_trees_written_by_two_stations_equal_a_fresh_build(self):

@@ -48,19 +48,26 @@ void storeBlockNumber(RecordSpan reference, std::uint32_t block) {
 
 }  // namespace
 
+DbfMemoStore::DbfMemoStore(std::string_view tableName, DbfMemoKind kind)
+    : name_(withExtension(tableName, kind >= DbfMemoKind::Fpt ? "FPT" : "DBT")), kind_(kind) {}
+
+bool DbfMemoStore::createUnlessPresent(std::string_view tableName, DbfMemoKind kind) {
+    DbfMemoStore store(tableName, kind);
+    return store.writeEmptyFile(TableFile::createUnlessPresent(store.name_)) && store.commit();
+}
+
 std::unique_ptr<DbfMemoStore> DbfMemoStore::open(std::string_view tableName, DbfMemoKind kind, OpenMode mode) {
-    std::unique_ptr<DbfMemoStore> store(
-        new DbfMemoStore(withExtension(tableName, kind >= DbfMemoKind::Fpt ? "FPT" : "DBT"), kind));
+    std::unique_ptr<DbfMemoStore> store(new DbfMemoStore(tableName, kind));
     if (mode == OpenMode::Create) {
-        if (!store->writeEmptyFile(tableName)) return nullptr;
+        if (!store->writeEmptyFile(TableFile::createBeside(store->name_))) return nullptr;
     } else if (kind != DbfMemoKind::None) {
         store->file_ = TableFile::open(store->name_, mode);
     }
     return !store->file_ || store->readBlockSize() ? std::move(store) : nullptr;
 }
 
-bool DbfMemoStore::writeEmptyFile(std::string_view tableName) {
-    file_ = TableFile::createBeside(name_);
+bool DbfMemoStore::writeEmptyFile(std::unique_ptr<TableFile> file) {
+    file_ = std::move(file);
     if (!file_) {
         reportFileErrorByName(name_, Error::CannotCreateFile);
         return false;
@@ -73,7 +80,7 @@ bool DbfMemoStore::writeEmptyFile(std::string_view tableName) {
         head.u32(kFileHeadBytes / kDbtBlockBytes);
     }
     if (!isFpt() && kind_ != DbfMemoKind::Terminated) {
-        head.padTo(kTableNameField).fixedText(pathSplitName(tableName).name, kTableNameBytes);
+        head.padTo(kTableNameField).fixedText(pathSplitName(name_).name, kTableNameBytes);
         head.padTo(kVersionField).u16(kCountedVersion).u16(kDbtBlockBytes);
     }
     return file_->write(0, viewOf(head.padTo(kFileHeadBytes).view()));

@@ -11,18 +11,20 @@ public:
     /// Null after a file error. A table whose memo file is missing still opens: its memos read as empty, and writing
     /// one is error 44.
     static std::unique_ptr<DbfMemoStore> open(std::string_view tableName, DbfMemoKind kind, OpenMode mode);
+    /// Puts an empty memo file beside the table unless there is one. False after a file error.
+    static bool createUnlessPresent(std::string_view tableName, DbfMemoKind kind);
 
     bool commit() { return !file_ || file_->commit(); }
 
 private:
-    DbfMemoStore(std::string name, DbfMemoKind kind) : name_(std::move(name)), kind_(kind) {}
+    DbfMemoStore(std::string_view tableName, DbfMemoKind kind);
 
     std::optional<std::string> readValue(RecordView reference) override;
     bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
                     RecordView replaced) override;
 
     bool isFpt() const { return kind_ >= DbfMemoKind::Fpt; }
-    bool writeEmptyFile(std::string_view tableName);
+    bool writeEmptyFile(std::unique_ptr<TableFile> file);
     bool readBlockSize();
     std::optional<ByteRange> locateDbfMemo(std::uint64_t block);
     std::string blocksOf(std::string_view bytes) const;

@@ -77,7 +77,10 @@ TablePtr openDbfTable(std::unique_ptr<TableFile> file, DefinitionPtr definition,
     }
 
     std::unique_ptr<DbfMemoStore> memos;
-    if (definition->hasOutsideItems()) {
+    if (definition->hasOutsideItems() && file->givesWay()) {
+        // The memo file goes first, since another station may open the table the moment it appears.
+        if (!DbfMemoStore::createUnlessPresent(file->name(), header->memoKind)) return nullptr;
+    } else if (definition->hasOutsideItems()) {
         memos = DbfMemoStore::open(file->name(), header->memoKind, mode);
         if (!memos) return nullptr;
     }

@@ -26,7 +26,8 @@ struct CreateOptions {
     std::size_t keyAreaBytes = TableHeader::kKeyOrderBytes;
     /// The table that the new one replaces: its counter, creation stamp and cipher are kept.
     const TableHeader* successorOf = nullptr;
-    /// A table of that name which another station makes meanwhile is kept, and this one dropped.
+    /// A table of that name which another station makes meanwhile is kept, and this one dropped. It is to be
+    /// finished empty.
     bool onlyIfAbsent = false;
 };
 

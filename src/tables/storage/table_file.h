@@ -27,6 +27,8 @@ public:
     ~TableFile();
 
     const std::string& name() const { return name_; }
+    /// Whether it comes from `createUnlessPresent`.
+    bool givesWay() const { return givesWay_; }
     /// Raises a file error for this file; answers false for convenience.
     bool fail(Error error) const;
 
