@@ -6,6 +6,8 @@
 #include "tables/format/structure_description.h"
 #include "tables/format/transfer_list.h"
 #include "tables/format/value_tree.h"
+#include "tables/query/sort/group_sort.h"
+#include "tables/query/table_info.h"
 #include "tables/values/field_walker.h"
 
 namespace tuvak::test {
@@ -196,6 +198,16 @@ TEST_F(Definitions, GroupedRecordsAreTrees) {
     ASSERT_TRUE(table->rewrite(1, record));
     EXPECT_EQ(table->read(1, record), ReadStatus::Deleted);
     EXPECT_EQ(get(fields, record, "zbozi") + get(fields, record, "mena"), "mnohem delšíKč");
+
+    EXPECT_EQ(listGroupPaths("fak"),
+              (std::vector<std::string>{"Cislo", "Radek", "Radek\\Zbozi", "Radek\\Cena", "Radek\\Cena\\Mena", "Pozn"}));
+    Record unordered = fields.newRecord();
+    structureExtend(unordered, fields.findItem("zbozi")->path, viewOf("pero"));
+    structureExtend(unordered, fields.findItem("cislo")->path, Record{7, 0});
+    sortStructureLevels(unordered);
+    OutputLine sorted;
+    forEachField(sorted, fields, unordered);
+    EXPECT_EQ(sorted.text(), "Cislo:\"7\" \rRadek\r  Zbozi:\"pero\" \r");
 }
 
 TEST_F(Definitions, TransferListPairsNamesakesOnce) {
