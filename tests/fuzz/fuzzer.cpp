@@ -84,6 +84,9 @@ void runUseProgram() {
 
 }  // namespace
 
+/// The font library keeps its configuration in a form that the leak checker cannot follow.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     home = fs::current_path();
     for (const auto& entry : fs::directory_iterator(home)) {

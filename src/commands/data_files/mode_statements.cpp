@@ -161,7 +161,7 @@ Action setHelpFile(InterpreterContext& context) {
     const auto number = name ? evalIntExpression(context) : std::nullopt;
     if (!number) return Action::Failed;
     settings().paths.helpFile = *name;
-    settings().run.helpNumber = std::abs(number->value);
+    settings().run.helpNumber = static_cast<int>(std::abs(std::int64_t{number->value}));
     return number->value < 0 ? fail(Error::UnknownStatement) : Action::NextLine;
 }
 

@@ -20,6 +20,12 @@ int fetchDateCode(FunctionCall& call) { return numToDateCode(call.fetchNumOperan
 Date fetchDate(FunctionCall& call) { return dateFromCode(fetchDateCode(call)); }
 int fetchDayNumber(FunctionCall& call) { return dateCodeToDayNumber(fetchDateCode(call)); }
 
+/// Keeps the arithmetic of the calendar within its integers.
+Date dateOfDay(std::int64_t dayNumber) {
+    constexpr std::int64_t kFarthestDay = 20'000'000;
+    return dayNumberToDate(static_cast<int>(std::clamp(dayNumber, -kFarthestDay, kFarthestDay)));
+}
+
 /// Years since `firstYear`, in 16 bits; a year below 100 is one of the 1900s.
 std::int64_t fetchYearIndex(FunctionCall& call, int firstYear) {
     const std::int64_t year = fetchInt(call);
@@ -81,7 +87,7 @@ NumberResult weekNumber(FunctionCall& call) {
     const int day = fetchDayNumber(call);
     const int decidingWeekday = std::clamp(fetchInt(call), 1, kDaysPerWeek);
     const int decidingDay = day - weekdayOfDayNumber(day) + decidingWeekday;
-    const int newYear = dateCodeToDayNumber(dateToCode({dayNumberToDate(decidingDay).year, 1, 1}));
+    const int newYear = dateCodeToDayNumber(dateToCode({dateOfDay(decidingDay).year, 1, 1}));
     return whole((decidingDay - newYear) / kDaysPerWeek + 1);
 }
 
@@ -151,12 +157,6 @@ std::int64_t durationOf(const NumericValue& value) {
     if (!value.isDateTime()) return numToInt64(value);
     const TimeStamp stamp = numToTimeStamp(value);
     return std::int64_t{stamp.hourOfYear} * kTenthsPerHour + stamp.tenthsOfHour;
-}
-
-/// Keeps the arithmetic of the calendar within its integers.
-Date dateOfDay(std::int64_t dayNumber) {
-    constexpr std::int64_t kFarthestDay = 20'000'000;
-    return dayNumberToDate(static_cast<int>(std::clamp(dayNumber, -kFarthestDay, kFarthestDay)));
 }
 
 NumericValue moveMoment(const NumericValue& moment, const NumericValue& duration) {

@@ -5,6 +5,7 @@
 #include "interp/functions/families.h"
 #include "interp/substitution.h"
 #include "runtime/coded_text.h"
+#include "runtime/error_report.h"
 #include "runtime/files/directory.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
@@ -36,6 +37,7 @@ std::string textBetween(FunctionCall& call) {
 
 /// rp(text, old, new, first occurrence to replace)
 std::string replaced(FunctionCall& call) {
+    constexpr std::size_t kLargestGrowth = std::size_t{16} << 20;
     std::string text(call.fetchTextOperand());
     const std::string_view old = call.fetchTextOperand();
     const std::string_view replacement = call.fetchTextOperand();
@@ -47,6 +49,10 @@ std::string replaced(FunctionCall& call) {
     for (std::size_t at = findOccurrence(text, old, first); at != kNowhere; at = text.find(old, copied)) {
         result.append(text, copied, at - copied).append(replacement);
         copied = at + old.size();
+        if (result.size() > text.size() + kLargestGrowth) {
+            raiseRuntimeError(Error::OutOfMemory);
+            return {};
+        }
     }
     return result.append(text, copied);
 }

@@ -1,6 +1,8 @@
 #include "tables/query/computed_item.h"
 
+#include "runtime/error_report.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 #include "tables/query/expression/expression_parser.h"
 
 namespace tuvak::inline tables {
@@ -22,6 +24,17 @@ Compiled compileItem(ItemDescriptor& item, const RelationDefinition& definition)
     if (parser.sawUncompiledItem()) return Compiled::Waiting;
     item.expression = std::move(expression);
     return Compiled::Done;
+}
+
+/// Through a data-file variable or a function an item can reach its own value, which compiling cannot see.
+constexpr int kDeepestEvaluation = 200;
+thread_local int evaluationDepth = 0;
+
+bool mayEvaluate(const ItemDescriptor& item) {
+    if (!item.expression || (evaluationDepth > 0 && aborted())) return false;
+    if (evaluationDepth < kDeepestEvaluation) return true;
+    raiseRuntimeError(Error::ExpressionTooDeep);
+    return false;
 }
 
 }  // namespace
@@ -50,15 +63,18 @@ bool compileComputedItems(RelationDefinition& definition) {
 }
 
 NumericValue evalComputedNumber(const ItemDescriptor& item, RecordView record) {
-    if (!item.expression) return NumericValue();
+    if (!mayEvaluate(item)) return NumericValue();
+    const ScopedValue deeper(evaluationDepth, evaluationDepth + 1);
     const int decimals = valueDecimals(item);
     const NumericValue value = runCompiledExpr(*item.expression, record, decimals);
     return item.holdsText() || value.isDateTime() ? value : numWithDecimals(value, decimals);
 }
 
 std::string evalComputedText(const ItemDescriptor& item, RecordView record) {
+    if (!mayEvaluate(item)) return {};
+    const ScopedValue deeper(evaluationDepth, evaluationDepth + 1);
     RecordFrame frame(record);
-    return item.expression ? item.expression->text(frame) : std::string();
+    return item.expression->text(frame);
 }
 
 }  // namespace tuvak::inline tables

@@ -7,6 +7,11 @@ a+=1
 .end_do
 ;'a' 't[1:3]' 'b%r8'
 .call twice(a)
+_openrw g goods
+_find g code>0 && title "Pear"
+g.code+=a
+_write g 0
+_close g
 .exit
 .twice:(n)
 n*=2
