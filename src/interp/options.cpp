@@ -90,7 +90,9 @@ private:
         value = common_ ? !value : 1;
         if (accept(':')) {
             value = readNumber();
-            if (accept(':')) value += kSecondValueWeight * static_cast<std::int16_t>(readNumber());
+            if (accept(':'))
+                value = static_cast<int>(value +
+                                         std::int64_t{kSecondValueWeight} * static_cast<std::int16_t>(readNumber()));
         }
         return true;
     }
