@@ -2,6 +2,7 @@
 
 #include "interp/assignments.h"
 #include "interp/syntax/prepared_form.h"
+#include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 
 namespace tuvak::inline interp {
@@ -83,15 +84,8 @@ std::optional<NumericValue> readNumberLiteral(InterpreterContext& context) {
 }
 
 std::string withLineEnds(std::string_view text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (const char character : text) {
-        if (character == kLineSeparator) {
-            lines += "\r\n";
-        } else {
-            lines += character;
-        }
-    }
+    std::string lines(text);
+    replaceOutsideTokens(lines, kLineSeparator, "\r\n");
     return lines;
 }
 

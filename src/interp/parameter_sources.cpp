@@ -25,9 +25,9 @@ std::optional<std::string> StatementParameters::readArgumentLine() {
         return std::nullopt;
     }
     // "!" begins a comment, so a "!" that is meant is written as "%".
-    const std::size_t end = text_.find_first_of("|!", position_);
+    const std::size_t end = findOutsideTokens(text_, "|!", position_);
     std::string line = text_.substr(position_, end - position_);
-    std::ranges::replace(line, '%', '!');
+    replaceOutsideTokens(line, '%', "!");
     ended_ = end == std::string::npos || text_[end] == '!';
     position_ = end + 1;
     return line;

@@ -1,12 +1,21 @@
 #include "interp/variable_objects.h"
+#include "runtime/coded_text.h"
 
 #include <algorithm>
 
 namespace tuvak::inline interp {
 
+std::string Array::indexesOf(std::size_t element) const {
+    std::string text;
+    for (auto bound = bounds.rbegin(); bound != bounds.rend(); element /= *bound++) {
+        text.insert(0, std::to_string(element % *bound + 1) + (text.empty() ? "" : ":"));
+    }
+    return text;
+}
+
 std::optional<std::string_view> MemoryFile::readLine() {
     if (position >= bytes.size()) return std::nullopt;
-    const std::size_t end = std::min(bytes.find('\n', position), bytes.size());
+    const std::size_t end = std::min(findOutsideTokens(bytes, "\n", position), bytes.size());
     std::string_view line = std::string_view(bytes).substr(position, end - position);
     if (line.ends_with('\r')) line.remove_suffix(1);
     position = std::min(end + 1, bytes.size());
@@ -15,8 +24,11 @@ std::optional<std::string_view> MemoryFile::readLine() {
 }
 
 std::size_t MemoryFile::lineCount() const {
-    const auto ended = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    return bytes.empty() || bytes.ends_with('\n') ? ended : ended + 1;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++count) {
+        at = std::min(findOutsideTokens(bytes, "\n", at), bytes.size()) + 1;
+    }
+    return count;
 }
 
 }  // namespace tuvak::inline interp

@@ -14,6 +14,9 @@ namespace tuvak::inline interp {
 struct Array final : VariableObject {
     static constexpr std::size_t kMaxDimensions = 10;
 
+    /// The indexes of an element as a program writes them: "2:3".
+    std::string indexesOf(std::size_t element) const;
+
     std::vector<std::size_t> bounds;
     /// The longest text that an element of a text array takes.
     std::size_t textRoom = 0;

@@ -136,6 +136,19 @@ std::size_t characterOffset(std::string_view text, std::size_t index) {
     return at;
 }
 
+void replaceOutsideTokens(std::string& text, char character, std::string_view replacement) {
+    if (text.find(character) == std::string::npos) return;
+    std::string replaced;
+    replaced.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t found = std::min(findOutsideTokens(text, {&character, 1}, at), text.size());
+        replaced.append(text, at, found - at);
+        if (found < text.size()) replaced += replacement;
+        at = found + 1;
+    }
+    text = std::move(replaced);
+}
+
 std::string withoutAttributeCodes(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());

@@ -61,10 +61,40 @@ std::size_t characterOffset(std::string_view text, std::size_t index);
 
 std::string withoutAttributeCodes(std::string_view text);
 
+/// The first `length` bytes, and the rest of a token that they would cut. The last byte of a token is often that of a
+/// blank (a bullet, an ellipsis) or a NUL, so whoever drops those from the end must finish with this.
+constexpr std::string_view prefixKeepingToken(std::string_view text, std::size_t length) {
+    for (const std::size_t kept : {kTokenSize - 1, kTokenSize - 2}) {
+        if (length >= kept && isTokenAt(text, length - kept)) return text.substr(0, length - kept + kTokenSize);
+    }
+    return text.substr(0, length);
+}
+
+/// Without any of these characters at the end.
+constexpr std::string_view withoutTrailing(std::string_view text, std::string_view characters = " ") {
+    return prefixKeepingToken(text, text.find_last_not_of(characters) + 1);
+}
+
+/// As find_first_of, but the bytes inside a token are none of the characters.
+constexpr std::size_t findOutsideTokens(std::string_view text, std::string_view characters, std::size_t from = 0) {
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (isTokenAt(text, at)) {
+            at += kTokenSize - 1;
+        } else if (characters.find(text[at]) != std::string_view::npos) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// Replaces every such byte that is not a part of a token.
+void replaceOutsideTokens(std::string& text, char character, std::string_view replacement);
+
 /// Without blanks and NULs at the end, or at both ends.
 constexpr std::string_view trimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return text;
+    std::size_t length = text.size();
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\0')) --length;
+    return prefixKeepingToken(text, length);
 }
 constexpr std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/display.h"
+#include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
@@ -111,7 +112,7 @@ WriteResult writeError(std::string_view text) {
 }
 
 WriteResult writeToEchoFile(std::string_view text) {
-    while (text.ends_with('\0')) text.remove_suffix(1);
+    text = withoutTrailing(text, {"\0", 1});
     writeToSink(outputChannels().echoFile, text);
     outputChannels().pendingLineBreak = true;
     return WriteResult::Shown;

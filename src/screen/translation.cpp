@@ -15,7 +15,7 @@ std::map<std::string, std::string, std::less<>> table;
 std::string_view coreOf(std::string_view text, OuterBlanks blanks) {
     const auto stepOverBlanks = [&] {
         while (blanks == OuterBlanks::SteppedOver && text.starts_with(' ')) text.remove_prefix(1);
-        while (blanks == OuterBlanks::SteppedOver && text.ends_with(' ') &&
+        while (blanks == OuterBlanks::SteppedOver && withoutTrailing(text).size() < text.size() &&
                !(text.size() >= kAttributeCodeSize && isAttributeCodeAt(text, text.size() - kAttributeCodeSize))) {
             text.remove_suffix(1);
         }

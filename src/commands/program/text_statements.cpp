@@ -35,10 +35,11 @@ std::optional<std::string> scanSeparators(InterpreterContext& context) {
 }
 
 /// Takes the text up to the separator, and the separator too. Blanks in a row are one separator.
-std::string_view takePiece(std::string_view& text, char separator) {
-    while (separator == ' ' && text.starts_with(' ')) text.remove_prefix(1);
-    const std::string_view piece = text.substr(0, text.find(separator));
-    text.remove_prefix(std::min(piece.size() + 1, text.size()));
+std::string_view takePiece(std::string_view& text, std::string_view separator) {
+    while (separator == " " && text.starts_with(' ')) text.remove_prefix(1);
+    const std::size_t end = isTokenAt(separator, 0) ? text.find(separator) : findOutsideTokens(text, separator);
+    const std::string_view piece = text.substr(0, end);
+    text.remove_prefix(std::min(piece.size() + separator.size(), text.size()));
     return piece;
 }
 
@@ -68,7 +69,7 @@ Action splitTextToVariables(InterpreterContext& context) {
 
     std::string_view rest = *source;
     line.accept(',');
-    for (std::size_t index = 0; statementRest(context); ++index, line.accept(',')) {
+    for (std::string_view unused = *separators; statementRest(context); line.accept(',')) {
         char mark = scanTargetMark(line);
         const std::optional<VariableReference> target = parseNameArgument(context);
         if (!target) return Action::Failed;
@@ -77,7 +78,8 @@ Action splitTextToVariables(InterpreterContext& context) {
         if (variable && variable->kind == VariableKind::Table && target->isWholeVariable()) {
             return fail(Error::TableVariableAsTarget);
         }
-        const char separator = separators->empty() ? '\0' : (*separators)[std::min(index, separators->size() - 1)];
+        const std::string_view separator = unused.substr(0, characterOffset(unused, 1));
+        if (separator.size() < unused.size()) unused.remove_prefix(separator.size());
         if (!assignVariable(context, *target, convertPiece(takePiece(rest, separator), mark))) return Action::Failed;
     }
     return Action::Continue;

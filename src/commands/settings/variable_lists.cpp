@@ -92,14 +92,6 @@ Action listVariables(InterpreterContext& context, std::optional<VariableKind> wa
     return Action::Continue;
 }
 
-std::string indexesOf(const Array& array, std::size_t element) {
-    std::string text;
-    for (auto bound = array.bounds.rbegin(); bound != array.bounds.rend(); element /= *bound++) {
-        text.insert(0, std::to_string(element % *bound + 1) + (text.empty() ? "" : ":"));
-    }
-    return text;
-}
-
 /// .show name: each element of an array on a line.
 Action showArray(InterpreterContext& context) {
     auto reference = readVariableReference(context);
@@ -115,7 +107,7 @@ Action showArray(InterpreterContext& context) {
         reference->element = element;
         const auto value = readValue(context, *reference);
         if (!value ||
-            !writeLine(fmt::format("{}[{}] = {}", reference->name(), indexesOf(*array, element), shown(*value))))
+            !writeLine(fmt::format("{}[{}] = {}", reference->name(), array->indexesOf(element), shown(*value))))
             break;
     }
     return Action::NextLine;

@@ -41,21 +41,19 @@ std::size_t search(std::string_view pattern, std::string_view text, Match match,
     return from == From::Start ? findSubstring(pattern, text, match) : findLastSubstring(pattern, text, match);
 }
 
-std::string_view withoutEndBlanks(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
-
 template <Match How, EndBlanks Blanks, From Where>
 NumberResult findText(FunctionCall& call) {
     const std::string_view text = fetchShortText(call);
     const std::string_view pattern = fetchShortText(call);
-    return position(search(Blanks == EndBlanks::Drop ? withoutEndBlanks(pattern) : pattern, text, How, Where));
+    return position(search(Blanks == EndBlanks::Drop ? withoutTrailing(pattern) : pattern, text, How, Where));
 }
 
 /// t4r; with a single blank as the pattern it finds the blank in front of the last word.
 NumberResult findLastTextOrWord(FunctionCall& call) {
     const std::string_view text = fetchShortText(call);
     const std::string_view pattern = fetchShortText(call);
-    if (pattern == " ") return position(search(pattern, withoutEndBlanks(text), Exact, From::End));
-    return position(search(withoutEndBlanks(pattern), text, IgnoreCaseAndAccents, From::End));
+    if (pattern == " ") return position(search(pattern, withoutTrailing(text), Exact, From::End));
+    return position(search(withoutTrailing(pattern), text, IgnoreCaseAndAccents, From::End));
 }
 
 enum class Character { InSet, NotInSet };

@@ -16,10 +16,22 @@ namespace {
 
 constexpr std::size_t kNowhere = std::string_view::npos;
 
+/// As find, but a match does not begin inside a token.
+std::size_t findWhole(std::string_view text, std::string_view pattern, std::size_t from = 0) {
+    for (std::size_t at = from;;) {
+        const std::size_t found = text.find(pattern, at);
+        if (found == kNowhere) return found;
+        while (at < found) at += isTokenAt(text, at) ? kTokenSize : 1;
+        if (at == found) return found;
+    }
+}
+
 /// Where the pattern stands for the given time, counted from 1; a smaller number means the first.
 std::size_t findOccurrence(std::string_view text, std::string_view pattern, int number) {
-    std::size_t at = text.find(pattern);
-    for (; number > 1 && at != kNowhere && !pattern.empty(); --number) at = text.find(pattern, at + pattern.size());
+    std::size_t at = findWhole(text, pattern);
+    for (; number > 1 && at != kNowhere && !pattern.empty(); --number) {
+        at = findWhole(text, pattern, at + pattern.size());
+    }
     return at;
 }
 
@@ -31,7 +43,7 @@ std::string textBetween(FunctionCall& call) {
     const std::size_t start = findOccurrence(text, before, fetchInt(call));
     if (start == kNowhere) return {};
     text.remove_prefix(start + before.size());
-    const std::size_t end = after.empty() ? text.size() : text.find(after);
+    const std::size_t end = after.empty() ? text.size() : findWhole(text, after);
     return end == kNowhere && after != " " ? std::string() : std::string(text.substr(0, end));
 }
 
@@ -46,7 +58,7 @@ std::string replaced(FunctionCall& call) {
     if (const auto room = call.room()) text.resize(*room, ' ');
     std::string result;
     std::size_t copied = 0;
-    for (std::size_t at = findOccurrence(text, old, first); at != kNowhere; at = text.find(old, copied)) {
+    for (std::size_t at = findOccurrence(text, old, first); at != kNowhere; at = findWhole(text, old, copied)) {
         result.append(text, copied, at - copied).append(replacement);
         copied = at + old.size();
         if (result.size() > text.size() + kLargestGrowth) {

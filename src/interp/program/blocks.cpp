@@ -246,7 +246,7 @@ Action continueLoop(InterpreterContext& context) {
 
 Action breakLoops(InterpreterContext& context, int count) {
     FlowState& flow = *context.flow;
-    if (flow.loops.empty()) return fail(Error::OutsideLoop);
+    if (flow.loops.empty() && count == 1) return fail(Error::OutsideLoop);
     if (count < 1 || static_cast<std::size_t>(count) > flow.loops.size()) return fail(Error::BadLevelNumber);
     for (; count > 0; --count) {
         const bool repeatsLine = flow.loops.back().repeatsLine;

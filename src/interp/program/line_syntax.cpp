@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/coded_text.h"
 #include "runtime/letters.h"
 
 namespace tuvak::inline interp {
@@ -17,8 +18,9 @@ std::string_view withoutLeadingBlanks(std::string_view text) {
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
+    std::size_t length = text.size();
+    while (length > 0 && isBlank(text[length - 1])) --length;
+    return prefixKeepingToken(text, length);
 }
 
 bool isLabelCharacter(char c) { return (static_cast<unsigned char>(c) >= '0' && c != ':' && c != ';') || c == '$'; }

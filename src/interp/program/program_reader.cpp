@@ -213,7 +213,7 @@ std::string macroKey(std::string_view name) { return toLowerCz(name.substr(0, kS
 std::vector<std::string> splitIntoWords(std::string_view text, std::string_view separators) {
     std::vector<std::string> words;
     for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;) {
-        const std::size_t end = text.find_first_of(separators, at);
+        const std::size_t end = findOutsideTokens(text, separators, at);
         words.emplace_back(text.substr(at, end - at));
         at = text.find_first_not_of(separators, end);
     }

@@ -137,7 +137,7 @@ std::vector<std::uint16_t> wordsOf(RecordView bytes) {
 
 std::string fetchFixedText(const ItemDescriptor& item, RecordView bytes) {
     std::string text(textOf(bytes));
-    std::ranges::replace(text, '\0', ' ');
+    replaceOutsideTokens(text, '\0', " ");
     text.resize(item.length, ' ');
     return toInternalPage(std::move(text), item.codePage);
 }
@@ -156,7 +156,13 @@ std::string fetchWideText(const ItemDescriptor& item, RecordView bytes) {
 }
 
 bool storeFixedText(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
-    const std::size_t length = std::min(text.size(), bytes.size());
+    std::size_t length = std::min(text.size(), bytes.size());
+    // A token that does not fit is left out whole.
+    for (std::size_t kept = 1; kept < kTokenSize && kept <= length; ++kept) {
+        if (!isTokenAt(text, length - kept)) continue;
+        length -= kept;
+        break;
+    }
     if (length > 0) std::memmove(bytes.data(), text.data(), length);
     std::fill(bytes.data() + length, bytes.data() + bytes.size(), ' ');
     convertPage(charsOf(bytes.first(length)), internalCodePage(), codePageOf(item.codePage));

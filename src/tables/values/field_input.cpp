@@ -63,6 +63,7 @@ private:
     void commitPosition() { arguments_.seek(arguments_.position() + arguments_.rest().size() - text_.rest().size()); }
 
     FieldInput readText();
+    bool takeToken(std::string& value);
     std::string readQuotedText();
     std::string readBareText();
     FieldInput readListedText();
@@ -90,10 +91,18 @@ private:
 
 // ---- Texts
 
+/// A token is copied whole, whatever its bytes look like.
+bool ValueReader::takeToken(std::string& value) {
+    if (!isTokenAt(text_.rest(), 0)) return false;
+    value += text_.take(kTokenSize);
+    return true;
+}
+
 std::string ValueReader::readQuotedText() {
     const char quote = text_.take();
     std::string value;
     while (!text_.atEnd() && !text_.accept(quote)) {
+        if (takeToken(value)) continue;
         if (text_.peek() == '\\' && (text_.peek(1) == '"' || text_.peek(1) == '\\')) text_.take();
         const char c = text_.take();
         value += c == ' ' && isLenient() ? kHardBlank : c;
@@ -109,6 +118,7 @@ std::string ValueReader::readBareText() {
     }
     std::string value;
     while (!atValueEnd()) {
+        if (takeToken(value)) continue;
         if (item_->picture == kListedTextPicture && text_.atOneOf("/,")) {
             if (text_.peek(1) != text_.peek()) break;
             text_.take();
@@ -296,7 +306,7 @@ std::optional<std::string> ValueReader::readQuotedLines() {
     if (!TextCursor::isQuote(quote)) return refuse(kBadSeparator);
     std::string value;
     for (;;) {
-        value += text_.takeUntil({&quote, 1});
+        value += text_.take(findOutsideTokens(text_.rest(), {&quote, 1}));
         if (text_.accept(quote)) {
             if (!text_.accept(quote)) return value;
             value += quote;

@@ -78,7 +78,7 @@ private:
 
     bool readHeading(ArgumentScanner& list) {
         const std::string_view rest = list.rest().substr(1);
-        const std::size_t end = rest.find('"');
+        const std::size_t end = findOutsideTokens(rest, "\"");
         if (end == rest.npos) return failWith(Error::BadFieldSeparator);
         addHeading(rest.substr(0, end));
         list.seek(list.position() + end + 2);

@@ -36,7 +36,7 @@ std::string readChangedValue(AnswerCursor& cursor) {
     while (!cursor.atLineEnd() && !(cursor.atOneOf(kSeparators) && startsChange(cursor.rest().substr(1))))
         cursor.advance();
     const std::string_view value = text.substr(0, cursor.position() - start);
-    return std::string(value.substr(0, value.find_last_not_of(kSeparators) + 1));
+    return std::string(withoutTrailing(value, kSeparators));
 }
 
 void askForValue(const ItemDescriptor& field) { showQuestion(Question{toUtf8(field.name) + "? ", ""}); }

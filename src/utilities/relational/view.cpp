@@ -33,6 +33,14 @@ std::vector<ItemDescriptor> elementsOf(std::span<const ItemDescriptor> items) {
     return elements;
 }
 
+/// A name with an extension may find the relation itself, whose header must not be read as a view.
+bool holdsText(FileBlock& file) {
+    constexpr std::uint64_t kHeadSize = 32;
+    if (file.encoding != TextEncoding::Bytes) return true;
+    const std::optional<std::string> head = fileBlockReadBytes(file, 0, std::min(kHeadSize, file.end));
+    return head && findOutsideTokens(*head, {"\0", 1}) == std::string::npos;
+}
+
 bool readViewBody(ArgumentScanner& text, View& view) {
     const FieldScope scope(*view.relation);
     const std::optional<FieldList> list = text.argBegin() > 0 ? parseFieldNameList(text, scope) : std::nullopt;
@@ -50,12 +58,12 @@ bool readViewBody(ArgumentScanner& text, View& view) {
 }
 
 std::string quoted(std::string_view text) {
-    std::string written = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') written += '\\';
-        if (c != '\r') written += c == '\n' ? kLineBreakMark : c;
-    }
-    return written + '"';
+    std::string written(text);
+    replaceOutsideTokens(written, '\\', "\\\\");
+    replaceOutsideTokens(written, '"', "\\\"");
+    replaceOutsideTokens(written, '\r', "");
+    replaceOutsideTokens(written, '\n', {&kLineBreakMark, 1});
+    return '"' + written + '"';
 }
 
 bool needsQuotes(std::string_view text) {
@@ -101,10 +109,8 @@ std::string formatGroupedLine(const RelationDefinition& definition, RecordView r
 bool storeViewValue(const ItemDescriptor& item, std::string_view written, Record& record) {
     ArgumentScanner scanner(written);
     AnswerCursor cursor(scanner);
-    std::string text;
-    for (const char c : cursor.atQuote() ? readQuotedText(cursor) : std::string(written)) {
-        text += c == kLineBreakMark ? std::string("\r\n") : std::string(1, c);
-    }
+    std::string text = cursor.atQuote() ? readQuotedText(cursor) : std::string(written);
+    replaceOutsideTokens(text, kLineBreakMark, "\r\n");
     if (item.type == ItemType::Computed) return true;
     if (item.holdsText()) return storeFieldText(item, text, record);
     return text.empty() || parseFieldValue(item, text, record) != FieldInput::Bad;
@@ -167,7 +173,8 @@ std::optional<View> readView(FileBlock* file, std::unique_ptr<Layout> relation) 
 
 std::optional<View> findView(std::string_view name, std::string_view relationText) {
     FileBlock file;
-    const bool exists = !name.starts_with('(') && findOnSearchPath(file, withDefaultExtension(name, "rvs"));
+    const bool exists =
+        !name.starts_with('(') && findOnSearchPath(file, withDefaultExtension(name, "rvs")) && holdsText(file);
     std::unique_ptr<Layout> relation;
     if (!relationText.empty() || !exists) {
         relation = openTableFromText(relationText.empty() ? name : relationText);
@@ -206,7 +213,11 @@ std::vector<std::string> splitValues(std::string_view line, char separator) {
         // A quote counts only where a value starts.
         for (bool atStart = true; !cursor.atLineEnd() && cursor.peek() != separator;) {
             const char c = cursor.peek();
-            atStart&& cursor.atQuote() ? void(readQuotedText(cursor)) : cursor.advance();
+            if (atStart && cursor.atQuote()) {
+                readQuotedText(cursor);
+            } else {
+                cursor.takeCharacter();
+            }
             atStart = (atStart && c == ' ') || (separator == ' ' && c == '=');
         }
         values.emplace_back(trim(line.substr(start, cursor.position() - start)));

@@ -75,7 +75,7 @@ private:
                 lines.back() += form_.separator;
                 continue;
             }
-            if (padding == Padding::BetweenColumns) lines.back().erase(lines.back().find_last_not_of(' ') + 1);
+            if (padding == Padding::BetweenColumns) lines.back().resize(withoutTrailing(lines.back()).size());
             if (!isLast) lines.emplace_back();
         }
         return lines;

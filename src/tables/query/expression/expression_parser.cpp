@@ -53,12 +53,9 @@ bool acceptsOperandCount(const BuiltinFunction& function, int count) {
 std::string readTextLiteral(AnswerCursor& cursor) {
     const char quote = cursor.peek();
     std::string text;
-    for (cursor.advance(); !cursor.atLineEnd() && !cursor.accept(quote); cursor.advance()) {
-        if (cursor.peek() == kLineBreakMark) {
-            text += "\r\n";
-        } else {
-            text += cursor.peek();
-        }
+    for (cursor.advance(); !cursor.atLineEnd() && !cursor.accept(quote);) {
+        const std::string_view character = cursor.takeCharacter();
+        text += character.front() == kLineBreakMark ? "\r\n" : character;
     }
     return text;
 }

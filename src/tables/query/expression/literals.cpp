@@ -153,9 +153,9 @@ std::optional<NumericValue> readValueFor(AnswerCursor& cursor, const ItemDescrip
 std::string readQuotedText(AnswerCursor& cursor) {
     const char quote = cursor.peek();
     std::string text;
-    for (cursor.advance(); !cursor.atLineEnd() && !cursor.accept(quote); cursor.advance()) {
+    for (cursor.advance(); !cursor.atLineEnd() && !cursor.accept(quote);) {
         if (cursor.peek() == '\\' && (cursor.peek(1) == '"' || cursor.peek(1) == '\\')) cursor.advance();
-        text += cursor.peek();
+        text += cursor.takeCharacter();
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "runtime/number_text.h"
 #include "runtime/scoped.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::string_view kBlanks(" \0", 2);
 
-void dropTrailingBlanks(std::string& text) { text.erase(text.find_last_not_of(kBlanks) + 1); }
+void dropTrailingBlanks(std::string& text) { text.resize(trimRight(text).size()); }
 
 int placesOf(const NumericValue& value) { return value.isDateTime() ? 0 : numDecimals(value); }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
 
@@ -13,6 +14,12 @@ std::nullopt_t rejectAnswer(Error error) {
 }
 
 bool AnswerCursor::at(std::string_view word) const { return startsWithNoCase(rest(), word); }
+
+std::string_view AnswerCursor::takeCharacter() {
+    const std::string_view character = rest().substr(0, isTokenAt(rest(), 0) ? kTokenSize : 1);
+    advance(character.size());
+    return character;
+}
 
 bool AnswerCursor::accept(char c) {
     if (atLineEnd() || peek() != c) return false;

@@ -41,6 +41,8 @@ public:
     std::size_t position() const { return arguments_.position(); }
     void seek(std::size_t position) { arguments_.seek(position); }
     void advance(std::size_t count = 1) { seek(position() + std::min(count, rest().size())); }
+    /// Takes one character: a byte, or a whole token.
+    std::string_view takeCharacter();
     bool accept(char c);
     bool accept(std::string_view word);
     /// Steps over blanks and answers `peek()`.

@@ -46,7 +46,7 @@ bool transferMemo(const ItemDescriptor& from, RecordView source, const ItemDescr
 bool transferText(const ItemDescriptor& from, RecordView source, const ItemDescriptor& to, RecordRef target) {
     std::string text = fetchFieldText(from, source);
     if (from.isOutside()) text = joinLines(text);
-    if (to.isOutside()) text.erase(text.find_last_not_of(' ') + 1);
+    if (to.isOutside()) text.resize(withoutTrailing(text).size());
     if (to.isGrouped()) text.erase(0, text.find_first_not_of(' '));
     return storeFieldText(to, text, target);
 }
