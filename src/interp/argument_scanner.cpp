@@ -5,6 +5,7 @@
 #include "interp/program/comments.h"
 #include "interp/scanner.h"
 #include "interp/statement_line.h"
+#include "interp/trace.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -53,8 +54,10 @@ void ArgumentScanner::appendTerminator() {
 bool ArgumentScanner::fetchLine() {
     const auto nextLine = [&](std::string& line) {
         auto read = source_->readArgumentLine();
-        if (read) line = std::move(*read);
-        return read.has_value();
+        if (!read) return false;
+        line = std::move(*read);
+        traceDetail(TraceDetail::Answer, line);
+        return true;
     };
     std::string line;
     bool found = false;

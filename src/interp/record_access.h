@@ -42,6 +42,8 @@ struct FieldDescription {
     int width = 0;
     /// For $poc1: the place in the record.
     int position = 0;
+    /// For the debugger.
+    std::string name;
 };
 
 /// The fields of the record that a table or record variable holds; the tables implement it. A failure raises its

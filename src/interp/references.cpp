@@ -5,6 +5,7 @@
 #include "interp/expressions.h"
 #include "interp/scanner.h"
 #include "interp/syntax/prepared_form.h"
+#include "interp/trace.h"
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -71,6 +72,17 @@ bool writeElement(Variable& variable, std::size_t element, const Value& value) {
         raiseRuntimeError(Error::WrongVariableKind);
     }
     return !aborted();
+}
+
+void traceStoredPart(const Variable& variable, const VariableReference& reference, const Value& value) {
+    std::string name = reference.name();
+    if (reference.field) {
+        name += '.' + recordOf(variable).describe(*reference.field).name;
+        if (reference.field->element != 0) name += '[' + std::to_string(reference.field->element) + ']';
+    } else {
+        name += '[' + static_cast<const Array&>(*variable.object).indexesOf(*reference.element) + ']';
+    }
+    traceDetail(TraceDetail::Value, describeAssignment(name, value));
 }
 
 std::optional<VariableReference> readPlace(InterpreterContext& context, Error missingName) {
@@ -153,7 +165,7 @@ bool assignVariable(InterpreterContext& context, const VariableReference& refere
     if (!variable) return false;
     const bool stored = reference.field ? writeField(recordOf(*variable), *reference.field, value)
                                         : writeElement(*variable, *reference.element, value);
-    if (stored && context.variables.watcher) context.variables.watcher(*variable);
+    if (stored && tracingDetails()) traceStoredPart(*variable, reference, value);
     return stored;
 }
 

@@ -1,14 +1,17 @@
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "commands/system/system_statements.h"
 #include "interp/flow.h"
+#include "interp/functions.h"
 #include "interp/program/flow_state.h"
+#include "interp/trace.h"
 #include "runtime/code_page.h"
 #include "runtime/letters.h"
 #include "runtime/messages.h"
-#include "runtime/number_text.h"
+#include "runtime/number.h"
 #include "runtime/passwords.h"
 #include "runtime/path_parts.h"
 #include "runtime/run_state.h"
@@ -27,14 +30,35 @@ constexpr std::size_t kKeptLines = 100;
 constexpr std::size_t kLongestLine = 900;
 constexpr int kEndOfTraceMessage = 185;
 
+/// What the trace shows.
+struct Kinds {
+    bool lines = true;
+    bool values = true;
+    bool answers = true;
+    bool records = true;
+    bool insideUtilities = false;
+
+    bool has(TraceDetail detail) const {
+        switch (detail) {
+            case TraceDetail::Value: return values;
+            case TraceDetail::Answer: return answers;
+            case TraceDetail::RecordStep: return records;
+            case TraceDetail::File: break;
+        }
+        // Files are told of only while their own switch is on.
+        return true;
+    }
+};
+
 /// Follows the program of the main thread in a window over the whole screen. The window gives way whenever the program
 /// needs the screen, so the lines are kept here and drawn again when it comes back.
 class Debugger {
 public:
     enum class Pace { Running, Stepping };
 
-    void open(InterpreterContext& context, Pace pace) {
+    void open(InterpreterContext& context, Pace pace, Kinds kinds = {}) {
         settings().run.trace = true;
+        kinds_ = kinds;
         context.variables.watcher = [](const Variable& variable) { instance().showVariable(variable); };
         stepping_ = pace == Pace::Stepping;
         steppedOver_.reset();
@@ -52,13 +76,13 @@ public:
 
     void forget(InterpreterContext& context) {
         showProgram();
-        if (open_) settings().run.trace = false;
+        if (open_) settings().run.trace = settings().files.traceFiles = false;
         context.variables.watcher = nullptr;
         *this = {};
     }
 
     void traceLine(InterpreterContext& context, std::string_view text) {
-        if (text.empty() || !isFollowing(context)) return;
+        if (text.empty() || !isFollowing() || !kinds_.lines) return;
         // Only a line of the program is a step; the notes on calls and jumps are not.
         const bool isStep = text == context.line.text();
         if (steppedOver_ && (!isStep || context.flow->frames.size() > *steppedOver_)) return;
@@ -67,6 +91,12 @@ public:
         write(fmt::format("{}{:5} {}", pathSplitName(programName(context)).fileName(), programLineNumber(context),
                           maskPasswords(text.substr(0, kLongestLine))));
         if (stepping_ && isStep && isShown()) askHowToGoOn(context);
+    }
+
+    void traceDetail(TraceDetail detail, std::string_view text) {
+        if (!isFollowing() || writing_ || steppedOver_ || !kinds_.has(detail)) return;
+        if (!open_) open(*currentContext(), Pace::Running);
+        write("      " + maskPasswords(text.substr(0, kLongestLine)));
     }
 
     void showProgram() {
@@ -84,6 +114,8 @@ public:
         return true;
     }
 
+    bool isOpen() const { return open_; }
+
     static Debugger& instance() {
         static Debugger debugger;
         return debugger;
@@ -92,17 +124,13 @@ public:
 private:
     bool isShown() const { return window_ != kNoWindow; }
 
-    static bool isFollowing(const InterpreterContext& context) {
-        return context.threadNumber == kMainThreadNumber && settings().run.trace && !utilityRunning();
+    bool isFollowing() const {
+        return runState().threadNumber == kMainThreadNumber && currentContext() && settings().run.trace &&
+               (kinds_.insideUtilities || !utilityRunning());
     }
 
     void showVariable(const Variable& variable) {
-        if (variable.object || !isFollowing(*currentContext()) || steppedOver_) return;
-        const std::string value = variable.kind == VariableKind::Number ? numToText(variable.number)
-                                  : variable.kind == VariableKind::Text
-                                      ? '"' + maskPasswords(variable.text.substr(0, kLongestLine)) + '"'
-                                      : std::string(1, static_cast<char>(variable.flag));
-        write(fmt::format("      {} = {}", variable.name(), value));
+        if (!variable.object) traceDetail(TraceDetail::Value, describeAssignment(variable.name(), valueOf(variable)));
     }
 
     bool showTrace() {
@@ -146,6 +174,7 @@ private:
         if (toLowerCz(code) == 'g') steppedOver_ = context.flow->frames.size();
     }
 
+    Kinds kinds_;
     bool open_ = false;
     bool stepping_ = false;
     bool writing_ = false;
@@ -166,6 +195,7 @@ bool leavesScreenAlone(Keyword keyword) {
 
 void connect(Debugger& debugger) {
     runHooks().trace = [&](InterpreterContext& context, std::string_view text) { debugger.traceLine(context, text); };
+    detailTracer = [](TraceDetail detail, std::string_view text) { Debugger::instance().traceDetail(detail, text); };
     runHooks().beforeTracedStatement = [&](Keyword keyword) {
         if (!leavesScreenAlone(keyword)) debugger.showProgram();
     };
@@ -178,17 +208,50 @@ void connect(Debugger& debugger) {
     resetRegistry().addFirst([&](InterpreterContext& context) { debugger.forget(context); });
 }
 
+/// .et [word, word ...]. Without a word that names a kind of line, all kinds are shown.
+Action startTrace(InterpreterContext& context) {
+    StatementLine& line = context.line;
+    line.prescanToSemicolon();
+    if (aborted()) return Action::Failed;
+    const std::string_view list = line.rest().substr(0, line.rest().find_first_of(";!"));
+    std::string words = ' ' + toLowerCz(list) + ' ';
+    std::ranges::replace(words, ',', ' ');
+    line.seek(line.position() + list.size());
+    const auto named = [&](std::string_view word) { return words.find(fmt::format(" {} ", word)) != words.npos; };
+
+    Kinds kinds{named("lines"), named("values"), named("answers"), named("records")};
+    if (!kinds.lines && !kinds.values && !kinds.answers && !kinds.records) kinds = {};
+    kinds.insideUtilities = named("utilities") || named("answers");
+    kinds.lines = kinds.lines || named("step");
+    settings().files.traceFiles = named("files");
+    Debugger::instance().open(context, named("step") ? Debugger::Pace::Stepping : Debugger::Pace::Running, kinds);
+    return Action::Continue;
+}
+
+/// dbg(n) starts the trace, and dbg(0) ends it.
+std::optional<NumericValue> switchTrace(FunctionCall& call) {
+    const bool on = !call.fetchNumOperand().isZero();
+    if (aborted()) return std::nullopt;
+    InterpreterContext* context = currentContext();
+    if (context && runState().threadNumber == kMainThreadNumber) {
+        Debugger& debugger = Debugger::instance();
+        if (!on) {
+            debugger.close(*context);
+        } else if (!debugger.isOpen()) {
+            // Called from a program over records, it is that program which is to be traced.
+            debugger.open(*context, Debugger::Pace::Running, {.insideUtilities = utilityRunning()});
+        }
+    }
+    return NumericValue(std::int64_t{0});
+}
+
 }  // namespace
 
 void registerDebugger(StatementRegistry& statements) {
     Debugger& debugger = Debugger::instance();
     connect(debugger);
-    statements.add(".et", [&](InterpreterContext& context) {
-        debugger.open(context, Debugger::Pace::Running);
-        // Every kind of line is traced, whatever kinds are named.
-        context.line.seek(context.line.position() + std::min(context.line.rest().find(';'), context.line.length()));
-        return Action::Continue;
-    });
+    registerFunction("dbg", switchTrace);
+    statements.add(".et", startTrace);
     statements.add(".dt", [&](InterpreterContext& context) {
         debugger.close(context);
         settings().run.trace = false;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "interp/registries.h"
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
+#include "interp/trace.h"
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -85,10 +85,10 @@ std::optional<RecordField> findAlongPath(InterpreterContext& context, RecordAcce
 }
 
 /// Shows the debugger what a field holds before the statement that names it runs.
-void traceField(InterpreterContext& context, std::string text, RecordAccess& record, const RecordField& field) {
-    if (!runHooks().trace || field.valueClass == FieldClass::Other) return;
+void traceField(std::string text, RecordAccess& record, const RecordField& field) {
+    if (!tracingDetails() || field.valueClass == FieldClass::Other) return;
     record.appendFormatted(field, 0, text += '=');
-    runHooks().trace(context, text);
+    traceDetail(TraceDetail::Value, text);
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ void Parser::parseMember(Place& place, const Variable& variable) {
         parseFieldIndex(place);
     }
     if (context_.variables.watcher && place.field && !place.fieldIndex) {
-        traceField(context_, variable.name() + std::string(line_.since(dot)), record, *place.field);
+        traceField(variable.name() + std::string(line_.since(dot)), record, *place.field);
     }
 }
 

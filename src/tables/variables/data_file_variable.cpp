@@ -248,7 +248,8 @@ FieldDescription DataFileVariable::describe(const RecordField& field) {
             .length = item->type == ItemType::PackedName ? width : item->length,
             .decimals = item->isOutside() ? static_cast<int>(fetchFieldText(*item, record_).size()) : item->decimals,
             .width = field.valueClass == FieldClass::Text && item->length > 0 ? item->length : width,
-            .position = (item->shift + item->offset) / kWordBytes};
+            .position = (item->shift + item->offset) / kWordBytes,
+            .name = item->name};
 }
 
 }  // namespace tuvak::inline tables

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "interp/context.h"
+#include "interp/trace.h"
 #include "interp/variable_objects.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
@@ -128,9 +129,7 @@ int start(int first, int last, const Variables& variables, Work work) {
 
 class ThreadFileClient final : public FileClient {
 public:
-    void writeTrace(std::string_view line) override {
-        if (!ownSlot) deviceWriteN(channel::kTrace, line);
-    }
+    void writeTrace(std::string_view line) override { traceDetail(TraceDetail::File, line); }
 
     /// Only the younger waits for the older, and the program for all, so nobody waits in a circle.
     void acquireThreadFileName(std::string_view name, host::Share share) override {

@@ -2,17 +2,13 @@
 
 #include <string_view>
 
-#include "interp/context.h"
-#include "interp/registries.h"
-#include "runtime/settings.h"
+#include "interp/trace.h"
 
 namespace tuvak::inline tables {
 
 /// Whether the debugger wants to be told what conditions and item programs do.
-inline bool tracingRecords() { return settings().run.trace && runHooks().trace && currentContext(); }
+inline bool tracingRecords() { return tracingDetails(); }
 
-inline void traceRecordStep(std::string_view text) {
-    if (tracingRecords()) runHooks().trace(*currentContext(), text);
-}
+inline void traceRecordStep(std::string_view text) { traceDetail(TraceDetail::RecordStep, text); }
 
 }  // namespace tuvak::inline tables

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "interp/variables.h"
+#include "runtime/settings.h"
+
+namespace tuvak::inline interp {
+
+/// What the debugger can be told of, besides the lines of the program.
+enum class TraceDetail {
+    Value,       ///< The value of a variable, an array element or a field.
+    Answer,      ///< A parameter line that has been read.
+    RecordStep,  ///< A step of a condition or of a program over records.
+    File,        ///< An open or a close.
+};
+
+/// Set by the debugger. Any thread may call it.
+inline void (*detailTracer)(TraceDetail detail, std::string_view text) = nullptr;
+
+/// Whether it is worth putting a text for traceDetail together.
+inline bool tracingDetails() { return settings().run.trace && detailTracer; }
+
+inline void traceDetail(TraceDetail detail, std::string_view text) {
+    if (tracingDetails()) detailTracer(detail, text);
+}
+
+/// name = value, as the trace shows it.
+std::string describeAssignment(std::string_view name, const Value& value);
+
+}  // namespace tuvak::inline interp
