@@ -6,6 +6,7 @@
 #include "interp/expressions.h"
 #include "interp/flow.h"
 #include "interp/line_source.h"
+#include "interp/program/recoding.h"
 #include "interp/scanner.h"
 #include "interp/substitution.h"
 #include "runtime/cipher.h"
@@ -231,6 +232,7 @@ Action switchCodePage(InterpreterContext& context) {
     const CodePage before = internalCodePage();
     selectCodePage(isPage ? number - 1 : number);
     convertTextCodePage(context.variables.system(SystemVariable::User).text, before, internalCodePage());
+    if (internalCodePage() != before) recodeRunningPrograms(context);
     return Action::Continue;
 }
 

@@ -6,6 +6,7 @@
 #include "interp/compiler/compiled_program.h"
 #include "interp/line_source.h"
 #include "runtime/bytes.h"
+#include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
@@ -140,7 +141,11 @@ std::shared_ptr<ProgramText> ProgramFiles::load(std::string_view name, Extension
 std::shared_ptr<ProgramText> ProgramFiles::read(FileBlock& block) {
     std::optional<std::string> content =
         block.compiled ? fileBlockReadBytes(block, 0, block.end) : readSourceText(block);
-    return content ? textOf(block.name(), std::move(*content), block.compiled) : nullptr;
+    std::shared_ptr<ProgramText> text = content ? textOf(block.name(), std::move(*content), block.compiled) : nullptr;
+    if (text && !block.compiled && block.encoding != TextEncoding::Bytes && !text->unicodeSource) {
+        text->unicodeSource = std::make_shared<std::string>(toUtf8(known_[block.name()].content));
+    }
+    return text;
 }
 
 std::shared_ptr<ProgramText> ProgramFiles::assemble(FileBlock& block) {

@@ -107,6 +107,10 @@ public:
                               const DefinedNames& defined) const;
 
     bool compiled = false;
+    /// The whole source in UTF-8, if its file is in Unicode: the lines then depend on the internal code page.
+    std::shared_ptr<const std::string> unicodeSource;
+    /// The same program in an earlier code page. Statements and loops under way still use its parsed forms.
+    std::shared_ptr<ProgramText> predecessor;
 
 private:
     class Survey;
