@@ -11,4 +11,9 @@ a=5.3.24;b=5.3.31
 .setday calendar.txt
 days=pr(1.5.2024,31.5.2024);holidays=sv(1.5.2024,31.5.2024)
 ;'days' 'holidays'
+.setday calendars.txt
+x=cd(2);saturdays=ps(1.5.2024,31.5.2024);holidays=sv(1.5.2024,31.5.2024)
+;'saturdays' 'holidays'
+x=cd(1);saturdays=ps(1.5.2024,31.5.2024);holidays=sv(1.5.2024,31.5.2024)
+;'saturdays' 'holidays'
 bye

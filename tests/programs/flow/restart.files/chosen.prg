@@ -1,0 +1,4 @@
+;chosen
+end 1
+.pause 100
+;wrong

@@ -1,0 +1,3 @@
+;menu
+@chosen
+;wrong
