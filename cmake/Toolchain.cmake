@@ -12,6 +12,8 @@ if(TUVAK_SANITIZERS)
     add_compile_options(-fsanitize=${TUVAK_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${TUVAK_SANITIZERS})
+    # The checks bring millions of pointers, which every start of a movable program would have to relocate.
+    add_link_options($<$<CXX_COMPILER_ID:GNU>:-no-pie>)
 endif()
 
 find_program(CCACHE ccache)

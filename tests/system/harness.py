@@ -30,7 +30,7 @@ class TuvakTest(unittest.TestCase):
         return subprocess.Popen([TUVAK, *arguments], cwd=self.dir, env=NO_DISPLAY | (env or {}), encoding="utf-8",
                                 errors="replace", stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
-    def attempt(self, program, keys="", env=None, name="main", timeout=120):
+    def attempt(self, program, keys="", env=None, name="main", timeout=600):
         """Runs a program text, whatever comes of it, and returns the finished process."""
         self.write(f"{name}.prg", program)
         return subprocess.run([TUVAK, name], cwd=self.dir, env=NO_DISPLAY | (env or {}), input=keys, encoding="utf-8",

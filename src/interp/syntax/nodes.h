@@ -32,7 +32,8 @@ using IntegerPtr = std::unique_ptr<IntegerNode>;
 // those writes, which took a third of the time of a calculation; so the evaluator copies it the way it was written.
 
 inline NumericValue copyOf(const NumericValue& value) {
-    if (value.isSmall()) [[likely]] return NumericValue(value.smallDigits(), value.tag());
+    if (value.isSmall()) [[likely]]
+        return NumericValue(value.smallDigits(), value.tag());
     return value;
 }
 
@@ -61,7 +62,8 @@ struct Calculation {
 struct NumberNode : Node {
     virtual NumericValue evaluate(Calculation& calculation) const = 0;
 
-    /// Where the value lies, if the node is a literal or a numeric variable, as most are; it then need not be evaluated.
+    /// Where the value lies, if the node is a literal or a numeric variable, as most are; it then need not be
+    /// evaluated.
     const NumericValue* stored(InterpreterContext& context) const {
         if (!variable) return literal;
         const Variable* found = context.variables.findVariable(*variable);
@@ -86,7 +88,8 @@ struct NumberExpression final : Node {
     IntegerPtr places;
 
     NumericValue evaluate(InterpreterContext& context) const {
-        if (places) [[unlikely]] return evaluateToPlaces(context);
+        if (places) [[unlikely]]
+            return evaluateToPlaces(context);
         const NumericValue* value = root->stored(context);
         return value && value->isSmall() ? copyOf(*value) : evaluateFreely(context);
     }
@@ -95,7 +98,8 @@ private:
     NumericValue evaluateFreely(InterpreterContext& context) const {
         Calculation calculation{context, settings().numbers.defaultPrecision, kDateTimeTag};
         NumericValue value = root->evaluate(calculation);
-        if (value.isDouble()) [[unlikely]] value = numFromDoubleAuto(value.doubleValue());
+        if (value.isDouble()) [[unlikely]]
+            value = numFromDoubleAuto(value.doubleValue());
         return value;
     }
     NumericValue evaluateToPlaces(InterpreterContext& context) const;

@@ -19,7 +19,8 @@ NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, 
     return dblAdd(left, operation == Operator::Add ? right : numNegate(right));
 }
 
-[[gnu::always_inline]] inline NumericValue apply(Operator operation, const NumericValue& left, const NumericValue& right, int places) {
+[[gnu::always_inline]] inline NumericValue apply(Operator operation, const NumericValue& left,
+                                                 const NumericValue& right, int places) {
     if (left.isDouble() || right.isDouble() ||
         (settings().numbers.floatingPoint && !left.isDateTime() && !right.isDateTime())) [[unlikely]] {
         return applyInFloatingPoint(operation, left, right);
@@ -60,7 +61,8 @@ struct Negation final : NumberNode {
 struct NumberVariable final : NumberNode {
     explicit NumberVariable(Symbol& name) { variable = &name; }
     NumericValue evaluate(Calculation& calculation) const override {
-        if (const NumericValue* value = stored(calculation.context)) [[likely]] return calculation.note(*value);
+        if (const NumericValue* value = stored(calculation.context)) [[likely]]
+            return calculation.note(*value);
         return readNumber(calculation.context, {variable}).value_or(NumericValue());
     }
 };
