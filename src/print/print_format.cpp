@@ -65,11 +65,11 @@ std::string describeItem(std::string word, const Parameters& given) {
     const auto shown = [](std::optional<int> value) {
         return value ? intToDec(*value, kValueWidth) : std::string(kValueWidth, ' ');
     };
-    const auto code =
-        given.width || given.letterCode != 0 ? std::optional(given.letterCode + given.width.value_or(0)) : std::nullopt;
+    const bool hasCode = given.width || given.letterCode != 0;
+    const std::string code = hasCode ? shown(given.letterCode + given.width.value_or(0)) : shown(std::nullopt);
     const auto& both = given.placesAndStart;
     word.resize(std::max(word.size(), kWordWidth), ' ');
-    return msgTextPadded(kItemMessage) + word + " ODD" + shown(given.separator) + " FOR" + shown(code) +
+    return msgTextPadded(kItemMessage) + word + " ODD" + shown(given.separator) + " FOR" + code +
            shown(both ? std::optional(*both / 100) : both) + ".D.M POS" +
            shown(both ? std::optional(*both % 100) : both) + fromUtf8(" DÉLKA") + shown(given.length);
 }
