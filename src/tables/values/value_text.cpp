@@ -241,7 +241,9 @@ std::string formatItemValue(const ItemDescriptor& item, const NumericValue& valu
         return stampText(numToTimeStamp(value), shape, form, item.separator);
     }
     if (item.holdsDate() || item.holdsDateTime() || shape.look() == Look::AsDate) {
-        const Date date = value.isZero() ? kNoDate : dateFromCode(numToDateCode(numWithDecimals(value, 0)));
+        // A date-time keeps its tag, from which its date is read; any other value counts by its whole part.
+        const NumericValue whole = value.isDateTime() ? value : numWithDecimals(value, 0);
+        const Date date = value.isZero() ? kNoDate : dateFromCode(numToDateCode(whole));
         return dateText(date, shape, form, item.separator);
     }
     if (item.holdsPeriod() || shape.look() == Look::AsPeriod) {
