@@ -257,7 +257,8 @@ Action insertRecord(InterpreterContext& context, const TableArgument& argument) 
     if (argument.file.mode == OpenMode::Read) return failTable(argument, Error::RecordNotWritten);
     const bool written = hasWriteBackLinks(*argument.file.layout)
                              ? writeWithLinks(context, argument, *number, LinkedWrite::Insert)
-                             : argument.table().insert(*number, argument.record());
+                         : asIndexed(argument.table()) ? argument.table().insert(*number, argument.record())
+                                                       : insertKeepingTrees(argument.table(), *number, argument.record());
     return finishWrite(context, argument, written);
 }
 

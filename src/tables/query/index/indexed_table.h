@@ -39,6 +39,10 @@ inline IndexedTable* asIndexed(Table& table) { return dynamic_cast<IndexedTable*
 /// The number of the current record in the table's file, whichever way the table is open.
 RecordNumber currentRecordNumber(Table& table);
 
+/// Inserts a record into a table that is open without an index (see `Table::insert`). When the table has trees beside
+/// it (its name with the extension "x__"), their entries follow the records that move and the new one is entered.
+bool insertKeepingTrees(Table& table, RecordNumber number, Record& record);
+
 /// Puts a table back where it stood when the scope ends, unless it is told to stay.
 class KeptPosition {
 public:

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/path_parts.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
 #include "tables/query/index/index_view.h"
@@ -16,11 +18,14 @@ using Place = IndexTree::Place;
 
 /// The current record was named by its number, and its entry is sought only when a step needs it.
 constexpr Place kNotSought = IndexTree::kAdjacent;
+/// The trees that follow a table's records wherever it is written live beside it under this extension.
+constexpr std::string_view kOwnTreesExtension = "x__";
 
 struct KeyedTree {
     IndexTree* tree;
     IndexKeys keys;
 };
+
 
 class TreeTable final : public IndexView {
 public:
@@ -220,7 +225,43 @@ std::optional<KeyedTree> restoreKeys(IndexTree& tree, const RelationDefinition& 
     return std::nullopt;
 }
 
+std::optional<std::vector<KeyedTree>> restoreAllKeys(MultiIndexFile& index, const RelationDefinition& definition) {
+    std::vector<KeyedTree> trees;
+    for (IndexTree& tree : index.trees()) {
+        if (tree.isMarkedDamaged()) continue;
+        std::optional<KeyedTree> keyed = restoreKeys(tree, definition, index.file());
+        if (!keyed) return std::nullopt;
+        trees.push_back(std::move(*keyed));
+    }
+    return trees;
+}
+
 }  // namespace
+
+bool insertKeepingTrees(Table& table, RecordNumber number, Record& record) {
+    const std::string indexName = withExtension(table.name(), kOwnTreesExtension);
+    // A table that is being made anew replaces the one that the trees were built over.
+    if (table.mode() == OpenMode::Create || !fileExists(indexName)) return table.insert(number, record);
+    const std::unique_ptr<MultiIndexFile> index = MultiIndexFile::open(indexName, table.mode());
+    const auto trees = index ? restoreAllKeys(*index, table.definition()) : std::nullopt;
+    if (!trees) return false;
+    const auto makeRoom = [&](const KeyedTree& keyed) { return keyed.tree->makeRoomForRecord(number); };
+    const auto enter = [&, entry = Record()](const KeyedTree& keyed) mutable {
+        keyed.keys.makeEntry(record, number, entry);
+        return keyed.tree->insert(entry, keyed.keys.entryKeys()).has_value();
+    };
+    // The table's lock first, then that of the index, as for every write through a tree.
+    const auto insert = [&] {
+        const TableLock tableLock(table, 0);
+        TableFile& file = index->file();
+        if (!tableLock || !file.lock(TableHeader::kLockByte, 1, LockWait::UntilGranted)) return false;
+        const OnExit release([&] { file.unlock(TableHeader::kLockByte, 1); });
+        return table.insert(number, record) && std::ranges::all_of(*trees, makeRoom) &&
+               std::ranges::all_of(*trees, enter) && index->noteRecordCount(table.count());
+    };
+    const bool inserted = insert();
+    return index->file().commit() && inserted;
+}
 
 TablePtr openIndexTree(TablePtr table, std::string_view indexName, const TreeName& name) {
     std::unique_ptr<MultiIndexFile> index = MultiIndexFile::open(name.fileName, table->mode());
