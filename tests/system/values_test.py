@@ -27,6 +27,26 @@ class ValuesTest(TuvakTest):
                 for (expression, expected), found in zip(cases, self.values_of(e for e, _ in cases), strict=True):
                     self.assertEqual(found, expected, expression)
 
+    def test_wide_results_round_half_up_at_their_edges(self):
+        generator = random.Random(7)
+        for number_format, digits in ((" 5", 27), (" 7", 36), (" 9", 45)):
+            with self.subTest(number_format), localcontext(prec=200):
+                self.write("init5w", configuration(number_format))
+                square = Decimal("123456789.123456789")
+                cases = [(f"[{places}]({square})*({square})", square * square, places) for places in (0, 2)]
+                for dropped in (1, 2, 9, 10, 18, 19):
+                    for tail in (5 * 10 ** (dropped - 1), 5 * 10 ** (dropped - 1) - 1, 5 * 10 ** (dropped - 1) + 1):
+                        places = generator.choice((0, 2, 5))
+                        # Wider than 64 bits, and within the width.
+                        kept = generator.randrange(10 ** max(20 - dropped, 0), 10 ** (digits - dropped))
+                        value = Decimal(kept * 10 ** dropped + tail).scaleb(-places - dropped)
+                        sign = generator.choice((1, -1))
+                        cases.append((f"[{places}]({sign * value:f})*({sign})", value, places))
+                        cases.append((f"[{places}]({-sign * value:f})", -sign * value, places))
+                found = self.values_of(expression for expression, _, _ in cases)
+                for (expression, value, places), result in zip(cases, found, strict=True):
+                    self.assertEqual(result, value.quantize(Decimal(1).scaleb(-places), ROUND_HALF_UP), expression)
+
     def test_mathematical_functions(self):
         cases = {"sqrt(2)": math.sqrt(2), "ln(10)": math.log(10), "log(2)": math.log10(2), "exp(1.5)": math.exp(1.5),
                  "sin(400)": math.sin(math.radians(400)), "cos(-20)": math.cos(math.radians(20)),
