@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "interp/line_source.h"
 #include "interp/output_options.h"
@@ -72,8 +73,19 @@ public:
         const Layout source{.definition = describeColumns()};
         const auto transfer = source.definition ? RecordTransfer::ask(context, source, options_) : nullptr;
         if (!transfer) return;
+        const DelimitedLines* current = nullptr;
+        // The report shows the cell as the file has it, not as the source item came to hold it.
+        transfer->readForeignCells([&](const ItemDescriptor& from, std::string_view) {
+            const auto named = [&](const Column& column) {
+                return column.item && source.definition->items[*column.item].name == from.name;
+            };
+            const auto column = static_cast<std::size_t>(std::ranges::find_if(columns_, named) - columns_.begin());
+            if (column < current->fields().size() && !strays_.contains({current->number(), column}))
+                reportCell(*current, column, current->fields()[column]);
+        });
         Record record;
         forEachDataLine([&](const DelimitedLines& line) {
+            current = &line;
             fillRecord(*source.definition, line, record);
             transfer->offer(record);
         });
@@ -171,18 +183,24 @@ private:
     }
 
     /// Reports what is no date in a column that holds dates.
-    void reportStrayValues() const {
+    void reportStrayValues() {
         if (std::ranges::none_of(columns_, &Column::dates)) return;
         forEachDataLine([&](const DelimitedLines& line) {
             for (std::size_t index = 0; index < std::min(columns_.size(), line.fields().size()); ++index) {
                 const std::string& field = line.fields()[index];
                 if (columns_[index].dates == 0 || field.empty() || columns_[index].dateOf(field)) continue;
-                const std::string text =
-                    fromUtf8(fmt::format("Řádek {:5} sloupec {:3} hodnota=", line.number(), index + 1)) + field;
-                deviceWriteN(channel::kScreen, text);
-                writeErrorLine(text, line);
+                reportCell(line, index, field);
+                strays_.insert({line.number(), index});
             }
         });
+    }
+
+    /// Tells of a value that its column or its item cannot take.
+    void reportCell(const DelimitedLines& line, std::size_t index, std::string_view field) const {
+        const std::string text =
+            fromUtf8(fmt::format("Řádek {:5} sloupec {:3} hodnota=", line.number(), index + 1)) + std::string(field);
+        deviceWriteN(channel::kScreen, text);
+        writeErrorLine(text, line);
     }
 
     /// The heading made into a name, or "s" and the column's number when that is empty or taken.
@@ -252,6 +270,8 @@ private:
     std::size_t usualCount_ = 0;
     int headerLine_ = 0;
     std::vector<Column> columns_;
+    /// The line and column of each value that was reported as no date, so that the load does not report it again.
+    std::set<std::pair<int, std::size_t>> strays_;
 };
 
 std::optional<std::string> readDelimitedFile(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,12 @@ public:
 
     explicit RecordTransfer(std::unique_ptr<Layout> target) : target_(std::move(target)), writer_(*target_) {}
 
+    /// Tells of a text cell that a number or date item of the target cannot take.
+    using CellReport = std::function<void(const ItemDescriptor& from, std::string_view cell)>;
+    /// From now on text items that go to number or date items are read as other systems write numbers and dates. A
+    /// cell that does not convert, or does not fit, is reported and its item left empty.
+    void readForeignCells(CellReport report);
+
     /// False after an error.
     bool offer(Record& source);
     /// With an error pending the old target stays.
@@ -31,6 +38,8 @@ private:
     ConditionList selection_;
     ItemProgram targetOperation_;
     FieldTransferList items_;
+    FieldTransferList foreignCells_;
+    CellReport report_;
     Stamping stamping_ = Stamping::Stamp;
     Record record_;
 };
