@@ -89,6 +89,12 @@ _close w
         self.assertEqual(self.error_of('_openr r {{src\\zak"; DROP TABLE zak; --}}\n'), ["354"])
         self.assertEqual(self.database.execute("select count(*) from zak").fetchone(), (2,))
 
+    def test_a_double_quote_is_part_of_the_table_name(self):
+        self.database.execute('create table "a""b" (cis integer)')
+        self.database.execute('insert into "a""b" values (7)')
+        self.assertEqual(self.lines_of('_openr r {{src[a"b]}}\n_read r 1\n;\'r.cis\'\n'), ["7"])
+        self.assertEqual(self.error_of('_openr r {{src[x"y]}}\n'), ["354"])
+
     def test_failures_have_numbers_and_show_no_password(self):
         for program, number in (("_openr r {{missing\\zak}}\n", 357), ("_openr r {{src[zak}}\n", 352),
                                 ("_openrw r {{src\\zak}}\n_write r 0\n", 50), ("_openr r (a(re:1))\n_sqlexec r x;\n", 361)):

@@ -122,8 +122,10 @@ std::optional<TableName> parseTableName(std::string_view& written) {
 bool needsMoreLines(std::string_view written) {
     TextCursor text(written);
     if (text.skipBlanksAndLineEnds() != '(' && text.peek() != '{') return false;
+    // Between braces only the statement has quotes: a double quote there is part of a name.
+    const bool braced = text.peek() == '{';
     for (int depth = 0; !text.atEnd();) {
-        if (TextCursor::isQuote(text.peek())) {
+        if (braced ? text.peek() == TextCursor::kOtherQuote : TextCursor::isQuote(text.peek())) {
             text.takeQuoted();
             continue;
         }
