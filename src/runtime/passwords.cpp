@@ -1,32 +1,59 @@
 #include "runtime/passwords.h"
 
 #include <algorithm>
+#include <array>
 
+#include "runtime/coded_text.h"
 #include "runtime/letters.h"
 
 namespace tuvak::inline runtime {
 
 namespace {
 
+constexpr std::array<std::string_view, 2> kPasswordKeys{"pwd=", "password="};
+
 void maskUpTo(std::string& line, std::size_t start, std::string_view ends) {
     for (; start < line.size() && ends.find(line[start]) == std::string_view::npos; ++start) line[start] = '*';
 }
 
-/// The second field of "{{source[user;password;...]}}", and the attributes that give one to a new data source.
+/// The second field of each "{{source[user;password;...]}}", and the attributes that give one to a new data source.
 void maskDataSourcePasswords(std::string& line) {
-    if (const std::size_t second = line.find(';', line.find('[', line.find("{{"))); second != std::string::npos) {
-        const std::size_t end = std::min(line.find(';', second + 1), line.rfind(']'));
-        for (std::size_t at = second + 1; at < (end > second ? std::min(end, line.size()) : line.size()); ++at)
-            line[at] = '*';
+    for (std::size_t braces = line.find("{{"); braces != std::string::npos; braces = line.find("{{", braces + 2)) {
+        const std::size_t open = line.find('[', braces);
+        const std::size_t close = line.find("}}", braces);
+        if (open == std::string::npos || open > close) continue;
+        const std::size_t second = line.find(';', open);
+        const std::size_t end = std::min({line.find(';', second + 1), line.find(']', open), close, line.size()});
+        for (std::size_t at = second + 1; at < end; ++at) line[at] = '*';
     }
     const std::string folded = toLowerCz(line);
     if (folded.find("odbc") == std::string::npos) return;
-    for (const std::string_view key : {"pwd=", "password="}) {
-        if (const std::size_t at = folded.find(key); at != std::string::npos) maskUpTo(line, at + key.size(), ",");
+    for (const std::string_view key : kPasswordKeys) {
+        for (std::size_t at = folded.find(key); at != std::string::npos; at = folded.find(key, at + key.size()))
+            maskUpTo(line, at + key.size(), ",");
+    }
+}
+
+/// What follows ".password", unless it is one of the signs that name no code.
+void maskAccessCodes(std::string& line) {
+    constexpr std::string_view kKeyword = ".password";
+    const std::string folded = toLowerCz(line);
+    for (std::size_t at = folded.find(kKeyword); at != std::string::npos; at = folded.find(kKeyword, at + 1)) {
+        std::size_t start = at + kKeyword.size();
+        while (start < line.size() && line[start] == ' ') ++start;
+        const std::string_view rest = std::string_view(line).substr(start);
+        const std::string_view code = rest.substr(0, rest.find_last_not_of(" \r\n") + 1);
+        if (code.size() == 1 && std::string_view("+=-#").find(code.front()) != std::string_view::npos) continue;
+        maskUpTo(line, start, "\r\n");
     }
 }
 
 }  // namespace
+
+bool isPasswordAttribute(std::string_view attribute) {
+    const std::string folded = toLowerCz(trim(attribute));
+    return std::ranges::any_of(kPasswordKeys, [&](std::string_view key) { return folded.starts_with(key); });
+}
 
 std::string maskPasswords(std::string_view line) {
     constexpr std::size_t kSwitchLength = 4;
@@ -45,6 +72,7 @@ std::string maskPasswords(std::string_view line) {
         }
     }
     maskDataSourcePasswords(masked);
+    maskAccessCodes(masked);
     return masked;
 }
 

@@ -5,8 +5,11 @@
 
 namespace tuvak::inline runtime {
 
-/// The line as it may be shown or logged: what stands behind "/cm:", "/st:" and "/dt:", and the password of
-/// an ODBC source, have become asterisks.
+/// The line as it may be shown or logged: what stands behind "/cm:", "/st:" and "/dt:", the passwords of ODBC
+/// sources and the access code of ".password" have become asterisks.
 std::string maskPasswords(std::string_view line);
+
+/// "PWD=..." or "PASSWORD=...", in any case: an attribute of a data source that holds its password.
+bool isPasswordAttribute(std::string_view attribute);
 
 }  // namespace tuvak::inline runtime

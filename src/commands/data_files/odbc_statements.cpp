@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <ranges>
+
 #include "commands/data_files/data_file_statements.h"
 #include "commands/data_files/table_argument.h"
 #include "host/paths.h"
@@ -9,6 +12,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_operations.h"
+#include "runtime/passwords.h"
 #include "screen/dialogs.h"
 #include "tables/odbc/odbc_table.h"
 
@@ -55,7 +59,10 @@ Action changeDataSource(InterpreterContext& context, DataSourceChange change) {
         attributes.emplace_back(trim(*argument));
     } while (context.line.accept(','));
 
-    std::string& last = attributes.back();
+    // A password is never the file, nor shown as one.
+    const auto named = std::ranges::find_if_not(attributes | std::views::reverse, isPasswordAttribute);
+    if (named == attributes.rend()) return refuse("Nejde otevrit", "");
+    std::string& last = *named;
     const std::size_t valueStart = std::min(last.find('='), last.size() - 1) + 1;
     const std::string file = last.substr(valueStart);
     const auto path = host::nativePath(toHostName(file));
