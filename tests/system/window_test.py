@@ -50,6 +50,21 @@ answer=$strlen
 .goto again
 """
 
+WAIT_FOR_MENU = f""".ver 3
+.enable substitution
+.winmenu m
+&Soubor
+  &Konec,konec
+$
+.waitwinmenu
+{signal_file("'$filerr'")}bye
+"""
+
+
+def starting(state):
+    """A configuration whose first line asks for MAX or MIN in its column 33."""
+    return f"; colours\n<017>,<007>\n/\nV{' ' * 32}{state}\n-\n      +\n"
+
 
 class WindowTest(DesktopTest):
     def test_prompt_takes_czech_and_the_menu_ends_the_system(self):
@@ -121,6 +136,23 @@ class WindowTest(DesktopTest):
             stop()
             self.assertEqual(self.exit_code(), code)
             self.assertEqual(set((self.dir / "lines.txt").read_bytes().splitlines(keepends=True)), {b"a whole line\r\n"})
+
+    def test_the_configuration_starts_the_window_maximised_or_minimised(self):
+        self.write("init5w", starting("MAX"))
+        self.launch(WAIT_FOR_MENU)
+        self.assertIn("_NET_WM_STATE_MAXIMIZED_HORZ", self.tool("xprop", "-id", self.window, "_NET_WM_STATE"))
+        self.press("x")
+        self.await_file("120")
+        self.assertEqual(self.exit_code(), 0)
+
+        # A minimised window does not wait for the menu, so the program is over before anyone could type.
+        self.write("init5w", starting("MIN"))
+        self.write("main.prg", WAIT_FOR_MENU)
+        self.process = self.start("main", env={"DISPLAY": self.display, "LC_ALL": "C.UTF-8"})
+        self.addCleanup(self.process.communicate)
+        self.addCleanup(self.process.kill)
+        self.assertEqual(self.exit_code(), 0)
+        self.assertTrue((self.dir / "27").exists())
 
 
 class PrintScreenTest(harness.TuvakTest):
