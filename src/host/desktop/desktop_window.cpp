@@ -18,11 +18,11 @@ constexpr std::chrono::milliseconds kBlinkInterval{530};
 /// After so many changes the caret stays lit, and a waiting window costs nothing.
 constexpr int kBlinks = 20;
 
-void setWindowIcon(SDL_Window* window) {
+Image applicationIcon() {
     Image icon = makeImage({kWindowIconSize, kWindowIconSize}, theme::kAccent);
     Painter painter(icon);
     drawIcon(painter, Icon::Application, PixelRect::of(icon.size));
-    sdl().SDL_SetWindowIcon(window, surfaceOver(icon).get());
+    return icon;
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void DesktopWindow::ensureOpen() {
         return sink_.onTerminate();
     }
     sdl().SDL_SetWindowMinimumSize(handle(), kSmallestWindow.width, kSmallestWindow.height);
-    setWindowIcon(handle());
+    applyIcon();
     const ShowState wanted = std::exchange(state_, ShowState::Normal);
     resizeContent(contentSize_);
     sdl().SDL_ShowWindow(handle());
@@ -109,6 +109,18 @@ void DesktopWindow::applyTitle() {
     if (window_)
         sdl().SDL_SetWindowTitle(handle(),
                                  (state_ == ShowState::Hidden && !trayTip_.empty() ? trayTip_ : title_).c_str());
+}
+
+void DesktopWindow::setIcon(std::shared_ptr<const Image> icon) {
+    icon_ = std::move(icon);
+    applyIcon();
+}
+
+void DesktopWindow::applyIcon() {
+    if (!window_) return;
+    // The desktop copies the pixels, so the picture need not outlive the call.
+    Image shown = icon_ ? *icon_ : applicationIcon();
+    sdl().SDL_SetWindowIcon(handle(), surfaceOver(shown).get());
 }
 
 void DesktopWindow::setShowState(ShowState state) {
