@@ -76,8 +76,18 @@ void takeStation() {
     loadStartHistory();
 }
 
+/// The configuration can ask for the window to start minimised or maximised; minimised wins.
+void applyStartState() {
+    if (settings().screen.startMinimized) {
+        minimizeMainWindow();
+    } else if (settings().screen.startMaximized) {
+        maximizeMainWindow();
+    }
+}
+
 void setUpScreen() {
     setWindowTitle(fmt::format("{} - {:03}", kProductTitle, configuredStationNumber()));
+    applyStartState();
     showStartPicture();
     chooseTextModeFont();
     const auto& colours = settings().config.colourTable;

@@ -140,6 +140,8 @@ public:
     virtual void fitWindow(WindowId window, PixelRect area) = 0;
     /// Whether the user may move and resize the window.
     virtual void setMovable(WindowId window, bool movable) = 0;
+    /// The picture that stands for the window in the desktop's task bar; null gives it back its own.
+    virtual void setIcon(WindowId window, std::shared_ptr<const Image> icon) = 0;
 
     /// Copies the changed part of a window's bitmap, to be shown with the next frame; never waits for a paint.
     /// A bitmap of a new size is taken whole, and the window follows its size.

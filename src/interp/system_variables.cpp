@@ -17,6 +17,7 @@
 #include "screen/palette.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
+#include "screen/window_measures.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -24,9 +25,6 @@ namespace {
 constexpr std::size_t kUserNameLength = 21;
 constexpr std::size_t kLongestConstantName = 4;
 constexpr int kUserColourBase = 400;
-
-/// The pairs of letters behind "$w" and "$h".
-constexpr std::string_view kWindowMeasures = "trtsgrgsmrmsfrfsfbrsprpshrhsmnrhrdrfsfbfsrssrpsp";
 
 std::size_t colourNumber(std::string_view name) {
     return static_cast<std::size_t>((name[2] - '0') * 10 + name[3] - '0');
@@ -72,12 +70,11 @@ void assignColourSet(std::size_t number, std::string_view text) {
                   {makeRgb(parts[0], parts[1], parts[2]), makeRgb(parts[3], parts[4], parts[5])});
 }
 
-bool isWindowMeasure(std::string_view name) {
-    if (name.size() != kLongestConstantName || (name[1] != 'w' && name[1] != 'h')) return false;
-    for (std::size_t pair = 0; pair < kWindowMeasures.size(); pair += 2) {
-        if (kWindowMeasures.substr(pair, 2) == name.substr(2)) return true;
-    }
-    return false;
+/// "$w" and two letters measures the current window, "$h" the one behind it; letters that name no measure give 0.
+std::optional<int> measureOfWindow(std::string_view name) {
+    if (name.size() != kLongestConstantName || (name[1] != 'w' && name[1] != 'h')) return std::nullopt;
+    return windowMeasure(name.substr(2), name[1] == 'w' ? MeasuredWindow::Current : MeasuredWindow::Behind)
+        .value_or(0);
 }
 
 }  // namespace
@@ -136,7 +133,7 @@ std::optional<Value> constantValue(std::string_view name) {
         return numFromInt(toUpperCz(name[1]));
     }
     if (const auto code = keyCodeOfName(name.substr(1))) return numFromInt(*code);
-    if (isWindowMeasure(name)) return numFromInt(0);
+    if (const auto measure = measureOfWindow(name)) return numFromInt(*measure);
     return std::nullopt;
 }
 

@@ -42,6 +42,9 @@ void bringMainWindowToFront();
 void showLogo(PixelPoint position, std::string_view fileName = {});
 void hideLogo();
 
+/// The icon of the main window from a file, or its own one for an empty name or a file that cannot be read.
+void setMainWindowIcon(std::string_view fileName);
+
 enum class MenuEnabling {
     Reset,           ///< allow everything, and let closing end the system at once
     AllowClosing,    ///< takes back one `ForbidClosing`

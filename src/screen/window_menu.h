@@ -39,7 +39,8 @@ enum class MenuItemState { Enabled, Greyed, Disabled };
 void enableWindowMenuItem(std::string_view action, MenuItemState state);
 
 /// `.waitwinmenu`: waits until an item is chosen (or its key is pressed), and carries it out. Items that run a
-/// statement keep the wait going. Returns the key that ended it, which is 0 for an item that only set `$grdmen`.
+/// statement keep the wait going. Returns the key that ended it, which is 0 for an item that only set `$grdmen`,
+/// and Esc while the main window is minimised.
 KeyCode waitWindowMenu();
 
 struct PopupItem {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The desktop window: keyboard, toolbar, menus, boxes, clipboard and closing."""
 import signal
+import struct
 import subprocess
 import time
 from pathlib import Path
@@ -49,6 +50,35 @@ answer=$strlen
 {signal_file("'answer'")}.again:
 .goto again
 """
+
+WAIT_FOR_MENU = f""".ver 3
+.enable substitution
+.winmenu m
+&Soubor
+  &Konec,konec
+$
+.waitwinmenu
+{signal_file("'$filerr'")}bye
+"""
+
+
+def starting(state):
+    """A configuration whose first line asks for MAX or MIN in its column 33."""
+    return f"; colours\n<017>,<007>\n/\nV{' ' * 32}{state}\n-\n      +\n"
+
+
+def icon_file(*pictures):
+    """An icon file of square pictures, each given by its side and the colour of all its pixels as a number."""
+    def picture(side, colour):
+        header = struct.pack("<IiiHHIIiiII", 40, side, side * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        mask = bytes((side + 31) // 32 * 4 * side)
+        return header + struct.pack("<I", colour) * side * side + mask
+    images = [picture(side, colour) for side, colour in pictures]
+    directory, offset = struct.pack("<HHH", 0, 1, len(images)), 6 + 16 * len(images)
+    for (side, _), image in zip(pictures, images):
+        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + b"".join(images)
 
 
 class WindowTest(DesktopTest):
@@ -121,6 +151,38 @@ class WindowTest(DesktopTest):
             stop()
             self.assertEqual(self.exit_code(), code)
             self.assertEqual(set((self.dir / "lines.txt").read_bytes().splitlines(keepends=True)), {b"a whole line\r\n"})
+
+    def test_the_configuration_starts_the_window_maximised_or_minimised(self):
+        self.write("init5w", starting("MAX"))
+        self.launch(WAIT_FOR_MENU)
+        self.assertIn("_NET_WM_STATE_MAXIMIZED_HORZ", self.tool("xprop", "-id", self.window, "_NET_WM_STATE"))
+        self.press("x")
+        self.await_file("120")
+        self.assertEqual(self.exit_code(), 0)
+
+        # A minimised window does not wait for the menu, so the program is over before anyone could type.
+        self.write("init5w", starting("MIN"))
+        self.write("main.prg", WAIT_FOR_MENU)
+        self.process = self.start("main", env={"DISPLAY": self.display, "LC_ALL": "C.UTF-8"})
+        self.addCleanup(self.process.communicate)
+        self.addCleanup(self.process.kill)
+        self.assertEqual(self.exit_code(), 0)
+        self.assertTrue((self.dir / "27").exists())
+
+    def test_the_icon_comes_from_a_file(self):
+        # Of 16 and 40 pixels, 40 lies nearer to the 32 of an icon.
+        (self.dir / "app.ico").write_bytes(icon_file((16, 0xFFC04020), (40, 0xFF10A030)))
+        self.launch(".ver 3\n.loadicon app.ico\n" + signal_file("icon") + ".wait\n.loadicon ""\n" + signal_file("own") + ".wait\nbye\n")
+        self.await_file("icon")
+        icon = self.tool("xprop", "-id", self.window, "-notype", "32c", "_NET_WM_ICON").split("=")[1].split(",")
+        self.assertEqual([int(value) for value in icon[:2]], [32, 32])
+        self.assertEqual({int(value) for value in icon[2:]}, {0xFF10A030})
+        self.press("Return")
+        self.await_file("own")
+        own = self.tool("xprop", "-id", self.window, "-notype", "32c", "_NET_WM_ICON").split("=")[1].split(",")
+        self.assertGreater(len({int(value) for value in own[2:]}), 1, "the system's own picture")
+        self.press("Return")
+        self.assertEqual(self.exit_code(), 0)
 
 
 class PrintScreenTest(harness.TuvakTest):

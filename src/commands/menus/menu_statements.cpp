@@ -1,6 +1,7 @@
 #include "commands/menus/menu_statements.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "interp/scanner.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "screen/input.h"
 #include "screen/text_metrics.h"
 #include "screen/text_window.h"
 #include "screen/window_menu.h"
@@ -291,6 +293,18 @@ StatementHandler with(Action (*handler)(InterpreterContext&, Argument), Argument
     return [=](InterpreterContext& context) { return handler(context, argument); };
 }
 
+/// .mousevh(a, b) hands a + 90 and b + 100 on as last keys. Only a result of 90 or less changes anything: it becomes
+/// the way the mouse turns into keys.
+Action passMouseValues(InterpreterContext& context) {
+    constexpr std::array kOffsets{90, 100};
+    const auto numbers = readMenuNumbers(context);
+    if (!numbers) return Action::Failed;
+    for (std::size_t i = 0; i < std::min(numbers->size(), kOffsets.size()); ++i) {
+        setLastKeyCode((*numbers)[i] + kOffsets[i]);
+    }
+    return Action::Continue;
+}
+
 }  // namespace
 
 bool isMenuPending() { return state.pending.has_value(); }
@@ -321,9 +335,10 @@ void registerMenuStatements(StatementRegistry& statements) {
     statements.add(".remmen(", with(closeMenus, MenuStyle::Ending::Close));
     statements.add(".setmen(", setMenuColours);
     statements.add(".setmenw", setPopupMode);
-    // The desktop owns the mouse's range and speed, so these only read their arguments.
-    statements.add({".setmouse(", ".mousevh("},
+    // The desktop owns the mouse's range and speed, so this one only reads its arguments.
+    statements.add(".setmouse(",
                    [](InterpreterContext& context) { return continueIf(readMenuNumbers(context).has_value()); });
+    statements.add(".mousevh(", passMouseValues);
     statements.add(".stpmen", [](InterpreterContext&) { return closeAllMenus(), Action::Continue; });
     statements.add(".exmenu", [](InterpreterContext&) { return state.pending.reset(), Action::Continue; });
 

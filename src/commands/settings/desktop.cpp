@@ -134,6 +134,15 @@ Action playSound(InterpreterContext& context) {
     return Action::Continue;
 }
 
+/// .loadicon [name]: a file that cannot be read gives the window its own icon back, as no name does.
+Action loadWindowIcon(InterpreterContext& context) {
+    context.line.skipBlanks();
+    const auto name = context.line.atEnd() ? std::optional<std::string>("") : readWordArgument(context);
+    if (!name) return Action::Failed;
+    setMainWindowIcon(*name);
+    return Action::Continue;
+}
+
 /// .help topic [, program, argument]: a negative topic is shown at once, by the program.
 Action setHelpTopic(InterpreterContext& context) {
     RunSettings& run = settings().run;
@@ -167,6 +176,7 @@ void registerDesktopStatements(StatementRegistry& statements) {
     statements.add("additem", createShortcut);
     statements.add(".play", playSound);
     statements.add(".help", setHelpTopic);
+    statements.add(".loadicon", loadWindowIcon);
     statements.add(".showopenfile", showOpenFiles);
     statements.add(".beep", [](InterpreterContext&) {
         beep();

@@ -123,6 +123,7 @@ public:
     void setCaret(WindowId, PixelRect) override {}
     void scrollIntoView(WindowId, PixelRect) override {}
     void setOverlay(WindowId, std::shared_ptr<const Image>, PixelPoint) override {}
+    void setIcon(WindowId, std::shared_ptr<const Image>) override {}
     void setPointerShape(WindowId, PointerShape) override {}
     void setLargeButtons(bool) override {}
     void hideTooltip() override {}

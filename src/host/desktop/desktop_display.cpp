@@ -130,6 +130,9 @@ public:
     void moveWindow(WindowId id, PixelPoint position) override { tell(id, &DesktopWindow::moveTo, position); }
     void fitWindow(WindowId id, PixelRect area) override { tell(id, &DesktopWindow::fitTo, area); }
     void setMovable(WindowId id, bool movable) override { tell(id, &DesktopWindow::setMovable, movable); }
+    void setIcon(WindowId id, std::shared_ptr<const Image> icon) override {
+        tell(id, &DesktopWindow::setIcon, std::move(icon));
+    }
     void setPointerShape(WindowId id, PointerShape shape) override { tell(id, &DesktopWindow::setPointerShape, shape); }
     void movePointer(WindowId id, PixelPoint position) override { tell(id, &DesktopWindow::movePointer, position); }
     void setMenuBar(WindowId id, Menu bar) override { tell(id, &DesktopWindow::setMenuBar, std::move(bar)); }

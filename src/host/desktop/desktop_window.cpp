@@ -18,11 +18,11 @@ constexpr std::chrono::milliseconds kBlinkInterval{530};
 /// After so many changes the caret stays lit, and a waiting window costs nothing.
 constexpr int kBlinks = 20;
 
-void setWindowIcon(SDL_Window* window) {
+Image applicationIcon() {
     Image icon = makeImage({kWindowIconSize, kWindowIconSize}, theme::kAccent);
     Painter painter(icon);
     drawIcon(painter, Icon::Application, PixelRect::of(icon.size));
-    sdl().SDL_SetWindowIcon(window, surfaceOver(icon).get());
+    return icon;
 }
 
 }  // namespace
@@ -46,15 +46,20 @@ void DesktopWindow::open(const WindowOptions& options) {
 
 void DesktopWindow::ensureOpen() {
     if (window_) return;
+    // A window that is to start maximised or minimised says so before it is shown, so that it never flashes up
+    // in its normal size.
+    const Uint32 startState = state_ == ShowState::Maximised ? SDL_WINDOW_MAXIMIZED
+                              : state_ == ShowState::Normal  ? 0
+                                                             : SDL_WINDOW_MINIMIZED;
     window_.reset(sdl().SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          contentSize_.width, contentSize_.height,
-                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | startState));
     if (!window_) {
         writeStandardError(std::string(sdl().SDL_GetError()) + '\n');
         return sink_.onTerminate();
     }
     sdl().SDL_SetWindowMinimumSize(handle(), kSmallestWindow.width, kSmallestWindow.height);
-    setWindowIcon(handle());
+    applyIcon();
     const ShowState wanted = std::exchange(state_, ShowState::Normal);
     resizeContent(contentSize_);
     sdl().SDL_ShowWindow(handle());
@@ -104,6 +109,18 @@ void DesktopWindow::applyTitle() {
     if (window_)
         sdl().SDL_SetWindowTitle(handle(),
                                  (state_ == ShowState::Hidden && !trayTip_.empty() ? trayTip_ : title_).c_str());
+}
+
+void DesktopWindow::setIcon(std::shared_ptr<const Image> icon) {
+    icon_ = std::move(icon);
+    applyIcon();
+}
+
+void DesktopWindow::applyIcon() {
+    if (!window_) return;
+    // The desktop copies the pixels, so the picture need not outlive the call.
+    Image shown = icon_ ? *icon_ : applicationIcon();
+    sdl().SDL_SetWindowIcon(handle(), surfaceOver(shown).get());
 }
 
 void DesktopWindow::setShowState(ShowState state) {

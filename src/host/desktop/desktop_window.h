@@ -32,6 +32,7 @@ public:
     ShowState showState() const { return state_; }
     void moveTo(PixelPoint position);
     void setMovable(bool movable);
+    void setIcon(std::shared_ptr<const Image> icon);
     PixelRect contentRect() const;
     void fitTo(PixelRect part);
 
@@ -70,6 +71,7 @@ private:
     void ensureOpen();
     void bringToUser();
     void applyTitle();
+    void applyIcon();
     void resizeContent(PixelSize size);
     void layOut();
 
@@ -99,6 +101,7 @@ private:
 
     std::string title_;
     std::string trayTip_;
+    std::shared_ptr<const Image> icon_;  ///< null for our own
     ShowState state_ = ShowState::Normal;
     PixelSize contentSize_;
     PixelSize followedSize_;

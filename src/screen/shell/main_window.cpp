@@ -105,6 +105,11 @@ void showLogo(PixelPoint position, std::string_view fileName) {
 
 void hideLogo() { host::display().setOverlay(kMainWindow, nullptr, {}); }
 
+void setMainWindowIcon(std::string_view fileName) {
+    if (!hasDesktopWindow()) return;
+    host::display().setIcon(kMainWindow, fileName.empty() ? nullptr : loadIconFile(fileName));
+}
+
 PixelSize roomBesideMainWindow() {
     const host::PixelSize desktop = host::display().desktopSize();
     const host::PixelSize decoration = host::display().decorationSize();

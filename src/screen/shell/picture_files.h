@@ -13,4 +13,8 @@ namespace tuvak::inline screen {
 std::shared_ptr<const host::Image> loadBitmapFile(std::string_view name,
                                                   std::optional<host::PixelSize> size = std::nullopt);
 
+/// An ".ico" file on the search path, at the size of a window's icon; a ".bmp" file serves too. Of the pictures in
+/// the file the one nearest to that size is taken. Null when none can be read; pictures stored compressed cannot.
+std::shared_ptr<const host::Image> loadIconFile(std::string_view name);
+
 }  // namespace tuvak::inline screen

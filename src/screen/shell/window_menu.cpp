@@ -209,6 +209,7 @@ KeyCode waitWindowMenu() {
         const KeyCode event = pollOrEscape();
         takePendingEvent();
         const auto item = menu.chosen ? std::exchange(menu.chosen, std::nullopt) : itemOfKey(event);
+        if (!item && mainWindowIsMinimized()) return key::kEscape;
         if (item) {
             const KeyCode left = carryOut(*item);
             if (left != kStatementRan && !runKeyRequest(left)) return left;

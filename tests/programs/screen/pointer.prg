@@ -10,6 +10,8 @@
 .gomin
 .gomid
 .gopos(-1,-1)
+.loadicon app.ico
+.loadicon ""
 .stpwin
 .btb side
 10,20,+1,8,0,Bar
