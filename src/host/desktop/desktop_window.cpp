@@ -246,6 +246,7 @@ void DesktopWindow::handle(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             if (event.wheel.y != 0) handleWheel(event.wheel.y > 0);
             break;
+        case SDL_DROPFILE: handleDrop(); break;
         default: break;
     }
     closeAnsweredBox();
@@ -326,6 +327,17 @@ void DesktopWindow::handleMotion(PixelPoint position) {
     menu_.pointerLeft();
     pointer_.position = viewport_.toBitmap(position);
     sink_.onPointer(pointer_);
+}
+
+/// The drop brings no position, and the pointer may not have been seen over the window while it was dragged.
+void DesktopWindow::handleDrop() {
+    PixelPoint desktop;
+    PixelPoint corner;
+    sdl().SDL_GetGlobalMouseState(&desktop.x, &desktop.y);
+    sdl().SDL_GetWindowPosition(handle(), &corner.x, &corner.y);
+    PointerEvent dropped = pointer_;
+    dropped.position = viewport_.toBitmap({desktop.y - corner.y, desktop.x - corner.x});
+    sink_.onDrop(dropped);
 }
 
 /// The program sees the release of just those buttons whose press it has seen.
