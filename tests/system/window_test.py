@@ -184,6 +184,17 @@ class WindowTest(DesktopTest):
         self.press("Return")
         self.assertEqual(self.exit_code(), 0)
 
+    def test_a_dropped_file_moves_the_mouse_to_the_left_edge(self):
+        program = ".ver 3\n.enable substitution\n.wait\n.again:\n.getmouse\n.if($filerr > 1) .goto again\n"
+        self.launch(program + signal_file("row'$strlen'") + "bye\n")
+        # The seventh row of cells, at the thirty-eighth column.
+        x, y = 300, BAR_HEIGHT + 6 * 16 + 8
+        self.point(x, y)
+        self.press("Return")
+        self.drop_file(x, y, self.dir / "faktura.dat")
+        self.await_file("row7")
+        self.assertEqual(self.exit_code(), 0)
+
 
 class PrintScreenTest(harness.TuvakTest):
     def test_each_request_writes_the_next_file(self):
