@@ -65,7 +65,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& words, std::st
     CommandLine line;
     std::vector<std::string>& arguments = line.programAndArguments = joinAtQuotes(words);
     if (arguments.size() == 1 && isAssociationFolder(executable)) {
-        arguments.insert(arguments.begin(), fromUtf8(executable.substr(0, kDriveAndFolder)) + std::string(kAssociationProgram));
+        arguments.insert(arguments.begin(),
+                         fromUtf8(executable.substr(0, kDriveAndFolder)) + std::string(kAssociationProgram));
     }
     while (!arguments.empty() && arguments.back().starts_with('{') && arguments.back().ends_with('}')) {
         readBraces(arguments.back(), line);

@@ -24,8 +24,7 @@ TEST(CommandLine, AFileOpenedFromTheDesktopRunsTheAssociationProgram) {
         {"", {"main"}, {"main"}},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(parseCommandLine(test.words, test.executable).programAndArguments, test.expected)
-            << test.executable;
+        EXPECT_EQ(parseCommandLine(test.words, test.executable).programAndArguments, test.expected) << test.executable;
     }
 }
 
