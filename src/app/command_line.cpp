@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "runtime/code_page.h"
+#include "runtime/letters.h"
 
 namespace tuvak::inline app {
 namespace {
@@ -50,11 +51,23 @@ bool isDrive(std::string_view text) {
     return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
+/// "X:\ztas\", in any case.
+bool isAssociationFolder(std::string_view executable) {
+    constexpr std::string_view kFolder = ":\\ztas\\";
+    return executable.size() > kFolder.size() && compareNoCase(executable.substr(1, kFolder.size()), kFolder) == 0;
+}
+
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string_view>& words) {
+CommandLine parseCommandLine(const std::vector<std::string_view>& words, std::string_view executable) {
+    constexpr std::string_view kAssociationProgram = "asociace";
+    constexpr std::size_t kDriveAndFolder = 8;
     CommandLine line;
     std::vector<std::string>& arguments = line.programAndArguments = joinAtQuotes(words);
+    if (arguments.size() == 1 && isAssociationFolder(executable)) {
+        arguments.insert(arguments.begin(),
+                         fromUtf8(executable.substr(0, kDriveAndFolder)) + std::string(kAssociationProgram));
+    }
     while (!arguments.empty() && arguments.back().starts_with('{') && arguments.back().ends_with('}')) {
         readBraces(arguments.back(), line);
         arguments.pop_back();

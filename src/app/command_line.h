@@ -18,7 +18,9 @@ struct CommandLine {
     std::string screenFontFile;
 };
 
-/// Takes apart the arguments of the process, given in UTF-8 and without the executable's name.
-CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+/// Takes apart the arguments of the process, given in UTF-8 and without the executable's name. When the executable
+/// lies in the folder "ztas" at the root of a drive and is given one argument alone, it was started for a file of
+/// the desktop's: the program "asociace" of that folder is run with the file as its argument.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments, std::string_view executable = {});
 
 }  // namespace tuvak::inline app

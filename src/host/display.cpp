@@ -12,6 +12,7 @@ public:
     void onText(char32_t) override {}
     void onPointer(const PointerEvent&) override {}
     void onWheel(bool) override {}
+    void onDrop(const PointerEvent&) override {}
     void onCommand(int) override {}
     void onCloseRequest(WindowId) override {}
     void onTerminate() override {}

@@ -116,6 +116,8 @@ public:
     virtual void onText(char32_t character) = 0;
     virtual void onPointer(const PointerEvent& event) = 0;
     virtual void onWheel(bool up) = 0;
+    /// Files were dropped on a window, at the event's position.
+    virtual void onDrop(const PointerEvent& event) = 0;
     /// An item of the menu bar was chosen.
     virtual void onCommand(int command) = 0;
     /// The user pressed a window's close button.

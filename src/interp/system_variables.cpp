@@ -73,8 +73,7 @@ void assignColourSet(std::size_t number, std::string_view text) {
 /// "$w" and two letters measures the current window, "$h" the one behind it; letters that name no measure give 0.
 std::optional<int> measureOfWindow(std::string_view name) {
     if (name.size() != kLongestConstantName || (name[1] != 'w' && name[1] != 'h')) return std::nullopt;
-    return windowMeasure(name.substr(2), name[1] == 'w' ? MeasuredWindow::Current : MeasuredWindow::Behind)
-        .value_or(0);
+    return windowMeasure(name.substr(2), name[1] == 'w' ? MeasuredWindow::Current : MeasuredWindow::Behind).value_or(0);
 }
 
 }  // namespace

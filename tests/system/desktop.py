@@ -17,6 +17,85 @@ class ClientMessage(ctypes.Structure):
                 ("data", ctypes.c_long * 24)]
 
 
+class SelectionRequest(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("sent", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("owner", ctypes.c_ulong), ("requestor", ctypes.c_ulong), ("selection", ctypes.c_ulong),
+                ("target", ctypes.c_ulong), ("property", ctypes.c_ulong), ("time", ctypes.c_ulong),
+                ("padding", ctypes.c_long * 14)]
+
+
+class SelectionNotify(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("sent", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("requestor", ctypes.c_ulong), ("selection", ctypes.c_ulong), ("target", ctypes.c_ulong),
+                ("property", ctypes.c_ulong), ("time", ctypes.c_ulong), ("padding", ctypes.c_long * 15)]
+
+
+CLIENT_MESSAGE, SELECTION_REQUEST, SELECTION_NOTIFY = 33, 30, 31
+
+
+class FileDrag:
+    """The source side of a drag of one file to a window, as a file manager would do it."""
+
+    def __init__(self, display):
+        self.x11 = x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XDefaultRootWindow.restype = x11.XInternAtom.restype = x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4 + [ctypes.c_uint] + [ctypes.c_ulong] * 2
+        x11.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        x11.XPending.argtypes = x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.connection = x11.XOpenDisplay(display.encode())
+        root = x11.XDefaultRootWindow(self.connection)
+        self.source = x11.XCreateSimpleWindow(self.connection, root, 0, 0, 1, 1, 0, 0, 0)
+
+    def atom(self, name):
+        return self.x11.XInternAtom(self.connection, name.encode(), 0)
+
+    def tell(self, window, name, *values):
+        message = ClientMessage(type=CLIENT_MESSAGE, window=window, format=32, message_type=self.atom(name))
+        for place, value in enumerate((self.source, *values)):
+            message.data[place] = value
+        self.x11.XSendEvent(self.connection, window, 0, 0, ctypes.byref(message))
+        self.x11.XFlush(self.connection)
+
+    def answer(self, request, uri):
+        self.x11.XChangeProperty(self.connection, request.requestor, request.property, request.target, 8, 0, uri, len(uri))
+        notice = SelectionNotify(type=SELECTION_NOTIFY, requestor=request.requestor, selection=request.selection,
+                                 target=request.target, property=request.property, time=request.time)
+        self.x11.XSendEvent(self.connection, request.requestor, 0, 0, ctypes.byref(notice))
+        self.x11.XFlush(self.connection)
+
+    def drop(self, window, root_point, path, patience):
+        """Drags the file over the window at a point of the screen and drops it; true once the window took it."""
+        uri_list = self.atom("text/uri-list")
+        self.x11.XSetSelectionOwner(self.connection, self.atom("XdndSelection"), self.source, 0)
+        self.tell(window, "XdndEnter", 5 << 24, uri_list)
+        self.tell(window, "XdndPosition", 0, root_point[0] << 16 | root_point[1], 0, self.atom("XdndActionCopy"))
+        deadline, dropped = time.monotonic() + patience, False
+        event = (ctypes.c_long * 64)()
+        while time.monotonic() < deadline:
+            if not self.x11.XPending(self.connection):
+                time.sleep(0.01)
+                continue
+            self.x11.XNextEvent(self.connection, event)
+            if event[0] & 0xFFFFFFFF == SELECTION_REQUEST:
+                self.answer(SelectionRequest.from_buffer(event), f"file://{path}\r\n".encode())
+            elif event[0] & 0xFFFFFFFF == CLIENT_MESSAGE:
+                kind = ClientMessage.from_buffer(event).message_type
+                if kind == self.atom("XdndStatus") and not dropped:
+                    self.tell(window, "XdndDrop", 0, 0)
+                    dropped = True
+                elif kind == self.atom("XdndFinished"):
+                    break
+        self.x11.XCloseDisplay(self.connection)
+        return dropped
+
+
 class DesktopTest(TuvakTest):
     """Each test has a display of its own, with a Czech keyboard. There is no window manager."""
 
@@ -82,6 +161,14 @@ class DesktopTest(TuvakTest):
         message.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
         x11.XSendEvent(connection, ctypes.c_ulong(message.window), 0, ctypes.c_long(0), ctypes.byref(message))
         x11.XCloseDisplay(connection)
+
+    def drop_file(self, x, y, path):
+        """Drops a file on the window at a point of its bitmap, with the pointer there."""
+        self.point(x, y)
+        origin = self.tool("xdotool", "getwindowgeometry", "--shell", self.window)
+        place = dict(line.split("=") for line in origin.split())
+        root = (int(place["X"]) + x, int(place["Y"]) + y)
+        self.assertTrue(FileDrag(self.display).drop(int(self.window), root, path, PATIENCE), "the window took no drop")
 
     def colours(self, area):
         """The colours in a part of the window, given as WIDTHxHEIGHT+X+Y."""

@@ -170,18 +170,29 @@ class WindowTest(DesktopTest):
         self.assertTrue((self.dir / "27").exists())
 
     def test_the_icon_comes_from_a_file(self):
+        def icon():
+            values = self.tool("xprop", "-id", self.window, "-notype", "32c", "_NET_WM_ICON").split("=")[1]
+            size, pixels = values.split(",", 2)[:2], values.split(",")[2:]
+            return [int(side) for side in size], {int(pixel) for pixel in pixels}
+
         # Of 16 and 40 pixels, 40 lies nearer to the 32 of an icon.
         (self.dir / "app.ico").write_bytes(icon_file((16, 0xFFC04020), (40, 0xFF10A030)))
-        self.launch(".ver 3\n.loadicon app.ico\n" + signal_file("icon") + ".wait\n.loadicon ""\n" + signal_file("own") + ".wait\nbye\n")
-        self.await_file("icon")
-        icon = self.tool("xprop", "-id", self.window, "-notype", "32c", "_NET_WM_ICON").split("=")[1].split(",")
-        self.assertEqual([int(value) for value in icon[:2]], [32, 32])
-        self.assertEqual({int(value) for value in icon[2:]}, {0xFF10A030})
+        self.launch(".ver 3\n.loadicon app.ico\n.wait\n.loadicon \"\"\n.wait\nbye\n")
+        self.until(lambda: icon() == ([32, 32], {0xFF10A030}), "the icon of the file")
         self.press("Return")
-        self.await_file("own")
-        own = self.tool("xprop", "-id", self.window, "-notype", "32c", "_NET_WM_ICON").split("=")[1].split(",")
-        self.assertGreater(len({int(value) for value in own[2:]}), 1, "the system's own picture")
+        self.until(lambda: len(icon()[1]) > 1, "the system's own icon")
         self.press("Return")
+        self.assertEqual(self.exit_code(), 0)
+
+    def test_a_dropped_file_moves_the_mouse_to_the_left_edge(self):
+        program = ".ver 3\n.enable substitution\n.wait\n.again:\n.getmouse\n.if($filerr > 1) .goto again\n"
+        self.launch(program + signal_file("row'$strlen'") + "bye\n")
+        # The seventh row of cells, at the thirty-eighth column.
+        x, y = 300, BAR_HEIGHT + 6 * 16 + 8
+        self.point(x, y)
+        self.press("Return")
+        self.drop_file(x, y, self.dir / "faktura.dat")
+        self.await_file("row7")
         self.assertEqual(self.exit_code(), 0)
 
 

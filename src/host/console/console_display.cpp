@@ -181,6 +181,11 @@ private:
         return true;
     }
 
+    /// Cells of the script count from 1.
+    PixelPoint middleOf(PixelPoint cell) const {
+        return {(cell.y - 1) * cell_.height + cell_.height / 2, (cell.x - 1) * cell_.width + cell_.width / 2};
+    }
+
     void play(const script::Character& character) { sink_.onText(character.value); }
     void play(const script::Wheel& wheel) { sink_.onWheel(wheel.up); }
     void play(const script::Idle& idle) { idleUntil_ = Clock::now() + idle.duration; }
@@ -207,9 +212,13 @@ private:
     void play(const script::Mouse& mouse) {
         using script::Gesture;
         const std::lock_guard lock(mutex_);
+        if (mouse.gesture == Gesture::Drop) {
+            PointerEvent dropped = pointer_;
+            if (mouse.cell) dropped.position = middleOf(*mouse.cell);
+            return sink_.onDrop(dropped);
+        }
         if (mouse.cell) {
-            pointer_.position = {(mouse.cell->y - 1) * cell_.height + cell_.height / 2,
-                                 (mouse.cell->x - 1) * cell_.width + cell_.width / 2};
+            pointer_.position = middleOf(*mouse.cell);
             sink_.onPointer(pointer_);
         }
         const auto set = [this](bool& button, bool down) {
@@ -227,7 +236,8 @@ private:
             case Gesture::MiddleClick: click(pointer_.middle); break;
             case Gesture::Press: set(pointer_.left, true); break;
             case Gesture::Release: set(pointer_.left, false); break;
-            case Gesture::Move: break;
+            case Gesture::Move:
+            case Gesture::Drop: break;
         }
     }
 

@@ -43,6 +43,7 @@ constexpr std::pair<std::string_view, Gesture> kGestureNames[] = {
     {"press", Gesture::Press},
     {"move", Gesture::Move},
     {"release", Gesture::Release},
+    {"drop", Gesture::Drop},
 };
 
 std::optional<int> numberOf(std::string_view text) {

@@ -21,7 +21,7 @@ struct Keystroke {
     KeyEvent event;
     int count = 1;
 };
-enum class Gesture { Click, RightClick, MiddleClick, DoubleClick, Press, Move, Release };
+enum class Gesture { Click, RightClick, MiddleClick, DoubleClick, Press, Move, Release, Drop };
 struct Mouse {
     Gesture gesture = Gesture::Click;
     std::optional<PixelPoint> cell;  ///< counted from 1; where the pointer is when absent

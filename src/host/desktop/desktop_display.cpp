@@ -51,6 +51,8 @@ Uint32 windowOfEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: return event.button.windowID;
         case SDL_MOUSEWHEEL: return event.wheel.windowID;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT: return event.drop.windowID;
         default: return 0;
     }
 }
@@ -281,6 +283,8 @@ private:
     }
 
     void dispatch(const SDL_Event& event) {
+        const bool dropped = event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT;
+        const SdlText droppedText(dropped ? event.drop.file : nullptr);
         if (event.type == SDL_QUIT) sink_.onTerminate();
         SDL_Window* target = sdl().SDL_GetWindowFromID(windowOfEvent(event));
         if (!target) return;

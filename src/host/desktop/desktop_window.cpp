@@ -46,14 +46,9 @@ void DesktopWindow::open(const WindowOptions& options) {
 
 void DesktopWindow::ensureOpen() {
     if (window_) return;
-    // A window that is to start maximised or minimised says so before it is shown, so that it never flashes up
-    // in its normal size.
-    const Uint32 startState = state_ == ShowState::Maximised ? SDL_WINDOW_MAXIMIZED
-                              : state_ == ShowState::Normal  ? 0
-                                                             : SDL_WINDOW_MINIMIZED;
     window_.reset(sdl().SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          contentSize_.width, contentSize_.height,
-                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | startState));
+                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (!window_) {
         writeStandardError(std::string(sdl().SDL_GetError()) + '\n');
         return sink_.onTerminate();
@@ -62,6 +57,9 @@ void DesktopWindow::ensureOpen() {
     applyIcon();
     const ShowState wanted = std::exchange(state_, ShowState::Normal);
     resizeContent(contentSize_);
+    // A window that starts maximised says so before it is shown, so that it never flashes up in its normal size,
+    // which it keeps for when it is restored.
+    if (wanted == ShowState::Maximised) sdl().SDL_MaximizeWindow(handle());
     sdl().SDL_ShowWindow(handle());
     if (wanted != ShowState::Normal) setShowState(wanted);
     setMovable(movable_);
@@ -246,6 +244,7 @@ void DesktopWindow::handle(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             if (event.wheel.y != 0) handleWheel(event.wheel.y > 0);
             break;
+        case SDL_DROPFILE: handleDrop(); break;
         default: break;
     }
     closeAnsweredBox();
@@ -326,6 +325,17 @@ void DesktopWindow::handleMotion(PixelPoint position) {
     menu_.pointerLeft();
     pointer_.position = viewport_.toBitmap(position);
     sink_.onPointer(pointer_);
+}
+
+/// The drop brings no position, and the pointer may not have been seen over the window while it was dragged.
+void DesktopWindow::handleDrop() {
+    PixelPoint desktop;
+    PixelPoint corner;
+    sdl().SDL_GetGlobalMouseState(&desktop.x, &desktop.y);
+    sdl().SDL_GetWindowPosition(handle(), &corner.x, &corner.y);
+    PointerEvent dropped = pointer_;
+    dropped.position = viewport_.toBitmap({desktop.y - corner.y, desktop.x - corner.x});
+    sink_.onDrop(dropped);
 }
 
 /// The program sees the release of just those buttons whose press it has seen.

@@ -81,6 +81,7 @@ private:
     void handleMotion(PixelPoint position);
     void handleButton(const SDL_MouseButtonEvent& event);
     void handleWheel(bool up);
+    void handleDrop();
     void reportButton(int button, bool down);
     bool programHoldsButton() const { return pointer_.left || pointer_.right || pointer_.middle; }
     void closeAnsweredBox();

@@ -19,6 +19,10 @@ constexpr int kStripeHeight = 6;
 
 std::optional<Image> decodeBitmap(std::string_view bytes, std::optional<PixelSize> size) {
     if (bytes.empty() || bytes.size() > kLargestFile || !sdl().loaded) return std::nullopt;
+    // SDL keeps the text of a thread's last error for the thread, and frees it only for threads of its own making.
+    const struct ForgetThreadState {
+        ~ForgetThreadState() { sdl().SDL_TLSCleanup(); }
+    } forget;
     const SdlSurface loaded(
         sdl().SDL_LoadBMP_RW(sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), SDL_TRUE));
     const SdlSurface converted(loaded ? sdl().SDL_ConvertSurfaceFormat(loaded.get(), kImageFormat, 0) : nullptr);

@@ -77,6 +77,13 @@ void InputQueue::onPointer(const host::PointerEvent& event) {
     noteContents();
 }
 
+void InputQueue::onDrop(const host::PointerEvent& event) {
+    host::PointerEvent moved = latestPointer();
+    moved.window = event.window;
+    moved.position = {event.position.y, 0};
+    onPointer(moved);
+}
+
 void InputQueue::onWheel(bool up) {
     const std::lock_guard lock(mutex_);
     if (!wheelUp_) wheelUp_ = up;

@@ -39,6 +39,8 @@ public:
     void onText(char32_t character) override;
     void onPointer(const host::PointerEvent& event) override;
     void onWheel(bool up) override;
+    /// The program learns of a drop as the pointer's moving to the left edge, at the height of the drop.
+    void onDrop(const host::PointerEvent& event) override;
     void onCommand(int command) override;
     void onCloseRequest(host::WindowId window) override;
     void onTerminate() override;

@@ -8,6 +8,7 @@
 
 #include "host/display.h"
 #include "runtime/code_page.h"
+#include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
@@ -51,6 +52,13 @@ bool runsUtility(std::initializer_list<Utility> utilities) {
 }
 
 /// A character of the code page as its byte; any other as itself, for a caller that can take it.
+/// In the Cyrillic mode the keys of the Latin letters type the Cyrillic ones, on the Russian layout.
+KeyCode typedCharacter(KeyCode unicode) {
+    constexpr int kRussianLayout = 0;
+    if (nationalMode() != NationalMode::Cyrillic) return unicode;
+    return cyrillicKeyChar(kRussianLayout, static_cast<char16_t>(unicode));
+}
+
 KeyCode codeOfCharacter(KeyCode unicode, bool keepWide) {
     if (const auto byte = unicodeToByte(static_cast<char16_t>(unicode))) return static_cast<unsigned char>(*byte);
     inputState().lastKeyIsWide = keepWide;
@@ -117,7 +125,7 @@ KeyCode takeTypedKey() {
     InputState& state = inputState();
     KeyCode code = typed->code;
     if (typed->origin == Origin::Text) {
-        code = codeOfCharacter(code, state.editingText);
+        code = codeOfCharacter(typedCharacter(code), state.editingText);
         if (state.lastKeyIsWide) return code;
     }
     if (code == key::kBreak) return serveBreakKey();
@@ -299,7 +307,8 @@ KeyCode keyQueuePeek() {
     const auto next = inputQueue().peekKey();
     if (!next) return key::kNone;
     if (next->origin != Origin::Text) return next->code;
-    return static_cast<unsigned char>(unicodeToNearestByte(static_cast<char16_t>(next->code)).value_or('?'));
+    return static_cast<unsigned char>(
+        unicodeToNearestByte(static_cast<char16_t>(typedCharacter(next->code))).value_or('?'));
 }
 
 void keyQueuePut(KeyCode code) {
