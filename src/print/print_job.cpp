@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "interp/output_options.h"
+#include "print/pdf_device.h"
 #include "print/text_print_file.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_operations.h"
@@ -31,6 +32,8 @@ PrintDevice* device() {
     OutputOptions& options = outputOptions();
     if (goesToTextFile(options)) {
         jobDevice = openTextPrintFile(options);
+    } else if (isPdfTarget(options)) {
+        jobDevice = openPdfDevice(options);
     } else if (printDeviceFactory()) {
         jobDevice = printDeviceFactory()(options);
     } else {

@@ -1,0 +1,73 @@
+#include "print/pdf_device.h"
+
+#include <cstdio>
+
+#include "host/clock.h"
+#include "host/system.h"
+#include "interp/output_options.h"
+#include "print/pdf_document.h"
+#include "print/pdf_surface.h"
+#include "print/print_line_walker.h"
+#include "runtime/path_parts.h"
+#include "screen/main_window.h"
+
+namespace tuvak::inline print {
+namespace {
+
+constexpr int kDotsPerInch = 600;
+/// The printable area of the page that no printer gives: 4676 by 6815 dots.
+constexpr DotSize kPrintableArea{6815, 4676};
+constexpr std::size_t kTitleLength = 21;
+
+PdfInfo documentInfo() {
+    const host::LocalTime now = host::localNow();
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    const int offset = now.utcOffsetMinutes;
+    char zone[16];
+    std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                  std::abs(offset) % 60);
+    return {windowTitle().substr(0, kTitleLength),
+            host::userName(),
+            "ZT na PC " + host::computerName(),
+            "TUVAK",
+            date,
+            zone};
+}
+
+class PdfDevice final : public PrintDevice {
+public:
+    explicit PdfDevice(OutputOptions& options)
+        : file_(options.file),
+          document_(documentInfo(), pdfPasswords(), pdfSignatureRequest()),
+          surface_(document_, {kDotsPerInch, kPrintableArea, kPrintableArea}),
+          walker_(surface_) {}
+
+    bool beginPage() override { return walker_.beginPage(); }
+    bool write(std::string_view text) override { return walker_.write(text); }
+    bool finish() override {
+        if (!walker_.endPage()) return false;
+        const auto bytes = document_.finish();
+        return bytes && fileBlockWrite(file_, *bytes);
+    }
+
+private:
+    FileBlock& file_;
+    PdfDocument document_;
+    PdfSurface surface_;
+    PrintLineWalker walker_;
+};
+
+}  // namespace
+
+bool isPdfTarget(const OutputOptions& options) {
+    if (options.destination != OutputDestination::Printer || !options.file.isOpen()) return false;
+    std::string name = options.file.name();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.ends_with(".pdf");
+}
+
+std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options) { return std::make_unique<PdfDevice>(options); }
+
+}  // namespace tuvak::inline print
