@@ -32,8 +32,9 @@ struct TextStyle {
     bool bold = false;
     bool italic = false;
     Rgb colour = 0;
-    int cellWidth = 0;   ///< dots: every character of a run takes one cell
-    int lineHeight = 0;  ///< dots
+    int cellWidth = 0;        ///< dots: a glyph of the fixed family is as wide, the others are widened to fill it
+    bool fixedPitch = false;  ///< every character takes one cell, whatever its own width
+    int lineHeight = 0;       ///< dots
 };
 
 /// A picture as a page takes it: encoded JPEG bytes travel unchanged where the surface can keep them.

@@ -55,8 +55,9 @@ void PdfSurface::showRun(std::u16string_view text, bool high, const TextStyle& s
     content_ += "BT /" + name + ' ' + std::to_string(kFontSize) + " Tf " + colour(style.colour, "rg");
     content_ +=
         fixed(scale) + "0 " + fixed(slant) + fixed(lineScale) + fixed(across(at.column)) + fixed(up(at.row)) + "Tm [(";
-    // Each glyph is moved on to the next cell, whatever its own advance.
+    // In fixed pitch each glyph is moved on to the next cell, whatever its own advance.
     const long cell = scale > 0 ? across(style.cellWidth) * 1000 / (kFontSize * scale) : 0;
+    const bool toCells = style.fixedPitch || font.fixedPitch;
     for (const char16_t character : text) {
         const FontCode code = pdfFontCode(character);
         const unsigned char byte = code.code;
@@ -71,9 +72,21 @@ void PdfSurface::showRun(std::u16string_view text, bool high, const TextStyle& s
             content_ += static_cast<char>(byte);
         }
         const int width = high ? font.highWidths[byte - kFirstFontCode] : font.ansiWidths[byte - kFirstFontCode];
-        if (const long adjust = width - cell; adjust != 0) content_ += ")" + std::to_string(adjust) + " (";
+        if (const long adjust = width - cell; toCells && adjust != 0) content_ += ")" + std::to_string(adjust) + " (";
     }
     content_ += ")] TJ ET\n";
+}
+
+int PdfSurface::measure(std::u16string_view text, const PdfFont& font, long scale) const {
+    long thousandths = 0;
+    for (const char16_t character : text) {
+        const FontCode code = pdfFontCode(character);
+        thousandths +=
+            code.high ? font.highWidths[code.code - kFirstFontCode] : font.ansiWidths[code.code - kFirstFontCode];
+    }
+    // Ten-thousandths of a point, then dots.
+    const long width = thousandths * kFontSize * scale / 1000;
+    return static_cast<int>(width * geometry_.dotsPerInch / (kPointsPerInch * kFixedOne));
 }
 
 void PdfSurface::drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) {
@@ -85,13 +98,17 @@ void PdfSurface::drawText(DotPoint baseLine, std::u16string_view text, const Tex
     // The scale that makes a glyph of the fixed family one cell wide, widened for the proportional ones.
     const long scale = static_cast<long>(style.cellWidth) * kCellsPerInch * kFixedOne / geometry_.dotsPerInch *
                        fontFamilyScale(style.family) / 100;
+    const PdfFont& font = *pdfFont(style.family, style.bold);
+    const bool toCells = style.fixedPitch || font.fixedPitch;
     std::size_t start = 0;
+    int column = baseLine.column;
     while (start < text.size()) {
         const bool high = pdfFontCode(text[start]).high;
         std::size_t end = start + 1;
         while (end < text.size() && pdfFontCode(text[end]).high == high) ++end;
-        const DotPoint at{baseLine.row, baseLine.column + static_cast<int>(start) * style.cellWidth};
-        showRun(text.substr(start, end - start), high, style, scale, at);
+        const std::u16string_view run = text.substr(start, end - start);
+        showRun(run, high, style, scale, {baseLine.row, column});
+        column += toCells ? static_cast<int>(run.size()) * style.cellWidth : measure(run, font, scale);
         start = end;
     }
 }

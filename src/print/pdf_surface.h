@@ -9,6 +9,8 @@
 
 namespace tuvak::inline print {
 
+struct PdfFont;
+
 class PdfSurface final : public PageSurface {
 public:
     PdfSurface(PdfDocument& document, const PageGeometry& geometry) : document_(document), geometry_(geometry) {}
@@ -26,6 +28,7 @@ private:
     long across(int dots) const;
     long up(int dots) const;
     std::string colour(Rgb rgb, std::string_view operation) const;
+    int measure(std::u16string_view text, const PdfFont& font, long scale) const;
     void showRun(std::u16string_view text, bool high, const TextStyle& style, long scale, DotPoint at);
 
     PdfDocument& document_;

@@ -194,6 +194,7 @@ struct PathSettings {
     std::string printerDriverFile = "prn5w";
     std::string graphicsFontFile = "graf5w";
     std::string screenFontFile = "font5w";
+    std::string certificateFolder;  ///< the PEM files with which documents are signed
     bool readOnlyStart = false;  ///< the start directory cannot be written
 };
 

@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+"""Listings printed to PDF documents, judged by the PDF tools, a bar-code reader and OpenSSL."""
+import subprocess
+import unittest
+
+from harness import TuvakTest, main
+
+PHRASE = "Příliš žluťoučký kůň"
+FACES = ["Courier New", "Arial", "Times New Roman", "Verdana", "Tahoma"]
+
+
+def font_definition(number, face, weight=400):
+    """The escape that makes a printer font of a face: seven numbers of five digits, then the name."""
+    numbers = [number, 120, 0, weight, 0, 0, 0]
+    return b"\x02{F" + b"".join(b"%05d" % value for value in numbers) + face.encode() + b"}"
+
+
+def run(*command, **options):
+    return subprocess.run(command, capture_output=True, encoding="utf-8", errors="replace", **options)
+
+
+class PdfTest(TuvakTest):
+    def listing(self, document, lines, before=(), env=None):
+        """Lists a file of printer lines (bytes of code page 852) into a PDF document."""
+        (self.dir / "a.txt").write_bytes(b"".join(line + b"\r\n" for line in lines))
+        program = ["\ufeff.codepage 3", *before, "%lst", f"pf,ce. {document}", "a.txt", "%", "bye", ""]
+        self.output_of("\n".join(program), env=env)
+        return self.dir / document
+
+    def text_of(self, document, *options):
+        return run("pdftotext", *options, str(document), "-")
+
+    def test_a_two_page_listing_in_five_families(self):
+        definitions = b"".join(font_definition(n, face, 700 if n == 2 else 400) for n, face in enumerate(FACES, 1))
+        lines = [definitions] + [b"\x01\x07" + bytes([n]) + PHRASE.encode("cp852") for n in range(1, 6)]
+        lines += [b"%d" % n for n in range(100)]
+        document = self.listing("out.pdf", lines)
+        self.assertEqual(run("qpdf", "--check", str(document)).returncode, 0)
+        info = run("pdfinfo", str(document)).stdout
+        self.assertRegex(info, r"PDF version:\s+1\.4")
+        self.assertRegex(info, r"Pages:\s+2\n")
+        self.assertEqual(self.text_of(document).stdout.count(PHRASE), 5)
+        fonts = run("pdffonts", str(document)).stdout
+        for name in ["CourierNew", "Arial,Bold", "TimesNewRoman", "Verdana", "Tahoma"]:
+            self.assertIn(name, fonts)
+
+    def test_an_encrypted_document_opens_only_with_a_password(self):
+        document = self.listing("secret.pdf", [PHRASE.encode("cp852")], ['.encrypt_pdf "own","usr"'])
+        self.assertNotEqual(self.text_of(document).returncode, 0)
+        for password in [["-upw", "usr"], ["-opw", "own"]]:
+            self.assertIn(PHRASE, self.text_of(document, *password).stdout)
+        self.assertEqual(run("qpdf", "--password=usr", "--check", str(document)).returncode, 0)
+
+    def test_a_signature_over_the_whole_document(self):
+        certificates = self.dir / "certs"
+        certificates.mkdir()
+        made = run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Zkouska",
+                   "-keyout", str(certificates / "key"), "-out", str(certificates / "cert"))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        (certificates / "zkouska.pem").write_bytes((certificates / "cert").read_bytes() + (certificates / "key").read_bytes())
+        for options in [[], ['.encrypt_pdf "own","usr"']]:
+            document = self.listing("signed.pdf", [PHRASE.encode("cp852")], ['.sign_pdf "Zkouska"', *options],
+                                    env={"TUVAK_CERTIFICATES": str(certificates)})
+            report = run("pdfsig", "-upw", "usr", str(document)).stdout
+            self.assertIn("Signature is Valid", report)
+            self.assertIn("Total document signed", report)
+            self.assertIn("Signature Field Name: Podpis", report)
+
+    def test_an_unknown_certificate_is_an_error(self):
+        result = self.attempt('\ufeff.sign_pdf "Nikdo"\nbye\n')
+        self.assertIn("Dokument nelze podepsat", result.stderr)
+
+    def test_bar_codes_and_a_qr_code_are_read_back(self):
+        symbols = [b"\x01\x44Z400638133393", b"\x01\x44Z9638507", b"\x01\x44\\Abc-123", b"\x01\x44[~4AB 12",
+                   b"\x01\x49]" + "Žluťoučký kůň".encode("cp852")]
+        lines = []
+        for symbol in symbols:
+            lines += [b" " + symbol + b"\x01\x88\x00", b"", b"", b"", b""]
+        document = self.listing("codes.pdf", lines)
+        run("pdftoppm", "-r", "150", "-png", str(document), str(self.dir / "page"))
+        found = run("zbarimg", "-q", str(self.dir / "page-1.png")).stdout.splitlines()
+        self.assertEqual(sorted(found), sorted(["EAN-13:4006381333931", "EAN-8:96385074", "CODE-128:Abc-123",
+                                                "CODE-39:AB 12", "QR-Code:Žluťoučký kůň"]))
+
+
+if __name__ == "__main__":
+    main()
