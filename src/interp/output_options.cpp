@@ -312,12 +312,12 @@ bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
             raiseRuntimeError(Error::NoPrinterDriver);
             return false;
         }
-        return !aborted();
+    } else {
+        if (output.destination == OutputDestination::PrintFile && output.printFileMode == 0) {
+            output.destination = OutputDestination::Default;
+        }
+        if (output.destination != OutputDestination::Default && !openOutputFile(context, output)) return false;
     }
-    if (output.destination == OutputDestination::PrintFile && output.printFileMode == 0) {
-        output.destination = OutputDestination::Default;
-    }
-    if (output.destination != OutputDestination::Default && !openOutputFile(context, output)) return false;
     if (output.wantsPicture) loadPicture(context, output);
     if (output.wantsColumns) askColumns(context, output);
     return !aborted();

@@ -79,7 +79,15 @@ void endPrintDocument() {
     if (ending && !aborted()) ending->finish();
 }
 
-void dropPrintJob() { jobDevice.reset(); }
+void dropPrintJob() {
+    jobDevice.reset();
+    // A job that an error broke off leaves no part of its file behind.
+    OutputOptions& output = outputOptions();
+    if (!output.file.isOpen()) return;
+    const std::string name = output.file.name();
+    closeDataFile(output.file);
+    if (!output.append) discardWorkFile(name);
+}
 
 ReportState& reportState() {
     static constinit thread_local ReportState state;

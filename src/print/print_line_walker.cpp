@@ -108,7 +108,7 @@ bool PrintLineWalker::beginPage() {
     pageOpen_ = true;
     x_ = fieldStart_ = 0;
     y_ = 0;
-    if (!surface_.beginPage()) failed_ = true;
+    if (!surface_.beginPage() || (pageStart_ && !pageStart_(surface_, ++pageNumber_))) failed_ = true;
     return !failed_;
 }
 

@@ -9,6 +9,7 @@
 // Block and line-drawing characters are drawn, each in its own cell. Every field keeps its place on the cell grid.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     /// Ends the open page, if there is one.
     bool endPage();
     bool beginPage();
+
+    /// Drawn on each page as it begins, before its lines; false ends the job.
+    using PageStart = std::function<bool(PageSurface& surface, int pageNumber)>;
+    void setPageStart(PageStart start) { pageStart_ = std::move(start); }
 
     /// Cells of the page and lines of it.
     int cellWidth() const { return cellWidth_; }
@@ -65,6 +70,8 @@ private:
     std::uint16_t attribute_ = 0;
     Field field_;
     std::map<int, FontEntry> fonts_;
+    PageStart pageStart_;
+    int pageNumber_ = 0;
 };
 
 }  // namespace tuvak::inline print

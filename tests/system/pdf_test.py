@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Listings printed to PDF documents, judged by the PDF tools, a bar-code reader and OpenSSL."""
+import struct
 import subprocess
-import unittest
 
 from harness import TuvakTest, main
 
@@ -81,6 +81,33 @@ class PdfTest(TuvakTest):
         found = run("zbarimg", "-q", str(self.dir / "page-1.png")).stdout.splitlines()
         self.assertEqual(sorted(found), sorted(["EAN-13:4006381333931", "EAN-8:96385074", "CODE-128:Abc-123",
                                                 "CODE-39:AB 12", "QR-Code:Žluťoučký kůň"]))
+
+    def picture_listing(self, document, picture, option="hp"):
+        (self.dir / "a.txt").write_bytes(b"text\r\n")
+        program = ["\ufeff%lst", f"pf,ce,{option}. {document}", picture, "a.txt", "%", "bye", ""]
+        return self.attempt("\n".join(program))
+
+    def test_pictures_keep_their_bytes_and_pixels(self):
+        pixels = [[(row * 40 + column * 10, 200 - column * 30, row * column * 37 % 256) for column in range(5)]
+                  for row in range(3)]
+        (self.dir / "p.ppm").write_bytes(b"P6 5 3 255\n" + bytes(v for row in pixels for pixel in row for v in pixel))
+        self.assertEqual(run("cjpeg", "-outfile", str(self.dir / "p.jpg"), str(self.dir / "p.ppm")).returncode, 0)
+        rows = b"".join(bytes(v for r, g, b in row for v in (b, g, r)) + b"\0" for row in reversed(pixels))
+        header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(rows), 0, 0, 54, 40, 5, 3, 1, 24, 0, len(rows), 0,
+                             0, 0, 0)
+        (self.dir / "p.bmp").write_bytes(header + rows)
+        for picture, option in [("p.jpg", "hp:2:3:20"), ("p.bmp", "hp")]:
+            self.assertEqual(self.picture_listing(f"{picture}.pdf", picture, option).returncode, 0)
+        run("pdfimages", "-all", str(self.dir / "p.jpg.pdf"), str(self.dir / "jpeg"))
+        self.assertEqual((self.dir / "jpeg-000.jpg").read_bytes(), (self.dir / "p.jpg").read_bytes())
+        run("pdfimages", str(self.dir / "p.bmp.pdf"), str(self.dir / "bmp"))
+        self.assertEqual((self.dir / "bmp-000.ppm").read_bytes()[-45:], (self.dir / "p.ppm").read_bytes()[-45:])
+
+    def test_a_picture_that_does_not_decode_leaves_no_document(self):
+        (self.dir / "bad.bmp").write_bytes(b"BM" + b"\xff" * 60)
+        result = self.picture_listing("bad.pdf", "bad.bmp")
+        self.assertIn("Obrázek nelze přečíst", result.stderr)
+        self.assertFalse((self.dir / "bad.pdf").exists())
 
 
 if __name__ == "__main__":
