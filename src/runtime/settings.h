@@ -195,7 +195,7 @@ struct PathSettings {
     std::string graphicsFontFile = "graf5w";
     std::string screenFontFile = "font5w";
     std::string certificateFolder;  ///< the PEM files with which documents are signed
-    bool readOnlyStart = false;  ///< the start directory cannot be written
+    bool readOnlyStart = false;     ///< the start directory cannot be written
 };
 
 /// The keys of a hint bar and what it calls them.
