@@ -8,6 +8,7 @@
 #include "print/qr_code.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
+#include "screen/palette.h"
 
 namespace tuvak::inline print {
 namespace {
@@ -273,11 +274,67 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
     }
     std::size_t size = kFieldSize;
     if (kind == 'X') size = kGeometrySize;
-    if (kind == 'L') size = kLineSize;
+    if (kind == 'L') {
+        drawFrame(text.substr(letter + 1, kLineSize));
+        size = kLineSize;
+    }
     if (size == kFieldSize && letter + kFieldSize < text.size() &&
         (text[letter + kFieldSize] == '+' || text[letter + kFieldSize] == '-'))
         size *= 2;
     return std::min(text.size(), letter + 1 + size);
+}
+
+/// Seven fields of five characters: top, left, height, width, thickness, pen colour and fill colour. A field that
+/// begins with "P" is in points; otherwise heights are in lines and widths in tenths of a column. A thickness that
+/// begins with "A" places the frame from the page's corner, else from the print position. A thickness up to 1047 draws
+/// a filled box outlined by a pen that thick; from 1048 on, only the outline, with a pen of 2047 less the value.
+void PrintLineWalker::drawFrame(std::string_view command) {
+    constexpr std::size_t kFieldSize = 5;
+    constexpr int kOutlineOnly = 1048;
+    constexpr int kOutlineBase = 2047;
+    constexpr int kPointsPerInch = 72;
+    constexpr int kTenths = 10;
+    if (command.size() < 7 * kFieldSize) return;
+    const auto field = [&](int index) {
+        return command.substr(static_cast<std::size_t>(index) * kFieldSize, kFieldSize);
+    };
+    const auto measure = [&](int index, int unit, int divisor) {
+        const std::string_view text = field(index);
+        const int value = numberIn(text);
+        return text.find('P') != std::string_view::npos ? value * geometry_.dotsPerInch / kPointsPerInch
+                                                        : value * unit / divisor;
+    };
+    const bool absolute = field(4).find('A') != std::string_view::npos;
+    const int top = measure(0, lineHeight_, 1) + (absolute ? 0 : y_);
+    const int left = measure(1, cellWidth_, kTenths) + (absolute ? 0 : x_);
+    int height = measure(2, lineHeight_, 1);
+    int width = measure(3, cellWidth_, kTenths);
+    if (height == 0) height = geometry_.printable.height - top;
+    if (width == 0) width = geometry_.printable.width - left;
+    const int thickness = numberIn(field(4));
+    const int pen =
+        std::max(1, (thickness >= kOutlineOnly ? kOutlineBase - thickness : thickness) * geometry_.dotsPerInch / 600);
+    const auto colourOf = [](int code, bool foreground) {
+        constexpr int kAttributeCodes = 256;
+        if (code > kAttributeCodes)
+            return standardPalette()[static_cast<std::size_t>((code - kAttributeCodes) % kPaletteSize)];
+        return standardPalette()[static_cast<std::size_t>(foreground ? code & 0x0F : code >> 4 & 0x0F)];
+    };
+    const Rgb penColour = colourOf(numberIn(field(5)), true);
+    if (thickness < kOutlineOnly) {
+        const DotRect box{top, left, std::max(height, pen), std::max(width, pen)};
+        if (height > pen && width > pen) surface_.fillRect(box, colourOf(numberIn(field(6)), false));
+        if (height <= pen || width <= pen) {
+            surface_.fillRect(box, penColour);
+            return;
+        }
+    }
+    // The pen lies inside the frame.
+    const int half = pen / 2;
+    const int right = left + width - half;
+    const int bottom = top + height - half;
+    const DotPoint corners[] = {{top + half, left + half}, {top + half, right}, {bottom, right}, {bottom, left + half}};
+    for (std::size_t i = 0; i < 4; ++i) surface_.drawLine(corners[i], corners[(i + 1) % 4], pen, penColour);
 }
 
 bool PrintLineWalker::write(std::string_view text) {

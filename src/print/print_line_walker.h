@@ -4,7 +4,7 @@
 //   CR  back to the left start          LF  to the next line, and to the next page below the printable area
 //   FF  the page ends                   1 lo hi  a new attribute; a high byte 0 keeps the font
 //   1 p t data 1 x x  with t above 'Y': a bar code ('Z' EAN, '[' Code 39, '\' Code 128, ']' QR code)
-//   2 '{' letter ...  an escape: "F" defines a font, the others are stepped over
+//   2 '{' letter ...  an escape: "F" defines a font, "L" draws a frame, a line or a box; the others are stepped over
 //   19 to 24  end the field before them and place it: 22 right, 21 centred (twice: on the page), 24 on the page
 // Block and line-drawing characters are drawn, each in its own cell. Every field keeps its place on the cell grid.
 
@@ -54,6 +54,7 @@ private:
     void applyAttribute(std::uint16_t attribute);
     std::size_t barCode(std::string_view text, std::size_t at);
     std::size_t escape(std::string_view text, std::size_t at);
+    void drawFrame(std::string_view command);
     TextStyle styleOf(std::uint16_t attribute) const;
     int baseLine() const { return y_ + lineHeight_ * 3 / 4; }
 
