@@ -362,6 +362,7 @@ bool PrintLineWalker::write(std::string_view text) {
                 at += kAttributeCodeSize;
             }
         } else if (c == kEscapeLead && at + 1 < text.size() && text[at + 1] == kEscapeBrace) {
+            if (!ensurePage()) break;
             placeField(kLeftField);
             at = escape(text, at);
         } else if (isAttributeSwitch(static_cast<unsigned char>(c))) {
