@@ -58,15 +58,15 @@ TEST(PrintLineWalker, FieldsKeepTheirCells) {
 
 TEST(PrintLineWalker, PagesEndAtAFormFeedAndBelowThePrintableArea) {
     const auto calls = walk("a\fb\n\n\n\n\n\n\n\n\n\nc");
-    const std::vector<std::string> expected = {"page", "text 0,75 a", "end", "page", "text 0,75 b", "end",
-                                               "page", "text 0,75 c", "end"};
+    const std::vector<std::string> expected = {"page", "text 0,75 a", "end",         "page", "text 0,75 b",
+                                               "end",  "page",        "text 0,75 c", "end"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(walk(""), std::vector<std::string>{});
 }
 
 TEST(PrintLineWalker, FontsAreDefinedAndChosenByAttribute) {
-    const std::string definition = std::string("\x02{F") + "00003" + "00120" + "00000" + "00700" + "00000" + "00000" +
-                                   "00000" + "Arial}";
+    const std::string definition =
+        std::string("\x02{F") + "00003" + "00120" + "00000" + "00700" + "00000" + "00000" + "00000" + "Arial}";
     const auto calls = walk(definition + "a\x01\x07\x03" + "b\x01\x1F" + std::string(1, '\0') + "c");
     const std::vector<std::string> expected = {"page", "text 0,75 a", "text 60,75 b family 1 bold",
                                                "text 120,75 c family 1 bold", "end"};
