@@ -154,19 +154,25 @@ bool decompress(Decompression& job, std::string_view bytes, Picture& picture, st
     jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&job.info, TRUE) != JPEG_HEADER_OK) return false;
-    job.info.out_color_space = JCS_RGB;
+    // Four components are taken as CMYK, stored inverted as the usual writers store them.
+    const bool cmyk = job.info.jpeg_color_space == JCS_CMYK || job.info.jpeg_color_space == JCS_YCCK;
+    job.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&job.info);
     const PixelSize size{static_cast<int>(job.info.output_height), static_cast<int>(job.info.output_width)};
-    if (!fits(size) || job.info.output_components != 3) return false;
+    const int components = cmyk ? 4 : 3;
+    if (!fits(size) || job.info.output_components != components) return false;
     picture = Picture(size);
-    row.resize(static_cast<std::size_t>(size.width) * 3);
+    row.resize(static_cast<std::size_t>(size.width) * components);
     while (job.info.output_scanline < job.info.output_height) {
         const int at = static_cast<int>(job.info.output_scanline);
         JSAMPROW samples = row.data();
         jpeg_read_scanlines(&job.info, &samples, 1);
         Rgb* out = picture.row(at);
         for (int column = 0; column < size.width; ++column) {
-            out[column] = makeRgb(row[column * 3], row[column * 3 + 1], row[column * 3 + 2]);
+            const JSAMPLE* pixel = row.data() + static_cast<std::size_t>(column) * components;
+            out[column] = cmyk
+                              ? makeRgb(pixel[0] * pixel[3] / 255, pixel[1] * pixel[3] / 255, pixel[2] * pixel[3] / 255)
+                              : makeRgb(pixel[0], pixel[1], pixel[2]);
         }
     }
     jpeg_finish_decompress(&job.info);

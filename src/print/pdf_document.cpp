@@ -79,17 +79,23 @@ std::string highEncoding() {
     return text + "] >>";
 }
 
-/// The colour space of a JPEG from its frame header: by its number of components.
-std::string_view jpegColourSpace(std::string_view jpeg) {
+/// The colour space of a JPEG from its frame header, by its number of components. CMYK as the usual writers mark it
+/// (an "Adobe" segment) is stored inverted.
+std::string jpegColourSpace(std::string_view jpeg) {
+    constexpr int kAdobeSegment = 0xEE;
+    bool inverted = false;
     for (std::size_t at = 2; at + 9 < jpeg.size();) {
-        if (static_cast<unsigned char>(jpeg[at]) != 0xFF) return "/DeviceRGB";
+        if (static_cast<unsigned char>(jpeg[at]) != 0xFF) break;
         const int marker = static_cast<unsigned char>(jpeg[at + 1]);
         const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(jpeg[at + 2]) << 8 |
                                                             static_cast<unsigned char>(jpeg[at + 3]));
+        if (marker == kAdobeSegment && jpeg.substr(at + 4, 5) == "Adobe") inverted = true;
         const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (isFrame) {
             const int components = static_cast<unsigned char>(jpeg[at + 9]);
-            return components == 1 ? "/DeviceGray" : components == 4 ? "/DeviceCMYK" : "/DeviceRGB";
+            if (components == 1) return "/DeviceGray";
+            if (components != 4) break;
+            return inverted ? "/DeviceCMYK /Decode [1 0 1 0 1 0 1 0]" : "/DeviceCMYK";
         }
         at += 2 + length;
     }
@@ -199,7 +205,7 @@ std::optional<PdfDocument::Image> PdfDocument::writeImage(const PagePicture& pic
     const bool isJpeg = !picture.jpeg.empty();
     if (isJpeg) {
         data = picture.jpeg;
-        dictionary = "/BitsPerComponent 8 /ColorSpace " + std::string(jpegColourSpace(data)) + " /Filter /DCTDecode";
+        dictionary = "/BitsPerComponent 8 /ColorSpace " + jpegColourSpace(data) + " /Filter /DCTDecode";
     } else {
         const std::string rows = pixelRows(*picture.pixels);
         auto compressed = flateCompress(rows);

@@ -103,6 +103,15 @@ class PdfTest(TuvakTest):
         run("pdfimages", str(self.dir / "p.bmp.pdf"), str(self.dir / "bmp"))
         self.assertEqual((self.dir / "bmp-000.ppm").read_bytes()[-45:], (self.dir / "p.ppm").read_bytes()[-45:])
 
+    def test_jpeg_colour_spaces_come_from_the_file(self):
+        for space, shown in [("Gray", "gray"), ("CMYK", "cmyk"), ("sRGB", "rgb")]:
+            picture = f"{space}.jpg"
+            made = run("convert", "-size", "8x8", "gradient:red-blue", "-colorspace", space, str(self.dir / picture))
+            self.assertEqual(made.returncode, 0, made.stderr)
+            self.assertEqual(self.picture_listing(f"{space}.pdf", picture).returncode, 0)
+            listed = run("pdfimages", "-list", str(self.dir / f"{space}.pdf")).stdout.splitlines()[2].split()
+            self.assertEqual(listed[5], shown)
+
     def test_a_picture_that_does_not_decode_leaves_no_document(self):
         (self.dir / "bad.bmp").write_bytes(b"BM" + b"\xff" * 60)
         result = self.picture_listing("bad.pdf", "bad.bmp")
