@@ -5,6 +5,8 @@
 #include "app/command_line.h"
 #include "app/config_search.h"
 #include "app/title_window.h"
+#include "host/paths.h"
+#include "host/system.h"
 #include "interp/configuration.h"
 #include "interp/interpreter_thread.h"
 #include "runtime/code_page.h"
@@ -42,6 +44,8 @@ void applyCommandLine(const CommandLine& line) {
     if (!line.printerDriverFile.empty()) paths.printerDriverFile = line.printerDriverFile;
     if (!line.graphicsFontFile.empty()) paths.graphicsFontFile = line.graphicsFontFile;
     if (!line.screenFontFile.empty()) paths.screenFontFile = line.screenFontFile;
+    if (const auto folder = host::environmentVariable("TUVAK_CERTIFICATES"))
+        paths.certificateFolder = host::nameOfNativePath(*folder);
     setStationNumber(line.station ? line.station : kDefaultStation);
 }
 

@@ -3,6 +3,7 @@
 
 #include "commands/binary_files.h"
 #include "commands/directory_statements.h"
+#include "commands/document_statements.h"
 #include "commands/file_commands.h"
 #include "commands/menus/menu_statements.h"
 #include "commands/program/program_statements.h"
@@ -40,6 +41,7 @@ void registerStatements(StatementRegistry& statements) {
     registerMenuStatements(statements);
     registerDataFileStatements(statements);
     registerSettingsStatements(statements);
+    registerDocumentStatements(statements);
 }
 
 }  // namespace tuvak::inline commands

@@ -1,6 +1,7 @@
 #include "interp/output_options.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "interp/context.h"
 #include "interp/dialogue.h"
@@ -254,6 +255,13 @@ bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
     return false;
 }
 
+bool isPdfName(std::string_view name) {
+    constexpr std::string_view kExtension = ".pdf";
+    return name.size() >= kExtension.size() &&
+           std::ranges::equal(name.substr(name.size() - kExtension.size()), kExtension,
+                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 void loadPicture(InterpreterContext& context, OutputOptions& output) {
     const std::string name = askFileName(context, kPictureQuestion).value_or("");
     if (!name.empty()) output.picture = readWholeFile(name).value_or("");
@@ -295,13 +303,21 @@ bool readCommonOption(std::string_view code, ArgumentScanner& scanner, OutputOpt
 
 bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
     if (output.destination == OutputDestination::Printer) {
-        raiseRuntimeError(Error::NoPrinterDriver);
-        return false;
+        // No printer is driven here; the printer's pages go only into a PDF document.
+        if (!openOutputFile(context, output)) return false;
+        if (!isPdfName(output.file.name())) {
+            const std::string name = output.file.name();
+            closeDataFile(output.file);
+            if (!output.append) discardWorkFile(name);
+            raiseRuntimeError(Error::NoPrinterDriver);
+            return false;
+        }
+    } else {
+        if (output.destination == OutputDestination::PrintFile && output.printFileMode == 0) {
+            output.destination = OutputDestination::Default;
+        }
+        if (output.destination != OutputDestination::Default && !openOutputFile(context, output)) return false;
     }
-    if (output.destination == OutputDestination::PrintFile && output.printFileMode == 0) {
-        output.destination = OutputDestination::Default;
-    }
-    if (output.destination != OutputDestination::Default && !openOutputFile(context, output)) return false;
     if (output.wantsPicture) loadPicture(context, output);
     if (output.wantsColumns) askColumns(context, output);
     return !aborted();

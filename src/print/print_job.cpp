@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "interp/output_options.h"
+#include "print/pdf_device.h"
 #include "print/text_print_file.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_operations.h"
@@ -31,6 +32,8 @@ PrintDevice* device() {
     OutputOptions& options = outputOptions();
     if (goesToTextFile(options)) {
         jobDevice = openTextPrintFile(options);
+    } else if (isPdfTarget(options)) {
+        jobDevice = openPdfDevice(options);
     } else if (printDeviceFactory()) {
         jobDevice = printDeviceFactory()(options);
     } else {
@@ -76,7 +79,15 @@ void endPrintDocument() {
     if (ending && !aborted()) ending->finish();
 }
 
-void dropPrintJob() { jobDevice.reset(); }
+void dropPrintJob() {
+    jobDevice.reset();
+    // A job that an error broke off leaves no part of its file behind.
+    OutputOptions& output = outputOptions();
+    if (!output.file.isOpen()) return;
+    const std::string name = output.file.name();
+    closeDataFile(output.file);
+    if (!output.append) discardWorkFile(name);
+}
 
 ReportState& reportState() {
     static constinit thread_local ReportState state;

@@ -42,6 +42,7 @@ bool beginPrintPage();
 
 /// Completes the job, if there is one; with an error pending it is dropped.
 void endPrintDocument();
+/// Drops the job and the output file that it had begun, unless the file was appended to.
 void dropPrintJob();
 
 /// What the running utility has put out so far, for finishCommand.

@@ -194,7 +194,8 @@ struct PathSettings {
     std::string printerDriverFile = "prn5w";
     std::string graphicsFontFile = "graf5w";
     std::string screenFontFile = "font5w";
-    bool readOnlyStart = false;  ///< the start directory cannot be written
+    std::string certificateFolder;  ///< the PEM files with which documents are signed
+    bool readOnlyStart = false;     ///< the start directory cannot be written
 };
 
 /// The keys of a hint bar and what it calls them.

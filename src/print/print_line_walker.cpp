@@ -1,0 +1,394 @@
+#include "print/print_line_walker.h"
+
+#include <algorithm>
+#include <array>
+
+#include "graphics/picture_store.h"
+#include "print/barcodes.h"
+#include "print/qr_code.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "screen/palette.h"
+
+namespace tuvak::inline print {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kFormFeed = '\f';
+constexpr char kEscapeLead = '\x02';
+constexpr char kEscapeBrace = '{';
+constexpr int kLeftField = 0x14;
+constexpr int kCentredField = 0x15;
+constexpr int kRightField = 0x16;
+constexpr int kPageCentredField = 0x18;
+constexpr int kHighestAttributeFont = 'Y';
+constexpr int kQrSlot = 40;
+constexpr std::size_t kQrLimit = 1000;
+constexpr int kBoldWeight = 700;
+
+/// At 600 dots to the inch: ten characters and six lines to the inch.
+constexpr int kCellsPerInch = 10;
+constexpr int kLinesPerInch = 6;
+
+/// Strokes of a line-drawing character on a grid of five positions across and down: "M" moves, "L" draws.
+struct BoxStrokes {
+    char16_t character;
+    std::string_view strokes;
+};
+
+constexpr BoxStrokes kBoxStrokes[] = {
+    {u'\u2502', "M20L24"},
+    {u'\u2524', "M20L24M02L22"},
+    {u'\u2561', "M20L24M01L21M03L23"},
+    {u'\u2555', "M01L21L24M03L23"},
+    {u'\u2563', "M01L11L10M03L13L14M30L34"},
+    {u'\u2551', "M10L14M30L34"},
+    {u'\u2557', "M01L31L34M03L13L14"},
+    {u'\u255D', "M01L11L10M03L33L30"},
+    {u'\u255B', "M03L23L20M01L21"},
+    {u'\u2510', "M02L22L24"},
+    {u'\u2514', "M20L22L42"},
+    {u'\u2534', "M02L42M20L22"},
+    {u'\u252C', "M02L42M22L24"},
+    {u'\u251C', "M20L24M22L42"},
+    {u'\u2500', "M02L42"},
+    {u'\u253C', "M20L24M02L42"},
+    {u'\u255E', "M20L24M21L41M23L43"},
+    {u'\u255A', "M10L13L43M30L31L41"},
+    {u'\u2554', "M14L11L41M34L33L43"},
+    {u'\u2569', "M01L11L10M30L31L41M03L43"},
+    {u'\u2566', "M01L41M03L13L14M34L33L43"},
+    {u'\u2560', "M10L14M30L31L41M34L33L43"},
+    {u'\u2550', "M01L41M03L43"},
+    {u'\u256C', "M10L11L01M03L13L14M30L31L41M34L33L43"},
+    {u'\u2567', "M01L41M03L43M20L21"},
+    {u'\u2564', "M01L41M03L43M23L24"},
+    {u'\u2558', "M20L23L43M21L41"},
+    {u'\u2552', "M24L21L41M23L43"},
+    {u'\u256A', "M01L41M03L43M20L21M23L24"},
+    {u'\u2518', "M02L22L20"},
+    {u'\u250C', "M24L22L42"},
+    {u'\u2562', "M02L12M10L14M30L34"},
+    {u'\u255F', "M10L14M30L34M32L42"},
+};
+
+/// Eighths of the cell at the five grid positions.
+constexpr std::array<int, 5> kGridEighths = {0, 3, 4, 5, 8};
+
+const BoxStrokes* boxStrokesOf(char16_t character) {
+    const auto found = std::ranges::find(kBoxStrokes, character, &BoxStrokes::character);
+    return found == std::end(kBoxStrokes) ? nullptr : found;
+}
+
+bool isBlock(char16_t character) { return character >= u'\u2580' && character <= u'\u2593'; }
+
+bool isDrawn(char16_t character) { return isBlock(character) || boxStrokesOf(character) != nullptr; }
+
+/// The number at the start of a fixed-width field, or 0.
+int numberIn(std::string_view field) {
+    int value = 0;
+    bool negative = false;
+    std::size_t at = field.find_first_of("0123456789");
+    if (at == std::string_view::npos) return 0;
+    negative = at > 0 && field[at - 1] == '-';
+    for (; at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at) value = value * 10 + (field[at] - '0');
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+PrintLineWalker::PrintLineWalker(PageSurface& surface)
+    : surface_(surface),
+      geometry_(surface.geometry()),
+      cellWidth_(geometry_.dotsPerInch / kCellsPerInch),
+      lineHeight_(geometry_.dotsPerInch / kLinesPerInch) {}
+
+bool PrintLineWalker::beginPage() {
+    if (pageOpen_) return true;
+    pageOpen_ = true;
+    x_ = fieldStart_ = 0;
+    y_ = 0;
+    if (!surface_.beginPage() || (pageStart_ && !pageStart_(surface_, ++pageNumber_))) failed_ = true;
+    return !failed_;
+}
+
+bool PrintLineWalker::endPage() {
+    if (!pageOpen_) return !failed_;
+    placeField(kLeftField);
+    pageOpen_ = false;
+    if (!surface_.endPage()) failed_ = true;
+    return !failed_;
+}
+
+bool PrintLineWalker::ensurePage() { return pageOpen_ || beginPage(); }
+
+void PrintLineWalker::lineFeed() {
+    y_ += lineHeight_;
+    if (y_ + lineHeight_ > geometry_.printable.height) {
+        endPage();
+        beginPage();
+    }
+}
+
+TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
+    TextStyle style;
+    style.cellWidth = cellWidth_;
+    style.lineHeight = lineHeight_;
+    if (const auto font = fonts_.find(attribute >> 8); font != fonts_.end()) {
+        style.family = fontFamilyOfFace(font->second.face);
+        style.bold = font->second.bold;
+    }
+    return style;
+}
+
+void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute) {
+    if (!text.empty()) surface_.drawText({baseLine(), x}, text, styleOf(attribute));
+}
+
+void PrintLineWalker::placeField(int code) {
+    const std::u16string& text = field_.text;
+    const int nominal = static_cast<int>(text.size()) * cellWidth_;
+    if (!text.empty()) {
+        std::u16string_view shown = text;
+        int at = fieldStart_;
+        if (code == kRightField || code == kCentredField || code == kPageCentredField) {
+            const std::size_t first = shown.find_first_not_of(u' ');
+            shown = first == std::u16string_view::npos ? std::u16string_view{} : shown.substr(first);
+            shown = shown.substr(0, shown.find_last_not_of(u' ') + 1);
+            const int width = static_cast<int>(shown.size()) * cellWidth_;
+            if (code == kRightField) at = fieldStart_ + nominal - width;
+            if (code == kCentredField) at = fieldStart_ + (nominal - width) / 2;
+            if (code == kPageCentredField) at = (geometry_.printable.width - width) / 2;
+        }
+        drawRun(at, shown, attribute_);
+    }
+    field_.text.clear();
+    x_ = fieldStart_ = fieldStart_ + nominal;
+}
+
+void PrintLineWalker::applyAttribute(std::uint16_t attribute) {
+    if ((attribute >> 8) == 0) attribute = static_cast<std::uint16_t>((attribute_ & 0xFF00) | (attribute & 0xFF));
+    attribute_ = attribute;
+}
+
+void PrintLineWalker::drawCharacter(char16_t character) {
+    const TextStyle style = styleOf(attribute_);
+    const int left = x_;
+    const int top = y_;
+    if (isBlock(character)) {
+        DotRect cell{top, left, lineHeight_, cellWidth_};
+        if (character == u'\u2580') cell.height /= 2;
+        if (character == u'\u2584') cell = {top + lineHeight_ / 2, left, lineHeight_ - lineHeight_ / 2, cellWidth_};
+        if (character == u'\u258C') cell.width /= 2;
+        if (character == u'\u2590') cell = {top, left + cellWidth_ / 2, lineHeight_, cellWidth_ - cellWidth_ / 2};
+        surface_.fillRect(cell, style.colour);
+    } else if (const BoxStrokes* box = boxStrokesOf(character)) {
+        const int pen = std::max(1, geometry_.dotsPerInch / 150);
+        DotPoint pen_at{top, left};
+        const std::string_view strokes = box->strokes;
+        for (std::size_t at = 0; at + 2 < strokes.size() + 1; at += 3) {
+            const DotPoint point{top + lineHeight_ * kGridEighths[static_cast<std::size_t>(strokes[at + 2] - '0')] / 8,
+                                 left + cellWidth_ * kGridEighths[static_cast<std::size_t>(strokes[at + 1] - '0')] / 8};
+            if (strokes[at] == 'L') surface_.drawLine(pen_at, point, pen, style.colour);
+            pen_at = point;
+        }
+    }
+    x_ = fieldStart_ = left + cellWidth_;
+}
+
+std::size_t PrintLineWalker::barCode(std::string_view text, std::size_t at) {
+    const int parameter = static_cast<unsigned char>(text[at + 1]);
+    const char type = text[at + 2];
+    const std::size_t dataStart = at + 3;
+    std::size_t dataEnd = text.find(kAttributeCode, dataStart);
+    if (dataEnd == std::string_view::npos) dataEnd = text.size();
+    const std::string_view data = text.substr(dataStart, dataEnd - dataStart);
+    const std::size_t next = std::min(text.size(), dataEnd + kAttributeCodeSize);
+    const int module = (parameter & 15) + 4 + (parameter >= 128 ? 16 : 0);
+    const int height = ((parameter >> 4 & 7) + 3) * module * 70 / 10;
+    const int scaledModule = std::max(1, module * geometry_.dotsPerInch / 600);
+    const int scaledHeight = height * geometry_.dotsPerInch / 600;
+    if (type == ']') {
+        const std::string utf8 = textToUtf8(data).substr(0, kQrLimit);
+        const int size = ((parameter >> 3) & 16) + ((parameter >> 4) & 7) + (parameter & 8);
+        if (makeQrCode(kQrSlot, static_cast<QrLevel>(parameter & 3), size, utf8)) {
+            const StoredPicture* slot = imageHandleSlot(kQrSlot);
+            const PixelSize pixels = slot->pixels.size();
+            const DotRect area{y_, x_, pixels.height, pixels.width};
+            if (!surface_.drawPicture(area, {&slot->pixels, {}, 24})) failed_ = true;
+            x_ = fieldStart_ = x_ + pixels.width;
+            releasePictureSlot(kQrSlot);
+        }
+        return next;
+    }
+    const BarSymbol symbol = type == 'Z'    ? eanSymbol(data)
+                             : type == '['  ? code39Symbol(data)
+                             : type == '\\' ? code128Symbol(data)
+                                            : BarSymbol{};
+    constexpr int kTextModules = 12;
+    const int top = y_ + (symbol.textPlace == TextPlace::Above ? kTextModules * scaledModule : 0);
+    for (const Bar& bar : symbol.bars) {
+        const int drop = bar.longer < 0 ? -bar.longer * scaledModule : 0;
+        const int longer = std::max(bar.longer, 0) * scaledModule;
+        surface_.fillRect(
+            {top + drop, x_ + bar.start * scaledModule, scaledHeight + longer - drop, bar.width * scaledModule}, 0);
+    }
+    if (symbol.textPlace != TextPlace::None) {
+        TextStyle style = styleOf(attribute_);
+        style.cellWidth = scaledModule * 6;
+        style.lineHeight = scaledModule * 9;
+        const int line =
+            symbol.textPlace == TextPlace::Above ? top - scaledModule * 2 : top + scaledHeight + scaledModule * 9;
+        for (const SymbolCharacter& character : symbol.text) {
+            const int left =
+                x_ + character.start * scaledModule + (character.width * scaledModule - style.cellWidth) / 2;
+            const char16_t shown = byteToUnicode(character.character);
+            surface_.drawText({line, left}, std::u16string_view(&shown, 1), style);
+        }
+    }
+    x_ = fieldStart_ = x_ + symbol.width * scaledModule;
+    return next;
+}
+
+std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
+    // 2 '{' letter: the letter stands at + 2.
+    constexpr std::size_t kFieldSize = 5;
+    constexpr std::size_t kFontNumbers = 7;
+    constexpr std::size_t kGeometrySize = 32;
+    constexpr std::size_t kLineSize = 35;
+    const std::size_t letter = at + 2;
+    if (letter >= text.size()) return text.size();
+    const char kind = text[letter];
+    if (kind == 'F') {
+        const std::size_t end = text.find('}', letter);
+        const std::string_view body =
+            text.substr(letter + 1, (end == std::string_view::npos ? text.size() : end) - letter - 1);
+        if (body.size() >= kFontNumbers * kFieldSize) {
+            FontEntry entry;
+            entry.face = textToUtf8(body.substr(kFontNumbers * kFieldSize));
+            entry.bold = numberIn(body.substr(3 * kFieldSize, kFieldSize)) >= kBoldWeight;
+            fonts_[numberIn(body.substr(0, kFieldSize))] = entry;
+        }
+        return end == std::string_view::npos ? text.size() : end + 1;
+    }
+    std::size_t size = kFieldSize;
+    if (kind == 'X') size = kGeometrySize;
+    if (kind == 'L') {
+        drawFrame(text.substr(letter + 1, kLineSize));
+        size = kLineSize;
+    }
+    if (size == kFieldSize && letter + kFieldSize < text.size() &&
+        (text[letter + kFieldSize] == '+' || text[letter + kFieldSize] == '-'))
+        size *= 2;
+    return std::min(text.size(), letter + 1 + size);
+}
+
+/// Seven fields of five characters: top, left, height, width, thickness, pen colour and fill colour. A field that
+/// begins with "P" is in points; otherwise heights are in lines and widths in tenths of a column. A thickness that
+/// begins with "A" places the frame from the page's corner, else from the print position. A thickness up to 1047 draws
+/// a filled box outlined by a pen that thick; from 1048 on, only the outline, with a pen of 2047 less the value.
+void PrintLineWalker::drawFrame(std::string_view command) {
+    constexpr std::size_t kFieldSize = 5;
+    constexpr int kOutlineOnly = 1048;
+    constexpr int kOutlineBase = 2047;
+    constexpr int kPointsPerInch = 72;
+    constexpr int kTenths = 10;
+    if (command.size() < 7 * kFieldSize) return;
+    const auto field = [&](int index) {
+        return command.substr(static_cast<std::size_t>(index) * kFieldSize, kFieldSize);
+    };
+    const auto measure = [&](int index, int unit, int divisor) {
+        const std::string_view text = field(index);
+        const int value = numberIn(text);
+        return text.find('P') != std::string_view::npos ? value * geometry_.dotsPerInch / kPointsPerInch
+                                                        : value * unit / divisor;
+    };
+    const bool absolute = field(4).find('A') != std::string_view::npos;
+    const int top = measure(0, lineHeight_, 1) + (absolute ? 0 : y_);
+    const int left = measure(1, cellWidth_, kTenths) + (absolute ? 0 : x_);
+    int height = measure(2, lineHeight_, 1);
+    int width = measure(3, cellWidth_, kTenths);
+    if (height == 0) height = geometry_.printable.height - top;
+    if (width == 0) width = geometry_.printable.width - left;
+    const int thickness = numberIn(field(4));
+    const int pen =
+        std::max(1, (thickness >= kOutlineOnly ? kOutlineBase - thickness : thickness) * geometry_.dotsPerInch / 600);
+    const auto colourOf = [](int code, bool foreground) {
+        constexpr int kAttributeCodes = 256;
+        if (code > kAttributeCodes)
+            return standardPalette()[static_cast<std::size_t>((code - kAttributeCodes) % kPaletteSize)];
+        return standardPalette()[static_cast<std::size_t>(foreground ? code & 0x0F : code >> 4 & 0x0F)];
+    };
+    const Rgb penColour = colourOf(numberIn(field(5)), true);
+    if (thickness < kOutlineOnly) {
+        const DotRect box{top, left, std::max(height, pen), std::max(width, pen)};
+        if (height > pen && width > pen) surface_.fillRect(box, colourOf(numberIn(field(6)), false));
+        if (height <= pen || width <= pen) {
+            surface_.fillRect(box, penColour);
+            return;
+        }
+    }
+    // The pen lies inside the frame.
+    const int half = pen / 2;
+    const int right = left + width - half;
+    const int bottom = top + height - half;
+    const DotPoint corners[] = {{top + half, left + half}, {top + half, right}, {bottom, right}, {bottom, left + half}};
+    for (std::size_t i = 0; i < 4; ++i) surface_.drawLine(corners[i], corners[(i + 1) % 4], pen, penColour);
+}
+
+bool PrintLineWalker::write(std::string_view text) {
+    for (std::size_t at = 0; at < text.size() && !failed_;) {
+        const char c = text[at];
+        if (c == kCarriageReturn) {
+            placeField(kLeftField);
+            x_ = fieldStart_ = 0;
+            ++at;
+        } else if (c == kLineFeed) {
+            placeField(kLeftField);
+            if (ensurePage()) lineFeed();
+            ++at;
+        } else if (c == kFormFeed) {
+            endPage();
+            ++at;
+        } else if (isAttributeCodeAt(text, at)) {
+            if (!ensurePage()) break;
+            placeField(kLeftField);
+            if (static_cast<unsigned char>(text[at + 2]) > kHighestAttributeFont) {
+                at = barCode(text, at);
+            } else {
+                applyAttribute(static_cast<std::uint16_t>(static_cast<unsigned char>(text[at + 1]) |
+                                                          static_cast<unsigned char>(text[at + 2]) << 8));
+                at += kAttributeCodeSize;
+            }
+        } else if (c == kEscapeLead && at + 1 < text.size() && text[at + 1] == kEscapeBrace) {
+            if (!ensurePage()) break;
+            placeField(kLeftField);
+            at = escape(text, at);
+        } else if (isAttributeSwitch(static_cast<unsigned char>(c))) {
+            int code = static_cast<unsigned char>(c);
+            ++at;
+            if ((code == kRightField || code == kCentredField) && at < text.size() && text[at] == c) {
+                ++at;
+                if (code == kCentredField) code = kPageCentredField;
+                if (code == kRightField)
+                    fieldStart_ = geometry_.printable.width - static_cast<int>(field_.text.size()) * cellWidth_;
+            }
+            placeField(code);
+        } else {
+            if (!ensurePage()) break;
+            const char16_t character = isTokenAt(text, at) ? tokenAt(text, at) : byteToUnicode(c);
+            at += codedSizeAt(text, at);
+            if (isDrawn(character)) {
+                placeField(kLeftField);
+                drawCharacter(character);
+            } else {
+                field_.text += character;
+            }
+        }
+    }
+    if (pageOpen_) placeField(kLeftField);
+    return !failed_;
+}
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,78 @@
+#pragma once
+
+// Lays printed lines out on a page surface. The lines are internal text with the codes of the print channel:
+//   CR  back to the left start          LF  to the next line, and to the next page below the printable area
+//   FF  the page ends                   1 lo hi  a new attribute; a high byte 0 keeps the font
+//   1 p t data 1 x x  with t above 'Y': a bar code ('Z' EAN, '[' Code 39, '\' Code 128, ']' QR code)
+//   2 '{' letter ...  an escape: "F" defines a font, "L" draws a frame, a line or a box; the others are stepped over
+//   19 to 24  end the field before them and place it: 22 right, 21 centred (twice: on the page), 24 on the page
+// Block and line-drawing characters are drawn, each in its own cell. Every field keeps its place on the cell grid.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "print/page_surface.h"
+
+namespace tuvak::inline print {
+
+class PrintLineWalker {
+public:
+    explicit PrintLineWalker(PageSurface& surface);
+
+    /// False after an error of the surface, which has been raised.
+    bool write(std::string_view text);
+    /// Ends the open page, if there is one.
+    bool endPage();
+    bool beginPage();
+
+    /// Drawn on each page as it begins, before its lines; false ends the job.
+    using PageStart = std::function<bool(PageSurface& surface, int pageNumber)>;
+    void setPageStart(PageStart start) { pageStart_ = std::move(start); }
+
+    /// Cells of the page and lines of it.
+    int cellWidth() const { return cellWidth_; }
+    int lineHeight() const { return lineHeight_; }
+
+private:
+    struct Field {
+        std::u16string text;
+        std::u16string attributesAt;  ///< an attribute for each character
+    };
+    struct FontEntry {
+        std::string face;
+        bool bold = false;
+    };
+
+    bool ensurePage();
+    void lineFeed();
+    void placeField(int code);
+    void drawRun(int x, std::u16string_view text, std::uint16_t attribute);
+    void drawCharacter(char16_t character);
+    void applyAttribute(std::uint16_t attribute);
+    std::size_t barCode(std::string_view text, std::size_t at);
+    std::size_t escape(std::string_view text, std::size_t at);
+    void drawFrame(std::string_view command);
+    TextStyle styleOf(std::uint16_t attribute) const;
+    int baseLine() const { return y_ + lineHeight_ * 3 / 4; }
+
+    PageSurface& surface_;
+    PageGeometry geometry_;
+    int cellWidth_;
+    int lineHeight_;
+    bool pageOpen_ = false;
+    bool failed_ = false;
+    int x_ = 0;  ///< dots
+    int y_ = 0;  ///< the top of the current line
+    int fieldStart_ = 0;
+    int previousCode_ = 0;
+    std::uint16_t attribute_ = 0;
+    Field field_;
+    std::map<int, FontEntry> fonts_;
+    PageStart pageStart_;
+    int pageNumber_ = 0;
+};
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Listings printed to PDF documents, judged by the PDF tools, a bar-code reader and OpenSSL."""
+import struct
+import subprocess
+
+from harness import TuvakTest, main
+
+PHRASE = "Příliš žluťoučký kůň"
+FACES = ["Courier New", "Arial", "Times New Roman", "Verdana", "Tahoma"]
+
+
+def font_definition(number, face, weight=400):
+    """The escape that makes a printer font of a face: seven numbers of five digits, then the name."""
+    numbers = [number, 120, 0, weight, 0, 0, 0]
+    return b"\x02{F" + b"".join(b"%05d" % value for value in numbers) + face.encode() + b"}"
+
+
+def run(*command, **options):
+    return subprocess.run(command, capture_output=True, encoding="utf-8", errors="replace", **options)
+
+
+class PdfTest(TuvakTest):
+    def listing(self, document, lines, before=(), env=None):
+        """Lists a file of printer lines (bytes of code page 852) into a PDF document."""
+        (self.dir / "a.txt").write_bytes(b"".join(line + b"\r\n" for line in lines))
+        program = ["\ufeff.codepage 3", *before, "%lst", f"pf,ce. {document}", "a.txt", "%", "bye", ""]
+        self.output_of("\n".join(program), env=env)
+        return self.dir / document
+
+    def text_of(self, document, *options):
+        return run("pdftotext", *options, str(document), "-")
+
+    def test_a_two_page_listing_in_five_families(self):
+        definitions = b"".join(font_definition(n, face, 700 if n == 2 else 400) for n, face in enumerate(FACES, 1))
+        lines = [definitions] + [b"\x01\x07" + bytes([n]) + PHRASE.encode("cp852") for n in range(1, 6)]
+        lines += [b"%d" % n for n in range(100)]
+        document = self.listing("out.pdf", lines)
+        self.assertEqual(run("qpdf", "--check", str(document)).returncode, 0)
+        info = run("pdfinfo", str(document)).stdout
+        self.assertRegex(info, r"PDF version:\s+1\.4")
+        self.assertRegex(info, r"Pages:\s+2\n")
+        self.assertEqual(self.text_of(document).stdout.count(PHRASE), 5)
+        fonts = run("pdffonts", str(document)).stdout
+        for name in ["CourierNew", "Arial,Bold", "TimesNewRoman", "Verdana", "Tahoma"]:
+            self.assertIn(name, fonts)
+
+    def test_an_encrypted_document_opens_only_with_a_password(self):
+        document = self.listing("secret.pdf", [PHRASE.encode("cp852")], ['.encrypt_pdf "own","usr"'])
+        self.assertNotEqual(self.text_of(document).returncode, 0)
+        for password in [["-upw", "usr"], ["-opw", "own"]]:
+            self.assertIn(PHRASE, self.text_of(document, *password).stdout)
+        self.assertEqual(run("qpdf", "--password=usr", "--check", str(document)).returncode, 0)
+
+    def test_a_signature_over_the_whole_document(self):
+        certificates = self.dir / "certs"
+        certificates.mkdir()
+        made = run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Zkouska",
+                   "-keyout", str(certificates / "key"), "-out", str(certificates / "cert"))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        (certificates / "zkouska.pem").write_bytes((certificates / "cert").read_bytes() + (certificates / "key").read_bytes())
+        for options in [[], ['.encrypt_pdf "own","usr"']]:
+            document = self.listing("signed.pdf", [PHRASE.encode("cp852")], ['.sign_pdf "Zkouska"', *options],
+                                    env={"TUVAK_CERTIFICATES": str(certificates)})
+            report = run("pdfsig", "-upw", "usr", str(document)).stdout
+            self.assertIn("Signature is Valid", report)
+            self.assertIn("Total document signed", report)
+            self.assertIn("Signature Field Name: Podpis", report)
+
+    def test_an_unknown_certificate_is_an_error(self):
+        result = self.attempt('\ufeff.sign_pdf "Nikdo"\nbye\n')
+        self.assertIn("Dokument nelze podepsat", result.stderr)
+
+    def test_bar_codes_and_a_qr_code_are_read_back(self):
+        symbols = [b"\x01\x44Z400638133393", b"\x01\x44Z9638507", b"\x01\x44\\Abc-123", b"\x01\x44[~4AB 12",
+                   b"\x01\x49]" + "Žluťoučký kůň".encode("cp852")]
+        lines = []
+        for symbol in symbols:
+            lines += [b" " + symbol + b"\x01\x88\x00", b"", b"", b"", b""]
+        document = self.listing("codes.pdf", lines)
+        run("pdftoppm", "-r", "150", "-png", str(document), str(self.dir / "page"))
+        found = run("zbarimg", "-q", str(self.dir / "page-1.png")).stdout.splitlines()
+        self.assertEqual(sorted(found), sorted(["EAN-13:4006381333931", "EAN-8:96385074", "CODE-128:Abc-123",
+                                                "CODE-39:AB 12", "QR-Code:Žluťoučký kůň"]))
+
+    def picture_listing(self, document, picture, option="hp"):
+        (self.dir / "a.txt").write_bytes(b"text\r\n")
+        program = ["\ufeff%lst", f"pf,ce,{option}. {document}", picture, "a.txt", "%", "bye", ""]
+        return self.attempt("\n".join(program))
+
+    def test_pictures_keep_their_bytes_and_pixels(self):
+        pixels = [[(row * 40 + column * 10, 200 - column * 30, row * column * 37 % 256) for column in range(5)]
+                  for row in range(3)]
+        (self.dir / "p.ppm").write_bytes(b"P6 5 3 255\n" + bytes(v for row in pixels for pixel in row for v in pixel))
+        self.assertEqual(run("cjpeg", "-outfile", str(self.dir / "p.jpg"), str(self.dir / "p.ppm")).returncode, 0)
+        rows = b"".join(bytes(v for r, g, b in row for v in (b, g, r)) + b"\0" for row in reversed(pixels))
+        header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(rows), 0, 0, 54, 40, 5, 3, 1, 24, 0, len(rows), 0,
+                             0, 0, 0)
+        (self.dir / "p.bmp").write_bytes(header + rows)
+        for picture, option in [("p.jpg", "hp:2:3:20"), ("p.bmp", "hp")]:
+            self.assertEqual(self.picture_listing(f"{picture}.pdf", picture, option).returncode, 0)
+        run("pdfimages", "-all", str(self.dir / "p.jpg.pdf"), str(self.dir / "jpeg"))
+        self.assertEqual((self.dir / "jpeg-000.jpg").read_bytes(), (self.dir / "p.jpg").read_bytes())
+        run("pdfimages", str(self.dir / "p.bmp.pdf"), str(self.dir / "bmp"))
+        self.assertEqual((self.dir / "bmp-000.ppm").read_bytes()[-45:], (self.dir / "p.ppm").read_bytes()[-45:])
+
+    def test_jpeg_colour_spaces_come_from_the_file(self):
+        for space, shown in [("Gray", "gray"), ("CMYK", "cmyk"), ("sRGB", "rgb")]:
+            picture = f"{space}.jpg"
+            made = run("convert", "-size", "8x8", "gradient:red-blue", "-colorspace", space, str(self.dir / picture))
+            self.assertEqual(made.returncode, 0, made.stderr)
+            self.assertEqual(self.picture_listing(f"{space}.pdf", picture).returncode, 0)
+            listed = run("pdfimages", "-list", str(self.dir / f"{space}.pdf")).stdout.splitlines()[2].split()
+            self.assertEqual(listed[5], shown)
+
+    def test_a_picture_that_does_not_decode_leaves_no_document(self):
+        (self.dir / "bad.bmp").write_bytes(b"BM" + b"\xff" * 60)
+        result = self.picture_listing("bad.pdf", "bad.bmp")
+        self.assertIn("Obrázek nelze přečíst", result.stderr)
+        self.assertFalse((self.dir / "bad.pdf").exists())
+
+
+if __name__ == "__main__":
+    main()
