@@ -95,7 +95,8 @@ Action openStretch(InterpreterContext& context, const TableArgument& argument) {
         reportFileErrorByName(*name, Error::FileNotFound);
         return Action::Failed;
     }
-    const auto bytes = fileBlockReadBytes(file, static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*length));
+    const auto bytes =
+        fileBlockReadBytes(file, static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*length));
     closeDataFile(file);
     if (!bytes) return Action::Failed;
     if (bytes->size() < static_cast<std::uint64_t>(*length)) {

@@ -132,9 +132,9 @@ std::unique_ptr<MultiIndexFile> MultiIndexFile::open(std::string_view name, Open
     auto index = std::make_unique<MultiIndexFile>();
     index->file_ = TableFile::open(name, mode);
     if (!index->file_) {
-        // Only a rebuild asks for the file alone, and it cannot replace a file that others hold.
+        // A file that others hold is not had alone: a rebuild cannot replace it.
         const bool held = mode == OpenMode::Exclusive && lastFileWasLocked();
-        reportFileErrorByName(name, held                       ? Error::TargetInUse
+        reportFileErrorByName(name, held                     ? Error::TargetInUse
                                     : mode == OpenMode::Read ? Error::FileNotFound
                                                              : Error::CannotOpenForWriting);
         return nullptr;
