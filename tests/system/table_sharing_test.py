@@ -79,10 +79,15 @@ bye
         quick = {"TUVAK_RETRY_PAUSE": "1"}
         rebuild = self.start("rebuild", env=quick)
         writers = {}
-        for number in range(10, 50):
-            writers[f"w{number}"] = self.start("writer", f"w{number}", env=quick)
+        # They come while the rebuild runs, and a few after it.
+        for number in range(60):
+            if rebuild.poll() is not None:
+                break
+            writers[f"w{number:02}"] = self.start("writer", f"w{number:02}", env=quick)
             time.sleep(0.004)
         self.assertEqual(rebuild.communicate(timeout=200), ("rebuilt\n", ""))
+        for number in range(60, 63):
+            writers[f"w{number}"] = self.start("writer", f"w{number}", env=quick)
         written = {name for name, writer in writers.items() if writer.communicate(timeout=200) == ("", "")}
         self.assertGreater(len(written), 0)
         walks = "".join(f"_openr r t.x0{tree}\n_search r name>\"v\"\n.do(0 < 1)\n.ift $eof .break\n;'r.name'\n_read +r\n"
