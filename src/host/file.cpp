@@ -250,6 +250,8 @@ Status File::unlock(ByteRange range) { return setLock(lockDescriptor_, F_UNLCK, 
 
 bool File::isLockedByOthers(ByteRange range) const { return othersHold(lockDescriptor_, belowMarkers(range)); }
 
+bool File::isOpenElsewhere() const { return othersHold(lockDescriptor_, kAllMarkers); }
+
 Status File::enterTurn() {
     if (const Status fault = faultFor(FileCall::Lock); fault != Status::Ok) return fault;
     return setLock(descriptor_, F_WRLCK, kTurn, F_OFD_SETLKW);

@@ -76,6 +76,8 @@ public:
     Status lock(ByteRange range);
     Status unlock(ByteRange range);
     bool isLockedByOthers(ByteRange range) const;
+    /// Whether any other `File` of any process has this file open.
+    bool isOpenElsewhere() const;
 
     /// Lets the writers of a file take turns at a brief read-and-write-back: waits until no other has its turn.
     Status enterTurn();

@@ -225,7 +225,10 @@ Status renameFile(std::string_view from, std::string_view to) {
     return moveWithoutReplacing(*source, *target);
 }
 
-Status replaceFile(std::string_view from, std::string_view to) {
+namespace {
+
+/// `held`, when given, has the target open itself and does not count as somebody who holds it.
+Status replaceWith(std::string_view from, std::string_view to, const File* held) {
     const auto source = pathForCall(FileCall::Rename, from);
     if (!source) return source.status();
     if (to.find_first_of("*?") != std::string_view::npos) return Status::BadName;
@@ -234,13 +237,25 @@ Status replaceFile(std::string_view from, std::string_view to) {
     const std::string linked = realPath(*named);
     const std::string& target = linked.empty() ? *named : linked;
     if (isHeldOpen(*source)) return Status::Sharing;
-    if (const Status status = checkDisposable(target); status != Status::Ok) return status;
+    if (held) {
+        if (held->isOpenElsewhere()) return Status::Sharing;
+    } else if (const Status status = checkDisposable(target); status != Status::Ok) {
+        return status;
+    }
     if (struct stat facts; ::stat(target.c_str(), &facts) == 0) {
         if (!S_ISREG(facts.st_mode)) return Status::Denied;
         std::ignore = ::chown(source->c_str(), static_cast<uid_t>(-1), facts.st_gid);
         ::chmod(source->c_str(), facts.st_mode & ACCESSPERMS);
     }
     return moveReplacing(*source, target);
+}
+
+}  // namespace
+
+Status replaceFile(std::string_view from, std::string_view to) { return replaceWith(from, to, nullptr); }
+
+Status replaceHeldFile(std::string_view from, std::string_view to, const File& held) {
+    return replaceWith(from, to, &held);
 }
 
 void touchFile(std::string_view name) {

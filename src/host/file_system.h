@@ -33,6 +33,9 @@ Status moveToTrash(std::string_view name);
 Status renameFile(std::string_view from, std::string_view to);
 /// Renames a file over `to` in one step. An existing `to` hands on its spelling and permissions.
 Status replaceFile(std::string_view from, std::string_view to);
+/// The same for a `to` that `held` has open and goes on holding, so that nobody can open the old file in between;
+/// `Sharing` while anybody else has it open.
+Status replaceHeldFile(std::string_view from, std::string_view to, const File& held);
 
 /// Opens a file and closes it again, without getting in anybody's way and without changing it.
 void touchFile(std::string_view name);

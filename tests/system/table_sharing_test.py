@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Several stations work on one table."""
 import random
+import time
 
 from harness import TuvakTest, main
 
@@ -67,6 +68,44 @@ bye
         orders = [self.output_of(f".enable substitution\n{before}{walks}bye\n").split() for before in ("", "%ind\nt.x__\n%\n", build)]
         self.assertGreater(len(orders[0]), 4 * 100)
         self.assertEqual(orders[:2], [orders[2]] * 2)
+
+    def test_a_rebuild_of_the_trees_loses_no_write_through_them(self):
+        self.output_of("_openw r (n(dd:6),name(re:3)) t\ni=0\n.do(i < 300000)\ni+=1\nr.n=i\n_write r 0\n.end_do\n_close r\n"
+                       "%ind\nt\nt.x01\nn-,name.\nt\nt.x02\nname.\n%\nbye\n")
+        self.write("rebuild.prg", ".enable substitution\n.onerr refused\n%ind\nt.x__\n%\n;rebuilt\nbye\n"
+                                  ".refused:\n;'$filerr'\nbye\n")
+        self.write("writer.prg", ".enable substitution\n_openrw r t.x01\nr.name:=\"'p0'\"\n_write r 0\n_close r\nbye\n")
+        # Writers that wait for the rebuild try again every millisecond, so that some come the moment it lets go.
+        quick = {"TUVAK_RETRY_PAUSE": "1"}
+        rebuild = self.start("rebuild", env=quick)
+        writers = {}
+        # They come while the rebuild runs, and a few after it.
+        for number in range(60):
+            if rebuild.poll() is not None:
+                break
+            writers[f"w{number:02}"] = self.start("writer", f"w{number:02}", env=quick)
+            time.sleep(0.004)
+        self.assertEqual(rebuild.communicate(timeout=200), ("rebuilt\n", ""))
+        for number in range(60, 63):
+            writers[f"w{number}"] = self.start("writer", f"w{number}", env=quick)
+        written = {name for name, writer in writers.items() if writer.communicate(timeout=200) == ("", "")}
+        self.assertGreater(len(written), 0)
+        walks = "".join(f"_openr r t.x0{tree}\n_search r name>\"v\"\n.do(0 < 1)\n.ift $eof .break\n;'r.name'\n_read +r\n"
+                        ".end_do\n_close r\n" for tree in (1, 2))
+        found = self.output_of(f".enable substitution\n{walks}bye\n").split()
+        self.assertEqual(sorted(found), sorted(list(written) * 2))
+
+    def test_a_rebuild_refuses_while_a_station_holds_the_trees(self):
+        self.output_of("_openw r (name(re:3)) t\n_write r 0\n_close r\n%ind\nt\nt.x01\nname.\n%\nbye\n")
+        self.write("holder.prg", "_openrw r t.x01\n;open\n;\n.asks go\nr.name:=\"z\"\n_write r 0\n_close r\nbye\n")
+        holder = self.start("holder")
+        self.assertEqual(holder.stdout.readline().strip(), "open")
+        rebuilt = self.output_of(".enable substitution\n.onerr refused\n%ind\nt.x__\n%\n.refused:\n;'$filerr'\nbye\n",
+                                 env={"TUVAK_RETRY_PAUSE": "5"})
+        self.assertEqual(rebuilt.split(), ["53"])
+        holder.communicate("\n", timeout=60)
+        self.assertEqual(self.output_of(".enable substitution\n_openr r t.x01\n_read --r\n;'$strlen' 'r.name'\nbye\n").split(),
+                         ["2", "z"])
 
     def test_lock_tells_of_a_holder_and_of_a_change(self):
         self.output_of(CREATE)

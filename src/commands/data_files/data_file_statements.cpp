@@ -8,7 +8,10 @@
 #include "interp/scanner.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/files/directory.h"
 #include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/number_text.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
@@ -66,10 +69,64 @@ Action openDataFileVariable(InterpreterContext& context, OpenMode mode) {
     return variables.assignObject(*name, VariableKind::Table, std::move(opened)) ? Action::NextLine : Action::Failed;
 }
 
+/// The name of the memory file that holds the stretch of a file that a variable's table is read from.
+std::string stretchName(const Variable& variable, const RelationDefinition& definition) {
+    return completeTableName(std::string(kVirtualPrefix) + "connect-" + std::string(variable.symbol->name), definition);
+}
+
+std::optional<std::int64_t> readStretchNumber(InterpreterContext& context) {
+    context.line.accept(',');
+    const auto number = evalIntExpression(context);
+    if (!number) return std::nullopt;
+    if (number->value >= 0) return number->value;
+    raiseRuntimeError(Error::BadNumber);
+    return std::nullopt;
+}
+
+/// _connect table file, start, length: the table is read from that stretch of a file that holds it whole (as a
+/// container does), through the definition that it was opened with, and cannot be written.
+Action openStretch(InterpreterContext& context, const TableArgument& argument) {
+    const auto name = readFileName(context);
+    const auto start = name ? readStretchNumber(context) : std::nullopt;
+    const auto length = start ? readStretchNumber(context) : std::nullopt;
+    if (!length) return Action::Failed;
+    FileBlock file;
+    if (!fileBlockOpenRead(file, *name)) {
+        reportFileErrorByName(*name, Error::FileNotFound);
+        return Action::Failed;
+    }
+    const auto bytes =
+        fileBlockReadBytes(file, static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*length));
+    closeDataFile(file);
+    if (!bytes) return Action::Failed;
+    if (bytes->size() < static_cast<std::uint64_t>(*length)) {
+        reportFileErrorByName(*name, Error::ReadFailed);
+        return Action::Failed;
+    }
+
+    DataFile& data = argument.file;
+    const std::string stretch = stretchName(argument.variable, *data.layout->definition);
+    data.unlock();
+    data.layout->table.reset();
+    if (!writeWholeFile(stretch, *bytes)) return Action::Failed;
+    data.layout->table = openTable(stretch, data.layout->definition, OpenMode::Read);
+    if (!data.layout->table) {
+        discardWorkFile(stretch);
+        return Action::Failed;
+    }
+    data.mode = OpenMode::Read;
+    data.keyed = data.recordWaits = false;
+    data.foundRecords.reset();
+    context.variables.setNumber(SystemVariable::Strlen, data.table().count());
+    return Action::NextLine;
+}
+
 Action closeDataFileVariable(InterpreterContext& context, const TableArgument& argument) {
     DataFile& file = argument.file;
     file.unlock();
+    const std::string name = file.table().name();
     const bool finished = file.table().finish();
+    if (name == stretchName(argument.variable, *file.layout->definition)) discardWorkFile(name);
     if (file.mode != OpenMode::Read) context.variables.setFlag(SystemVariable::Eof, !finished);
     if (Variable* owner = argument.data.owner()) context.variables.remove(*owner);
     context.variables.remove(argument.variable);
@@ -207,6 +264,7 @@ void registerDataFileStatements(StatementRegistry& statements) {
     statements.add("_openw", opener(OpenMode::Create));
     statements.add("_openrw", opener(OpenMode::Update));
     statements.add("_close", onTable(closeDataFileVariable));
+    statements.add("_connect", onTable(openStretch));
     statements.add(".setr", makeAlias);
     statements.add("_list", onTable(listOnScreen));
     statements.add("_slist", onTable(listInFrame));

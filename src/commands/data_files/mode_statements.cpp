@@ -181,17 +181,11 @@ bool skipIntegers(InterpreterContext& context, int count) {
     return true;
 }
 
-/// _pro table a, b, c, d, name and _connect table file, start, length tune a table layer that needs no tuning here.
+/// _pro table a, b, c, d, name tunes a table layer that needs no tuning here.
 Action acceptProfile(InterpreterContext& context, const TableArgument&) {
     constexpr int kNumberCount = 4;
     context.line.accept(',');
     return skipIntegers(context, kNumberCount) ? Action::NextLine : Action::Failed;
-}
-
-Action acceptConnection(InterpreterContext& context, const TableArgument&) {
-    if (!readFileName(context)) return Action::Failed;
-    context.line.accept(',');
-    return skipIntegers(context, 2) ? Action::NextLine : Action::Failed;
 }
 
 }  // namespace
@@ -215,7 +209,6 @@ void registerModeStatements(StatementRegistry& statements) {
     statements.add("_sethlp", setHelpFile);
     statements.add("_setunsort", setUnsortedLimit);
     statements.add("_pro", onTable(acceptProfile));
-    statements.add("_connect", onTable(acceptConnection));
     resetRegistry().add(endOutputCopy);
 }
 

@@ -255,10 +255,12 @@ Action insertRecord(InterpreterContext& context, const TableArgument& argument) 
     const auto number = readRecordNumber(context, argument);
     if (!number) return Action::Failed;
     if (argument.file.mode == OpenMode::Read) return failTable(argument, Error::RecordNotWritten);
-    const bool written = hasWriteBackLinks(*argument.file.layout)
-                             ? writeWithLinks(context, argument, *number, LinkedWrite::Insert)
-                         : asIndexed(argument.table()) ? argument.table().insert(*number, argument.record())
-                                                       : insertKeepingTrees(argument.table(), *number, argument.record());
+    if (hasWriteBackLinks(*argument.file.layout))
+        return finishWrite(context, argument, writeWithLinks(context, argument, *number, LinkedWrite::Insert));
+    // Through an index the index sees to its entries; through the plain table the trees beside it are moved along.
+    Table& table = argument.table();
+    const bool written = asIndexed(table) ? table.insert(*number, argument.record())
+                                          : insertKeepingTrees(table, *number, argument.record());
     return finishWrite(context, argument, written);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/file_system.h"
 #include "runtime/bytes.h"
 #include "runtime/cipher.h"
 #include "runtime/files/file_block.h"
@@ -68,6 +69,10 @@ Status DiskFile::raiseStamps(const PageStamps& stamps, std::optional<std::uint16
     }
     if (cipherKey) cipherBytes(bytes, offset, *cipherKey, CipherMode::Encipher);
     return cache_->write(file_, bytes, offset);
+}
+
+Status DiskFile::replaceWhileOpen(std::string_view from, std::string_view to) {
+    return host::replaceHeldFile(from, to, file_);
 }
 
 Status DiskFile::close() {

@@ -24,6 +24,7 @@ public:
     host::Status raiseStamps(const PageStamps& stamps, std::optional<std::uint16_t> cipherKey,
                              host::ByteRange written) override;
     host::Status close() override;
+    host::Status replaceWhileOpen(std::string_view from, std::string_view to) override;
 
 private:
     host::Status lockInSystem(host::ByteRange range) override;

@@ -79,6 +79,20 @@ bool replaceFile(std::string_view source, std::string_view target) {
     return moveFile(source, target, Existing::Replace);
 }
 
+bool replaceOpenFile(std::string_view source, FileBlock& held) {
+    SharedFile* file = FileBlockInternals::file(held);
+    const std::string from = resolveFilePath(source);
+    const std::string to = resolveFilePath(held.name());
+    if (!file || from.empty() || to.empty() || isVirtualFileName(from) || isVirtualFileName(to))
+        return noteFileStatus(FileStatus::BadName);
+    // The caller holds the target, so unlike `changeOnDisk` this waits for the others in any case the settings allow.
+    const auto replace = [&] { return file->replaceWhileOpen(toUtf8(from), toUtf8(to)); };
+    FileStatus status = replace();
+    if (isLockedStatus(status) && (settings().files.openRetries || settings().files.deleteRetries))
+        status = retryWhileLocked(replace);
+    return noteFileStatus(status);
+}
+
 std::optional<std::string> readWholeFile(std::string_view name) {
     FileBlock file;
     if (!fileBlockOpenRead(file, name)) return std::nullopt;

@@ -27,6 +27,10 @@ bool renameFile(std::string_view oldName, std::string_view newName);
 /// Renames a file over another, which need not exist, in one step.
 bool replaceFile(std::string_view source, std::string_view target);
 
+/// Renames a file over the one that `held` has open, which goes on holding it until it is closed: so nobody else can
+/// open the old file in between. Fails as locked (and retries as `replaceFile` does) while anybody else has it open.
+bool replaceOpenFile(std::string_view source, FileBlock& held);
+
 /// All bytes of a file as they are stored. A failed read is reported, a failed open is not.
 std::optional<std::string> readWholeFile(std::string_view name);
 

@@ -45,6 +45,11 @@ public:
     /// Called when the last use ends.
     virtual host::Status close() { return host::Status::Ok; }
 
+    /// Puts the disk file `from` under this file's name `to`, while this one stays open until it is closed.
+    virtual host::Status replaceWhileOpen(std::string_view /*from*/, std::string_view /*to*/) {
+        return host::Status::Denied;
+    }
+
     int uses = 0;  ///< guarded by the mutex of the open-file table
 
 protected:

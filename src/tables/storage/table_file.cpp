@@ -177,14 +177,23 @@ void TableFile::releaseLocks() {
     while (!locks_.empty()) unlock(locks_.back().offset, locks_.back().length);
 }
 
-bool TableFile::commit() {
+bool TableFile::commit() { return commitOver(nullptr); }
+
+bool TableFile::commitReplacing(TableFile& old) {
+    const bool committed = commitOver(&old);
+    return old.commit() && committed;
+}
+
+bool TableFile::commitOver(TableFile* old) {
     releaseLocks();
     if (mode_ != OpenMode::Create) return closeDataFile(existing_) || fail(Error::CloseFailed);
 
     const OnExit dropWorkFile([&] { work_.discard(); });
     if (aborted()) return false;
     if (!closeDataFile(*block_)) return fail(Error::CloseFailed);
-    if ((givesWay_ ? renameFile : replaceFile)(work_.workName(), name_)) {
+    const bool replaced = old ? replaceOpenFile(work_.workName(), old->existing_)
+                              : (givesWay_ ? renameFile : replaceFile)(work_.workName(), name_);
+    if (replaced) {
         work_.release();
         return true;
     }

@@ -69,11 +69,15 @@ public:
     /// Closes the file; a created one takes its final name (errors 46, 51, 53). With an error pending a created file is
     /// dropped, and the answer is false.
     bool commit();
+    /// `commit` of a file that replaces `old`, which holds on to the old file until this one has its name, and is
+    /// then closed: nobody can open the old file in between. Error 53 while anybody else has it open.
+    bool commitReplacing(TableFile& old);
 
 private:
     TableFile(std::string_view name, OpenMode mode);
     static std::unique_ptr<TableFile> create(std::string_view name, std::string_view workName);
 
+    bool commitOver(TableFile* old);
     bool waitForLock(ByteRange range, LockWait wait);
     void releaseLocks();
     bool noteWrite(bool written, std::uint64_t end);

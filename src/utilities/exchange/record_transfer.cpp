@@ -4,9 +4,9 @@
 
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "tables/query/fields/field_transfer.h"
 #include "tables/values/field_access.h"
 #include "utilities/exchange/value_recognition.h"
-#include "tables/query/fields/field_transfer.h"
 
 namespace tuvak::inline utilities {
 namespace {

@@ -32,6 +32,7 @@ constexpr int kConversationalMessage = 259;
 /// From this value on, the option "od" is the code of the separator.
 constexpr int kFirstSeparatorCode = 3;
 constexpr int kErrorDigits = 3;
+constexpr std::string_view kListedOnlyTable = "null.rda";
 
 bool isRdvName(std::string_view name) { return endsWithNoCase(name, "rdv"); }
 
@@ -195,11 +196,17 @@ void loadRdvUtility(InterpreterContext& context) {
     } while (mustAskAgain());
     Options options(kLoadCodes);
     std::optional<View> view = data && parseOptions(context, options) ? viewOfData(*data) : std::nullopt;
-    if (!view || (options.has("zk") && !openForAdding(*view->relation, OpenMode::Exclusive))) return;
+    if (!view) return;
     Layout& relation = *view->relation;
+    const bool stores = options.has("zk");
+    // Records that are only listed still hold their memo values until they are listed, in a table of nothing.
+    if (stores ? !openForAdding(relation, OpenMode::Exclusive)
+               : !(relation.table = openTable(kListedOnlyTable, relation.definition, OpenMode::Read))) {
+        return;
+    }
     Loader(options, *view, msgTextPadded(kCompletionMessage) + relation.fileName + " daty z " + data->name)
         .load(data->file);
-    if (relation.table) finishWrittenTable(*relation.table);
+    if (stores) finishWrittenTable(*relation.table);
 }
 
 void writeThroughViewUtility(InterpreterContext& context) {

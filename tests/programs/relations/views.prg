@@ -25,4 +25,9 @@ vse
 n>1;
 uzky.txt
 %
+.; Records that are only listed hold their memo values too.
+%vsd
+kopie
+pr,so. seznam.txt
+%
 bye

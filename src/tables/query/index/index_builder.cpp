@@ -177,9 +177,9 @@ bool compactMultiIndex(std::string_view fileName) {
         const auto produce = [&](const TreeContent::Sink& sink) { return copyLiveEntries(tree, old->file(), sink); };
         contents.push_back({tree.number(), tree.header(), *description, produce});
     }
+    // The old file stays held until the new one has its name, so that no station opens it and writes to it.
     const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, old->recordCount());
-    old.reset();
-    return file && file->commit();
+    return file && file->commitReplacing(old->file());
 }
 
 }  // namespace tuvak::inline tables

@@ -132,7 +132,11 @@ std::unique_ptr<MultiIndexFile> MultiIndexFile::open(std::string_view name, Open
     auto index = std::make_unique<MultiIndexFile>();
     index->file_ = TableFile::open(name, mode);
     if (!index->file_) {
-        reportFileErrorByName(name, mode == OpenMode::Read ? Error::FileNotFound : Error::CannotOpenForWriting);
+        // A file that others hold is not had alone: a rebuild cannot replace it.
+        const bool held = mode == OpenMode::Exclusive && lastFileWasLocked();
+        reportFileErrorByName(name, held                     ? Error::TargetInUse
+                                    : mode == OpenMode::Read ? Error::FileNotFound
+                                                             : Error::CannotOpenForWriting);
         return nullptr;
     }
     if (index->readTrees(mode)) return index;

@@ -26,7 +26,6 @@ struct KeyedTree {
     IndexKeys keys;
 };
 
-
 class TreeTable final : public IndexView {
 public:
     /// The first of `trees` gives the order. A damaged tree is not among them: each write tells of it and goes on.
