@@ -4,6 +4,7 @@
 #include "commands/binary_files.h"
 #include "commands/directory_statements.h"
 #include "commands/file_commands.h"
+#include "commands/masks/mask_statements.h"
 #include "commands/menus/menu_statements.h"
 #include "commands/program/program_statements.h"
 #include "commands/settings/settings_statements.h"
@@ -40,6 +41,7 @@ void registerStatements(StatementRegistry& statements) {
     registerMenuStatements(statements);
     registerDataFileStatements(statements);
     registerSettingsStatements(statements);
+    registerMaskStatements(statements);
 }
 
 }  // namespace tuvak::inline commands
