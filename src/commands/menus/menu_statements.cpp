@@ -306,7 +306,10 @@ MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program
     return outcome;
 }
 
+const MenuColours& menuColours() { return state.colours; }
+
 void registerMenuStatements(StatementRegistry& statements) {
+    registerPullDownStatement(statements);
     statements.add(".menu(", with(beginMenu, MenuKind::Plain));
     statements.add(".bigmen(", with(beginMenu, MenuKind::Numbered));
     statements.add(".wmenu(", beginPopupMenu);
