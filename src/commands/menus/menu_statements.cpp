@@ -310,6 +310,7 @@ const MenuColours& menuColours() { return state.colours; }
 
 void registerMenuStatements(StatementRegistry& statements) {
     registerPullDownStatement(statements);
+    registerMenuFileStatements(statements);
     statements.add(".menu(", with(beginMenu, MenuKind::Plain));
     statements.add(".bigmen(", with(beginMenu, MenuKind::Numbered));
     statements.add(".wmenu(", beginPopupMenu);

@@ -13,6 +13,7 @@ namespace tuvak::inline commands {
 void registerMenuStatements(StatementRegistry& statements);
 void registerQuestionStatements(StatementRegistry& statements);
 void registerPullDownStatement(StatementRegistry& statements);
+void registerMenuFileStatements(StatementRegistry& statements);
 
 /// The colours of menus, as `.setmen(` sets them.
 const MenuColours& menuColours();
