@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menus/menu_window.h"
+#include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -25,7 +26,8 @@ constexpr int kMostRows = 190;
 constexpr int kScrollBarWidth = 160;
 constexpr std::size_t kLongestFilter = 60;
 constexpr std::string_view kFilterTitle = "Hledat text";
-
+constexpr std::string_view kChQuestion = "C nenalezeno! Nehledáte CH?";
+constexpr std::string_view kChTitle = "Postupný výběr pro písmeno C nebo CH";
 
 /// Sort weights, doubled so that CH finds room between H and I.
 std::vector<int> letterWeights(std::string_view text) {
@@ -219,8 +221,8 @@ private:
         }
         if (findTyped(wanted)) return true;
         const bool mayMeanCh = wanted.back() == 'c' && code != key::kBackspace;
-        if (mayMeanCh && showMessageBox("C nenalezeno! Nehledáte CH?", "Postupný výběr pro písmeno C nebo CH",
-                                        BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
+        if (mayMeanCh && showMessageBox(fromUtf8(kChQuestion), fromUtf8(kChTitle), BoxIcon::Question,
+                                        BoxButtons::YesNo) == BoxAnswer::Yes) {
             findTyped(wanted + 'h');
         }
         return true;

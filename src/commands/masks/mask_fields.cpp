@@ -258,7 +258,8 @@ FieldInput inputField(InterpreterContext& context, Mask& mask, const FieldStatem
                         .maxLength = std::max<std::size_t>(kLongestField, characterCount(edited)),
                         .attribute = maskColour(mask, MaskColour::Editing),
                         .firstKey = first == kShiftDelete ? key::kNone : first};
-        const bool entered = editLine(edited, field) >= 0;
+        // Up and Down leave the field for the next row, so the history is not offered on them.
+        const bool entered = editTextField(edited, field) >= 0;
         input.key = entered ? inputState().lastKey : key::kEscape;
         if (aborted()) return {.failed = true};
         if (!entered) return input;
