@@ -66,7 +66,10 @@ enum class Step { GoOn, Chosen, Left };
 class ChoiceList {
 public:
     ChoiceList(const MenuRequest& request, MenuSource& source)
-        : request_(request), style_(request.style), source_(source), colours_(request.colours.completed()),
+        : request_(request),
+          style_(request.style),
+          source_(source),
+          colours_(request.colours.completed()),
           cell_(fontOf(colours_.normal).cell) {
         for (int i = 0; i < source.count(); ++i) shown_.push_back(i);
         current_ = std::clamp(request.preselected - 1, 0, std::max(source.count() - 1, 0));
@@ -109,8 +112,9 @@ private:
         MenuPlace place = request_.place;
         place.corner.row += drop;
         const TitledWindow look{.attribute = colours_.normal,
-                                .flags = request_.style.windowFlags ? request_.style.windowFlags
-                                                                    : window_flag::kAllSides | window_flag::kSingleFrame,
+                                .flags = request_.style.windowFlags
+                                             ? request_.style.windowFlags
+                                             : window_flag::kAllSides | window_flag::kSingleFrame,
                                 .frameAttribute = colours_.frame,
                                 .title = source_.title(),
                                 .bottomText = source_.footer()};
@@ -166,9 +170,7 @@ private:
             case key::kPageDown:
                 top_ = std::min(top_ + rows_, std::max(count() - rows_, 0));
                 return moveBy(std::min(rows_, count() - 1 - current_)), Step::GoOn;
-            case key::kPageUp:
-                top_ = std::max(top_ - rows_, 0);
-                return moveBy(-std::min(rows_, current_)), Step::GoOn;
+            case key::kPageUp: top_ = std::max(top_ - rows_, 0); return moveBy(-std::min(rows_, current_)), Step::GoOn;
             case key::kControlPageDown: return moveTo(count() - 1), skipRules(-1), Step::GoOn;
             case key::kControlPageUp: return moveTo(0), skipRules(1), Step::GoOn;
             case key::kEnter:
@@ -194,8 +196,9 @@ private:
             const std::string text = plainMenuText(entry(i).shown);
             const auto at = style_.hotKeys == MenuStyle::HotKeys::FirstCharacter
                                 ? text.find_first_not_of(' ')
-                                : std::ranges::find_if(text, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || toLowerCz(c) != c; }) -
-                                      text.begin();
+                                : std::ranges::find_if(text, [](char c) {
+                                      return std::isdigit(static_cast<unsigned char>(c)) || toLowerCz(c) != c;
+                                  }) - text.begin();
             if (at < text.size() && upcaseNational(text[at]) == wanted) return i;
         }
         return std::nullopt;
@@ -283,8 +286,8 @@ private:
     bool mark(KeyCode code) {
         if (code == key::kKeypadPlus || code == key::control('t')) return markAll(true), true;
         if (code == key::kKeypadMinus || code == key::control('u')) return markAll(false), true;
-        const bool toggles = code == key::kKeypadTimes || code == key::kInsert ||
-                             (code == key::kEnter && style_.enterMarks);
+        const bool toggles =
+            code == key::kKeypadTimes || code == key::kInsert || (code == key::kEnter && style_.enterMarks);
         if (!toggles && code != key::alt('t') && code != key::alt('u')) return false;
         setMark(current_, toggles ? !entry(current_).marked : code == key::alt('t'));
         moveBy(1);
@@ -398,7 +401,8 @@ private:
                 if (one.marked) ++*result.markCount;
             }
         }
-        if (style_.search && chosen) result.searchText = result.text.substr(std::min<std::size_t>(1, result.text.size()));
+        if (style_.search && chosen)
+            result.searchText = result.text.substr(std::min<std::size_t>(1, result.text.size()));
         return result;
     }
 

@@ -140,7 +140,8 @@ private:
             default: break;
         }
         if (code == key::alt('d')) return narrow(), false;
-        if (code == kPointerMoved || (code >= key::kLeftPress && code <= key::kRightDrag) || code == key::kDoubleClick) {
+        if (code == kPointerMoved || (code >= key::kLeftPress && code <= key::kRightDrag) ||
+            code == key::kDoubleClick) {
             return mouse(code);
         }
         if (code > key::kSpace && code < key::kExtended) return typeAhead(static_cast<char>(code)), false;

@@ -354,7 +354,7 @@ std::vector<int> screenColumns(const MenuRequest& request, int width) {
 }  // namespace
 
 MenuOutcome showMenu(const MenuRequest& request, MenuSource& source) {
-    if (settings().screen.choiceListMenus && request.columns == 1) return showChoiceList(request, source);
+    if (settings().screen.choiceLists && request.columns == 1) return showChoiceList(request, source);
     MenuWindow window(request.style.ending);
     const ListView view(request, source);
     const MenuColours& colours = view.colours();

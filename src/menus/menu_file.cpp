@@ -41,8 +41,8 @@ struct DefinitionLine {
 std::string shownText(std::string_view quoted) {
     const std::size_t tilde = quoted.find(kMenuDelimiter);
     std::string text = tilde == std::string_view::npos ? std::string(trim(quoted))
-                                                        : std::string(trim(quoted.substr(0, tilde))) + kMenuDelimiter +
-                                                              std::string(trim(quoted.substr(tilde + 1)));
+                                                       : std::string(trim(quoted.substr(0, tilde))) + kMenuDelimiter +
+                                                             std::string(trim(quoted.substr(tilde + 1)));
     expandCodeTags(text);
     return text;
 }
@@ -128,7 +128,9 @@ std::optional<MenuFile> compileMenuFile(const std::vector<std::string>& lines, M
         }
         if (level == depth + 1) {
             const int parent = static_cast<int>(file.nodes.size()) - 1;
-            MenuNode header{.options = file.nodes[headers.back()].options, .level = level, .header = true,
+            MenuNode header{.options = file.nodes[headers.back()].options,
+                            .level = level,
+                            .header = true,
                             .text = file.nodes[parent].text};
             header.options[6] = header.options[8] = 0;
             header.options[kPlacingByte] = level == 1 ? kFirstLevelPlacing : header.options[kPlacingByte];
@@ -140,8 +142,11 @@ std::optional<MenuFile> compileMenuFile(const std::vector<std::string>& lines, M
         }
         lastInMenu.resize(static_cast<std::size_t>(level) + 1);
         headers.resize(static_cast<std::size_t>(level) + 1);
-        MenuNode item{.level = level, .ticked = parsed->ticked, .selected = parsed->selected,
-                      .value = std::move(parsed->value), .text = std::move(parsed->text)};
+        MenuNode item{.level = level,
+                      .ticked = parsed->ticked,
+                      .selected = parsed->selected,
+                      .value = std::move(parsed->value),
+                      .text = std::move(parsed->text)};
         const MenuNode& header = file.nodes[headers.back()];
         if (marks(header)) item.text += item.ticked ? kMenuMark : ' ';
         item.stopsPath = level == 1 && lastInMenu.back() == headers.back();
@@ -254,9 +259,8 @@ int defaultMenuPath(const MenuFile& file) {
     for (int menu = 0; menu >= 0;) {
         const std::vector<int> items = itemsOf(file, menu);
         if (items.empty()) break;
-        const auto chosen = std::ranges::find_if(items.rbegin(), items.rend(), [&](int i) {
-            return file.nodes[i].selected;
-        });
+        const auto chosen =
+            std::ranges::find_if(items.rbegin(), items.rend(), [&](int i) { return file.nodes[i].selected; });
         const MenuNode& node = file.nodes[chosen == items.rend() ? items.front() : *chosen];
         if (node.subMenu < 0 || node.stopsPath) break;
         ++path;

@@ -27,7 +27,7 @@ struct MenuNode {
     bool selected = false;   ///< "*": the path opens through it
     bool stopsPath = false;  ///< the remembered path ends here
     std::string value;
-    std::string text;  ///< shown, with a hint behind the delimiter
+    std::string text;     ///< shown, with a hint behind the delimiter
     int nextInMenu = -1;  ///< node indices; -1 for none
     int subMenu = -1;     ///< the header of the menu that the item opens
 };

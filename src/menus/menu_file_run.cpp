@@ -20,8 +20,7 @@ public:
 
     MenuFileOutcome run(const MenuFilePlace& place, int path) {
         const CellMetrics cell = screenState().cell;
-        levels_.push_back({.header = 0, .items = itemsOfMenu(file_, 0), .corner = place.corner,
-                           .width = place.width});
+        levels_.push_back({.header = 0, .items = itemsOfMenu(file_, 0), .corner = place.corner, .width = place.width});
         if (levels_.back().items.empty()) return {};
         int autoOpen = path;
         std::optional<int> chosen;
@@ -111,20 +110,20 @@ private:
         const bool top = levels_.size() == 1;
         MenuTexts texts;
         for (const int item : level.items) texts.entries.push_back(file_.nodes[item].text);
-        MenuRequest request{
-            .style = {.windowFlags = window_flag::kAllSides | window_flag::kSingleFrame,
-                      .ending = MenuStyle::Ending::Stay,
-                      .hotKeys = MenuStyle::HotKeys::FirstCharacter,
-                      .endingEdges = {.bottom = top, .left = !top, .right = !top},
-                      .wraps = true},
-            .colours = colours_,
-            .place = {.corner = level.corner, .vertical = MenuPlace::Align::Corner,
-                      .horizontal = MenuPlace::Align::Corner},
-            .rows = top ? 1 : 0,
-            .width = top ? std::max(level.width - 2, 0) : 0,
-            .columns = top ? 0 : 1,
-            .preselected = currentOf(level) + 1,
-            .windowId = level.windowId};
+        MenuRequest request{.style = {.windowFlags = window_flag::kAllSides | window_flag::kSingleFrame,
+                                      .ending = MenuStyle::Ending::Stay,
+                                      .hotKeys = MenuStyle::HotKeys::FirstCharacter,
+                                      .endingEdges = {.bottom = top, .left = !top, .right = !top},
+                                      .wraps = true},
+                            .colours = colours_,
+                            .place = {.corner = level.corner,
+                                      .vertical = MenuPlace::Align::Corner,
+                                      .horizontal = MenuPlace::Align::Corner},
+                            .rows = top ? 1 : 0,
+                            .width = top ? std::max(level.width - 2, 0) : 0,
+                            .columns = top ? 0 : 1,
+                            .preselected = currentOf(level) + 1,
+                            .windowId = level.windowId};
         MenuOutcome outcome = showMenu(request, texts);
         // A move down from the top row opens the menu below, as Enter does.
         if (top && outcome.key == key::kDown && outcome.choice == 0) outcome.choice = currentOf(level) + 1;

@@ -139,7 +139,8 @@ private:
         for (const Face& face : level.faces) widest = std::max(widest, itemWidth(face));
         for (const Face& face : level.faces) {
             const int height = cell_.height;
-            level.areas.push_back(horizontal ? Rect{0, along, height, itemWidth(face)} : Rect{along, 0, height, widest});
+            level.areas.push_back(horizontal ? Rect{0, along, height, itemWidth(face)}
+                                             : Rect{along, 0, height, widest});
             along += horizontal ? itemWidth(face) : height;
         }
         return level;
@@ -155,7 +156,8 @@ private:
     }
 
     MenuStyle::Ending endingFor(bool bar) const {
-        const bool keeps = menu_.kept == PullDownMenu::Kept::Everything || (bar && menu_.kept == PullDownMenu::Kept::Bar);
+        const bool keeps =
+            menu_.kept == PullDownMenu::Kept::Everything || (bar && menu_.kept == PullDownMenu::Kept::Bar);
         return keeps ? MenuStyle::Ending::Stay : MenuStyle::Ending::Close;
     }
 
@@ -194,7 +196,8 @@ private:
         Level level = makeLevel(parent, false);
         const Rect at = screenArea(levels_.size() - 1, from.current);
         const CellMetrics cell = screenState().cell;
-        Point corner = from.horizontal ? Point{at.bottom(), at.left - cell.width} : Point{at.top - cell.height, at.right()};
+        Point corner =
+            from.horizontal ? Point{at.bottom(), at.left - cell.width} : Point{at.top - cell.height, at.right()};
         const Size outer{innerSize(level).height + 2 * cell.height, innerSize(level).width + 2 * cell.width};
         const int screenWidth = currentWindowRecord().screenSize.width;
         if (corner.column + outer.width > screenWidth) {
@@ -202,8 +205,9 @@ private:
         }
         corner.column = std::max(corner.column, 0);
         corner.row = std::max(corner.row, 0);
-        if (!openWindow(level, {.corner = corner, .vertical = MenuPlace::Align::Corner,
-                                .horizontal = MenuPlace::Align::Corner}, false)) {
+        if (!openWindow(
+                level, {.corner = corner, .vertical = MenuPlace::Align::Corner, .horizontal = MenuPlace::Align::Corner},
+                false)) {
             return false;
         }
         levels_.push_back(std::move(level));
@@ -277,8 +281,8 @@ private:
     }
 
     std::optional<std::size_t> hotKeyIn(const Level& level, KeyCode code) const {
-        const KeyCode wanted = code < key::kExtended ? static_cast<unsigned char>(toLowerCz(static_cast<char>(code)))
-                                                     : key::kNone;
+        const KeyCode wanted =
+            code < key::kExtended ? static_cast<unsigned char>(toLowerCz(static_cast<char>(code))) : key::kNone;
         for (std::size_t i = 0; i < level.faces.size(); ++i) {
             if (wanted && level.faces[i].hotKey == wanted && !level.faces[i].rule) return i;
         }
@@ -326,13 +330,18 @@ private:
                 step(level, code == key::kUp ? -1 : 1);
                 return std::nullopt;
             case key::kLeft:
-                if (onBar) step(level, -1);
-                else if (levels_.size() == 2) stepBar(-1);
-                else closeDeepest();
+                if (onBar)
+                    step(level, -1);
+                else if (levels_.size() == 2)
+                    stepBar(-1);
+                else
+                    closeDeepest();
                 return std::nullopt;
             case key::kRight:
-                if (onBar) step(level, 1);
-                else if (!openSubMenu()) stepBar(1);
+                if (onBar)
+                    step(level, 1);
+                else if (!openSubMenu())
+                    stepBar(1);
                 return std::nullopt;
             case key::kEnter: return activate(code);
             case key::kEscape: return escape();

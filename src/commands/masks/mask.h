@@ -30,12 +30,12 @@ constexpr std::size_t kFieldNameLength = 6;
 using ProgramPosition = std::uint32_t;
 
 struct MaskField {
-    Point cell;                   ///< row and column in the window, counted from 1
-    Point position;               ///< of the first character, on the base line
-    ProgramPosition start = 0;    ///< where showing the field begins; 0: at the field statement
+    Point cell;                 ///< row and column in the window, counted from 1
+    Point position;             ///< of the first character, on the base line
+    ProgramPosition start = 0;  ///< where showing the field begins; 0: at the field statement
     ProgramPosition statement = 0;
-    int length = 0;  ///< of the value shown
-    int width = 0;   ///< in view
+    int length = 0;    ///< of the value shown
+    int width = 0;     ///< in view
     std::string name;  ///< blank-padded to kFieldNameLength, or empty
 
     ProgramPosition entry() const { return start ? start : statement; }
@@ -78,7 +78,8 @@ struct Mask {
     std::string pendingName;
     bool collecting = false;
     bool procedure = false;  ///< its fields were collected by `.ba`
-    bool leaving = false;  ///< the mask was left, and `.er` at its exit lets the program pass  ///< `.ba` reads its fields without running them
+    bool leaving = false;    ///< the mask was left, and `.er` at its exit lets the program pass  ///< `.ba` reads its
+                             ///< fields without running them
     MaskColours colours{};
     MaskResults results;
     /// The program that the positions lie in.

@@ -143,7 +143,8 @@ Action maskProcedure(InterpreterContext& context) {
         return collectProcedure(context, mask) ? Action::NextLine : Action::Failed;
     }
     if (mask.fields.empty()) return Action::NextLine;
-    if (!mask.editing) return jumpTo(context, mask, mask.fields.front().statement) ? Action::NextLine : Action::Continue;
+    if (!mask.editing)
+        return jumpTo(context, mask, mask.fields.front().statement) ? Action::NextLine : Action::Continue;
     if (mask.chosen) mask.current = std::min(std::exchange(mask.chosen, 0), mask.fields.size()) - 1;
     if (mask.current == 0) return Action::NextLine;
     return jumpTo(context, mask, mask.fields[mask.current].entry()) ? Action::NextLine : Action::Continue;
@@ -155,9 +156,8 @@ Action goToField(InterpreterContext& context) {
     if (!name || trim(name->text).empty()) return aborted() ? Action::Failed : fail(Error::MaskFieldNameMissing);
     Mask& mask = currentMask();
     const std::string wanted = paddedName(trim(name->text));
-    const auto field = std::ranges::find_if(mask.fields, [&](const MaskField& f) {
-        return !f.name.empty() && toLowerCz(f.name) == wanted;
-    });
+    const auto field = std::ranges::find_if(
+        mask.fields, [&](const MaskField& f) { return !f.name.empty() && toLowerCz(f.name) == wanted; });
     if (field == mask.fields.end()) return fail(Error::LabelNotFound);
     mask.current = static_cast<std::size_t>(field - mask.fields.begin());
     return jumpTo(context, mask, field->entry()) ? Action::NextLine : Action::Continue;

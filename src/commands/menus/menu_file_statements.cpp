@@ -139,7 +139,8 @@ Action runMenu(InterpreterContext& context, std::optional<MenuFilePlace> place) 
     publishMenuOutcome(result.outcome);
     if (result.outcome.choice == 0) context.variables.assignVariable("$mnu", std::string());
     rememberedPath() = result.outcome.choice ? std::max(result.openLevels - 1, 0) : 0;
-    if (!writeWholeFile(fileName, menuFileImage(*file))) return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
+    if (!writeWholeFile(fileName, menuFileImage(*file)))
+        return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
     return Action::Continue;
 }
 
@@ -152,9 +153,9 @@ Action showMenuFileAt(InterpreterContext& context) {
     const CellMetrics& cell = screenState().cell;
     const int screenColumns = screenState().textSize.width;
     const Coordinate width = (*values)[2];
-    MenuFilePlace place{.corner = {offsetOf((*values)[0], cell.height), offsetOf((*values)[1], cell.width)},
-                        .width = std::min(width.inPixels ? width.value * kTenthsPerPixel / cell.width : width.value,
-                                          screenColumns)};
+    MenuFilePlace place{
+        .corner = {offsetOf((*values)[0], cell.height), offsetOf((*values)[1], cell.width)},
+        .width = std::min(width.inPixels ? width.value * kTenthsPerPixel / cell.width : width.value, screenColumns)};
     context.line.accept(',');
     return runMenu(context, place);
 }

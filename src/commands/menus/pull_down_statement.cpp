@@ -32,8 +32,10 @@ std::vector<std::string> splitFields(std::string_view line) {
     char quote = 0;
     for (const char character : line) {
         if (quote) {
-            if (character == quote) quote = 0;
-            else fields.back() += character;
+            if (character == quote)
+                quote = 0;
+            else
+                fields.back() += character;
         } else if (character == '"') {
             quote = character;
         } else if (character == ',') {
@@ -48,10 +50,9 @@ std::vector<std::string> splitFields(std::string_view line) {
 /// Trims the shown text and the hint apart.
 std::string itemText(std::string_view field) {
     const std::size_t tilde = field.find(kMenuDelimiter);
-    std::string text = tilde == std::string_view::npos
-                           ? std::string(trim(field))
-                           : std::string(trim(field.substr(0, tilde))) + kMenuDelimiter +
-                                 std::string(trim(field.substr(tilde + 1)));
+    std::string text = tilde == std::string_view::npos ? std::string(trim(field))
+                                                       : std::string(trim(field.substr(0, tilde))) + kMenuDelimiter +
+                                                             std::string(trim(field.substr(tilde + 1)));
     expandCodeTags(text);
     return text;
 }

@@ -17,9 +17,9 @@ TEST(ChoiceKey, KnowsTheLetterCh) {
         int expected;
     };
     const Case cases[] = {
-        {"ch", "chata", 0},  {"CH", "chléb", 0}, {"c", "cena", 0},   {"c", "chata", -1}, {"h", "chata", -1},
-        {"i", "chata", 1},   {"ch", "hora", 1},  {"ch", "ihned", -1}, {"b", "alfa", 1},   {"hor", "ho", 1},
-        {"", "cokoli", 0},
+        {"ch", "chata", 0}, {"CH", "chléb", 0}, {"c", "cena", 0},  {"c", "chata", -1},
+        {"h", "chata", -1}, {"i", "chata", 1},  {"ch", "hora", 1}, {"ch", "ihned", -1},
+        {"b", "alfa", 1},   {"hor", "ho", 1},   {"", "cokoli", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sign(compareChoiceKey(c.typed, c.entry)), c.expected) << c.typed << " / " << c.entry;

@@ -7,8 +7,8 @@ namespace tuvak {
 namespace {
 
 const std::vector<std::string> kDefinition = {
-    R"("Soubor")", R"(  "Otevřít","open")", R"(  "Tisk"+,"print")", R"("Úpravy"*)", R"(  "Další")",
-    R"(    "Hledat","find")",
+    R"("Soubor")",  R"(  "Otevřít","open")", R"(  "Tisk"+,"print")",
+    R"("Úpravy"*)", R"(  "Další")",          R"(    "Hledat","find")",
 };
 
 TEST(MenuFile, LinksMenusAndKeepsItsBytes) {
