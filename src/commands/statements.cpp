@@ -5,6 +5,7 @@
 #include "commands/directory_statements.h"
 #include "commands/document_statements.h"
 #include "commands/file_commands.h"
+#include "commands/masks/mask_statements.h"
 #include "commands/menus/menu_statements.h"
 #include "commands/program/program_statements.h"
 #include "commands/settings/settings_statements.h"
@@ -42,6 +43,7 @@ void registerStatements(StatementRegistry& statements) {
     registerDataFileStatements(statements);
     registerSettingsStatements(statements);
     registerDocumentStatements(statements);
+    registerMaskStatements(statements);
 }
 
 }  // namespace tuvak::inline commands

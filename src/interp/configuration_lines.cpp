@@ -186,6 +186,7 @@ void parseSwitchConfigLine(std::string_view text) {
     live.screen.largeToolbar = switches[kLargeToolbarSwitch] != 0;
     live.files.checkNameCase = line[54] == '!';
     live.files.deleteRetries = line[62] == 'W';
+    live.screen.choiceLists = line[68] == 'L';
 }
 
 }  // namespace tuvak::inline interp

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "menus/choice_list.h"
 #include "menus/list_view.h"
 #include "menus/menu.h"
 #include "menus/menu_window.h"
@@ -353,6 +354,7 @@ std::vector<int> screenColumns(const MenuRequest& request, int width) {
 }  // namespace
 
 MenuOutcome showMenu(const MenuRequest& request, MenuSource& source) {
+    if (settings().screen.choiceLists && request.columns == 1) return showChoiceList(request, source);
     MenuWindow window(request.style.ending);
     const ListView view(request, source);
     const MenuColours& colours = view.colours();

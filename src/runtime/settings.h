@@ -146,6 +146,7 @@ struct ScreenSettings {
     std::vector<int> memoWindow;  ///< `.setmemo`: row, column, height, width and window flags, as far as given
     std::string pickerOptions;    ///< `.setdir`
     bool moveWindows = false;     ///< "movewin"
+    bool choiceLists = false;     ///< menus of one column are shown as choice lists
 };
 
 struct InputSettings {

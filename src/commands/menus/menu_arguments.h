@@ -17,6 +17,7 @@ namespace tuvak::inline commands {
 struct MenuDefinition {
     MenuRequest request;
     MenuTexts texts;
+    bool browsed = false;  ///< `.grdmen(`: rows of fields under column titles
 };
 
 /// [position letter] style, row, column, rows, width, title, footer, entries ...; the list may end anywhere.

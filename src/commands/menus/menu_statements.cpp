@@ -12,6 +12,7 @@
 #include "interp/expressions.h"
 #include "interp/flow.h"
 #include "interp/scanner.h"
+#include "menus/list_browser.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "screen/input.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kHighestMenuNumber = 20;
 constexpr Error kNoSuchWindow = Error::PrintFailed;
 
-enum class MenuKind { Plain, Numbered, Popup };
+enum class MenuKind { Plain, Numbered, Popup, Browsed };
 
 struct PendingMenu {
     MenuKind kind = MenuKind::Plain;
@@ -58,6 +59,8 @@ Action beginMenu(InterpreterContext& context, MenuKind kind) {
     if (!menu) return Action::Failed;
     const auto definition = std::make_shared<MenuDefinition>(std::move(*menu));
     MenuRequest& request = definition->request;
+    definition->browsed = kind == MenuKind::Browsed;
+    if (kind == MenuKind::Browsed) kind = MenuKind::Numbered;
     if (kind == MenuKind::Numbered) {
         const int number = freeMenuNumber();
         if (number > kHighestMenuNumber) return fail(Error::TooManyWindows);
@@ -127,7 +130,7 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
                    numToInt64(context.variables.system(SystemVariable::Filerr).number) != 0;
         };
     }
-    const MenuOutcome outcome = showMenu(request, menu.texts);
+    const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
     if (outcome.choice > 0) menu.request.preselected = outcome.choice;
     if (program.empty() && !aborted()) publishMenuOutcome(outcome);
     return outcome;
@@ -320,9 +323,14 @@ MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program
     return outcome;
 }
 
+const MenuColours& menuColours() { return state.colours; }
+
 void registerMenuStatements(StatementRegistry& statements) {
+    registerPullDownStatement(statements);
+    registerMenuFileStatements(statements);
     statements.add(".menu(", with(beginMenu, MenuKind::Plain));
     statements.add(".bigmen(", with(beginMenu, MenuKind::Numbered));
+    statements.add(".grdmen(", with(beginMenu, MenuKind::Browsed));
     statements.add(".wmenu(", beginPopupMenu);
     statements.add(".txtmen(", addMenuTexts);
     statements.add(".endmen", endMenu);

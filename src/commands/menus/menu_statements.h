@@ -12,6 +12,11 @@ namespace tuvak::inline commands {
 /// Also hooks the collecting of a menu's lines into the run loop.
 void registerMenuStatements(StatementRegistry& statements);
 void registerQuestionStatements(StatementRegistry& statements);
+void registerPullDownStatement(StatementRegistry& statements);
+void registerMenuFileStatements(StatementRegistry& statements);
+
+/// The colours of menus, as `.setmen(` sets them.
+const MenuColours& menuColours();
 
 /// Whether a menu was begun that the next question is to show.
 bool isMenuPending();

@@ -1,0 +1,253 @@
+#include "commands/masks/mask_statements.h"
+
+#include <algorithm>
+
+#include "commands/masks/mask_program.h"
+#include "interp/expressions.h"
+#include "interp/program/flow_state.h"
+#include "interp/program/program_reader.h"
+#include "interp/scanner.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "screen/text_window.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+constexpr Keyword kEndCall = keywordNamed(".end_call");
+
+std::string paddedName(std::string_view name) {
+    std::string padded = toLowerCz(name.substr(0, kFieldNameLength));
+    padded.resize(kFieldNameLength, ' ');
+    return padded;
+}
+
+/// .cl field, editing, changed [, browse row [, keyboard]]
+Action setMaskColours(InterpreterContext& context) {
+    Mask& mask = currentMask();
+    MaskColours colours = mask.colours;
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        if (index >= 3 && !moreBeforeSemicolon(context)) {
+            colours[index] = colours[2];
+            continue;
+        }
+        const auto value = evalIntArgument(context);
+        if (!value) return Action::Failed;
+        colours[index] = static_cast<std::uint8_t>(value->value);
+    }
+    mask.colours = colours;
+    return Action::Continue;
+}
+
+/// Whether nothing but empty lines, comments and labels lies between the mask's exit and the running statement.
+bool reachedFromExit(InterpreterContext& context, const Mask& mask) {
+    const ProgramPosition here = statementPosition(context);
+    const ProgramCursor& cursor = context.flow->cursor;
+    if (mask.exit == 0 || here < mask.exit || cursor.text != mask.text) return false;
+    for (ProgramPosition position = mask.exit; position < here; ++position) {
+        if ((*cursor.text)[position - 1].kind != ProgramLine::Kind::Ignored) return false;
+    }
+    return true;
+}
+
+/// .er: edits the mask from the field at which editing resumes. Where the mask was left behind it, it lets the
+/// program go on.
+Action enterEditMode(InterpreterContext& context) {
+    Mask& mask = currentMask();
+    if (std::exchange(mask.leaving, false) && reachedFromExit(context, mask)) return Action::Continue;
+    mask.editing = true;
+    // The fields of a procedure are reached through its call, where `.ba` takes over.
+    if (mask.fields.empty() || mask.procedure) return Action::Continue;
+    mask.replaying = true;
+    if (mask.chosen) mask.current = std::min(std::exchange(mask.chosen, 0), mask.fields.size()) - 1;
+    return jumpTo(context, mask, mask.fields[mask.current].entry()) ? Action::NextLine : Action::Continue;
+}
+
+/// .dr [n]: without n leaves edit mode; with it, the next n fields take their values as they are.
+Action leaveEditMode(InterpreterContext& context) {
+    Mask& mask = currentMask();
+    if (!statementRest(context)) {
+        mask.editing = false;
+        return Action::Continue;
+    }
+    const auto count = evalIntArgument(context);
+    if (!count) return Action::Failed;
+    mask.autoAccept = std::max(count->value, 0);
+    return Action::Continue;
+}
+
+Action clearChangedMark(InterpreterContext& context) {
+    Mask& mask = currentMask();
+    mask.results.flags &= ~MaskResults::kChangedSinceClear;
+    context.variables.setFlag(SystemVariable::Eof, false);
+    return Action::Continue;
+}
+
+/// .cf: a new, empty mask. A browse over a table is not built.
+Action clearMask(InterpreterContext& context) {
+    if (statementRest(context)) return fail(Error::UnknownStatement);
+    currentMask() = {};
+    TextWindow& window = currentTextWindow();
+    window.cursor.row = window.home().row;
+    return Action::Continue;
+}
+
+StatementHandler settingEditKeys(bool edit) {
+    return [=](InterpreterContext&) {
+        currentMask().editKeysEdit = edit;
+        return Action::Continue;
+    };
+}
+
+/// Registers the fields of a mask procedure from its lines, without running them. False after an error.
+bool collectProcedure(InterpreterContext& context, Mask& mask) {
+    const StatementHandler* field = statementRegistry().find(keywordNamed(".rda"));
+    const StatementHandler* keyboardField = statementRegistry().find(keywordNamed(".vsna"));
+    const ScopedValue line(context.line, context.line);
+    const ScopedValue keyword(context.flow->keyword, context.flow->keyword);
+    const ScopedValue editing(mask.editing, false);
+    const ScopedValue collecting(mask.collecting, true);
+    mask.text = context.flow->cursor.text;
+    mask.pendingStart = nextLinePosition(context);
+    while (ProgramLine* next = readProgramLine(context, ReadPurpose::Skip)) {
+        if (next->kind != ProgramLine::Kind::Statement) continue;
+        const Keyword word = matchKeyword(std::string_view(next->text).substr(next->start)).keyword;
+        if (word == kEndCall) {
+            mask.exit = positionOf(context, *next);
+            mask.replaying = true;
+            mask.procedure = true;
+            return jumpTo(context, mask, mask.exit);
+        }
+        if (word == keywordNamed(".ba")) break;
+        if (word != keywordNamed(".rda") && word != keywordNamed(".vsna")) continue;
+        loadLine(context, *next);
+        context.line.seek(next->arguments);
+        context.flow->keyword = word;
+        const ProgramCursor after = context.flow->cursor;
+        if ((*(word == keywordNamed(".rda") ? field : keyboardField))(context) == Action::Failed) return false;
+        context.flow->cursor = after;
+    }
+    if (!aborted()) fail(Error::MaskUnended);
+    return false;
+}
+
+/// .ba [name]: the anchor of a mask written as a procedure.
+Action maskProcedure(InterpreterContext& context) {
+    Mask& mask = currentMask();
+    if (!mask.replaying && !mask.editing) {
+        if (const auto name = statementRest(context) ? scanStringArg(context) : std::nullopt) {
+            mask.pendingName = paddedName(trim(name->text));
+        }
+        return collectProcedure(context, mask) ? Action::NextLine : Action::Failed;
+    }
+    if (mask.fields.empty()) return Action::NextLine;
+    if (!mask.editing)
+        return jumpTo(context, mask, mask.fields.front().statement) ? Action::NextLine : Action::Continue;
+    if (mask.chosen) mask.current = std::min(std::exchange(mask.chosen, 0), mask.fields.size()) - 1;
+    if (mask.current == 0) return Action::NextLine;
+    return jumpTo(context, mask, mask.fields[mask.current].entry()) ? Action::NextLine : Action::Continue;
+}
+
+/// .gta name: goes to the field of that name.
+Action goToField(InterpreterContext& context) {
+    const auto name = statementRest(context) ? scanStringArg(context) : std::nullopt;
+    if (!name || trim(name->text).empty()) return aborted() ? Action::Failed : fail(Error::MaskFieldNameMissing);
+    Mask& mask = currentMask();
+    const std::string wanted = paddedName(trim(name->text));
+    const auto field = std::ranges::find_if(
+        mask.fields, [&](const MaskField& f) { return !f.name.empty() && toLowerCz(f.name) == wanted; });
+    if (field == mask.fields.end()) return fail(Error::LabelNotFound);
+    mask.current = static_cast<std::size_t>(field - mask.fields.begin());
+    return jumpTo(context, mask, field->entry()) ? Action::NextLine : Action::Continue;
+}
+
+/// .at n: editing resumes at field n.
+Action resumeAt(InterpreterContext& context) {
+    const auto number = evalIntArgument(context);
+    if (!number) return Action::Failed;
+    Mask& mask = currentMask();
+    const int count = static_cast<int>(mask.fields.size());
+    const int field = number->value > count || number->value == -1 ? count : std::max(number->value, 1);
+    mask.chosen = static_cast<std::size_t>(std::max(field, 0));
+    if (field >= 1 && field <= count) currentTextWindow().cursor = mask.fields[field - 1].position;
+    return Action::Continue;
+}
+
+Action saveMask(InterpreterContext& context) {
+    const auto name = scanStringArg(context);
+    if (!name) return Action::Failed;
+    if (!writeWholeFile(trim(name->text), maskFileImage(currentMask()))) {
+        return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
+    }
+    return Action::Continue;
+}
+
+/// .lo file: a damaged file leaves the mask as it was.
+Action loadMask(InterpreterContext& context) {
+    const auto name = scanStringArg(context);
+    if (!name) return Action::Failed;
+    const auto image = readWholeFile(trim(name->text));
+    if (aborted()) return Action::Failed;
+    auto loaded = image ? maskFromImage(*image, programLineCount(context)) : std::nullopt;
+    if (!loaded) return fail(Error::FileNotFound);
+    loaded->text = context.flow->cursor.text;
+    currentMask() = std::move(*loaded);
+    return Action::Continue;
+}
+
+Action endMask(InterpreterContext&) {
+    currentMask() = {};
+    return Action::Continue;
+}
+
+Action publishLastInput(InterpreterContext& context) {
+    publishMaskResults(context, currentMask().results, true);
+    return Action::Continue;
+}
+
+}  // namespace
+
+Mask& currentMask() {
+    thread_local Mask mask;
+    return mask;
+}
+
+MaskField* Mask::fieldAt(ProgramPosition statement) {
+    const auto field = std::ranges::find(fields, statement, &MaskField::statement);
+    return field == fields.end() ? nullptr : &*field;
+}
+
+void publishMaskResults(InterpreterContext& context, const MaskResults& results, bool field) {
+    using enum SystemVariable;
+    Variables& variables = context.variables;
+    variables.setNumber(Strlen, results.lastKey);
+    variables.setNumber(Filerr, results.length);
+    if (field) variables.setNumber(Exstat, results.field);
+    variables.setNumber(Stav, (results.flags & MaskResults::kKeyRead) ? 1 : 0);
+    variables.setFlag(Eof, results.flags & MaskResults::kChangedSinceClear);
+    variables.setFlag(Nul, results.flags & MaskResults::kLeft);
+    variables.setFlag(Alphan, results.flags & MaskResults::kFieldChanged);
+}
+
+void registerMaskStatements(StatementRegistry& statements) {
+    registerMaskFieldStatements(statements);
+    statements.add(".cl", setMaskColours);
+    statements.add(".er", enterEditMode);
+    statements.add(".dr", leaveEditMode);
+    statements.add(".bf", clearChangedMark);
+    statements.add(".cf", clearMask);
+    statements.add(".ee", settingEditKeys(true));
+    statements.add(".de", settingEditKeys(false));
+    statements.add(".ba", maskProcedure);
+    statements.add(".gta", goToField);
+    statements.add(".at", resumeAt);
+    statements.add(".sa", saveMask);
+    statements.add(".lo", loadMask);
+    statements.add(".ef", endMask);
+    statements.add(".lr", publishLastInput);
+    resetRegistry().add([](InterpreterContext&) { currentMask() = {}; });
+}
+
+}  // namespace tuvak::inline commands

@@ -1,0 +1,312 @@
+#include "menus/list_browser.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "menus/menu_window.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/number_text.h"
+#include "runtime/run_state.h"
+#include "screen/cell_output.h"
+#include "screen/dialogs.h"
+#include "screen/input.h"
+#include "screen/mouse.h"
+#include "screen/screen_fonts.h"
+#include "screen/text_metrics.h"
+#include "screen/window_record.h"
+
+namespace tuvak::inline menus {
+namespace {
+
+constexpr int kDefaultRows = 20;
+constexpr char kAscending = '\x1E';
+constexpr char kDescending = '\x1F';
+constexpr std::size_t kLongestSearch = 252;
+constexpr std::string_view kSearchTitle = "Hledat text";
+
+struct Column {
+    std::string title;
+    bool numeric = false;
+    int width = 0;  ///< in cells, with a blank on each side
+    int left = 0;   ///< in cells from the list's left edge
+};
+
+std::vector<std::string> splitFields(std::string_view row) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = row.find(kFieldSeparator, start);
+        fields.emplace_back(row.substr(start, end == std::string_view::npos ? row.size() - start : end - start));
+        if (end == std::string_view::npos) return fields;
+        start = end + 1;
+    }
+}
+
+int compareNumbers(std::string_view a, std::string_view b) {
+    const auto first = numFromText(trim(a));
+    const auto second = numFromText(trim(b));
+    if (!first || !second) return compareCollated(a, b);
+    return numCompare(*first, *second);
+}
+
+class ListBrowser {
+public:
+    ListBrowser(const MenuRequest& request, const MenuSource& source)
+        : request_(request), colours_(request.colours.completed()), cell_(fontOf(colours_.normal).cell) {
+        for (int i = 0; i < source.count(); ++i) {
+            std::vector<std::string> fields = splitFields(source.text(i));
+            for (std::string& field : fields) field = plainMenuText(field);
+            if (i == 0) {
+                for (std::string& title : fields) {
+                    const bool numeric = !title.empty() && static_cast<unsigned char>(title.front()) >= 'a' &&
+                                         toLowerCz(title.front()) == title.front();
+                    if (numeric) title.front() = upcaseNational(title.front());
+                    columns_.push_back({.title = std::move(title), .numeric = numeric});
+                }
+            } else {
+                rows_.push_back(std::move(fields));
+            }
+        }
+        for (const auto& row : rows_) {
+            while (columns_.size() < row.size()) columns_.push_back({});
+        }
+        int left = 0;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            int widest = static_cast<int>(displayWidth(columns_[c].title)) + 1;
+            for (const auto& row : rows_) {
+                if (c < row.size()) widest = std::max(widest, static_cast<int>(displayWidth(row[c])));
+            }
+            columns_[c].width = widest + 2;
+            columns_[c].left = left;
+            left += columns_[c].width;
+        }
+        shown_.resize(rows_.size());
+        std::iota(shown_.begin(), shown_.end(), 0);
+        current_ = std::clamp(request.preselected - 1, 0, std::max(count() - 1, 0));
+    }
+
+    MenuOutcome run(const MenuSource& source) {
+        if (rows_.empty()) return {.key = key::kEscape};
+        MenuWindow window(request_.style.ending);
+        const Size screen = currentWindowRecord().screenSize;
+        const int wanted = request_.rows > 0 ? request_.rows : kDefaultRows;
+        visible_ = std::clamp(std::min(wanted, count()), 1, screen.height / cell_.height - 3);
+        const int width = std::accumulate(columns_.begin(), columns_.end(), 0,
+                                          [](int sum, const Column& c) { return sum + c.width; });
+        const Size inner{(visible_ + 1) * cell_.height, std::min(width * cell_.width, screen.width - 2 * cell_.width)};
+        const TitledWindow look{.attribute = colours_.normal,
+                                .flags = window_flag::kAllSides | window_flag::kSingleFrame,
+                                .frameAttribute = colours_.frame,
+                                .title = source.title(),
+                                .bottomText = source.footer()};
+        if (!window.open(look, inner, request_.place)) return {.key = key::kEscape};
+        window_ = window.index();
+        currentTextWindow().windowId = request_.windowId;
+        bool ends = false;
+        while (!ends && !aborted()) {
+            draw();
+            key_ = readMenuKey("", {});
+            ends = dispatch(key_);
+        }
+        return outcome();
+    }
+
+private:
+    int count() const { return static_cast<int>(shown_.size()); }
+    Edges edges() const { return currentTextWindow().edges; }
+
+    void moveTo(int index) {
+        current_ = std::clamp(index, 0, std::max(count() - 1, 0));
+        if (current_ < top_) top_ = current_;
+        if (current_ >= top_ + visible_) top_ = current_ - visible_ + 1;
+    }
+
+    /// True when the key ends the list.
+    bool dispatch(KeyCode code) {
+        switch (code) {
+            case key::kUp: return moveTo(current_ - 1), false;
+            case key::kDown: return moveTo(current_ + 1), false;
+            case key::kPageUp: return moveTo(current_ - visible_), false;
+            case key::kPageDown: return moveTo(current_ + visible_), false;
+            case key::kHome:
+            case key::kControlPageUp: return moveTo(0), false;
+            case key::kEnd:
+            case key::kControlPageDown: return moveTo(count() - 1), false;
+            case key::kEnter: return accepted_ = count() > 0;
+            case key::kEscape: return true;
+            case key::kBackspace: return typeAhead(std::nullopt), false;
+            default: break;
+        }
+        if (code == key::alt('d')) return narrow(), false;
+        if (code == kPointerMoved || (code >= key::kLeftPress && code <= key::kRightDrag) ||
+            code == key::kDoubleClick) {
+            return mouse(code);
+        }
+        if (code > key::kSpace && code < key::kExtended) return typeAhead(static_cast<char>(code)), false;
+        return code != key::kSpace;
+    }
+
+    // Sorting
+
+    void sortBy(int column) {
+        sortColumn_ = sortColumn_ == column + 1 ? -(column + 1) : column + 1;
+        const bool descending = sortColumn_ < 0;
+        const bool numeric = columns_[column].numeric;
+        const int chosen = count() > 0 ? shown_[current_] : 0;
+        std::ranges::stable_sort(shown_, [&](int a, int b) {
+            const std::string_view first = column < std::ssize(rows_[a]) ? rows_[a][column] : "";
+            const std::string_view second = column < std::ssize(rows_[b]) ? rows_[b][column] : "";
+            const int order = numeric ? compareNumbers(first, second) : compareCollated(first, second);
+            return descending ? order > 0 : order < 0;
+        });
+        top_ = 0;
+        moveTo(static_cast<int>(std::ranges::find(shown_, chosen) - shown_.begin()));
+    }
+
+    // Searching
+
+    /// Typed letters find the first row whose field in the sort column begins with them.
+    void typeAhead(std::optional<char> letter) {
+        if (letter) {
+            if (typed_.size() < kLongestSearch) typed_ += *letter;
+        } else if (!typed_.empty()) {
+            typed_.pop_back();
+        }
+        const int column = std::abs(sortColumn_ == 0 ? 1 : sortColumn_) - 1;
+        for (int i = 0; i < count(); ++i) {
+            const auto& row = rows_[shown_[i]];
+            if (column < std::ssize(row) && startsWithNoCase(trim(row[column]), typed_)) return moveTo(i);
+        }
+        if (letter) {
+            typed_.pop_back();
+            beep();
+        }
+    }
+
+    /// Alt+D: only the rows that hold a text stay; an empty text brings them all back.
+    void narrow() {
+        const auto wanted = promptLine(kSearchTitle, search_, kLongestSearch);
+        selectTextWindow(window_);
+        if (!wanted) return;
+        std::vector<int> kept;
+        for (int i = 0; i < std::ssize(rows_); ++i) {
+            const bool holds = std::ranges::any_of(rows_[i], [&](const std::string& field) {
+                return wanted->empty() || findSubstring(*wanted, field, Match::IgnoreCaseAndAccents) != 0;
+            });
+            if (holds) kept.push_back(i);
+        }
+        if (kept.empty()) return beep();
+        search_ = *wanted;
+        shown_ = std::move(kept);
+        top_ = 0;
+        moveTo(0);
+        if (sortColumn_ != 0) {
+            const int column = std::abs(sortColumn_) - 1;
+            sortColumn_ = -sortColumn_;  // sorting again keeps the order
+            sortBy(column);
+        }
+    }
+
+    // The mouse
+
+    bool mouse(KeyCode code) {
+        if (code == key::kRightRelease) return true;
+        if (code != key::kLeftRelease && code != key::kDoubleClick) return false;
+        const Point pointer = mouseState().position;
+        const Edges area = edges();
+        if (!currentTextWindow().outer.contains(pointer)) return true;
+        if (pointer.column < area.left || pointer.column >= area.right) return false;
+        const int row = (pointer.row - area.top) / cell_.height;
+        if (row == 0) {
+            const int cellColumn = (pointer.column - area.left) / cell_.width;
+            for (int c = 0; c < std::ssize(columns_); ++c) {
+                if (cellColumn >= columns_[c].left && cellColumn < columns_[c].left + columns_[c].width) {
+                    sortBy(c);
+                    moveTo(0);
+                }
+            }
+            return false;
+        }
+        const int index = top_ + row - 1;
+        if (row < 1 || index >= count()) return false;
+        moveTo(index);
+        return accepted_ = true;
+    }
+
+    // Drawing
+
+    std::string aligned(std::string_view text, const Column& column, bool title) const {
+        const int room = column.width - 2;
+        const int length = static_cast<int>(displayWidth(text));
+        const int spare = std::max(room - length, 0);
+        const int before = column.numeric ? spare : title ? spare / 2 : 0;
+        return " " + std::string(before, ' ') + std::string(text) + std::string(spare - before, ' ') + " ";
+    }
+
+    void drawCells(int row, const std::vector<std::string>& fields, bool header, bool current) const {
+        const Edges area = edges();
+        const Point start{area.top + row * cell_.height + cell_.ascent(), area.left};
+        std::string line;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            std::string text = c < fields.size() ? fields[c] : "";
+            if (header && sortColumn_ != 0 && std::abs(sortColumn_) - 1 == static_cast<int>(c)) {
+                text += sortColumn_ > 0 ? kAscending : kDescending;
+            }
+            line += aligned(text, columns_[c], header);
+        }
+        const CellAttribute attribute = header ? colours_.frame : current ? colours_.current : colours_.normal;
+        drawTextAt(start, line, attribute,
+                   {.layout = {.limit = area.width(), .fill = true}, .keepCursor = true, .wrap = false});
+    }
+
+    void draw() const {
+        const ScreenUpdate update;
+        std::vector<std::string> titles;
+        for (const Column& column : columns_) titles.push_back(column.title);
+        drawCells(0, titles, true, false);
+        for (int row = 0; row < visible_; ++row) {
+            const int index = top_ + row;
+            drawCells(row + 1, index < count() ? rows_[shown_[index]] : std::vector<std::string>{}, false,
+                      index == current_);
+        }
+    }
+
+    MenuOutcome outcome() const {
+        MenuOutcome result{.key = accepted_ && key_ != key::kEnter ? key::kEnter : key_};
+        if (!accepted_ || count() == 0) return result;
+        const auto& fields = rows_[shown_[current_]];
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) result.text += kFieldSeparator;
+            result.text += fields[i];
+        }
+        result.choice = shown_[current_] + 1;
+        result.placeInPage = current_ - top_ + 1;
+        return result;
+    }
+
+    const MenuRequest& request_;
+    const MenuColours colours_;
+    const CellMetrics cell_;
+    std::vector<Column> columns_;
+    std::vector<std::vector<std::string>> rows_;
+    std::vector<int> shown_;
+    int current_ = 0;
+    int top_ = 0;
+    int visible_ = 1;
+    int sortColumn_ = 0;  ///< from 1; negative for a descending order
+    std::string typed_;
+    std::string search_;
+    int window_ = kNoWindow;
+    KeyCode key_ = key::kNone;
+    bool accepted_ = false;
+};
+
+}  // namespace
+
+MenuOutcome showListBrowser(const MenuRequest& request, const MenuSource& source) {
+    return ListBrowser(request, source).run(source);
+}
+
+}  // namespace tuvak::inline menus
