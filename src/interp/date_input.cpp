@@ -2,6 +2,8 @@
 
 #include "interp/date_input.h"
 
+#include <limits>
+
 #include "interp/argument_scanner.h"
 #include "runtime/clock.h"
 #include "runtime/error_report.h"
@@ -36,7 +38,12 @@ void completeFromDay(ArgumentDate& date, const Date& today) {
 std::optional<ArgumentDate> checked(ArgumentDate date, DateArgumentForm form) {
     if (date.day < 0 || date.day > kCodesPerMonth || date.month < 0 || date.month > kMonthsPerYear) return badDate();
     if (date.day == 0 || date.month == 0) return ArgumentDate{date.day, 0, 0, date.end};
-    if (form == DateArgumentForm::DateFullYear) return date;
+    if (form == DateArgumentForm::DateFullYear) {
+        // So far from the first year a date has no code.
+        constexpr int kFarthestYears = std::numeric_limits<int>::max() / kCodesPerYear - 1;
+        const bool coded = date.year >= kFirstDateYear - kFarthestYears && date.year <= kFirstDateYear + kFarthestYears;
+        return coded ? std::optional(date) : badDate();
+    }
     if (date.year > kLastShortYear) date.year -= kBaseYear;
     if (date.year > kLastShortYear || date.year < kFirstDateYear - kBaseYear) return badDate();
     return date;

@@ -21,6 +21,7 @@ namespace {
 constexpr int kFilePrompt = 6;
 constexpr int kNibblesPerByte = 2;
 constexpr int kLongestField = 2047;
+constexpr int kLongestCounted = kMaxRecordBytes * kNibblesPerByte;
 constexpr std::string_view kDeletionMarkLine = "vm            1    1  14    1 32   1 13";
 
 struct ForeignDescription {
@@ -59,6 +60,11 @@ public:
         const ArgumentNumber length = line.exhausted() ? ArgumentNumber() : line.argReadIntExt();
         item.length = length.value;
         if (length.end == '/' || length.end == ' ') item.decimals = line.argReadIntExt().value;
+        // A length beyond any record is refused before it is counted, so that no sum of them can overflow.
+        if (item.length < -kLongestCounted || item.length > kLongestCounted) {
+            raiseRuntimeError(Error::BadNumber);
+            return false;
+        }
         item.widthCode = static_cast<std::int16_t>(item.length + (code == "bc" && item.decimals > 0 ? 1 : 0));
 
         const Error error = code == "zn" ? placeSign() : place(item, code);

@@ -102,6 +102,10 @@ TEST_F(Scanners, Dates) {
     for (const char* bad : {"31.13.24", "5x3", "1.1.2071"}) EXPECT_EQ(std::get<0>(read(bad, DateSince1900)), -1) << bad;
     settings().dates.centuryPivot = 30;
     EXPECT_EQ(read("5.3.24", DateFullYear), std::tuple(5, 3, 2024));
+    EXPECT_EQ(read("2.5.99999", DateFullYear), std::tuple(2, 5, 99999));
+    for (const char* far : {"2.5.333333335", "2.5.2147483647"}) {
+        EXPECT_EQ(std::get<0>(read(far, DateFullYear)), -1) << far;
+    }
 }
 
 TEST_F(Scanners, WindowPlacesAndSizes) {

@@ -1,0 +1,22 @@
+.; damaged: vse.rdv lines.rsc
+.onerr failed
+%vsd
+vse
+zk,pr,so,q5:18. chyby.txt
+%
+%kon
+vse
+vse
+kopie.rdv
+%
+%cob
+lines
+%
+_openw l lines
+l.jmeno:="Eva"
+l.plat:="3.50"
+_write l 0
+_close l
+;all read
+.failed:
+bye
