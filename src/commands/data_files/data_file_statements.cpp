@@ -114,6 +114,7 @@ Action openStretch(InterpreterContext& context, const TableArgument& argument) {
         discardWorkFile(stretch);
         return Action::Failed;
     }
+    data.layout->index.reset();
     data.mode = OpenMode::Read;
     data.keyed = data.recordWaits = false;
     data.foundRecords.reset();
