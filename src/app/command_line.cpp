@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <span>
 
 #include "runtime/code_page.h"
 
@@ -50,11 +51,28 @@ bool isDrive(std::string_view text) {
     return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
+/// Takes the options that come before the program's name.
+std::span<const std::string_view> readOptions(std::span<const std::string_view> words, CommandLine& line) {
+    for (; !words.empty(); words = words.subspan(1)) {
+        if (words.front() == "--help") {
+            line.request = CommandLine::Request::Help;
+        } else if (words.front() == "--version") {
+            line.request = CommandLine::Request::Version;
+        } else if (words.front() == "--prompt") {
+            line.keepPrompt = true;
+        } else {
+            break;
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& words) {
     CommandLine line;
-    std::vector<std::string>& arguments = line.programAndArguments = joinAtQuotes(words);
+    const std::span<const std::string_view> rest = readOptions(words, line);
+    std::vector<std::string>& arguments = line.programAndArguments = joinAtQuotes({rest.begin(), rest.end()});
     while (!arguments.empty() && arguments.back().starts_with('{') && arguments.back().ends_with('}')) {
         readBraces(arguments.back(), line);
         arguments.pop_back();
@@ -64,6 +82,20 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& words) {
         arguments.pop_back();
     }
     return line;
+}
+
+std::string usageText() {
+    return "Použití: tuvak [--prompt] [program [argumenty]] [adresář\\] "
+           "[{stanice,konfigurace,ovladač tiskárny,grafický font,font obrazovky}]\n"
+           "        tuvak --help | --version\n"
+           "\n"
+           "Spustí program (.cmd, .prj, .prg nebo .cmp); bez něj program login, a není-li, výzvu.\n"
+           "  --prompt   bez displeje ukazuje výzvu i tehdy, když vstup není terminál, a po chybě programu\n"
+           "             čte další řádky vstupu jako příkazy\n"
+           "  --help     vypíše tento text\n"
+           "  --version  vypíše verzi\n"
+           "\n"
+           "Návratový kód: 0, 1 když program skončil chybou, kterou nic neošetřilo.\n";
 }
 
 }  // namespace tuvak::inline app

@@ -24,7 +24,7 @@
 namespace tuvak::inline app {
 namespace {
 
-constexpr std::string_view kProductTitle = "ZorOVURO (5.88)";
+constexpr std::string_view kProductName = "ZorOVURO";
 constexpr std::string_view kStartHistoryFile = "atp000.his";
 
 /// The start history ends in a record of 16 bytes, which nothing reads, and two zero bytes.
@@ -77,7 +77,7 @@ void takeStation() {
 }
 
 void setUpScreen() {
-    setWindowTitle(fmt::format("{} - {:03}", kProductTitle, configuredStationNumber()));
+    setWindowTitle(fmt::format("{} ({}) - {:03}", kProductName, kSystemVersion, configuredStationNumber()));
     showStartPicture();
     chooseTextModeFont();
     const auto& colours = settings().config.colourTable;
@@ -96,7 +96,7 @@ int runSystem(const CommandLine& commandLine) {
     configuredSettings() = settings();
     setUpScreen();
 
-    const int exitCode = runInterpreter({commandLine.programAndArguments, showTitleWindow});
+    const int exitCode = runInterpreter({commandLine.programAndArguments, showTitleWindow, commandLine.keepPrompt});
 
     shutDownScreen();
     setErrorDisplay(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/utf8.h"
 #include "interp/compiler/compiled_program.h"
 #include "interp/line_source.h"
 #include "runtime/bytes.h"
@@ -106,6 +107,10 @@ bool openProgramFile(FileBlock& block, std::string_view name, ExtensionOrder ord
 std::optional<std::string> readSourceText(FileBlock& block) {
     std::optional<std::string> bytes =
         fileBlockReadBytes(block, block.textStart, block.end - std::min(block.textStart, block.end));
+    // A program written in UTF-8 without a mark is told by its bytes; enciphered text is left alone.
+    if (bytes && block.encoding == TextEncoding::Bytes && block.accessCode == 0 && host::isMultiByteUtf8(*bytes)) {
+        block.encoding = TextEncoding::Utf8;
+    }
     return bytes ? std::optional(decodeSourceBytes(std::move(*bytes), block)) : std::nullopt;
 }
 
