@@ -32,6 +32,8 @@ public:
         }
         const std::optional<std::string> source = readSourceText(block);
         if (!source) return false;
+        const bool ascii = std::ranges::all_of(*source, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        followsCodePage_ = followsCodePage_ && (block.encoding != TextEncoding::Bytes || ascii);
         const std::size_t part = parts_.size();
         parts_.push_back({text_.size(), 0, lineCount_, block.name()});
         for (const std::string& line : splitIntoLines(*source)) {
@@ -45,6 +47,8 @@ public:
     }
 
     const std::string& text() const { return text_; }
+    /// Every part is in Unicode or in ASCII, so the whole may follow the internal code page.
+    bool followsCodePage() const { return followsCodePage_; }
 
     std::string mapImage() const {
         ByteWriter out;
@@ -63,6 +67,8 @@ private:
     static constexpr std::size_t kEntrySize = 70;
     static constexpr std::size_t kNameSize = 60;
     static constexpr std::size_t kTextStart = kFirstEntry + kMaxParts * kEntrySize;
+
+    bool followsCodePage_ = true;
 
     struct Part {
         std::size_t start;
@@ -162,7 +168,11 @@ std::shared_ptr<ProgramText> ProgramFiles::assemble(FileBlock& block) {
 
     WorkFile map;
     if (!map.openText(name) || !fileBlockWrite(map.file(), assembler.mapImage()) || !map.commit()) return nullptr;
-    return textOf(name, assembler.text(), false);
+    std::shared_ptr<ProgramText> text = textOf(name, assembler.text(), false);
+    if (text && assembler.followsCodePage() && !text->unicodeSource) {
+        text->unicodeSource = std::make_shared<std::string>(toUtf8(assembler.text()));
+    }
+    return text;
 }
 
 std::shared_ptr<ProgramText> ProgramFiles::textOf(const std::string& name, std::string content, bool compiled) {
