@@ -9,8 +9,8 @@ namespace tuvak::inline app {
 /// The version that `--version`, the title window and the window title give.
 constexpr std::string_view kSystemVersion = "5.88";
 
-/// tuvak [--prompt] [program [arguments]] [directory\] [{station,configuration,printer driver,graphics font,screen font}]
-/// or tuvak --help, tuvak --version. Texts are in the internal code page; what is not given is empty or 0.
+/// tuvak [--prompt] [program [arguments]] [directory\] [{station,configuration,printer driver,graphics font,...}],
+/// or tuvak --help, or tuvak --version. Texts are in the internal code page; what is not given is empty or 0.
 struct CommandLine {
     enum class Request { Run, Help, Version };
     Request request = Request::Run;

@@ -27,8 +27,8 @@ constexpr char32_t takeCharacter(std::string_view& text) {
     return wellFormed ? character : kReplacementCharacter;
 }
 
-/// True when the bytes are well-formed UTF-8 throughout (no overlong form, surrogate or code above U+10FFFF) and hold at
-/// least one character of several bytes: text that no 8-bit code page would give by chance.
+/// True when the bytes are well-formed UTF-8 throughout (no overlong form, surrogate or code above U+10FFFF) and hold
+/// at least one character of several bytes: text that no 8-bit code page would give by chance.
 constexpr bool isMultiByteUtf8(std::string_view text) {
     constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
     bool multiByte = false;

@@ -96,7 +96,9 @@ bool startsIdentifier(int character) {
 bool isNationalLetter(int character) { return character >= 0x80 && isLetter(static_cast<char>(character)); }
 
 bool isUsableItemName(std::string_view name) {
-    const auto at = [&](std::size_t index) { return index < name.size() ? static_cast<unsigned char>(name[index]) : 0; };
+    const auto at = [&](std::size_t index) {
+        return index < name.size() ? static_cast<unsigned char>(name[index]) : 0;
+    };
     std::size_t next = at(0) == '#' ? 1 : 0;
     const int first = at(next);
     if (!isAsciiLetter(first) && first != '_' && first != '$' && !isNationalLetter(first)) return false;

@@ -63,7 +63,8 @@ void showErrorText(Error error) {
     errorDisplay().writeScreenLine(text);
     const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + text;
     const auto place = runningPlace();
-    errorDisplay().writeReportLine(place ? place->file + ':' + std::to_string(place->line) + ": " + numbered : numbered);
+    errorDisplay().writeReportLine(place ? place->file + ':' + std::to_string(place->line) + ": " + numbered
+                                         : numbered);
 }
 
 /// Records the error and hands it to the program if that has a handler. True when the user has to be told.

@@ -102,8 +102,8 @@ public:
         const Place* target = context_.numberTarget;
         if (!target || target->arrayIndexes.empty()) return;
         const std::optional<VariableReference> reference = target->resolve(context_);
-        const Variable* variable = reference && reference->element ? requireVariable(context_, *reference->symbol)
-                                                                   : nullptr;
+        const Variable* variable =
+            reference && reference->element ? requireVariable(context_, *reference->symbol) : nullptr;
         if (!variable || !variable->isArray()) return;
         const auto elements = static_cast<std::int64_t>(static_cast<const Array&>(*variable->object).numbers.size());
         VariableReference element = *reference;
