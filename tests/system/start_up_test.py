@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The command line, station numbers and the configuration file."""
 import os
+import shutil
 import subprocess
 
 from harness import NO_DISPLAY, ROOT, TUVAK, TuvakTest, main
@@ -86,8 +87,8 @@ class Shell(TuvakTest):
         result = self.run_tuvak("main", keys=";typed\n.open made.txt\nbye\n")
         self.assertEqual((result.returncode, result.stdout), (1, "before\n"))
         # The screen's form puts the place on a line of its own, and no number.
-        self.assertEqual(result.stderr,
-                         f".goto nikde\n          ^\n{self.place()}\\main.prg:2: chyba 105: Návěští nebylo nalezeno\n")
+        report = f"{self.place()}\\main.prg:2: chyba 105: Návěští nebylo nalezeno"
+        self.assertEqual(result.stderr, f".goto nikde\n          ^\n{report}\n")
         self.assertFalse((self.dir / "made.txt").exists())
 
     def test_exit_status(self):
@@ -127,13 +128,31 @@ class Shell(TuvakTest):
     def place(self):
         return "C:" + str(self.dir).replace("/", "\\")
 
-    def test_the_run_script_is_quiet_without_work(self):
-        if TUVAK != str(ROOT / "build/release/tuvak"):
-            self.skipTest("the script builds the release preset")
+    def test_the_run_script_speaks_only_of_work(self):
+        """scripts/run in a copy of the tree whose build tool says what a real one would."""
+        root = self.dir / "tree"
+        (root / "scripts").mkdir(parents=True)
+        (root / "build/release").mkdir(parents=True)
+        shutil.copy(ROOT / "scripts/run", root / "scripts/run")
+        (root / "scripts/install-packages").write_text("#!/bin/sh\n")
+        (root / "build/release/build.ninja").write_text("")
+        (root / "build/release/tuvak").symlink_to(TUVAK)
+        tools = self.dir / "tools"
+        tools.mkdir()
+        (tools / "cmake").write_text('#!/bin/sh\nprintf "$BUILD_SAYS"\nexit "${BUILD_FAILS:-0}"\n')
+        for script in (root / "scripts/run", root / "scripts/install-packages", tools / "cmake"):
+            script.chmod(0o755)
         self.write("main.prg", ";ran\nbye\n")
-        result = subprocess.run([ROOT / "scripts/run", "main"], cwd=self.dir, env=NO_DISPLAY, encoding="utf-8",
-                                capture_output=True, timeout=600)
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "ran\n", ""))
-
+        nothing = "[0/2] Re-checking globbed directories...\nninja: no work to do.\n"
+        work = "[0/2] Re-checking globbed directories...\n[1/1] Linking CXX executable tuvak\n"
+        cases = [(nothing, "0", ("", "ran\n")), (work, "0", ("[1/1] Linking CXX executable tuvak\n", "ran\n")),
+                 ("FAILED: x.o\n", "1", ("FAILED: x.o\n", ""))]
+        for says, fails, shown in cases:
+            with self.subTest(says):
+                env = NO_DISPLAY | {"PATH": f"{tools}:{os.environ['PATH']}", "BUILD_SAYS": says, "BUILD_FAILS": fails}
+                result = subprocess.run([root / "scripts/run", "main"], cwd=self.dir, env=env, encoding="utf-8",
+                                        capture_output=True, timeout=60)
+                self.assertEqual((result.stderr, result.stdout), shown)
+                self.assertEqual(result.returncode != 0, fails == "1")
 
 main()
