@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <span>
 
 #include "runtime/code_page.h"
 #include "runtime/letters.h"
@@ -57,13 +58,30 @@ bool isAssociationFolder(std::string_view executable) {
     return executable.size() > kFolder.size() && compareNoCase(executable.substr(1, kFolder.size()), kFolder) == 0;
 }
 
+/// Takes the options that come before the program's name.
+std::span<const std::string_view> readOptions(std::span<const std::string_view> words, CommandLine& line) {
+    for (; !words.empty(); words = words.subspan(1)) {
+        if (words.front() == "--help") {
+            line.request = CommandLine::Request::Help;
+        } else if (words.front() == "--version") {
+            line.request = CommandLine::Request::Version;
+        } else if (words.front() == "--prompt") {
+            line.keepPrompt = true;
+        } else {
+            break;
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& words, std::string_view executable) {
     constexpr std::string_view kAssociationProgram = "asociace";
     constexpr std::size_t kDriveAndFolder = 8;
     CommandLine line;
-    std::vector<std::string>& arguments = line.programAndArguments = joinAtQuotes(words);
+    const std::span<const std::string_view> rest = readOptions(words, line);
+    std::vector<std::string>& arguments = line.programAndArguments = joinAtQuotes({rest.begin(), rest.end()});
     if (arguments.size() == 1 && isAssociationFolder(executable)) {
         arguments.insert(arguments.begin(),
                          fromUtf8(executable.substr(0, kDriveAndFolder)) + std::string(kAssociationProgram));
@@ -77,6 +95,20 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& words, std::st
         arguments.pop_back();
     }
     return line;
+}
+
+std::string usageText() {
+    return "Použití: tuvak [--prompt] [program [argumenty]] [adresář\\] "
+           "[{stanice,konfigurace,ovladač tiskárny,grafický font,font obrazovky}]\n"
+           "        tuvak --help | --version\n"
+           "\n"
+           "Spustí program (.cmd, .prj, .prg nebo .cmp); bez něj program login, a není-li, výzvu.\n"
+           "  --prompt   bez displeje ukazuje výzvu i tehdy, když vstup není terminál, a po chybě programu\n"
+           "             čte další řádky vstupu jako příkazy\n"
+           "  --help     vypíše tento text\n"
+           "  --version  vypíše verzi\n"
+           "\n"
+           "Návratový kód: 0, 1 když program skončil chybou, kterou nic neošetřilo.\n";
 }
 
 }  // namespace tuvak::inline app

@@ -6,9 +6,16 @@
 
 namespace tuvak::inline app {
 
-/// tuvak [program [arguments]] [directory\] [{station,configuration,printer driver,graphics font,screen font}]
-/// Texts are in the internal code page; what is not given is empty or 0.
+/// The version that `--version`, the title window and the window title give.
+constexpr std::string_view kSystemVersion = "5.88";
+
+/// tuvak [--prompt] [program [arguments]] [directory\] [{station,configuration,printer driver,graphics font,...}],
+/// or tuvak --help, or tuvak --version. Texts are in the internal code page; what is not given is empty or 0.
 struct CommandLine {
+    enum class Request { Run, Help, Version };
+    Request request = Request::Run;
+    /// Without a display: the prompt is shown although standard input is no terminal, and it takes over after an error.
+    bool keepPrompt = false;
     std::vector<std::string> programAndArguments;
     std::string startDirectory;  ///< a drive, a directory with its final backslash, or both
     int station = 0;
@@ -22,5 +29,8 @@ struct CommandLine {
 /// lies in the folder "ztas" at the root of a drive and is given one argument alone, it was started for a file of
 /// the desktop's: the program "asociace" of that folder is run with the file as its argument.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments, std::string_view executable = {});
+
+/// What `--help` prints, in UTF-8.
+std::string usageText();
 
 }  // namespace tuvak::inline app

@@ -26,7 +26,7 @@
 namespace tuvak::inline app {
 namespace {
 
-constexpr std::string_view kProductTitle = "ZorOVURO (5.88)";
+constexpr std::string_view kProductName = "ZorOVURO";
 constexpr std::string_view kStartHistoryFile = "atp000.his";
 
 /// The start history ends in a record of 16 bytes, which nothing reads, and two zero bytes.
@@ -90,7 +90,7 @@ void applyStartState() {
 }
 
 void setUpScreen() {
-    setWindowTitle(fmt::format("{} - {:03}", kProductTitle, configuredStationNumber()));
+    setWindowTitle(fmt::format("{} ({}) - {:03}", kProductName, kSystemVersion, configuredStationNumber()));
     applyStartState();
     showStartPicture();
     chooseTextModeFont();
@@ -110,7 +110,7 @@ int runSystem(const CommandLine& commandLine) {
     configuredSettings() = settings();
     setUpScreen();
 
-    const int exitCode = runInterpreter({commandLine.programAndArguments, showTitleWindow});
+    const int exitCode = runInterpreter({commandLine.programAndArguments, showTitleWindow, commandLine.keepPrompt});
 
     shutDownScreen();
     setErrorDisplay(nullptr);

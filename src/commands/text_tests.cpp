@@ -10,6 +10,7 @@
 #include "interp/registries.h"
 #include "interp/scanner.h"
 #include "interp/variable_objects.h"
+#include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/directory.h"
@@ -76,18 +77,21 @@ std::optional<std::size_t> readStart(InterpreterContext& context) {
     return static_cast<std::size_t>(std::max(start->value - 1, 0));
 }
 
-/// Leaves the place of the find in $strlen, and for a character its place among the searched ones in $filerr.
+/// Leaves the place of the find in $strlen, and for a character its place among the searched ones in $filerr. Places
+/// count characters, and a character that the code page lacks is one, never the bytes of its code.
 bool search(Variables& variables, TextTest test, std::string_view text, std::size_t start, std::string_view searched) {
-    text.remove_prefix(std::min(start, text.size()));
-    const std::size_t found = test == TextTest::Substring      ? findSubstring(searched, text) - 1
-                              : test == TextTest::FirstOutside ? text.find_first_not_of(searched)
-                              : test == TextTest::FirstInside  ? text.find_first_of(searched)
-                              : test == TextTest::LastOutside  ? text.find_last_not_of(searched)
-                                                               : text.find_last_of(searched);
-    const bool any = found != std::string_view::npos;
+    const std::u16string wideText = textToWideChecked(text);
+    const std::u16string set = textToWideChecked(searched);
+    std::u16string_view rest = wideText;
+    rest.remove_prefix(std::min(start, rest.size()));
+    const std::size_t found = test == TextTest::Substring      ? findSubstring16(set, rest) - 1
+                              : test == TextTest::FirstOutside ? rest.find_first_not_of(set)
+                              : test == TextTest::FirstInside  ? rest.find_first_of(set)
+                              : test == TextTest::LastOutside  ? rest.find_last_not_of(set)
+                                                               : rest.find_last_of(set);
+    const bool any = found != std::u16string_view::npos;
     setSize(variables, SystemVariable::Strlen, any ? found + 1 + (test == TextTest::Substring ? start : 0) : 0);
-    if (test != TextTest::Substring)
-        setSize(variables, SystemVariable::Filerr, any ? searched.find(text[found]) + 1 : 0);
+    if (test != TextTest::Substring) setSize(variables, SystemVariable::Filerr, any ? set.find(rest[found]) + 1 : 0);
     return any;
 }
 

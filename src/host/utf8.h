@@ -27,4 +27,28 @@ constexpr char32_t takeCharacter(std::string_view& text) {
     return wellFormed ? character : kReplacementCharacter;
 }
 
+/// True when the bytes are well-formed UTF-8 throughout (no overlong form, surrogate or code above U+10FFFF) and hold
+/// at least one character of several bytes: text that no 8-bit code page would give by chance.
+constexpr bool isMultiByteUtf8(std::string_view text) {
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    bool multiByte = false;
+    while (!text.empty()) {
+        const auto lead = static_cast<unsigned char>(text.front());
+        const std::size_t length = utf8Length(text.front());
+        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4)) return false;
+        if (length > text.size()) return false;
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            if ((text[i] & 0xC0) != 0x80) return false;
+            character = character << 6 | (text[i] & 0x3F);
+        }
+        if (character < kShortest[length] || character > 0x10FFFF || (character >= 0xD800 && character < 0xE000)) {
+            return false;
+        }
+        multiByte = multiByte || length > 1;
+        text.remove_prefix(length);
+    }
+    return multiByte;
+}
+
 }  // namespace tuvak::host

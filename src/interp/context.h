@@ -9,6 +9,7 @@
 namespace tuvak::inline interp {
 
 struct FlowState;
+struct Place;
 
 /// What a thread needs to run statements. A context is the current one of the thread that made it while it lives.
 struct InterpreterContext {
@@ -35,6 +36,8 @@ public:
     Variables& variables;
     /// Programs, call levels, loops and handlers; set by whoever runs programs in this context.
     FlowState* flow = nullptr;
+    /// The target of the number assignment that is being computed, for `se`, which fills the elements after it.
+    const Place* numberTarget = nullptr;
     /// 0 for the main interpreter, 1 for the thread manager, 2 to 9 for workers, 11 and up for editors.
     int threadNumber = 0;
 };

@@ -59,23 +59,38 @@ bool leavesSystem(const FlowState& flow, Action end) {
     return end == Action::LeaveSystem || brokenAtPrompt || shutdownRequested();
 }
 
+/// An error that no handler took ended the run, as against the break key or a closed window. The input may have
+/// ended while the error waited for a key.
+bool endedByError(Action end) {
+    const RunState& state = runState();
+    const bool error = state.status == RunStatus::Error || state.status == RunStatus::SystemError ||
+                       (state.status == RunStatus::InputEnded && state.errorPending);
+    return takeUnhandledError() && end == Action::Failed && error;
+}
+
 }  // namespace
 
 int runInterpreter(const FirstProgram& first) {
     InterpreterContext context;
     FlowState flow(context);
+    flow.promptWithoutTerminal = first.keepPrompt;
+    // Without a display nobody reads the message before the input that follows would run on.
+    flow.endsOnError = !first.arguments.empty() && !hasDesktopWindow() && !first.keepPrompt;
     context.variables.setCurrentDirVariables();
 
+    takeUnhandledError();
     Action end = recovering([&] { return runProgramLoop(context, startFirstProgram(context, first)); });
-    for (;;) {
-        const bool leaves = leavesSystem(flow, end);
+    for (bool failed = false;;) {
+        const bool failedNow = endedByError(end);
+        failed = failed || failedNow;
+        const bool leaves = (failedNow && flow.endsOnError && flow.cursor.text) || leavesSystem(flow, end);
         // A restart program that fails is not started again.
         const bool mayRestart = settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
         recovering([&] {
             endProgramRun(context, leaves ? Afterwards::Leave : Afterwards::Prompt);
             return Action::Continue;
         });
-        if (leaves || shutdownRequested()) return unhandledErrorShown() ? 1 : 0;
+        if (leaves || shutdownRequested()) return failed ? 1 : 0;
         end = recovering([&] { return runProgramLoop(context, startNextRun(context, mayRestart)); });
     }
 }

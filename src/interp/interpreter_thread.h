@@ -12,13 +12,17 @@ struct FirstProgram {
 
     /// Called before the first prompt when there is no program to run: shows the title window.
     std::function<void()> showTitle;
+
+    /// Without a display the prompt takes over after an error of the program, instead of the process ending.
+    bool keepPrompt = false;
 };
 
 /// The body of the main interpreter thread, to be called once the screen stands and the registries are filled. It makes
 /// the thread's context, runs the first program and then the prompt, and is the thread's recovery point. It returns
 /// when the system is left (`bye`, `exit`, the window closed), with the programs' files closed.
 ///
-/// The result is the exit code of the process: 1 when an error that no program handled was shown, else 0.
+/// The result is the exit code of the process: 1 when an error that nothing handled ended a program, else 0. Without a
+/// display such an error ends the process at once, unless no program was given or `keepPrompt` is set.
 int runInterpreter(const FirstProgram& first);
 
 }  // namespace tuvak::inline interp

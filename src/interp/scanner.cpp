@@ -93,6 +93,22 @@ bool startsIdentifier(int character) {
     return isAsciiLetter(character) || character == '$' || character == '_' || character == '<';
 }
 
+bool isNationalLetter(int character) { return character >= 0x80 && isLetter(static_cast<char>(character)); }
+
+bool isUsableItemName(std::string_view name) {
+    const auto at = [&](std::size_t index) {
+        return index < name.size() ? static_cast<unsigned char>(name[index]) : 0;
+    };
+    std::size_t next = at(0) == '#' ? 1 : 0;
+    const int first = at(next);
+    if (!isAsciiLetter(first) && first != '_' && first != '$' && !isNationalLetter(first)) return false;
+    if (at(++next) == '$' && !isNationalLetter(first)) ++next;
+    for (; next < name.size(); ++next) {
+        if (!continuesIdentifier(at(next)) && !isNationalLetter(at(next))) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> scanIdentifier(InterpreterContext& context) {
     return scanName(context.line, LetterCase::Fold, !settings().language.identifierLexer);
 }

@@ -23,6 +23,12 @@ constexpr bool continuesIdentifier(int character) {
     return isDigit(character) || isAsciiLetter(character) || character == '_';
 }
 
+/// A letter of the code page beyond ASCII. Names of items may hold them, names of variables do not.
+bool isNationalLetter(int character);
+
+/// Whether a program can name an item so after a record variable's dot, whichever way names are scanned.
+bool isUsableItemName(std::string_view name);
+
 /// A name, folded to lower case; "<name>" is read as "$name". While the identifier switch is off this is scanWord.
 std::optional<std::string> scanIdentifier(InterpreterContext& context);
 std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context);

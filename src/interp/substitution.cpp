@@ -151,7 +151,9 @@ void removeComment(InterpreterContext& context, std::size_t start) {
     StatementLine& line = context.line;
     line.seek(start + 2);
     while (!aborted() && (line.peek() != '*' || line.peekAfter() != '>')) {
-        if (!line.atEnd()) {
+        if (isTokenAt(line.text(), line.position())) {
+            line.seek(line.position() + kTokenSize);
+        } else if (!line.atEnd()) {
             line.nextChar();
         } else if (!context.flow || !appendNextProgramLine(context)) {
             raiseRuntimeError(Error::ProtectedVariable);

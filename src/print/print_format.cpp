@@ -342,7 +342,7 @@ private:
         while (cursor_.skipBlanks(), !atItemEnd()) {
             const auto code = static_cast<std::uint16_t>(readListedNumber());
             if (cursor_.atOneOf(" ,")) cursor_.advance();
-            const std::string_view text = cursor_.rest().substr(0, cursor_.rest().find_first_of(",;)"));
+            const std::string_view text = cursor_.rest().substr(0, findOutsideTokens(cursor_.rest(), ",;)"));
             list->entries.push_back({code, std::string(text)});
             cursor_.advance(text.size());
             cursor_.accept(',');

@@ -17,6 +17,8 @@ class StandardErrorDisplay : public ErrorDisplay {
 public:
     void reveal() override {}
     void writeLine(std::string_view text) override { host::writeStandardError(toUtf8(text) + '\n'); }
+    void writeScreenLine(std::string_view) override {}
+    void writeReportLine(std::string_view text) override { writeLine(text); }
     void showBox(std::string_view title, std::string_view text) override {
         writeLine(std::string(title) + ": " + std::string(text));
     }
@@ -41,12 +43,28 @@ constinit RunningProgram* currentProgram = &noProgram;
 
 using Handler = RunningProgram::Handler;
 
-/// "main.prg:   12" and the statement; nothing at the prompt.
+std::optional<RunningProgram::Place> runningPlace() {
+    auto levels = runningProgram().callLevels();
+    if (levels.empty() || levels.back().line == 0) return std::nullopt;
+    return std::move(levels.back());
+}
+
+/// On the screen "main.prg:   12", and the statement; nothing at the prompt.
 void showPlace() {
-    const auto levels = runningProgram().callLevels();
-    if (levels.empty() || levels.back().line == 0) return;
-    errorDisplay().writeLine(levels.back().file + ':' + intToDec(levels.back().line, kLineNumberWidth));
-    showErrorCaret();
+    if (const auto place = runningPlace()) {
+        errorDisplay().writeScreenLine(place->file + ':' + intToDec(place->line, kLineNumberWidth));
+        showErrorCaret();
+    }
+}
+
+/// The text on the screen; on standard error "main.prg:12: chyba 22: text", as a shell's tools write it.
+void showErrorText(Error error) {
+    const std::string text = errorText(error);
+    errorDisplay().writeScreenLine(text);
+    const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + text;
+    const auto place = runningPlace();
+    errorDisplay().writeReportLine(place ? place->file + ':' + std::to_string(place->line) + ": " + numbered
+                                         : numbered);
 }
 
 /// Records the error and hands it to the program if that has a handler. True when the user has to be told.
@@ -89,7 +107,7 @@ void raiseRuntimeError(Error error) {
     if (!needsShowing(error)) return;
     if (error != Error::None) {
         showPlace();
-        errorDisplay().writeLine(errorText(error));
+        showErrorText(error);
     }
     beep();
     if (failShownStatement()) errorDisplay().waitForKey();
@@ -120,9 +138,9 @@ int handleRuntimeError(Error error) {
     } else {
         display.noteUnhandledError();
         display.reveal();
-        if (error != Error::None) display.writeLine(errorText(error));
+        if (error != Error::None) showErrorText(error);
         beep();
-        if (inMainThread && !utilityRunning()) result = display.waitForKey();
+        if (inMainThread && !utilityRunning() && runningProgram().interrupt()) result = display.waitForKey();
         if (!inMainThread && error != Error::None) display.showBox("Chyba thread", errorText(error));
     }
     state.savedResult = result;

@@ -53,6 +53,10 @@ public:
     virtual void reveal() = 0;
     /// One line on the error channel.
     virtual void writeLine(std::string_view text) = 0;
+    /// A line that only the screen shows; standard error gets the report line instead.
+    virtual void writeScreenLine(std::string_view text) { writeLine(text); }
+    /// The report line of standard error: place, number and text on one line.
+    virtual void writeReportLine(std::string_view /*text*/) {}
     /// A warning box with one button.
     virtual void showBox(std::string_view title, std::string_view text) = 0;
     /// Sounds the signal if sounds are on, then waits.

@@ -174,6 +174,10 @@ void writePrinterMargin(int channelNumber) {
 
 void writeErrorLine(int channelNumber, std::string_view text) {
     if (!text.empty()) consoleWriteError(text);
+    writeErrorLineOnScreen(channelNumber, text);
+}
+
+void writeErrorLineOnScreen(int channelNumber, std::string_view text) {
     const ScopedValue toStandardError(output.writingError, true);
     deviceWriteN(channelNumber, text);
 }

@@ -42,6 +42,8 @@ void writePrinterMargin(int channelNumber);
 
 /// `deviceWriteN` for a line of an error report, which without a display goes to standard error.
 void writeErrorLine(int channelNumber, std::string_view text);
+/// The same line on the screen alone.
+void writeErrorLineOnScreen(int channelNumber, std::string_view text);
 
 /// Tells the user in a warning box, or on the message channel with a beep while error boxes are off.
 void showErrorText(std::string_view title, std::string_view text);

@@ -30,10 +30,16 @@ public:
     }
 
     void writeLine(std::string_view text) override {
-        if (hasWindowForErrors()) return writeErrorLine(-channel::kScreen, text);
+        writeScreenLine(text);
         consoleWriteError(text);
+    }
+
+    void writeScreenLine(std::string_view text) override {
+        if (hasWindowForErrors()) return writeErrorLineOnScreen(-channel::kScreen, text);
         if (host::display().hasWindows()) unseenLines.append(text).append("\r\n");
     }
+
+    void writeReportLine(std::string_view text) override { consoleWriteError(text); }
 
     void showBox(std::string_view title, std::string_view text) override {
         showMessageBox(text, title, BoxIcon::Warning);
@@ -67,6 +73,6 @@ void installScreenErrorDisplay() {
     setErrorDisplay(&display);
 }
 
-bool unhandledErrorShown() { return unhandledError; }
+bool takeUnhandledError() { return unhandledError.exchange(false); }
 
 }  // namespace tuvak::inline screen

@@ -77,8 +77,8 @@ void initScreen(CellAttribute text, CellAttribute frame);
 
 /// Makes the screen the place where run-time errors are reported.
 void installScreenErrorDisplay();
-/// Whether an error was shown that the program did not handle.
-bool unhandledErrorShown();
+/// Whether an error was shown that the program did not handle, since the last call.
+bool takeUnhandledError();
 
 /// Ends the last line of standard output and writes the file that TUVAK_SCREEN_DUMP names.
 void shutDownScreen();

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The command line, station numbers and the configuration file."""
+import os
+import shutil
 import subprocess
 
-from harness import NO_DISPLAY, TUVAK, TuvakTest, main
+from harness import NO_DISPLAY, ROOT, TUVAK, TuvakTest, main
 
 
 def columns(**settings):
@@ -63,5 +65,94 @@ class StartUp(TuvakTest):
         self.write("init5w", "7\n" * 51)
         self.assertIn("Mnoho barev - nad 50!", self.attempt("bye\n").stderr)
 
+
+
+class Shell(TuvakTest):
+    """How the system fits in a shell: options, exit statuses, standard error and the prompt."""
+
+    def run_tuvak(self, *arguments, keys=""):
+        return subprocess.run([TUVAK, *arguments], cwd=self.dir, env=NO_DISPLAY, input=keys, encoding="utf-8",
+                              capture_output=True, timeout=60)
+
+    def test_help_and_version(self):
+        for option, shown in [("--help", "tuvak [--prompt] [program"), ("--version", "TUVAK ")]:
+            with self.subTest(option):
+                result = self.run_tuvak(option)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertIn(shown, result.stdout)
+        self.assertEqual(list(self.dir.iterdir()), [])
+
+    def test_input_after_an_error_of_a_given_program_is_not_run(self):
+        self.write("main.prg", ";before\n.goto nikde\n;after\n")
+        result = self.run_tuvak("main", keys=";typed\n.open made.txt\nbye\n")
+        self.assertEqual((result.returncode, result.stdout), (1, "before\n"))
+        # The screen's form puts the place on a line of its own, and no number.
+        report = f"{self.place()}\\main.prg:2: chyba 105: Návěští nebylo nalezeno"
+        self.assertEqual(result.stderr, f".goto nikde\n          ^\n{report}\n")
+        self.assertFalse((self.dir / "made.txt").exists())
+
+    def test_exit_status(self):
+        cases = [
+            ("an error that the program handles", ".onerr over\n.goto nikde\n.over:\nbye\n", 0),
+            ("a utility's error that the program handles", ".onerr over\ntri absent|n.\n.over:\n;'$filerr'\nbye\n", 0),
+            ("a worker's error", ".begin_thr\ntri absent|n.\n.end_thr\n.wait_thr\nbye\n", 0),
+            ("an unhandled error in a called program", "@inner\nbye\n", 1),
+            ("running off the end", ";done\n", 0),
+        ]
+        self.write("inner.prg", "x=1\n.goto nikde\n")
+        for what, program, status in cases:
+            with self.subTest(what):
+                self.write("main.prg", program)
+                self.assertEqual(self.run_tuvak("main").returncode, status)
+
+    def test_the_prompt_when_asked_for(self):
+        self.write("main.prg", ".goto nikde\n")
+        # The error waits for a key, then the prompt takes the lines.
+        result = self.run_tuvak("--prompt", "main", keys="\n;typed\nbye\n")
+        prompt = self.place() + ">"
+        self.assertEqual(result.stdout, f"{prompt}\ntyped\n{prompt}\n")
+        self.assertEqual(result.returncode, 1)
+
+    def test_the_prompt_without_a_program(self):
+        result = self.run_tuvak("--prompt", keys=";one\n;two\nbye\n")
+        prompt = self.place() + ">"
+        self.assertEqual((result.returncode, result.stdout), (0, f"{prompt}\none\n{prompt}\ntwo\n{prompt}\n"))
+
+    def test_a_program_in_utf8_without_a_mark(self):
+        self.write("main.prg", ";Žluťoučký kůň\nbye\n")
+        self.assertEqual(self.run_tuvak("main").stdout, "Žluťoučký kůň\n")
+        # Other bytes are the internal code page, as they always were.
+        (self.dir / "main.prg").write_bytes(b";k\xf9\xf2\nbye\n")
+        self.assertEqual(self.run_tuvak("main").stdout, "kÝŘ\n")
+
+    def place(self):
+        return "C:" + str(self.dir).replace("/", "\\")
+
+    def test_the_run_script_speaks_only_of_work(self):
+        """scripts/run in a copy of the tree whose build tool says what a real one would."""
+        root = self.dir / "tree"
+        (root / "scripts").mkdir(parents=True)
+        (root / "build/release").mkdir(parents=True)
+        shutil.copy(ROOT / "scripts/run", root / "scripts/run")
+        (root / "scripts/install-packages").write_text("#!/bin/sh\n")
+        (root / "build/release/build.ninja").write_text("")
+        (root / "build/release/tuvak").symlink_to(TUVAK)
+        tools = self.dir / "tools"
+        tools.mkdir()
+        (tools / "cmake").write_text('#!/bin/sh\nprintf "$BUILD_SAYS"\nexit "${BUILD_FAILS:-0}"\n')
+        for script in (root / "scripts/run", root / "scripts/install-packages", tools / "cmake"):
+            script.chmod(0o755)
+        self.write("main.prg", ";ran\nbye\n")
+        nothing = "[0/2] Re-checking globbed directories...\nninja: no work to do.\n"
+        work = "[0/2] Re-checking globbed directories...\n[1/1] Linking CXX executable tuvak\n"
+        cases = [(nothing, "0", ("", "ran\n")), (work, "0", ("[1/1] Linking CXX executable tuvak\n", "ran\n")),
+                 ("FAILED: x.o\n", "1", ("FAILED: x.o\n", ""))]
+        for says, fails, shown in cases:
+            with self.subTest(says):
+                env = NO_DISPLAY | {"PATH": f"{tools}:{os.environ['PATH']}", "BUILD_SAYS": says, "BUILD_FAILS": fails}
+                result = subprocess.run([root / "scripts/run", "main"], cwd=self.dir, env=env, encoding="utf-8",
+                                        capture_output=True, timeout=60)
+                self.assertEqual((result.stderr, result.stdout), shown)
+                self.assertEqual(result.returncode != 0, fails == "1")
 
 main()

@@ -81,7 +81,7 @@ bye
     def test_error_is_shown_and_recorded(self):
         result = self.attempt("n=1\nn=sqrt(-1)\nbye\n")
         self.assertEqual(result.returncode, 1)
-        self.assertRegex(result.stderr, r"main\.prg:    2\nn=sqrt\(-1\)\n +\^\nOdmocnina ze záporného čísla\n")
+        self.assertRegex(result.stderr, r"^n=sqrt\(-1\)\n +\^\n.*main\.prg:2: chyba 267: Odmocnina ze záporného čísla\n$")
         history = (self.dir / "chb126.his").read_bytes()
         self.assertRegex(history, rb"(?s)^Dne \d\d\.\d\d\.\d\d \d\d:\d\d:\d\d\r\n.*main\.prg:00002 Odmocnina.*sqrt")
 

@@ -1,6 +1,7 @@
 #include "commands/program/program_statements.h"
 #include "interp/program/program_reader.h"
 #include "interp/scanner.h"
+#include "runtime/code_page.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 
@@ -32,7 +33,13 @@ Action defineMacro(InterpreterContext& context) {
     if (!name) return Action::Failed;
 
     Macro macro{.parameters = splitIntoWords(toLowerCz(context.line.rest()), " \t,()")};
-    macro.body = std::make_shared<ProgramText>("", readMacroBody(context));
+    const bool unicode = flow.cursor.text && flow.cursor.text->unicodeSource;
+    std::vector<std::string> body = readMacroBody(context);
+    // A macro from a source in Unicode follows the code page as its source does.
+    std::string source;
+    for (const std::string& line : body) source += toUtf8(line) + "\r\n";
+    macro.body = std::make_shared<ProgramText>("", std::move(body));
+    if (unicode) macro.body->unicodeSource = std::make_shared<const std::string>(std::move(source));
     // Of two definitions the first one counts.
     flow.macros.try_emplace(macroKey(*name), std::move(macro));
     flow.inclusionAllowed = true;

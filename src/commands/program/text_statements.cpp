@@ -133,9 +133,11 @@ Action findLine(InterpreterContext& context) {
         lineStart = file->position;
         const std::optional<std::string_view> line = file->readLine();
         if (!line) break;
-        column = findSubstring(*wanted, *line);
+        column = findSubstringCoded(*wanted, *line);
+        if (column != 0) lineStart += characterOffset(*line, column - 1);
     }
-    context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(column ? lineStart + column : 0));
+    // $strlen is a place in the bytes of the file, $filerr a column counted in characters.
+    context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(column ? lineStart + 1 : 0));
     context.variables.setNumber(SystemVariable::Filerr, static_cast<std::int64_t>(column));
     context.variables.setNumber(SystemVariable::Exstat, static_cast<std::int64_t>(file->lineNumber));
     return Action::Continue;

@@ -232,7 +232,7 @@ Action switchCodePage(InterpreterContext& context) {
     const CodePage before = internalCodePage();
     selectCodePage(isPage ? number - 1 : number);
     convertTextCodePage(context.variables.system(SystemVariable::User).text, before, internalCodePage());
-    if (internalCodePage() != before) recodeRunningPrograms(context);
+    if (internalCodePage() != before) recodeRunningPrograms(context, before);
     return Action::Continue;
 }
 

@@ -141,10 +141,12 @@ std::string character(FunctionCall& call) {
     return std::string(1, convertCharCodePage(static_cast<char>(fetchInt(call)), CodePage::Koi8Cs, internalCodePage()));
 }
 
-/// The offset behind that many lines, at most the size.
+/// The offset behind that many lines, at most the size. A byte of a token is no line end.
 std::size_t behindLines(std::string_view text, int count) {
     std::size_t at = 0;
-    for (; count > 0 && at < text.size(); --count) at = std::min(text.find('\n', at), text.size() - 1) + 1;
+    for (; count > 0 && at < text.size(); --count) {
+        at = std::min(findOutsideTokens(text, "\n", at), text.size() - 1) + 1;
+    }
     return at;
 }
 

@@ -1,5 +1,6 @@
 #include "interp/program/comments.h"
 
+#include "runtime/coded_text.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline interp {
@@ -19,7 +20,11 @@ bool stripLineComments(std::string& line, const std::function<bool(std::string&)
     int depth = 0;
     for (std::size_t at = 0; depth > 0 || at < source.size();) {
         const std::string_view pair = std::string_view(source).substr(at, 2);
-        if (pair.empty()) {
+        if (isTokenAt(source, at)) {
+            // The bytes of a character that the code page lacks are never a comment's mark.
+            if (depth == 0) line.append(source, at, kTokenSize);
+            at += kTokenSize;
+        } else if (pair.empty()) {
             if (!readMore(source)) return false;
             at = 0;
         } else if (pair == kCommentOpening && (depth == 0 || nesting)) {

@@ -83,6 +83,11 @@ public:
         context->variables.assignVariable("$chb", std::string(text));
     }
 
+    bool interrupt() override {
+        const FlowState* flow = currentFlow();
+        return !(flow && flow->endsOnError && flow->cursor.text && !utilityRunning());
+    }
+
     std::optional<std::string> textVariable(std::string_view name) const override {
         InterpreterContext* context = currentContext();
         const Variable* variable = context ? context->variables.findVariable(name) : nullptr;
@@ -99,6 +104,7 @@ FlowState::FlowState(InterpreterContext& context)
     : source(std::make_unique<ProgramLineSource>(context)),
       context_(context),
       outer_(std::exchange(context.flow, this)) {
+    if (outer_) endsOnError = outer_->endsOnError;
     static ReportedProgram reported;
     static std::once_flag installed;
     std::call_once(installed, [] { setRunningProgram(&reported); });

@@ -121,6 +121,10 @@ struct FlowState : RunData {
     const ProgramLine* unloadedLine = nullptr;
     /// A line that the reader has put together, or that was typed.
     ProgramLine madeLine;
+    /// Without a display the prompt is shown and a typed line echoed, as if standard input were a terminal.
+    bool promptWithoutTerminal = false;
+    /// An unhandled error of a program ends the process, without waiting for a key; taken over by inner flows.
+    bool endsOnError = false;
     ProgramFiles files;
     std::unique_ptr<LineSource> source;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/utf8.h"
 #include "interp/compiler/compiled_program.h"
 #include "interp/line_source.h"
 #include "runtime/bytes.h"
@@ -31,6 +32,8 @@ public:
         }
         const std::optional<std::string> source = readSourceText(block);
         if (!source) return false;
+        const bool ascii = std::ranges::all_of(*source, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        followsCodePage_ = followsCodePage_ && (block.encoding != TextEncoding::Bytes || ascii);
         const std::size_t part = parts_.size();
         parts_.push_back({text_.size(), 0, lineCount_, block.name()});
         for (const std::string& line : splitIntoLines(*source)) {
@@ -44,6 +47,8 @@ public:
     }
 
     const std::string& text() const { return text_; }
+    /// Every part is in Unicode or in ASCII, so the whole may follow the internal code page.
+    bool followsCodePage() const { return followsCodePage_; }
 
     std::string mapImage() const {
         ByteWriter out;
@@ -62,6 +67,8 @@ private:
     static constexpr std::size_t kEntrySize = 70;
     static constexpr std::size_t kNameSize = 60;
     static constexpr std::size_t kTextStart = kFirstEntry + kMaxParts * kEntrySize;
+
+    bool followsCodePage_ = true;
 
     struct Part {
         std::size_t start;
@@ -106,6 +113,10 @@ bool openProgramFile(FileBlock& block, std::string_view name, ExtensionOrder ord
 std::optional<std::string> readSourceText(FileBlock& block) {
     std::optional<std::string> bytes =
         fileBlockReadBytes(block, block.textStart, block.end - std::min(block.textStart, block.end));
+    // A program written in UTF-8 without a mark is told by its bytes; enciphered text is left alone.
+    if (bytes && block.encoding == TextEncoding::Bytes && block.accessCode == 0 && host::isMultiByteUtf8(*bytes)) {
+        block.encoding = TextEncoding::Utf8;
+    }
     return bytes ? std::optional(decodeSourceBytes(std::move(*bytes), block)) : std::nullopt;
 }
 
@@ -157,7 +168,11 @@ std::shared_ptr<ProgramText> ProgramFiles::assemble(FileBlock& block) {
 
     WorkFile map;
     if (!map.openText(name) || !fileBlockWrite(map.file(), assembler.mapImage()) || !map.commit()) return nullptr;
-    return textOf(name, assembler.text(), false);
+    std::shared_ptr<ProgramText> text = textOf(name, assembler.text(), false);
+    if (text && assembler.followsCodePage() && !text->unicodeSource) {
+        text->unicodeSource = std::make_shared<std::string>(toUtf8(assembler.text()));
+    }
+    return text;
 }
 
 std::shared_ptr<ProgramText> ProgramFiles::textOf(const std::string& name, std::string content, bool compiled) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/streams.h"
 #include "interp/expressions.h"
 #include "interp/program/comments.h"
 #include "interp/program/line_syntax.h"
@@ -92,21 +93,21 @@ bool include(InterpreterContext& context, std::string_view line, ReadPurpose pur
                      : includeFile(flow, trim(call.substr(kIncludeMark.size())));
 }
 
-/// Without a desktop window nobody sees the prompt, and it would only spoil the output.
-void showPrompt() {
+/// Without a desktop window the prompt is for a person at a terminal; in piped input it would only spoil the output.
+void showPrompt(const FlowState& flow) {
     constexpr int kKeyHint = 156;
     constexpr int kKeyHintWithoutEditor = 155;
     showTextWindowStack();
-    if (!hasDesktopWindow()) return;
-    if (currentTextWindowIndex() == kBaseWindow) {
+    if (hasDesktopWindow() && currentTextWindowIndex() == kBaseWindow) {
         showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
+    if (!hasDesktopWindow() && !host::standardInputIsTerminal() && !flow.promptWithoutTerminal) return;
     deviceWriteN(-channel::kUnechoed, getCurrentDirectory() + ">");
     flushScreenUpdate();
 }
 
 ProgramLine* readTypedLine(FlowState& flow) {
-    showPrompt();
+    showPrompt(flow);
     std::string typed;
     if (!terminalSource().readLine(typed)) return nullptr;
     flow.madeLine = ProgramLine(std::move(typed));

@@ -23,6 +23,18 @@ public:
         if (recoded->size() == text->size()) text = recoded;
     }
 
+    /// The head of a loop is a copy of its line, kept in the page that the line had.
+    void recode(Loop& loop, CodePage before) {
+        const ProgramText* old = loop.body.text.get();
+        recode(loop.body);
+        if (loop.body.text.get() == old) return;
+        const auto inNewPage = [before](std::string_view text) { return fromUtf8(textToUtf8(text, before)); };
+        loop.conditionStart = inNewPage(std::string_view(loop.head).substr(0, loop.conditionStart)).size();
+        loop.head = inNewPage(loop.head);
+        // The parsed forms belong to the line in the old page.
+        loop.forms = nullptr;
+    }
+
     void recode(ProgramCursor& cursor) {
         recode(cursor.text);
         if (!cursor.outer) return;
@@ -37,14 +49,15 @@ private:
 
 }  // namespace
 
-void recodeRunningPrograms(InterpreterContext& context) {
+void recodeRunningPrograms(InterpreterContext& context, CodePage before) {
     if (!context.flow) return;
     FlowState& flow = *context.flow;
     Recoder recoder;
     recoder.recode(flow.cursor);
     for (CallFrame& frame : flow.frames) recoder.recode(frame.cursor);
-    for (Loop& loop : flow.loops) recoder.recode(loop.body);
+    for (Loop& loop : flow.loops) recoder.recode(loop, before);
     for (Library& library : flow.libraries) recoder.recode(library.text);
+    for (auto& [name, macro] : flow.macros) recoder.recode(macro.body);
 }
 
 }  // namespace tuvak::inline interp

@@ -67,6 +67,7 @@ void storeText(InterpreterContext& context, const Place& place, std::string& tex
 
 struct NumberAssignment final : ActionNode {
     void run(InterpreterContext& context) const override {
+        const ScopedValue target(context.numberTarget, &targets.back());
         const NumericValue value = expression.evaluate(context);
         for (const Place& target : targets) {
             if (aborted()) return;

@@ -5,6 +5,7 @@
 #include "interp/scanner.h"
 #include "interp/substitution.h"
 #include "interp/syntax/parser.h"
+#include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
 
@@ -93,6 +94,23 @@ public:
             assignVariable(context_, *item_, value);
         } else {
             raiseRuntimeError(Error::VariableNameExpected);
+        }
+    }
+
+    /// Into the elements of an array variable after the one that is assigned to; the assignment fills that one.
+    void fillTarget(const NumericValue& value, int step, int count) override {
+        const Place* target = context_.numberTarget;
+        if (!target || target->arrayIndexes.empty()) return;
+        const std::optional<VariableReference> reference = target->resolve(context_);
+        const Variable* variable =
+            reference && reference->element ? requireVariable(context_, *reference->symbol) : nullptr;
+        if (!variable || !variable->isArray()) return;
+        const auto elements = static_cast<std::int64_t>(static_cast<const Array&>(*variable->object).numbers.size());
+        VariableReference element = *reference;
+        auto index = static_cast<std::int64_t>(*reference->element);
+        for (int done = 0; done < count && index >= 0 && index < elements && !aborted(); ++done, index += step) {
+            element.element = static_cast<std::size_t>(index);
+            assignVariable(context_, element, value);
         }
     }
 

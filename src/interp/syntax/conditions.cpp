@@ -284,7 +284,7 @@ TestPtr Parser::parseComparison() {
     if (isQuote(first) || first == '@') return parseTextComparison(parseText(), false);
     if (first == '{') {
         const std::string_view braced = line_.rest().substr(0, findClosing('}'));
-        const std::size_t question = braced.find('?');
+        const std::size_t question = findOutsideTokens(braced, "?");
         if (question != std::string_view::npos && comparesWithLiteral(braced.substr(question + 1))) {
             return parseTextComparison(parseText(), false);
         }

@@ -5,6 +5,7 @@
 #include "interp/scanner.h"
 #include "interp/syntax/chain.h"
 #include "interp/syntax/parser.h"
+#include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 
 namespace tuvak::inline interp {
@@ -196,7 +197,7 @@ NumberPtr Parser::numberOf(Place place) {
 
 /// Braces without a question mark hold a date and a time.
 bool Parser::atConditional() const {
-    return line_.rest().substr(0, findClosing('}')).find('?') != std::string_view::npos;
+    return findOutsideTokens(line_.rest().substr(0, findClosing('}')), "?") != std::string_view::npos;
 }
 
 NumberPtr Parser::parseConditionalNumber(bool& precedence) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 
 namespace tuvak::inline interp {
@@ -45,7 +46,9 @@ std::size_t Parser::findClosing(char bracket) const {
     int quote = 0;
     for (std::size_t index = 0; index < rest.size(); ++index) {
         const int character = static_cast<unsigned char>(rest[index]);
-        if (quote != 0) {
+        if (isTokenAt(rest, index)) {
+            index += kTokenSize - 1;
+        } else if (quote != 0) {
             if (character == '\\' && escapes) ++index;
             if (character == quote) quote = 0;
         } else if (isQuote(character)) {

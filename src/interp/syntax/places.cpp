@@ -48,13 +48,27 @@ PlaceClass classOf(const Place& place, const Variable* variable) {
 }
 
 bool startsMember(int character) {
-    return isAsciiLetter(character) || character == '_' || character == '#' || character == '$';
+    return isAsciiLetter(character) || character == '_' || character == '#' || character == '$' ||
+           isNationalLetter(character);
 }
 
 /// The name of a field may begin with "#".
 std::string scanMemberName(InterpreterContext& context) {
-    const bool marked = context.line.accept('#');
-    return (marked ? "#" : "") + scanIdentifierKeepCase(context).value_or("");
+    StatementLine& line = context.line;
+    std::string name = line.accept('#') ? "#" : "";
+    if (!isNationalLetter(line.peek())) name += scanIdentifierKeepCase(context).value_or("");
+    const std::size_t start = line.position();
+    while (continuesIdentifier(line.peek()) || isNationalLetter(line.peek())) line.nextChar();
+    return name += line.since(start);
+}
+
+/// Steps over "\member" parts of a path in a grouped record.
+void skipGroupPath(InterpreterContext& context) {
+    StatementLine& line = context.line;
+    while (line.peek() == '\\' && isLetter(static_cast<char>(line.peekAfter()))) {
+        line.nextChar();
+        scanMemberName(context);
+    }
 }
 
 /// ".or." and its kin, which may follow a name without a blank.
@@ -171,7 +185,11 @@ void Parser::skipSelectors() {
             line_.nextChar();
             if (!skipBalanced(context_, next == '[' ? ']' : '}')) raiseRuntimeError(Error::UnknownStatement);
             line_.nextChar();
-        } else if (atMember(line_) || (next == '#' && isAsciiLetter(line_.peekAfter()))) {
+        } else if (atMember(line_)) {
+            line_.nextChar();
+            scanMemberName(context_);
+            skipGroupPath(context_);
+        } else if (next == '#' && isAsciiLetter(line_.peekAfter())) {
             line_.seek(line_.position() + 2);
             while (continuesIdentifier(line_.peek()) || line_.peek() == '$') line_.nextChar();
         } else {

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 
+#include "interp/scanner.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "runtime/number.h"
@@ -205,6 +206,10 @@ std::optional<ItemDescriptor> describeItem(const ItemSpecification& specificatio
 bool compileItemType(RelationDefinition& definition, const ItemSpecification& specification) {
     if (definition.findItem(specification.name)) {
         raiseRuntimeError(Error::DuplicateFieldName);
+        return false;
+    }
+    if (!isUsableItemName(specification.name)) {
+        raiseRuntimeError(Error::BadName);
         return false;
     }
     auto item = describeItem(specification);

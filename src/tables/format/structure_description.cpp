@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interp/scanner.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/path_parts.h"
@@ -147,6 +148,7 @@ bool DescriptionCompiler::readFlatItem(TextCursor line) {
     if (written.empty()) return reject(Error::BadSeparator);
     const std::string name = definition_.caseSensitive ? std::string(written) : toLowerCz(written);
     if (definition_.findItem(name) || name == kDeletionMarkName) return reject(Error::DuplicateFieldName);
+    if (!isUsableItemName(name)) return reject(Error::BadName);
     auto item = readItemType(line, name);
     if (item) definition_.items.push_back(std::move(*item));
     return item.has_value();

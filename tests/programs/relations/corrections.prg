@@ -1,5 +1,4 @@
 .; A typed condition or statement that is faulty is corrected in place; the statements before it stay.
-.; test: exit 1
 @load zak
 ari
 ind

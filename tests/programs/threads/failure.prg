@@ -1,4 +1,3 @@
-.; test: exit 1
 .es
 off
 @fill left

@@ -1,5 +1,4 @@
 .; At the terminal the questions are shown, a wrong answer is asked for again, and an empty one ends the utility.
-.; test: exit 1
 .enable quiet
 %cpo
 goods

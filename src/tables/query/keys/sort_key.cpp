@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "tables/query/keys/key_list.h"
 #include "tables/values/field_access.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr unsigned char kBlankWeight = 1;
 /// Between "h" and "i".
 constexpr unsigned char kChWeight = 72;
+constexpr unsigned char kTokenWeight = 0xFF;
 constexpr std::size_t kWideWeightBytes = 3;
 
 bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
@@ -46,10 +48,16 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
     return value.tag() == decimals || value.isEmpty() ? value : numWithDecimals(value, decimals);
 }
 
-/// Appends the weights of the word that the text starts with, and answers its length.
+/// Appends the weights of the word that the text starts with, and answers its length. A character that the code page
+/// lacks is one letter, behind all of the page's own; its code then orders it among its kind.
 std::size_t appendWordWeights(std::string& bytes, std::string_view text, const ByteTable& weights) {
     std::size_t i = 0;
     for (; i < text.size() && text[i] != '\0'; ++i) {
+        if (isTokenAt(text, i)) {
+            bytes += static_cast<char>(kTokenWeight);
+            i += kTokenSize - 1;
+            continue;
+        }
         unsigned char weight = weights[static_cast<unsigned char>(text[i])];
         if (weight == kBlankWeight) break;
         if ((text[i] == 'c' || text[i] == 'C') && i + 1 < text.size() && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
@@ -65,7 +73,7 @@ std::size_t appendWordWeights(std::string& bytes, std::string_view text, const B
 /// the bytes of two keys meet only bytes.
 void appendNationalKey(std::string& bytes, std::string_view text, CodePage page) {
     const ByteTable& weights = collationWeights(page);
-    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    text = withoutTrailing(text);
     while (!text.empty()) {
         const std::size_t length = appendWordWeights(bytes, text, weights);
         bytes += static_cast<char>(kBlankWeight);
@@ -75,7 +83,16 @@ void appendNationalKey(std::string& bytes, std::string_view text, CodePage page)
 }
 
 void appendPlainKey(std::string& bytes, std::string_view text, Collation collation) {
-    for (const char c : text) bytes += c == '\0' ? ' ' : collation == Collation::Folded ? upcaseNational(c) : c;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isTokenAt(text, i)) {
+            // Folding would change the bytes of the code into those of another character.
+            bytes += text.substr(i, kTokenSize);
+            i += kTokenSize - 1;
+            continue;
+        }
+        const char c = text[i];
+        bytes += c == '\0' ? ' ' : collation == Collation::Folded ? upcaseNational(c) : c;
+    }
 }
 
 void appendWideKey(std::string& bytes, const FieldPart& field, RecordView record) {
@@ -188,7 +205,7 @@ int compareInNationalOrder(std::string_view a, std::string_view b) {
 
 std::string firstWordWeights(std::string_view text, const KeyDescriptor& key) {
     std::string weights;
-    const std::string_view word = text.substr(0, text.find(' '));
+    const std::string_view word = text.substr(0, findOutsideTokens(text, " "));
     if (key.field.item.type == ItemType::PackedName) {
         appendPackedKey(weights, toUpperCz(word) + ' ');
     } else if (key.collation() == Collation::National) {

@@ -1,0 +1,6 @@
++++
+.codepage 1
+;parts č 'numb("č")'
+.call piece()
+.exit
++++piece

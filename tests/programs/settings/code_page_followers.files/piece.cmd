@@ -1,0 +1,3 @@
+.piece:()
+;piece ž 'numb("ž")'
+.end_call
