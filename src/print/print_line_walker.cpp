@@ -133,6 +133,7 @@ void PrintLineWalker::lineFeed() {
 
 TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
     TextStyle style;
+    style.colour = coloursOfAttribute(attribute).foreground;
     style.cellWidth = cellWidth_;
     style.lineHeight = lineHeight_;
     if (const auto font = fonts_.find(attribute >> 8); font != fonts_.end()) {
@@ -143,7 +144,25 @@ TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
 }
 
 void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute) {
-    if (!text.empty()) surface_.drawText({baseLine(), x}, text, styleOf(attribute));
+    if (text.empty()) return;
+    const TextStyle style = styleOf(attribute);
+    if (const auto background = backgroundOf(attribute))
+        surface_.fillRect({y_, x, lineHeight_, static_cast<int>(text.size()) * cellWidth_}, *background);
+    surface_.drawText({baseLine(), x}, text, style);
+}
+
+/// The colours of an attribute's low byte; 0 is black on white. A background is drawn unless it is white or the
+/// text's own colour.
+ColourPair PrintLineWalker::coloursOfAttribute(std::uint16_t attribute) {
+    constexpr CellAttribute kBlackOnWhite = 0xF0;
+    const auto colours = static_cast<CellAttribute>(attribute & (kColourMask | kUserColourFlag));
+    return coloursOf(colours == 0 ? kBlackOnWhite : colours);
+}
+
+std::optional<Rgb> PrintLineWalker::backgroundOf(std::uint16_t attribute) {
+    const ColourPair colours = coloursOfAttribute(attribute);
+    if (colours.background == colours.foreground || colours.background == kWhiteRgb) return std::nullopt;
+    return colours.background;
 }
 
 void PrintLineWalker::placeField(int code) {

@@ -32,7 +32,7 @@ class PdfTest(TuvakTest):
 
     def test_a_two_page_listing_in_five_families(self):
         definitions = b"".join(font_definition(n, face, 700 if n == 2 else 400) for n, face in enumerate(FACES, 1))
-        lines = [definitions] + [b"\x01\x07" + bytes([n]) + PHRASE.encode("cp852") for n in range(1, 6)]
+        lines = [definitions] + [b"\x01\xf0" + bytes([n]) + PHRASE.encode("cp852") for n in range(1, 6)]
         lines += [b"%d" % n for n in range(100)]
         document = self.listing("out.pdf", lines)
         self.assertEqual(run("qpdf", "--check", str(document)).returncode, 0)

@@ -67,9 +67,11 @@ TEST(PrintLineWalker, PagesEndAtAFormFeedAndBelowThePrintableArea) {
 TEST(PrintLineWalker, FontsAreDefinedAndChosenByAttribute) {
     const std::string definition =
         std::string("\x02{F") + "00003" + "00120" + "00000" + "00700" + "00000" + "00000" + "00000" + "Arial}";
-    const auto calls = walk(definition + "a\x01\x07\x03" + "b\x01\x1F" + std::string(1, '\0') + "c");
-    const std::vector<std::string> expected = {"page", "text 0,75 a", "text 60,75 b family 1 bold",
-                                               "text 120,75 c family 1 bold", "end"};
+    const auto calls = walk(definition + "a\x01\xF0\x03" + "b\x01\x1F" + std::string(1, '\0') + "c");
+    // Black on white needs no background; white on blue does.
+    const std::vector<std::string> expected = {
+        "page", "text 0,75 a", "text 60,75 b family 1 bold", "fill 120,0 60x100 #180", "text 120,75 c family 1 bold",
+        "end"};
     EXPECT_EQ(calls, expected);
 }
 
