@@ -44,7 +44,7 @@ void applyCommandLine(const CommandLine& line) {
     if (!line.printerDriverFile.empty()) paths.printerDriverFile = line.printerDriverFile;
     if (!line.graphicsFontFile.empty()) paths.graphicsFontFile = line.graphicsFontFile;
     if (!line.screenFontFile.empty()) paths.screenFontFile = line.screenFontFile;
-    if (const auto folder = host::environmentVariable("TUVAK_CERTIFICATES"))
+    if (const auto folder = host::environmentVariable("TUVAK_CERTS"))
         paths.certificateFolder = host::nameOfNativePath(*folder);
     setStationNumber(line.station ? line.station : kDefaultStation);
 }

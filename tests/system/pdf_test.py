@@ -60,7 +60,7 @@ class PdfTest(TuvakTest):
         (certificates / "zkouska.pem").write_bytes((certificates / "cert").read_bytes() + (certificates / "key").read_bytes())
         for options in [[], ['.encrypt_pdf "own","usr"']]:
             document = self.listing("signed.pdf", [PHRASE.encode("cp852")], ['.sign_pdf "Zkouska"', *options],
-                                    env={"TUVAK_CERTIFICATES": str(certificates)})
+                                    env={"TUVAK_CERTS": str(certificates)})
             report = run("pdfsig", "-upw", "usr", str(document)).stdout
             self.assertIn("Signature is Valid", report)
             self.assertIn("Total document signed", report)
