@@ -54,6 +54,11 @@ class PdfTest(TuvakTest):
         for password in [["-upw", "usr"], ["-opw", "own"]]:
             self.assertIn(PHRASE, self.text_of(document, *password).stdout)
         self.assertEqual(run("qpdf", "--password=usr", "--check", str(document)).returncode, 0)
+        # Without an owner password the user's is the owner's too: nobody opens the file without it.
+        document = self.listing("user.pdf", [PHRASE.encode("cp852")], ['.encrypt_pdf "","usr"'])
+        self.assertNotEqual(self.text_of(document).returncode, 0)
+        shown = run("qpdf", "--password=usr", "--show-encryption", str(document)).stdout
+        self.assertIn("Supplied password is owner password", shown)
 
     def test_a_signature_over_the_whole_document(self):
         certificates = self.dir / "certs"
