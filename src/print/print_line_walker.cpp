@@ -26,6 +26,8 @@ constexpr int kHighestAttributeFont = 'Y';
 constexpr int kQrSlot = 40;
 constexpr std::size_t kQrLimit = 1000;
 constexpr int kBoldWeight = 700;
+/// In the style byte of a font, the last of its numbers.
+constexpr int kItalicStyle = 0x40;
 
 /// At 600 dots to the inch: ten characters and six lines to the inch.
 constexpr int kCellsPerInch = 10;
@@ -139,6 +141,7 @@ TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
     if (const auto font = fonts_.find(attribute >> 8); font != fonts_.end()) {
         style.family = fontFamilyOfFace(font->second.face);
         style.bold = font->second.bold;
+        style.italic = font->second.italic;
     }
     return style;
 }
@@ -287,6 +290,7 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
             FontEntry entry;
             entry.face = textToUtf8(body.substr(kFontNumbers * kFieldSize));
             entry.bold = numberIn(body.substr(3 * kFieldSize, kFieldSize)) >= kBoldWeight;
+            entry.italic = (numberIn(body.substr(6 * kFieldSize, kFieldSize)) & kItalicStyle) != 0;
             fonts_[numberIn(body.substr(0, kFieldSize))] = entry;
         }
         return end == std::string_view::npos ? text.size() : end + 1;

@@ -46,6 +46,7 @@ private:
     struct FontEntry {
         std::string face;
         bool bold = false;
+        bool italic = false;
     };
 
     bool ensurePage();
