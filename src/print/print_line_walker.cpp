@@ -26,6 +26,8 @@ constexpr int kHighestAttributeFont = 'Y';
 constexpr int kQrSlot = 40;
 constexpr std::size_t kQrLimit = 1000;
 constexpr int kBoldWeight = 700;
+/// In the style byte of a font, the last of its numbers.
+constexpr int kItalicStyle = 0x40;
 
 /// At 600 dots to the inch: ten characters and six lines to the inch.
 constexpr int kCellsPerInch = 10;
@@ -133,17 +135,37 @@ void PrintLineWalker::lineFeed() {
 
 TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
     TextStyle style;
+    style.colour = coloursOfAttribute(attribute).foreground;
     style.cellWidth = cellWidth_;
     style.lineHeight = lineHeight_;
     if (const auto font = fonts_.find(attribute >> 8); font != fonts_.end()) {
         style.family = fontFamilyOfFace(font->second.face);
         style.bold = font->second.bold;
+        style.italic = font->second.italic;
     }
     return style;
 }
 
 void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute) {
-    if (!text.empty()) surface_.drawText({baseLine(), x}, text, styleOf(attribute));
+    if (text.empty()) return;
+    const TextStyle style = styleOf(attribute);
+    if (const auto background = backgroundOf(attribute))
+        surface_.fillRect({y_, x, lineHeight_, static_cast<int>(text.size()) * cellWidth_}, *background);
+    surface_.drawText({baseLine(), x}, text, style);
+}
+
+/// The colours of an attribute's low byte; 0 is black on white. A background is drawn unless it is white or the
+/// text's own colour.
+ColourPair PrintLineWalker::coloursOfAttribute(std::uint16_t attribute) {
+    constexpr CellAttribute kBlackOnWhite = 0xF0;
+    const auto colours = static_cast<CellAttribute>(attribute & (kColourMask | kUserColourFlag));
+    return coloursOf(colours == 0 ? kBlackOnWhite : colours);
+}
+
+std::optional<Rgb> PrintLineWalker::backgroundOf(std::uint16_t attribute) {
+    const ColourPair colours = coloursOfAttribute(attribute);
+    if (colours.background == colours.foreground || colours.background == kWhiteRgb) return std::nullopt;
+    return colours.background;
 }
 
 void PrintLineWalker::placeField(int code) {
@@ -268,6 +290,7 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
             FontEntry entry;
             entry.face = textToUtf8(body.substr(kFontNumbers * kFieldSize));
             entry.bold = numberIn(body.substr(3 * kFieldSize, kFieldSize)) >= kBoldWeight;
+            entry.italic = (numberIn(body.substr(6 * kFieldSize, kFieldSize)) & kItalicStyle) != 0;
             fonts_[numberIn(body.substr(0, kFieldSize))] = entry;
         }
         return end == std::string_view::npos ? text.size() : end + 1;

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "print/page_surface.h"
+#include "screen/palette.h"
 
 namespace tuvak::inline print {
 
@@ -44,6 +46,7 @@ private:
     struct FontEntry {
         std::string face;
         bool bold = false;
+        bool italic = false;
     };
 
     bool ensurePage();
@@ -56,6 +59,8 @@ private:
     std::size_t escape(std::string_view text, std::size_t at);
     void drawFrame(std::string_view command);
     TextStyle styleOf(std::uint16_t attribute) const;
+    static ColourPair coloursOfAttribute(std::uint16_t attribute);
+    static std::optional<Rgb> backgroundOf(std::uint16_t attribute);
     int baseLine() const { return y_ + lineHeight_ * 3 / 4; }
 
     PageSurface& surface_;

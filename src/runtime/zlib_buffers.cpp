@@ -18,19 +18,18 @@ std::optional<std::string> inflateBuffer(std::string_view source, std::size_t li
     stream.avail_in = static_cast<uInt>(source.size());
     std::string result;
     int status = Z_OK;
-    while (status == Z_OK) {
+    // One byte beyond the limit tells a stream that is too long from one that just fits.
+    while (status == Z_OK && result.size() <= limit) {
         const std::size_t done = result.size();
-        if (done >= limit) break;
-        const std::size_t step = std::min(kInflateStep, limit - done);
+        const std::size_t step = std::min(kInflateStep, limit + 1 - done);
         result.resize(done + step);
         stream.next_out = reinterpret_cast<Bytef*>(result.data() + done);
         stream.avail_out = static_cast<uInt>(step);
         status = inflate(&stream, Z_NO_FLUSH);
         result.resize(done + step - stream.avail_out);
-        if (status == Z_BUF_ERROR && stream.avail_in == 0) break;
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END) return std::nullopt;
+    if (status != Z_STREAM_END || result.size() > limit) return std::nullopt;
     return result;
 }
 

@@ -30,16 +30,20 @@ class PdfTest(TuvakTest):
     def text_of(self, document, *options):
         return run("pdftotext", *options, str(document), "-")
 
-    def test_a_two_page_listing_in_five_families(self):
-        definitions = b"".join(font_definition(n, face, 700 if n == 2 else 400) for n, face in enumerate(FACES, 1))
-        lines = [definitions] + [b"\x01\x07" + bytes([n]) + PHRASE.encode("cp852") for n in range(1, 6)]
-        lines += [b"%d" % n for n in range(100)]
-        document = self.listing("out.pdf", lines)
+    def test_a_two_page_listing(self):
+        document = self.listing("out.pdf", [b"%d" % n for n in range(100)])
         self.assertEqual(run("qpdf", "--check", str(document)).returncode, 0)
         info = run("pdfinfo", str(document)).stdout
         self.assertRegex(info, r"PDF version:\s+1\.4")
         self.assertRegex(info, r"Pages:\s+2\n")
-        self.assertEqual(self.text_of(document).stdout.count(PHRASE), 5)
+
+    def test_a_page_in_each_of_five_families(self):
+        definitions = b"".join(font_definition(n, face, 700 if n == 2 else 400) for n, face in enumerate(FACES, 1))
+        lines = [definitions] + [b"\x01\xf0" + bytes([n]) + PHRASE.encode("cp852") + b"\f" for n in range(1, 6)]
+        document = self.listing("families.pdf", lines)
+        self.assertEqual(run("qpdf", "--check", str(document)).returncode, 0)
+        for page in range(1, 6):
+            self.assertIn(PHRASE, self.text_of(document, "-f", str(page), "-l", str(page)).stdout, page)
         fonts = run("pdffonts", str(document)).stdout
         for name in ["CourierNew", "Arial,Bold", "TimesNewRoman", "Verdana", "Tahoma"]:
             self.assertIn(name, fonts)
@@ -50,6 +54,11 @@ class PdfTest(TuvakTest):
         for password in [["-upw", "usr"], ["-opw", "own"]]:
             self.assertIn(PHRASE, self.text_of(document, *password).stdout)
         self.assertEqual(run("qpdf", "--password=usr", "--check", str(document)).returncode, 0)
+        # Without an owner password the user's is the owner's too: nobody opens the file without it.
+        document = self.listing("user.pdf", [PHRASE.encode("cp852")], ['.encrypt_pdf "","usr"'])
+        self.assertNotEqual(self.text_of(document).returncode, 0)
+        shown = run("qpdf", "--password=usr", "--show-encryption", str(document)).stdout
+        self.assertIn("Supplied password is owner password", shown)
 
     def test_a_signature_over_the_whole_document(self):
         certificates = self.dir / "certs"

@@ -25,6 +25,7 @@ public:
         for (const char16_t c : text) line += c < 128 ? static_cast<char>(c) : '?';
         if (style.family != FontFamily::CourierNew) line += " family " + std::to_string(static_cast<int>(style.family));
         if (style.bold) line += " bold";
+        if (style.italic) line += " italic";
         calls.push_back(line);
     }
     void fillRect(DotRect area, Rgb colour) override {
@@ -66,10 +67,15 @@ TEST(PrintLineWalker, PagesEndAtAFormFeedAndBelowThePrintableArea) {
 
 TEST(PrintLineWalker, FontsAreDefinedAndChosenByAttribute) {
     const std::string definition =
-        std::string("\x02{F") + "00003" + "00120" + "00000" + "00700" + "00000" + "00000" + "00000" + "Arial}";
-    const auto calls = walk(definition + "a\x01\x07\x03" + "b\x01\x1F" + std::string(1, '\0') + "c");
-    const std::vector<std::string> expected = {"page", "text 0,75 a", "text 60,75 b family 1 bold",
-                                               "text 120,75 c family 1 bold", "end"};
+        std::string("\x02{F") + "00003" + "00120" + "00000" + "00700" + "00000" + "00000" + "00064" + "Arial}";
+    const auto calls = walk(definition + "a\x01\xF0\x03" + "b\x01\x1F" + std::string(1, '\0') + "c");
+    // Black on white needs no background; white on blue does.
+    const std::vector<std::string> expected = {"page",
+                                               "text 0,75 a",
+                                               "text 60,75 b family 1 bold italic",
+                                               "fill 120,0 60x100 #180",
+                                               "text 120,75 c family 1 bold italic",
+                                               "end"};
     EXPECT_EQ(calls, expected);
 }
 
