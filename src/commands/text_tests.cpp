@@ -77,7 +77,8 @@ std::optional<std::size_t> readStart(InterpreterContext& context) {
 }
 
 /// Leaves the place of the find in $strlen, and for a character its place among the searched ones in $filerr.
-bool search(Variables& variables, TextTest test, std::string_view text, std::size_t start, std::string_view searched) {
+[[nodiscard]] bool search(Variables& variables, TextTest test, std::string_view text, std::size_t start,
+                          std::string_view searched) {
     text.remove_prefix(std::min(start, text.size()));
     const std::size_t found = test == TextTest::Substring      ? findSubstring(searched, text) - 1
                               : test == TextTest::FirstOutside ? text.find_first_not_of(searched)
@@ -92,7 +93,7 @@ bool search(Variables& variables, TextTest test, std::string_view text, std::siz
 }
 
 /// variable [[start]] [text]: describes the variable, and searches its text if one is given. A find ends the line.
-Action scanVariableText(InterpreterContext& context, TextTest test) {
+[[nodiscard]] Action scanVariableText(InterpreterContext& context, TextTest test) {
     const auto reference = readVariableReference(context);
     if (!reference) return Action::Failed;
     const Variable& variable = *findVariable(context, *reference);
@@ -119,7 +120,7 @@ Action scanVariableText(InterpreterContext& context, TextTest test) {
 }
 
 /// Takes one of the words that name a place of the system, if it stands alone.
-bool takeBaseWord(InterpreterContext& context, std::string_view word) {
+[[nodiscard]] bool takeBaseWord(InterpreterContext& context, std::string_view word) {
     const std::size_t start = context.line.position();
     if (matchWordAtCursor(context, word) && !continuesIdentifier(context.line.peek())) return true;
     context.line.seek(start);
@@ -152,7 +153,7 @@ std::optional<std::string> findRequestedPath(InterpreterContext& context) {
 }
 
 /// .testpath base [, name], variable: the full name of a file, or an empty text if there is none.
-Action testPathStatement(InterpreterContext& context) {
+[[nodiscard]] Action testPathStatement(InterpreterContext& context) {
     auto path = findRequestedPath(context);
     context.line.accept(',');
     const auto target = path ? parseNameArgument(context) : std::nullopt;

@@ -12,7 +12,7 @@
 namespace tuvak::inline interp {
 namespace {
 
-bool failedWithError() {
+[[nodiscard]] bool failedWithError() {
     const RunStatus status = runState().status;
     return status == RunStatus::Error || status == RunStatus::SystemError;
 }

@@ -72,7 +72,7 @@ void assignColourSet(std::size_t number, std::string_view text) {
                   {makeRgb(parts[0], parts[1], parts[2]), makeRgb(parts[3], parts[4], parts[5])});
 }
 
-bool isWindowMeasure(std::string_view name) {
+[[nodiscard]] bool isWindowMeasure(std::string_view name) {
     if (name.size() != kLongestConstantName || (name[1] != 'w' && name[1] != 'h')) return false;
     for (std::size_t pair = 0; pair < kWindowMeasures.size(); pair += 2) {
         if (kWindowMeasures.substr(pair, 2) == name.substr(2)) return true;

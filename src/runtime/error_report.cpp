@@ -50,7 +50,7 @@ void showPlace() {
 }
 
 /// Records the error and hands it to the program if that has a handler. True when the user has to be told.
-bool needsShowing(Error error) {
+[[nodiscard]] bool needsShowing(Error error) {
     if (aborted()) return false;
     RunningProgram& program = runningProgram();
     const Handler handler = program.errorHandler();

@@ -55,8 +55,13 @@ inline constinit thread_local RunState state;
 inline RunState& runState() { return run_state_detail::state; }
 
 /// The statement has failed or was stopped: return without doing more.
-inline bool aborted() { return runState().status != RunStatus::Running; }
-inline bool utilityRunning() { return runState().utility != Utility::None; }
+[[nodiscard]] inline bool aborted() { return runState().status != RunStatus::Running; }
+[[nodiscard]] inline bool utilityRunning() { return runState().utility != Utility::None; }
+
+/// Goes on past a failed call whose error has set the run state: the caller does what is left and lets a later
+/// `aborted()` end the statement. Every such place says so through this, so that none drops a failure unseen.
+template <typename Result>
+constexpr void leaveToRunState(const Result& /*result*/) {}
 
 /// The jump to the thread's recovery point, and the only exception that this system throws.
 struct Abort {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "graphics/picture_store.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
 #include "screen/cursor.h"
@@ -110,7 +111,7 @@ private:
     int pendingWidth_ = 0;
 };
 
-bool startsInWindow(Point position, CellAttribute attribute) {
+[[nodiscard]] bool startsInWindow(Point position, CellAttribute attribute) {
     return currentTextWindowIndex() != kNoWindow &&
            currentTextWindow().contentArea().contains(lineCorner(position, fontOf(attribute).cell));
 }
@@ -156,7 +157,7 @@ Point drawText(Point position, std::u16string_view text, CellAttribute attribute
     return position;
 }
 
-bool flowAtCursor(std::u16string_view text, CellAttribute attribute) {
+[[nodiscard]] bool flowAtCursor(std::u16string_view text, CellAttribute attribute) {
     TextWindow& window = currentTextWindow();
     const auto bounds = currentTextWindowIndex() == kNoWindow ? TextFlow::Bounds::Free : TextFlow::Bounds::Window;
     TextFlow flow(window.cursor, bounds, true, TextFlow::Paging::Counted);
@@ -192,7 +193,7 @@ bool drawTextAtCursor(std::string_view text, CellAttribute attribute) {
 }
 
 void drawWideTextAtCursor(std::u16string_view text) {
-    flowAtCursor(text, currentTextWindow().textAttr);
+    leaveToRunState(flowAtCursor(text, currentTextWindow().textAttr));
     restoreCursorPos();
 }
 

@@ -34,12 +34,12 @@ constexpr int kFailed = 4;
 bool isOneOf(Utility utility, std::initializer_list<Utility> list) { return std::ranges::count(list, utility) > 0; }
 
 /// These rewrite a table in place, which must not be broken off half way.
-bool forbidsBreak(Utility utility) {
+[[nodiscard]] bool forbidsBreak(Utility utility) {
     using enum Utility;
     return isOneOf(utility, {Edk, Sje, Tri, Vsk, Vst, Ded, Trs});
 }
 
-bool showsWaitCursor(Utility utility) {
+[[nodiscard]] bool showsWaitCursor(Utility utility) {
     using enum Utility;
     return !isOneOf(utility, {Dat, Edd, Edk, Inf, Inv, Typ, Vsk, Vst, Pro, Grf, Ind, Ded});
 }

@@ -10,6 +10,7 @@
 #include "interp/registries.h"
 #include "runtime/error_report.h"
 #include "runtime/passwords.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 
 namespace tuvak::inline interp {
@@ -80,7 +81,7 @@ public:
     void storeErrorText(std::string_view text) override {
         InterpreterContext* context = currentContext();
         if (!context || context->threadNumber != kMainThreadNumber) return;
-        context->variables.assignVariable("$chb", std::string(text));
+        leaveToRunState(context->variables.assignVariable("$chb", std::string(text)));
     }
 
     std::optional<std::string> textVariable(std::string_view name) const override {

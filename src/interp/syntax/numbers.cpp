@@ -6,6 +6,7 @@
 #include "interp/syntax/chain.h"
 #include "interp/syntax/parser.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -172,7 +173,7 @@ NumberPtr Parser::parseOperand(bool& precedence) {
     if (!line_.accept('(')) return parseNamedOperand();
     precedence = true;
     NumberPtr inner = parseSum(precedence);
-    expect(')', Error::UnbalancedParentheses);
+    leaveToRunState(expect(')', Error::UnbalancedParentheses));
     return inner;
 }
 
@@ -207,7 +208,7 @@ NumberPtr Parser::parseConditionalNumber(bool& precedence) {
     node->whenTrue = parseSum(precedence);
     if (!expect(':', Error::BadConditionalValue)) return nullptr;
     node->whenFalse = parseSum(precedence);
-    expect('}', Error::BadConditionalValue);
+    leaveToRunState(expect('}', Error::BadConditionalValue));
     return node;
 }
 

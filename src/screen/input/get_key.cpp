@@ -37,7 +37,7 @@ struct ProgramKeys {
 };
 ProgramKeys programKeys;
 
-bool inEditor() { return runState().utility == Utility::TextEditor; }
+[[nodiscard]] bool inEditor() { return runState().utility == Utility::TextEditor; }
 
 /// Calls what a higher floor has filled in, if it has.
 void callClient(const std::function<void()>& entry) {
@@ -49,7 +49,7 @@ void showHelp(HelpTopic topic) {
 }
 
 /// Forms, charts, the grid and the editor have help of their own.
-bool utilityOwnsHelpKey() {
+[[nodiscard]] bool utilityOwnsHelpKey() {
     const Utility utility = runState().utility;
     return inEditor() || utility == Utility::Vst || utility == Utility::Grf || utility == Utility::Grd;
 }
@@ -92,7 +92,7 @@ void uncoverWindows() {
     } while (getKeyRaw() == kUncoverKey);
 }
 
-bool serveHelpKey(KeyCode code) {
+[[nodiscard]] bool serveHelpKey(KeyCode code) {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
     if (!settings().run.help) return false;
     if (code == key::function(1) && !utilityOwnsHelpKey() && !inHelp) {
@@ -109,7 +109,7 @@ bool serveHelpKey(KeyCode code) {
     return true;
 }
 
-bool serveBreakKey(KeyCode code) {
+[[nodiscard]] bool serveBreakKey(KeyCode code) {
     const InputState& state = inputState();
     if (!settings().run.breakAllowed || inEditor() || state.activity == ScreenActivity::Help) return false;
     const bool applies =
@@ -118,7 +118,7 @@ bool serveBreakKey(KeyCode code) {
     return applies;
 }
 
-bool serveCalculatorKey() {
+[[nodiscard]] bool serveCalculatorKey() {
     InputState& state = inputState();
     if (state.activity != ScreenActivity::Program) return false;
     const bool handedOn = state.returnsCalculatorKey || runState().utility == Utility::Grd;
@@ -128,7 +128,7 @@ bool serveCalculatorKey() {
 }
 
 /// True when the key was the system's, and the wait goes on.
-bool serveSystemKey(KeyCode code) {
+[[nodiscard]] bool serveSystemKey(KeyCode code) {
     const InputClient& client = inputClient();
     const bool aboveBase = currentTextWindowIndex() > kBaseWindow;
     const auto serveIf = [](bool applies, const std::function<void()>& action) {

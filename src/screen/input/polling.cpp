@@ -46,7 +46,7 @@ struct KeySources {
 };
 KeySources sources;
 
-bool runsUtility(std::initializer_list<Utility> utilities) {
+[[nodiscard]] bool runsUtility(std::initializer_list<Utility> utilities) {
     return std::ranges::find(utilities, runState().utility) != utilities.end();
 }
 

@@ -11,7 +11,7 @@ namespace tuvak::inline tables {
 namespace {
 
 /// XML tells names apart by case whatever the definition says.
-bool isNamed(const RelationDefinition& definition, const GroupEntry& entry, std::string_view name) {
+[[nodiscard]] bool isNamed(const RelationDefinition& definition, const GroupEntry& entry, std::string_view name) {
     const std::string& own = entry.item >= 0 ? definition.items[entry.item].name : entry.name;
     return runState().utility == Utility::Xml ? own == name : definition.sameName(own, name);
 }

@@ -1,5 +1,7 @@
 #include "tables/storage/own_memo_store.h"
 
+#include "runtime/run_state.h"
+
 #include <zlib.h>
 
 #include <limits>
@@ -75,7 +77,8 @@ bool OwnMemoStore::writeValue(const ItemDescriptor&, std::string_view bytes, Rec
     const std::uint64_t room = roomOf(replaced);
 
     std::array<std::uint8_t, sizeof(std::uint32_t)> predecessor{};
-    if (room > 0 && loadDword(&replaced[kLengthField]) == kCompressed) file_.read(loadDword(&replaced[0]), predecessor);
+    if (room > 0 && loadDword(&replaced[kLengthField]) == kCompressed)
+        leaveToRunState(file_.read(loadDword(&replaced[0]), predecessor));
     const auto block = compressedBlock(bytes, loadDword(predecessor.data()));
     const std::string_view stored = block ? std::string_view(*block) : bytes;
 

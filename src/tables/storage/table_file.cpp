@@ -9,6 +9,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_ranges.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/attention.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t kWriteBufferBytes = 256 * 1024;
 
 /// Programs, and the utilities that run through whole tables, wait for a lock in silence.
-bool waitsSilently() {
+[[nodiscard]] bool waitsSilently() {
     const Utility utility = runState().utility;
     return utility == Utility::None || utility == Utility::Akk || utility == Utility::Ari || utility == Utility::Zuz;
 }
@@ -157,7 +158,7 @@ void TableFile::unlock(std::uint64_t offset, std::uint64_t length) {
     const auto held = std::ranges::find(locks_, ByteRange{offset, length});
     if (held == locks_.end()) return;
     locks_.erase(held);
-    fileBlockUnlockRange(*block_, offset, length);
+    leaveToRunState(fileBlockUnlockRange(*block_, offset, length));
 }
 
 std::vector<ByteRange> TableFile::unlockedParts(std::uint64_t start, std::uint64_t end) const {

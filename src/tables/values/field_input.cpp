@@ -131,7 +131,7 @@ std::string ValueReader::readBareText() {
 
 FieldInput ValueReader::readText() {
     const bool isQuoted = options_.quoting && TextCursor::isQuote(text_.peek());
-    storeFieldText(*item_, isQuoted ? readQuotedText() : readBareText(), record_);
+    leaveToRunState(storeFieldText(*item_, isQuoted ? readQuotedText() : readBareText(), record_));
     return !isQuoted && text_.atEnd() ? FieldInput::EndsLine : FieldInput::Done;
 }
 

@@ -219,7 +219,7 @@ std::string starredText(const ItemDescriptor& item, RecordView record) {
 }
 
 /// Such an item names a picture, and only the editors show the name when the item asks for the picture alone.
-bool showsOnlyPicture(const ItemDescriptor& item) {
+[[nodiscard]] bool showsOnlyPicture(const ItemDescriptor& item) {
     const Utility utility = runState().utility;
     return item.type == ItemType::PictureName && item.subtype == 1 && utility != Utility::Edk &&
            utility != Utility::Vst && utility != Utility::Grd;

@@ -9,6 +9,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
 #include "tables/format/item_types.h"
@@ -75,7 +76,7 @@ public:
         Record record;
         forEachDataLine([&](const DelimitedLines& line) {
             fillRecord(*source.definition, line, record);
-            transfer->offer(record);
+            leaveToRunState(transfer->offer(record));
         });
         transfer->finish();
     }
@@ -103,7 +104,8 @@ private:
     }
 
     void writeErrorLine(const std::string& report, const DelimitedLines& line) const {
-        if (errorFile_.isOpen()) fileBlockWriteText(errorFile_, report + "; " + std::string(line.source()));
+        if (errorFile_.isOpen())
+            leaveToRunState(fileBlockWriteText(errorFile_, report + "; " + std::string(line.source())));
     }
 
     /// Finds the usual number of columns, and reports the runs of lines that have another.
@@ -222,7 +224,7 @@ private:
             ItemSpecification specification = specify(columns_[index]);
             specification.name = name;
             columns_[index].item = definition->items.size();
-            compileItemType(*definition, specification);
+            leaveToRunState(compileItemType(*definition, specification));
         }
         return !aborted() && layoutRecordItems(*definition) && completeDefinition(*definition) ? definition : nullptr;
     }
@@ -235,9 +237,9 @@ private:
             const ItemDescriptor& item = definition.items[*column.item];
             const std::string& field = line.fields()[index];
             if (column.holdsDates()) {
-                storeFieldValue(item, numFromInt(column.dateOf(field).value_or(0)), record);
+                leaveToRunState(storeFieldValue(item, numFromInt(column.dateOf(field).value_or(0)), record));
             } else if (!column.holdsNumbers()) {
-                storeFieldText(item, field, record);
+                leaveToRunState(storeFieldText(item, field, record));
             } else if (const auto number = recogniseNumber(field)) {
                 const auto value = number->value();
                 if (!value || !storeFieldValue(item, *value, record)) raiseRuntimeError(Error::BadNumber);
@@ -281,7 +283,7 @@ void importDelimitedText(InterpreterContext& context) {
     FileBlock errorFile;
     if (!text || (options.has("ch") && !fileBlockOpenByName(errorFile, *name + "chb"))) return;
     DelimitedImport(std::move(*text), options, errorFile).run(context);
-    if (errorFile.isOpen()) closeDataFile(errorFile);
+    if (errorFile.isOpen()) leaveToRunState(closeDataFile(errorFile));
 }
 
 }  // namespace tuvak::inline utilities

@@ -15,6 +15,7 @@
 #include "runtime/letters.h"
 #include "runtime/passwords.h"
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "utilities/frame.h"
 #include "utilities/threads/workers.h"
@@ -70,7 +71,7 @@ public:
         waitForJobs(running_.size());
         if (!anyWorkerFailed()) return;
         const std::string begun = textOf(script.first(done - heldBack_));
-        if (writeWholeFile(kFailureFile, begun)) writeWholeFile(kScriptFile, begun);
+        if (writeWholeFile(kFailureFile, begun)) leaveToRunState(writeWholeFile(kScriptFile, begun));
     }
 
 private:
@@ -105,7 +106,7 @@ private:
         }
         const int slot = startPoolWorker(context_.variables, [job](InterpreterContext& context) {
             ListedParameters answers(job.answers);
-            runUtility(context, job.utility, answers);
+            leaveToRunState(runUtility(context, job.utility, answers));
         });
         running_.push_back({slot, std::move(names)});
     }
@@ -129,7 +130,7 @@ private:
 }  // namespace
 
 void beginThreadScript() {
-    if (!openScript) waitWorkerSlots();
+    if (!openScript) leaveToRunState(waitWorkerSlots());
     openScript.emplace();
     scriptInUse = true;
 }
@@ -158,7 +159,7 @@ bool waitForThreads() {
 void endAllThreads() {
     openScript.reset();
     scriptInUse = false;
-    waitWorkerSlots(Waiting::Deaf);
+    leaveToRunState(waitWorkerSlots(Waiting::Deaf));
 }
 
 }  // namespace tuvak::inline utilities
