@@ -26,12 +26,13 @@ struct Question {
 
 inline constexpr Question kRelationQuestion{"Relace? ", "<úplná specifikace relace>"};
 
-/// Show a question if the answers are typed, and then forget the error of the answer before.
+/// Show a question if the answers are typed.
 void showQuestion(const Question& question);
 /// `prompt` is a row of the prompt table, or the negated number of a catalogue text.
 void showQuestion(int prompt);
 
-/// Whether the answer just read was refused, and the person who typed it can try again.
+/// Whether the answer just read was refused, and the person who typed it can try again; then its error is forgotten.
+/// Besides the run loop, this is the one place where a utility's run state is cleared.
 [[nodiscard]] bool mustAskAgain();
 
 /// Ends the utility without a message, as an empty answer to its first question does.
