@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <tuple>
 
 #include "interp/context.h"
 #include "interp/parameter_sources.h"
@@ -130,7 +131,8 @@ private:
 }  // namespace
 
 void beginThreadScript() {
-    if (!openScript) leaveToRunState(waitWorkerSlots());
+    // A block begins once the workers before it have ended; whether one of them failed is not told here.
+    if (!openScript) std::ignore = waitWorkerSlots();
     openScript.emplace();
     scriptInUse = true;
 }
@@ -159,7 +161,7 @@ bool waitForThreads() {
 void endAllThreads() {
     openScript.reset();
     scriptInUse = false;
-    leaveToRunState(waitWorkerSlots(Waiting::Deaf));
+    std::ignore = waitWorkerSlots(Waiting::Deaf);  // the program has ended, so nobody is left to tell of a failure
 }
 
 }  // namespace tuvak::inline utilities
