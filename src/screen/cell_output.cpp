@@ -1,10 +1,10 @@
 #include "screen/cell_output.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "graphics/picture_store.h"
-#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
 #include "screen/cursor.h"
@@ -193,7 +193,7 @@ bool drawTextAtCursor(std::string_view text, CellAttribute attribute) {
 }
 
 void drawWideTextAtCursor(std::u16string_view text) {
-    leaveToRunState(flowAtCursor(text, currentTextWindow().textAttr));
+    std::ignore = flowAtCursor(text, currentTextWindow().textAttr);  // a stop at a full page ends just this text
     restoreCursorPos();
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "host/display.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
-#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
@@ -88,7 +88,7 @@ WriteResult writeToOutputWindow(std::string_view text) {
         } else {
             textWindows().pendingLine = true;
             window.pageLines = 0;  // a message never waits for the user
-            leaveToRunState(writeToCurrentWindow(text, window.textAttr));
+            std::ignore = writeToCurrentWindow(text, window.textAttr);
         }
     }
     restoreCursorPos();

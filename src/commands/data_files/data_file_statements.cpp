@@ -1,5 +1,7 @@
 #include "commands/data_files/data_file_statements.h"
 
+#include <tuple>
+
 #include "commands/data_files/table_argument.h"
 #include "interp/expressions.h"
 #include "interp/flow.h"
@@ -10,7 +12,6 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/number_text.h"
-#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
 #include "screen/frames.h"
@@ -135,7 +136,7 @@ int listRecord(const TableArgument& argument, Heading heading) {
     const OnExit close([] { closeWindow(); });
     context.variables.setNumber(SystemVariable::Strlen, listRecord(argument, Heading::None));
     context.variables.setNumber(SystemVariable::Filerr, std::ssize(argument.definition().ownItems()));
-    leaveToRunState(pressEnterPrompt());
+    std::ignore = pressEnterPrompt();  // any answer goes on
     return Action::Continue;
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "commands/program/program_statements.h"
 #include "interp/expressions.h"
@@ -208,7 +209,7 @@ std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
     hideTextWindowStack();
     deviceWriteN(channel::kMessage, msgText(kNotImplementedMessage));
     beep();
-    leaveToRunState(pressEnterPrompt());
+    std::ignore = pressEnterPrompt();  // any answer goes on
     showTextWindowStack();
     return Action::Continue;
 }
