@@ -161,6 +161,7 @@ bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
     });
     for (const auto& suspend : runHooks().suspendForAction) resumptions.push_back(suspend(context));
     const ScopedValue utility(runState().utility, Utility::None);
+    const ScopedValue policy(runState().policy, UtilityPolicy{});
     const ScopedValue language(settings().language, settings().language);
     const ScopedValue numbers(settings().numbers, settings().numbers);
     const ScopedValue arguments(context.arguments, ArgumentScanner());

@@ -49,10 +49,7 @@ void showHelp(HelpTopic topic) {
 }
 
 /// Forms, charts, the grid and the editor have help of their own.
-[[nodiscard]] bool utilityOwnsHelpKey() {
-    const Utility utility = runState().utility;
-    return inEditor() || utility == Utility::Vst || utility == Utility::Grf || utility == Utility::Grd;
-}
+[[nodiscard]] bool utilityOwnsHelpKey() { return inEditor() || runState().policy.ownsHelpKey; }
 
 /// Shows the code of the last key and the place of the mouse, in cells and in pixels.
 void showPositionDisplay() {
@@ -97,7 +94,7 @@ void uncoverWindows() {
     if (!settings().run.help) return false;
     if (code == key::function(1) && !utilityOwnsHelpKey() && !inHelp) {
         showHelp(HelpTopic::Current);
-    } else if (code == key::controlFunction(1) && runState().utility != Utility::Grf) {
+    } else if (code == key::controlFunction(1) && !runState().policy.ownsProgramHelpKey) {
         showHelp(HelpTopic::Program);
     } else if (code == key::altFunction(1)) {
         showHelp(HelpTopic::Manual);
@@ -113,7 +110,7 @@ void uncoverWindows() {
     const InputState& state = inputState();
     if (!settings().run.breakAllowed || inEditor() || state.activity == ScreenActivity::Help) return false;
     const bool applies =
-        code == key::kBreak ? runState().utility != Utility::Vst : !utilityRunning() || state.keypadOperators;
+        code == key::kBreak ? !runState().policy.ownsBreakKey : !utilityRunning() || state.keypadOperators;
     if (applies) runBreakHandler(code);
     return applies;
 }
@@ -121,7 +118,7 @@ void uncoverWindows() {
 [[nodiscard]] bool serveCalculatorKey() {
     InputState& state = inputState();
     if (state.activity != ScreenActivity::Program) return false;
-    const bool handedOn = state.returnsCalculatorKey || runState().utility == Utility::Grd;
+    const bool handedOn = state.returnsCalculatorKey || runState().policy.takesCalculatorKey;
     const ScopedValue activity(state.activity, ScreenActivity::DeskTool);
     callClient(inputClient().runCalculator);
     return !handedOn;

@@ -26,10 +26,7 @@ constexpr std::string_view kJournalExtension = "zur";
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
 /// A utility writes a memo over the old one where it fits; programs and the summation always take new room.
-[[nodiscard]] bool reusesMemoRoom() {
-    const Utility utility = runState().utility;
-    return utility >= Utility::Ari && utility != Utility::Sum;
-}
+[[nodiscard]] bool reusesMemoRoom() { return runState().policy.reusesMemoRoom; }
 
 /// The record is written before the header that counts it, so a writer that is killed leaves a sound table.
 class OwnTable final : public Table {

@@ -46,7 +46,7 @@ std::string_view takeMarkedName(TextCursor& text) {
         case '?': marks.question = true; [[fallthrough]];
         case '$': marks.dollar = true; break;
         case '*':
-            if (runState().utility != Utility::Vsd || name.ends_with(".*") || name.ends_with("\\*")) return false;
+            if (!runState().policy.starredTableNames || name.ends_with(".*") || name.ends_with("\\*")) return false;
             marks.star = true;
             break;
         default: return false;

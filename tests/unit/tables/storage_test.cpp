@@ -246,7 +246,7 @@ TEST_F(Storage, MemosAreCompressedWhenThatPays) {
     table->append(record);
     table->read(1, record);
     const std::size_t before = directory.read("zak.rda").size();
-    runState().utility = Utility::Ari;
+    runState().policy.reusesMemoRoom = true;
     EXPECT_TRUE(storeFieldText(binary, "short", record));
     table->rewrite(1, record);
     EXPECT_EQ(directory.read("zak.rda").size(), before);
