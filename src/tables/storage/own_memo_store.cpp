@@ -1,10 +1,9 @@
 #include "tables/storage/own_memo_store.h"
 
-#include "runtime/run_state.h"
-
 #include <zlib.h>
 
 #include <limits>
+#include <tuple>
 
 namespace tuvak::inline tables {
 namespace {
@@ -77,8 +76,9 @@ bool OwnMemoStore::writeValue(const ItemDescriptor&, std::string_view bytes, Rec
     const std::uint64_t room = roomOf(replaced);
 
     std::array<std::uint8_t, sizeof(std::uint32_t)> predecessor{};
+    // A predecessor that cannot be read counts as none.
     if (room > 0 && loadDword(&replaced[kLengthField]) == kCompressed)
-        leaveToRunState(file_.read(loadDword(&replaced[0]), predecessor));
+        std::ignore = file_.read(loadDword(&replaced[0]), predecessor);
     const auto block = compressedBlock(bytes, loadDword(predecessor.data()));
     const std::string_view stored = block ? std::string_view(*block) : bytes;
 
