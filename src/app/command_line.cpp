@@ -48,7 +48,7 @@ void readBraces(std::string_view argument, CommandLine& line) {
     }
 }
 
-bool isDrive(std::string_view text) {
+[[nodiscard]] bool isDrive(std::string_view text) {
     return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 

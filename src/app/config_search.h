@@ -8,6 +8,6 @@ namespace tuvak::inline app {
 
 /// The configuration file for this screen: looked for in the start directory, the current one, and beside the
 /// executable. A file named after the size of the desktop wins even over `named`, the one on the command line.
-std::optional<std::string> findConfigFile(std::string_view named);
+[[nodiscard]] std::optional<std::string> findConfigFile(std::string_view named);
 
 }  // namespace tuvak::inline app

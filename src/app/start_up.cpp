@@ -54,10 +54,10 @@ void readStartupConfig(const CommandLine& line) {
     paths.startPathList = paths.startDirectory + ';';
     if (const auto name = findConfigFile(line.configFile)) {
         paths.configFile = *name;
-        loadConfigFile(*name);
+        leaveToRunState(loadConfigFile(*name));
     }
     selectNumberFormat(settings().numbers.limbCount, settings().numbers.use64Bit);
-    loadKeyAssignments();
+    leaveToRunState(loadKeyAssignments());
 }
 
 void loadStartHistory() {
@@ -70,12 +70,12 @@ void loadStartHistory() {
 
 void saveStartHistory() {
     if (configuredSettings().paths.readOnlyStart || inputHistory().empty()) return;
-    writeWholeFile(claimedStationFileName(kStartHistoryFile),
-                   inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0'));
+    leaveToRunState(writeWholeFile(claimedStationFileName(kStartHistoryFile),
+                                   inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0')));
 }
 
 void takeStation() {
-    makeDirectory(settings().paths.startDirectory);
+    leaveToRunState(makeDirectory(settings().paths.startDirectory));
     settings().paths.readOnlyStart = !claimStation();
     loadStartHistory();
 }

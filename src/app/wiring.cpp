@@ -7,6 +7,7 @@
 #include "interp/program/actions.h"
 #include "menus/system_menus.h"
 #include "print/print_job.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
 #include "screen/input_client.h"
@@ -37,9 +38,11 @@ void wireInput() {
     client.runButtonAction = [](std::string_view action, bool inList) {
         callProgramAction(*currentContext(), action, inList ? ActionCalls::Refused : ActionCalls::Allowed);
     };
-    client.runMenuStatement = [](std::string_view statement) { runWithSavedContext(*currentContext(), statement); };
+    client.runMenuStatement = [](std::string_view statement) {
+        leaveToRunState(runWithSavedContext(*currentContext(), statement));
+    };
     client.setMenuVariable = [](std::string_view text) {
-        currentContext()->variables.assignVariable("$grdmen", std::string(text));
+        leaveToRunState(currentContext()->variables.assignVariable("$grdmen", std::string(text)));
     };
 }
 

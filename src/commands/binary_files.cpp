@@ -24,7 +24,7 @@ namespace {
 /// In place of a position: where the file stands.
 constexpr std::int64_t kCurrentPosition = -1;
 
-Action failOn(const FileBlock& file, Error error) {
+[[nodiscard]] Action failOn(const FileBlock& file, Error error) {
     noteFileStatus(FileStatus::Ok);
     reportFileError(file, error);
     return Action::Failed;
@@ -44,7 +44,7 @@ MemoryFile* scanMemoryFile(InterpreterContext& context) {
 using FileStatement = std::function<Action(InterpreterContext&, FileBlock&)>;
 
 /// Reads the file that a statement works on, the number of a slot or a memory-file variable, and runs the rest on it.
-Action withFile(InterpreterContext& context, const FileStatement& rest) {
+[[nodiscard]] Action withFile(InterpreterContext& context, const FileStatement& rest) {
     if (MemoryFile* variable = scanMemoryFile(context)) {
         FileBlock copy;
         if (!fileBlockOpenMemory(copy, variable->bytes)) return Action::Failed;
@@ -109,14 +109,14 @@ StatementHandler opening(Opening how) {
     };
 }
 
-Action closeFile(InterpreterContext& context) {
+[[nodiscard]] Action closeFile(InterpreterContext& context) {
     if (scanMemoryFile(context)) return Action::Continue;
     const std::optional<int> number = readSlotNumber(context);
     return continueIf(number && closeFileSlot(fileSlot(*number)));
 }
 
 /// .bread file, position[, items]: only a text may be cut short by the end of the file.
-Action readItems(InterpreterContext& context, FileBlock& file) {
+[[nodiscard]] Action readItems(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t position = scanOffset(context, file.position);
     if (aborted()) return Action::Failed;
     file.position = position;
@@ -139,7 +139,7 @@ std::optional<std::string> scanItemBytes(InterpreterContext& context) {
 }
 
 /// .bwrite file, position, items: a faulty item keeps all of them from being written.
-Action writeItems(InterpreterContext& context, FileBlock& file) {
+[[nodiscard]] Action writeItems(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t position = scanOffset(context, file.position);
     std::string bytes;
     while (moreBinaryItems(context)) bytes += scanItemBytes(context).value_or("");
@@ -149,20 +149,20 @@ Action writeItems(InterpreterContext& context, FileBlock& file) {
 }
 
 /// .bset file, position, item: as many bytes as the item has, all like its first.
-Action fillBytes(InterpreterContext& context, FileBlock& file) {
+[[nodiscard]] Action fillBytes(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t position = scanOffset(context, file.position);
     const std::optional<std::string> bytes = scanItemBytes(context);
     return continueIf(bytes && fileBlockFillRange(file, position, bytes->size(), (*bytes)[0]));
 }
 
 /// .bsize file, size
-Action setSize(InterpreterContext& context, FileBlock& file) {
+[[nodiscard]] Action setSize(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t size = scanOffset(context, file.position);
     return continueIf(!aborted() && hfTruncate(file, size));
 }
 
 /// .bmove file, position, file, position, length
-Action moveBytes(InterpreterContext& context, FileBlock& source) {
+[[nodiscard]] Action moveBytes(InterpreterContext& context, FileBlock& source) {
     const std::uint64_t from = scanOffset(context, source.position);
     return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& target) {
         const std::uint64_t targetSize = dataFileSize64(target);
@@ -174,7 +174,7 @@ Action moveBytes(InterpreterContext& context, FileBlock& source) {
 }
 
 /// .bcomp file, position, file, position, length: $strlen counts the equal bytes, and $eof tells of a difference.
-Action compareBytes(InterpreterContext& context, FileBlock& first) {
+[[nodiscard]] Action compareBytes(InterpreterContext& context, FileBlock& first) {
     const std::uint64_t offset = scanOffset(context, first.position);
     return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& second) {
         const ByteRange range = scanRange(context, second);
@@ -188,7 +188,7 @@ Action compareBytes(InterpreterContext& context, FileBlock& first) {
 }
 
 /// .bfind file, position, length, text: $strlen is where the text starts, or -1. A length of 0 is the rest of the file.
-Action findBytes(InterpreterContext& context, FileBlock& file) {
+[[nodiscard]] Action findBytes(InterpreterContext& context, FileBlock& file) {
     ByteRange range = scanRange(context, file);
     if (range.length == 0) range.length = std::numeric_limits<std::uint64_t>::max();
     const std::optional<std::string> text = aborted() ? std::nullopt : expandTextArgument(context);
@@ -247,7 +247,7 @@ StatementHandler dumping(DumpLayout layout) {
 }
 
 /// Programs get no access to the sectors of a disk.
-Action refuseSectors(InterpreterContext& /*context*/) {
+[[nodiscard]] Action refuseSectors(InterpreterContext& /*context*/) {
     noteFileStatus(FileStatus::Denied);
     reportFileErrorByName("disk", Error::ReadFailed);
     return Action::Failed;

@@ -33,7 +33,7 @@ auto readPart(InterpreterContext& context, std::string_view part, Reader reader)
     return reader(context);
 }
 
-bool isValidLength(Form form, int length) {
+[[nodiscard]] bool isValidLength(Form form, int length) {
     if (form == Form::Big) return length == 2 || length == 4;
     return length >= 1 && length <= (form == Form::Little ? 4 : form == Form::Real ? 8 : kLongestText);
 }

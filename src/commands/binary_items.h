@@ -22,15 +22,15 @@ struct BinaryItem {
 };
 
 /// Whether an item follows in the statement.
-bool moreBinaryItems(InterpreterContext& context);
+[[nodiscard]] bool moreBinaryItems(InterpreterContext& context);
 
 /// Reads the next item and the comma behind it.
-std::optional<BinaryItem> scanBinaryItem(InterpreterContext& context);
+[[nodiscard]] std::optional<BinaryItem> scanBinaryItem(InterpreterContext& context);
 
 /// The bytes that stand for the item's value.
-std::optional<std::string> encodeBinaryItem(InterpreterContext& context, const BinaryItem& item);
+[[nodiscard]] std::optional<std::string> encodeBinaryItem(InterpreterContext& context, const BinaryItem& item);
 
 /// Assigns what the bytes stand for to the item's variable.
-bool storeBinaryItem(InterpreterContext& context, const BinaryItem& item, std::string_view bytes);
+[[nodiscard]] bool storeBinaryItem(InterpreterContext& context, const BinaryItem& item, std::string_view bytes);
 
 }  // namespace tuvak::inline commands

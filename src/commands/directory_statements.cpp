@@ -85,7 +85,7 @@ StatementHandler listingNext(Listing listing) {
     };
 }
 
-Action setSearchPath(InterpreterContext& context) {
+[[nodiscard]] Action setSearchPath(InterpreterContext& context) {
     constexpr std::size_t kLongestPath = 519;
     const auto path = readName(context);
     if (!path) return Action::Failed;
@@ -94,7 +94,7 @@ Action setSearchPath(InterpreterContext& context) {
     return Action::NextLine;
 }
 
-Action loadKeyFile(InterpreterContext& context) {
+[[nodiscard]] Action loadKeyFile(InterpreterContext& context) {
     auto name = readName(context);
     if (!name) return Action::Failed;
     if (name->find('.') == name->npos) *name += ".kla";
@@ -103,7 +103,7 @@ Action loadKeyFile(InterpreterContext& context) {
     return Action::Failed;
 }
 
-Action storeProgramDirectory(InterpreterContext& context) {
+[[nodiscard]] Action storeProgramDirectory(InterpreterContext& context) {
     const auto variable = parseNameArgument(context);
     std::string directory = fromHostName(host::programDirectory());
     if (!directory.ends_with('\\')) directory += '\\';
@@ -111,7 +111,7 @@ Action storeProgramDirectory(InterpreterContext& context) {
 }
 
 /// .set_attr attributes,file
-Action setAttributes(InterpreterContext& context) {
+[[nodiscard]] Action setAttributes(InterpreterContext& context) {
     const auto attributes = evalIntArgument(context);
     if (!attributes) return Action::Failed;
     if (attributes->end != ',') return fail(Error::BadSeparator);

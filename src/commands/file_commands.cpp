@@ -33,7 +33,7 @@ StatementHandler onName(NameCommand command, std::string_view start = {}) {
     };
 }
 
-Action enterDirectory(InterpreterContext& context, const std::string& name) {
+[[nodiscard]] Action enterDirectory(InterpreterContext& context, const std::string& name) {
     const bool onlyDrive = name.size() == 2 && name[1] == ':';
     const bool entered = onlyDrive ? setCurrentDrive(toUpperCz(name[0]) - 'A') : changeDirectory(name);
     context.variables.setCurrentDirVariables();
@@ -43,7 +43,7 @@ Action enterDirectory(InterpreterContext& context, const std::string& name) {
 }
 
 /// "cd <>" makes the in-memory files the current directory.
-Action enterDirectoryOrMemory(InterpreterContext& context, const std::string& name) {
+[[nodiscard]] Action enterDirectoryOrMemory(InterpreterContext& context, const std::string& name) {
     settings().files.inMemoryDirectory = name.starts_with(kVirtualPrefix);
     if (!settings().files.inMemoryDirectory) return enterDirectory(context, name);
     context.variables.setCurrentDirVariables();
@@ -51,12 +51,12 @@ Action enterDirectoryOrMemory(InterpreterContext& context, const std::string& na
 }
 
 /// Reports nothing: programs run it on directories that exist.
-Action createDirectory(InterpreterContext& /*context*/, const std::string& name) {
-    makeDirectories(name);
+[[nodiscard]] Action createDirectory(InterpreterContext& /*context*/, const std::string& name) {
+    leaveToRunState(makeDirectories(name));
     return Action::Continue;
 }
 
-Action deleteDirectory(InterpreterContext& /*context*/, const std::string& name) {
+[[nodiscard]] Action deleteDirectory(InterpreterContext& /*context*/, const std::string& name) {
     return removeDirectory(name) ? Action::Continue : fail(Error::RemoveDirectoryFailed);
 }
 
@@ -76,7 +76,7 @@ std::string takeRest(StatementLine& line) {
 }
 
 /// Runs the statement as "pip" followed by the tool's line.
-Action runFileTool(InterpreterContext& context, const std::string& toolLine) {
+[[nodiscard]] Action runFileTool(InterpreterContext& context, const std::string& toolLine) {
     const UtilityDispatcher& dispatcher = utilityRegistry().dispatcher;
     if (aborted() || !dispatcher) return fail(Error::UnknownUtility);
     constexpr std::string_view kKeyword = "pip ";
@@ -104,7 +104,7 @@ StatementHandler onSourceAndTarget(std::string_view operation) {
 }
 
 /// diff first second [listing]: $filerr is 0 when no line differs, else 1.
-Action compareFiles(InterpreterContext& context) {
+[[nodiscard]] Action compareFiles(InterpreterContext& context) {
     const std::optional<StringArgument> first = scanStringArg(context, ' ');
     context.line.accept(',');
     const std::optional<StringArgument> second = first ? scanStringArg(context, ' ') : std::nullopt;
@@ -127,14 +127,14 @@ StatementHandler describingDrive(WriteTest writeTest) {
     };
 }
 
-Action labelDrive(InterpreterContext& context, const std::string& driveAndLabel) {
+[[nodiscard]] Action labelDrive(InterpreterContext& context, const std::string& driveAndLabel) {
     const LabelResult result = setVolumeLabel(driveAndLabel);
     context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(result));
     return result == LabelResult::NotADriveName ? fail(Error::UnknownStatement) : Action::Continue;
 }
 
 /// start file [parameters]: hands the file to the desktop. The outcome is not told.
-Action startDocument(InterpreterContext& context) {
+[[nodiscard]] Action startDocument(InterpreterContext& context) {
     const std::optional<StringArgument> file = scanStringArg(context, ' ');
     const std::string parameters = takeRest(context.line);
     if (!file || aborted()) return Action::Failed;

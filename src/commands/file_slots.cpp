@@ -6,6 +6,7 @@
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 
 namespace tuvak::inline commands {
@@ -67,7 +68,7 @@ bool closeFileSlot(FileSlot& slot) {
 }
 
 void closeAllFileSlots() {
-    for (FileSlot& slot : slots) closeFileSlot(slot);
+    for (FileSlot& slot : slots) leaveToRunState(closeFileSlot(slot));
 }
 
 }  // namespace tuvak::inline commands

@@ -23,10 +23,10 @@ FileSlot& fileSlot(int number);
 
 /// Reads the number of a file: "#" and an expression, "##" for the first free slot (whose number goes to $filerr), or
 /// nothing for slot 0. One blank or comma behind it is taken. Nothing after an error.
-std::optional<int> readSlotNumber(InterpreterContext& context);
+[[nodiscard]] std::optional<int> readSlotNumber(InterpreterContext& context);
 
 /// Closes the file, if one is open, and frees the slot. False when written data were lost, which has been reported.
-bool closeFileSlot(FileSlot& slot);
+[[nodiscard]] bool closeFileSlot(FileSlot& slot);
 
 void closeAllFileSlots();
 

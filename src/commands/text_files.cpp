@@ -82,9 +82,9 @@ StatementHandler openingForWriting(Opening opening, TextEncoding encoding) {
 }
 
 /// Leaves the outcome of an open in $filerr. The numbers that may follow matter only to the thread manager.
-Action finishOpening(InterpreterContext& context, Presence presence) {
+[[nodiscard]] Action finishOpening(InterpreterContext& context, Presence presence) {
     context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(presence));
-    while (!aborted() && context.line.accept(',')) evalIntExpression(context);
+    while (!aborted() && context.line.accept(',')) leaveToRunState(evalIntExpression(context));
     return Action::Continue;
 }
 
@@ -95,7 +95,7 @@ StatementHandler openingForReading(TextEncoding encoding) {
         FileBlock& file = source->slot.file;
         // The text of a compiled program is not for reading.
         if (!fileBlockOpen(file, source->name) || file.accessCode == settings().files.openToAllCode) {
-            closeFileSlot(source->slot);
+            leaveToRunState(closeFileSlot(source->slot));
             reportFileErrorByName(source->name, Error::CannotOpenFile);
             return Action::Failed;
         }
@@ -113,7 +113,7 @@ Presence probe(FileBlock& file, std::string_view name) {
 }
 
 /// Inside a thread block the test is a step of the script, and its numbers say how many jobs to leave out.
-Action spoolFileTest(InterpreterContext& context, const std::string& name) {
+[[nodiscard]] Action spoolFileTest(InterpreterContext& context, const std::string& name) {
     SkipByFile test{name, {}};
     std::string text = ".testfile " + name;
     while (context.line.accept(',')) {
@@ -126,7 +126,7 @@ Action spoolFileTest(InterpreterContext& context, const std::string& name) {
     return Action::Continue;
 }
 
-Action testFile(InterpreterContext& context) {
+[[nodiscard]] Action testFile(InterpreterContext& context) {
     const std::optional<std::string> name = scanFileName(context);
     if (!name) return Action::Failed;
     if (threadScriptIsOpen()) return spoolFileTest(context, *name);
@@ -137,7 +137,7 @@ Action testFile(InterpreterContext& context) {
 }
 
 /// The end of the file is an empty text and $eof; only reading on after that is an error.
-bool readLineInto(InterpreterContext& context, FileSlot& slot, const VariableReference& target) {
+[[nodiscard]] bool readLineInto(InterpreterContext& context, FileSlot& slot, const VariableReference& target) {
     const std::uint64_t start = slot.file.position;
     std::string line;
     const bool read = readSourceLine(slot.file, line, kMaxTextLength);
@@ -153,7 +153,7 @@ bool readLineInto(InterpreterContext& context, FileSlot& slot, const VariableRef
 }
 
 /// .openl [#slot] name, variable: opens a file that may be missing, and reads its first line.
-Action openAndRead(InterpreterContext& context) {
+[[nodiscard]] Action openAndRead(InterpreterContext& context) {
     const std::optional<NamedSlot> source = scanFreeSlot(context, Error::CannotOpenFile);
     context.line.accept(',');
     const std::optional<VariableReference> target = source ? parseNameArgument(context) : std::nullopt;
@@ -163,7 +163,7 @@ Action openAndRead(InterpreterContext& context) {
     Presence presence = probe(slot.file, source->name);
     if (presence == Presence::Opened &&
         (!fileBlockOpen(slot.file, source->name) || slot.file.accessCode == settings().files.openToAllCode)) {
-        closeFileSlot(slot);
+        leaveToRunState(closeFileSlot(slot));
         presence = Presence::Locked;
     }
     if (presence == Presence::Opened && !readLineInto(context, slot, *target)) return Action::Failed;
@@ -179,14 +179,14 @@ Action readLine(InterpreterContext& context) {
     return continueIf(target && readLineInto(context, *slot, *target));
 }
 
-Action writeDataLine(InterpreterContext& context) {
+[[nodiscard]] Action writeDataLine(InterpreterContext& context) {
     FileSlot* slot = scanOpenSlot(context, true);
     const std::optional<StringArgument> text = slot ? scanStringArg(context, 0, AtSign::Quotes) : std::nullopt;
     return continueIf(text && fileBlockWriteText(slot->file, text->text));
 }
 
 /// .datax: quotes, blanks and semicolons are all part of the line.
-Action writeRestOfLine(InterpreterContext& context) {
+[[nodiscard]] Action writeRestOfLine(InterpreterContext& context) {
     StatementLine& line = context.line;
     if (line.peek() == ' ') line.nextChar();
     FileSlot* slot = scanOpenSlot(context, true);
@@ -195,7 +195,7 @@ Action writeRestOfLine(InterpreterContext& context) {
 }
 
 /// .write: appends a text without a line end, also to a file that other stations append to.
-Action appendText(InterpreterContext& context) {
+[[nodiscard]] Action appendText(InterpreterContext& context) {
     FileSlot* slot = scanOpenSlot(context, false);
     const std::optional<StringArgument> text = slot ? scanStringArg(context) : std::nullopt;
     if (!text) return Action::Failed;
@@ -214,13 +214,13 @@ Action appendText(InterpreterContext& context) {
 }
 
 /// .startnet name: opens the file once a second from now on, which keeps an idle network connection alive.
-Action keepConnectionAlive(InterpreterContext& context) {
+[[nodiscard]] Action keepConnectionAlive(InterpreterContext& context) {
     const std::optional<std::string> name = scanFileName(context);
     if (name) startFileKeepAlive(*name);
     return continueIf(name.has_value());
 }
 
-Action closeFile(InterpreterContext& context) {
+[[nodiscard]] Action closeFile(InterpreterContext& context) {
     const std::optional<int> number = readSlotNumber(context);
     if (!number || !closeFileSlot(fileSlot(*number))) return Action::Failed;
     return Action::Continue;

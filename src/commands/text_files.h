@@ -5,12 +5,12 @@
 namespace tuvak::inline commands {
 
 /// .read $key: waits for a key, whose code goes to $strlen and its character to $key.
-Action readKey(InterpreterContext& context);
+[[nodiscard]] Action readKey(InterpreterContext& context);
 
 /// .open, .data, .read, .close and their relatives.
 void registerTextFileStatements(StatementRegistry& statements);
 
 /// .enable data, .edt: reads the number of a file, and copies the program's following lines into it.
-Action copyDataBlock(InterpreterContext& context);
+[[nodiscard]] Action copyDataBlock(InterpreterContext& context);
 
 }  // namespace tuvak::inline commands

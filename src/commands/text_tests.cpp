@@ -79,7 +79,7 @@ std::optional<std::size_t> readStart(InterpreterContext& context) {
 
 /// Leaves the place of the find in $strlen, and for a character its place among the searched ones in $filerr. Places
 /// count characters, and a character that the code page lacks is one, never the bytes of its code.
-bool search(Variables& variables, TextTest test, std::string_view text, std::size_t start, std::string_view searched) {
+[[nodiscard]] bool search(Variables& variables, TextTest test, std::string_view text, std::size_t start, std::string_view searched) {
     const std::u16string wideText = textToWideChecked(text);
     const std::u16string set = textToWideChecked(searched);
     std::u16string_view rest = wideText;
@@ -96,7 +96,7 @@ bool search(Variables& variables, TextTest test, std::string_view text, std::siz
 }
 
 /// variable [[start]] [text]: describes the variable, and searches its text if one is given. A find ends the line.
-Action scanVariableText(InterpreterContext& context, TextTest test) {
+[[nodiscard]] Action scanVariableText(InterpreterContext& context, TextTest test) {
     const auto reference = readVariableReference(context);
     if (!reference) return Action::Failed;
     const Variable& variable = *findVariable(context, *reference);
@@ -123,7 +123,7 @@ Action scanVariableText(InterpreterContext& context, TextTest test) {
 }
 
 /// Takes one of the words that name a place of the system, if it stands alone.
-bool takeBaseWord(InterpreterContext& context, std::string_view word) {
+[[nodiscard]] bool takeBaseWord(InterpreterContext& context, std::string_view word) {
     const std::size_t start = context.line.position();
     if (matchWordAtCursor(context, word) && !continuesIdentifier(context.line.peek())) return true;
     context.line.seek(start);
@@ -156,7 +156,7 @@ std::optional<std::string> findRequestedPath(InterpreterContext& context) {
 }
 
 /// .testpath base [, name], variable: the full name of a file, or an empty text if there is none.
-Action testPathStatement(InterpreterContext& context) {
+[[nodiscard]] Action testPathStatement(InterpreterContext& context) {
     auto path = findRequestedPath(context);
     context.line.accept(',');
     const auto target = path ? parseNameArgument(context) : std::nullopt;

@@ -17,13 +17,13 @@ namespace {
 constexpr std::size_t kMaxArrayBytes = std::size_t{1} << 31;
 
 /// .setn name=expression and .sets name:=text
-Action setVariable(InterpreterContext& context) {
+[[nodiscard]] Action setVariable(InterpreterContext& context) {
     const AssignmentResult result = execAssignment(context);
     if (result != AssignmentResult::NoAssignment) return continueIf(result == AssignmentResult::Done);
     return fail(startsIdentifier(context.line.skipBlanks()) ? Error::UnknownStatement : Error::VariableNameExpected);
 }
 
-Action setFlag(InterpreterContext& context, bool value) {
+[[nodiscard]] Action setFlag(InterpreterContext& context, bool value) {
     const auto target = parseNameArgument(context);
     context.line.skipBlanks();
     return continueIf(target && assignVariable(context, *target, value));
@@ -31,7 +31,7 @@ Action setFlag(InterpreterContext& context, bool value) {
 
 enum class Reach { Global, Caller, CallerGlobal };
 
-bool widen(Variables& variables, Variable& variable, Reach reach) {
+[[nodiscard]] bool widen(Variables& variables, Variable& variable, Reach reach) {
     if (variable.system) {
         raiseRuntimeError(reach == Reach::Global ? Error::VariableBelowLevel : Error::ProtectedVariable);
         return false;
@@ -43,7 +43,7 @@ bool widen(Variables& variables, Variable& variable, Reach reach) {
 }
 
 /// What "*" stands for: the variables of the level, but not its parameters by reference nor those of the system.
-bool widenAll(Variables& variables, Reach reach) {
+[[nodiscard]] bool widenAll(Variables& variables, Reach reach) {
     for (Variable* variable : variables.variablesOf(variables.level())) {
         const bool own = variable->kind != VariableKind::Reference && !variable->name().starts_with('$');
         if (own && !widen(variables, *variable, reach)) return false;
@@ -52,7 +52,7 @@ bool widenAll(Variables& variables, Reach reach) {
 }
 
 /// .global, .export and .exportg with a name or "*".
-Action widenReach(InterpreterContext& context, Reach reach) {
+[[nodiscard]] Action widenReach(InterpreterContext& context, Reach reach) {
     Variables& variables = context.variables;
     if (reach != Reach::Global && variables.level() == 0) return fail(Error::ExportNotAllowed);
     if (context.line.accept('*')) return continueIf(widenAll(variables, reach));
@@ -64,7 +64,7 @@ Action widenReach(InterpreterContext& context, Reach reach) {
     return continueIf(widen(variables, *variable, reach));
 }
 
-Action assignGlobals(InterpreterContext& context, bool on) {
+[[nodiscard]] Action assignGlobals(InterpreterContext& context, bool on) {
     context.variables.assignsGlobals = on;
     return Action::Continue;
 }
@@ -82,24 +82,24 @@ std::size_t readBounds(InterpreterContext& context, Array& array) {
     return 0;
 }
 
-bool takeInitialiser(InterpreterContext& context) {
+[[nodiscard]] bool takeInitialiser(InterpreterContext& context) {
     return matchWordAtCursor(context, ":=") || context.line.accept('=');
 }
 
-bool fillFlags(InterpreterContext& context, Array& array, std::size_t count) {
+[[nodiscard]] bool fillFlags(InterpreterContext& context, Array& array, std::size_t count) {
     const auto initial = takeInitialiser(context) ? evalCondition(context) : false;
     if (initial) array.flags.assign(count, *initial);
     return initial.has_value();
 }
 
-bool fillNumbers(InterpreterContext& context, Array& array, std::size_t count) {
+[[nodiscard]] bool fillNumbers(InterpreterContext& context, Array& array, std::size_t count) {
     const auto initial = takeInitialiser(context) ? evalExpression(context) : NumericValue();
     if (!initial || count > kMaxArrayBytes / sizeof(NumericValue)) return false;
     array.numbers.assign(count, *initial);
     return true;
 }
 
-bool fillTexts(InterpreterContext& context, Array& array, std::size_t count) {
+[[nodiscard]] bool fillTexts(InterpreterContext& context, Array& array, std::size_t count) {
     const auto room = evalIntArgument(context);
     if (!room || room->end != ']' || room->value < 1) return false;
     array.textRoom = static_cast<std::size_t>(room->value);
@@ -111,7 +111,7 @@ bool fillTexts(InterpreterContext& context, Array& array, std::size_t count) {
 }
 
 /// .array name[d1:d2] for numbers, name[d1]? for flags, name[d1][length] for texts; "=" gives the first value.
-Action declareArray(InterpreterContext& context) {
+[[nodiscard]] Action declareArray(InterpreterContext& context) {
     Symbol* name = readVariableName(context);
     if (!name) return Action::Failed;
     auto array = std::make_unique<Array>();

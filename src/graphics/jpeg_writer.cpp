@@ -28,7 +28,7 @@ struct Compression {
 };
 
 /// Nothing in here may need a destructor.
-bool compress(Compression& job, const Picture& picture, int quality, JSAMPROW samples) {
+[[nodiscard]] bool compress(Compression& job, const Picture& picture, int quality, JSAMPROW samples) {
     job.info.err = jpeg_std_error(&job.errors);
     job.info.client_data = &job;
     job.errors.error_exit = [](j_common_ptr info) {

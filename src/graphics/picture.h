@@ -29,7 +29,7 @@ public:
 
     PixelSize size() const { return size_; }
     PixelRect bounds() const { return {0, 0, size_.height, size_.width}; }
-    bool empty() const { return pixels_.empty(); }
+    [[nodiscard]] bool empty() const { return pixels_.empty(); }
     std::span<const Rgb> pixels() const { return pixels_; }
 
     /// The row must exist.
@@ -73,6 +73,6 @@ struct PictureTransfer {
 PictureTransfer clipPictureRect(PictureTransfer transfer, PixelSize sourceSize, PixelRect targetBounds);
 
 /// Whether a picture of this size may be made at all.
-bool isPictureSizeAllowed(PixelSize size);
+[[nodiscard]] bool isPictureSizeAllowed(PixelSize size);
 
 }  // namespace tuvak::inline graphics

@@ -32,6 +32,6 @@ void releasePictureSlot(int number);
 void releasePictureSlots();
 
 /// A part of a picture as a new one. A height or width below 1 reaches to the picture's edge.
-std::optional<Picture> capturePicture(const Picture& source, PixelRect area);
+[[nodiscard]] std::optional<Picture> capturePicture(const Picture& source, PixelRect area);
 
 }  // namespace tuvak::inline graphics

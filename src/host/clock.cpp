@@ -23,7 +23,7 @@ std::int64_t nanosecondsOf(clockid_t clock) {
 
 std::int64_t millisecondsOf(clockid_t clock) { return nanosecondsOf(clock) / kNanosecondsPerMillisecond; }
 
-bool isRealMoment(const LocalTime& time) {
+[[nodiscard]] bool isRealMoment(const LocalTime& time) {
     using namespace std::chrono;
     const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
     return within(time.year, 1, 9999) && within(time.month, 1, 12) && within(time.day, 1, 31) &&

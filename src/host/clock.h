@@ -22,7 +22,7 @@ std::int64_t nowSeconds();
 LocalTime localNow();
 
 /// Sets the clock of this process only. False, and nothing changes, when the fields name no real moment.
-bool setLocalTime(const LocalTime& time);
+[[nodiscard]] bool setLocalTime(const LocalTime& time);
 
 LocalTime toLocalTime(std::int64_t secondsSince1970);
 /// Ignores `weekday`, `millisecond` and `utcOffsetMinutes`.

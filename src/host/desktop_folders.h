@@ -26,6 +26,6 @@ inline constexpr std::string_view kShortcutExtension = ".desktop";
 std::string shortcutFileText(const Shortcut& shortcut);
 
 /// Starts playing a sound file with the first player that the machine has. False if it has none.
-bool playSoundFile(std::string_view name);
+[[nodiscard]] bool playSoundFile(std::string_view name);
 
 }  // namespace tuvak::host

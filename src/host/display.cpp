@@ -21,7 +21,7 @@ public:
 
 std::unique_ptr<Display> installedDisplay;
 
-bool desktopWanted() {
+[[nodiscard]] bool desktopWanted() {
     if (environmentVariable("TUVAK_DISPLAY") == "none") return false;
     return !environmentVariable("DISPLAY").value_or("").empty() ||
            !environmentVariable("WAYLAND_DISPLAY").value_or("").empty();

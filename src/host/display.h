@@ -164,7 +164,7 @@ public:
     virtual void setLargeButtons(bool large) = 0;
     virtual void hideTooltip() = 0;
     /// Shows a menu at a point of the bitmap and waits; the chosen command, or nothing when it was dismissed.
-    virtual std::optional<int> showPopupMenu(WindowId window, Menu menu, PixelPoint position) = 0;
+    [[nodiscard]] virtual std::optional<int> showPopupMenu(WindowId window, Menu menu, PixelPoint position) = 0;
     /// Shows a box and waits; the index of the pressed button.
     virtual int showMessageBox(const MessageBox& box) = 0;
     /// Makes open boxes and pop-up menus, and all later ones, end at once: the program is closing.

@@ -20,7 +20,7 @@ public:
     }
 
     /// Lowers the flag; false when the time ran out first.
-    bool wait(std::optional<std::chrono::milliseconds> limit) {
+    [[nodiscard]] bool wait(std::optional<std::chrono::milliseconds> limit) {
         std::unique_lock lock(mutex_);
         const auto isRaised = [this] { return raised_; };
         if (!limit) {

@@ -41,7 +41,7 @@ Status setLock(int descriptor, short type, ByteRange range, int command = F_OFD_
     return errno == EAGAIN || errno == EACCES ? Status::Lock : statusOfErrno();
 }
 
-bool othersHold(int descriptor, ByteRange range) {
+[[nodiscard]] bool othersHold(int descriptor, ByteRange range) {
     struct flock request = lockRequest(F_WRLCK, range);
     return ::fcntl(descriptor, F_OFD_GETLK, &request) == 0 && request.l_type != F_UNLCK;
 }
@@ -52,7 +52,7 @@ ByteRange belowMarkers(ByteRange range) {
     return {offset, std::clamp<std::uint64_t>(range.length, 1, kMarkerBase - offset)};
 }
 
-bool conflicts(int descriptor, Access access, Share share) {
+[[nodiscard]] bool conflicts(int descriptor, Access access, Share share) {
     if (!othersHold(descriptor, kAllMarkers)) return false;
     return share == Share::None || othersHold(descriptor, kForbidsOpening) ||
            (share == Share::Read && othersHold(descriptor, kWrites)) ||

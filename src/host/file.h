@@ -53,9 +53,9 @@ public:
     File& operator=(File&& other) noexcept;
     ~File();
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    [[nodiscard]] bool isOpen() const { return descriptor_ >= 0; }
     FileId id() const { return id_; }
-    bool isRemote() const;
+    [[nodiscard]] bool isRemote() const;
 
     /// Gains write access under a new share mode and keeps the range locks. A failure changes nothing.
     Status reopenForWriting(std::string_view name, Share share);
@@ -75,7 +75,7 @@ public:
     /// Takes a range for this `File` alone, or fails at once with `Lock`. The range may lie beyond the end.
     Status lock(ByteRange range);
     Status unlock(ByteRange range);
-    bool isLockedByOthers(ByteRange range) const;
+    [[nodiscard]] bool isLockedByOthers(ByteRange range) const;
     /// Whether any other `File` of any process has this file open.
     bool isOpenElsewhere() const;
 

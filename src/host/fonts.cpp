@@ -60,7 +60,7 @@ std::optional<FontFile> matchFont(const FontRequest& request, int size) {
 }
 
 /// Takes the largest size of a bitmap font that is not too high, else the smallest.
-bool selectStrike(FT_Face face, int height) {
+[[nodiscard]] bool selectStrike(FT_Face face, int height) {
     if (face->num_fixed_sizes < 1) return false;
     const auto distance = [&](int strike) {
         const int excess = face->available_sizes[strike].height - height;
@@ -73,7 +73,7 @@ bool selectStrike(FT_Face face, int height) {
     return FT_Select_Size(face, best) == 0;
 }
 
-bool scaleOutlines(FT_Face face, const FontRequest& request, int size) {
+[[nodiscard]] bool scaleOutlines(FT_Face face, const FontRequest& request, int size) {
     const int lineUnits = std::max(1, face->ascender - face->descender);
     const int emHeight = request.height > 0 ? std::max(1, size * face->units_per_EM / lineUnits) : size;
     int emWidth = emHeight;

@@ -44,8 +44,8 @@ Drives& drives() {
 }
 
 char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isDriveLetter(char c) { return upperLetter(c) >= 'A' && upperLetter(c) <= 'Z'; }
-bool isSlash(char c) { return c == '\\' || c == '/'; }
+[[nodiscard]] bool isDriveLetter(char c) { return upperLetter(c) >= 'A' && upperLetter(c) <= 'Z'; }
+[[nodiscard]] bool isSlash(char c) { return c == '\\' || c == '/'; }
 
 std::optional<std::string> rootOf(char drive) {
     if (drive == kSystemDrive) return "/";
@@ -129,7 +129,7 @@ std::string joinPath(const std::string& directory, std::string_view component) {
     return (directory == "/" ? "" : directory) + '/' + std::string(component);
 }
 
-bool exists(const std::string& path) {
+[[nodiscard]] bool exists(const std::string& path) {
     struct stat facts;
     return ::lstat(path.c_str(), &facts) == 0;
 }
@@ -182,7 +182,7 @@ Status enter(Location location) {
     return Status::Ok;
 }
 
-constexpr bool isContinuationByte(char c) { return (c & 0xC0) == 0x80; }
+[[nodiscard]] constexpr bool isContinuationByte(char c) { return (c & 0xC0) == 0x80; }
 
 std::size_t nextCharacter(std::string_view text, std::size_t position) {
     do {
@@ -192,7 +192,7 @@ std::size_t nextCharacter(std::string_view text, std::size_t position) {
 }
 
 /// A "?" also matches nothing at the end of the name or before a dot, so "a??.txt" finds "a.txt".
-bool matchesFolded(std::string_view pattern, std::string_view name) {
+[[nodiscard]] bool matchesFolded(std::string_view pattern, std::string_view name) {
     constexpr std::size_t kNone = std::string_view::npos;
     std::size_t p = 0;
     std::size_t n = 0;

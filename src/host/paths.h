@@ -41,7 +41,7 @@ Status changeDirectory(std::string_view name);
 
 /// Matches one component against "*" and "?" without regard to case. "*.*" also matches a name without a dot, and
 /// "*." only such names.
-bool matchesWildcards(std::string_view pattern, std::string_view name);
+[[nodiscard]] bool matchesWildcards(std::string_view pattern, std::string_view name);
 
 /// The form in which two names that differ only in case are equal.
 std::string foldCase(std::string_view name);

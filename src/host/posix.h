@@ -34,7 +34,7 @@ Result<std::string> nativePathFor(std::string_view name, Purpose purpose);
 /// Whether any `File`, of any process, holds the file open.
 bool isHeldOpen(const std::string& path);
 
-bool isRemoteFileSystem(long type);
+[[nodiscard]] bool isRemoteFileSystem(long type);
 
 /// The path with its links resolved; empty when it does not exist.
 std::string realPath(const std::string& path);
@@ -44,6 +44,6 @@ std::string parentPath(std::string_view path);
 std::string_view lastComponent(std::string_view path);
 
 /// Whether `path` is `directory` or lies below it.
-bool isBelow(std::string_view path, std::string_view directory);
+[[nodiscard]] bool isBelow(std::string_view path, std::string_view directory);
 
 }  // namespace tuvak::host

@@ -54,7 +54,7 @@ Result<int> spawn(std::vector<std::string> arguments, Wait wait) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
 }
 
-bool isExecutableFile(const std::string& path) {
+[[nodiscard]] bool isExecutableFile(const std::string& path) {
     struct stat facts;
     return ::stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }

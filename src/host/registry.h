@@ -15,6 +15,6 @@ struct RegistryKey {
 };
 
 /// Looks up "ROOT/key/key" without regard to case. Each of the five roots exists.
-std::optional<RegistryKey> findRegistryKey(std::string_view path);
+[[nodiscard]] std::optional<RegistryKey> findRegistryKey(std::string_view path);
 
 }  // namespace tuvak::host

@@ -12,9 +12,9 @@ void writeStandardError(std::string_view bytes);
 
 /// Waits up to the given time (for ever when negative) and gives the bytes that have arrived: none when the time
 /// ran out, `nullopt` once the input has ended.
-std::optional<std::string> readStandardInput(int timeoutMilliseconds);
+[[nodiscard]] std::optional<std::string> readStandardInput(int timeoutMilliseconds);
 
-bool standardInputIsTerminal();
-bool standardOutputIsTerminal();
+[[nodiscard]] bool standardInputIsTerminal();
+[[nodiscard]] bool standardOutputIsTerminal();
 
 }  // namespace tuvak::host

@@ -9,7 +9,7 @@
 namespace tuvak::host {
 
 /// The variable of that name; failing that, one whose name differs only in case.
-std::optional<std::string> environmentVariable(std::string_view name);
+[[nodiscard]] std::optional<std::string> environmentVariable(std::string_view name);
 /// Sets a variable for this process and its children; an empty value removes it.
 void setEnvironmentVariable(std::string_view name, std::string_view value);
 

@@ -25,7 +25,7 @@ struct Fault {
 /// Arms a fault, or none, and starts counting afresh.
 void injectFault(std::optional<Fault> fault);
 /// Whether the armed fault has made a call fail.
-bool faultHasStruck();
+[[nodiscard]] bool faultHasStruck();
 /// Counts a file call and tells how it must fail, or `Ok`.
 Status faultFor(FileCall call);
 
@@ -35,8 +35,8 @@ void setRetryPauseMilliseconds(int milliseconds);
 
 /// Confines the process to a system path; an empty one lifts the restriction. The data files stay readable.
 void confineTo(std::string_view path);
-bool isConfined();
+[[nodiscard]] bool isConfined();
 /// Whether a system path lies within the confinement (always, when there is none).
-bool isWithinConfinement(std::string_view path);
+[[nodiscard]] bool isWithinConfinement(std::string_view path);
 
 }  // namespace tuvak::host

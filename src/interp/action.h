@@ -24,6 +24,6 @@ enum class Action : std::uint8_t {
 Action fail(Error error);
 
 /// Continue when `succeeded`; else Failed, for an error that has been raised already.
-constexpr Action continueIf(bool succeeded) { return succeeded ? Action::Continue : Action::Failed; }
+[[nodiscard]] constexpr Action continueIf(bool succeeded) { return succeeded ? Action::Continue : Action::Failed; }
 
 }  // namespace tuvak::inline interp

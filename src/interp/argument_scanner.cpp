@@ -25,7 +25,7 @@ void abandonStatement() {
 
 int foldAscii(int character) { return character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character; }
 
-bool endsName(int character, bool isFirst, const NameSyntax& syntax) {
+[[nodiscard]] bool endsName(int character, bool isFirst, const NameSyntax& syntax) {
     if (character >= 0x80) return false;
     if (syntax.path)
         return character <= ' ' ||

@@ -13,10 +13,10 @@ public:
     virtual ~ParameterSource() = default;
 
     /// The next parameter line, or nothing when there is no further one.
-    virtual std::optional<std::string> readArgumentLine() = 0;
+    [[nodiscard]] virtual std::optional<std::string> readArgumentLine() = 0;
 
     /// Whether it is known, without asking, that there is no further line.
-    virtual bool ended() const { return false; }
+    [[nodiscard]] virtual bool ended() const { return false; }
 };
 
 /// A name read from a parameter line.
@@ -83,7 +83,7 @@ public:
 
     ParameterSource* source() const { return source_; }
     void setSource(ParameterSource* source) { source_ = source; }
-    bool atSourceEnd() const { return sourceEnded_; }
+    [[nodiscard]] bool atSourceEnd() const { return sourceEnded_; }
 
     /// The buffer: the line and its terminator.
     std::string_view text() const { return buffer_; }
@@ -95,7 +95,7 @@ public:
     void seek(std::size_t position) { position_ = position < buffer_.size() ? position : buffer_.size(); }
     /// Gives the last character back.
     void unread();
-    bool exhausted() const { return position_ >= buffer_.size(); }
+    [[nodiscard]] bool exhausted() const { return position_ >= buffer_.size(); }
     /// Replaces `count` bytes of the buffer from `start` on; the read position goes to `start`.
     void replace(std::size_t start, std::size_t count, std::string_view text);
 
@@ -122,10 +122,10 @@ public:
     ArgumentNumber argReadOctal();
     /// A date day.month.year (a period: month.year), from the next character on. Missing parts come from today or from
     /// the working period. A bad date shows "chyba datum" and gives nothing.
-    std::optional<ArgumentDate> argReadDate(DateArgumentForm form);
+    [[nodiscard]] std::optional<ArgumentDate> argReadDate(DateArgumentForm form);
 
 private:
-    bool fetchLine();
+    [[nodiscard]] bool fetchLine();
     void appendTerminator();
     int takeNonBlank();
     /// The next character of this line; kLineEnd when it is used up.

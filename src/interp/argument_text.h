@@ -29,6 +29,6 @@ struct RepeatCode {
 
 /// The character of a letter of "bcnmrstz"; behind "d" the count follows in the line, and the character is 0. A count
 /// of 0 is 1. Nothing after error 366 for a count above 255, and silently for any other letter.
-std::optional<RepeatCode> parseRepeatCode(ArgumentScanner& arguments, int count, char letter);
+[[nodiscard]] std::optional<RepeatCode> parseRepeatCode(ArgumentScanner& arguments, int count, char letter);
 
 }  // namespace tuvak::inline interp

@@ -18,6 +18,6 @@ AssignmentResult execAssignment(InterpreterContext& context);
 enum class Step { Up, Down };
 
 /// Runs the argument of .inc or .dec: a variable, and optionally an amount with or without an operator.
-bool execIncrement(InterpreterContext& context, Step step);
+[[nodiscard]] bool execIncrement(InterpreterContext& context, Step step);
 
 }  // namespace tuvak::inline interp

@@ -39,7 +39,7 @@ std::optional<int> takeNumber(std::string_view& text) {
     return number;
 }
 
-bool takeCodes(std::string_view& text, Options& options) {
+[[nodiscard]] bool takeCodes(std::string_view& text, Options& options) {
     const auto endsList = [](char c) { return static_cast<unsigned char>(c) < '0' && c != '-'; };
     std::string list(text.begin(), std::ranges::find_if(text, endsList));
     text.remove_prefix(list.size() + text.substr(list.size()).starts_with('.'));

@@ -13,7 +13,7 @@ namespace tuvak::inline interp {
 /// The flags of a window. Sides: "ho" 1, "do" 2, "le" 4, "pr" 8, "up" all four; "sh" 0x10 a shadow; frames: "r2" 0x20,
 /// "r1" 0x40, "ro" 0x60, "rw" 0x80; "wi" 0x100, "w1" 0x400, "w2" 0x800. A number is 100 times the frame (plus 10 for a
 /// shadow) and the sides.
-std::optional<std::uint16_t> lookupTwoLetterCode(std::string_view& text);
+[[nodiscard]] std::optional<std::uint16_t> lookupTwoLetterCode(std::string_view& text);
 
 /// What the codes of a menu set. The first 19 bytes hold the values of the first 19 codes.
 struct MenuOptionBytes {
@@ -32,6 +32,7 @@ struct MenuOptionBytes {
 /// Whether frames are drawn as lines of characters, or as the panels of the graphic modes.
 enum class FrameDrawing { Lines, Panels };
 
-std::optional<MenuOptionBytes> parseSettingsOptions(std::string_view& text, FrameDrawing drawing = FrameDrawing::Lines);
+[[nodiscard]] std::optional<MenuOptionBytes> parseSettingsOptions(std::string_view& text,
+                                                                  FrameDrawing drawing = FrameDrawing::Lines);
 
 }  // namespace tuvak::inline interp

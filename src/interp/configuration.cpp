@@ -113,7 +113,7 @@ void readColourSets(ConfigLines& lines, Configuration& config) {
     lines.take();
 }
 
-bool readColours(ConfigLines& lines, Configuration& config) {
+[[nodiscard]] bool readColours(ConfigLines& lines, Configuration& config) {
     std::bitset<Configuration::kColourCount> given;
     int listed = 0;
     while (!lines.atEnd() && !lines.startsWith("/") && !lines.startsWith("!")) {

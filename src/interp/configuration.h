@@ -11,12 +11,12 @@ class LineSource;
 
 /// Reads a configuration into the settings. What it leaves out keeps its value. An empty path in it stands for
 /// `ownDirectory`. False after a fault, which has been shown; the groups before the fault are in force.
-bool readConfigFile(LineSource& lines, std::string_view ownDirectory);
+[[nodiscard]] bool readConfigFile(LineSource& lines, std::string_view ownDirectory);
 
 /// The same for a file that is found along the program search path. False also when there is none.
-bool loadConfigFile(std::string_view name);
+[[nodiscard]] bool loadConfigFile(std::string_view name);
 
 /// Reads the key assignment file into the settings; false when there is none.
-bool loadKeyAssignments();
+[[nodiscard]] bool loadKeyAssignments();
 
 }  // namespace tuvak::inline interp

@@ -6,6 +6,7 @@
 
 #include "interp/options.h"
 #include "runtime/coded_text.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline interp {
@@ -95,7 +96,7 @@ void readNumberFormat(const Columns& line) {
 
 void readOptions(std::string_view text) {
     Options options(kOptionCodes);
-    parseOptionText(text, options);
+    leaveToRunState(parseOptionText(text, options));
     std::ranges::copy(options.values(), settings().config.options.begin());
 }
 

@@ -16,10 +16,12 @@ constexpr int kCentury = 100;
 constexpr int kBaseYear = 1900;
 constexpr int kLastShortYear = 170;
 
-bool isCenturyMark(int character) { return character == static_cast<unsigned char>(settings().dates.centuryMark); }
+[[nodiscard]] bool isCenturyMark(int character) {
+    return character == static_cast<unsigned char>(settings().dates.centuryMark);
+}
 
 /// Blanks, control characters, "," and "/" may end a date at any of its parts.
-bool endsDate(int character) { return character <= ' ' || character == ',' || character == '/'; }
+[[nodiscard]] bool endsDate(int character) { return character <= ' ' || character == ',' || character == '/'; }
 
 std::optional<ArgumentDate> badDate() {
     errorDisplay().writeLine("chyba datum");

@@ -8,10 +8,10 @@
 namespace tuvak::inline interp {
 
 /// "." is now, "14:30" a time without a date (its year is 0), "5.3.2024 14:30" both. Nothing for any other text.
-std::optional<DateTime> readMoment(std::string_view text);
+[[nodiscard]] std::optional<DateTime> readMoment(std::string_view text);
 
 /// Whether this character can stand in front of the year of a typed date.
-bool isYearSeparator(int character);
+[[nodiscard]] bool isYearSeparator(int character);
 
 /// The year that two digits stand for behind such a character.
 int fullYear(int twoDigits, int separator);

@@ -12,16 +12,15 @@
 namespace tuvak::inline interp {
 namespace {
 
-bool failedWithError() {
+[[nodiscard]] bool failedWithError() {
     const RunStatus status = runState().status;
     return status == RunStatus::Error || status == RunStatus::SystemError;
 }
 
 void showPrompt(std::string_view text, const std::optional<std::string>& help) {
-    if (failedWithError()) runState().status = RunStatus::Running;
     if (!text.empty()) deviceWriteN(promptChannel(), text);
     // The report generator keeps its list of options in the message line.
-    if (help && runState().utility != Utility::Tbn) showMessageLine(*help);
+    if (help && !runState().policy.keepsMessageLine) showMessageLine(*help);
 }
 
 }  // namespace
@@ -45,7 +44,11 @@ void showQuestion(int prompt) {
     showPrompt(msgTextPadded(row.text), helpLineText(row.helpLine));
 }
 
-bool mustAskAgain() { return answersAreTyped() && failedWithError() && inputState().lastKey != key::kEscape; }
+bool mustAskAgain() {
+    if (!answersAreTyped() || !failedWithError() || inputState().lastKey == key::kEscape) return false;
+    runState().status = RunStatus::Running;
+    return true;
+}
 
 std::optional<std::string> readAnswerLine(InterpreterContext& context) {
     context.arguments.argBegin();

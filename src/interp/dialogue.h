@@ -16,7 +16,7 @@ struct InterpreterContext;
 
 /// The channel on which this thread shows its questions; `channel::kNone` while the answers are not typed.
 int& promptChannel();
-inline bool answersAreTyped() { return promptChannel() != 0; }
+[[nodiscard]] inline bool answersAreTyped() { return promptChannel() != 0; }
 
 /// A question and the help line that says what it expects, both in UTF-8.
 struct Question {
@@ -26,13 +26,14 @@ struct Question {
 
 inline constexpr Question kRelationQuestion{"Relace? ", "<úplná specifikace relace>"};
 
-/// Show a question if the answers are typed, and then forget the error of the answer before.
+/// Show a question if the answers are typed.
 void showQuestion(const Question& question);
 /// `prompt` is a row of the prompt table, or the negated number of a catalogue text.
 void showQuestion(int prompt);
 
-/// Whether the answer just read was refused, and the person who typed it can try again.
-bool mustAskAgain();
+/// Whether the answer just read was refused, and the person who typed it can try again; then its error is forgotten.
+/// Besides the run loop, this is the one place where a utility's run state is cleared.
+[[nodiscard]] bool mustAskAgain();
 
 /// Ends the utility without a message, as an empty answer to its first question does.
 inline void endDialogue() { runState().status = RunStatus::DialogueEnded; }
@@ -50,10 +51,10 @@ auto ask(const Prompt& question, Read read) {
 
 /// The next answer as a whole, without the blanks around it; empty once the parameter lines have run out. Nothing when
 /// the utility is to end.
-std::optional<std::string> readAnswerLine(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> readAnswerLine(InterpreterContext& context);
 
 template <typename Prompt>
-std::optional<std::string> askLine(InterpreterContext& context, const Prompt& question) {
+[[nodiscard]] std::optional<std::string> askLine(InterpreterContext& context, const Prompt& question) {
     if (aborted()) return std::nullopt;
     showQuestion(question);
     return readAnswerLine(context);

@@ -15,10 +15,10 @@ struct InterpreterContext;
 
 /// A numeric expression. Products and quotients keep the decimal places of the operand that has most, but at least the
 /// default precision; a prefix ":n" or "[n]" sets the places instead.
-std::optional<NumericValue> evalExpression(InterpreterContext& context);
+[[nodiscard]] std::optional<NumericValue> evalExpression(InterpreterContext& context);
 
 /// The same as one of several arguments: a missing one is an error, and a "," behind it is taken.
-std::optional<NumericValue> evalNumericArgument(InterpreterContext& context);
+[[nodiscard]] std::optional<NumericValue> evalNumericArgument(InterpreterContext& context);
 
 struct IntArgument {
     int value = 0;
@@ -28,10 +28,10 @@ struct IntArgument {
 
 /// An integer expression of numbers, numeric variables and fields, in 32 bits. Decimal points are ignored: a variable
 /// holding 1.50 counts as 150. An empty expression is 0.
-std::optional<IntArgument> evalIntExpression(InterpreterContext& context);
+[[nodiscard]] std::optional<IntArgument> evalIntExpression(InterpreterContext& context);
 
 /// The same, but the character that ended the expression is taken, so the next argument can be read at once.
-std::optional<IntArgument> evalIntArgument(InterpreterContext& context);
+[[nodiscard]] std::optional<IntArgument> evalIntArgument(InterpreterContext& context);
 
 /// What separates the lines of a memo or a memory file that has become part of a text.
 inline constexpr char kLineSeparator = 18;
@@ -41,13 +41,13 @@ std::string withLineEnds(std::string_view text);
 
 /// A text made of literals, variables, fields, functions and {condition?one:other}, joined by "+", or by "|", which
 /// drops the blanks in front of it.
-std::optional<std::string> expandTextArgument(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> expandTextArgument(InterpreterContext& context);
 
 /// Comparisons joined by "&&" and "||", with or without enclosing parentheses. The scan stops at the first character
 /// behind the condition that is no blank.
-std::optional<bool> evalCondition(InterpreterContext& context);
+[[nodiscard]] std::optional<bool> evalCondition(InterpreterContext& context);
 
 /// A number, date (5.3.2024), period (!3.2024) or date with time ({5.3.2024 14:30}).
-std::optional<NumericValue> readNumberLiteral(InterpreterContext& context);
+[[nodiscard]] std::optional<NumericValue> readNumberLiteral(InterpreterContext& context);
 
 }  // namespace tuvak::inline interp

@@ -22,7 +22,7 @@ Keyword currentKeyword(const InterpreterContext& context);
 LineSource& programSource(InterpreterContext& context);
 
 /// Appends the program's next line, without its comments, to the statement line. False at the end of the program.
-bool appendNextProgramLine(InterpreterContext& context);
+[[nodiscard]] bool appendNextProgramLine(InterpreterContext& context);
 
 /// The file of the running program, and the number of the line last read from it; empty and 0 at the prompt.
 std::string programName(const InterpreterContext& context);
@@ -36,10 +36,10 @@ Keyword scanKeyword(InterpreterContext& context);
 
 /// Runs `text` as a statement line in the middle of another statement, as the action of a menu item, a button or a
 /// field does. The interrupted line and the switches are put back afterwards. False when the run state is set.
-bool runWithSavedContext(InterpreterContext& context, std::string_view text);
+[[nodiscard]] bool runWithSavedContext(InterpreterContext& context, std::string_view text);
 
 /// Runs the statements of `text`, lines separated by LF, as a program of its own in `context`. For worker threads.
 /// False when it ended with an error.
-bool runProgramText(InterpreterContext& context, std::string name, std::string_view text);
+[[nodiscard]] bool runProgramText(InterpreterContext& context, std::string name, std::string_view text);
 
 }  // namespace tuvak::inline interp

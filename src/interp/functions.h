@@ -15,14 +15,14 @@ namespace tuvak::inline interp {
 /// function does not fetch are passed over by the caller.
 class FunctionCall {
 public:
-    virtual bool hasOperand() const = 0;
+    [[nodiscard]] virtual bool hasOperand() const = 0;
     virtual NumericValue fetchNumOperand() = 0;
     /// In the internal code page, and valid until the function returns. A memo comes whole, with its line ends.
     virtual std::string_view fetchTextOperand() = 0;
     /// The same, but NUL bytes are not turned into blanks.
     virtual std::string_view fetchBinaryOperand() { return fetchTextOperand(); }
     /// Whether the text fetched last is a whole memo or memory file.
-    virtual bool fetchedMemo() const { return false; }
+    [[nodiscard]] virtual bool fetchedMemo() const { return false; }
     /// Stores a value into the variable or field that the next operand names.
     virtual void storeOperand(const NumericValue& value) = 0;
     /// Stores a value into the array element that this call is assigned to and into `count` - 1 further ones, `step`
@@ -31,14 +31,14 @@ public:
 
     /// Passes over the next operand, which is to be a field or a variable, and notes it for the two functions below.
     /// False if it is an expression.
-    virtual bool fetchItemOperand() = 0;
+    [[nodiscard]] virtual bool fetchItemOperand() = 0;
     /// The noted item as it is displayed; for the width code see WidthStyle.
     virtual std::string formatItem(int widthCode) = 0;
     /// The text of an entry in the code list of the noted item; without a code, of the item's own value.
     virtual std::string itemCodeText(std::optional<int> code) = 0;
 
     /// How many characters the target of a text function still takes, if it is a field of fixed width.
-    virtual std::optional<std::size_t> room() const { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<std::size_t> room() const { return std::nullopt; }
 
 protected:
     ~FunctionCall() = default;
@@ -60,7 +60,9 @@ struct BuiltinFunction {
     bool yieldsText;
 
     int operandCount() const { return signature & 7; }
-    bool takesText(std::size_t operand) const { return operand < 5 && (textOperands >> operand & 1) != 0; }
+    [[nodiscard]] bool takesText(std::size_t operand) const {
+        return operand < 5 && (textOperands >> operand & 1) != 0;
+    }
 };
 
 inline constexpr int kBuiltinFunctionCount = 121;
@@ -73,11 +75,11 @@ const BuiltinFunction* builtinFunction(int number);
 /// Enters what a function does, at start-up, under every number that has this name.
 void registerFunction(std::string_view name, NumberFunction function);
 void registerFunction(std::string_view name, TextFunction function);
-bool isFunctionRegistered(const BuiltinFunction& function);
+[[nodiscard]] bool isFunctionRegistered(const BuiltinFunction& function);
 
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.
-std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call);
+[[nodiscard]] std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call);
 
 /// Runs a function for a text; a number is written as substitution writes it.
 std::string evalTextFunction(const BuiltinFunction& function, FunctionCall& call);

@@ -14,17 +14,18 @@ namespace {
 constexpr std::string_view kDefaultProgram = "login";
 constexpr std::string_view kRestartProgram = "RM";
 
-bool programExists(std::string_view name) {
+[[nodiscard]] bool programExists(std::string_view name) {
     FileBlock block;
     return openProgramFile(block, name);
 }
 
-Action startProgram(InterpreterContext& context, std::string_view name, std::vector<std::string> arguments) {
+[[nodiscard]] Action startProgram(InterpreterContext& context, std::string_view name,
+                                  std::vector<std::string> arguments) {
     std::shared_ptr<ProgramText> text = loadProgram(context, name);
     return text ? callProgram(context, {std::move(text), std::move(arguments)}) : Action::Failed;
 }
 
-Action startFirstProgram(InterpreterContext& context, const FirstProgram& first) {
+[[nodiscard]] Action startFirstProgram(InterpreterContext& context, const FirstProgram& first) {
     const std::vector<std::string>& arguments = first.arguments;
     if (arguments.empty()) {
         if (programExists(kDefaultProgram)) return startProgram(context, kDefaultProgram, {});
@@ -36,7 +37,7 @@ Action startFirstProgram(InterpreterContext& context, const FirstProgram& first)
     return Action::NextLine;
 }
 
-Action startNextRun(InterpreterContext& context, bool mayRestart) {
+[[nodiscard]] Action startNextRun(InterpreterContext& context, bool mayRestart) {
     if (!mayRestart || !programExists(kRestartProgram)) return Action::NextLine;
     context.flow->restarted = true;
     return startProgram(context, kRestartProgram, {});
@@ -44,7 +45,7 @@ Action startNextRun(InterpreterContext& context, bool mayRestart) {
 
 /// The thread's recovery point.
 template <typename Work>
-Action recovering(Work work) {
+[[nodiscard]] Action recovering(Work work) {
     try {
         return work();
     } catch (const Abort& abort) {
@@ -54,7 +55,7 @@ Action recovering(Work work) {
 }
 
 /// The break key at the prompt leaves the system.
-bool leavesSystem(const FlowState& flow, Action end) {
+[[nodiscard]] bool leavesSystem(const FlowState& flow, Action end) {
     const bool brokenAtPrompt = runState().status == RunStatus::Aborted && !flow.cursor.text && !utilityRunning();
     return end == Action::LeaveSystem || brokenAtPrompt || shutdownRequested();
 }
@@ -86,10 +87,10 @@ int runInterpreter(const FirstProgram& first) {
         const bool leaves = (failedNow && flow.endsOnError && flow.cursor.text) || leavesSystem(flow, end);
         // A restart program that fails is not started again.
         const bool mayRestart = settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
-        recovering([&] {
+        leaveToRunState(recovering([&] {
             endProgramRun(context, leaves ? Afterwards::Leave : Afterwards::Prompt);
             return Action::Continue;
-        });
+        }));
         if (leaves || shutdownRequested()) return failed ? 1 : 0;
         end = recovering([&] { return runProgramLoop(context, startNextRun(context, mayRestart)); });
     }

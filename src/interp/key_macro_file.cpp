@@ -28,7 +28,7 @@ KeyCode takeKey(std::string_view line, std::size_t& position) {
     return bufNextChar(line, position);
 }
 
-bool readAssignment(std::string_view line, std::map<KeyCode, std::vector<KeyCode>>& assignments) {
+[[nodiscard]] bool readAssignment(std::string_view line, std::map<KeyCode, std::vector<KeyCode>>& assignments) {
     std::size_t position = 0;
     const KeyCode key = takeKey(line, position);
     if (key < 1 || key >= kKeyCodeLimit || bufNextChar(line, position) != ' ') return false;

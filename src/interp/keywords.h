@@ -74,7 +74,7 @@ struct KnownKeyword : Keyword {
     consteval KnownKeyword(const char* text) : Keyword(keywordNamed(text)) {}
 };
 
-constexpr bool isOneOf(Keyword keyword, std::initializer_list<KnownKeyword> keywords) {
+[[nodiscard]] constexpr bool isOneOf(Keyword keyword, std::initializer_list<KnownKeyword> keywords) {
     for (const Keyword known : keywords) {
         if (known == keyword) return true;
     }
@@ -96,7 +96,7 @@ struct KeywordMatch {
 KeywordMatch matchKeyword(std::string_view text);
 
 /// False for the words that occur only inside statements: switch names, operators, "$" words.
-constexpr bool isStatementGroup(KeywordGroup group) {
+[[nodiscard]] constexpr bool isStatementGroup(KeywordGroup group) {
     using enum KeywordGroup;
     return group != None && group != Switch && group != Comparison && group != Connector && group != SystemWord;
 }

@@ -19,7 +19,7 @@ public:
     virtual ~LineSource() = default;
 
     /// Replaces `line` by the next line. False at the end of the text and after an error.
-    virtual bool readLine(std::string& line) = 0;
+    [[nodiscard]] virtual bool readLine(std::string& line) = 0;
 
     /// The number of the line last read, counted from 1.
     virtual int lineNumber() const = 0;
@@ -28,7 +28,7 @@ public:
     virtual std::string name() const = 0;
 
     /// True when a person types the lines.
-    virtual bool isTerminal() const { return false; }
+    [[nodiscard]] virtual bool isTerminal() const { return false; }
 };
 
 /// Reads the line at the block's read position and moves behind it. A line ends at LF or before a form feed, CR is
@@ -39,14 +39,14 @@ bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength =
 std::string decodeSourceBytes(std::string bytes, const FileBlock& block);
 
 /// The same with a blank for each byte 127.
-bool readLineNoDel(FileBlock& block, std::string& line, std::size_t maxLength = kMaxLineLength);
+[[nodiscard]] bool readLineNoDel(FileBlock& block, std::string& line, std::size_t maxLength = kMaxLineLength);
 
 /// The lines of an open file, which must outlive the source.
 class FileLineSource final : public LineSource {
 public:
     explicit FileLineSource(FileBlock& block) : block_(block) {}
 
-    bool readLine(std::string& line) override;
+    [[nodiscard]] bool readLine(std::string& line) override;
     int lineNumber() const override;
     std::string name() const override;
 
@@ -59,7 +59,7 @@ class TextLineSource final : public LineSource {
 public:
     explicit TextLineSource(std::string text) : text_(std::move(text)) {}
 
-    bool readLine(std::string& line) override;
+    [[nodiscard]] bool readLine(std::string& line) override;
     int lineNumber() const override { return lineNumber_; }
     std::string name() const override { return {}; }
 

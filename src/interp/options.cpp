@@ -111,7 +111,7 @@ void listCodes(const Options& options) {
     deviceWriteN(promptChannel(), line);
 }
 
-bool readOptionLine(ArgumentScanner& scanner, Options& options) {
+[[nodiscard]] bool readOptionLine(ArgumentScanner& scanner, Options& options) {
     scanner.argBegin();
     if (aborted()) return false;
     if (scanner.atSourceEnd()) {

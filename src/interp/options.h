@@ -24,11 +24,11 @@ public:
 
     /// 0 also for a code that is not in the string.
     int value(std::string_view code) const;
-    bool has(std::string_view code) const { return value(code) != 0; }
+    [[nodiscard]] bool has(std::string_view code) const { return value(code) != 0; }
     void set(std::string_view code, int value = 1);
 
     /// The place of a code's first pair, counted from 0.
-    std::optional<std::size_t> indexOf(std::string_view code) const;
+    [[nodiscard]] std::optional<std::size_t> indexOf(std::string_view code) const;
     std::span<int> values() { return values_; }
     std::span<const int> values() const { return values_; }
     std::string_view codes() const { return codes_; }
@@ -41,14 +41,14 @@ private:
 /// Asks for the option line of the running utility and reads it through `context.arguments`. Naming an option switches
 /// it over. The options common to all utilities go to `outputOptions()`, and the further answers that they call for
 /// (the output file, the heading picture) are read too. False when the utility is to end.
-bool parseOptions(InterpreterContext& context, Options& options);
+[[nodiscard]] bool parseOptions(InterpreterContext& context, Options& options);
 
 /// Reads an option list at the scanner's position, which ends behind the list's full stop. The common options are
 /// passed over. A bad list gives false and reports nothing.
-bool parseOptionFlags(ArgumentScanner& scanner, Options& options);
+[[nodiscard]] bool parseOptionFlags(ArgumentScanner& scanner, Options& options);
 
 /// Reads the option list of a statement or of the configuration: naming an option switches it on, there are no common
 /// options, and the full stop may be missing. A bad list gives false and reports nothing.
-bool parseOptionText(std::string_view text, Options& options);
+[[nodiscard]] bool parseOptionText(std::string_view text, Options& options);
 
 }  // namespace tuvak::inline interp

@@ -63,7 +63,7 @@ private:
     ArgumentScanner& scanner_;
 };
 
-bool readForm(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readForm(OptionValues& values, OutputOptions& output) {
     OutputOptions::Pair form{output.formLength, output.formWidth};
     if (!values.readInto(form)) return false;
     output.formLength = form[0];
@@ -78,18 +78,18 @@ void fitFormToSheets(OutputOptions& output) {
     if (output.formLength == 86) output.formLength = 80;
 }
 
-bool readSheets(OptionValues&, OutputOptions& output) {
+[[nodiscard]] bool readSheets(OptionValues&, OutputOptions& output) {
     output.singleSheets = true;
     fitFormToSheets(output);
     return true;
 }
 
-bool readContinuous(OptionValues&, OutputOptions& output) {
+[[nodiscard]] bool readContinuous(OptionValues&, OutputOptions& output) {
     output.singleSheets = false;
     return true;
 }
 
-bool readSmallPrint(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readSmallPrint(OptionValues& values, OutputOptions& output) {
     if (values.next().value_or(1) == 0) return true;
     output.attribute = 0x33;
     output.formLength = 86;
@@ -99,7 +99,7 @@ bool readSmallPrint(OptionValues& values, OutputOptions& output) {
     return true;
 }
 
-bool readColours(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readColours(OptionValues& values, OutputOptions& output) {
     const auto colour = values.nextOctal();
     if (!colour) return false;
     output.attribute = attrFromLangCode(*colour);
@@ -108,7 +108,7 @@ bool readColours(OptionValues& values, OutputOptions& output) {
     return true;
 }
 
-bool readMargins(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readMargins(OptionValues& values, OutputOptions& output) {
     for (std::size_t i = 0; i < output.margins.size(); ++i) {
         const auto value = values.next();
         if (!value) return i > 0;
@@ -120,7 +120,7 @@ bool readMargins(OptionValues& values, OutputOptions& output) {
 }
 
 template <OutputDestination Destination>
-bool readDestination(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readDestination(OptionValues& values, OutputOptions& output) {
     output.destination = Destination;
     output.append = values.accept('+');
     if (Destination == OutputDestination::ColouredFile) {
@@ -131,17 +131,17 @@ bool readDestination(OptionValues& values, OutputOptions& output) {
     return true;
 }
 
-bool readLineSpacing(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readLineSpacing(OptionValues& values, OutputOptions& output) {
     output.lineSpacing = values.next();
     return output.lineSpacing.has_value();
 }
 
-bool readJoinedPages(OptionValues&, OutputOptions& output) {
+[[nodiscard]] bool readJoinedPages(OptionValues&, OutputOptions& output) {
     if (output.printFileMode == 0) output.separatePages = false;
     return true;
 }
 
-bool readRecoding(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readRecoding(OptionValues& values, OutputOptions& output) {
     constexpr int kLowest = 11;
     constexpr int kHighest = 99;
     const int digits = values.next().value_or(0);
@@ -151,20 +151,20 @@ bool readRecoding(OptionValues& values, OutputOptions& output) {
 }
 
 template <bool FirstPageOnly>
-bool readPicture(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readPicture(OptionValues& values, OutputOptions& output) {
     output.wantsPicture = true;
     output.pictureOnFirstPage = FirstPageOnly;
     values.readInto(output.picturePlace);
     return !values.next();
 }
 
-bool readColumns(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readColumns(OptionValues& values, OutputOptions& output) {
     output.wantsColumns = true;
     values.next();
     return true;
 }
 
-bool readPrintFileMode(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readPrintFileMode(OptionValues& values, OutputOptions& output) {
     const int mode = values.next().value_or(1);
     output.printFileMode = mode == 2 ? 3 : mode;
     output.separatePages = (output.printFileMode & 2) != 0;
@@ -172,26 +172,26 @@ bool readPrintFileMode(OptionValues& values, OutputOptions& output) {
     return true;
 }
 
-bool readLanguage(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readLanguage(OptionValues& values, OutputOptions& output) {
     const int value = values.next().value_or(1);
     output.language = ((value & 3) == 1 ? 2 : 1) | (value & 28);
     return true;
 }
 
-bool readThousandsSeparator(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readThousandsSeparator(OptionValues& values, OutputOptions& output) {
     const auto separator = values.nextCharacter();
     output.thousandsSeparator = separator.value_or(output.thousandsSeparator);
     return separator.has_value();
 }
 
-bool readTransferSize(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readTransferSize(OptionValues& values, OutputOptions& output) {
     const auto size = values.next();
     output.transferSize = size.value_or(output.transferSize);
     return size.has_value();
 }
 
 template <auto Member>
-bool readList(OptionValues& values, OutputOptions& output) {
+[[nodiscard]] bool readList(OptionValues& values, OutputOptions& output) {
     return values.readInto(output.*Member);
 }
 
@@ -240,14 +240,14 @@ std::optional<std::string> askFileName(InterpreterContext& context, const Questi
     return copyPathFolded(pathSplitName(*answer).path());
 }
 
-bool mayOverwrite() {
+[[nodiscard]] bool mayOverwrite() {
     beep();
     deviceWriteN(promptChannel(), fromUtf8("Soubor existuje! Přepsat a/n? "));
     const int answer = toLowerCz(getKey());
     return answer == 'a' || answer == 'y';
 }
 
-bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
+[[nodiscard]] bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
     while (const auto name = askFileName(context, kOutputFileQuestion)) {
         if (output.append) return fileBlockOpenAppend(output.file, *name);
         if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return fileBlockOpenByName(output.file, *name);

@@ -35,7 +35,7 @@ struct Recoding {
     CodePage from{};
     CodePage to{};
 
-    bool converts() const { return from != to; }
+    [[nodiscard]] bool converts() const { return from != to; }
     /// How a file in the page `from` is read.
     TextEncoding sourceEncoding() const {
         return from == CodePage::Utf8 ? TextEncoding::Utf8 : from == kUtf16 ? TextEncoding::Utf16 : TextEncoding::Bytes;
@@ -85,12 +85,12 @@ struct OutputOptions {
 OutputOptions& outputOptions();
 
 /// Whether this is the code, in lower case, of a common option.
-bool isCommonOption(std::string_view code);
+[[nodiscard]] bool isCommonOption(std::string_view code);
 
 /// Reads the values that follow a common option's code and applies them. False when they are wrong.
-bool readCommonOption(std::string_view code, ArgumentScanner& scanner, OutputOptions& output);
+[[nodiscard]] bool readCommonOption(std::string_view code, ArgumentScanner& scanner, OutputOptions& output);
 
 /// Reads the answers that the chosen options call for and opens the output file. False when the utility is to end.
-bool completeOutputOptions(InterpreterContext& context, OutputOptions& output);
+[[nodiscard]] bool completeOutputOptions(InterpreterContext& context, OutputOptions& output);
 
 }  // namespace tuvak::inline interp

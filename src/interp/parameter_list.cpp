@@ -7,7 +7,7 @@ namespace {
 
 thread_local std::vector<NumericValue> parameters;
 
-bool listExists() { return settings().language.questionsAndAnswers; }
+[[nodiscard]] bool listExists() { return settings().language.questionsAndAnswers; }
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace tuvak::inline interp {
 void setParameterList(std::vector<NumericValue> values);
 
 /// Value n, from 0. Nothing without a list, or beyond its end.
-std::optional<NumericValue> copyParameterValue(std::size_t n);
-std::optional<NumericValue> parameterValueNamed(std::string_view name);
+[[nodiscard]] std::optional<NumericValue> copyParameterValue(std::size_t n);
+[[nodiscard]] std::optional<NumericValue> parameterValueNamed(std::string_view name);
 
 }  // namespace tuvak::inline interp

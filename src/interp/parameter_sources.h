@@ -15,8 +15,8 @@ class LineSource;
 class StatementParameters final : public ParameterSource {
 public:
     explicit StatementParameters(std::string text) : text_(std::move(text)) {}
-    std::optional<std::string> readArgumentLine() override;
-    bool ended() const override { return ended_; }
+    [[nodiscard]] std::optional<std::string> readArgumentLine() override;
+    [[nodiscard]] bool ended() const override { return ended_; }
 
 private:
     std::string text_;
@@ -30,9 +30,9 @@ private:
 class ProgramParameters final : public ParameterSource {
 public:
     ProgramParameters(InterpreterContext& context, LineSource& program) : context_(context), program_(program) {}
-    std::optional<std::string> readArgumentLine() override;
+    [[nodiscard]] std::optional<std::string> readArgumentLine() override;
     /// Whether the closing "%" or the end of the program has been read.
-    bool ended() const override { return ended_; }
+    [[nodiscard]] bool ended() const override { return ended_; }
 
 private:
     InterpreterContext& context_;
@@ -44,7 +44,7 @@ private:
 class LineParameters final : public ParameterSource {
 public:
     explicit LineParameters(LineSource& lines) : lines_(lines) {}
-    std::optional<std::string> readArgumentLine() override;
+    [[nodiscard]] std::optional<std::string> readArgumentLine() override;
 
 private:
     LineSource& lines_;
@@ -54,7 +54,7 @@ private:
 class ListedParameters final : public ParameterSource {
 public:
     explicit ListedParameters(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    std::optional<std::string> readArgumentLine() override;
+    [[nodiscard]] std::optional<std::string> readArgumentLine() override;
 
 private:
     std::vector<std::string> lines_;

@@ -22,7 +22,7 @@ public:
     /// The forms are few, so they are a chain.
     PreparedForm* first() const { return first_.get(); }
     /// Whether an assignment has been found at this place of the line; only places near its start are remembered.
-    bool haveAssignmentAt(std::size_t position) const {
+    [[nodiscard]] bool haveAssignmentAt(std::size_t position) const {
         return position < assignmentStarts_.size() && assignmentStarts_[position];
     }
     /// The assignment that is the whole line, if it calls nothing and so can run without the line being loaded.

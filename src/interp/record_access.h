@@ -52,9 +52,9 @@ class RecordAccess : public VariableObject {
 public:
     /// The field `name`, of the linked table or group `qualifier` if that is not empty. Both come as the program wrote
     /// them: folding the case and cutting to the length of field names are done here. Raises no error for a miss.
-    virtual std::optional<RecordField> findField(std::string_view qualifier, std::string_view name) = 0;
+    [[nodiscard]] virtual std::optional<RecordField> findField(std::string_view qualifier, std::string_view name) = 0;
     /// The field at a place in the definition, counted from 1.
-    virtual std::optional<RecordField> fieldAt(int number) = 0;
+    [[nodiscard]] virtual std::optional<RecordField> fieldAt(int number) = 0;
 
     /// The value with the field's decimal places; a date or a period as its code. A text is read as a number.
     virtual NumericValue readNumber(const RecordField& field) = 0;
@@ -64,13 +64,13 @@ public:
     /// substitution.h); a width of 0 asks for no padding.
     virtual void appendFormatted(const RecordField& field, int widthCode, std::string& text) = 0;
     /// Appends all texts of a code list, without trailing blanks and separated by "|". False for another field.
-    virtual bool appendCodeList(const RecordField& field, std::string& text) = 0;
+    [[nodiscard]] virtual bool appendCodeList(const RecordField& field, std::string& text) = 0;
     /// The text of an entry of the field's code list; without a code, of the field's own value. Empty if there is none.
     virtual std::string codeListText(const RecordField& field, std::optional<int> code) = 0;
 
-    virtual bool writeNumber(const RecordField& field, const NumericValue& value) = 0;
+    [[nodiscard]] virtual bool writeNumber(const RecordField& field, const NumericValue& value) = 0;
     /// A memo comes with CR LF as its line ends.
-    virtual bool writeText(const RecordField& field, std::string_view text) = 0;
+    [[nodiscard]] virtual bool writeText(const RecordField& field, std::string_view text) = 0;
 
     virtual FieldDescription describe(const RecordField& field) = 0;
 };
@@ -85,6 +85,6 @@ struct BoundField {
 };
 
 /// Looks up "variable.field" or "variable.qualifier.field" among the record variables.
-std::optional<BoundField> findFieldByName(Variables& variables, std::string_view name);
+[[nodiscard]] std::optional<BoundField> findFieldByName(Variables& variables, std::string_view name);
 
 }  // namespace tuvak::inline interp

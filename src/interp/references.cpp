@@ -9,6 +9,7 @@
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -51,7 +52,7 @@ std::optional<Wanted> readAs(InterpreterContext& context, const VariableReferenc
     return std::nullopt;
 }
 
-bool writeField(RecordAccess& record, const RecordField& field, const Value& value) {
+[[nodiscard]] bool writeField(RecordAccess& record, const RecordField& field, const Value& value) {
     if (const auto* number = std::get_if<NumericValue>(&value)) return record.writeNumber(field, *number);
     if (const auto* text = std::get_if<std::string>(&value)) {
         return record.writeText(field, field.valueClass == FieldClass::Memo ? withLineEnds(*text) : *text);
@@ -60,7 +61,7 @@ bool writeField(RecordAccess& record, const RecordField& field, const Value& val
     return false;
 }
 
-bool writeElement(Variable& variable, std::size_t element, const Value& value) {
+[[nodiscard]] bool writeElement(Variable& variable, std::size_t element, const Value& value) {
     auto& array = static_cast<Array&>(*variable.object);
     if (variable.kind == VariableKind::NumberArray && std::holds_alternative<NumericValue>(value)) {
         array.numbers[element] = std::get<NumericValue>(value);
@@ -89,10 +90,10 @@ std::optional<VariableReference> readPlace(InterpreterContext& context, Error mi
     const int first = context.line.skipBlanks();
     if (first == 0 || (settings().language.identifierLexer && !startsIdentifier(first))) raiseRuntimeError(missingName);
     std::optional<VariableReference> reference;
-    withParsed<Place>(
+    leaveToRunState(withParsed<Place>(
         context, Grammar::Place,
         [](Parser& parser) -> std::unique_ptr<Node> { return std::make_unique<Place>(parser.parsePlace().place); },
-        [&](const Place& place) { reference = place.resolve(context); });
+        [&](const Place& place) { reference = place.resolve(context); }));
     return aborted() ? std::nullopt : reference;
 }
 
@@ -120,10 +121,10 @@ std::optional<VariableReference> readVariableReference(InterpreterContext& conte
 Symbol* readVariableName(InterpreterContext& context) {
     if (!statementRest(context)) raiseRuntimeError(Error::VariableNameExpected);
     Symbol* symbol = nullptr;
-    withParsed<Place>(
+    leaveToRunState(withParsed<Place>(
         context, Grammar::Name,
         [](Parser& parser) -> std::unique_ptr<Node> { return std::make_unique<Place>(parser.parseName()); },
-        [&](const Place& place) { symbol = place.resolveName(context); });
+        [&](const Place& place) { symbol = place.resolveName(context); }));
     return aborted() ? nullptr : symbol;
 }
 

@@ -25,14 +25,14 @@ struct VariableReference {
     std::uint64_t objectSerial = 0;
 
     const std::string& name() const { return symbol->name; }
-    bool isWholeVariable() const { return !element && !field; }
+    [[nodiscard]] bool isWholeVariable() const { return !element && !field; }
 };
 
 /// Reads the name of something that is to be assigned, which need not exist yet.
-std::optional<VariableReference> parseNameArgument(InterpreterContext& context);
+[[nodiscard]] std::optional<VariableReference> parseNameArgument(InterpreterContext& context);
 
 /// Reads the name of something that must exist. A "[" that does not index an array or a field is left unread.
-std::optional<VariableReference> readVariableReference(InterpreterContext& context);
+[[nodiscard]] std::optional<VariableReference> readVariableReference(InterpreterContext& context);
 
 /// Reads a bare name with its indexes in braces, as the table statements take it.
 Symbol* readVariableName(InterpreterContext& context);
@@ -41,14 +41,14 @@ Symbol* readVariableName(InterpreterContext& context);
 Variable* findVariable(InterpreterContext& context, const VariableReference& reference);
 
 /// The value: a memo and a memory file as a text with its line ends.
-std::optional<Value> readValue(InterpreterContext& context, const VariableReference& reference);
+[[nodiscard]] std::optional<Value> readValue(InterpreterContext& context, const VariableReference& reference);
 /// The same where only one kind will do.
-std::optional<NumericValue> readNumber(InterpreterContext& context, const VariableReference& reference);
-std::optional<std::string> readText(InterpreterContext& context, const VariableReference& reference);
-std::optional<bool> readFlag(InterpreterContext& context, const VariableReference& reference);
+[[nodiscard]] std::optional<NumericValue> readNumber(InterpreterContext& context, const VariableReference& reference);
+[[nodiscard]] std::optional<std::string> readText(InterpreterContext& context, const VariableReference& reference);
+[[nodiscard]] std::optional<bool> readFlag(InterpreterContext& context, const VariableReference& reference);
 
 /// Stores a value, making the variable if need be. $strlen is left alone.
-bool assignVariable(InterpreterContext& context, const VariableReference& reference, Value value);
+[[nodiscard]] bool assignVariable(InterpreterContext& context, const VariableReference& reference, Value value);
 
 /// A part of a text, in characters from 0; `end` is behind the last one.
 struct CharRange {
@@ -57,7 +57,7 @@ struct CharRange {
 };
 
 /// Reads "[from:to]" over a text of `length` characters, for which "*" stands. The scan is at the "[".
-std::optional<CharRange> parseCharRange(InterpreterContext& context, std::size_t length);
+[[nodiscard]] std::optional<CharRange> parseCharRange(InterpreterContext& context, std::size_t length);
 
 /// A part of a memory file or a memo.
 struct BlockRange {
@@ -75,7 +75,7 @@ struct BlockRange {
 };
 
 /// Reads such a range. "*" is the read position as the first bound and the end as the second. The scan is at the "[".
-std::optional<BlockRange> parseBlockRange(InterpreterContext& context, const MemoryFile& file);
+[[nodiscard]] std::optional<BlockRange> parseBlockRange(InterpreterContext& context, const MemoryFile& file);
 
 /// The bytes of a file that a range covers, with their line ends. The read position moves behind them.
 std::string_view takeBlockRange(MemoryFile& file, const BlockRange& range);

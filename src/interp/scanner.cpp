@@ -29,7 +29,7 @@ std::optional<std::string> finishName(std::string_view name, LetterCase letterCa
     return unlessAborted(letterCase == LetterCase::Fold ? toLowerCz(name) : std::string(name));
 }
 
-bool atAngleName(StatementLine& line) { return line.skipBlanks() == '<' && line.peekAfter() != '*'; }
+[[nodiscard]] bool atAngleName(StatementLine& line) { return line.skipBlanks() == '<' && line.peekAfter() != '*'; }
 
 std::optional<std::string> scanAngleName(StatementLine& line) {
     line.nextChar();
@@ -42,7 +42,7 @@ std::optional<std::string> scanAngleName(StatementLine& line) {
     return unlessAborted(std::move(name));
 }
 
-bool endsWord(int character) {
+[[nodiscard]] bool endsWord(int character) {
     constexpr std::string_view kWordEnds = "=% !'()*+,-./:;@[]{|}";
     return character == 0 || (character < 0x80 && kWordEnds.find(static_cast<char>(character)) != kWordEnds.npos);
 }
@@ -77,7 +77,7 @@ std::optional<std::string> scanBareText(StatementLine& line, char end) {
     return unlessAborted(std::move(text));
 }
 
-bool padToWidth(InterpreterContext& context, std::string& text) {
+[[nodiscard]] bool padToWidth(InterpreterContext& context, std::string& text) {
     const auto width = evalIntExpression(context);
     if (!width) return false;
     std::string shown = text;

@@ -12,14 +12,16 @@ namespace tuvak::inline interp {
 
 struct InterpreterContext;
 
-constexpr bool isDigit(int character) { return character >= '0' && character <= '9'; }
-constexpr bool isAsciiLetter(int character) { return (character | 0x20) >= 'a' && (character | 0x20) <= 'z'; }
+[[nodiscard]] constexpr bool isDigit(int character) { return character >= '0' && character <= '9'; }
+[[nodiscard]] constexpr bool isAsciiLetter(int character) {
+    return (character | 0x20) >= 'a' && (character | 0x20) <= 'z';
+}
 
 /// Whether a name can begin with this character.
-bool startsIdentifier(int character);
+[[nodiscard]] bool startsIdentifier(int character);
 
 /// Whether this character can stand in a name behind the first.
-constexpr bool continuesIdentifier(int character) {
+[[nodiscard]] constexpr bool continuesIdentifier(int character) {
     return isDigit(character) || isAsciiLetter(character) || character == '_';
 }
 
@@ -30,29 +32,29 @@ bool isNationalLetter(int character);
 bool isUsableItemName(std::string_view name);
 
 /// A name, folded to lower case; "<name>" is read as "$name". While the identifier switch is off this is scanWord.
-std::optional<std::string> scanIdentifier(InterpreterContext& context);
-std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> scanIdentifier(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context);
 
 /// A word, folded to lower case, up to a blank, an operator or a bracket. It may be empty.
-std::optional<std::string> scanWord(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> scanWord(InterpreterContext& context);
 
 /// Takes `word` (given in lower case) if it stands at the scan position in either case. Blanks in front of it are
 /// skipped unless the word begins with one.
-bool matchWordAtCursor(InterpreterContext& context, std::string_view word);
+[[nodiscard]] bool matchWordAtCursor(InterpreterContext& context, std::string_view word);
 
 /// Whether an argument stands at the scan position: false at ";", at "," and at the end. A "!" that is not followed by
 /// "." begins a comment, which is skipped.
-bool statementRest(InterpreterContext& context);
+[[nodiscard]] bool statementRest(InterpreterContext& context);
 
 /// Whether the statement has another argument; for use behind evalIntArgument, which may have taken the ";".
-bool moreBeforeSemicolon(InterpreterContext& context);
+[[nodiscard]] bool moreBeforeSemicolon(InterpreterContext& context);
 
 /// Moves to the next `end` outside quotes and brackets. False if the statement ends first; the scan is then at its end.
-bool skipBalanced(InterpreterContext& context, char end);
+[[nodiscard]] bool skipBalanced(InterpreterContext& context, char end);
 
 /// The text up to the closing `quote`, with its backslash escapes resolved. The opening quote has been taken; the
 /// closing one is taken here.
-std::optional<std::string> scanQuotedRun(InterpreterContext& context, int quote);
+[[nodiscard]] std::optional<std::string> scanQuotedRun(InterpreterContext& context, int quote);
 
 /// Where appendQuotedRun stopped.
 enum class QuotedStop { Closed, Apostrophe, Failed };
@@ -63,7 +65,7 @@ QuotedStop appendQuotedRun(InterpreterContext& context, int quote, std::string& 
 
 /// A text in double quotes, alternate quotes or between two "@", or else a bare text up to `end` (0: the end of the
 /// line; a blank: also a comma).
-std::optional<std::string> scanDelimitedText(InterpreterContext& context, char end);
+[[nodiscard]] std::optional<std::string> scanDelimitedText(InterpreterContext& context, char end);
 
 struct StringArgument {
     std::string text;
@@ -74,7 +76,8 @@ struct StringArgument {
 enum class AtSign { Plain, Quotes };
 
 /// A quoted text, padded to the width of a "%width" behind it, or else a bare text as with scanDelimitedText.
-std::optional<StringArgument> scanStringArg(InterpreterContext& context, char end = 0, AtSign atSign = AtSign::Plain);
+[[nodiscard]] std::optional<StringArgument> scanStringArg(InterpreterContext& context, char end = 0,
+                                                          AtSign atSign = AtSign::Plain);
 
 /// An optionally signed decimal integer, or a colour written as "<octal>" or as an attribute code. 0 without digits.
 int scanSignedInt(InterpreterContext& context);

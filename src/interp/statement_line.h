@@ -12,10 +12,12 @@ class PreparedForms;
 /// The second quote character of the language, beside the double quote.
 inline constexpr int kAlternateQuote = 172;
 
-constexpr bool isQuote(int character) { return character == '"' || character == kAlternateQuote; }
+[[nodiscard]] constexpr bool isQuote(int character) { return character == '"' || character == kAlternateQuote; }
 
 /// Inside quotes, a backslash in front of one of these stands for the character alone.
-constexpr bool isEscapable(char character) { return character == '\\' || character == '\'' || character == '"'; }
+[[nodiscard]] constexpr bool isEscapable(char character) {
+    return character == '\\' || character == '\'' || character == '"';
+}
 
 /// The character at `position` of a text, which moves behind it; -1 at the end. The four bytes 0x02 0xFD low high are
 /// one character with a 16-bit code.
@@ -52,7 +54,7 @@ public:
     std::string_view rest() const { return text().substr(position_); }
     /// The text between an earlier position and the scan position.
     std::string_view since(std::size_t start) const { return text().substr(start, position_ - start); }
-    bool atEnd() const { return position_ >= text_.size(); }
+    [[nodiscard]] bool atEnd() const { return position_ >= text_.size(); }
 
     void seek(std::size_t position) { position_ = position < text_.size() ? position : text_.size(); }
     void seekToEnd() { position_ = text_.size(); }

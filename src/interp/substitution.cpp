@@ -98,7 +98,7 @@ std::optional<Subject> readSubject(InterpreterContext& context) {
     return subject;
 }
 
-bool cutToRange(InterpreterContext& context, Subject& subject) {
+[[nodiscard]] bool cutToRange(InterpreterContext& context, Subject& subject) {
     std::string text;
     if (subject.field && !std::holds_alternative<std::string>(subject.value)) {
         subject.field->record->appendFormatted(subject.field->field, 0, text);
@@ -163,7 +163,7 @@ void removeComment(InterpreterContext& context, std::size_t start) {
 }
 
 /// Substitutes the form at the scan position, or leaves its apostrophe a plain character and answers false.
-bool substituteForm(InterpreterContext& context) {
+[[nodiscard]] bool substituteForm(InterpreterContext& context) {
     StatementLine& line = context.line;
     const std::size_t start = line.position();
     const OnExit restorePosition([&] { line.seek(start); });
@@ -190,12 +190,12 @@ bool substituteForm(InterpreterContext& context) {
     return true;
 }
 
-bool atPendingForm(const StatementLine& line) {
+[[nodiscard]] bool atPendingForm(const StatementLine& line) {
     return line.rest().starts_with('\'') && line.position() >= line.substitutedEnd();
 }
 
 /// Substitutes until the character at the scan position is a plain one.
-bool substituteForms(InterpreterContext& context) {
+[[nodiscard]] bool substituteForms(InterpreterContext& context) {
     for (int count = 0; atPendingForm(context.line); ++count) {
         if (count == kMaxRepetitions || !substituteForm(context)) return false;
     }

@@ -14,7 +14,7 @@ struct InterpreterContext;
 void substituteApostrophes(InterpreterContext& context);
 
 /// Performs all substitutions in a text that is not the statement line. False if one failed; nothing is reported then.
-bool substituteInText(InterpreterContext& context, std::string& text);
+[[nodiscard]] bool substituteInText(InterpreterContext& context, std::string& text);
 
 /// The styles of a width code, which is a width plus kWidthStyleStep times the style.
 enum class WidthStyle { Plain, ZeroFilled, BlankIfZero, Grouped, GroupedBlankIfZero, Date, Period };

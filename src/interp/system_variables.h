@@ -22,14 +22,14 @@ std::array<SystemVariableDefinition, kSystemVariableCount> systemVariableDefinit
 Value clockValue(std::string_view name);
 
 /// The value of a "$" name that is stored nowhere: $dt, a colour, a window measure, a key.
-std::optional<Value> constantValue(std::string_view name);
+[[nodiscard]] std::optional<Value> constantValue(std::string_view name);
 
 /// Whether the name is "$c" or "$u" with two digits, which stand for entries of the colour tables.
-bool isColourName(std::string_view name);
+[[nodiscard]] bool isColourName(std::string_view name);
 /// Stores a colour under such a name.
-bool assignColour(std::string_view name, const Value& value);
+[[nodiscard]] bool assignColour(std::string_view name, const Value& value);
 
 /// Brings a value to the shape of the system variable that it is to replace. False, with the error, if it has another.
-bool fitSystemValue(const Variable& variable, Value& value);
+[[nodiscard]] bool fitSystemValue(const Variable& variable, Value& value);
 
 }  // namespace tuvak::inline interp

@@ -20,7 +20,7 @@ enum class TraceDetail {
 inline void (*detailTracer)(TraceDetail detail, std::string_view text) = nullptr;
 
 /// Whether it is worth putting a text for traceDetail together.
-inline bool tracingDetails() { return settings().run.trace && detailTracer; }
+[[nodiscard]] inline bool tracingDetails() { return settings().run.trace && detailTracer; }
 
 inline void traceDetail(TraceDetail detail, std::string_view text) {
     if (tracingDetails()) detailTracer(detail, text);

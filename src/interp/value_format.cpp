@@ -81,7 +81,7 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
 }
 
 /// Takes one letter with what belongs to it. False for an unknown one.
-bool takeFormatLetter(StatementLine& line, ValueFormat& format) {
+[[nodiscard]] bool takeFormatLetter(StatementLine& line, ValueFormat& format) {
     using enum ValueFormat::Alignment;
     const int letter = toLowerCz(line.nextChar());
     const int following = toLowerCz(line.peek());

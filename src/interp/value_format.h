@@ -33,7 +33,7 @@ struct ValueFormat {
 };
 
 /// Reads the letters and the width; the "%" has been taken. Nothing if they are not understood.
-std::optional<ValueFormat> scanValueFormat(InterpreterContext& context);
+[[nodiscard]] std::optional<ValueFormat> scanValueFormat(InterpreterContext& context);
 
 std::string formatPlainValue(const Value& value, const ValueFormat& format);
 

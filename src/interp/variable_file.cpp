@@ -25,7 +25,7 @@ std::size_t sizeAt(std::string_view bytes, std::size_t offset, std::size_t width
     return value;
 }
 
-bool isSystemName(std::string_view name) {
+[[nodiscard]] bool isSystemName(std::string_view name) {
     static const auto definitions = systemVariableDefinitions();
     return std::ranges::any_of(definitions, [&](const auto& definition) { return definition.name == name; });
 }

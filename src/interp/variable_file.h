@@ -18,6 +18,6 @@ std::string encodeVariables(const std::vector<Variable*>& variables);
 using StoredVariables = std::vector<std::pair<std::string, Value>>;
 
 /// The flags, texts and numbers of a file, but for the system's own. Nothing if the file is damaged anywhere.
-std::optional<StoredVariables> decodeVariables(std::string_view bytes);
+[[nodiscard]] std::optional<StoredVariables> decodeVariables(std::string_view bytes);
 
 }  // namespace tuvak::inline interp

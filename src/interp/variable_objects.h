@@ -32,7 +32,7 @@ struct MemoryFile final : VariableObject {
     explicit MemoryFile(std::string text) : bytes(std::move(text)) {}
 
     /// The line at the read position, without its line end; nothing at the end of the text.
-    std::optional<std::string_view> readLine();
+    [[nodiscard]] std::optional<std::string_view> readLine();
     void rewind() { position = lineNumber = 0; }
     std::size_t lineCount() const;
 

@@ -79,9 +79,9 @@ struct Variable {
     int referredLevel = 0;
 
     const std::string& name() const;
-    bool isRecord() const { return kind == VariableKind::Table || kind == VariableKind::Record; }
-    bool isArray() const { return kind >= VariableKind::FlagArray; }
-    bool isUnset() const { return kind == VariableKind::Flag && flag == Flag::Unset; }
+    [[nodiscard]] bool isRecord() const { return kind == VariableKind::Table || kind == VariableKind::Record; }
+    [[nodiscard]] bool isArray() const { return kind >= VariableKind::FlagArray; }
+    [[nodiscard]] bool isUnset() const { return kind == VariableKind::Flag && flag == Flag::Unset; }
     /// The object, if the variable holds one of that class.
     template <typename Object>
     Object* objectAs() const {
@@ -155,16 +155,18 @@ public:
         return findAssignable(symbol);
     }
     /// Whether the name has a value, as .ifdf asks.
-    bool isDefined(std::string_view name);
+    [[nodiscard]] bool isDefined(std::string_view name);
 
     /// Gives a variable a value of any kind, making the variable if need be. A table variable takes none, and a system
     /// variable keeps its kind and the length of its text.
-    bool assignVariable(std::string_view name, Value value) { return assignVariable(intern(name), std::move(value)); }
-    bool assignVariable(Symbol& symbol, Value value);
+    [[nodiscard]] bool assignVariable(std::string_view name, Value value) {
+        return assignVariable(intern(name), std::move(value));
+    }
+    [[nodiscard]] bool assignVariable(Symbol& symbol, Value value);
     /// Assigns to a variable that has been looked up.
-    bool assignTo(Variable& variable, Value value);
+    [[nodiscard]] bool assignTo(Variable& variable, Value value);
     /// Assigns, and leaves the variable on the calling level unless that level has one of the name.
-    bool assignVariableInCaller(std::string_view name, Value value);
+    [[nodiscard]] bool assignVariableInCaller(std::string_view name, Value value);
     /// Makes a variable the owner of an object.
     Variable* assignObject(Symbol& symbol, VariableKind kind, std::unique_ptr<VariableObject> object);
 
@@ -178,7 +180,7 @@ public:
 
     void remove(Variable& variable);
     /// Moves a variable to a level further out, which must not hold one of that name.
-    bool moveVariableToLevel(Variable& variable, int level);
+    [[nodiscard]] bool moveVariableToLevel(Variable& variable, int level);
 
     int level() const { return level_; }
     void openLevel();

@@ -27,7 +27,7 @@ constexpr Error kMenuTooHigh = Error::SignWithoutNumber;
 
 enum class Step { GoOn, End, Leave };
 
-bool isPrintable(KeyCode code) {
+[[nodiscard]] bool isPrintable(KeyCode code) {
     return code >= key::kSpace && code < key::kExtended && code != key::kControlBackspace;
 }
 
@@ -336,7 +336,7 @@ std::string screenCells(Point start, int from, int to) {
     return text;
 }
 
-bool isBlank(std::string_view text) { return trim(plainMenuText(text)).empty(); }
+[[nodiscard]] bool isBlank(std::string_view text) { return trim(plainMenuText(text)).empty(); }
 
 /// Columns start where the words of the first row do.
 std::vector<int> screenColumns(const MenuRequest& request, int width) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char16_t kMarkPicture = u'►';
 
-bool isCapitalOrDigit(char c) { return (c >= '0' && c <= '9') || (isLetter(c) && toUpperCz(c) == c); }
+[[nodiscard]] bool isCapitalOrDigit(char c) { return (c >= '0' && c <= '9') || (isLetter(c) && toUpperCz(c) == c); }
 
 std::string withoutSwitches(std::string_view text) {
     std::string kept;

@@ -32,14 +32,14 @@ public:
     Rect area(const MenuGrid& grid) const;
     Rect entryArea(const MenuGrid& grid, int index) const;
     Point baseLine(Rect area) const { return {area.top + cell_.ascent(), area.left}; }
-    std::optional<int> entryAt(const MenuGrid& grid, Point position) const;
+    [[nodiscard]] std::optional<int> entryAt(const MenuGrid& grid, Point position) const;
 
     /// Draws the page; of the current entry, so many characters are shown as found by the search.
     void draw(const MenuGrid& grid, std::size_t found) const;
 
 private:
     /// The offset of the hot key in an entry's shown text.
-    std::optional<std::size_t> hotKeyOffset(std::string_view shown) const;
+    [[nodiscard]] std::optional<std::size_t> hotKeyOffset(std::string_view shown) const;
     std::string faceOf(int index, bool current, std::size_t found) const;
     void drawIndicator(const MenuGrid& grid) const;
 

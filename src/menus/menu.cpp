@@ -4,6 +4,7 @@
 
 #include "interp/attribute_codes.h"
 #include "interp/context.h"
+#include "runtime/run_state.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
 #include "screen/window_record.h"
@@ -90,8 +91,8 @@ void publishMenuOutcome(const MenuOutcome& outcome) {
         variables.setFlag(Nul, *outcome.markCount == 0);
         variables.setNumber(Symtyp, *outcome.markCount);
     }
-    if (outcome.searchText) variables.assignVariable("$mnupv", *outcome.searchText);
-    if (outcome.choice != 0) variables.assignVariable("$mnu", outcome.text);
+    if (outcome.searchText) leaveToRunState(variables.assignVariable("$mnupv", *outcome.searchText));
+    if (outcome.choice != 0) leaveToRunState(variables.assignVariable("$mnu", outcome.text));
 }
 
 }  // namespace tuvak::inline menus

@@ -43,7 +43,7 @@ struct MenuStyle {
 MenuStyle systemMenuStyle();
 
 /// A style written as a number of bits, or as two-letter codes; nothing when a code is unknown.
-std::optional<MenuStyle> parseMenuStyle(std::string_view text);
+[[nodiscard]] std::optional<MenuStyle> parseMenuStyle(std::string_view text);
 
 /// Which of the keys that a menu has no use for end it. Any other value names the one key that does.
 namespace end_key {

@@ -11,7 +11,9 @@ namespace {
 constexpr std::string_view kInactivePrefix{"\x01\0\0", kAttributeCodeSize};
 constexpr std::string_view kRuleCharacters = "\xB7\xF8";
 
-bool startsWithMarkColumn(std::string_view text) { return text.starts_with(' ') || text.starts_with(kMenuMark); }
+[[nodiscard]] bool startsWithMarkColumn(std::string_view text) {
+    return text.starts_with(' ') || text.starts_with(kMenuMark);
+}
 
 }  // namespace
 

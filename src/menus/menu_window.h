@@ -26,7 +26,7 @@ public:
     MenuWindow& operator=(const MenuWindow&) = delete;
 
     /// Opens a window whose area for text has the given size, whatever room its frame takes.
-    bool open(TitledWindow window, Size inner, const MenuPlace& place);
+    [[nodiscard]] bool open(TitledWindow window, Size inner, const MenuPlace& place);
     /// `kNoWindow` for a menu without one.
     int index() const { return index_; }
 

@@ -28,7 +28,7 @@ constexpr std::string_view kLastSearchText = "\x02";
 bool breakMenuIsShown = false;
 
 /// The program's buttons rest meanwhile.
-bool userGoesOn() {
+[[nodiscard]] bool userGoesOn() {
     const ScopedValue shown(breakMenuIsShown, true);
     const ScopedValue status(runState().status, RunStatus::Running);
     const ScopedValue timeout(inputState().keyTimeout, 0);

@@ -15,10 +15,10 @@ namespace tuvak::inline menus {
 void breakHandler(KeyCode cause);
 
 /// Offers lines, of which one is preselected; the index of the chosen one.
-std::optional<std::size_t> chooseLine(std::span<const std::string> lines, std::size_t preselected);
+[[nodiscard]] std::optional<std::size_t> chooseLine(std::span<const std::string> lines, std::size_t preselected);
 
 /// Offers the last texts of a history list, and then a prompt. A search text that is given is offered for editing at
 /// once. Returns the value of the entry picked, 0 for a typed text, and nothing when the user left.
-std::optional<int> searchDialog(std::string& text, HistoryList list);
+[[nodiscard]] std::optional<int> searchDialog(std::string& text, HistoryList list);
 
 }  // namespace tuvak::inline menus

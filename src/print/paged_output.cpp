@@ -12,6 +12,7 @@
 #include "runtime/letters.h"
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
 #include "screen/input.h"
@@ -30,7 +31,7 @@ constexpr int kPrintPageQuestion = 114;
 constexpr int kChangePaperMessage = 165;
 constexpr int kNextPageMessage = 166;
 
-bool isStopKey(KeyCode code) { return code == key::kEscape || toUpperCz(code) == 'C'; }
+[[nodiscard]] bool isStopKey(KeyCode code) { return code == key::kEscape || toUpperCz(code) == 'C'; }
 
 int printingWidth(std::string_view text) { return static_cast<int>(text.size() - countNonPrintingBytes(text)); }
 
@@ -161,7 +162,7 @@ void PagedOutput::separatePages() {
         write(kGapBetweenPages);
     }
     if (!isFirst) pauseBetweenPages(onDevice);
-    if (onDevice) beginPrintPage();
+    if (onDevice) leaveToRunState(beginPrintPage());
 }
 
 void PagedOutput::pauseBetweenPages(bool onDevice) const {

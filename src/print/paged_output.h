@@ -98,12 +98,12 @@ public:
     void outputReset();
 
     /// The last page to print is behind: further lines are dropped.
-    bool isPastLastPage() const { return pageNumber_ > layout_.lastPage; }
+    [[nodiscard]] bool isPastLastPage() const { return pageNumber_ > layout_.lastPage; }
 
 private:
-    bool isFull() const { return !onPage_ || (layout_.length > 0 && linesUsed_ >= layout_.length); }
-    bool isPrinter() const;
-    bool isWanted();
+    [[nodiscard]] bool isFull() const { return !onPage_ || (layout_.length > 0 && linesUsed_ >= layout_.length); }
+    [[nodiscard]] bool isPrinter() const;
+    [[nodiscard]] bool isWanted();
     void separatePages();
     void pauseBetweenPages(bool onDevice) const;
     std::string inFont(std::uint16_t PageFonts::*font, std::string_view text) const;

@@ -199,7 +199,7 @@ void walkFieldConditionList(OutputLine& line, const PrintBlock& block, Record& r
         if (const auto* format = std::get_if<PrintFormat>(&step.action)) {
             forEachField(line, *format, record);
         } else if (const auto* program = std::get_if<ItemProgram>(&step.action)) {
-            runItemProgram(*program, record);
+            leaveToRunState(runItemProgram(*program, record));
         } else {
             const auto& guarded = std::get<GuardedSteps>(step.action);
             const bool met = evalRecordConditions(RecordView(record), guarded.condition);

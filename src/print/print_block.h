@@ -32,8 +32,9 @@ struct PrintStep {
 ///  - steps between "(" and ")", or on the lines between ".begin_print" and ".end_print".
 /// In the last two forms a format may have template lines under it. Nothing after an error: 374 for what is no step,
 /// 219 for a stray ".else" or ".end", 368 for a template whose marks do not match its items.
-std::optional<PrintBlock> scanPrintBlock(ArgumentScanner& arguments, const FieldScope& scope, FormatContext& context);
-std::optional<PrintBlock> scanPrintBlock(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<PrintBlock> scanPrintBlock(ArgumentScanner& arguments, const FieldScope& scope,
+                                                       FormatContext& context);
+[[nodiscard]] std::optional<PrintBlock> scanPrintBlock(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// Prints a record, which the counting parts may change. A line that the block leaves open stays in `line`.
 void walkFieldConditionList(OutputLine& line, const PrintBlock& block, Record& record);

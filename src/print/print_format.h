@@ -35,12 +35,12 @@ struct FormatContext {
 };
 
 /// Whether ".pr(", ".print(" or ".gpr(" stands at the read position.
-bool atPrintFormat(ArgumentScanner& arguments);
+[[nodiscard]] bool atPrintFormat(ArgumentScanner& arguments);
 
 /// Compiles one format, with or without such a word, up to its ")" or "$"; it may take several lines. Nothing after an
 /// error.
-std::optional<PrintFormat> printFormatCommands(ArgumentScanner& arguments, const FieldScope& scope,
-                                               FormatContext& context);
+[[nodiscard]] std::optional<PrintFormat> printFormatCommands(ArgumentScanner& arguments, const FieldScope& scope,
+                                                             FormatContext& context);
 
 /// What a format letter adds to a width: z n t u k d o c h. 0 for any other.
 int formatLetterCode(char letter);

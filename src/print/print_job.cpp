@@ -20,7 +20,7 @@ constexpr int kEmptyReportSeconds = 3;
 
 thread_local std::unique_ptr<PrintDevice> jobDevice;
 
-bool goesToTextFile(const OutputOptions& options) {
+[[nodiscard]] bool goesToTextFile(const OutputOptions& options) {
     using enum OutputDestination;
     const OutputDestination destination = options.destination;
     return options.file.isOpen() && (destination == FileOnly || destination == File || destination == HeadedFile);
@@ -43,7 +43,7 @@ PrintDevice* device() {
 }
 
 /// Somebody sits in front of this thread's output.
-bool isWatched() { return hasDesktopWindow() && runState().threadNumber == kMainThreadNumber; }
+[[nodiscard]] bool isWatched() { return hasDesktopWindow() && runState().threadNumber == kMainThreadNumber; }
 
 void endLastPage(const ReportState& report) {
     if (report.channelNumber != channel::kPrinter) return;

@@ -23,10 +23,10 @@ class PrintDevice {
 public:
     virtual ~PrintDevice() = default;
 
-    virtual bool beginPage() { return true; }
+    [[nodiscard]] virtual bool beginPage() { return true; }
     /// Internal text with its codes and line ends; CR FF ends a page.
-    virtual bool write(std::string_view text) = 0;
-    virtual bool finish() { return true; }
+    [[nodiscard]] virtual bool write(std::string_view text) = 0;
+    [[nodiscard]] virtual bool finish() { return true; }
 };
 
 /// Makes the device for all but text print files: a printer, a PDF file, pictures or the preview. Null after an error.
@@ -38,7 +38,7 @@ PrintDeviceFactory& printDeviceFactory();
 WriteResult printChannelWrite(std::string_view text);
 
 /// Starts the job or its next page. False after an error.
-bool beginPrintPage();
+[[nodiscard]] bool beginPrintPage();
 
 /// Completes the job, if there is one; with an error pending it is dropped.
 void endPrintDocument();

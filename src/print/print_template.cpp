@@ -11,7 +11,7 @@ namespace {
 using Kind = PrintEntry::Kind;
 
 /// Tags and commands go with the item behind them, and the picture does the work of bare separators.
-bool takesMark(const PrintEntry& entry) {
+[[nodiscard]] bool takesMark(const PrintEntry& entry) {
     return entry.kind == Kind::Field || entry.kind == Kind::Group || (entry.kind == Kind::Text && !entry.text.empty());
 }
 

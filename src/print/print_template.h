@@ -13,6 +13,7 @@ namespace tuvak::inline print {
 /// The format that prints these lines, with the next item of `items` beginning at each field mark. A text is cut where
 /// the picture goes on; a number keeps its width and pushes the rest aside. Nothing, silently, unless there are as many
 /// marks as items.
-std::optional<PrintFormat> layOutByTemplate(PrintFormat items, std::span<const std::string> lines, char fieldMark);
+[[nodiscard]] std::optional<PrintFormat> layOutByTemplate(PrintFormat items, std::span<const std::string> lines,
+                                                          char fieldMark);
 
 }  // namespace tuvak::inline print

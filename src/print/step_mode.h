@@ -11,9 +11,9 @@ public:
 
     /// Called between lines or records; waits for a key while stepping. True when the user wants to stop. Never waits
     /// without a display, nor on a worker.
-    bool stepModeKey();
+    [[nodiscard]] bool stepModeKey();
 
-    bool isStepping() const { return stepping_; }
+    [[nodiscard]] bool isStepping() const { return stepping_; }
     /// What the last call took, a letter in upper case; 0 when there was no key.
     KeyCode lastKey() const { return key_; }
 

@@ -12,6 +12,6 @@ namespace tuvak::inline print {
 std::unique_ptr<PrintDevice> openTextPrintFile(OutputOptions& options);
 
 /// Writes a text with its line ends, converted. A file whose byte-order mark tells its encoding stays in that.
-bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding);
+[[nodiscard]] bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding);
 
 }  // namespace tuvak::inline print

@@ -34,11 +34,11 @@ class ByteReader {
 public:
     explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
 
-    bool ok() const { return ok_; }
+    [[nodiscard]] bool ok() const { return ok_; }
     void fail() { ok_ = false; }
     size_t position() const { return position_; }
     size_t remaining() const { return ok_ ? bytes_.size() - position_ : 0; }
-    bool atEnd() const { return remaining() == 0; }
+    [[nodiscard]] bool atEnd() const { return remaining() == 0; }
 
     ByteReader& seek(size_t position) {
         if (position > bytes_.size()) {

@@ -96,7 +96,7 @@ struct LetterForms {
 };
 
 /// Nothing for what is no Latin letter.
-constexpr std::optional<LetterForms> formsOf(char16_t unit) {
+[[nodiscard]] constexpr std::optional<LetterForms> formsOf(char16_t unit) {
     constexpr char16_t kCaseBit = 'a' - 'A';
     if (unit < kAsciiCount) {
         const auto lower = static_cast<char16_t>(unit | kCaseBit);

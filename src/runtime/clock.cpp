@@ -57,9 +57,7 @@ void setClockCorrection(std::int64_t seconds) { correctionSeconds = seconds; }
 std::int64_t clockCorrection() { return correctionSeconds; }
 
 TimeStamp makeRecordStamp() {
-    const Utility utility = runState().utility;
-    const bool wholeTable = utility == Utility::Ari || utility == Utility::Tri || utility == Utility::Zuz;
-    if (!wholeTable || !lastReading) updateDateTime();
+    if (!runState().policy.sharesRecordStamp || !lastReading) updateDateTime();
     return *lastReading;
 }
 

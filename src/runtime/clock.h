@@ -22,8 +22,8 @@ struct ClockReading {
 ClockReading updateDateTime(std::int64_t extraSeconds = 0);
 
 /// Shift the clock of this process so that it shows this date, or this time. False when there is no such date or time.
-bool setLocalDate(const Date& date);
-bool setLocalTime(const TimeOfDay& time);
+[[nodiscard]] bool setLocalDate(const Date& date);
+[[nodiscard]] bool setLocalTime(const TimeOfDay& time);
 
 /// A further shift, for a program that pretends to run on another day. Setting 0 ends it.
 void setClockCorrection(std::int64_t seconds);
@@ -35,8 +35,8 @@ TimeStamp makeRecordStamp();
 
 /// The first six characters of $autor, packed by packName; nothing when there is no such text variable.
 using PackedAuthor = std::array<std::uint16_t, 2>;
-std::optional<PackedAuthor> recordAuthor();
+[[nodiscard]] std::optional<PackedAuthor> recordAuthor();
 /// $autor is "none".
-bool authorIsNone();
+[[nodiscard]] bool authorIsNone();
 
 }  // namespace tuvak::inline runtime

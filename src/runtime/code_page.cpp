@@ -91,7 +91,7 @@ const PageTables& pageTables() {
     return tables;
 }
 
-bool isBytePage(CodePage page) { return page >= CodePage::Koi8Cs && page <= CodePage::Koi8CsOrKamenicky; }
+[[nodiscard]] bool isBytePage(CodePage page) { return page >= CodePage::Koi8Cs && page <= CodePage::Koi8CsOrKamenicky; }
 
 /// Applies `change` to every byte that is not part of a code.
 template <typename Change>

@@ -56,9 +56,9 @@ std::string encodeTextCodePage(std::string_view text, CodePage from, CodePage to
 char16_t byteToUnicode(char c, CodePage page = internalCodePage());
 /// What the screen draws for a byte: control characters are pictures, unassigned bytes blanks.
 char16_t glyphOfByte(char c, CodePage page = internalCodePage());
-std::optional<char> unicodeToByte(char16_t unit, CodePage page = internalCodePage());
+[[nodiscard]] std::optional<char> unicodeToByte(char16_t unit, CodePage page = internalCodePage());
 /// Like unicodeToByte, but a Latin letter that the page lacks gives its base letter, and a picture its control byte.
-std::optional<char> unicodeToNearestByte(char16_t unit, CodePage page = internalCodePage());
+[[nodiscard]] std::optional<char> unicodeToNearestByte(char16_t unit, CodePage page = internalCodePage());
 /// Appends the character's byte, or its token.
 void appendUnicode(std::string& text, char16_t unit, CodePage page = internalCodePage());
 
@@ -98,7 +98,7 @@ struct HtmlEntity {
     std::size_t length = 0;  ///< with the '&' and the ';'
 };
 /// Reads "&lt;", "&gt;", "&amp;", "&quot;", "&euro;", "&apos;" or "&#nnn;" at the start of the text.
-std::optional<HtmlEntity> decodeHtmlEntity(std::string_view text);
+[[nodiscard]] std::optional<HtmlEntity> decodeHtmlEntity(std::string_view text);
 /// The entity for one of those six characters, else an empty text.
 std::string_view htmlEntityOf(char16_t unit);
 

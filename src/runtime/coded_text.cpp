@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kByteBits = 8;
 
-bool sameFolded(char a, char b) { return upcaseNational(a) == upcaseNational(b); }
-bool sameFolded(char16_t a, char16_t b) { return a == b || upcaseHotKey(a) == upcaseHotKey(b); }
+[[nodiscard]] bool sameFolded(char a, char b) { return upcaseNational(a) == upcaseNational(b); }
+[[nodiscard]] bool sameFolded(char16_t a, char16_t b) { return a == b || upcaseHotKey(a) == upcaseHotKey(b); }
 
 enum class Direction { Forward, Backward };
 

@@ -23,13 +23,13 @@ inline constexpr std::size_t kTokenSize = 4;
 inline constexpr char kWideRunMark = '\xFE';
 inline constexpr char16_t kWideRunEnd = 0xFF02;
 
-constexpr bool isAttributeSwitch(int c) { return c >= 19 && c <= 24; }
+[[nodiscard]] constexpr bool isAttributeSwitch(int c) { return c >= 19 && c <= 24; }
 
 /// A whole code starts at `position`.
-constexpr bool isAttributeCodeAt(std::string_view text, std::size_t position) {
+[[nodiscard]] constexpr bool isAttributeCodeAt(std::string_view text, std::size_t position) {
     return position + kAttributeCodeSize <= text.size() && text[position] == kAttributeCode;
 }
-constexpr bool isTokenAt(std::string_view text, std::size_t position) {
+[[nodiscard]] constexpr bool isTokenAt(std::string_view text, std::size_t position) {
     return position + kTokenSize <= text.size() && text[position] == kTokenLead && text[position + 1] == kTokenMark;
 }
 /// Bytes of the attribute code, token or plain character at `position`.

@@ -50,9 +50,9 @@ struct DateTime {
     bool operator==(const DateTime&) const = default;
 };
 
-constexpr bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+[[nodiscard]] constexpr bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 int daysInMonth(int year, int month);
-bool isValidDate(const Date& date);
+[[nodiscard]] bool isValidDate(const Date& date);
 
 constexpr int dateToCode(const Date& date) {
     return (date.year - kFirstDateYear) * kCodesPerYear + (date.month - 1) * kCodesPerMonth + date.day - 1;

@@ -68,7 +68,7 @@ void showErrorText(Error error) {
 }
 
 /// Records the error and hands it to the program if that has a handler. True when the user has to be told.
-bool needsShowing(Error error) {
+[[nodiscard]] bool needsShowing(Error error) {
     if (aborted()) return false;
     RunningProgram& program = runningProgram();
     const Handler handler = program.errorHandler();

@@ -100,9 +100,9 @@ public:
     virtual void storeErrorText(std::string_view text) = 0;
     /// An error is being shown: ends printing, if that is on. Answers false when the run is being stopped anyway, so
     /// that no key is awaited.
-    virtual bool interrupt() { return true; }
+    [[nodiscard]] virtual bool interrupt() { return true; }
     /// The value of a text variable such as $autor.
-    virtual std::optional<std::string> textVariable(std::string_view name) const = 0;
+    [[nodiscard]] virtual std::optional<std::string> textVariable(std::string_view name) const = 0;
 };
 
 /// Null brings the default back. The objects must outlive their use.

@@ -50,9 +50,9 @@ struct BasicRect {
     constexpr int right() const { return left + width; }
     constexpr BasicPoint<Unit> corner() const { return {top, left}; }
     constexpr BasicSize<Unit> size() const { return {height, width}; }
-    constexpr bool empty() const { return height <= 0 || width <= 0; }
+    [[nodiscard]] constexpr bool empty() const { return height <= 0 || width <= 0; }
 
-    constexpr bool contains(BasicPoint<Unit> point) const {
+    [[nodiscard]] constexpr bool contains(BasicPoint<Unit> point) const {
         return point.row >= top && point.row < bottom() && point.column >= left && point.column < right();
     }
 

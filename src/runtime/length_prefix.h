@@ -20,10 +20,10 @@ struct LengthPrefix {
 constexpr std::size_t lenPrefixSize(std::size_t length) { return length <= kMaxShortPrefixedLength ? 1 : 2; }
 
 /// The prefix at the start of the bytes; none when they end inside it. A short length in two bytes is accepted.
-std::optional<LengthPrefix> lenPrefixRead(std::string_view bytes);
+[[nodiscard]] std::optional<LengthPrefix> lenPrefixRead(std::string_view bytes);
 
 /// The text behind the prefix; none when the bytes end before it does.
-std::optional<std::string_view> lenPrefixText(std::string_view bytes);
+[[nodiscard]] std::optional<std::string_view> lenPrefixText(std::string_view bytes);
 
 /// Stores a prefix and returns its size; 0 when the length is too great or the room too small.
 std::size_t lenPrefixWrite(std::span<char> room, std::size_t length);

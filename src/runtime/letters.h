@@ -40,9 +40,9 @@ inline char upcaseNationalOrBlank(char c) { return c == '\0' ? ' ' : upcaseNatio
 std::string toLowerCz(std::string_view text);
 std::string toUpperCz(std::string_view text);
 
-bool isLetter(char c);
+[[nodiscard]] bool isLetter(char c);
 /// A letter, a digit, '_', '$' or '#'.
-bool isIdentChar(char c);
+[[nodiscard]] bool isIdentChar(char c);
 
 // 16-bit characters
 
@@ -59,13 +59,13 @@ char16_t cyrillicKeyChar(int layout, char16_t key);
 // Comparisons: negative, zero or positive; of two texts that start alike the shorter comes first.
 
 int compareNoCase(std::string_view a, std::string_view b);
-inline bool equalsNoCase(std::string_view a, std::string_view b) {
+[[nodiscard]] inline bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && compareNoCase(a, b) == 0;
 }
-inline bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+[[nodiscard]] inline bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
-inline bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+[[nodiscard]] inline bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 /// Also takes '\' for '/', and the bytes 2 and 3 for the blank and the comma that they stand for in names.
@@ -87,9 +87,9 @@ int wideCollationWeight(char16_t unit);
 
 // Line drawing
 
-constexpr bool isBoxDrawingChar(char16_t unit) { return unit >= u'\u2500' && unit <= u'\u2594'; }
-bool isBoxDrawingByte(char c);
-bool boxCharHasDownStroke(char16_t unit);
+[[nodiscard]] constexpr bool isBoxDrawingChar(char16_t unit) { return unit >= u'\u2500' && unit <= u'\u2594'; }
+[[nodiscard]] bool isBoxDrawingByte(char c);
+[[nodiscard]] bool boxCharHasDownStroke(char16_t unit);
 
 // Names packed three characters to a word
 

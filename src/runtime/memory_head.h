@@ -37,7 +37,7 @@ std::string_view memHeadBytes(MemoryHead head);
 void memHeadSetUsed(MemoryHead head, std::size_t used);
 
 /// Raises the capacity to at least the given one. A failure is reported and leaves the head as it was.
-bool memHeadReserve(MemoryHead head, std::size_t capacity);
+[[nodiscard]] bool memHeadReserve(MemoryHead head, std::size_t capacity);
 
 /// Frees its head when it goes out of scope.
 class OwnedMemoryHead {

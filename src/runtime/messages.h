@@ -27,6 +27,6 @@ struct Prompt {
 };
 
 /// Prompt 1 to 128; nothing for a number without a row.
-std::optional<Prompt> findPrompt(int number);
+[[nodiscard]] std::optional<Prompt> findPrompt(int number);
 
 }  // namespace tuvak::inline runtime

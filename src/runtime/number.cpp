@@ -59,7 +59,7 @@ void shiftDigits(WideInteger& magnitude, int exponent, Rounding rounding) {
 Rounding scalingRounding() { return settings().numbers.round ? Rounding::Nearest : Rounding::Truncate; }
 
 /// shiftDigits in 64 bits; false when that is not enough.
-bool shiftSmall(std::int64_t& digits, int exponent, Rounding rounding) {
+[[nodiscard]] bool shiftSmall(std::int64_t& digits, int exponent, Rounding rounding) {
     if (std::abs(exponent) > kMaxPowerOfTen) return false;
     const std::int64_t power = kPowersOfTen[std::abs(exponent)];
     if (exponent >= 0) return !__builtin_mul_overflow(digits, power, &digits) && number_detail::inRange(digits);
@@ -70,7 +70,7 @@ bool shiftSmall(std::int64_t& digits, int exponent, Rounding rounding) {
 }
 
 /// Whether a quotient moves away from zero, given how its remainder compares with half the divisor.
-bool roundsAway(std::strong_ordering remainderToHalf, bool negative) {
+[[nodiscard]] bool roundsAway(std::strong_ordering remainderToHalf, bool negative) {
     return remainderToHalf > 0 || (remainderToHalf == 0 && (!negative || settings().numbers.emptyValues));
 }
 

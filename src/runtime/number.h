@@ -73,11 +73,11 @@ public:
     static NumericValue ofMagnitude(const Magnitude& magnitude, bool negative, int tag);
 
     /// The digits are a 64-bit integer: nearly always.
-    constexpr bool isSmall() const { return kind_ == Kind::Small; }
-    constexpr bool isWide() const { return kind_ == Kind::WidePositive || kind_ == Kind::WideNegative; }
-    constexpr bool isEmpty() const { return kind_ == Kind::Empty; }
-    constexpr bool isDouble() const { return kind_ == Kind::Double; }
-    constexpr bool isDateTime() const { return tag_ == kDateTimeTag; }
+    [[nodiscard]] constexpr bool isSmall() const { return kind_ == Kind::Small; }
+    [[nodiscard]] constexpr bool isWide() const { return kind_ == Kind::WidePositive || kind_ == Kind::WideNegative; }
+    [[nodiscard]] constexpr bool isEmpty() const { return kind_ == Kind::Empty; }
+    [[nodiscard]] constexpr bool isDouble() const { return kind_ == Kind::Double; }
+    [[nodiscard]] constexpr bool isDateTime() const { return tag_ == kDateTimeTag; }
 
     constexpr int tag() const { return tag_; }
     /// The digits stay as they are. Of a double only the places to show can change: use numMarkDouble.
@@ -101,8 +101,8 @@ public:
         if (isDouble()) return (doubleValue() > 0) - (doubleValue() < 0);
         return (low_ > 0) - (low_ < 0);
     }
-    constexpr bool isZero() const { return sign() == 0; }
-    constexpr bool isNegative() const { return sign() < 0; }
+    [[nodiscard]] constexpr bool isZero() const { return sign() == 0; }
+    [[nodiscard]] constexpr bool isNegative() const { return sign() < 0; }
 
     /// The same digits and the same tag: 1.0 differs from 1.00. See numCompare.
     constexpr bool operator==(const NumericValue&) const = default;
@@ -128,7 +128,9 @@ struct Division {
 };
 
 namespace number_detail {
-inline bool inRange(std::int64_t digits) { return digits <= format.smallLimit && digits >= -format.smallLimit; }
+[[nodiscard]] inline bool inRange(std::int64_t digits) {
+    return digits <= format.smallLimit && digits >= -format.smallLimit;
+}
 std::int64_t wholeDigits(const NumericValue& value);
 NumericValue negate(const NumericValue& value);
 NumericValue add(const NumericValue& a, const NumericValue& b);

@@ -59,7 +59,7 @@ NumericValue fromWords(std::span<const Word> words, int tag) {
 }
 
 template <int Base, typename Word>
-bool toWords(const NumericValue& value, std::span<Word> words) {
+[[nodiscard]] bool toWords(const NumericValue& value, std::span<Word> words) {
     bool fits = false;
     if (value.isWide()) {
         WideInteger rest(value);

@@ -20,10 +20,10 @@ void appendNumber(std::string& text, const NumericValue& value);
 std::string numWriteDigits(const NumericValue& value);
 
 /// From the characters '0' to '9'. Nothing when the number is out of range; reports no error.
-std::optional<NumericValue> numFromDigits(std::string_view digits, bool negative, int tag = 0);
+[[nodiscard]] std::optional<NumericValue> numFromDigits(std::string_view digits, bool negative, int tag = 0);
 
 /// From a whole text such as " -12.50 "; the places are those written. Nothing when it is no number or out of range.
-std::optional<NumericValue> numFromText(std::string_view text);
+[[nodiscard]] std::optional<NumericValue> numFromText(std::string_view text);
 
 /// How a number fills a field.
 struct NumberLayout {

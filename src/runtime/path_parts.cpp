@@ -76,7 +76,7 @@ void useBackslashes(std::string& path) {
     }
 }
 
-bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != text.npos; }
+[[nodiscard]] bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != text.npos; }
 
 }  // namespace
 

@@ -36,9 +36,35 @@ inline constexpr int kFirstEditorThreadNumber = 11;
 /// The input kind of a prompt that names none.
 inline constexpr int kPlainInputKind = 90;
 
+/// How the floors below the utilities behave while one runs. The utility frame sets it from one table of its own, so
+/// that no lower floor needs to know the utilities by their numbers. The defaults are a program's.
+struct UtilityPolicy {
+    bool waitsSilentlyForLocks = true;  ///< a record locked by another is waited for without a word
+    bool syncsEachWrite = false;        ///< an editor's table reaches the disk with every record
+    bool reusesMemoRoom = false;        ///< a changed memo is written over the old one where it fits
+    bool sharesRecordStamp = false;     ///< the records of one run through a table share the time of the first
+    bool namesKeepCase = false;         ///< groups and items are told apart by case
+    bool memosAsQuotedLines = false;    ///< a memo is answered as quoted lines, not from a file
+    bool programEditorTitle = false;    ///< the memo editor has the title of the program editor
+    bool starredTableNames = false;     ///< a table name may be marked with "*"
+    bool digitsAsNumbers = false;       ///< an item of digits shows as a plain number
+    bool showsPictureNames = false;     ///< an item that names a picture shows the name
+    bool keepsMessageLine = false;      ///< the message line holds the utility's own list, not a question's help
+    bool ownsHelpKey = false;           ///< F1 is the utility's
+    bool ownsProgramHelpKey = false;    ///< Ctrl+F1 is the utility's
+    bool ownsBreakKey = false;          ///< the break key is the utility's
+    bool breakKeyCopies = false;        ///< Ctrl+C copies
+    bool takesCalculatorKey = false;    ///< the calculator hands its result on to the utility
+    bool ownsMiddleButton = false;      ///< the middle mouse button is not a key
+    bool closesWithEscape = false;      ///< closing the main window is Esc
+    bool keypadMinusIsText = false;     ///< the minus of the keypad is a plain "-"
+    bool shiftedPagingKeys = false;     ///< paging keys with Shift are keys of their own
+};
+
 struct RunState {
     RunStatus status = RunStatus::Running;
     Utility utility = Utility::None;
+    UtilityPolicy policy;
     int threadNumber = kMainThreadNumber;  ///< 1 the thread manager, 2 to 9 workers, from 11 editors
     int lastError = 0;                     ///< number of the error reported last
     int savedResult = 0;                   ///< what handleRuntimeError answered last
@@ -55,8 +81,13 @@ inline constinit thread_local RunState state;
 inline RunState& runState() { return run_state_detail::state; }
 
 /// The statement has failed or was stopped: return without doing more.
-inline bool aborted() { return runState().status != RunStatus::Running; }
-inline bool utilityRunning() { return runState().utility != Utility::None; }
+[[nodiscard]] inline bool aborted() { return runState().status != RunStatus::Running; }
+[[nodiscard]] inline bool utilityRunning() { return runState().utility != Utility::None; }
+
+/// Goes on past a failed call whose error has set the run state: the caller does what is left and lets a later
+/// `aborted()` end the statement. Every such place says so through this, so that none drops a failure unseen.
+template <typename Result>
+constexpr void leaveToRunState(const Result& /*result*/) {}
 
 /// The jump to the thread's recovery point, and the only exception that this system throws.
 struct Abort {

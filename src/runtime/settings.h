@@ -255,10 +255,22 @@ struct Settings {
 
 namespace detail {
 extern Settings liveSettings;
-}
+inline constinit thread_local Settings* threadSettings = &liveSettings;
+}  // namespace detail
 
-/// The settings in force, shared by all threads. Not for use by static initialisers.
-inline Settings& settings() { return detail::liveSettings; }
+/// The settings in force for the calling thread: the program's, or a worker's own copy. Not for use by static
+/// initialisers.
+inline Settings& settings() { return *detail::threadSettings; }
+
+/// Gives the calling thread its own settings for as long as the object lives. A worker thread takes a copy of its
+/// starter's, made before it starts, so that it reads and changes switches without racing the program.
+class [[nodiscard]] OwnSettings {
+public:
+    explicit OwnSettings(Settings& own) { detail::threadSettings = &own; }
+    ~OwnSettings() { detail::threadSettings = &detail::liveSettings; }
+    OwnSettings(const OwnSettings&) = delete;
+    OwnSettings& operator=(const OwnSettings&) = delete;
+};
 
 /// The settings as the configuration left them: what the end of a program goes back to.
 Settings& configuredSettings();

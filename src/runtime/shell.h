@@ -22,6 +22,6 @@ std::vector<std::string> splitCommandWords(std::string_view command);
 
 /// Reads "ROOT/key/key" followed by "=name" (a value), "!" (the subkeys) or "#" (the names of the values).
 /// None after error 416, 417 or 418.
-std::optional<std::string> readRegistryTree(std::string_view path);
+[[nodiscard]] std::optional<std::string> readRegistryTree(std::string_view path);
 
 }  // namespace tuvak::inline runtime

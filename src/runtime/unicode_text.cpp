@@ -25,7 +25,7 @@ constexpr int kByteBits = 8;
 /// In a text being edited, kRawByteBase + b stands for the byte b.
 constexpr char16_t kRawByteBase = 3000;
 
-bool isPlainAscii(std::string_view text) {
+[[nodiscard]] bool isPlainAscii(std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return static_cast<signed char>(c) > kTokenLead; });
 }
 

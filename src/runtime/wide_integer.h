@@ -20,7 +20,7 @@ public:
     /// The magnitude of the digits.
     explicit WideInteger(const NumericValue& value);
 
-    bool isZero() const { return *this == WideInteger(); }
+    [[nodiscard]] bool isZero() const { return *this == WideInteger(); }
     bool operator==(const WideInteger&) const = default;
     std::strong_ordering operator<=>(const WideInteger& other) const;
 
@@ -38,7 +38,7 @@ public:
     WideInteger divide(const WideInteger& divisor);
 
     /// Nothing when it is beyond the range of numberFormat().
-    std::optional<NumericValue> toNumber(bool negative, int tag) const;
+    [[nodiscard]] std::optional<NumericValue> toNumber(bool negative, int tag) const;
 
     /// The greatest magnitude that limbs can hold.
     static WideInteger allNines(int limbCount);

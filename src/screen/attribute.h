@@ -33,7 +33,7 @@ constexpr CellAttribute makeAttribute(int foreground, int background) {
 constexpr int foregroundOf(CellAttribute attribute) { return attribute & 0x0F; }
 constexpr int backgroundOf(CellAttribute attribute) { return attribute >> 4 & 0x0F; }
 constexpr int fontSlotOf(CellAttribute attribute) { return (attribute & kFontSlotMask) >> 8; }
-constexpr bool isUserColour(CellAttribute attribute) { return (attribute & kUserColourFlag) != 0; }
+[[nodiscard]] constexpr bool isUserColour(CellAttribute attribute) { return (attribute & kUserColourFlag) != 0; }
 constexpr CellAttribute withFontSlot(CellAttribute attribute, int slot) {
     return static_cast<CellAttribute>((attribute & ~kFontSlotMask) | (slot << 8 & kFontSlotMask));
 }

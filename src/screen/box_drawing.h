@@ -25,7 +25,7 @@ using BoxNumberReader = std::function<std::optional<int>(std::string_view text, 
 ///
 /// The kinds are b (none, or erase), j (single), d (double), t (block), v or l and s or p (bars); a colour may
 /// stand before each. `readPosition`, when given, reads the row and the column. What was drawn before an error stays.
-std::optional<Error> drawBoxLines(std::string_view text, std::size_t& position, BoxOrigin origin,
-                                  const BoxNumberReader& readPosition = {});
+[[nodiscard]] std::optional<Error> drawBoxLines(std::string_view text, std::size_t& position, BoxOrigin origin,
+                                                const BoxNumberReader& readPosition = {});
 
 }  // namespace tuvak::inline screen

@@ -21,7 +21,7 @@ constexpr std::u16string_view kHorizontalPieces = u" ─═█▀▄";
 constexpr std::u16string_view kVerticalPieces = u" │║█▌▐";
 
 char16_t pieceOf(std::u16string_view pieces, LineKind kind) { return pieces[static_cast<std::size_t>(kind)]; }
-bool isLine(LineKind kind) { return kind == LineKind::Single || kind == LineKind::Double; }
+[[nodiscard]] bool isLine(LineKind kind) { return kind == LineKind::Single || kind == LineKind::Double; }
 
 struct Corner {
     bool bottom = false;

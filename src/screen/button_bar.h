@@ -43,7 +43,7 @@ void drawButtonBarItem(ButtonBar& bar, std::size_t item, ButtonLook look);
 
 /// Follows the pointer over the active bars: hover, hint, press, and the action at the release. True when the bars
 /// used this reading of the mouse. The poll calls it.
-bool buttonBarMouse();
+[[nodiscard]] bool buttonBarMouse();
 
 /// Runs the action of the active item with this hot key; false when there is none. The poll calls it.
 bool pressButtonByKey(KeyCode code);

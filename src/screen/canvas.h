@@ -39,7 +39,7 @@ public:
     PixelSize cellSize() const { return cell_; }
     CellSize cellCount() const { return cellCount_; }
 
-    bool isPainted() const { return painted_; }
+    [[nodiscard]] bool isPainted() const { return painted_; }
     Picture& pixels();
 
     /// A blank outside the canvas.

@@ -20,7 +20,9 @@ struct Glyph {
     int advance = 0;
     std::vector<std::uint8_t> ink;  ///< a byte for each pixel of the box, top row first
 
-    bool hasInk(int row, int column) const { return ink[static_cast<std::size_t>(row) * box.width + column] != 0; }
+    [[nodiscard]] bool hasInk(int row, int column) const {
+        return ink[static_cast<std::size_t>(row) * box.width + column] != 0;
+    }
 };
 
 /// The glyphs of one font. Each is made when it is first asked for, by whichever thread.
@@ -54,12 +56,12 @@ struct SystemFontRequest {
 };
 
 /// A slot for an installed face, or for the system's substitute; nothing when there is neither.
-std::optional<FontSlot> buildCellFont(const SystemFontRequest& request);
+[[nodiscard]] std::optional<FontSlot> buildCellFont(const SystemFontRequest& request);
 
 /// The lines, bars, shades and arrows that we draw ourselves, so that they join from cell to cell.
-std::optional<Glyph> syntheticGlyph(char16_t character, PixelSize cell);
+[[nodiscard]] std::optional<Glyph> syntheticGlyph(char16_t character, PixelSize cell);
 
-constexpr bool isLineOrBlock(char16_t character) { return character >= u'─' && character <= u'▔'; }
+[[nodiscard]] constexpr bool isLineOrBlock(char16_t character) { return character >= u'─' && character <= u'▔'; }
 
 /// Paints the ink of a character whose cell has its corner at a point, touching nothing outside `clip`.
 void paintCharacter(Picture& picture, PixelPoint corner, const FontSlot& font, char16_t character, Rgb colour,

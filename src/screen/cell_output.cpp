@@ -1,6 +1,7 @@
 #include "screen/cell_output.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "graphics/picture_store.h"
@@ -110,7 +111,7 @@ private:
     int pendingWidth_ = 0;
 };
 
-bool startsInWindow(Point position, CellAttribute attribute) {
+[[nodiscard]] bool startsInWindow(Point position, CellAttribute attribute) {
     return currentTextWindowIndex() != kNoWindow &&
            currentTextWindow().contentArea().contains(lineCorner(position, fontOf(attribute).cell));
 }
@@ -156,7 +157,7 @@ Point drawText(Point position, std::u16string_view text, CellAttribute attribute
     return position;
 }
 
-bool flowAtCursor(std::u16string_view text, CellAttribute attribute) {
+[[nodiscard]] bool flowAtCursor(std::u16string_view text, CellAttribute attribute) {
     TextWindow& window = currentTextWindow();
     const auto bounds = currentTextWindowIndex() == kNoWindow ? TextFlow::Bounds::Free : TextFlow::Bounds::Window;
     TextFlow flow(window.cursor, bounds, true, TextFlow::Paging::Counted);
@@ -192,7 +193,7 @@ bool drawTextAtCursor(std::string_view text, CellAttribute attribute) {
 }
 
 void drawWideTextAtCursor(std::u16string_view text) {
-    flowAtCursor(text, currentTextWindow().textAttr);
+    std::ignore = flowAtCursor(text, currentTextWindow().textAttr);  // a stop at a full page ends just this text
     restoreCursorPos();
 }
 

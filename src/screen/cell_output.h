@@ -40,7 +40,7 @@ Point drawWideTextAt(Point position, std::u16string_view text, CellAttribute att
 void drawTextAtCursor(std::string_view text);
 void drawWideTextAtCursor(std::u16string_view text);
 /// In another attribute, without moving the caret. False when the user stopped the output at a full page.
-bool drawTextAtCursor(std::string_view text, CellAttribute attribute);
+[[nodiscard]] bool drawTextAtCursor(std::string_view text, CellAttribute attribute);
 
 /// The top left corner of a text that is written at a position.
 Point lineCorner(Point position, const CellMetrics& font);

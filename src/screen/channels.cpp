@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "host/display.h"
@@ -29,12 +30,14 @@ struct ThreadOutput {
 };
 thread_local ThreadOutput output;
 
-bool isSuppressed(int number) {
+[[nodiscard]] bool isSuppressed(int number) {
     return number > 0 && number != channel::kMessage && number != channel::kTrace && settings().run.quiet &&
            !textWindows().ignoreQuiet;
 }
 
-bool isTracedToFile(int number) { return number == channel::kTrace && outputChannels().traceFile && !output.inSink; }
+[[nodiscard]] bool isTracedToFile(int number) {
+    return number == channel::kTrace && outputChannels().traceFile && !output.inSink;
+}
 
 void writeToSink(const TextSink& sink, std::string_view text) {
     const ScopedValue busy(output.inSink, true);
@@ -53,7 +56,7 @@ CellAttribute attributeOfChannel(int kind) {
 }
 
 /// False when the user stopped the output at a full page.
-bool writeToCurrentWindow(std::string_view text, CellAttribute attribute) {
+[[nodiscard]] bool writeToCurrentWindow(std::string_view text, CellAttribute attribute) {
     std::optional<Point>& requested = outputChannels().requestedPosition;
     if (!requested) return drawTextAtCursor(text, attribute);
     const Point position = *std::exchange(requested, std::nullopt);
@@ -85,7 +88,7 @@ WriteResult writeToOutputWindow(std::string_view text) {
         } else {
             textWindows().pendingLine = true;
             window.pageLines = 0;  // a message never waits for the user
-            writeToCurrentWindow(text, window.textAttr);
+            std::ignore = writeToCurrentWindow(text, window.textAttr);
         }
     }
     restoreCursorPos();

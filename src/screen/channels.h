@@ -53,7 +53,7 @@ void flushPendingScreenLine();
 
 /// Shows "Stiskni ENTER " in the corner of the current window and waits, unless paging is off.
 /// False when the user wants the output to stop; the key is in `textWindows().pageAnswer`.
-bool pressEnterPrompt();
+[[nodiscard]] bool pressEnterPrompt();
 
 using TextSink = std::function<void(std::string_view)>;
 

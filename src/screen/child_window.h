@@ -26,7 +26,7 @@ struct ChildWindowRequest {
 
 /// Opens a desktop window and makes it and its text window current. Closing that text window removes it. False
 /// when all ten windows are in use.
-bool createChildWindow(const ChildWindowRequest& request, std::string_view title);
+[[nodiscard]] bool createChildWindow(const ChildWindowRequest& request, std::string_view title);
 
 /// Removes a desktop window; `closeWindow` calls this when its placeholder goes.
 void closeChildWindow(int windowRecordNumber);

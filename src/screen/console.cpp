@@ -9,6 +9,7 @@
 #include "host/streams.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_operations.h"
+#include "runtime/run_state.h"
 #include "screen/text_items.h"
 #include "screen/text_metrics.h"
 #include "screen/window_record.h"
@@ -106,7 +107,7 @@ Transcript& transcript() {
     return instance;
 }
 
-bool withoutDisplay() { return !host::display().hasWindows(); }
+[[nodiscard]] bool withoutDisplay() { return !host::display().hasWindows(); }
 
 }  // namespace
 
@@ -134,7 +135,7 @@ void endTypedConsoleLine() {
 
 void dumpScreen() {
     const char* name = std::getenv("TUVAK_SCREEN_DUMP");
-    if (name && *name && withoutDisplay()) writeWholeFile(fromHostName(name), screenText());
+    if (name && *name && withoutDisplay()) leaveToRunState(writeWholeFile(fromHostName(name), screenText()));
 }
 
 }  // namespace tuvak::inline screen

@@ -16,7 +16,7 @@ struct Caret {
 };
 thread_local Caret caret;
 
-bool hasVisibleShape() { return caret.shape >= 0 && caret.shape < kShapeCount; }
+[[nodiscard]] bool hasVisibleShape() { return caret.shape >= 0 && caret.shape < kShapeCount; }
 
 host::PixelRect forDisplay(PixelRect area) { return {area.top, area.left, area.height, area.width}; }
 

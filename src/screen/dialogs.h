@@ -23,9 +23,10 @@ void showDebugBox(std::string_view text);
 void showNumberBox(std::string_view title, int number);
 
 /// Shows two texts in a framed text window and waits for a key: "a" and "y" say yes.
-bool askYesNo(std::string_view title, std::string_view text);
+[[nodiscard]] bool askYesNo(std::string_view title, std::string_view text);
 
 /// Asks for a line in a framed text window; nothing after Esc.
-std::optional<std::string> promptLine(std::string_view title, std::string_view initial, std::size_t maxLength);
+[[nodiscard]] std::optional<std::string> promptLine(std::string_view title, std::string_view initial,
+                                                    std::size_t maxLength);
 
 }  // namespace tuvak::inline screen

@@ -29,7 +29,7 @@ Pen& pen();
 PixelPoint transformPoint(PixelPoint point);
 
 /// Raises an error and gives false on the text screen.
-bool graphicScreenCheck();
+[[nodiscard]] bool graphicScreenCheck();
 
 void putPixelClipped(PixelPoint point, int colour);
 void putPenPixel(PixelPoint point, int colour);
@@ -51,7 +51,7 @@ void drawPicture(const Picture& picture, PixelPoint corner);
 void drawPicture(const Picture& picture, PixelRect from, PixelPoint corner);
 /// Draws the picture of a slot stretched over an area; a height or width of 0 is the picture's own.
 /// False for an empty slot, and after the error for a bad number.
-bool drawImageSlot(int slot, PixelRect area);
+[[nodiscard]] bool drawImageSlot(int slot, PixelRect area);
 
 /// A frame inside the area: the top and left in one colour, the bottom and right in another.
 void draw3dFrame(PixelRect area, int thickness, int light, int dark);

@@ -20,7 +20,7 @@ std::atomic<bool> unhandledError = false;
 /// The lines of a report from a thread that has no window to write them in.
 thread_local std::string unseenLines;
 
-bool hasWindowForErrors() { return threadDrawsOnScreen() && currentTextWindowIndex() != kNoWindow; }
+[[nodiscard]] bool hasWindowForErrors() { return threadDrawsOnScreen() && currentTextWindowIndex() != kNoWindow; }
 
 class ScreenErrorDisplay final : public ErrorDisplay {
 public:

@@ -27,6 +27,6 @@ struct FontLine {
     FontStyle style;
 };
 
-std::optional<FontLine> readFontLine(std::string_view text);
+[[nodiscard]] std::optional<FontLine> readFontLine(std::string_view text);
 
 }  // namespace tuvak::inline screen

@@ -40,7 +40,7 @@ const FrameStyle& styleOf(const TextWindow& window) {
     return kStyles[(window.openFlags & kStyleMask) / kDoubleFrame];
 }
 
-bool drawsSide(unsigned side) {
+[[nodiscard]] bool drawsSide(unsigned side) {
     const TextWindow& window = currentTextWindow();
     return currentTextWindowIndex() != kNoWindow && window.hasSide(side) && !(window.openFlags & kNoCopy);
 }
@@ -185,7 +185,7 @@ Rect panelArea(const TitledWindow& request) {
     return area;
 }
 
-bool openCharacterFrame(const TitledWindow& request) {
+[[nodiscard]] bool openCharacterFrame(const TitledWindow& request) {
     const bool plate = (request.flags & (kSideTitled | kDialog)) != 0;
     if (!openTextWindow(request.area, request.attribute, request.flags & ~kPanel,
                         plate ? WindowFit::Exact : WindowFit::Fitted)) {

@@ -21,19 +21,20 @@ struct TitledWindow {
 };
 
 /// Opens the window, in graphic mode as a panel, and draws its frame. False as for `openTextWindow`.
-bool showTextWindow(const TitledWindow& request);
+[[nodiscard]] bool showTextWindow(const TitledWindow& request);
 
 /// The width of the ridge around a panel.
 constexpr int kPanelBorder = 60;
 int panelBarHeight(CellAttribute frameAttribute);
 /// Opens a panel whose outer rectangle is exactly the area. It has a bar for each text that is not empty.
-bool openPanel(const TitledWindow& request);
+[[nodiscard]] bool openPanel(const TitledWindow& request);
 
 /// The strip that the top or the bottom side of the current window takes, or would take.
 Rect windowSideRect(unsigned side);
 
 /// Opens the box of a pop-up menu.
-bool drawMenuFrame(Rect area, CellAttribute attribute, CellAttribute frameAttribute, std::string_view title);
+[[nodiscard]] bool drawMenuFrame(Rect area, CellAttribute attribute, CellAttribute frameAttribute,
+                                 std::string_view title);
 
 /// Each draws one side, if the window has it. The attribute becomes the window's frame attribute, except in a panel.
 void drawWindowTopSide(CellAttribute attribute, std::string_view title, Alignment alignment = Alignment::Centred);

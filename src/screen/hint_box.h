@@ -34,6 +34,6 @@ void hideHintBox();
 void removeHintBox();
 
 /// Whether a hint waits to be shown or hidden, so that `showHintBox` should be called again soon.
-bool isHintTimerRunning();
+[[nodiscard]] bool isHintTimerRunning();
 
 }  // namespace tuvak::inline screen

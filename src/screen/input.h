@@ -121,7 +121,7 @@ int setLastKeyCode(int code);
 void setProgramKeys(std::vector<KeyCode> keys);
 void claimAllKeys();
 /// False for the program's own keys.
-bool isKeyEnabled(KeyCode code);
+[[nodiscard]] bool isKeyEnabled(KeyCode code);
 
 /// Makes a key (below 512) type a sequence of keys instead; an empty sequence takes the assignment back.
 void assignKey(KeyCode code, std::vector<KeyCode> sequence);
@@ -133,7 +133,7 @@ enum class TimeLimitKind { Hard, Soft };
 void setRunTimeLimit(int limit, TimeLimitKind kind = TimeLimitKind::Hard);
 void setTimeLimitKind(TimeLimitKind kind);
 /// Whether a hard limit has run out since it was set.
-bool timeLimitRanOut();
+[[nodiscard]] bool timeLimitRanOut();
 /// Starts a positive limit anew: it is the time that one statement may take, while a negative one is for the whole run.
 void setWaitDeadline();
 
@@ -146,17 +146,17 @@ struct ClockOptions {
     std::uint16_t attribute = 0;  ///< 0: that of the bottom line
 };
 void setClock(const ClockOptions& options);
-bool clockIsShown();
+[[nodiscard]] bool clockIsShown();
 
 /// Key files. Names are those of the language; the functions return false when the file cannot be opened.
-bool openKeyInputFile(std::string_view name);
+[[nodiscard]] bool openKeyInputFile(std::string_view name);
 void closeKeyInputFile();
 enum class KeyRecording { Replace, Append };
-bool startKeyRecording(std::string_view name, KeyRecording mode);
+[[nodiscard]] bool startKeyRecording(std::string_view name, KeyRecording mode);
 void stopKeyRecording();
 
 /// Makes the calling thread the one that gets the input.
 void claimInput();
-bool threadHasInput();
+[[nodiscard]] bool threadHasInput();
 
 }  // namespace tuvak::inline screen

@@ -20,7 +20,7 @@ std::string inputHistoryBytes();
 void setInputHistoryBytes(std::string_view bytes);
 
 /// Offers the history as a menu with a line preselected; the index of the chosen line.
-std::optional<std::size_t> inputHistoryChoose(std::size_t preselected);
+[[nodiscard]] std::optional<std::size_t> inputHistoryChoose(std::size_t preselected);
 
 /// The lists of the station's history file "his000.his".
 enum class HistoryList { Files, Searches, Lines, Directories, Memory, Other };

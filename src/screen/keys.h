@@ -117,7 +117,7 @@ constexpr int kUserKeyCount = 31;
 std::array<KeyCode, kUserKeyCount>& userKeys();
 
 /// The code of a name such as "ESC", "F1" or "cf3". Case and trailing blanks do not count.
-std::optional<KeyCode> keyCodeOfName(std::string_view name);
+[[nodiscard]] std::optional<KeyCode> keyCodeOfName(std::string_view name);
 
 /// The name of a key, padded with blanks to three characters; empty when it has none.
 std::string_view keyNameOf(KeyCode code);

@@ -24,7 +24,7 @@ struct Arms {
 };
 
 /// The arms of one of the forty characters of single and double lines.
-std::optional<Arms> armsOf(char16_t character);
+[[nodiscard]] std::optional<Arms> armsOf(char16_t character);
 
 /// The character nearest to these arms: on each axis a double arm wins, and a lone arm runs through the cell.
 /// A blank for none.

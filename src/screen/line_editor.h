@@ -37,6 +37,6 @@ int editTextField(std::string& text, const EditField& field);
 int editLine(std::string& text, const EditField& field);
 
 /// False for Left, Right, Home, End, Del, Backspace, Ins, Ctrl+V and Ctrl+A.
-bool isNotLineEditKey(KeyCode code);
+[[nodiscard]] bool isNotLineEditKey(KeyCode code);
 
 }  // namespace tuvak::inline screen

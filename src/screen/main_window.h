@@ -19,7 +19,7 @@ constexpr std::string_view kBuildStamp = "21.02.20 11:28:07";
 int runWithDisplay(const std::function<int()>& interpreter);
 
 /// False when the system runs without a display.
-bool hasDesktopWindow();
+[[nodiscard]] bool hasDesktopWindow();
 
 const std::string& windowTitle();
 void setWindowTitle(std::string_view title);
@@ -31,7 +31,7 @@ void restoreMainWindow();
 void hideMainWindowToTray(std::string_view tip);
 /// Sizes and scrolls the window so that it shows just the current text window.
 void fitMainWindowToScreen();
-bool mainWindowIsMinimized();
+[[nodiscard]] bool mainWindowIsMinimized();
 /// Puts the window's top left corner at a point of the desktop.
 void moveMainWindow(PixelPoint position);
 /// By how much the desktop is higher and wider than the window.

@@ -12,7 +12,7 @@ struct MouseReading {
     bool middle = false;
 
     bool operator==(const MouseReading&) const = default;
-    bool anyButton() const { return left || right || middle; }
+    [[nodiscard]] bool anyButton() const { return left || right || middle; }
 };
 
 /// The mouse as the last two calls of `mouseButtonEvent` found it.

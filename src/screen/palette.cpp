@@ -62,7 +62,7 @@ constexpr Palette makeStandardPalette() {
     return palette;
 }
 
-bool isPaletteIndex(int index) { return index >= 0 && index < kPaletteSize; }
+[[nodiscard]] bool isPaletteIndex(int index) { return index >= 0 && index < kPaletteSize; }
 
 /// Cells that wait to be painted must get the colours they were written in.
 void paintBeforeColoursChange() { currentWindowRecord().canvas.pixels(); }

@@ -10,7 +10,7 @@ namespace tuvak::inline screen {
 
 /// Announces the total for the calls of `showProgress` that follow.
 void startProgress(std::int64_t total, std::string_view text = {});
-bool hasProgressTotal();
+[[nodiscard]] bool hasProgressTotal();
 /// Cheap unless the percentage has changed.
 void showProgress(std::int64_t done);
 void showProgress(std::int64_t done, std::int64_t total, std::string_view text = {});

@@ -55,7 +55,7 @@ CellMetrics cellOf(const FontLine& line) {
 }
 
 /// False when the line's font file is missing or has the wrong size.
-bool defineSlot(const FontLine& line) {
+[[nodiscard]] bool defineSlot(const FontLine& line) {
     FontSlot slot;
     if (line.kind == FontLine::Kind::Alias) {
         slot = fixedSlot(slots[line.aliasOf].glyphs, cellOf(line), line.style);

@@ -48,7 +48,7 @@ FontSlot& fontSlot(int number);
 int defaultFontSlotNumber();
 
 /// Defines a slot from a font line; false when the line or its file is bad. In text mode a line is only checked.
-bool parseFontLine(std::string_view line);
+[[nodiscard]] bool parseFontLine(std::string_view line);
 
 /// Empties the slots and, where the mode uses them, fills them from the font configuration file. Then the cell size
 /// and the room of the screen are set; `initScreen` must follow. When the file is missing or bad the user is told,

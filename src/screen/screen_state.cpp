@@ -19,7 +19,7 @@ constexpr int kFewestRows = 4;
 constexpr int kFewestColumns = 8;
 constexpr int kMostCells = 1000;
 
-bool baseWindowHasTitle() {
+[[nodiscard]] bool baseWindowHasTitle() {
     const int mode = settings().screen.videoMode;
     return mode != 41 && mode != 91;
 }
@@ -58,15 +58,16 @@ void openBaseWindow(Rect area) {
     ScreenState& screen = screenState();
     if (usesPanels()) {
         const ScopedValue narrowSides(screen.panelFrameWidth, kPanelBorder);
-        openPanel({.area = area,
-                   .attribute = screen.defaultAttribute,
-                   .flags = window_flag::kPanel | window_flag::kAllSides,
-                   .frameAttribute = screen.defaultFrameAttribute,
-                   .title = baseWindowHasTitle() ? std::string_view(screen.title) : "",
-                   .bottomText = " "});
+        leaveToRunState(openPanel({.area = area,
+                                   .attribute = screen.defaultAttribute,
+                                   .flags = window_flag::kPanel | window_flag::kAllSides,
+                                   .frameAttribute = screen.defaultFrameAttribute,
+                                   .title = baseWindowHasTitle() ? std::string_view(screen.title) : "",
+                                   .bottomText = " "}));
         return;
     }
-    openTextWindow(area, screen.defaultAttribute, window_flag::kTopSide | window_flag::kBottomSide, WindowFit::Exact);
+    leaveToRunState(openTextWindow(area, screen.defaultAttribute, window_flag::kTopSide | window_flag::kBottomSide,
+                                   WindowFit::Exact));
     drawWindowTopSide(screen.defaultFrameAttribute, {});
     drawWindowBottomSide(screen.defaultFrameAttribute, {});
 }
@@ -126,7 +127,8 @@ void initScreen(CellAttribute text, CellAttribute frame) {
     screen.textSize = record.textSize = cells;
 
     const int baseHeight = size.height - messageHeight;
-    openTextWindow({baseHeight, 0, messageHeight, size.width}, screen.messageAttribute, 0, WindowFit::Exact);
+    leaveToRunState(
+        openTextWindow({baseHeight, 0, messageHeight, size.width}, screen.messageAttribute, 0, WindowFit::Exact));
     openBaseWindow({0, 0, baseHeight, size.width});
     if (usesPanels()) screen.panelColumnOffset = kPanelBorder + screen.cell.width - screen.panelFrameWidth;
     setCursorChar(kDefaultCaret);

@@ -63,13 +63,13 @@ struct ScreenState {
 ScreenState& screenState();
 
 /// Whether text is drawn in the fonts of the font slots and not in the one cell font.
-bool usesFontSlots();
+[[nodiscard]] bool usesFontSlots();
 /// Whether titled windows are panels with raised borders.
-bool usesPanels();
+[[nodiscard]] bool usesPanels();
 /// The corner of the first cell of the screen, which the border of the base panel moves aside.
 Point gridOrigin();
 /// False in the threads that a program starts, which draw nothing.
-bool threadDrawsOnScreen();
+[[nodiscard]] bool threadDrawsOnScreen();
 
 /// Drops the thread's text windows, sizes the current screen from the fonts and the settings, and opens the message
 /// area (window 0) and the base window (window 1) in the given colours. Start-up calls `chooseTextModeFont` first.

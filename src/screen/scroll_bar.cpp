@@ -19,7 +19,7 @@ constexpr int kTicksBeforeRepeat = 5;
 constexpr int kShortestThumb = 50;
 constexpr Rgb kTrackColour = greyRgb(183);
 
-bool isVertical(const ScrollBar& bar) { return bar.orientation == Orientation::Vertical; }
+[[nodiscard]] bool isVertical(const ScrollBar& bar) { return bar.orientation == Orientation::Vertical; }
 int lengthOf(const ScrollBar& bar) { return isVertical(bar) ? bar.area.height : bar.area.width; }
 int trackLength(const ScrollBar& bar) { return std::max(0, lengthOf(bar) - 2 * bar.buttonSize); }
 int thumbTravel(const ScrollBar& bar) { return trackLength(bar) - bar.thumbLength; }

@@ -12,12 +12,12 @@ namespace tuvak::inline screen {
 void splitTextWindow(std::span<const Edges> parts);
 
 /// Makes part 1, 2 ... of the current window current, or the whole for 0; false when there is no such part.
-bool switchSubWindow(int index);
+[[nodiscard]] bool switchSubWindow(int index);
 
 /// Goes back to the whole window, clears it and draws the lines.
 void leaveSubWindow();
 
 /// Lets the mouse drag the lines and choose a part; true when it used this reading of the mouse.
-bool subWindowMouse();
+[[nodiscard]] bool subWindowMouse();
 
 }  // namespace tuvak::inline screen

@@ -77,7 +77,7 @@ void drawLineGlyph(GlyphSheet& sheet, Arms arms) {
 }
 
 /// The half blocks and four corners are bars along the edges of the cell: the third frame style is made of them.
-bool drawEdgeBarsGlyph(GlyphSheet& sheet, char16_t character) {
+[[nodiscard]] bool drawEdgeBarsGlyph(GlyphSheet& sheet, char16_t character) {
     constexpr int kThickness = 2;
     const auto among = [character](std::u16string_view set) { return set.find(character) != set.npos; };
     if (among(u"▀┙┑")) sheet.fill({0, 0, kThickness, sheet.width()});
@@ -125,7 +125,7 @@ void drawTriangle(GlyphSheet& sheet, Axis axis, Tips tip) {
     }
 }
 
-bool drawSymbolGlyph(GlyphSheet& sheet, char16_t character) {
+[[nodiscard]] bool drawSymbolGlyph(GlyphSheet& sheet, char16_t character) {
     switch (character) {
         case u'←': drawArrow(sheet, Axis::Horizontal, kTipAtStart); break;
         case u'→': drawArrow(sheet, Axis::Horizontal, kTipAtEnd); break;

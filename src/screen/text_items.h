@@ -24,7 +24,7 @@ public:
     TextItems(std::u16string_view text, CellAttribute attribute);
 
     /// Steps to the next item; false at the end.
-    bool next();
+    [[nodiscard]] bool next();
 
     Kind kind() const { return kind_; }
     /// What to draw for a `Character`.

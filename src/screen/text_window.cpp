@@ -20,10 +20,10 @@ namespace {
 
 constexpr int kFirstStackedWindow = kBaseWindow + 1;
 
-bool isWindowIndex(int index) { return index >= 0 && index < kTextWindowCount; }
+[[nodiscard]] bool isWindowIndex(int index) { return index >= 0 && index < kTextWindowCount; }
 bool isOpen(int index) { return isWindowIndex(index) && textWindow(index).state != WindowState::Free; }
 
-bool isInView(int index) {
+[[nodiscard]] bool isInView(int index) {
     const auto& order = textWindows().displayOrder;
     return std::ranges::find(order, index) != order.end();
 }
@@ -232,7 +232,7 @@ void closeWindowAt(int index) {
     }
 }
 
-bool mayClose(int index) {
+[[nodiscard]] bool mayClose(int index) {
     return index >= kFirstStackedWindow && isOpen(index) && index != screenState().protectedWindow;
 }
 

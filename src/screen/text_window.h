@@ -117,7 +117,7 @@ struct TextWindow {
     std::vector<SavedArea> covered;  ///< what lies under it while it is shown
     CanvasPatch image;               ///< how it looks while it is hidden
 
-    bool hasSide(unsigned side) const { return (openFlags & side) != 0; }
+    [[nodiscard]] bool hasSide(unsigned side) const { return (openFlags & side) != 0; }
     /// Where the first character goes.
     Point home() const { return {edges.top + cell.ascent(), edges.left}; }
     /// The area for text: the edges, or the whole virtual area from the same corner.
@@ -165,11 +165,12 @@ enum class WindowFit {
 /// Opens a cleared window on top of all others and makes it current. Each side named in the flags takes one cell
 /// from its edges, but is not drawn. With a negative height closing leaves its image on the screen.
 /// False when no slot is free; the user has been told and the statement is aborted.
-bool openTextWindow(Rect area, CellAttribute attribute, unsigned flags, WindowFit fit = WindowFit::Fitted);
+[[nodiscard]] bool openTextWindow(Rect area, CellAttribute attribute, unsigned flags,
+                                  WindowFit fit = WindowFit::Fitted);
 
 /// Opens the window that stands for a whole desktop window. Those opened after it lie inside that window; closing
 /// one that has `ChildRole::Inside` closes everything down to the placeholder, and the desktop window with it.
-bool openPlaceholderWindow(int windowRecordNumber, CellAttribute attribute, CellAttribute frameAttribute);
+[[nodiscard]] bool openPlaceholderWindow(int windowRecordNumber, CellAttribute attribute, CellAttribute frameAttribute);
 
 /// Makes a window current and puts the caret at its cursor.
 void selectTextWindow(int index);

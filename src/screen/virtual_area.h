@@ -26,7 +26,7 @@ void scrollVirtualArea(Point view);
 void scrollWindowToRect(Rect area);
 
 /// Lets the mouse work the scroll bars of the current window; true when it was on one of them.
-bool scrollVirtualAreaByMouse(const PointerState& pointer);
+[[nodiscard]] bool scrollVirtualAreaByMouse(const PointerState& pointer);
 
 /// Where something is drawn: the screen, or the virtual area of the current window.
 class DrawingTarget {

@@ -22,17 +22,17 @@ struct MenuItemLine {
     std::string pictureFile;
 };
 /// Nothing when the key name is unknown.
-std::optional<MenuItemLine> parseMenuItemLine(std::string_view line);
+[[nodiscard]] std::optional<MenuItemLine> parseMenuItemLine(std::string_view line);
 
 /// Reads a definition up to a line that starts with "$" or to the end of the lines, and shows it as the menu bar.
 /// Two blanks of indent make one level. A bad line raises error 191 and gives false.
-bool parseWindowMenuDefinition(const std::function<std::optional<std::string>()>& nextLine);
+[[nodiscard]] bool parseWindowMenuDefinition(const std::function<std::optional<std::string>()>& nextLine);
 
 /// Puts the standard menu and toolbar back.
 void removeWindowMenu();
 /// Shows the menu that was defined last again.
 void reinstallWindowMenu();
-bool hasWindowMenu();
+[[nodiscard]] bool hasWindowMenu();
 
 enum class MenuItemState { Enabled, Greyed, Disabled };
 /// Changes the first item with this action, compared without case; every top-level item for an empty one.

@@ -43,7 +43,7 @@ void resizeScreen(WindowRecord& record, PixelSize size);
 
 /// Puts a bitmap of another size in place of the current screen; false when it cannot be had. A second call replaces
 /// only the temporary bitmap.
-bool useTemporaryBitmap(PixelSize size, Rgb background = 0);
+[[nodiscard]] bool useTemporaryBitmap(PixelSize size, Rgb background = 0);
 /// Goes back to the screen, if it was replaced.
 void dropTemporaryBitmap();
 
@@ -56,7 +56,7 @@ void invalidateWholeScreen();
 /// `flushScreenUpdate`. Brackets do not nest. Whoever waits for the user flushes first.
 void requestScreenUpdate();
 void flushScreenUpdate();
-bool isScreenUpdatePending();
+[[nodiscard]] bool isScreenUpdatePending();
 
 /// An update bracket on either kind of screen, which leaves an outer one open.
 class [[nodiscard]] ScreenUpdate {

@@ -34,9 +34,38 @@ constexpr int kFailed = 4;
 bool isOneOf(Utility utility, std::initializer_list<Utility> list) { return std::ranges::count(list, utility) > 0; }
 
 /// These rewrite a table in place, which must not be broken off half way.
-bool forbidsBreak(Utility utility) {
+[[nodiscard]] bool forbidsBreak(Utility utility) {
     using enum Utility;
     return isOneOf(utility, {Edk, Sje, Tri, Vsk, Vst, Ded, Trs});
+}
+
+[[nodiscard]]  /// What the floors below do differently for each utility.
+UtilityPolicy
+policyOf(Utility utility) {
+    using enum Utility;
+    const auto among = [utility](std::initializer_list<Utility> list) { return isOneOf(utility, list); };
+    return {
+        .waitsSilentlyForLocks = among({Akk, Ari, Zuz}),
+        .syncsEachWrite = among({Edk, Vsk, Vst, Ded, Grd}),
+        .reusesMemoRoom = utility >= Ari && utility != Sum,
+        .sharesRecordStamp = among({Ari, Tri, Zuz}),
+        .namesKeepCase = utility == Xml,
+        .memosAsQuotedLines = utility == Vsd,
+        .programEditorTitle = utility == Pro,
+        .starredTableNames = utility == Vsd,
+        .digitsAsNumbers = utility == Grd,
+        .showsPictureNames = among({Edk, Vst, Grd}),
+        .keepsMessageLine = utility == Tbn,
+        .ownsHelpKey = among({Vst, Grf, Grd}),
+        .ownsProgramHelpKey = utility == Grf,
+        .ownsBreakKey = utility == Vst,
+        .breakKeyCopies = among({Ari, Vst, Ded, Grd}),
+        .takesCalculatorKey = utility == Grd,
+        .ownsMiddleButton = utility == Vst,
+        .closesWithEscape = utility == Vst,
+        .keypadMinusIsText = utility == Vst,
+        .shiftedPagingKeys = among({Vst, Ded}),
+    };
 }
 
 bool showsWaitCursor(Utility utility) {
@@ -167,6 +196,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     const bool outermost = !utilityRunning();
     if (outermost) workRegisters().clear();
     ScopedValue running(runState().utility, utility);
+    ScopedValue policy(runState().policy, policyOf(utility));
     ScopedValue prompts(promptChannel(), answers == Answers::Typed ? channel::kScreen : channel::kNone);
     ScopedValue scanner(context.arguments, ArgumentScanner());
     ScopedValue output(outputOptions(), OutputOptions());

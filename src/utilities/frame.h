@@ -17,13 +17,13 @@ namespace tuvak::inline utilities {
 /// Runs a utility statement. The answers are the lines of `lines` (the program up to "%", or the terminal), unless the
 /// statement carries them, parted by "|", or names a file of them behind "@". Sets $exstat to 1, or to 4 after a
 /// failure, and $stav to its earlier value.
-Action runSubCommand(InterpreterContext& context, LineSource& lines);
+[[nodiscard]] Action runSubCommand(InterpreterContext& context, LineSource& lines);
 
 enum class Answers { Given, Typed };
 
 /// Runs a utility with these answers, and finishes its output. The thread may be a worker, or be running another
 /// utility. False when it failed; the run state then tells how.
-bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& parameters,
-                Answers answers = Answers::Given);
+[[nodiscard]] bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& parameters,
+                              Answers answers = Answers::Given);
 
 }  // namespace tuvak::inline utilities

@@ -44,31 +44,34 @@ std::unique_ptr<Layout> askRelation(InterpreterContext& context, const Prompt& p
 }
 
 template <typename Prompt>
-std::optional<KeyList> askKeys(InterpreterContext& context, const Prompt& prompt, const FieldScope& scope) {
+[[nodiscard]] std::optional<KeyList> askKeys(InterpreterContext& context, const Prompt& prompt,
+                                             const FieldScope& scope) {
     return askAndRead(context, prompt, [&](ArgumentScanner& answer) { return parseKeyList(answer, scope); });
 }
 
 template <typename Prompt>
-std::optional<FieldList> askFields(InterpreterContext& context, const Prompt& prompt, const FieldScope& scope) {
+[[nodiscard]] std::optional<FieldList> askFields(InterpreterContext& context, const Prompt& prompt,
+                                                 const FieldScope& scope) {
     return askAndRead(context, prompt, [&](ArgumentScanner& answer) { return parseFieldNameList(answer, scope); });
 }
 
 /// While a typed condition is faulty, a correction is asked for.
-std::optional<ConditionList> readConditionAnswer(InterpreterContext& context, const FieldScope& scope);
+[[nodiscard]] std::optional<ConditionList> readConditionAnswer(InterpreterContext& context, const FieldScope& scope);
 
 template <typename Prompt>
-std::optional<ConditionList> askCondition(InterpreterContext& context, const Prompt& prompt, const FieldScope& scope) {
+[[nodiscard]] std::optional<ConditionList> askCondition(InterpreterContext& context, const Prompt& prompt,
+                                                        const FieldScope& scope) {
     if (aborted()) return std::nullopt;
     showQuestion(prompt);
     return readConditionAnswer(context, scope);
 }
 
 /// Asks for a line in place of a faulty statement that was typed, and begins it. False when there is none to be had.
-bool askStatementCorrection(InterpreterContext& context);
+[[nodiscard]] bool askStatementCorrection(InterpreterContext& context);
 
 template <typename Prompt>
-std::optional<ItemProgram> askProgram(InterpreterContext& context, const Prompt& prompt, const FieldScope& scope,
-                                      ItemProgramOptions options = {}) {
+[[nodiscard]] std::optional<ItemProgram> askProgram(InterpreterContext& context, const Prompt& prompt,
+                                                    const FieldScope& scope, ItemProgramOptions options = {}) {
     options.askCorrection = [&context] { return askStatementCorrection(context); };
     return askAndRead(context, prompt,
                       [&](ArgumentScanner& answer) { return compileItemProgram(answer, scope, options); });
@@ -87,11 +90,11 @@ struct UtilityFile {
 };
 
 /// Opens a text file for reading, along the search path; else file error 44.
-bool openOrReport(FileBlock& file, std::string_view name);
+[[nodiscard]] bool openOrReport(FileBlock& file, std::string_view name);
 
 /// Asks for a file, which gets `extension` when it has none, and opens it. An empty answer gives nothing, but leaves
 /// `aborted()` alone. File error 44 when it does not open.
-std::optional<UtilityFile> openUtilityFile(InterpreterContext& context, const Question& question,
-                                           std::string_view extension);
+[[nodiscard]] std::optional<UtilityFile> openUtilityFile(InterpreterContext& context, const Question& question,
+                                                         std::string_view extension);
 
 }  // namespace tuvak::inline utilities

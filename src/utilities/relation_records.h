@@ -26,16 +26,16 @@ public:
     ~RelationReader() { close(); }
 
     /// Opens the table, unless it is open, and goes to its start. False after an error.
-    bool open();
+    [[nodiscard]] bool open();
     /// False at the end, and once an error is pending.
-    bool next();
+    [[nodiscard]] bool next();
     /// Closes the tables of the relation, which must be done before one of them is replaced.
     void close();
 
     /// The joined record.
     Record& record() { return record_; }
     Table& table() { return *relation_.table; }
-    bool isDeleted() const { return status_ == ReadStatus::Deleted; }
+    [[nodiscard]] bool isDeleted() const { return status_ == ReadStatus::Deleted; }
 
 private:
     Layout& relation_;
@@ -52,10 +52,10 @@ class RelationWriter {
 public:
     explicit RelationWriter(Layout& relation) : relation_(relation) {}
 
-    bool open();
-    bool append(Record& record, Stamping stamping = Stamping::Stamp);
+    [[nodiscard]] bool open();
+    [[nodiscard]] bool append(Record& record, Stamping stamping = Stamping::Stamp);
     /// Completes the table and tells its record count. With an error pending a new table is dropped.
-    bool finish();
+    [[nodiscard]] bool finish();
 
     Table& table() { return *relation_.table; }
 
@@ -64,6 +64,6 @@ private:
 };
 
 /// Closes a table that a utility has written, and tells its record count on the main thread.
-bool finishWrittenTable(Table& table);
+[[nodiscard]] bool finishWrittenTable(Table& table);
 
 }  // namespace tuvak::inline utilities

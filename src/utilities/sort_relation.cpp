@@ -17,7 +17,7 @@ constexpr int kStartMessage = 138;
 constexpr int kSortedMessage = 139;
 constexpr int kByMessage = 140;
 
-bool sortRelation(InterpreterContext& context, Layout& relation) {
+[[nodiscard]] bool sortRelation(InterpreterContext& context, Layout& relation) {
     if (relation.index || relation.definition->isIndex) {
         reportFileErrorByName(relation.index ? relation.index->fileName : relation.fileName,
                               Error::RelationNotSortable);

@@ -47,7 +47,7 @@ std::vector<std::string> descriptionLines(FileBlock& file) {
     return lines;
 }
 
-bool writeFlatDefinition(const std::string& name, const CompiledDescription& compiled) {
+[[nodiscard]] bool writeFlatDefinition(const std::string& name, const CompiledDescription& compiled) {
     constexpr int kRecordLengthMessage = 93;
     constexpr int kRecordLengthWidth = 5;
 

@@ -63,7 +63,7 @@ std::optional<std::string> contentOf(const std::string& name, const BigText& tar
     return content;
 }
 
-Action loadBigText(InterpreterContext& context) {
+[[nodiscard]] Action loadBigText(InterpreterContext& context) {
     const auto target = readBigText(context);
     const auto name = target ? readFileName(context) : std::nullopt;
     auto content = name ? contentOf(*name, *target) : std::nullopt;
@@ -79,7 +79,7 @@ Action loadBigText(InterpreterContext& context) {
     return continueIf(context.variables.assignObject(*target->name, VariableKind::MemoryFile, std::move(file)));
 }
 
-Action saveBigText(InterpreterContext& context) {
+[[nodiscard]] Action saveBigText(InterpreterContext& context) {
     constexpr char kFiller = '\x7F';
 
     const auto source = readBigText(context);

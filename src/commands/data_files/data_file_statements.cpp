@@ -1,5 +1,7 @@
 #include "commands/data_files/data_file_statements.h"
 
+#include <tuple>
+
 #include "commands/data_files/table_argument.h"
 #include "interp/expressions.h"
 #include "interp/flow.h"
@@ -27,7 +29,7 @@ namespace {
 // ---- Opening and closing
 
 /// `_openrw` makes a table that is not there yet. Several stations may do so at once.
-bool ensureTableExists(const Layout& layout) {
+[[nodiscard]] bool ensureTableExists(const Layout& layout) {
     if (layout.index) return true;
     const DataFileState state = probeDataFile(layout.fileName, *layout.definition);
     if (state != DataFileState::Absent) return state == DataFileState::Present;
@@ -50,7 +52,7 @@ std::unique_ptr<Layout> readAndOpenTable(InterpreterContext& context, OpenMode m
     return openLayoutTable(*layout, mode) ? std::move(layout) : nullptr;
 }
 
-Action openDataFileVariable(InterpreterContext& context, OpenMode mode) {
+[[nodiscard]] Action openDataFileVariable(InterpreterContext& context, OpenMode mode) {
     Variables& variables = context.variables;
     Symbol* name = readVariableName(context);
     if (!name) return Action::Failed;
@@ -122,7 +124,7 @@ Action openStretch(InterpreterContext& context, const TableArgument& argument) {
     return Action::NextLine;
 }
 
-Action closeDataFileVariable(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action closeDataFileVariable(InterpreterContext& context, const TableArgument& argument) {
     DataFile& file = argument.file;
     file.unlock();
     const std::string name = file.table().name();
@@ -135,7 +137,7 @@ Action closeDataFileVariable(InterpreterContext& context, const TableArgument& a
 }
 
 /// .setr alias table
-Action makeAlias(InterpreterContext& context) {
+[[nodiscard]] Action makeAlias(InterpreterContext& context) {
     Symbol* name = readVariableName(context);
     if (!name) return Action::Failed;
     if (!context.line.accept(',')) context.line.accept('=');
@@ -172,13 +174,13 @@ int listRecord(const TableArgument& argument, Heading heading) {
     return lines;
 }
 
-Action listOnScreen(InterpreterContext&, const TableArgument& argument) {
+[[nodiscard]] Action listOnScreen(InterpreterContext&, const TableArgument& argument) {
     listRecord(argument, Heading::TableName);
     return Action::Continue;
 }
 
 /// The number behind the variable is the colour of the frame; 0 keeps that of the current window.
-Action listInFrame(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action listInFrame(InterpreterContext& context, const TableArgument& argument) {
     const auto colour = evalIntExpression(context);
     if (!colour) return Action::Failed;
     const auto attribute =
@@ -192,7 +194,7 @@ Action listInFrame(InterpreterContext& context, const TableArgument& argument) {
     const OnExit close([] { closeWindow(); });
     context.variables.setNumber(SystemVariable::Strlen, listRecord(argument, Heading::None));
     context.variables.setNumber(SystemVariable::Filerr, std::ssize(argument.definition().ownItems()));
-    pressEnterPrompt();
+    std::ignore = pressEnterPrompt();  // any answer goes on
     return Action::Continue;
 }
 
@@ -203,13 +205,14 @@ std::optional<std::size_t> readPlace(InterpreterContext& context) {
     return number ? std::optional<std::size_t>(std::max(number->value, 1) - 1) : std::nullopt;
 }
 
-Action assignOrEnd(InterpreterContext& context, const VariableReference& target, std::optional<std::string> text) {
+[[nodiscard]] Action assignOrEnd(InterpreterContext& context, const VariableReference& target,
+                                 std::optional<std::string> text) {
     context.variables.setFlag(SystemVariable::Eof, !text);
     return continueIf(assignVariable(context, target, std::move(text).value_or("")));
 }
 
 /// _getattrib table variable, n
-Action getItemName(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action getItemName(InterpreterContext& context, const TableArgument& argument) {
     context.line.accept(',');
     const auto target = parseNameArgument(context);
     const auto place = target ? readPlace(context) : std::nullopt;
@@ -222,7 +225,7 @@ Action getItemName(InterpreterContext& context, const TableArgument& argument) {
 }
 
 /// _getlibrary table variable, n, m
-Action getListedValue(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action getListedValue(InterpreterContext& context, const TableArgument& argument) {
     constexpr int kCodeWidth = 5;
 
     context.line.accept(',');
@@ -241,7 +244,7 @@ Action getListedValue(InterpreterContext& context, const TableArgument& argument
 }
 
 /// _savetag table file: the records that are still to come of a list of found ones, behind a line with its kind.
-Action saveFoundRecords(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action saveFoundRecords(InterpreterContext& context, const TableArgument& argument) {
     const auto name = readFileName(context);
     if (!name) return Action::Failed;
     context.variables.setNumber(SystemVariable::Exstat, 0);

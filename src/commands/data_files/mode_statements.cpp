@@ -16,6 +16,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/channels.h"
 #include "screen/input.h"
@@ -26,7 +27,7 @@ namespace {
 // ---- Modes
 
 /// Each of the modes 2 to 5 includes those below it. "#" behind the number switches off only what that mode adds.
-Action selectMode(InterpreterContext& context, int mode) {
+[[nodiscard]] Action selectMode(InterpreterContext& context, int mode) {
     LanguageSettings& language = settings().language;
     const bool on = !context.line.accept('#');
     const auto applies = [&](int own) { return mode == own || (on && own < mode && mode != 6); };
@@ -40,7 +41,7 @@ Action selectMode(InterpreterContext& context, int mode) {
 }
 
 /// _mode digit, or _mode options: those of the configuration's switch line, and some more.
-Action setModeOptions(InterpreterContext& context) {
+[[nodiscard]] Action setModeOptions(InterpreterContext& context) {
     StatementLine& line = context.line;
     if (const int digit = line.skipBlanks(); digit >= '2' && digit <= '6')
         return selectMode(context, line.nextChar() - '0');
@@ -83,7 +84,8 @@ private:
 CachedFileList cachedFiles;
 
 /// A multi-index file brings its table along. The run loop repeats the statement for each further name.
-Action changeCachedFiles(InterpreterContext& context, void (CachedFileList::*change)(const std::string&)) {
+[[nodiscard]] Action changeCachedFiles(InterpreterContext& context,
+                                       void (CachedFileList::*change)(const std::string&)) {
     const auto name = readFileName(context);
     if (!name) return Action::Failed;
     (cachedFiles.*change)(*name);
@@ -91,14 +93,14 @@ Action changeCachedFiles(InterpreterContext& context, void (CachedFileList::*cha
     return Action::Continue;
 }
 
-Action listCachedFiles(InterpreterContext&) {
+[[nodiscard]] Action listCachedFiles(InterpreterContext&) {
     for (const std::string& name : cachedFiles.names()) deviceWriteN(-channel::kScreen, name);
     return Action::Continue;
 }
 
 // ---- Keys and output in files
 
-Action recordKeys(InterpreterContext& context) {
+[[nodiscard]] Action recordKeys(InterpreterContext& context) {
     stopKeyRecording();
     if (context.line.accept('#')) return Action::NextLine;
     const KeyRecording mode = context.line.accept('+') ? KeyRecording::Append : KeyRecording::Replace;
@@ -107,7 +109,7 @@ Action recordKeys(InterpreterContext& context) {
     return startKeyRecording(*name, mode) ? Action::Continue : fail(Error::CannotOpenForWriting);
 }
 
-Action replayKeys(InterpreterContext& context) {
+[[nodiscard]] Action replayKeys(InterpreterContext& context) {
     closeKeyInputFile();
     if (context.line.accept('#')) return Action::NextLine;
     const auto name = readFileName(context);
@@ -122,7 +124,7 @@ void endOutputCopy(InterpreterContext&) {
     channels.echoFile = {};
 }
 
-Action copyOutput(InterpreterContext& context) {
+[[nodiscard]] Action copyOutput(InterpreterContext& context) {
     endOutputCopy(context);
     if (context.line.accept('#')) return Action::Continue;
     const auto name = readFileName(context);
@@ -130,7 +132,7 @@ Action copyOutput(InterpreterContext& context) {
     if (!name || !fileBlockOpenByName(*file, *name)) return Action::Failed;
     outputChannels().echoFile = [file](std::string_view text) {
         // The break that would end the screen's last line is no part of the copy.
-        if (file->position > 0 || text != "\r\n") fileBlockWriteText(*file, text, LineEnd::Omit);
+        if (file->position > 0 || text != "\r\n") leaveToRunState(fileBlockWriteText(*file, text, LineEnd::Omit));
     };
     return Action::Continue;
 }
@@ -138,7 +140,7 @@ Action copyOutput(InterpreterContext& context) {
 // ---- The rest
 
 /// "_ text": a document of one line, for a page printer only.
-Action printOneLine(InterpreterContext& context) {
+[[nodiscard]] Action printOneLine(InterpreterContext& context) {
     const auto argument = scanStringArg(context);
     if (!argument) return Action::Failed;
     if (!printDeviceFactory()) return Action::NextLine;
@@ -147,7 +149,7 @@ Action printOneLine(InterpreterContext& context) {
     return Action::NextLine;
 }
 
-Action drawRandomNumber(InterpreterContext& context) {
+[[nodiscard]] Action drawRandomNumber(InterpreterContext& context) {
     constexpr int kLargest = 9999;
     thread_local std::minstd_rand generator(std::random_device{}());
     context.variables.setNumber(SystemVariable::Strlen, std::uniform_int_distribution(0, kLargest)(generator));
@@ -155,7 +157,7 @@ Action drawRandomNumber(InterpreterContext& context) {
 }
 
 /// _sethlp file, n: a negative number would show that topic at once, and there is no viewer for it.
-Action setHelpFile(InterpreterContext& context) {
+[[nodiscard]] Action setHelpFile(InterpreterContext& context) {
     const auto name = readFileName(context);
     context.line.accept(',');
     const auto number = name ? evalIntExpression(context) : std::nullopt;
@@ -165,7 +167,7 @@ Action setHelpFile(InterpreterContext& context) {
     return number->value < 0 ? fail(Error::UnknownStatement) : Action::NextLine;
 }
 
-Action setUnsortedLimit(InterpreterContext& context) {
+[[nodiscard]] Action setUnsortedLimit(InterpreterContext& context) {
     const auto value = evalExpression(context);
     if (value)
         settings().tables.unsortedLimit =
@@ -173,7 +175,7 @@ Action setUnsortedLimit(InterpreterContext& context) {
     return continueIf(value.has_value());
 }
 
-bool skipIntegers(InterpreterContext& context, int count) {
+[[nodiscard]] bool skipIntegers(InterpreterContext& context, int count) {
     for (; count > 0 && statementRest(context); --count) {
         if (!evalIntExpression(context)) return false;
         context.line.accept(',');
@@ -182,7 +184,7 @@ bool skipIntegers(InterpreterContext& context, int count) {
 }
 
 /// _pro table a, b, c, d, name tunes a table layer that needs no tuning here.
-Action acceptProfile(InterpreterContext& context, const TableArgument&) {
+[[nodiscard]] Action acceptProfile(InterpreterContext& context, const TableArgument&) {
     constexpr int kNumberCount = 4;
     context.line.accept(',');
     return skipIntegers(context, kNumberCount) ? Action::NextLine : Action::Failed;

@@ -34,7 +34,7 @@ std::optional<std::string> readSqlStatement(InterpreterContext& context) {
 }
 
 /// _sqlexec table statement;
-Action executeSql(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action executeSql(InterpreterContext& context, const TableArgument& argument) {
     auto* table = dynamic_cast<OdbcTable*>(&argument.table());
     if (!table) return fail(Error::NotAnOdbcTable);
     const auto statement = readSqlStatement(context);
@@ -44,14 +44,14 @@ Action executeSql(InterpreterContext& context, const TableArgument& argument) {
     return Action::NextLine;
 }
 
-Action refuse(std::string_view titleUtf8, std::string_view text) {
+[[nodiscard]] Action refuse(std::string_view titleUtf8, std::string_view text) {
     showInfoBox(fromUtf8(titleUtf8), text);
     runState().status = RunStatus::Error;
     return Action::Failed;
 }
 
 /// odbcadd driver, key=value, ...: the last value names the file of the database.
-Action changeDataSource(InterpreterContext& context, DataSourceChange change) {
+[[nodiscard]] Action changeDataSource(InterpreterContext& context, DataSourceChange change) {
     std::vector<std::string> attributes;
     do {
         const auto argument = scanDelimitedText(context, ',');

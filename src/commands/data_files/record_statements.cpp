@@ -7,6 +7,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "tables/query/condition/record_search.h"
 #include "tables/query/fields/field_transfer.h"
@@ -61,8 +62,9 @@ void setPositionResults(Variables& variables, Table& table, bool succeeded) {
 }
 
 /// What follows every attempt to read a record: its linked records, its second copy and the results.
-Action finishRead(InterpreterContext& context, const TableArgument& argument, ReadStatus status) {
-    if (wasRead(status) && argument.file.hasLinks()) fetchLinkedChain(*argument.file.layout, argument.record());
+[[nodiscard]] Action finishRead(InterpreterContext& context, const TableArgument& argument, ReadStatus status) {
+    if (wasRead(status) && argument.file.hasLinks())
+        leaveToRunState(fetchLinkedChain(*argument.file.layout, argument.record()));
     if (wasRead(status)) {
         keepStoredCopy(argument);
     } else {
@@ -85,7 +87,7 @@ ReadStatus rewindTable(const TableArgument& argument) {
     return status;
 }
 
-Action rewindStatement(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action rewindStatement(InterpreterContext& context, const TableArgument& argument) {
     if (argument.file.foundRecords || argument.file.mode == OpenMode::Create) return Action::Continue;
     const ReadStatus status = rewindTable(argument);
     return argument.file.keyed ? finishRead(context, argument, status) : Action::Continue;
@@ -132,7 +134,7 @@ ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
     return ReadStatus::Failed;
 }
 
-Action readRecord(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action readRecord(InterpreterContext& context, const TableArgument& argument) {
     const bool steps = argument.prefixes.minus || argument.prefixes.plus;
     const auto number = steps ? 0 : readRecordNumber(context, argument);
     if (!number) return Action::Failed;
@@ -147,7 +149,7 @@ Action readRecord(InterpreterContext& context, const TableArgument& argument) {
 }
 
 /// _findrec table n: the record of that number in the table's file, also when it is read through an index.
-Action findRecordByNumber(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action findRecordByNumber(InterpreterContext& context, const TableArgument& argument) {
     const auto number = readRecordNumber(context, argument);
     if (!number) return Action::Failed;
     argument.file.recordWaits = false;
@@ -157,7 +159,7 @@ Action findRecordByNumber(InterpreterContext& context, const TableArgument& argu
                             : argument.table().read(*number, argument.record()));
 }
 
-Action refreshLinks(InterpreterContext&, const TableArgument& argument) {
+[[nodiscard]] Action refreshLinks(InterpreterContext&, const TableArgument& argument) {
     return continueIf(fetchLinkedChain(*argument.file.layout, argument.record()));
 }
 
@@ -169,7 +171,7 @@ std::optional<ConditionList> readCondition(InterpreterContext& context, const Ta
     line.accept(',');
     line.prescanToSemicolon();
     const std::size_t start = line.position();
-    skipBalanced(context, ';');
+    leaveToRunState(skipBalanced(context, ';'));
     if (aborted()) return std::nullopt;
     ArgumentScanner arguments(trim(line.since(start)));
     ProgramParameters followingLines(context, programSource(context));
@@ -188,22 +190,22 @@ ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument,
     if (std::exchange(file.recordWaits, false) || argument.prefixes.doubled) file.table().rewind(direction);
     const ReadStatus status =
         search(file.table(), *condition, argument.record(), direction, file.hasLinks() ? file.layout.get() : nullptr);
-    finishRead(context, argument, status);
+    leaveToRunState(finishRead(context, argument, status));
     return status;
 }
 
-Action findNext(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action findNext(InterpreterContext& context, const TableArgument& argument) {
     const bool found = wasRead(runSearch(context, argument, seekNextSelected));
     if (!found) context.variables.setNumber(SystemVariable::Strlen, 0);
     return found && settings().language.version6 ? Action::NextLine : Action::Continue;
 }
 
-Action searchTable(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action searchTable(InterpreterContext& context, const TableArgument& argument) {
     runSearch(context, argument, findNextMatchingRecord);
     return Action::Continue;
 }
 
-Action testCondition(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action testCondition(InterpreterContext& context, const TableArgument& argument) {
     const auto condition = readCondition(context, argument);
     if (!condition) return Action::Failed;
     const bool met = evalRecordConditions(argument.record(), *condition);
@@ -214,14 +216,15 @@ Action testCondition(InterpreterContext& context, const TableArgument& argument)
 
 // ---- Writing
 
-bool writeWithLinks(InterpreterContext& context, const TableArgument& argument, RecordNumber number, LinkedWrite kind) {
+[[nodiscard]] bool writeWithLinks(InterpreterContext& context, const TableArgument& argument, RecordNumber number,
+                                  LinkedWrite kind) {
     const LinkedWriteResult result =
         writeRecordWithLinks(*argument.file.layout, argument.record(), argument.data.storedCopy(), number, kind);
     if (!aborted()) context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(result));
     return result == LinkedWriteResult::Written;
 }
 
-Action finishWrite(InterpreterContext& context, const TableArgument& argument, bool written) {
+[[nodiscard]] Action finishWrite(InterpreterContext& context, const TableArgument& argument, bool written) {
     if (written) keepStoredCopy(argument);
     argument.file.recordWaits = false;
     setPositionResults(context.variables, argument.table(), written);
@@ -251,7 +254,7 @@ Action writeRecord(InterpreterContext& context, const TableArgument& argument) {
         appends ? table.append(argument.record()).has_value() : table.rewrite(*number, argument.record()));
 }
 
-Action insertRecord(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action insertRecord(InterpreterContext& context, const TableArgument& argument) {
     const auto number = readRecordNumber(context, argument);
     if (!number) return Action::Failed;
     if (argument.file.mode == OpenMode::Read) return failTable(argument, Error::RecordNotWritten);
@@ -266,19 +269,19 @@ Action insertRecord(InterpreterContext& context, const TableArgument& argument) 
 
 // ---- The record area
 
-Action clearStatement(InterpreterContext&, const TableArgument& argument) {
+[[nodiscard]] Action clearStatement(InterpreterContext&, const TableArgument& argument) {
     clearRecord(argument);
     return Action::Continue;
 }
 
-Action moveRecord(InterpreterContext& context, const TableArgument& source) {
+[[nodiscard]] Action moveRecord(InterpreterContext& context, const TableArgument& source) {
     context.line.accept(',');
     const auto target = readTableArgument(context);
     const FieldTransferList* list = target ? source.data.transferListTo(target->data) : nullptr;
     return continueIf(list && applyFieldTransferList(target->record(), source.record(), *list));
 }
 
-Action testForChange(InterpreterContext& context, const TableArgument& argument) {
+[[nodiscard]] Action testForChange(InterpreterContext& context, const TableArgument& argument) {
     Record& copy = argument.data.storedCopy();
     if (argument.prefixes.plus && !argument.prefixes.minus) {
         copy = argument.record();
@@ -327,7 +330,7 @@ LockOutcome lockVariable(const TableArgument& argument, Prefixes prefixes, int s
     return outcome;
 }
 
-Action lockRecords(InterpreterContext& context) {
+[[nodiscard]] Action lockRecords(InterpreterContext& context) {
     const Prefixes prefixes = readPrefixes(context);
     LockOutcome outcome = LockOutcome::Locked;
     int locked = 0;
@@ -347,7 +350,7 @@ Action lockRecords(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action unlockRecord(InterpreterContext&, const TableArgument& argument) {
+[[nodiscard]] Action unlockRecord(InterpreterContext&, const TableArgument& argument) {
     argument.file.unlock();
     return Action::Continue;
 }

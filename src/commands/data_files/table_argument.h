@@ -37,8 +37,8 @@ struct TableArgument {
 Prefixes readPrefixes(InterpreterContext& context);
 
 /// A data-file variable or an alias: error 100 when there is none of that name, 57 for another kind.
-std::optional<TableArgument> tableArgumentOf(Variable* variable, Prefixes prefixes);
-std::optional<TableArgument> readTableArgument(InterpreterContext& context);
+[[nodiscard]] std::optional<TableArgument> tableArgumentOf(Variable* variable, Prefixes prefixes);
+[[nodiscard]] std::optional<TableArgument> readTableArgument(InterpreterContext& context);
 
 using TableHandler = Action (*)(InterpreterContext&, const TableArgument&);
 using MemoryFileHandler = Action (*)(InterpreterContext&, MemoryFile&, Prefixes);
@@ -47,11 +47,11 @@ using MemoryFileHandler = Action (*)(InterpreterContext&, MemoryFile&, Prefixes)
 StatementHandler onTable(TableHandler handler, MemoryFileHandler forMemoryFile = nullptr);
 
 /// A file name, quoted or up to a blank, ",", ";" or "[".
-std::optional<std::string> readFileName(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> readFileName(InterpreterContext& context);
 
 /// The forms of `_read`, `_rewind` and `_find` for a memory file.
-Action readMemoryLine(InterpreterContext& context, MemoryFile& file, Prefixes prefixes);
-Action rewindMemoryFile(InterpreterContext& context, MemoryFile& file, Prefixes prefixes);
-Action findInMemoryFile(InterpreterContext& context, MemoryFile& file, Prefixes prefixes);
+[[nodiscard]] Action readMemoryLine(InterpreterContext& context, MemoryFile& file, Prefixes prefixes);
+[[nodiscard]] Action rewindMemoryFile(InterpreterContext& context, MemoryFile& file, Prefixes prefixes);
+[[nodiscard]] Action findInMemoryFile(InterpreterContext& context, MemoryFile& file, Prefixes prefixes);
 
 }  // namespace tuvak::inline commands

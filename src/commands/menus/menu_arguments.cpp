@@ -121,7 +121,9 @@ void applyPrefix(MenuPlace& place, int prefix) {
     place.horizontal = alignmentOf(prefix & kHorizontalMask, kCentre, kRight, place.horizontal);
 }
 
-bool isInCurrentWindow(int prefix) { return (prefix & (placement::kInCurrentWindow | placement::kPlus)) != 0; }
+[[nodiscard]] bool isInCurrentWindow(int prefix) {
+    return (prefix & (placement::kInCurrentWindow | placement::kPlus)) != 0;
+}
 
 /// A negative row or column counts from the current window, and 0 centres the menu.
 MenuPlace menuPlace(int prefix, Measure row, Measure column) {

@@ -21,15 +21,15 @@ struct MenuDefinition {
 };
 
 /// [position letter] style, row, column, rows, width, title, footer, entries ...; the list may end anywhere.
-std::optional<MenuDefinition> readMenuDefinition(InterpreterContext& context);
+[[nodiscard]] std::optional<MenuDefinition> readMenuDefinition(InterpreterContext& context);
 
-std::optional<std::vector<std::string>> readMenuTexts(InterpreterContext& context);
-std::optional<std::vector<int>> readMenuNumbers(InterpreterContext& context);
+[[nodiscard]] std::optional<std::vector<std::string>> readMenuTexts(InterpreterContext& context);
+[[nodiscard]] std::optional<std::vector<int>> readMenuNumbers(InterpreterContext& context);
 
 /// The end key and up to five colours.
-std::optional<MenuColours> readMenuColours(InterpreterContext& context);
+[[nodiscard]] std::optional<MenuColours> readMenuColours(InterpreterContext& context);
 
 /// Of `.wmenu(`: the last two of up to four values are the row and the column; -2 centres, -1 is the far edge.
-std::optional<MenuPlace> readPopupPlace(InterpreterContext& context);
+[[nodiscard]] std::optional<MenuPlace> readPopupPlace(InterpreterContext& context);
 
 }  // namespace tuvak::inline commands

@@ -53,7 +53,7 @@ int freeMenuNumber() {
 
 // Beginning a menu
 
-Action beginMenu(InterpreterContext& context, MenuKind kind) {
+[[nodiscard]] Action beginMenu(InterpreterContext& context, MenuKind kind) {
     if (state.pending) return fail(Error::MenuTextOutOfOrder);
     auto menu = readMenuDefinition(context);
     if (!menu) return Action::Failed;
@@ -77,7 +77,7 @@ Action beginMenu(InterpreterContext& context, MenuKind kind) {
 }
 
 /// .wmenu(row, column)
-Action beginPopupMenu(InterpreterContext& context) {
+[[nodiscard]] Action beginPopupMenu(InterpreterContext& context) {
     if (state.pending) return fail(Error::MenuTextOutOfOrder);
     const auto place = readPopupPlace(context);
     if (place) state.pending = {MenuKind::Popup, std::make_shared<MenuDefinition>(MenuRequest{.place = *place})};
@@ -85,7 +85,7 @@ Action beginPopupMenu(InterpreterContext& context) {
 }
 
 /// .txtmen(text, ...): the texts go in front of the entries there are.
-Action addMenuTexts(InterpreterContext& context) {
+[[nodiscard]] Action addMenuTexts(InterpreterContext& context) {
     if (!state.pending) return fail(Error::MenuTextOutOfOrder);
     const auto texts = readMenuTexts(context);
     if (!texts || !state.pending) return Action::Failed;
@@ -94,7 +94,7 @@ Action addMenuTexts(InterpreterContext& context) {
     return Action::Continue;
 }
 
-bool collectMenuLine(InterpreterContext&, std::string_view text) {
+[[nodiscard]] bool collectMenuLine(InterpreterContext&, std::string_view text) {
     if (!state.pending) return false;
     if (!text.empty()) expandCodeTags(state.pending->definition->texts.entries.emplace_back(text));
     return true;
@@ -136,14 +136,14 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
     return outcome;
 }
 
-Action endMenu(InterpreterContext& context) {
+[[nodiscard]] Action endMenu(InterpreterContext& context) {
     if (!state.pending) return fail(Error::NoMenuBegun);
     runPendingMenu(context);
     return Action::NextLine;
 }
 
 /// .askmn(definition) variable: a menu at once. Without entries it is made of what the screen shows.
-Action askMenuAtOnce(InterpreterContext& context, AnswerKind kind) {
+[[nodiscard]] Action askMenuAtOnce(InterpreterContext& context, AnswerKind kind) {
     auto menu = readMenuDefinition(context);
     if (menu) context.line.accept(',');
     const auto target = menu ? readQuestionTarget(context) : std::nullopt;
@@ -209,14 +209,14 @@ void closeMenu(int number, MenuStyle::Ending how) {
 }
 
 /// .opnmen(number [, count])
-Action openMenus(InterpreterContext& context) {
+[[nodiscard]] Action openMenus(InterpreterContext& context) {
     const auto numbers = readMenuNumbers(context);
     const auto range = numbers ? checkedRange(rangeOf(*numbers), Existence::Required) : std::nullopt;
     return continueIf(range && raiseMenus(*range) != 0);
 }
 
 /// .clsmen(number [, count]) and .remmen(...): from the number downwards, or for 0 off the stack of open menus.
-Action closeMenus(InterpreterContext& context, MenuStyle::Ending how) {
+[[nodiscard]] Action closeMenus(InterpreterContext& context, MenuStyle::Ending how) {
     const auto numbers = readMenuNumbers(context);
     if (!numbers) return Action::Failed;
     if (numbers->empty() && how == MenuStyle::Ending::Close) {
@@ -254,7 +254,7 @@ int menuNumberIn(const Value& value) {
 }
 
 /// .askn(variable [, count]): runs the menu whose number the variable holds, and leaves the choice in its place.
-Action askKeptMenu(InterpreterContext& context, AnswerKind kind) {
+[[nodiscard]] Action askKeptMenu(InterpreterContext& context, AnswerKind kind) {
     const auto target = readQuestionTarget(context);
     const auto value = target ? readValue(context, *target) : std::nullopt;
     if (value) context.line.accept(',');
@@ -277,14 +277,14 @@ Action askKeptMenu(InterpreterContext& context, AnswerKind kind) {
     return storeChoice(context, *target, kind, showListMenu(context, *menu, {}));
 }
 
-Action setMenuColours(InterpreterContext& context) {
+[[nodiscard]] Action setMenuColours(InterpreterContext& context) {
     const auto colours = readMenuColours(context);
     if (colours) state.colours = *colours;
     return continueIf(colours.has_value());
 }
 
 /// .setmenw mode [, second mode]
-Action setPopupMode(InterpreterContext& context) {
+[[nodiscard]] Action setPopupMode(InterpreterContext& context) {
     const auto mode = evalIntArgument(context);
     if (!mode || (mode->end == ',' && !evalIntArgument(context))) return Action::Failed;
     state.popupMode = mode->value;

@@ -19,18 +19,18 @@ void registerMenuFileStatements(StatementRegistry& statements);
 const MenuColours& menuColours();
 
 /// Whether a menu was begun that the next question is to show.
-bool isMenuPending();
+[[nodiscard]] bool isMenuPending();
 
 /// Shows the pending menu and sets the system variables. A `program` that is given runs at every choice, and keeps the
 /// menu open by leaving $filerr other than 0.
 MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program = {});
 
 /// Reads "[...]", which means nothing, and the name of the variable that a question fills.
-std::optional<VariableReference> readQuestionTarget(InterpreterContext& context);
+[[nodiscard]] std::optional<VariableReference> readQuestionTarget(InterpreterContext& context);
 
 enum class AnswerKind { Number, Text };
 /// Stores the number or the text of what was chosen.
-Action storeChoice(InterpreterContext& context, const VariableReference& target, AnswerKind kind,
-                   const MenuOutcome& outcome);
+[[nodiscard]] Action storeChoice(InterpreterContext& context, const VariableReference& target, AnswerKind kind,
+                                 const MenuOutcome& outcome);
 
 }  // namespace tuvak::inline commands

@@ -69,7 +69,7 @@ private:
 };
 
 /// .ask variable prompt
-Action askYesOrNo(InterpreterContext& context, bool byDefault) {
+[[nodiscard]] Action askYesOrNo(InterpreterContext& context, bool byDefault) {
     const auto target = parseNameArgument(context);
     if (!target) return Action::Failed;
     Question question(context, byDefault ? "? [a/n]: " : "? [n/a]: ");
@@ -82,7 +82,7 @@ Action askYesOrNo(InterpreterContext& context, bool byDefault) {
 }
 
 /// The rest of the line is the menu's program if it is a call.
-Action askThroughMenu(InterpreterContext& context, const VariableReference& target, AnswerKind kind) {
+[[nodiscard]] Action askThroughMenu(InterpreterContext& context, const VariableReference& target, AnswerKind kind) {
     context.line.accept(',');
     context.line.skipBlanks();
     const std::string rest(context.line.rest());
@@ -91,7 +91,7 @@ Action askThroughMenu(InterpreterContext& context, const VariableReference& targ
     return storeChoice(context, target, kind, runPendingMenu(context, isProgram ? rest : ""));
 }
 
-Action askNumber(InterpreterContext& context) {
+[[nodiscard]] Action askNumber(InterpreterContext& context) {
     const auto target = readQuestionTarget(context);
     if (!target) return Action::Failed;
     if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Number);
@@ -106,7 +106,7 @@ Action askNumber(InterpreterContext& context) {
     return Question::interruption();
 }
 
-Action askText(InterpreterContext& context) {
+[[nodiscard]] Action askText(InterpreterContext& context) {
     const auto target = readQuestionTarget(context);
     if (!target) return Action::Failed;
     if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Text);
@@ -117,14 +117,14 @@ Action askText(InterpreterContext& context) {
 }
 
 /// .wait: as `.read $key`, but F10 counts too.
-Action waitForKey(InterpreterContext& context) {
+[[nodiscard]] Action waitForKey(InterpreterContext& context) {
     showTextWindowStack();
     const ScopedValue calculator(inputState().returnsCalculatorKey, true);
     return readKey(context);
 }
 
 /// .pause tenths: with a negative number the buttons and menus work meanwhile, and a key ends the pause.
-Action pause(InterpreterContext& context) {
+[[nodiscard]] Action pause(InterpreterContext& context) {
     const auto tenths = evalIntArgument(context);
     if (!tenths) return Action::Failed;
     if (tenths->value >= 0) {
@@ -136,7 +136,7 @@ Action pause(InterpreterContext& context) {
 }
 
 /// .sete variable: takes the value of the environment variable of that name.
-Action readEnvironment(InterpreterContext& context) {
+[[nodiscard]] Action readEnvironment(InterpreterContext& context) {
     const auto target = parseNameArgument(context);
     if (!target) return Action::Failed;
     std::string value = fromUtf8(host::environmentVariable(toUtf8(target->name())).value_or(""));
@@ -145,7 +145,8 @@ Action readEnvironment(InterpreterContext& context) {
 }
 
 /// Four bytes that end in a control character are a number.
-Action storeRegistryValue(InterpreterContext& context, const VariableReference& target, std::string_view path) {
+[[nodiscard]] Action storeRegistryValue(InterpreterContext& context, const VariableReference& target,
+                                        std::string_view path) {
     const auto bytes = readRegistryTree(path);
     if (!bytes) return Action::Failed;
     const bool isNumber = bytes->size() == sizeof(std::int32_t) && static_cast<unsigned char>(bytes->back()) < ' ';
@@ -154,14 +155,14 @@ Action storeRegistryValue(InterpreterContext& context, const VariableReference& 
 }
 
 /// .getkey variable, path
-Action readRegistry(InterpreterContext& context) {
+[[nodiscard]] Action readRegistry(InterpreterContext& context) {
     const auto target = parseNameArgument(context);
     if (target) context.line.accept(',');
     const auto path = target ? scanStringArg(context) : std::nullopt;
     return path ? storeRegistryValue(context, *target, path->text) : Action::Failed;
 }
 
-Action readCloudFolder(InterpreterContext& context) {
+[[nodiscard]] Action readCloudFolder(InterpreterContext& context) {
     const auto target = parseNameArgument(context);
     return target ? storeRegistryValue(context, *target, kCloudFolderKey) : Action::Failed;
 }

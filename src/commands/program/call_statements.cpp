@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "commands/program/program_statements.h"
 #include "interp/expressions.h"
@@ -11,6 +12,7 @@
 #include "runtime/letters.h"
 #include "runtime/messages.h"
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "screen/cell_output.h"
 #include "screen/channels.h"
 #include "screen/input.h"
@@ -22,24 +24,24 @@ namespace {
 
 using Kind = CallFrame::Kind;
 
-Action gosub(InterpreterContext& context) {
+[[nodiscard]] Action gosub(InterpreterContext& context) {
     const std::optional<std::string> label = scanLabelName(context);
     return label ? gosubToLabel(context, *label) : Action::Failed;
 }
 
-Action callWithArguments(InterpreterContext& context, std::string_view name,
-                         const std::shared_ptr<ProgramText>& program = nullptr) {
+[[nodiscard]] Action callWithArguments(InterpreterContext& context, std::string_view name,
+                                       const std::shared_ptr<ProgramText>& program = nullptr) {
     context.line.skipBlanks();
     std::optional<CallArguments> arguments = parseCallArguments(context);
     return arguments ? callProcedure(context, name, std::move(*arguments), program) : Action::Failed;
 }
 
-Action call(InterpreterContext& context) {
+[[nodiscard]] Action call(InterpreterContext& context) {
     const std::optional<std::string> name = scanLabelName(context);
     return name ? callWithArguments(context, *name) : Action::Failed;
 }
 
-Action returnValue(InterpreterContext& context) {
+[[nodiscard]] Action returnValue(InterpreterContext& context) {
     FlowState& flow = *context.flow;
     if (flow.frames.back().kind != Kind::Function) return fail(Error::ResultNotExpected);
     std::optional<CallArguments> results = parseCallArguments(context);
@@ -58,7 +60,7 @@ Action returnValue(InterpreterContext& context) {
 }
 
 /// .return, .return(value) or .return label, which goes on at that label of the caller.
-Action returnFromSubroutine(InterpreterContext& context) {
+[[nodiscard]] Action returnFromSubroutine(InterpreterContext& context) {
     constexpr std::size_t kShortestLabel = 3;
     const std::vector<CallFrame>& frames = context.flow->frames;
     if (frames.empty() || frames.back().kind == Kind::Program || frames.back().kind == Kind::Action) {
@@ -78,7 +80,7 @@ Action returnFromSubroutine(InterpreterContext& context) {
     return label ? jumpToLabel(context, *label) : Action::Continue;
 }
 
-Action endCall(InterpreterContext& context) {
+[[nodiscard]] Action endCall(InterpreterContext& context) {
     const std::vector<CallFrame>& frames = context.flow->frames;
     const auto frame =
         std::find_if(frames.rbegin(), frames.rend(), [](const CallFrame& open) { return open.kind != Kind::Gosub; });
@@ -109,19 +111,19 @@ std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
     return call;
 }
 
-Action chain(InterpreterContext& context) {
+[[nodiscard]] Action chain(InterpreterContext& context) {
     context.flow->successor = scanProgramCall(context);
     return context.flow->successor ? Action::EndProgram : Action::Failed;
 }
 
 /// @@name(arguments): the subroutine of that program which is named like its file.
-Action callProgramAsProcedure(InterpreterContext& context) {
+[[nodiscard]] Action callProgramAsProcedure(InterpreterContext& context) {
     const std::optional<std::string> name = scanProgramName(context);
     const std::shared_ptr<ProgramText> text = name ? loadProgram(context, *name) : nullptr;
     return text ? callWithArguments(context, toLowerCz(pathSplitName(*name).name), text) : Action::Failed;
 }
 
-Action callNamedProgram(InterpreterContext& context) {
+[[nodiscard]] Action callNamedProgram(InterpreterContext& context) {
     FlowState& flow = *context.flow;
     if (context.line.accept('@')) return callProgramAsProcedure(context);
     if (equalsNoCase(withoutTrailingBlanks(context.line.rest()), "stav")) return Action::NextLine;
@@ -131,12 +133,12 @@ Action callNamedProgram(InterpreterContext& context) {
 }
 
 /// .exit [label]: ends the program; its caller goes on at the label.
-Action exitProgram(InterpreterContext& context) {
+[[nodiscard]] Action exitProgram(InterpreterContext& context) {
     if (statementRest(context)) context.flow->labelInCaller = scanLabelName(context).value_or("");
     return aborted() ? Action::Failed : Action::EndProgram;
 }
 
-Action loadLibrary(InterpreterContext& context) {
+[[nodiscard]] Action loadLibrary(InterpreterContext& context) {
     FlowState& flow = *context.flow;
     const std::optional<StringArgument> name = scanStringArg(context, ' ');
     std::shared_ptr<ProgramText> text = name && hasRoomForProgram(context) ? loadProgram(context, name->text) : nullptr;
@@ -146,7 +148,7 @@ Action loadLibrary(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action removeLibrary(InterpreterContext& context) {
+[[nodiscard]] Action removeLibrary(InterpreterContext& context) {
     const std::optional<IntArgument> handle = evalIntExpression(context);
     if (!handle) return Action::Failed;
     const auto removed =
@@ -154,16 +156,16 @@ Action removeLibrary(InterpreterContext& context) {
     return removed ? Action::Continue : fail(Error::BadLevelNumber);
 }
 
-Action setErrorHandler(InterpreterContext& context) {
+[[nodiscard]] Action setErrorHandler(InterpreterContext& context) {
     std::string& handler = context.flow->errorHandler;
     handler.clear();
     if (statementRest(context)) handler = scanLabelName(context).value_or("");
-    if (handler == kMarkErrorOnly) context.variables.assignVariable("error", false);
+    if (handler == kMarkErrorOnly) leaveToRunState(context.variables.assignVariable("error", false));
     return Action::Continue;
 }
 
 /// end -n: the run ends after n seconds. end n: it ends when one statement waits that long.
-Action limitRunTime(InterpreterContext& context) {
+[[nodiscard]] Action limitRunTime(InterpreterContext& context) {
     constexpr int kTickMilliseconds = 55;
     constexpr int kLongestLimit = 2'000'000;
     const std::optional<IntArgument> argument = evalIntExpression(context);
@@ -179,7 +181,7 @@ Action limitRunTime(InterpreterContext& context) {
 }
 
 /// exit leaves the system; exit name names the subroutine that is asked before the window closes or the time is up.
-Action exitSystem(InterpreterContext& context) {
+[[nodiscard]] Action exitSystem(InterpreterContext& context) {
     constexpr std::size_t kMaxHandlerName = 10;
     if (!statementRest(context)) return Action::LeaveSystem;
     if (!startsIdentifier(context.line.peek()))
@@ -194,20 +196,20 @@ Action exitSystem(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action reset(InterpreterContext& context) {
+[[nodiscard]] Action reset(InterpreterContext& context) {
     endProgramReset(context);
     clearTextWindow();
     return Action::Continue;
 }
 
 /// _save and _load only say that they do nothing.
-Action notImplementedNotice(InterpreterContext& context) {
+[[nodiscard]] Action notImplementedNotice(InterpreterContext& context) {
     constexpr int kNotImplementedMessage = 200;
     if (!scanStringArg(context, ' ')) return Action::Failed;
     hideTextWindowStack();
     deviceWriteN(channel::kMessage, msgText(kNotImplementedMessage));
     beep();
-    pressEnterPrompt();
+    std::ignore = pressEnterPrompt();  // any answer goes on
     showTextWindowStack();
     return Action::Continue;
 }

@@ -11,7 +11,7 @@ constexpr int kSucceeded = 1;
 constexpr int kFailed = 4;
 
 /// wrcmp /sr source [prefix], or /rt for the scrambled form.
-Action compilePrograms(InterpreterContext& context) {
+[[nodiscard]] Action compilePrograms(InterpreterContext& context) {
     const bool ordinary = matchWordAtCursor(context, "/sr");
     if (!ordinary && !matchWordAtCursor(context, "/rt")) return fail(Error::UnknownSwitch);
     const std::optional<StringArgument> source = scanStringArg(context, ' ');

@@ -10,19 +10,19 @@
 namespace tuvak::inline commands {
 namespace {
 
-Action branchOn(InterpreterContext& context, std::optional<bool> truth, bool wanted) {
+[[nodiscard]] Action branchOn(InterpreterContext& context, std::optional<bool> truth, bool wanted) {
     return truth ? selectBranch(context, *truth == wanted) : Action::Failed;
 }
 
-Action branchIf(InterpreterContext& context) { return branchOn(context, evalCondition(context), true); }
+[[nodiscard]] Action branchIf(InterpreterContext& context) { return branchOn(context, evalCondition(context), true); }
 
-Action branchIfNot(InterpreterContext& context) {
+[[nodiscard]] Action branchIfNot(InterpreterContext& context) {
     if (context.line.skipBlanks() != '(') return fail(Error::IfNotWithoutParenthesis);
     return branchOn(context, evalCondition(context), false);
 }
 
 /// .ifnth: like .if, except that the line is passed over from .begin_thr until its threads have been waited for.
-Action branchIfNoThreads(InterpreterContext& context) {
+[[nodiscard]] Action branchIfNoThreads(InterpreterContext& context) {
     return threadScriptIsInUse() ? Action::NextLine : branchIf(context);
 }
 
@@ -36,19 +36,19 @@ std::optional<bool> testFlag(InterpreterContext& context) {
     return reference ? readFlag(context, *reference) : std::nullopt;
 }
 
-Action leaveLoops(InterpreterContext& context) {
+[[nodiscard]] Action leaveLoops(InterpreterContext& context) {
     if (!statementRest(context)) return breakLoops(context, 1);
     const std::optional<IntArgument> count = evalIntArgument(context);
     return count ? breakLoops(context, count->value) : Action::Failed;
 }
 
-Action jump(InterpreterContext& context) {
+[[nodiscard]] Action jump(InterpreterContext& context) {
     const std::optional<std::string> label = scanLabelName(context);
     return label ? jumpToLabel(context, *label) : Action::Failed;
 }
 
 /// .gt variable, value, label, value, label, ? label
-Action jumpByValue(InterpreterContext& context) {
+[[nodiscard]] Action jumpByValue(InterpreterContext& context) {
     StatementLine& line = context.line;
     const std::optional<VariableReference> reference = readVariableReference(context);
     const std::optional<Value> subject = reference ? readValue(context, *reference) : std::nullopt;

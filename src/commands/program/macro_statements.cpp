@@ -20,7 +20,7 @@ std::vector<std::string> readMacroBody(InterpreterContext& context) {
 }
 
 /// .macro name [parameters] ... .end_macro; ".macro #" forgets all.
-Action defineMacro(InterpreterContext& context) {
+[[nodiscard]] Action defineMacro(InterpreterContext& context) {
     FlowState& flow = *context.flow;
     if (context.line.accept('#')) {
         flow.macros.clear();
@@ -46,18 +46,18 @@ Action defineMacro(InterpreterContext& context) {
     return Action::NextLine;
 }
 
-Action allowInclusion(InterpreterContext& context) {
+[[nodiscard]] Action allowInclusion(InterpreterContext& context) {
     context.flow->inclusionAllowed = true;
     return Action::Continue;
 }
 
-Action forbidInclusion(InterpreterContext& context) {
+[[nodiscard]] Action forbidInclusion(InterpreterContext& context) {
     if (!context.flow->cursor.outer) context.flow->inclusionAllowed = false;
     return Action::Continue;
 }
 
 /// .define names, .define +names, .define -names: sets, adds to or takes from what "#ifdef" knows.
-Action defineNames(InterpreterContext& context) {
+[[nodiscard]] Action defineNames(InterpreterContext& context) {
     StatementLine& line = context.line;
     DefinedNames& names = context.flow->definedNames;
     line.prescanToSemicolon();

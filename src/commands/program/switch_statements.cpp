@@ -96,7 +96,7 @@ void showSwitchInWindow(const bool* value) {
 }
 
 /// Sets the switches whose names follow. The list ends at the first word that names none.
-Action setSwitches(InterpreterContext& context, bool on) {
+[[nodiscard]] Action setSwitches(InterpreterContext& context, bool on) {
     StatementLine& line = context.line;
     for (;;) {
         line.accept(',');
@@ -114,13 +114,13 @@ Action setSwitches(InterpreterContext& context, bool on) {
     }
 }
 
-Action setSubstitution(InterpreterContext& context, bool on) {
+[[nodiscard]] Action setSubstitution(InterpreterContext& context, bool on) {
     settings().language.substitution = on;
     return setSwitches(context, on);
 }
 
 /// .ver 1, 2, 3 or 6: the rules by which the program was written.
-Action selectVersion(InterpreterContext& context) {
+[[nodiscard]] Action selectVersion(InterpreterContext& context) {
     const std::optional<IntArgument> argument = evalIntExpression(context);
     if (!argument) return Action::Failed;
     const int version = argument->value;
@@ -134,7 +134,7 @@ Action selectVersion(InterpreterContext& context) {
 }
 
 /// .my_key code, code ...; "#" forgets them.
-Action setOwnKeys(InterpreterContext& context) {
+[[nodiscard]] Action setOwnKeys(InterpreterContext& context) {
     constexpr std::size_t kMaxKeys = 29;
     std::vector<KeyCode> keys;
     for (bool more = !context.line.accept('#'); more; more = context.line.accept(',')) {
@@ -146,7 +146,7 @@ Action setOwnKeys(InterpreterContext& context) {
     return Action::Continue;
 }
 
-bool scanPendingKeys(InterpreterContext& context, std::vector<KeyCode>& keys) {
+[[nodiscard]] bool scanPendingKeys(InterpreterContext& context, std::vector<KeyCode>& keys) {
     constexpr int kLastByte = 255;
     constexpr KeyCode kLeftButtonDown = 423;
     constexpr KeyCode kRightButtonDown = 426;
@@ -165,7 +165,7 @@ bool scanPendingKeys(InterpreterContext& context, std::vector<KeyCode>& keys) {
 }
 
 /// .put $key "text", code ...: keys that come before those of the keyboard.
-Action putKeys(InterpreterContext& context) {
+[[nodiscard]] Action putKeys(InterpreterContext& context) {
     constexpr std::size_t kMaxKeys = 77;
     std::vector<KeyCode> keys;
     for (context.line.accept(','); statementRest(context) && scanPendingKeys(context, keys);) {

@@ -17,7 +17,7 @@ namespace tuvak::inline commands {
 namespace {
 
 /// ;text
-Action printRestOfLine(InterpreterContext& context) {
+[[nodiscard]] Action printRestOfLine(InterpreterContext& context) {
     context.line.prescanStatement();
     if (aborted() || writeTextLine(context, context.line.rest()) == Action::Failed) return Action::Failed;
     return Action::NextLine;
@@ -60,7 +60,7 @@ Value convertPiece(std::string_view piece, char mark) {
 }
 
 /// .test text "separators" targets: target k ends at separator k, and the last separator serves for all further ones.
-Action splitTextToVariables(InterpreterContext& context) {
+[[nodiscard]] Action splitTextToVariables(InterpreterContext& context) {
     StatementLine& line = context.line;
     const std::optional<std::string> source = expandTextArgument(context);
     const std::optional<std::string> separators = source ? scanSeparators(context) : std::nullopt;
@@ -86,7 +86,7 @@ Action splitTextToVariables(InterpreterContext& context) {
 }
 
 /// .size text [, width[#]]: how much room a text takes, or how much of it fits into so many cells (with "#": pixels).
-Action measure(InterpreterContext& context) {
+[[nodiscard]] Action measure(InterpreterContext& context) {
     constexpr int kTenths = 10;
     constexpr int kTagLength = 5;
     std::optional<std::string> text = expandTextArgument(context);
@@ -118,7 +118,7 @@ Action measure(InterpreterContext& context) {
 }
 
 /// .find file, text: reads the lines of a memory file up to the next one that holds the text.
-Action findLine(InterpreterContext& context) {
+[[nodiscard]] Action findLine(InterpreterContext& context) {
     Symbol* name = readVariableName(context);
     context.line.accept(',');
     const std::optional<std::string> wanted = name ? expandTextArgument(context) : std::nullopt;

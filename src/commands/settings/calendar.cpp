@@ -19,7 +19,7 @@ constexpr std::size_t kLongestDateList = 500;
 constexpr std::int64_t kSecondsPerDay = kTenthsPerDay / kTenthsPerSecond;
 
 /// .setday day, month, year [, limit]; with month 0 the third value may be the limit.
-Action setDateRules(InterpreterContext& context) {
+[[nodiscard]] Action setDateRules(InterpreterContext& context) {
     auto values = readIntegers(context, 4);
     if (!values) return Action::Failed;
     if (values->size() == 3 && (*values)[1] == 0) values->insert(values->begin() + 2, 0);
@@ -70,7 +70,7 @@ std::optional<WorkCalendar> readCalendar(ArgumentScanner& text) {
 }
 
 /// .setday file: four lists of dates, or "+n" and n such sets.
-Action loadCalendars(InterpreterContext& context) {
+[[nodiscard]] Action loadCalendars(InterpreterContext& context) {
     const auto name = readWordArgument(context);
     if (!name) return Action::Failed;
     FileBlock file;
@@ -98,7 +98,7 @@ Action loadCalendars(InterpreterContext& context) {
 }
 
 /// .year_prefix first, second
-Action setYearSeparators(InterpreterContext& context) {
+[[nodiscard]] Action setYearSeparators(InterpreterContext& context) {
     const auto first = readWordArgument(context);
     const auto second = first ? readWordArgument(context) : std::nullopt;
     if (!second) return Action::Failed;
@@ -109,7 +109,7 @@ Action setYearSeparators(InterpreterContext& context) {
 }
 
 /// .olddate [# date]: the clock shows that day from now on, or today again.
-Action pretendDate(InterpreterContext& context) {
+[[nodiscard]] Action pretendDate(InterpreterContext& context) {
     const bool pretends = context.line.accept('#');
     const auto date = pretends ? evalExpression(context) : NumericValue();
     if (!date) return Action::Failed;

@@ -15,6 +15,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
 #include "screen/channels.h"
@@ -30,7 +31,7 @@ CodePage readFilePage(InterpreterContext& context) {
 }
 
 /// .putclip [!] file
-Action putFileOnClipboard(InterpreterContext& context) {
+[[nodiscard]] Action putFileOnClipboard(InterpreterContext& context) {
     const CodePage page = readFilePage(context);
     const auto name = readWordArgument(context);
     auto text = name ? readWholeFile(*name) : std::nullopt;
@@ -44,7 +45,7 @@ Action putFileOnClipboard(InterpreterContext& context) {
 }
 
 /// .getclip [!] [-] file; with "-" every character takes one byte.
-Action getClipboardIntoFile(InterpreterContext& context) {
+[[nodiscard]] Action getClipboardIntoFile(InterpreterContext& context) {
     constexpr char16_t kNoBreakSpace = 0xA0;
     const CodePage page = readFilePage(context);
     const bool bytesOnly = context.line.accept('-');
@@ -55,7 +56,7 @@ Action getClipboardIntoFile(InterpreterContext& context) {
     return continueIf(writeWholeFile(*name, bytesOnly ? utf16ToCodePage(text, page) : utf16ToText(text, page)));
 }
 
-Action putTextOnClipboard(InterpreterContext& context) {
+[[nodiscard]] Action putTextOnClipboard(InterpreterContext& context) {
     const auto text = expandTextArgument(context);
     if (text) clipboardPutText(*text);
     return continueIf(text.has_value());
@@ -97,7 +98,7 @@ std::string getSystemFolder(std::string_view name) {
 }
 
 /// .get_syspath variable, folder
-Action getSystemPath(InterpreterContext& context) {
+[[nodiscard]] Action getSystemPath(InterpreterContext& context) {
     const auto target = parseNameArgument(context);
     context.line.accept(',');
     const auto name = target ? readWordArgument(context) : std::nullopt;
@@ -105,7 +106,7 @@ Action getSystemPath(InterpreterContext& context) {
 }
 
 /// additem folder[\subfolder], name, icon, program, working directory, arguments, description
-Action createShortcut(InterpreterContext& context) {
+[[nodiscard]] Action createShortcut(InterpreterContext& context) {
     std::array<std::string, 7> texts;
     for (std::string& text : texts) {
         if (statementRest(context)) text = expandTextArgument(context).value_or("");
@@ -116,14 +117,14 @@ Action createShortcut(InterpreterContext& context) {
     std::string folder = getSystemFolder(place.substr(0, place.find('\\')));
     if (folder.empty() || name.empty()) return fail(Error::CannotOpenForWriting);
     if (const std::size_t last = place.rfind('\\'); last != std::string::npos) folder += place.substr(last);
-    makeDirectories(folder);
+    leaveToRunState(makeDirectories(folder));
     const host::Shortcut shortcut{toUtf8(name),      toHostName(icon),      toHostName(target),
                                   toUtf8(arguments), toHostName(directory), toUtf8(description)};
     return continueIf(
         writeWholeFile(folder + '\\' + name + std::string(host::kShortcutExtension), host::shortcutFileText(shortcut)));
 }
 
-Action playSound(InterpreterContext& context) {
+[[nodiscard]] Action playSound(InterpreterContext& context) {
     const auto name = readWordArgument(context);
     if (!name) return Action::Failed;
     if (!fileAttributes(*name)) {
@@ -144,7 +145,7 @@ Action loadWindowIcon(InterpreterContext& context) {
 }
 
 /// .help topic [, program, argument]: a negative topic is shown at once, by the program.
-Action setHelpTopic(InterpreterContext& context) {
+[[nodiscard]] Action setHelpTopic(InterpreterContext& context) {
     RunSettings& run = settings().run;
     const auto topic = evalIntExpression(context);
     if (!topic) return Action::Failed;
@@ -159,7 +160,7 @@ Action setHelpTopic(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action showOpenFiles(InterpreterContext&) {
+[[nodiscard]] Action showOpenFiles(InterpreterContext&) {
     for (const OpenFileEntry& file : openFileList()) {
         deviceWriteN(-channel::kScreen, fmt::format("{} {:4} {}", file.writable ? 'W' : 'R', file.uses, file.name));
     }

@@ -22,7 +22,7 @@ std::optional<std::string> readSource(InterpreterContext& context) {
     return bytes;
 }
 
-bool writeDestination(InterpreterContext& context, std::string bytes) {
+[[nodiscard]] bool writeDestination(InterpreterContext& context, std::string bytes) {
     if (isQuote(context.line.skipBlanks())) {
         const auto name = scanDelimitedText(context, 0);
         return name && writeWholeFile(*name, bytes);

@@ -60,22 +60,22 @@ StatementHandler setsFromInteger(Setting& setting) {
     };
 }
 
-Action doNothing(InterpreterContext&) { return Action::Continue; }
+[[nodiscard]] Action doNothing(InterpreterContext&) { return Action::Continue; }
 
-Action allowBreak(bool allowed) {
+[[nodiscard]] Action allowBreak(bool allowed) {
     settings().run.breakAllowed = settings().run.editorOnError = allowed;
     return Action::Continue;
 }
 
 /// .sound switches the signal on. Notes behind it are accepted and not played.
-Action switchSoundOn(InterpreterContext& context) {
+[[nodiscard]] Action switchSoundOn(InterpreterContext& context) {
     if (context.line.previous() != ';' && statementRest(context)) return Action::NextLine;
     settings().run.sound = true;
     return Action::Continue;
 }
 
 /// .delay n[#]: without "#" the number counts tens.
-Action setHoverDelay(InterpreterContext& context) {
+[[nodiscard]] Action setHoverDelay(InterpreterContext& context) {
     const auto delay = evalIntExpression(context);
     if (!delay) return Action::Failed;
     settings().input.hoverDelay =
@@ -83,7 +83,7 @@ Action setHoverDelay(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action setDefaultPrecision(InterpreterContext& context) {
+[[nodiscard]] Action setDefaultPrecision(InterpreterContext& context) {
     const auto places = evalIntExpression(context);
     if (!places) return Action::Failed;
     if (places->value < 0 || places->value >= kDateTimeTag) return fail(Error::BadNumber);
@@ -92,7 +92,7 @@ Action setDefaultPrecision(InterpreterContext& context) {
 }
 
 /// .zoom [x, y [, divisor]]
-Action setZoom(InterpreterContext& context) {
+[[nodiscard]] Action setZoom(InterpreterContext& context) {
     auto& zoom = settings().print.zoom = PrintSettings().zoom;
     const auto factors = readIntegers(context, zoom.size());
     if (factors) std::ranges::copy(*factors, zoom.begin());
@@ -100,7 +100,7 @@ Action setZoom(InterpreterContext& context) {
 }
 
 /// .setmemo row, column [, height, width [, look]]
-Action setMemoWindow(InterpreterContext& context) {
+[[nodiscard]] Action setMemoWindow(InterpreterContext& context) {
     auto values = readIntegers(context, 4);
     if (!values) return Action::Failed;
     if (context.line.accept(',')) {
@@ -115,7 +115,7 @@ Action setMemoWindow(InterpreterContext& context) {
 }
 
 /// .doswin title [, row, column [, height, width [, n]]]
-Action setShellWindow(InterpreterContext& context) {
+[[nodiscard]] Action setShellWindow(InterpreterContext& context) {
     auto title = readWordArgument(context);
     auto place = title ? readIntegers(context, 5) : std::nullopt;
     if (!place) return Action::Failed;
@@ -131,14 +131,14 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
     return continueIf(argument.has_value());
 }
 
-Action setPrinterDriverNames(InterpreterContext& context) {
+[[nodiscard]] Action setPrinterDriverNames(InterpreterContext& context) {
     std::vector<std::string> names;
     while (!aborted() && statementRest(context)) names.push_back(readWordArgument(context).value_or(""));
     if (!aborted()) settings().print.driverNames = std::move(names);
     return Action::Continue;
 }
 
-Action saveSettingFlags(InterpreterContext& context) {
+[[nodiscard]] Action saveSettingFlags(InterpreterContext& context) {
     const auto slot = std::ranges::find_if(state.slots, [](const auto& saved) { return !saved; });
     if (slot == state.slots.end()) return fail(Error::TooManySavedSettings);
     *slot = {settings(), cursorChar(), inputState().mouseKeyMode};
@@ -147,7 +147,7 @@ Action saveSettingFlags(InterpreterContext& context) {
 }
 
 /// Brings the switches back; paths, colours and the access code are no switches and stay.
-Action restoreSettingFlags(InterpreterContext& context) {
+[[nodiscard]] Action restoreSettingFlags(InterpreterContext& context) {
     const auto number = evalIntExpression(context);
     if (!number) return Action::Failed;
     const auto index = static_cast<std::size_t>(number->value) - 1;
@@ -179,7 +179,7 @@ std::optional<std::string> askPassword() {
 
 /// .password text, or one of the signs: "%n" remembers a code, "+" activates the remembered one, "=" the one that is
 /// open to all; "-" leaves files plain, and "#" forgets the code too.
-Action setAccessCode(InterpreterContext& context) {
+[[nodiscard]] Action setAccessCode(InterpreterContext& context) {
     FileSettings& files = settings().files;
     StatementLine& line = context.line;
     if (line.accept('%')) {
@@ -205,7 +205,7 @@ Action setAccessCode(InterpreterContext& context) {
 }
 
 /// .secret table[, table ...]; an index tree brings its table along.
-Action addSecretTables(InterpreterContext& context) {
+[[nodiscard]] Action addSecretTables(InterpreterContext& context) {
     const auto add = [&names = settings().tables.secretNames](const std::string& name) {
         if (std::ranges::none_of(names, [&](const auto& known) { return equalsNoCase(known, name); }))
             names.push_back(name);
@@ -220,7 +220,7 @@ Action addSecretTables(InterpreterContext& context) {
 }
 
 /// .codepage 1 to 6, or 20 to 22 for the Russian, Polish and French keyboard.
-Action switchCodePage(InterpreterContext& context) {
+[[nodiscard]] Action switchCodePage(InterpreterContext& context) {
     constexpr int kPageCount = 6;
     constexpr int kFirstKeyboardMode = 20;
     constexpr int kLastKeyboardMode = 22;
@@ -251,7 +251,7 @@ std::string_view takeWord(std::string_view& text) {
 
 /// .assign [+], then lines of a word and the field name it stands for, up to .end_assign. ".assign -[n]" keeps only
 /// the first n.
-Action assignNames(InterpreterContext& context) {
+[[nodiscard]] Action assignNames(InterpreterContext& context) {
     if (context.line.accept('-')) {
         const auto kept = evalIntExpression(context);
         if (kept && kept->value >= 0) keepNameSubstitutions(static_cast<std::size_t>(kept->value));

@@ -9,6 +9,7 @@
 #include "interp/scanner.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/box_drawing.h"
@@ -34,7 +35,7 @@ constexpr int kBaseWindowIndex = 1;
 std::optional<std::string> keptTitle;
 
 /// .clock shows the clock in its usual place; arguments are accepted and not used.
-Action showClock(InterpreterContext& context) {
+[[nodiscard]] Action showClock(InterpreterContext& context) {
     if (!clockIsShown()) setClock({.mode = ClockMode::TimeOfDay, .attribute = currentTextWindow().textAttr});
     return context.line.previous() != ';' && statementRest(context) ? Action::NextLine : Action::Continue;
 }
@@ -48,7 +49,7 @@ std::optional<Coordinate> readClockCoordinate(InterpreterContext& context) {
 }
 
 /// [prefix] row[#], column[#] [, colour]
-Action placeClock(InterpreterContext& context, ClockMode mode) {
+[[nodiscard]] Action placeClock(InterpreterContext& context, ClockMode mode) {
     setClock({});
     const int prefix = operandPrefix(context);
     const auto row = readClockCoordinate(context);
@@ -75,7 +76,7 @@ Action placeClock(InterpreterContext& context, ClockMode mode) {
 
 /// Builds the screen anew after `installFonts`. The base window keeps its content where the cells keep their size.
 template <typename InstallFonts>
-Action layScreenOut(InstallFonts installFonts) {
+[[nodiscard]] Action layScreenOut(InstallFonts installFonts) {
     showTextWindowStack();
     closeAllTextWindows();
     const TextWindow before = textWindow(kBaseWindowIndex);
@@ -92,7 +93,7 @@ Action layScreenOut(InstallFonts installFonts) {
 }
 
 /// .setfnt font, cell height [, further numbers] [, font file]
-Action setScreenFont(InterpreterContext& context) {
+[[nodiscard]] Action setScreenFont(InterpreterContext& context) {
     constexpr int kSmallHeight = 8;
     constexpr int kMiddleHeight = 14;
     constexpr int kUsualHeight = 16;
@@ -131,7 +132,7 @@ void setVideoRegister(int number, int value) {
 }
 
 /// .video [register, value ...]
-Action setVideo(InterpreterContext& context) {
+[[nodiscard]] Action setVideo(InterpreterContext& context) {
     if (context.line.previous() == ';' || !statementRest(context)) return layScreenOut(chooseTextModeFont);
     const auto values = readIntegers(context, kMaxTextLength);
     if (!values) return Action::Failed;
@@ -140,7 +141,7 @@ Action setVideo(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action defineFont(InterpreterContext& context) {
+[[nodiscard]] Action defineFont(InterpreterContext& context) {
     context.line.prescanStatement();
     context.line.skipBlanks();
     return aborted()                            ? Action::Failed
@@ -149,7 +150,7 @@ Action defineFont(InterpreterContext& context) {
 }
 
 /// .frame [r] description
-Action drawFrameLines(InterpreterContext& context) {
+[[nodiscard]] Action drawFrameLines(InterpreterContext& context) {
     StatementLine& line = context.line;
     line.prescanStatement();
     if (aborted()) return Action::Failed;
@@ -169,7 +170,7 @@ Action drawFrameLines(InterpreterContext& context) {
 }
 
 /// The range of numbers cannot change while numbers exist.
-bool readConfiguration(const std::string& name) {
+[[nodiscard]] bool readConfiguration(const std::string& name) {
     NumberSettings& numbers = settings().numbers;
     const ScopedValue limbCount(numbers.limbCount, numbers.limbCount);
     const ScopedValue use64Bit(numbers.use64Bit, numbers.use64Bit);
@@ -179,7 +180,7 @@ bool readConfiguration(const std::string& name) {
 }
 
 /// .init file: the configuration from now on, for later runs too.
-Action reloadConfiguration(InterpreterContext& context) {
+[[nodiscard]] Action reloadConfiguration(InterpreterContext& context) {
     const auto name = readWordArgument(context);
     if (!name) return Action::Failed;
     setClock({});
@@ -187,17 +188,17 @@ Action reloadConfiguration(InterpreterContext& context) {
         const ScopedValue live(settings(), configuredSettings());
         if (!readConfiguration(*name)) return Action::Failed;
         settings().paths.configFile = *name;
-        loadKeyAssignments();
+        leaveToRunState(loadKeyAssignments());
         configuredSettings() = settings();
     }
-    readConfiguration(*name);
+    leaveToRunState(readConfiguration(*name));
     settings().paths.configFile = *name;
     settings().config.keyAssignments = configuredSettings().config.keyAssignments;
     return layScreenOut(chooseTextModeFont);
 }
 
 /// .initx n, file: its values for this run, with the screen as it is.
-Action readConfigurationValues(InterpreterContext& context) {
+[[nodiscard]] Action readConfigurationValues(InterpreterContext& context) {
     const auto mode = evalIntArgument(context);
     if (mode && mode->end != ',') return fail(Error::BadSeparator);
     const auto name = mode ? readWordArgument(context) : std::nullopt;
@@ -209,7 +210,7 @@ void restoreTitle() {
 }
 
 /// .setwtext text; an empty one brings the system's title back.
-Action setTitle(InterpreterContext& context) {
+[[nodiscard]] Action setTitle(InterpreterContext& context) {
     const auto title = scanStringArg(context);
     if (!title) return Action::Failed;
     if (title->text.empty()) {
@@ -222,7 +223,7 @@ Action setTitle(InterpreterContext& context) {
 }
 
 /// .termnum n: the number in the names of work files, with which the system's title ends.
-Action setStation(InterpreterContext& context) {
+[[nodiscard]] Action setStation(InterpreterContext& context) {
     constexpr int kHighestStation = 999;
     constexpr std::size_t kDigits = 3;
     const auto number = evalIntExpression(context);
@@ -240,7 +241,7 @@ Action setStation(InterpreterContext& context) {
 }
 
 /// .init_bar numbers [, text]: starts the progress bar, whose total is the last number.
-Action startProgressBar(InterpreterContext& context) {
+[[nodiscard]] Action startProgressBar(InterpreterContext& context) {
     int total = 0;
     std::string text;
     for (bool more = statementRest(context); more && !aborted(); more = context.line.accept(',')) {

@@ -28,12 +28,12 @@ void registerEncodingStatements(StatementRegistry& statements);
 // No value means that an error was raised.
 
 /// Up to `limit` integer expressions separated by commas; none if the statement ends at once.
-std::optional<std::vector<int>> readIntegers(InterpreterContext& context, std::size_t limit);
+[[nodiscard]] std::optional<std::vector<int>> readIntegers(InterpreterContext& context, std::size_t limit);
 
 /// A quoted text, or a bare one up to a blank, a comma or a semicolon. A comma behind it is taken.
-std::optional<std::string> readWordArgument(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> readWordArgument(InterpreterContext& context);
 
 /// A numeric expression, rounded to a whole number.
-std::optional<int> evalInt32Argument(InterpreterContext& context);
+[[nodiscard]] std::optional<int> evalInt32Argument(InterpreterContext& context);
 
 }  // namespace tuvak::inline commands

@@ -13,6 +13,7 @@
 #include "runtime/files/file_operations.h"
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "screen/channels.h"
 
 namespace tuvak::inline commands {
@@ -48,7 +49,7 @@ void truncateVariableList(Variables& variables, std::size_t count) {
 }
 
 /// .erase [count | name | beginning*]
-Action eraseVariables(InterpreterContext& context) {
+[[nodiscard]] Action eraseVariables(InterpreterContext& context) {
     Variables& variables = context.variables;
     if (context.line.previous() == ';' || !statementRest(context) || context.line.accept('*')) {
         eraseIf(variables, [](const Variable&) { return true; });
@@ -70,12 +71,12 @@ std::string shown(const Value& value) {
     return std::get<bool>(value) ? "y" : "n";
 }
 
-bool writeLine(const std::string& text) {
+[[nodiscard]] bool writeLine(const std::string& text) {
     return deviceWriteN(channel::kScreen, text) != WriteResult::Failed && !aborted();
 }
 
 /// Lists the flags, numbers and texts of every level, or only those of one kind.
-Action listVariables(InterpreterContext& context, std::optional<VariableKind> wanted) {
+[[nodiscard]] Action listVariables(InterpreterContext& context, std::optional<VariableKind> wanted) {
     const Variables& variables = context.variables;
     for (int level = 0; level <= variables.level(); ++level) {
         std::vector<Variable*> listed = programVariables(variables, level);
@@ -84,7 +85,8 @@ Action listVariables(InterpreterContext& context, std::optional<VariableKind> wa
         });
         const bool isLocal = level == variables.level();
         if (listed.empty() && !isLocal) continue;
-        writeLine(isLocal ? msgText(kMessageLocalHeading) : std::to_string(level) + msgText(kMessageLevelHeading));
+        leaveToRunState(
+            writeLine(isLocal ? msgText(kMessageLocalHeading) : std::to_string(level) + msgText(kMessageLevelHeading)));
         for (const Variable* variable : listed) {
             if (!writeLine(variable->name() + " = " + shown(valueOf(*variable)))) break;
         }
@@ -93,12 +95,13 @@ Action listVariables(InterpreterContext& context, std::optional<VariableKind> wa
 }
 
 /// .show name: each element of an array on a line.
-Action showArray(InterpreterContext& context) {
+[[nodiscard]] Action showArray(InterpreterContext& context) {
     auto reference = readVariableReference(context);
     if (!reference) return Action::Failed;
     const auto* array = findVariable(context, *reference)->objectAs<Array>();
     if (!array || reference->element) {
-        if (const auto value = readValue(context, *reference)) writeLine(reference->name() + " = " + shown(*value));
+        if (const auto value = readValue(context, *reference))
+            leaveToRunState(writeLine(reference->name() + " = " + shown(*value)));
         return Action::NextLine;
     }
     reference->objectSerial = array->serial();
@@ -113,7 +116,7 @@ Action showArray(InterpreterContext& context) {
     return Action::NextLine;
 }
 
-Action saveVariables(InterpreterContext& context) {
+[[nodiscard]] Action saveVariables(InterpreterContext& context) {
     const auto name = readWordArgument(context);
     const Variables& variables = context.variables;
     return continueIf(name && writeWholeFile(*name, encodeVariables(programVariables(variables, variables.level()))));
@@ -121,7 +124,7 @@ Action saveVariables(InterpreterContext& context) {
 
 enum class Loading { Replace, Add };
 
-Action loadVariables(InterpreterContext& context, Loading loading) {
+[[nodiscard]] Action loadVariables(InterpreterContext& context, Loading loading) {
     const auto name = readWordArgument(context);
     if (!name) return Action::Failed;
     const auto bytes = readWholeFile(*name);

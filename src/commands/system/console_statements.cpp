@@ -22,7 +22,7 @@
 namespace tuvak::inline commands {
 namespace {
 
-Action clearScreen(InterpreterContext&) {
+[[nodiscard]] Action clearScreen(InterpreterContext&) {
     showTextWindowStack();
     clearTextWindow();
     return Action::Continue;
@@ -43,7 +43,7 @@ void eraseSideText(int window, unsigned side) {
 }
 
 /// cls(n): fills the window with the character n. The numbers from 991 on clear something else.
-Action clearByNumber(InterpreterContext& context) {
+[[nodiscard]] Action clearByNumber(InterpreterContext& context) {
     enum { BaseTop = 991, BaseBottom, CurrentTop, CurrentBottom, Messages, MessagesToo = 998, KeepFill };
     const std::optional<IntArgument> number = evalIntExpression(context);
     if (!number) return Action::Failed;
@@ -71,7 +71,7 @@ StatementHandler suppressingOutput(bool quiet) {
     };
 }
 
-bool openNamedFile(InterpreterContext& context, FileBlock& file) {
+[[nodiscard]] bool openNamedFile(InterpreterContext& context, FileBlock& file) {
     const std::optional<StringArgument> name = scanStringArg(context, ' ');
     if (!name) return false;
     if (!fileBlockOpen(file, name->text)) reportFileErrorByName(name->text, Error::CannotOpenFile);
@@ -79,13 +79,13 @@ bool openNamedFile(InterpreterContext& context, FileBlock& file) {
 }
 
 /// .settxt: nothing uses its text any more, but programs still learn here that the file is missing.
-Action checkTextFile(InterpreterContext& context) {
+[[nodiscard]] Action checkTextFile(InterpreterContext& context) {
     FileBlock file;
     return continueIf(openNamedFile(context, file));
 }
 
 /// .translate n, file: the file holds groups of a text and its translations, parted by empty lines.
-Action loadTranslations(InterpreterContext& context) {
+[[nodiscard]] Action loadTranslations(InterpreterContext& context) {
     constexpr std::size_t kLongestText = 255;
     clearTranslations();
     const std::optional<IntArgument> language = evalIntExpression(context);
@@ -117,14 +117,14 @@ std::optional<std::array<int, Count>> scanNumbers(InterpreterContext& context) {
     return numbers;
 }
 
-Action openDesktopWindow(InterpreterContext& context, const ChildWindowRequest& request) {
+[[nodiscard]] Action openDesktopWindow(InterpreterContext& context, const ChildWindowRequest& request) {
     const std::optional<StringArgument> title = scanStringArg(context, ')');
     if (!title) return Action::Failed;
     return createChildWindow(request, title->text) ? Action::NextLine : fail(Error::TooManyWindows);
 }
 
 /// winwin(kind, row, column, height, width, title), in pixels.
-Action openPlainWindow(InterpreterContext& context) {
+[[nodiscard]] Action openPlainWindow(InterpreterContext& context) {
     const auto numbers = scanNumbers<5>(context);
     if (!numbers) return Action::Failed;
     const auto [kind, row, column, height, width] = *numbers;

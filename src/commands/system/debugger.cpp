@@ -185,7 +185,7 @@ private:
 };
 
 /// These neither draw nor wait, so the trace can stay in view while they run.
-bool leavesScreenAlone(Keyword keyword) {
+[[nodiscard]] bool leavesScreenAlone(Keyword keyword) {
     return keyword.group == KeywordGroup::Block ||
            isOneOf(keyword,
                    {".if",       ".ifnot", ".ifdf", ".ifndf", ".ift",  ".iff",  ".do",     ".end_do",   ".break",
@@ -209,7 +209,7 @@ void connect(Debugger& debugger) {
 }
 
 /// .et [word, word ...]. Without a word that names a kind of line, all kinds are shown.
-Action startTrace(InterpreterContext& context) {
+[[nodiscard]] Action startTrace(InterpreterContext& context) {
     StatementLine& line = context.line;
     line.prescanToSemicolon();
     if (aborted()) return Action::Failed;

@@ -20,7 +20,7 @@ namespace tuvak::inline commands {
 namespace {
 
 /// Runs the rest of the line, and leaves the command's exit code in $exstat.
-Action runRestOfLine(InterpreterContext& context, ShellMode mode) {
+[[nodiscard]] Action runRestOfLine(InterpreterContext& context, ShellMode mode) {
     context.line.prescanStatement();
     if (aborted()) return Action::Failed;
     if (settings().run.traceShell) deviceWriteN(-channel::kScreen, maskPasswords(context.line.text()));
@@ -34,13 +34,13 @@ StatementHandler running(ShellMode mode) {
     return [mode](InterpreterContext& context) { return runRestOfLine(context, mode); };
 }
 
-Action startInBackground(InterpreterContext& context) {
-    context.variables.assignVariable("cursor", false);
+[[nodiscard]] Action startInBackground(InterpreterContext& context) {
+    leaveToRunState(context.variables.assignVariable("cursor", false));
     return runRestOfLine(context, ShellMode::Background);
 }
 
 /// Memory is taken from the system as it is needed, so there is no work area to use up and all of its heads are free.
-Action reportMemory(InterpreterContext& context) {
+[[nodiscard]] Action reportMemory(InterpreterContext& context) {
     constexpr int kMemoryMessage = 92;
     constexpr int kFreeHeads = 400;
     constexpr std::int64_t kLargestFree = 99'999'999;
@@ -66,14 +66,14 @@ Action reportMemory(InterpreterContext& context) {
     return Action::NextLine;
 }
 
-Action changeDrive(InterpreterContext& context, char letter) {
+[[nodiscard]] Action changeDrive(InterpreterContext& context, char letter) {
     const bool changed = setCurrentDrive(toUpperCz(letter) - 'A');
     context.variables.setCurrentDirVariables();
     return changed ? Action::NextLine : fail(Error::ChangeDirectoryFailed);
 }
 
 /// A statement without a keyword that is no assignment. "_" in front keeps a command from being taken for either.
-Action runUnkeyedCommand(InterpreterContext& context) {
+[[nodiscard]] Action runUnkeyedCommand(InterpreterContext& context) {
     if (context.line.accept('_')) return runRestOfLine(context, ShellMode::Interpreter);
     const std::string_view text = trim(context.line.rest());
     if (text.size() == 2 && text[1] == ':') return changeDrive(context, text[0]);
@@ -81,7 +81,7 @@ Action runUnkeyedCommand(InterpreterContext& context) {
     return runRestOfLine(context, ShellMode::Interpreter);
 }
 
-Action setDate(InterpreterContext& context) {
+[[nodiscard]] Action setDate(InterpreterContext& context) {
     const std::optional<NumericValue> date = evalExpression(context);
     if (!date) return Action::Failed;
     const int code = numToDateCode(*date);
@@ -89,7 +89,7 @@ Action setDate(InterpreterContext& context) {
 }
 
 /// time hour, minute, second
-Action setTime(InterpreterContext& context) {
+[[nodiscard]] Action setTime(InterpreterContext& context) {
     int parts[3] = {};
     for (int& part : parts) {
         const std::optional<IntArgument> value = evalIntExpression(context);

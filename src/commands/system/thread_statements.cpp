@@ -7,6 +7,7 @@
 #include "interp/scanner.h"
 #include "runtime/coded_text.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/run_state.h"
 #include "utilities/frame.h"
 #include "utilities/threads/thread_script.h"
 #include "utilities/threads/workers.h"
@@ -60,23 +61,23 @@ StatementHandler startingWorker(Utility utility) {
         if (!answers) return Action::Failed;
         startWorker(*slot, context.variables, [utility, lines = std::move(*answers)](InterpreterContext& worker) {
             ListedParameters parameters(lines);
-            runUtility(worker, utility, parameters);
+            leaveToRunState(runUtility(worker, utility, parameters));
         });
         return Action::NextLine;
     };
 }
 
-Action beginBlock(InterpreterContext&) {
+[[nodiscard]] Action beginBlock(InterpreterContext&) {
     beginThreadScript();
     return Action::Continue;
 }
 
-Action endBlock(InterpreterContext& context) {
+[[nodiscard]] Action endBlock(InterpreterContext& context) {
     return runThreadScript(context.variables) ? Action::NextLine : Action::Failed;
 }
 
 /// .wait_thr leaves 1 in $filerr when a thread has failed. Inside a block it is a step of the script.
-Action waitForWorkers(InterpreterContext& context) {
+[[nodiscard]] Action waitForWorkers(InterpreterContext& context) {
     const std::optional<IntArgument> count = statementRest(context) ? evalIntExpression(context) : IntArgument();
     if (!count) return Action::Failed;
     if (threadScriptIsOpen()) {

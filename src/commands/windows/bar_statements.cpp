@@ -34,7 +34,7 @@ struct BarGeometry {
     std::string title;
 };
 
-bool readSizeAndStep(InterpreterContext& context, int cell, int& size, int& step) {
+[[nodiscard]] bool readSizeAndStep(InterpreterContext& context, int cell, int& size, int& step) {
     context.line.accept(',');
     const bool steps = context.line.accept('+');
     const auto first = readCoordinate(context);
@@ -145,7 +145,7 @@ void drawFace(const Button& button, CellAttribute colour) {
 }
 
 /// A bar with a title lies on a plate of its own, which has the title at its left.
-bool openBarWindow(ButtonBar& bar, const BarGeometry& geometry) {
+[[nodiscard]] bool openBarWindow(ButtonBar& bar, const BarGeometry& geometry) {
     const CellMetrics& cell = screenState().cell;
     const int titleWidth = measureText(geometry.title, geometry.colour).width + 2 * cell.width;
     const Rect area = Rect::fromEdges(bar.area.top - cell.height, std::max(0, bar.area.left - titleWidth),
@@ -170,7 +170,7 @@ std::vector<std::string> readBarLines(InterpreterContext& context) {
 }
 
 /// .btb name, a line of geometry, a line for each button, .etb
-Action defineButtonBar(InterpreterContext& context) {
+[[nodiscard]] Action defineButtonBar(InterpreterContext& context) {
     ButtonBar bar{.name = readBarName(context)};
     const std::vector<std::string> lines = readBarLines(context);
     if (buttonBars().size() >= kMaxButtonBars) return fail(Error::TooManyButtonBars);
@@ -210,9 +210,11 @@ void withBarWindow(const ButtonBar& bar, void (*action)()) {
     selectTextWindow(current);
 }
 
-bool isNamed(const ButtonBar& bar, std::string_view name) { return name.empty() || equalsNoCase(bar.name, name); }
+[[nodiscard]] bool isNamed(const ButtonBar& bar, std::string_view name) {
+    return name.empty() || equalsNoCase(bar.name, name);
+}
 
-Action eraseButtonBars(InterpreterContext& context) {
+[[nodiscard]] Action eraseButtonBars(InterpreterContext& context) {
     const std::string name = readBarName(context);
     forgetButtonHover();
     for (const ButtonBar& bar : buttonBars()) {
@@ -236,7 +238,7 @@ StatementHandler switchingButtonBars(bool active) {
 }
 
 /// .winmenu name: the lines up to "$" are the menu bar. Without a name the standard one comes back.
-Action defineMenuBar(InterpreterContext& context) {
+[[nodiscard]] Action defineMenuBar(InterpreterContext& context) {
     if (!statementRest(context)) {
         removeWindowMenu();
         return Action::Continue;
@@ -248,7 +250,7 @@ Action defineMenuBar(InterpreterContext& context) {
     return defined ? Action::NextLine : Action::Failed;
 }
 
-Action waitForMenuBar(InterpreterContext& context) {
+[[nodiscard]] Action waitForMenuBar(InterpreterContext& context) {
     const KeyCode ending = waitWindowMenu();
     context.variables.setNumber(SystemVariable::Filerr, ending);
     context.variables.setNumber(SystemVariable::Strlen, ending);

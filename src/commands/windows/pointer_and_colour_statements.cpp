@@ -21,7 +21,7 @@ namespace tuvak::inline commands {
 namespace {
 
 /// .getmouse [r|g]: the pointer's cell on the screen or in its window, or its pixel.
-Action reportMouse(InterpreterContext& context) {
+[[nodiscard]] Action reportMouse(InterpreterContext& context) {
     const bool inWindow = matchWordAtCursor(context, "r");
     const bool inPixels = !inWindow && matchWordAtCursor(context, "g");
     mouseButtonEvent();
@@ -35,7 +35,7 @@ Action reportMouse(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action setPointerShape(InterpreterContext& context) {
+[[nodiscard]] Action setPointerShape(InterpreterContext& context) {
     using namespace pointer_shape;
     constexpr int kNoPointer = 99;
     const auto shape = readClosedCoordinates(context, 1);
@@ -97,7 +97,7 @@ InputEvents eventsBetween(const MouseReading& before, const MouseReading& now, K
 }
 
 /// .wtest [events]: waits for one of them; without any, until the mouse buttons are released.
-Action waitInputEvent(InterpreterContext& context) {
+[[nodiscard]] Action waitInputEvent(InterpreterContext& context) {
     const auto wanted = readEventNames(context);
     if (!wanted) return Action::Failed;
     if (wanted->none()) {
@@ -130,7 +130,7 @@ Action waitInputEvent(InterpreterContext& context) {
 }
 
 /// .vgacol entry:red:green:blue[,...] with levels from 0 to 63.
-Action setPaletteEntries(InterpreterContext& context) {
+[[nodiscard]] Action setPaletteEntries(InterpreterContext& context) {
     do {
         std::array<int, 4> values{};
         for (int& value : values) {
@@ -145,7 +145,7 @@ Action setPaletteEntries(InterpreterContext& context) {
 }
 
 /// .messagebox text,title,icon,buttons,default button; the answer goes to $strlen.
-Action askInMessageBox(InterpreterContext& context) {
+[[nodiscard]] Action askInMessageBox(InterpreterContext& context) {
     const auto text = scanStringArg(context, ',');
     context.line.accept(',');
     const auto title = text ? scanStringArg(context, ',') : std::nullopt;
@@ -166,7 +166,7 @@ Action askInMessageBox(InterpreterContext& context) {
 }
 
 /// .show_bar n: the amount done of what .init_bar announced, else a percentage.
-Action showBar(InterpreterContext& context) {
+[[nodiscard]] Action showBar(InterpreterContext& context) {
     const auto done = evalIntExpression(context);
     if (!done) return Action::Failed;
     const ScopedValue shown(settings().screen.showBar, true);

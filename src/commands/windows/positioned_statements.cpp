@@ -110,7 +110,7 @@ void writeText(Origin origin, Place place, std::string_view text) {
 }
 
 /// .xy row,column[,text] and .xyr; without a text they place the cursor.
-Action writeAt(InterpreterContext& context, Origin origin) {
+[[nodiscard]] Action writeAt(InterpreterContext& context, Origin origin) {
     const auto place = readPlace(context, origin);
     if (!place) return Action::Failed;
     if (!context.line.accept(',') && !statementRest(context)) {
@@ -123,7 +123,7 @@ Action writeAt(InterpreterContext& context, Origin origin) {
 }
 
 /// .xy with a sign of alignment straight behind it.
-Action writeAligned(InterpreterContext& context) {
+[[nodiscard]] Action writeAligned(InterpreterContext& context) {
     const auto flags = static_cast<unsigned>(operandPrefix(context));
     if (flags == 0) return fail(Error::BadPrefix);
     showTextWindowStack();
@@ -154,7 +154,7 @@ StatementHandler writingRestOfLine(Origin origin) {
 }
 
 /// .xywr row,column,pixels above,pixels below,width,colour,text: a text on a cleared box.
-Action writeOnBox(InterpreterContext& context) {
+[[nodiscard]] Action writeOnBox(InterpreterContext& context) {
     const auto place = readPlace(context, Origin::Window);
     context.line.accept(',');
     const auto box = place ? readCoordinates(context, 4) : std::nullopt;
@@ -199,7 +199,7 @@ std::optional<Value> typedValue(Answer kind, const std::string& typed) {
 
 /// Lets the user edit a field; false after Esc or the key that stops the program. A negative length is only the width
 /// in view.
-bool editAnswer(Place place, int length, std::string& text) {
+[[nodiscard]] bool editAnswer(Place place, int length, std::string& text) {
     constexpr std::size_t kScrolledLength = 128;
     constexpr KeyCode kStopKey = 5;
     EditField field{.position = place.position,
@@ -253,7 +253,7 @@ StatementHandler askingAt(Origin origin, Answer kind) {
 }
 
 /// .movwin row,column; a window that would leave the screen stays.
-Action moveWindow(InterpreterContext& context) {
+[[nodiscard]] Action moveWindow(InterpreterContext& context) {
     showTextWindowStack();
     const auto row = readListedValue(context);
     const auto column = row ? readCoordinate(context) : std::nullopt;
@@ -272,7 +272,7 @@ Action moveWindow(InterpreterContext& context) {
 }
 
 /// .roll row,column,height,width,rows up,colour; 0 stands for what the current window has.
-Action rollArea(InterpreterContext& context) {
+[[nodiscard]] Action rollArea(InterpreterContext& context) {
     std::array<Coordinate, 6> values;
     for (Coordinate& value : values) {
         const auto read = readCoordinate(context);

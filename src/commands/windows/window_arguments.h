@@ -15,19 +15,19 @@ struct InterpreterContext;
 namespace tuvak::inline commands {
 
 /// An integer expression; a "#" behind it means pixels. What follows is left unread.
-std::optional<Coordinate> readCoordinate(InterpreterContext& context);
+[[nodiscard]] std::optional<Coordinate> readCoordinate(InterpreterContext& context);
 
 /// So many values parted by commas. What follows the last one is left unread.
-std::optional<std::vector<Coordinate>> readCoordinates(InterpreterContext& context, int count);
+[[nodiscard]] std::optional<std::vector<Coordinate>> readCoordinates(InterpreterContext& context, int count);
 
 /// The same, closed by ")".
-std::optional<std::vector<Coordinate>> readClosedCoordinates(InterpreterContext& context, int count);
+[[nodiscard]] std::optional<std::vector<Coordinate>> readClosedCoordinates(InterpreterContext& context, int count);
 
 /// Takes the ")" that ends the arguments.
-bool closeArguments(InterpreterContext& context);
+[[nodiscard]] bool closeArguments(InterpreterContext& context);
 
 /// A quoted text, or a bare one up to `end`, with its colour tags turned into attribute codes.
-std::optional<std::string> readDisplayText(InterpreterContext& context, char end = 0);
+[[nodiscard]] std::optional<std::string> readDisplayText(InterpreterContext& context, char end = 0);
 
 /// A length in tenths of a pixel.
 constexpr int lengthOf(Coordinate length, int cell) {

@@ -43,7 +43,7 @@ struct WindowRequest {
 };
 
 /// Whether a colour and a comma stand at the scan position, and not the title.
-bool atFrameColour(InterpreterContext& context) {
+[[nodiscard]] bool atFrameColour(InterpreterContext& context) {
     context.line.prescanToSeparatorList();
     context.line.skipBlanks();
     const std::string_view rest = context.line.rest();
@@ -52,7 +52,7 @@ bool atFrameColour(InterpreterContext& context) {
     return end > 0 && rest.substr(end).starts_with(',');
 }
 
-bool readColoursAndTexts(InterpreterContext& context, WindowRequest& request) {
+[[nodiscard]] bool readColoursAndTexts(InterpreterContext& context, WindowRequest& request) {
     const auto readColour = [&](CellAttribute& colour) {
         const auto value = readCoordinate(context);
         if (value) colour = colourOr(value->value, colour);
@@ -70,7 +70,7 @@ bool readColoursAndTexts(InterpreterContext& context, WindowRequest& request) {
     return readText(request.title) && (!line.accept(',') || readText(request.bottomText));
 }
 
-bool hasRoomForWindow() {
+[[nodiscard]] bool hasRoomForWindow() {
     if (freeTextWindowCount() < kReservedWindows) fail(Error::TooManyWindows);
     return !aborted();
 }
@@ -117,13 +117,13 @@ Rect placeWindow(const WindowRequest& request, bool onCells) {
     return Rect::at(corner, size);
 }
 
-bool openPlainWindow(const WindowRequest& request, unsigned flags) {
+[[nodiscard]] bool openPlainWindow(const WindowRequest& request, unsigned flags) {
     if (!openTextWindow(placeWindow(request, true), request.colour, flags)) return false;
     setupVirtualArea();
     return true;
 }
 
-bool openPlate(const WindowRequest& request, unsigned flags) {
+[[nodiscard]] bool openPlate(const WindowRequest& request, unsigned flags) {
     const ScreenUpdate update;
     if (!openTextWindow(placeWindow(request, false), request.colour, flags, WindowFit::Exact)) return false;
     const auto draw = flags & kDialog ? drawDialogFrame : drawSideTitledFrame;
@@ -131,7 +131,7 @@ bool openPlate(const WindowRequest& request, unsigned flags) {
     return true;
 }
 
-bool openTitledWindow(const WindowRequest& request, unsigned flags) {
+[[nodiscard]] bool openTitledWindow(const WindowRequest& request, unsigned flags) {
     return showTextWindow({.area = placeWindow(request, true),
                            .attribute = request.colour,
                            .flags = flags,
@@ -157,7 +157,7 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
 }
 
 /// .newwin(...): a whole new screen; .oldwin() brings the present one back.
-Action openNewScreen(InterpreterContext& context) {
+[[nodiscard]] Action openNewScreen(InterpreterContext& context) {
     constexpr int kLargestScreen = 4096;
     const auto request = readWindowRequest(context, true);
     if (!request) return Action::Failed;
@@ -171,7 +171,7 @@ Action openNewScreen(InterpreterContext& context) {
 }
 
 /// The last argument of .okno: the sides and style of the frame, or the colour of a whole frame.
-bool readFrameLook(InterpreterContext& context, TitledWindow& window) {
+[[nodiscard]] bool readFrameLook(InterpreterContext& context, TitledWindow& window) {
     StatementLine& line = context.line;
     line.prescanTo(")");
     line.skipBlanks();
@@ -189,7 +189,7 @@ bool readFrameLook(InterpreterContext& context, TitledWindow& window) {
 }
 
 /// .okno(number,row,column,height,width,colour,frame)
-Action openNumberedWindow(InterpreterContext& context) {
+[[nodiscard]] Action openNumberedWindow(InterpreterContext& context) {
     constexpr int kNumbers = 6;
     showTextWindowStack();
     const auto values = readCoordinates(context, kNumbers);
@@ -241,7 +241,7 @@ StatementHandler drawingSide(void (*draw)(CellAttribute)) {
 }
 
 /// .writeside(n,text): the top side for a positive n, else the bottom one; 2 and -2 mean the base window.
-Action writeNumberedSide(InterpreterContext& context) {
+[[nodiscard]] Action writeNumberedSide(InterpreterContext& context) {
     const auto which = readCoordinate(context);
     context.line.accept(',');
     const auto text = which ? readDisplayText(context, ')') : std::nullopt;
@@ -284,7 +284,7 @@ void removeNewestWindow() {
 }
 
 /// .gopos(x,y) in pixels: -1 centres the main window and -2 puts it against the far edge.
-Action placeMainWindow(InterpreterContext& context) {
+[[nodiscard]] Action placeMainWindow(InterpreterContext& context) {
     const auto place = readClosedCoordinates(context, 2);
     if (!place) return Action::Failed;
     const PixelSize spare = roomBesideMainWindow();
@@ -293,14 +293,14 @@ Action placeMainWindow(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action hideMainWindow(InterpreterContext& context) {
+[[nodiscard]] Action hideMainWindow(InterpreterContext& context) {
     const auto tip = scanStringArg(context);
     if (tip) hideMainWindowToTray(tip->text);
     return continueIf(tip.has_value());
 }
 
 /// .winsize(top,left,bottom,right): the margins between the window's outline and its text.
-Action setMargins(InterpreterContext& context) {
+[[nodiscard]] Action setMargins(InterpreterContext& context) {
     const auto margins = readClosedCoordinates(context, kAreaValues);
     if (!margins) return Action::Failed;
     TextWindow& window = currentTextWindow();
@@ -315,7 +315,7 @@ Action setMargins(InterpreterContext& context) {
 }
 
 /// .scroll rows,columns
-Action scrollContent(InterpreterContext& context) {
+[[nodiscard]] Action scrollContent(InterpreterContext& context) {
     const auto view = readCoordinates(context, 2);
     if (!view) return Action::Failed;
     const CellMetrics& cell = currentTextWindow().cell;
@@ -324,7 +324,7 @@ Action scrollContent(InterpreterContext& context) {
 }
 
 /// .subwin({top,left,bottom,right},...) in per cent of the current window.
-Action splitWindow(InterpreterContext& context) {
+[[nodiscard]] Action splitWindow(InterpreterContext& context) {
     constexpr std::size_t kMostParts = 31;
     StatementLine& line = context.line;
     std::vector<Edges> parts;
@@ -343,13 +343,13 @@ Action splitWindow(InterpreterContext& context) {
     return Action::Continue;
 }
 
-Action choosePart(InterpreterContext& context) {
+[[nodiscard]] Action choosePart(InterpreterContext& context) {
     const auto part = readClosedCoordinates(context, 1);
     if (!part) return Action::Failed;
     return switchSubWindow(part->front().value) ? Action::NextLine : fail(Error::BadSubWindow);
 }
 
-Action setShadowColour(InterpreterContext& context) {
+[[nodiscard]] Action setShadowColour(InterpreterContext& context) {
     const auto colour = readCoordinate(context);
     if (colour) screenState().shadowAttribute = static_cast<CellAttribute>(colour->value);
     return continueIf(colour.has_value());

@@ -53,7 +53,7 @@ std::optional<int> numberOf(std::string_view text) {
     return value;
 }
 
-bool takePrefix(std::string_view& text, std::string_view prefix) {
+[[nodiscard]] bool takePrefix(std::string_view& text, std::string_view prefix) {
     if (!text.starts_with(prefix)) return false;
     text.remove_prefix(prefix.size());
     return true;

@@ -47,13 +47,13 @@ public:
     void append(std::string_view bytes) { text_ += bytes; }
     /// No more will be appended.
     void finish() { finished_ = true; }
-    bool usedUp() const { return finished_ && read_ == text_.size() && !repeated_; }
+    [[nodiscard]] bool usedUp() const { return finished_ && read_ == text_.size() && !repeated_; }
 
     /// The next step, a repeated key being one step each time; nothing while more text is needed.
-    std::optional<script::Step> next();
+    [[nodiscard]] std::optional<script::Step> next();
 
 private:
-    std::optional<script::Step> readStep(std::string_view& rest) const;
+    [[nodiscard]] std::optional<script::Step> readStep(std::string_view& rest) const;
 
     std::string text_;
     std::size_t read_ = 0;

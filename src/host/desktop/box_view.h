@@ -25,13 +25,13 @@ public:
     void cancel() { answer_ = box_.cancelButton; }
 
     /// The index of the button that was pressed, once one was.
-    std::optional<int> answer() const { return answer_; }
+    [[nodiscard]] std::optional<int> answer() const { return answer_; }
 
     void paint(Painter painter) const;
     PixelRect takeDamage() { return std::exchange(damage_, {}); }
 
 private:
-    std::optional<int> buttonAt(PixelPoint position) const;
+    [[nodiscard]] std::optional<int> buttonAt(PixelPoint position) const;
     int visibleLines() const { return textArea_.height / fonts_.regular.lineHeight(); }
     void paintText(Painter& painter) const;
     void paintButton(Painter& painter, int index) const;

@@ -54,13 +54,13 @@ public:
     void hideTooltip() { menu_.hideTooltip(); }
     void showPopupMenu(Menu menu, PixelPoint position, MenuView::PopupEnd onEnd);
     void showBox(MessageBox box, std::function<void(int button)> onAnswer);
-    bool showsBox() const { return !boxes_.empty(); }
+    [[nodiscard]] bool showsBox() const { return !boxes_.empty(); }
     void dismissDialogs();
 
     void handle(const SDL_Event& event);
 
     /// Paints what has changed. Returns when it wants to be called again though nothing happens.
-    std::optional<Clock::time_point> refresh();
+    [[nodiscard]] std::optional<Clock::time_point> refresh();
 
 private:
     struct OpenBox {
@@ -83,10 +83,10 @@ private:
     void handleWheel(bool up);
     void handleDrop();
     void reportButton(int button, bool down);
-    bool programHoldsButton() const { return pointer_.left || pointer_.right || pointer_.middle; }
+    [[nodiscard]] bool programHoldsButton() const { return pointer_.left || pointer_.right || pointer_.middle; }
     void closeAnsweredBox();
 
-    std::optional<Clock::time_point> blinkCaret();
+    [[nodiscard]] std::optional<Clock::time_point> blinkCaret();
     void paint(PixelRect area);
 
     InputSink& sink_;

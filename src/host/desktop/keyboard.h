@@ -7,6 +7,6 @@ namespace tuvak::host {
 KeyEvent translateKeyEvent(const SDL_KeyboardEvent& event);
 
 /// Whether the key is reported as such, so that the text which the desktop makes of it must be dropped.
-bool replacesText(const KeyEvent& event);
+[[nodiscard]] bool replacesText(const KeyEvent& event);
 
 }  // namespace tuvak::host

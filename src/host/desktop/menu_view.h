@@ -34,9 +34,11 @@ public:
     void close() { finish(std::nullopt); }
 
     /// While a menu is open, or the bar has the keyboard, all input is this view's.
-    bool active() const { return current_.has_value() || !popups_.empty(); }
-    bool hasOpenMenu() const { return !popups_.empty(); }
-    bool wantsPointer(PixelPoint position) const { return active() || pressed_ || position.y < barHeight_; }
+    [[nodiscard]] bool active() const { return current_.has_value() || !popups_.empty(); }
+    [[nodiscard]] bool hasOpenMenu() const { return !popups_.empty(); }
+    [[nodiscard]] bool wantsPointer(PixelPoint position) const {
+        return active() || pressed_ || position.y < barHeight_;
+    }
 
     void pointerMoved(PixelPoint position);
     void pointerLeft();
@@ -46,12 +48,12 @@ public:
     /// Gives the bar the keyboard, or takes it back.
     void toggleKeyboard();
     /// Chooses the item with this access key, in the open menu or else in the bar; false when there is none.
-    bool typeAccessKey(char32_t character);
+    [[nodiscard]] bool typeAccessKey(char32_t character);
     void pressKey(Key key);
 
     void hideTooltip();
     /// When `passTime` has something to do.
-    std::optional<Clock::time_point> deadline() const;
+    [[nodiscard]] std::optional<Clock::time_point> deadline() const;
     void passTime();
 
     void paint(Painter painter) const;
@@ -67,9 +69,9 @@ private:
 
     int rowHeight() const { return large_ ? kLargeBarHeight : kBarHeight; }
     int widthOf(const MenuItem& item) const;
-    std::optional<int> barItemAt(PixelPoint position) const;
+    [[nodiscard]] std::optional<int> barItemAt(PixelPoint position) const;
     /// The deepest open menu under the pointer.
-    std::optional<std::size_t> popupAt(PixelPoint position) const;
+    [[nodiscard]] std::optional<std::size_t> popupAt(PixelPoint position) const;
 
     void enterBarItem(std::optional<int> index, bool open);
     void selectInPopup(std::size_t depth, std::optional<int> index);

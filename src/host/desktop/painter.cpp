@@ -38,7 +38,7 @@ double distanceToRounded(Spot point, PixelRect area, double radius) {
     return (dx > 0 && dy > 0 ? std::hypot(dx, dy) : std::max(dx, dy)) - radius;
 }
 
-bool isInside(Spot point, std::span<const Spot> corners) {
+[[nodiscard]] bool isInside(Spot point, std::span<const Spot> corners) {
     bool inside = false;
     Spot a = corners.back();
     for (const Spot b : corners) {

@@ -28,7 +28,7 @@ public:
     explicit Painter(Image& image) : image_(image), clip_(PixelRect::of(image.size)) {}
 
     Painter clipped(PixelRect area) const;
-    bool touches(PixelRect area) const { return !clip_.intersected(area).empty(); }
+    [[nodiscard]] bool touches(PixelRect area) const { return !clip_.intersected(area).empty(); }
 
     void fill(PixelRect area, Colour colour, double opacity = 1);
     void invert(PixelRect area);

@@ -7,9 +7,9 @@
 namespace tuvak::host {
 
 /// The next item in a direction (1 or -1) that is no separator, going round the ends.
-std::optional<int> neighbourItem(const Menu& menu, std::optional<int> from, int direction);
+[[nodiscard]] std::optional<int> neighbourItem(const Menu& menu, std::optional<int> from, int direction);
 
-std::optional<int> itemWithAccessKey(const Menu& menu, char32_t character);
+[[nodiscard]] std::optional<int> itemWithAccessKey(const Menu& menu, char32_t character);
 
 /// One open list of menu items. It scrolls where the window is too low for all of them.
 class PopupMenu {
@@ -22,9 +22,9 @@ public:
     const Menu& items() const { return *items_; }
     PixelRect area() const { return area_; }
     PixelRect itemArea(int index) const;
-    std::optional<int> itemAt(PixelPoint position) const;
+    [[nodiscard]] std::optional<int> itemAt(PixelPoint position) const;
 
-    std::optional<int> selected() const { return selected_; }
+    [[nodiscard]] std::optional<int> selected() const { return selected_; }
     /// Scrolls the item into view.
     void select(std::optional<int> index);
 

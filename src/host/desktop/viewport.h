@@ -35,8 +35,8 @@ public:
     PixelRect toWindow(PixelRect inBitmap) const;
 
     /// True when the press lies on a scroll bar; `drag` then follows the pointer until `release`.
-    bool press(PixelPoint position);
-    bool dragging() const { return grip_.has_value(); }
+    [[nodiscard]] bool press(PixelPoint position);
+    [[nodiscard]] bool dragging() const { return grip_.has_value(); }
     void drag(PixelPoint position);
     void release();
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t kCipherTrailerSize = 3;
 
-bool writeImage(const std::string& name, std::string image, CompiledForm form) {
+[[nodiscard]] bool writeImage(const std::string& name, std::string image, CompiledForm form) {
     const std::uint16_t openToAll = settings().files.openToAllCode;
     const std::size_t size = image.size() + (form == CompiledForm::Ordinary ? kCipherTrailerSize : 0);
     deviceWriteN(channel::kScreen, fmt::format("Velikost {}{:7} bajtu", name, size));
@@ -32,8 +32,8 @@ bool writeImage(const std::string& name, std::string image, CompiledForm form) {
     return output.openText(name) && fileBlockWrite(output.file(), image) && output.commit();
 }
 
-bool compileSource(InterpreterContext& context, const std::string& source, const std::string& target,
-                   CompiledForm form) {
+[[nodiscard]] bool compileSource(InterpreterContext& context, const std::string& source, const std::string& target,
+                                 CompiledForm form) {
     FileBlock block;
     if (!fileBlockOpen(block, source)) {
         reportFileErrorByName(source, Error::InvalidStatement);

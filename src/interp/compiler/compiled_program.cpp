@@ -29,7 +29,7 @@ std::size_t readAddress(ByteReader& in) {
     return low | std::size_t{in.u8()} << 16;
 }
 
-bool isResolvedJump(char first) { return first >= kResolvedCall && first <= kResolvedGoto; }
+[[nodiscard]] bool isResolvedJump(char first) { return first >= kResolvedCall && first <= kResolvedGoto; }
 
 /// Turns the lines of an image back into text.
 class Decoder {

@@ -59,10 +59,10 @@ struct CompiledProgram {
 };
 
 /// Nothing when the program is too large for 24-bit addresses.
-std::optional<std::string> writeCompiledImage(const CompiledProgram& program);
+[[nodiscard]] std::optional<std::string> writeCompiledImage(const CompiledProgram& program);
 
 /// The source lines that a compiled image stands for, so that one run loop serves both forms. Nothing when the image
 /// is damaged.
-std::optional<std::vector<std::string>> sourceOfCompiledImage(std::string_view image);
+[[nodiscard]] std::optional<std::vector<std::string>> sourceOfCompiledImage(std::string_view image);
 
 }  // namespace tuvak::inline interp

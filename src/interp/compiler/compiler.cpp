@@ -36,13 +36,13 @@ std::string header(Keyword keyword) {
 }
 std::string unkeyed(std::string_view text) { return header(kUnkeyed, 0).append(text); }
 
-bool keepsTrailingBlanks(Keyword keyword) {
+[[nodiscard]] bool keepsTrailingBlanks(Keyword keyword) {
     return isOneOf(keyword, {";", ".xy", ".xyz", ".xyzn", ".xyzl", ".xyzr", ".xyr", ".xyznr", ".xyzlr", "#wchar",
                              ".gosub", ".data", ".datax", ".write"});
 }
 
 /// A shell word or a utility's name can also be that of a variable; what follows it tells.
-bool isVariableNamedLikeWord(std::string_view statement, KeywordMatch match) {
+[[nodiscard]] bool isVariableNamedLikeWord(std::string_view statement, KeywordMatch match) {
     const KeywordGroup group = match.keyword.group;
     if (group != KeywordGroup::Shell && group != KeywordGroup::TerminalUtility) return false;
     const std::string_view rest = statement.substr(match.end);
@@ -53,7 +53,7 @@ bool isVariableNamedLikeWord(std::string_view statement, KeywordMatch match) {
 }
 
 /// A statement among the answers of a utility suggests that their closing "%" was forgotten.
-bool looksLikeStatement(std::string_view line) {
+[[nodiscard]] bool looksLikeStatement(std::string_view line) {
     using enum KeywordGroup;
     const Keyword keyword = matchKeyword(line).keyword;
     switch (keyword.group) {

@@ -28,7 +28,7 @@ enum class CompiledForm {
 
 /// Compiles every source that matches `pattern` to a file whose name begins with `outputPrefix`. False when any of them
 /// had a fault.
-bool compileSources(InterpreterContext& context, std::string_view pattern, std::string_view outputPrefix,
-                    CompiledForm form);
+[[nodiscard]] bool compileSources(InterpreterContext& context, std::string_view pattern, std::string_view outputPrefix,
+                                  CompiledForm form);
 
 }  // namespace tuvak::inline interp

@@ -6,9 +6,9 @@
 namespace tuvak::inline interp {
 
 /// `trtxt`: numbered lines to an indexed message file, named like `target` without its extension.
-bool compileNamedFile(std::string_view source, std::string_view target);
+[[nodiscard]] bool compileNamedFile(std::string_view source, std::string_view target);
 
 /// `trhlp`: a help source to the file `target` with the extension ".xhl".
-bool compileHelpFile(std::string_view source, std::string_view target);
+[[nodiscard]] bool compileHelpFile(std::string_view source, std::string_view target);
 
 }  // namespace tuvak::inline interp

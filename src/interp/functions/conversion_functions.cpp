@@ -43,7 +43,7 @@ std::string convertedText(FunctionCall& call) {
 
 // Files of unknown encoding
 
-bool looksLikeUtf16(std::string_view bytes) {
+[[nodiscard]] bool looksLikeUtf16(std::string_view bytes) {
     constexpr std::size_t kSampleSize = 12;
     for (std::size_t at = 1; at < std::min(bytes.size(), kSampleSize); at += 2) {
         if (bytes[at] == '\0') return true;
@@ -52,7 +52,7 @@ bool looksLikeUtf16(std::string_view bytes) {
 }
 
 /// There is a lead byte, and none lacks the bytes that must follow it.
-bool looksLikeUtf8(std::string_view bytes) {
+[[nodiscard]] bool looksLikeUtf8(std::string_view bytes) {
     constexpr int kLongestSequence = 4;
     const auto leadingOnes = [](char c) { return std::countl_one(static_cast<unsigned char>(c)); };
     bool hasSequence = false;

@@ -13,6 +13,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/read_statistics.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/dialogs.h"
@@ -46,7 +47,7 @@ std::string textOfVariable(FunctionCall& call) {
 NumberResult runNested(std::string_view before, std::string_view name, std::string_view after) {
     InterpreterContext* context = currentContext();
     if (context && context->flow) {
-        runWithSavedContext(*context, std::string(before).append(trim(name)).append(after));
+        leaveToRunState(runWithSavedContext(*context, std::string(before).append(trim(name)).append(after)));
     } else {
         raiseRuntimeError(Error::UnknownStatement);
     }

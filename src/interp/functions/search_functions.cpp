@@ -14,7 +14,7 @@ using enum Match;
 enum class EndBlanks { Count, Drop };
 enum class From { Start, End };
 
-bool hasToken(std::string_view text) { return text.find(kTokenLead) != text.npos; }
+[[nodiscard]] bool hasToken(std::string_view text) { return text.find(kTokenLead) != text.npos; }
 
 NumericValue position(std::size_t number) { return whole(static_cast<std::int64_t>(number)); }
 

@@ -8,6 +8,7 @@
 #include "interp/scanner.h"
 #include "runtime/code_page.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
 #include "screen/frames.h"
@@ -16,7 +17,7 @@
 namespace tuvak::inline interp {
 namespace {
 
-bool callsSubroutine(std::string_view text) {
+[[nodiscard]] bool callsSubroutine(std::string_view text) {
     const std::string lower = toLowerCz(text);
     return lower.find(".call ") != std::string::npos || lower.find(".gosub ") != std::string::npos;
 }
@@ -36,7 +37,7 @@ void callProgramAction(InterpreterContext& context, std::string_view text, Actio
         context.line.load(result.substr(1));
         context.flow->dialogResult = scanSignedInt(context);
     } else if (calls == ActionCalls::Allowed || !callsSubroutine(text)) {
-        runWithSavedContext(context, text);
+        leaveToRunState(runWithSavedContext(context, text));
     }
 }
 

@@ -15,7 +15,7 @@ enum class ActionCalls { Allowed, Refused };
 void callProgramAction(InterpreterContext& context, std::string_view text, ActionCalls calls = ActionCalls::Allowed);
 
 /// The number of the last action "(n)", which is forgotten by asking.
-std::optional<int> takeDialogResult(InterpreterContext& context);
+[[nodiscard]] std::optional<int> takeDialogResult(InterpreterContext& context);
 
 /// Shows the calls that have led to the running statement, and waits for a key.
 void showCallNesting(InterpreterContext& context);

@@ -80,9 +80,9 @@ ProgramLine* nextStatementLine(InterpreterContext& context, ReadPurpose purpose)
     return line;
 }
 
-bool opensBraces(const ProgramLine& line) { return line.text[line.start] == '{'; }
+[[nodiscard]] bool opensBraces(const ProgramLine& line) { return line.text[line.start] == '{'; }
 
-Action selectBlock(InterpreterContext& context, bool truth) {
+[[nodiscard]] Action selectBlock(InterpreterContext& context, bool truth) {
     FlowState& flow = *context.flow;
     ProgramLine* line = nextStatementLine(context, ReadPurpose::Run);
     if (!line) return fail(Error::BeginExpected);
@@ -102,7 +102,7 @@ Action selectBlock(InterpreterContext& context, bool truth) {
 }
 
 /// Runs the first `length` characters of the rest of the line, and drops what follows them.
-Action runCutBranch(InterpreterContext& context, std::size_t length) {
+[[nodiscard]] Action runCutBranch(InterpreterContext& context, std::size_t length) {
     StatementLine& line = context.line;
     ProgramLine* source = context.flow->loadedLine;
     if (!line.preparedForms() || !source || line.preparedForms() != &source->forms) {
@@ -119,7 +119,7 @@ Action runCutBranch(InterpreterContext& context, std::size_t length) {
 }
 
 /// Runs the rest of the line up to its " .else ", unless that belongs to a further condition.
-Action runLineBranch(InterpreterContext& context) {
+[[nodiscard]] Action runLineBranch(InterpreterContext& context) {
     const std::string_view rest = context.line.rest();
     if (startsWithNoCase(rest, kElseWord.substr(1))) return Action::NextLine;
     const std::size_t otherwise = findDotWord(rest, kElseWord);
@@ -128,7 +128,7 @@ Action runLineBranch(InterpreterContext& context) {
 }
 
 /// A false condition in front of further ones fails them all, so a block that they lead to is passed over too.
-Action skipChainedBlock(InterpreterContext& context) {
+[[nodiscard]] Action skipChainedBlock(InterpreterContext& context) {
     if (const std::string_view rest = withoutTrailingBlanks(context.line.rest()); rest.ends_with('{')) {
         context.line.seek(context.line.position() + rest.size() - 1);
         return selectBracedBranch(context, false);
@@ -142,7 +142,7 @@ Action skipChainedBlock(InterpreterContext& context) {
     return blockFollows ? selectBlock(context, false) : Action::NextLine;
 }
 
-Action skipLineBranch(InterpreterContext& context) {
+[[nodiscard]] Action skipLineBranch(InterpreterContext& context) {
     StatementLine& line = context.line;
     const std::string_view rest = line.rest();
     if (startsWithNoCase(rest, kElseWord.substr(1))) {
@@ -156,7 +156,7 @@ Action skipLineBranch(InterpreterContext& context) {
     return runLineBranch(context);
 }
 
-Action skipLoopBody(InterpreterContext& context) {
+[[nodiscard]] Action skipLoopBody(InterpreterContext& context) {
     return skipTo(context, SkipGoal::EndOfLoop) ? Action::NextLine : fail(Error::UnterminatedLoop);
 }
 

@@ -7,23 +7,23 @@ namespace tuvak::inline interp {
 
 /// Goes on in the branch that a condition has chosen: the rest of the line or its " .else " part, a block in braces, or
 /// a block ".begin" ... ".else" ... ".end" on the following lines. The scan stands behind the condition.
-Action selectBranch(InterpreterContext& context, bool truth);
+[[nodiscard]] Action selectBranch(InterpreterContext& context, bool truth);
 
 /// ".else" at the end of a branch that ran, and ".end".
-Action skipElseBranch(InterpreterContext& context);
-Action closeBlock(InterpreterContext& context);
+[[nodiscard]] Action skipElseBranch(InterpreterContext& context);
+[[nodiscard]] Action closeBlock(InterpreterContext& context);
 
 enum class LoopBody { FollowingLines, RestOfLine };
 
 /// ".do" and ".rep". The scan stands at the condition.
-Action openLoop(InterpreterContext& context, LoopBody body);
+[[nodiscard]] Action openLoop(InterpreterContext& context, LoopBody body);
 
 /// Tests the condition of the innermost loop again, at the end of its body.
-Action repeatLoop(InterpreterContext& context);
+[[nodiscard]] Action repeatLoop(InterpreterContext& context);
 
-Action continueLoop(InterpreterContext& context);
+[[nodiscard]] Action continueLoop(InterpreterContext& context);
 
 /// Leaves the `count` innermost loops.
-Action breakLoops(InterpreterContext& context, int count);
+[[nodiscard]] Action breakLoops(InterpreterContext& context, int count);
 
 }  // namespace tuvak::inline interp

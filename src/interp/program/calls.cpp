@@ -47,14 +47,14 @@ std::optional<Target> findSubroutine(const FlowState& flow, std::string_view nam
 }
 
 /// Whether the running program is in a call, and has not merely strayed into the lines of a subroutine.
-bool insideSubroutine(const FlowState& flow) {
+[[nodiscard]] bool insideSubroutine(const FlowState& flow) {
     const auto call = std::find_if(flow.frames.rbegin(), flow.frames.rend(), [](const CallFrame& frame) {
         return frame.kind != CallFrame::Kind::Gosub && frame.kind != CallFrame::Kind::Action;
     });
     return call != flow.frames.rend() && call->kind != CallFrame::Kind::Program;
 }
 
-Action goTo(InterpreterContext& context, Target target, std::string_view name) {
+[[nodiscard]] Action goTo(InterpreterContext& context, Target target, std::string_view name) {
     context.flow->cursor = std::move(target.cursor);
     if (tracing()) {
         const ScopedValue atLabel(context.flow->cursor.next, target.label->line + 1);
@@ -67,15 +67,15 @@ std::ptrdiff_t subroutineDepth(const FlowState& flow) {
     return std::ssize(flow.frames) - std::ranges::count(flow.frames, CallFrame::Kind::Program, &CallFrame::kind);
 }
 
-bool enterSubroutineFrame(InterpreterContext& context, CallFrame::Kind kind) {
+[[nodiscard]] bool enterSubroutineFrame(InterpreterContext& context, CallFrame::Kind kind) {
     if (!hasRoomForSubroutine(context)) return false;
     if (tracing()) traceLine(context, fromUtf8(fmt::format("Vnoření: {:03}", subroutineDepth(*context.flow) + 1)));
     enterFrame(context, kind);
     return true;
 }
 
-Action enterSubroutine(InterpreterContext& context, CallFrame::Kind kind, Target target, std::string_view name,
-                       CallArguments arguments) {
+[[nodiscard]] Action enterSubroutine(InterpreterContext& context, CallFrame::Kind kind, Target target,
+                                     std::string_view name, CallArguments arguments) {
     const Label& label = *target.label;
     if (label.fault != Error::None) return fail(label.fault);
     if (!enterSubroutineFrame(context, kind)) return Action::Failed;

@@ -11,17 +11,17 @@
 namespace tuvak::inline interp {
 
 /// Reads the name of a label at the scan position; a missing one is an error.
-std::optional<std::string> scanLabelName(InterpreterContext& context);
+[[nodiscard]] std::optional<std::string> scanLabelName(InterpreterContext& context);
 
 /// `.goto`.
-Action jumpToLabel(InterpreterContext& context, std::string_view name);
+[[nodiscard]] Action jumpToLabel(InterpreterContext& context, std::string_view name);
 
 /// `.gosub`. The return goes on at the scan position.
-Action gosubToLabel(InterpreterContext& context, std::string_view name);
+[[nodiscard]] Action gosubToLabel(InterpreterContext& context, std::string_view name);
 
 /// `.call`: a subroutine of the running program, of a calling one or of a library; or else of `program`, when given.
-Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
-                     const std::shared_ptr<ProgramText>& program = nullptr);
+[[nodiscard]] Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
+                                   const std::shared_ptr<ProgramText>& program = nullptr);
 
 /// Notes the place of a call, so that leaveFrame() can come back to it.
 void enterFrame(InterpreterContext& context, CallFrame::Kind kind);
@@ -36,18 +36,18 @@ void leaveFramesAbove(InterpreterContext& context, std::size_t count);
 std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::string_view name);
 
 /// Starts a program on a new level.
-Action callProgram(InterpreterContext& context, ProgramCall call);
+[[nodiscard]] Action callProgram(InterpreterContext& context, ProgramCall call);
 
 /// Ends the running program and goes on in its caller, or in the program that it has chained to.
-Action returnFromProgram(InterpreterContext& context);
+[[nodiscard]] Action returnFromProgram(InterpreterContext& context);
 
 /// How many frames lie below that of the running program; nothing at the prompt.
-std::optional<std::size_t> runningProgramFrame(const FlowState& flow);
+[[nodiscard]] std::optional<std::size_t> runningProgramFrame(const FlowState& flow);
 
 /// False when no further program or library fits, which is an error.
-bool hasRoomForProgram(const InterpreterContext& context);
+[[nodiscard]] bool hasRoomForProgram(const InterpreterContext& context);
 
 /// The same for subroutines and actions.
-bool hasRoomForSubroutine(const InterpreterContext& context);
+[[nodiscard]] bool hasRoomForSubroutine(const InterpreterContext& context);
 
 }  // namespace tuvak::inline interp

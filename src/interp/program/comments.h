@@ -13,7 +13,7 @@ enum class CommentEscapes { Resolve, Keep };
 
 /// Removes the comments "<* ... *>" from a line. While one is open at the end of the line, `readMore` delivers the next
 /// line, and what follows the comment there is joined on. False when the text ends inside a comment.
-bool stripLineComments(std::string& line, const std::function<bool(std::string&)>& readMore,
-                       CommentEscapes escapes = CommentEscapes::Resolve);
+[[nodiscard]] bool stripLineComments(std::string& line, const std::function<bool(std::string&)>& readMore,
+                                     CommentEscapes escapes = CommentEscapes::Resolve);
 
 }  // namespace tuvak::inline interp

@@ -60,6 +60,7 @@ void endProgramRun(InterpreterContext& context, Afterwards afterwards) {
     FlowState& flow = *context.flow;
     runState().status = RunStatus::Running;
     runState().utility = Utility::None;
+    runState().policy = {};
     context.line.load({});
     static_cast<RunData&>(flow) = {};
     flow.files.clear();

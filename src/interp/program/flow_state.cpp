@@ -10,6 +10,7 @@
 #include "interp/registries.h"
 #include "runtime/error_report.h"
 #include "runtime/passwords.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 
 namespace tuvak::inline interp {
@@ -80,7 +81,7 @@ public:
     void storeErrorText(std::string_view text) override {
         InterpreterContext* context = currentContext();
         if (!context || context->threadNumber != kMainThreadNumber) return;
-        context->variables.assignVariable("$chb", std::string(text));
+        leaveToRunState(context->variables.assignVariable("$chb", std::string(text)));
     }
 
     bool interrupt() override {
@@ -166,6 +167,7 @@ bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
     });
     for (const auto& suspend : runHooks().suspendForAction) resumptions.push_back(suspend(context));
     const ScopedValue utility(runState().utility, Utility::None);
+    const ScopedValue policy(runState().policy, UtilityPolicy{});
     const ScopedValue language(settings().language, settings().language);
     const ScopedValue numbers(settings().numbers, settings().numbers);
     const ScopedValue arguments(context.arguments, ArgumentScanner());

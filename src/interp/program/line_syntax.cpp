@@ -8,7 +8,7 @@
 namespace tuvak::inline interp {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+[[nodiscard]] bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 

@@ -24,10 +24,10 @@ struct LabelHead {
     bool subroutine = false;  ///< A parameter list follows the colon.
 };
 
-std::optional<LabelHead> parseLabelHead(std::string_view line);
+[[nodiscard]] std::optional<LabelHead> parseLabelHead(std::string_view line);
 
 /// The characters that a label's name is made of.
-bool isLabelCharacter(char c);
+[[nodiscard]] bool isLabelCharacter(char c);
 
 /// A line of the preprocessor.
 struct Directive {
@@ -36,10 +36,10 @@ struct Directive {
     Kind kind;
     std::string_view argument;  ///< The name, or the condition from its "(".
 
-    bool opens() const { return kind != Kind::Else && kind != Kind::EndIf; }
+    [[nodiscard]] bool opens() const { return kind != Kind::Else && kind != Kind::EndIf; }
 };
 
-std::optional<Directive> parseDirective(std::string_view line);
+[[nodiscard]] std::optional<Directive> parseDirective(std::string_view line);
 
 /// Lines that belong to the statement before them and are no statements themselves.
 enum class RawBlock {
@@ -56,6 +56,6 @@ enum class RawBlock {
 /// The block that follows the statement with this keyword and argument text.
 RawBlock rawBlockAfter(Keyword keyword, std::string_view arguments);
 
-bool closesRawBlock(RawBlock block, std::string_view line);
+[[nodiscard]] bool closesRawBlock(RawBlock block, std::string_view line);
 
 }  // namespace tuvak::inline interp

@@ -15,10 +15,11 @@ namespace tuvak::inline interp {
 enum class ExtensionOrder { SourceFirst, CompiledFirst };
 
 /// Opens a program along the search path, trying ".cmd", ".prj", ".prg" and ".cmp". Reports nothing.
-bool openProgramFile(FileBlock& block, std::string_view name, ExtensionOrder order = ExtensionOrder::SourceFirst);
+[[nodiscard]] bool openProgramFile(FileBlock& block, std::string_view name,
+                                   ExtensionOrder order = ExtensionOrder::SourceFirst);
 
 /// The whole text of an open source file in the internal code page; nothing after an error.
-std::optional<std::string> readSourceText(FileBlock& block);
+[[nodiscard]] std::optional<std::string> readSourceText(FileBlock& block);
 
 std::vector<std::string> splitIntoLines(std::string text);
 

@@ -12,6 +12,7 @@
 #include "runtime/files/directory.h"
 #include "runtime/letters.h"
 #include "runtime/messages.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
@@ -48,14 +49,14 @@ void obey(InterpreterContext& context, const Directive& directive) {
     if (skips) skipBranch(context.flow->cursor);
 }
 
-bool includeFile(FlowState& flow, std::string_view name) {
+[[nodiscard]] bool includeFile(FlowState& flow, std::string_view name) {
     FileBlock block;
     if (name.empty() || !fileBlockOpen(block, name)) return false;
-    if (std::shared_ptr<ProgramText> text = flow.files.read(block)) includeText(flow, std::move(text));
+    if (std::shared_ptr<ProgramText> text = flow.files.read(block)) leaveToRunState(includeText(flow, std::move(text)));
     return true;
 }
 
-bool includeMacro(InterpreterContext& context, std::string_view call, ReadPurpose purpose) {
+[[nodiscard]] bool includeMacro(InterpreterContext& context, std::string_view call, ReadPurpose purpose) {
     FlowState& flow = *context.flow;
     call = withoutLeadingBlanks(call);
     const std::size_t nameEnd = std::min(call.find_first_of(" \t,(;"), call.size());
@@ -69,21 +70,21 @@ bool includeMacro(InterpreterContext& context, std::string_view call, ReadPurpos
         std::vector<std::string> arguments = splitIntoWords(call.substr(nameEnd));
         arguments.resize(macro.parameters.size());
         for (std::size_t i = 0; i < arguments.size(); ++i) {
-            context.variables.assignVariable(macro.parameters[i], std::move(arguments[i]));
+            leaveToRunState(context.variables.assignVariable(macro.parameters[i], std::move(arguments[i])));
         }
     }
-    includeText(flow, macro.body);
+    leaveToRunState(includeText(flow, macro.body));
     return true;
 }
 
 /// Follows "/i,file" or "##macro". False when the line is neither, or names nothing.
-bool include(InterpreterContext& context, std::string_view line, ReadPurpose purpose) {
+[[nodiscard]] bool include(InterpreterContext& context, std::string_view line, ReadPurpose purpose) {
     FlowState& flow = *context.flow;
     const bool macroCall = line.starts_with(kMacroMark) && settings().language.macro && !flow.macros.empty();
     if (!flow.inclusionAllowed || !(macroCall || startsWithNoCase(line, kIncludeMark))) return false;
 
     std::string text(line);
-    stripLineComments(text, [](std::string&) { return false; });
+    leaveToRunState(stripLineComments(text, [](std::string&) { return false; }));
     if (!substituteInText(context, text)) {
         if (purpose == ReadPurpose::Run) raiseRuntimeError(Error::UndefinedVariable);
         return false;

@@ -33,10 +33,10 @@ inline void loadLine(InterpreterContext& context, ProgramLine& line) {
 }
 
 /// Goes on in another text and comes back at its end. False when too many are open, which is an error.
-bool includeText(FlowState& flow, std::shared_ptr<ProgramText> text);
+[[nodiscard]] bool includeText(FlowState& flow, std::shared_ptr<ProgramText> text);
 
 /// Whether the lines under an opening directive count; nothing after an error.
-std::optional<bool> directiveHolds(InterpreterContext& context, const Directive& directive);
+[[nodiscard]] std::optional<bool> directiveHolds(InterpreterContext& context, const Directive& directive);
 
 /// The part of a macro's name that counts.
 std::string macroKey(std::string_view name);

@@ -15,13 +15,13 @@ constexpr Keyword kEndCall = keywordNamed(".end_call");
 
 std::string labelKey(std::string_view name) { return std::string(name.substr(0, kSignificantLabelLength)); }
 
-bool needsPreprocessing(std::string_view text) {
+[[nodiscard]] bool needsPreprocessing(std::string_view text) {
     const std::string_view statement = withoutLeadingBlanks(text);
     return parseDirective(text) || statement.starts_with("##") || startsWithNoCase(statement, "/i,") ||
            text.ends_with(kContinuationMark) || text.find(kCommentOpening) != std::string_view::npos;
 }
 
-bool isIgnored(std::string_view statement) {
+[[nodiscard]] bool isIgnored(std::string_view statement) {
     return statement.empty() || static_cast<unsigned char>(statement[0]) < ' ' || statement.starts_with(".;") ||
            statement.starts_with("+++") || statement.starts_with("---") || statement.starts_with("#!");
 }

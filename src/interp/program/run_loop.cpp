@@ -13,6 +13,7 @@
 #include "runtime/letters.h"
 #include "runtime/passwords.h"
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
 #include "screen/input.h"
@@ -23,7 +24,7 @@ namespace tuvak::inline interp {
 namespace {
 
 /// These substitute their arguments themselves.
-bool isFileSearch(Keyword keyword) { return isOneOf(keyword, {"find", "find-", "fnd", "fnd-"}); }
+[[nodiscard]] bool isFileSearch(Keyword keyword) { return isOneOf(keyword, {"find", "find-", "fnd", "fnd-"}); }
 
 Action runUtility(InterpreterContext& context, Keyword keyword) {
     const UtilityDispatcher& dispatcher = utilityRegistry().dispatcher;
@@ -31,7 +32,7 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
     return dispatcher(context, keyword.group == KeywordGroup::Utility ? programSource(context) : terminalSource());
 }
 
-Action runQuotedText(InterpreterContext& context) {
+[[nodiscard]] Action runQuotedText(InterpreterContext& context) {
     const std::optional<StringArgument> argument = scanStringArg(context, ' ');
     if (!argument || writeTextLine(context, argument->text) == Action::Failed) return Action::Failed;
     const int next = context.line.skipBlanks();
@@ -39,7 +40,7 @@ Action runQuotedText(InterpreterContext& context) {
 }
 
 /// A statement that is neither keyword nor assignment. The chart programs "graf?" are the chart utility nowadays.
-Action runCommand(InterpreterContext& context) {
+[[nodiscard]] Action runCommand(InterpreterContext& context) {
     constexpr std::size_t kChartProgramLength = 5;
     StatementLine& line = context.line;
     const std::string_view word = line.rest().substr(0, line.rest().find(' '));
@@ -52,7 +53,7 @@ Action runCommand(InterpreterContext& context) {
     return runHooks().command ? runHooks().command(context) : fail(Error::UnknownStatement);
 }
 
-Action runUnkeyed(InterpreterContext& context) {
+[[nodiscard]] Action runUnkeyed(InterpreterContext& context) {
     StatementLine& line = context.line;
     const std::string_view text = line.rest();
     switch (text.empty() ? 0 : static_cast<unsigned char>(text[0])) {
@@ -146,7 +147,7 @@ private:
         runState().status = RunStatus::Running;
         runState().errorPending = false;
         if (handler != kMarkErrorOnly) return jumpToLabel(context_, handler);
-        context_.variables.assignVariable("error", true);
+        leaveToRunState(context_.variables.assignVariable("error", true));
         return Action::NextLine;
     }
 

@@ -6,6 +6,7 @@
 #include "interp/variable_objects.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 
 namespace tuvak::inline interp {
@@ -27,7 +28,7 @@ enum class Parser::AssignmentForm {
 namespace {
 
 /// Whether a value of this kind may simply be put into the variable, with nothing else to be checked or told.
-bool takesDirectly(const Variables& variables, const Variable* variable, VariableKind kind) {
+[[nodiscard]] bool takesDirectly(const Variables& variables, const Variable* variable, VariableKind kind) {
     return variable && variable->kind == kind && !variable->system && !variables.assignsGlobals && !variables.watcher;
 }
 
@@ -37,15 +38,16 @@ inline Variable* directTarget(InterpreterContext& context, const Place& place, V
 }
 
 void storeAt(InterpreterContext& context, const Place& place, Value value) {
-    if (const auto reference = place.resolve(context)) assignVariable(context, *reference, std::move(value));
+    if (const auto reference = place.resolve(context))
+        leaveToRunState(assignVariable(context, *reference, std::move(value)));
 }
 
 /// Stores into the variable that reading the name finds, on whatever level that is.
 void storeInPlace(InterpreterContext& context, const VariableReference& reference, Value value) {
     if (!reference.isWholeVariable()) {
-        assignVariable(context, reference, std::move(value));
+        leaveToRunState(assignVariable(context, reference, std::move(value)));
     } else if (Variable* variable = requireVariable(context, *reference.symbol)) {
-        context.variables.assignTo(*variable, std::move(value));
+        leaveToRunState(context.variables.assignTo(*variable, std::move(value)));
     }
 }
 
@@ -110,7 +112,7 @@ struct LinesAssignment final : ActionNode {
             context.variables.assignObject(*reference->symbol, VariableKind::MemoryFile,
                                            std::make_unique<MemoryFile>(std::move(text)));
         } else if (reference->field && reference->field->valueClass == FieldClass::Memo) {
-            assignVariable(context, *reference, std::move(text));
+            leaveToRunState(assignVariable(context, *reference, std::move(text)));
         } else {
             raiseRuntimeError(Error::GroupNotFound);
         }
@@ -230,7 +232,7 @@ struct Sequence final : ActionNode {
     std::vector<ActionPtr> actions;
 };
 
-bool startsOperand(int character) {
+[[nodiscard]] bool startsOperand(int character) {
     return isDigit(character) || startsIdentifier(character) || character == '(' || character == '{' ||
            character == '-' || character == '+';
 }

@@ -8,6 +8,7 @@
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -91,7 +92,7 @@ public:
 
     void storeOperand(const NumericValue& value) override {
         if (fetchItemOperand()) {
-            assignVariable(context_, *item_, value);
+            leaveToRunState(assignVariable(context_, *item_, value));
         } else {
             raiseRuntimeError(Error::VariableNameExpected);
         }
@@ -192,7 +193,7 @@ struct BuiltinCall final : FunctionNode {
 };
 
 /// The operands that name a variable or a field instead of giving a value.
-bool takesItem(const BuiltinFunction& function, std::size_t operand) {
+[[nodiscard]] bool takesItem(const BuiltinFunction& function, std::size_t operand) {
     return function.name == "dv" ? operand == 2 : operand == 0 && (function.name == "prnt" || function.name == "slib");
 }
 
@@ -250,7 +251,7 @@ std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& funct
             operand.number = parseExpression();
         }
     } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
-    expect(')', Error::MissingRightParenthesis);
+    leaveToRunState(expect(')', Error::MissingRightParenthesis));
     return call;
 }
 
@@ -274,7 +275,7 @@ std::unique_ptr<CallNode> Parser::parseArguments() {
             argument.number = parseExpression();
         }
     }
-    expect(')', Error::BadCallArguments);
+    leaveToRunState(expect(')', Error::BadCallArguments));
     return list;
 }
 

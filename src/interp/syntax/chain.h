@@ -23,12 +23,14 @@ struct Chain : Base {
     std::vector<Link> links;
 };
 
-constexpr bool isAdditive(Operator operation) { return operation == Operator::Add || operation == Operator::Subtract; }
+[[nodiscard]] constexpr bool isAdditive(Operator operation) {
+    return operation == Operator::Add || operation == Operator::Subtract;
+}
 
 enum class Operators { Multiplying, All };
 
 /// Takes an operator if one follows and an operand can stand behind it.
-inline std::optional<Operator> takeOperator(StatementLine& line, Operators wanted) {
+[[nodiscard]] inline std::optional<Operator> takeOperator(StatementLine& line, Operators wanted) {
     const int character = line.skipBlanks();
     const bool additive = character == '+' || character == '-';
     if (aborted() || (additive ? wanted != Operators::All : character != '*' && character != '/')) return std::nullopt;

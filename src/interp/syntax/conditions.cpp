@@ -197,7 +197,7 @@ struct ConnectedTests final : TestNode {
 };
 
 /// Whether a comparison or a connector stands in a text, outside quotes and braces.
-bool holdsRelation(std::string_view text) {
+[[nodiscard]] bool holdsRelation(std::string_view text) {
     constexpr std::string_view kRelationMarks = "=<>~&|?";
     int quote = 0;
     int braces = 0;
@@ -215,7 +215,7 @@ bool holdsRelation(std::string_view text) {
 }
 
 /// Whether the operand behind the comparison operator at the start of `rest` is a quoted text.
-bool comparesWithLiteral(std::string_view rest) {
+[[nodiscard]] bool comparesWithLiteral(std::string_view rest) {
     const std::size_t operand = rest.find_first_not_of("=!<>~ \t");
     return operand != std::string_view::npos &&
            (isQuote(static_cast<unsigned char>(rest[operand])) || rest[operand] == '@');

@@ -7,6 +7,7 @@
 #include "interp/syntax/parser.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -84,7 +85,7 @@ IntegerPtr Parser::parseIntegerTerm(bool& precedence, Star star) {
     if (line_.accept('(')) {
         precedence = true;
         IntegerPtr inner = parseIntegerSum(precedence, Star::Multiplies);
-        expect(')', Error::UnbalancedParentheses);
+        leaveToRunState(expect(')', Error::UnbalancedParentheses));
         return inner;
     }
     if (startsIdentifier(first)) return std::make_unique<IntegerOfNumber>(numberOf(parsePlace().place));

@@ -5,6 +5,7 @@
 #include "interp/syntax/parser.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -49,7 +50,7 @@ int yearOf(int written, int separator, int firstYear) {
     return written < kCentury ? fullYear(written, separator) : kBaseYear + written;
 }
 
-bool inCalendar(int year, int month, int firstYear) {
+[[nodiscard]] bool inCalendar(int year, int month, int firstYear) {
     return month >= 1 && month <= kMonthsPerYear && year >= firstYear && year <= firstYear + kLastYearOffset;
 }
 
@@ -97,9 +98,9 @@ struct Moment final : NumberNode {
 NumberPtr Parser::parseLiteral() {
     if (line_.accept('{')) {
         const std::size_t start = line_.position();
-        skipBalanced(context_, '}');
+        leaveToRunState(skipBalanced(context_, '}'));
         auto moment = std::make_unique<Moment>(line_.since(start));
-        expect('}', Error::BadNumber);
+        leaveToRunState(expect('}', Error::BadNumber));
         return moment;
     }
     const bool isPeriod = line_.accept('!');

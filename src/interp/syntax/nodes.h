@@ -111,12 +111,12 @@ enum class LineEnds { Separators, AsStored, Binary };
 struct TextNode : Node {
     virtual void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const = 0;
     /// It is a memo or a memory file, and nothing more.
-    virtual bool isMemo(InterpreterContext&) const { return false; }
+    [[nodiscard]] virtual bool isMemo(InterpreterContext&) const { return false; }
 };
 using TextPtr = std::unique_ptr<TextNode>;
 
 struct TestNode : Node {
-    virtual bool holds(InterpreterContext& context) const = 0;
+    [[nodiscard]] virtual bool holds(InterpreterContext& context) const = 0;
 };
 using TestPtr = std::unique_ptr<TestNode>;
 
@@ -138,11 +138,11 @@ struct Place final : Node {
     /// A member or an index was written behind a name that has no such thing; using the place raises this error.
     std::optional<Error> fault;
 
-    bool isPlainName() const { return nameIndexes.empty() && isWholeVariable(); }
-    bool isWholeVariable() const { return arrayIndexes.empty() && !field && !fault; }
+    [[nodiscard]] bool isPlainName() const { return nameIndexes.empty() && isWholeVariable(); }
+    [[nodiscard]] bool isWholeVariable() const { return arrayIndexes.empty() && !field && !fault; }
     /// Null after an error.
     Symbol* resolveName(InterpreterContext& context) const;
-    std::optional<VariableReference> resolve(InterpreterContext& context) const;
+    [[nodiscard]] std::optional<VariableReference> resolve(InterpreterContext& context) const;
 };
 
 /// "[from:to]" or "[from,count]".
@@ -151,8 +151,8 @@ struct Range {
     IntegerPtr second;
     bool counts = false;
 
-    std::optional<CharRange> overCharacters(InterpreterContext& context, std::size_t length) const;
-    std::optional<BlockRange> overLines(InterpreterContext& context, const MemoryFile& file) const;
+    [[nodiscard]] std::optional<CharRange> overCharacters(InterpreterContext& context, std::size_t length) const;
+    [[nodiscard]] std::optional<BlockRange> overLines(InterpreterContext& context, const MemoryFile& file) const;
 };
 
 /// Lends empty texts to work in, which have kept their memory from earlier use, until the end of the scope.

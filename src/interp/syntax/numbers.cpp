@@ -7,6 +7,7 @@
 #include "interp/syntax/parser.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -173,7 +174,7 @@ NumberPtr Parser::parseOperand(bool& precedence) {
     if (!line_.accept('(')) return parseNamedOperand();
     precedence = true;
     NumberPtr inner = parseSum(precedence);
-    expect(')', Error::UnbalancedParentheses);
+    leaveToRunState(expect(')', Error::UnbalancedParentheses));
     return inner;
 }
 
@@ -208,7 +209,7 @@ NumberPtr Parser::parseConditionalNumber(bool& precedence) {
     node->whenTrue = parseSum(precedence);
     if (!expect(':', Error::BadConditionalValue)) return nullptr;
     node->whenFalse = parseSum(precedence);
-    expect('}', Error::BadConditionalValue);
+    leaveToRunState(expect('}', Error::BadConditionalValue));
     return node;
 }
 

@@ -30,13 +30,13 @@ struct Assumption {
     VariableKind kind = VariableKind::Flag;
     std::uint64_t serial = 0;
 
-    bool holds(Variables& variables) const;
+    [[nodiscard]] bool holds(Variables& variables) const;
 };
 
 /// Whether the value of a variable is plain in the sense above.
-bool hasPlainValue(const Variable& variable);
+[[nodiscard]] bool hasPlainValue(const Variable& variable);
 
-inline bool Assumption::holds(Variables& variables) const {
+[[nodiscard]] inline bool Assumption::holds(Variables& variables) const {
     const Variable* variable = variables.findVariable(*symbol);
     if (!variable) return about == About::Absence;
     if (about == About::PlainValue) return hasPlainValue(*variable);
@@ -55,7 +55,7 @@ struct ParsedPlace {
 };
 
 struct CallNode : Node {
-    virtual std::optional<CallArguments> evaluate(InterpreterContext& context) const = 0;
+    [[nodiscard]] virtual std::optional<CallArguments> evaluate(InterpreterContext& context) const = 0;
 };
 
 /// A call of a built-in function.
@@ -94,9 +94,9 @@ public:
     ActionPtr parseIncrement(Operator operation);
 
     /// False if the nodes depend on more than the assumptions say, such as the value of an index in a name.
-    bool reusable() const { return reusable_; }
+    [[nodiscard]] bool reusable() const { return reusable_; }
     /// Whether a built-in function or a subroutine is called, which may do anything.
-    bool hasCalls() const { return hasCalls_; }
+    [[nodiscard]] bool hasCalls() const { return hasCalls_; }
     std::vector<Assumption> takeAssumptions() { return std::move(assumptions_); }
 
 private:
@@ -113,7 +113,7 @@ private:
     enum class AssignmentForm;
 
     /// Takes a character behind any blanks, or raises the error.
-    bool expect(char character, Error error);
+    [[nodiscard]] bool expect(char character, Error error);
     /// The index of the `bracket` that closes the one at the scan position, in rest(), without substituting.
     std::size_t findClosing(char bracket) const;
     void assume(const Assumption& assumption);
@@ -125,7 +125,7 @@ private:
     NumberPtr parseNamedOperand();
     NumberPtr parseConditionalNumber(bool& precedence);
     NumberPtr numberOf(Place place);
-    bool atConditional() const;
+    [[nodiscard]] bool atConditional() const;
 
     IntegerPtr parseIntegerSum(bool& precedence, Star star);
     IntegerPtr parseIntegerTerm(bool& precedence, Star star);
@@ -144,9 +144,9 @@ private:
     TestPtr parseNumberComparison(NumberExpression left);
     TestPtr parseTextComparison(TextPtr left, bool leftIsField);
     TestPtr parseFlagTest(Place place);
-    bool atGroup() const;
-    bool atLoneTextField();
-    bool takeAlternative();
+    [[nodiscard]] bool atGroup() const;
+    [[nodiscard]] bool atLoneTextField();
+    [[nodiscard]] bool takeAlternative();
 
     void parseArrayIndexes(Place& place);
     void parseMember(Place& place, const Variable& variable);
@@ -156,10 +156,10 @@ private:
     /// The built-in function whose name and "(" stand at the scan position; they are taken.
     const BuiltinFunction* takeFunctionName();
     std::unique_ptr<FunctionNode> parseFunction(const BuiltinFunction& function);
-    std::optional<Place> takeLonePlace();
-    bool atTextArgument();
+    [[nodiscard]] std::optional<Place> takeLonePlace();
+    [[nodiscard]] bool atTextArgument();
 
-    std::optional<AssignmentForm> findAssignmentForm();
+    [[nodiscard]] std::optional<AssignmentForm> findAssignmentForm();
     ActionPtr parseAssignment(AssignmentForm form);
     ParsedPlace parseTarget(Classify classify);
     ActionPtr parseNumberAssignment(AssignmentForm form);

@@ -8,6 +8,7 @@
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -47,7 +48,7 @@ PlaceClass classOf(const Place& place, const Variable* variable) {
     }
 }
 
-bool startsMember(int character) {
+[[nodiscard]] bool startsMember(int character) {
     return isAsciiLetter(character) || character == '_' || character == '#' || character == '$' ||
            isNationalLetter(character);
 }
@@ -72,12 +73,12 @@ void skipGroupPath(InterpreterContext& context) {
 }
 
 /// ".or." and its kin, which may follow a name without a blank.
-bool atConnector(std::string_view rest) {
+[[nodiscard]] bool atConnector(std::string_view rest) {
     constexpr std::string_view kConnectors[] = {".or.", ".or ", ".and.", ".and "};
     return std::ranges::any_of(kConnectors, [&](std::string_view word) { return startsWithNoCase(rest, word); });
 }
 
-bool atMember(StatementLine& line) { return line.peek() == '.' && startsMember(line.peekAfter()); }
+[[nodiscard]] bool atMember(StatementLine& line) { return line.peek() == '.' && startsMember(line.peekAfter()); }
 
 std::size_t clampToSize(int value, std::size_t limit) {
     return std::min(static_cast<std::size_t>(std::max(value, 0)), limit);
@@ -148,7 +149,7 @@ Place Parser::parseName() {
         line_.nextChar();
         do place.nameIndexes.push_back(parseInteger());
         while (!aborted() && line_.accept(','));
-        expect('}', Error::BadNumber);
+        leaveToRunState(expect('}', Error::BadNumber));
     }
     return place;
 }
@@ -202,7 +203,7 @@ void Parser::parseArrayIndexes(Place& place) {
     line_.nextChar();
     do place.arrayIndexes.push_back(parseInteger());
     while (!aborted() && line_.accept(':'));
-    expect(']', Error::BadArrayIndex);
+    leaveToRunState(expect(']', Error::BadArrayIndex));
 }
 
 void Parser::parseMember(Place& place, const Variable& variable) {
@@ -250,7 +251,7 @@ Range Parser::parseRange() {
     range.counts = line_.accept(',');
     if (!range.counts && !expect(':', Error::BadRange)) return range;
     range.second = parseInteger(Star::StandsForEnd);
-    expect(']', Error::BadRange);
+    leaveToRunState(expect(']', Error::BadRange));
     return range;
 }
 

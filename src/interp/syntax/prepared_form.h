@@ -45,7 +45,7 @@ public:
     bool running = false;
     std::unique_ptr<PreparedForm> next;
 
-    bool isValid(Variables& variables) const {
+    [[nodiscard]] bool isValid(Variables& variables) const {
         if (switches != syntaxSwitches()) return false;
         for (const Assumption& assumption : assumptions) {
             if (!assumption.holds(variables)) return false;
@@ -61,7 +61,7 @@ inline PreparedForm* findPreparedForm(const StatementLine& line, Grammar grammar
 }
 
 /// Runs PreparedForms::loneAssignment() if there is one and it still holds. False if nothing was run.
-inline bool runLoneAssignment(InterpreterContext& context, const PreparedForms& forms) {
+[[nodiscard]] inline bool runLoneAssignment(InterpreterContext& context, const PreparedForms& forms) {
     PreparedForm* form = forms.loneAssignment();
     if (!form || !form->isValid(context.variables) || context.variables.watcher) return false;
     const ScopedValue running(form->running, true);
@@ -79,7 +79,7 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
 /// Hands what stands at the scan position to `use`, parsed now or earlier, with the scan behind it.
 /// False if there is nothing or an error was raised.
 template <typename Root, typename Use>
-inline bool withParsed(InterpreterContext& context, Grammar grammar, ParseFunction parse, Use use) {
+[[nodiscard]] inline bool withParsed(InterpreterContext& context, Grammar grammar, ParseFunction parse, Use use) {
     std::unique_ptr<PreparedForm> temporary;
     PreparedForm* form = findPreparedForm(context.line, grammar);
     if (form && form->isValid(context.variables)) [[likely]] {

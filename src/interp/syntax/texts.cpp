@@ -12,6 +12,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 #include "screen/dialogs.h"
 
 namespace tuvak::inline interp {
@@ -255,7 +256,7 @@ TextPtr Parser::parseConditionalText() {
     node->whenTrue = parseText();
     if (!expect(':', Error::BadConditionalValue)) return nullptr;
     node->whenFalse = parseText();
-    expect('}', Error::BadConditionalValue);
+    leaveToRunState(expect('}', Error::BadConditionalValue));
     return node;
 }
 

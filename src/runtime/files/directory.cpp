@@ -46,7 +46,7 @@ DirEntry entryOf(const host::FileInfo& info) {
             .link = info.link};
 }
 
-bool isDotEntry(const DirEntry& entry) { return entry.name == "." || entry.name == ".."; }
+[[nodiscard]] bool isDotEntry(const DirEntry& entry) { return entry.name == "." || entry.name == ".."; }
 
 Search startSearch(std::string_view pattern) {
     const std::vector<DirEntry> found = findFiles(pattern);

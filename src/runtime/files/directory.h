@@ -25,7 +25,7 @@ std::string longPathName(std::string_view name);
 inline constexpr std::string_view kVirtualPrefix = "<>";
 
 /// Whether the name begins "<>", or has no drive while the in-memory area is the current directory.
-bool isVirtualFileName(std::string_view name);
+[[nodiscard]] bool isVirtualFileName(std::string_view name);
 
 struct OpenFileEntry {
     std::string name;
@@ -53,7 +53,7 @@ struct DirEntry {
     std::int64_t written = 0;  ///< seconds since 1970
     bool link = false;         ///< a symbolic link: tree walks must not enter it
 
-    bool isDirectory() const { return (attributes & kAttributeDirectory) != 0; }
+    [[nodiscard]] bool isDirectory() const { return (attributes & kAttributeDirectory) != 0; }
     host::LocalTime localTime() const { return host::toLocalTime(written); }
     /// Local date and time of the last write, each packed into 16 bits as archives store them.
     std::uint16_t packedDate() const;
@@ -64,16 +64,16 @@ struct DirEntry {
 std::vector<DirEntry> findFiles(std::string_view pattern);
 
 /// The first of `findFiles`.
-std::optional<DirEntry> dirFindOne(std::string_view pattern);
+[[nodiscard]] std::optional<DirEntry> dirFindOne(std::string_view pattern);
 
 /// The next entry of a numbered search, which starts when the slot holds none and ends with the first `nullopt`.
 /// Slot 0 is the thread's own. Below a root, "." and ".." come first when they match.
-std::optional<DirEntry> dirSearchNext(int slot, std::string_view pattern);
+[[nodiscard]] std::optional<DirEntry> dirSearchNext(int slot, std::string_view pattern);
 void dirSearchClose(int slot);
 void dirSearchCloseAll();
 
 /// `dirSearchNext` that passes over ".", ".." and the entries that have none of the attributes in the mask.
-std::optional<DirEntry> dirListNext(int slot, std::string_view pattern, int attributeMask);
+[[nodiscard]] std::optional<DirEntry> dirListNext(int slot, std::string_view pattern, int attributeMask);
 
 enum class ListingForm { Short, Long };
 
@@ -81,25 +81,25 @@ enum class ListingForm { Short, Long };
 std::string formatDirListingLine(const DirEntry& entry, ListingForm form);
 
 /// The `kAttribute` bits of a file or directory; none when it does not exist.
-std::optional<int> fileAttributes(std::string_view name);
+[[nodiscard]] std::optional<int> fileAttributes(std::string_view name);
 /// Of the bits only `kAttributeReadOnly` can be set.
-bool setFileAttributes(std::string_view name, int attributes);
+[[nodiscard]] bool setFileAttributes(std::string_view name, int attributes);
 
 /// Sets the time of the last write, in seconds since 1970.
-bool setFileTime(std::string_view name, std::int64_t written);
+[[nodiscard]] bool setFileTime(std::string_view name, std::int64_t written);
 
-bool makeDirectory(std::string_view name);
+[[nodiscard]] bool makeDirectory(std::string_view name);
 /// Makes every missing level; true when the directory exists afterwards.
-bool makeDirectories(std::string_view name);
-bool removeDirectory(std::string_view name);
-bool changeDirectory(std::string_view name);
+[[nodiscard]] bool makeDirectories(std::string_view name);
+[[nodiscard]] bool removeDirectory(std::string_view name);
+[[nodiscard]] bool changeDirectory(std::string_view name);
 
 /// "C:\DIR"; only a root ends in "\".
 std::string getCurrentDirectory();
 
 /// Drives are counted from 0 for A.
 int getCurrentDrive();
-bool setCurrentDrive(int drive);
+[[nodiscard]] bool setCurrentDrive(int drive);
 
 /// The current directory of a drive without the drive: "\" or "\DIR".
 std::string driveCurrentDir(int drive);

@@ -19,7 +19,7 @@ public:
     host::Result<std::uint64_t> size() override;
     host::Status truncate(std::uint64_t size) override;
     host::Status sync() override { return file_.sync(); }
-    bool isRemote() const override { return cache_->isRemote(); }
+    [[nodiscard]] bool isRemote() const override { return cache_->isRemote(); }
     const void* identity() const override { return cache_.get(); }
     host::Status raiseStamps(const PageStamps& stamps, std::optional<std::uint16_t> cipherKey,
                              host::ByteRange written) override;

@@ -41,7 +41,7 @@ Error readErrorOf(FileStatus status) {
 }
 
 /// Tells whether the status is good, and reports it when not.
-bool succeeded(const FileBlock& block, FileStatus status, Error error) {
+[[nodiscard]] bool succeeded(const FileBlock& block, FileStatus status, Error error) {
     if (status == FileStatus::Ok) return true;
     noteFileStatus(status);
     reportFileError(block, error);

@@ -67,22 +67,22 @@ public:
     ~FileBlock();
 
     Kind kind() const { return state_.kind; }
-    bool isOpen() const { return state_.kind != Kind::Closed; }
-    bool isTerminal() const { return state_.kind == Kind::Terminal; }
-    bool isWritable() const { return state_.access == Access::ReadWrite; }
-    bool isRemote() const;
+    [[nodiscard]] bool isOpen() const { return state_.kind != Kind::Closed; }
+    [[nodiscard]] bool isTerminal() const { return state_.kind == Kind::Terminal; }
+    [[nodiscard]] bool isWritable() const { return state_.access == Access::ReadWrite; }
+    [[nodiscard]] bool isRemote() const;
 
     /// The full name under which the file was opened.
     const std::string& name() const { return state_.name; }
 
     /// Whether both blocks read and write the same file.
-    bool isSameFile(const FileBlock& other) const;
+    [[nodiscard]] bool isSameFile(const FileBlock& other) const;
 
     /// The head that holds the content of a `Kind::Memory` block.
     MemoryHead memoryHead() const { return state_.memory.get(); }
 
     /// Whether a write has failed. A text file stays silent from then on, and its close fails.
-    bool writeFailed() const { return state_.writeFailed; }
+    [[nodiscard]] bool writeFailed() const { return state_.writeFailed; }
 
     /// Collects adjoining writes up to this many bytes (0: none). This block's own reads see them, others only after
     /// `fileBlockWritePending`, an unlock or the close: meant for files that nobody shares.
@@ -118,33 +118,34 @@ enum class Retry { WhileLocked, No };
 
 /// Opens an existing file as it is: no marks or trailers are looked at; `end` is its size. In the main thread a
 /// second open of a name shares the first one's locks, and fails as locked when it asks for `Share::None`.
-bool openSharedName(FileBlock& block, std::string_view name, Access access, Share share,
-                    Retry retry = Retry::WhileLocked);
+[[nodiscard]] bool openSharedName(FileBlock& block, std::string_view name, Access access, Share share,
+                                  Retry retry = Retry::WhileLocked);
 
 /// `openSharedName` for reading, shared with all.
-bool fileBlockOpenRead(FileBlock& block, std::string_view name);
+[[nodiscard]] bool fileBlockOpenRead(FileBlock& block, std::string_view name);
 
 /// Opens an existing program or text file for reading ("TI:" is the terminal; wildcards take the first match).
 /// Looks at the byte-order mark, the cipher trailer and the header of a ".cmp" or ".crt" file, and drops a last
 /// byte 0 or 0x1A: the text lies from `textStart` (= `position`) to `end`. May ask before reading a foreign file.
-bool fileBlockOpen(FileBlock& block, std::string_view name);
+[[nodiscard]] bool fileBlockOpen(FileBlock& block, std::string_view name);
 
 /// Asks before a file is read under an access code other than the current one. Any answer but "a" throws `Abort`.
 void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode);
 
 /// `fileBlockOpen` of the name as given, then in each directory of a list separated by ";", last among the
 /// system's own data files.
-bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_view directories);
+[[nodiscard]] bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_view directories);
 
 /// `openWithPathFallback` along the program search path.
-bool findOnSearchPath(FileBlock& block, std::string_view name);
+[[nodiscard]] bool findOnSearchPath(FileBlock& block, std::string_view name);
 
 /// CREATES a file, or EMPTIES an existing one, for exclusive reading and writing. Plain and unbuffered.
-bool openFileRetry(FileBlock& block, std::string_view name, Retry retry = Retry::WhileLocked);
+[[nodiscard]] bool openFileRetry(FileBlock& block, std::string_view name, Retry retry = Retry::WhileLocked);
 
 /// CREATES or EMPTIES a text or program file: `openFileRetry` with a write buffer, enciphered while an access code
 /// is set. Reports its failure. Finish with `fileBlockFlush`.
-bool fileBlockOpenByName(FileBlock& block, std::string_view name, Error failure = Error::CannotOpenForWriting);
+[[nodiscard]] bool fileBlockOpenByName(FileBlock& block, std::string_view name,
+                                       Error failure = Error::CannotOpenForWriting);
 
 /// Has a file that is still empty enciphered under this access code and a fresh key word, and closed with a trailer.
 void fileBlockEncipher(FileBlock& block, std::uint16_t accessCode);
@@ -152,11 +153,12 @@ void fileBlockEncipher(FileBlock& block, std::uint16_t accessCode);
 /// Opens a text file for exclusive, buffered writing behind its text, in the encoding and cipher that it has.
 /// A missing file is made as by `fileBlockOpenByName`. Reports its failure. `unmarked` is the encoding of a file
 /// without a byte-order mark.
-bool fileBlockOpenAppend(FileBlock& block, std::string_view name, Error failure = Error::CannotOpenForWriting,
-                         TextEncoding unmarked = TextEncoding::Bytes);
+[[nodiscard]] bool fileBlockOpenAppend(FileBlock& block, std::string_view name,
+                                       Error failure = Error::CannotOpenForWriting,
+                                       TextEncoding unmarked = TextEncoding::Bytes);
 
 /// Makes the block a file in memory that holds the bytes and grows when written to; `end` is their count.
-bool fileBlockOpenMemory(FileBlock& block, std::string_view content = {});
+[[nodiscard]] bool fileBlockOpenMemory(FileBlock& block, std::string_view content = {});
 
 /// Makes the block the null file: reads give zeros and writes vanish.
 void fileBlockOpenNull(FileBlock& block);
@@ -164,23 +166,28 @@ void fileBlockOpenNull(FileBlock& block);
 // Reading. The count is short only at the end of the file; `nullopt` is a failure, already reported.
 
 /// Reads from the file itself and deciphers.
-std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+[[nodiscard]] std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer,
+                                                         std::uint64_t offset);
 
 /// Reads from the file itself without deciphering.
-std::optional<std::size_t> fileBlockReadDirect(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+[[nodiscard]] std::optional<std::size_t> fileBlockReadDirect(FileBlock& block, std::span<char> buffer,
+                                                             std::uint64_t offset);
 
 /// `fileBlockReadAt` for many small reads, in order or not: most make no system call. It sees every write of this
 /// process at once, and another station's within some milliseconds or as soon as any file is opened or locked.
-std::optional<std::size_t> fileBlockReadThroughCache(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+[[nodiscard]] std::optional<std::size_t> fileBlockReadThroughCache(FileBlock& block, std::span<char> buffer,
+                                                                   std::uint64_t offset);
 
 /// `fileBlockReadThroughCache` without deciphering.
-std::optional<std::size_t> fileBlockReadCached(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+[[nodiscard]] std::optional<std::size_t> fileBlockReadCached(FileBlock& block, std::span<char> buffer,
+                                                             std::uint64_t offset);
 
 /// `fileBlockReadThroughCache` at `position`, which moves on. Does not stop at `end`.
-std::optional<std::size_t> fileBlockRead(FileBlock& block, std::span<char> buffer);
+[[nodiscard]] std::optional<std::size_t> fileBlockRead(FileBlock& block, std::span<char> buffer);
 
 /// Up to `count` deciphered bytes from the offset. Safe with a count that came from a damaged file.
-std::optional<std::string> fileBlockReadBytes(FileBlock& block, std::uint64_t offset, std::uint64_t count);
+[[nodiscard]] std::optional<std::string> fileBlockReadBytes(FileBlock& block, std::uint64_t offset,
+                                                            std::uint64_t count);
 
 /// The true size, with what waits in the write buffer; 0 after a reported failure.
 std::uint64_t dataFileSize64(FileBlock& block);
@@ -188,34 +195,34 @@ std::uint64_t dataFileSize64(FileBlock& block);
 // Writing. All bytes are written, or the failure is reported and the result is false. The caller's bytes never change.
 
 /// Enciphers, writes, and keeps caches and page stamps current. Error 326.
-bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset);
+[[nodiscard]] bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset);
 
 /// `fileBlockWriteAt` without enciphering.
-bool fileBlockWriteDirect(FileBlock& block, std::string_view bytes, std::uint64_t offset);
+[[nodiscard]] bool fileBlockWriteDirect(FileBlock& block, std::string_view bytes, std::uint64_t offset);
 
 /// `fileBlockWriteAt` at `position`, which moves on.
-bool fileBlockWrite(FileBlock& block, std::string_view bytes);
+[[nodiscard]] bool fileBlockWrite(FileBlock& block, std::string_view bytes);
 
 enum class LineEnd { Append, Omit };
 
 /// Writes a line of internal text at `position`, as UTF-8 or UTF-16 when that is the encoding, and counts it.
 /// The first failure is error 120; later calls only abandon their statement.
-bool fileBlockWriteText(FileBlock& block, std::string_view text, LineEnd lineEnd = LineEnd::Append);
+[[nodiscard]] bool fileBlockWriteText(FileBlock& block, std::string_view text, LineEnd lineEnd = LineEnd::Append);
 
 /// Writes out the write buffer; the file stays open. Error 120.
-bool fileBlockWritePending(FileBlock& block);
+[[nodiscard]] bool fileBlockWritePending(FileBlock& block);
 
 /// Sets the size of the file. Error 326.
-bool hfTruncate(FileBlock& block, std::uint64_t size);
+[[nodiscard]] bool hfTruncate(FileBlock& block, std::uint64_t size);
 
 /// Returns when everything written has reached the disk. Error 326.
-bool fileBlockSync(FileBlock& block);
+[[nodiscard]] bool fileBlockSync(FileBlock& block);
 
 // Closing.
 
 /// Writes out the buffer and any cipher trailer, and closes. The last use of a file drops its locks. False when
 /// something written to the block is missing from the file, which has been reported (error 120) now or before.
-bool closeDataFile(FileBlock& block);
+[[nodiscard]] bool closeDataFile(FileBlock& block);
 
 /// Finishes a written file: despite the name it also CLOSES it, being `closeDataFile` with a result to heed.
 [[nodiscard]] inline bool fileBlockFlush(FileBlock& block) { return closeDataFile(block); }
@@ -224,13 +231,13 @@ bool closeDataFile(FileBlock& block);
 
 /// Takes the range, or fails at once and silently when somebody else holds part of it (a full lock table is
 /// error 331). Taking the same range again only counts. Reads that follow see the file as it now is.
-bool fileBlockLockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] bool fileBlockLockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
 
 /// Undoes one `fileBlockLockRange`. A range that is not held is shown as error 332, but the statement goes on.
-bool fileBlockUnlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] bool fileBlockUnlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
 
 /// Whether this block, or one that shares its open file, holds exactly this range.
-bool fileBlockHoldsLock(const FileBlock& block, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] bool fileBlockHoldsLock(const FileBlock& block, std::uint64_t offset, std::uint64_t length);
 
 /// Holds a range for a scope. The block must outlive it and stay where it is.
 class RangeLock {

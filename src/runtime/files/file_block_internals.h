@@ -10,8 +10,8 @@ namespace tuvak::inline runtime {
 struct FileBlockInternals {
     enum class Cipher { Apply, Skip };
 
-    static bool open(FileBlock& block, std::string_view name, Access access, Share share, host::Creation creation,
-                     Retry retry);
+    [[nodiscard]] static bool open(FileBlock& block, std::string_view name, Access access, Share share,
+                                   host::Creation creation, Retry retry);
     /// Makes the block one of the kinds that have no file behind them.
     static void become(FileBlock& block, FileBlock::Kind kind, std::string_view name, OwnedMemoryHead memory = {});
 

@@ -20,7 +20,7 @@ FileStatus lastFileStatus();
 bool noteFileStatus(FileStatus status);
 
 /// Whether the last file operation failed because somebody else holds the file or the bytes.
-bool lastFileWasLocked();
+[[nodiscard]] bool lastFileWasLocked();
 
 /// The name in this thread's last attempt to open a file.
 const std::string& lastFileName();

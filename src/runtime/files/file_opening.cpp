@@ -15,6 +15,7 @@
 #include "runtime/files/open_files.h"
 #include "runtime/letters.h"
 #include "runtime/messages.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline runtime {
@@ -50,7 +51,7 @@ std::uint16_t readingAccessCode() {
 }
 
 /// Takes the byte-order mark that the bytes begin with, if any.
-bool takeByteOrderMark(FileBlock& block, std::string_view head) {
+[[nodiscard]] bool takeByteOrderMark(FileBlock& block, std::string_view head) {
     block.bigEndian = head.starts_with("\xFE\xFF");
     if (block.bigEndian || head.starts_with("\xFF\xFE")) {
         block.encoding = TextEncoding::Utf16;
@@ -63,7 +64,7 @@ bool takeByteOrderMark(FileBlock& block, std::string_view head) {
 }
 
 /// Takes the cipher trailer or the end-of-text byte off the end. False after a failed read.
-bool takeTrailer(FileBlock& block) {
+[[nodiscard]] bool takeTrailer(FileBlock& block) {
     if (block.end == 0 || (block.encoding == TextEncoding::Utf16 && block.end % 2 == 0)) return true;
     const auto tail =
         fileBlockReadBytes(block, block.end - std::min(block.end, kCipherTrailerSize), kCipherTrailerSize);
@@ -80,7 +81,7 @@ bool takeTrailer(FileBlock& block) {
 }
 
 /// Finds out where the text of a freshly opened file lies and how it is stored. False after a failed read.
-bool inspectText(FileBlock& block) {
+[[nodiscard]] bool inspectText(FileBlock& block) {
     auto head = fileBlockReadBytes(block, 0, kLookedAtBytes);
     if (!head) return false;
     if (!block.compiled && takeByteOrderMark(block, *head)) return true;
@@ -110,12 +111,12 @@ std::string firstMatch(std::string_view pattern) {
     return full;
 }
 
-bool isTiedToOneDirectory(std::string_view name) {
+[[nodiscard]] bool isTiedToOneDirectory(std::string_view name) {
     return name.starts_with('\\') || name.starts_with('/') || name.starts_with(kVirtualPrefix) ||
            name.find(':') != std::string_view::npos;
 }
 
-bool reportUnopened(Error failure) {
+[[nodiscard]] bool reportUnopened(Error failure) {
     reportCurrentFileError(failure);
     return false;
 }
@@ -125,7 +126,7 @@ bool reportUnopened(Error failure) {
 bool Internals::open(FileBlock& block, std::string_view name, Access access, Share share, Creation creation,
                      Retry retry) {
     const std::string full = resolveFilePath(name);  // first, as the name may be the block's own
-    closeDataFile(block);
+    leaveToRunState(closeDataFile(block));
     block = {};
     setLastFileName(full);
     if (full.empty()) return noteFileStatus(FileStatus::NoFile);
@@ -150,7 +151,7 @@ bool Internals::open(FileBlock& block, std::string_view name, Access access, Sha
 }
 
 void Internals::become(FileBlock& block, Kind kind, std::string_view name, OwnedMemoryHead memory) {
-    closeDataFile(block);
+    leaveToRunState(closeDataFile(block));
     block = {};
     block.state_ = {.kind = kind,
                     .access = kind == Kind::Terminal ? Access::Read : Access::ReadWrite,

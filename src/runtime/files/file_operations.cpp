@@ -11,6 +11,7 @@
 #include "runtime/files/file_block_internals.h"
 #include "runtime/files/file_ranges.h"
 #include "runtime/files/open_files.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline runtime {
@@ -18,7 +19,7 @@ namespace {
 
 /// Repeats a change of disk files while somebody else holds them, as far as the settings allow.
 template <class Change>
-bool changeOnDisk(const std::string& source, const std::string& target, Change change) {
+[[nodiscard]] bool changeOnDisk(const std::string& source, const std::string& target, Change change) {
     FileStatus status = change();
     const bool retries = settings().files.openRetries || settings().files.deleteRetries;
     if (isLockedStatus(status) && retries && !isHeldByCaller(source) && !isHeldByCaller(target)) {
@@ -27,13 +28,13 @@ bool changeOnDisk(const std::string& source, const std::string& target, Change c
     return noteFileStatus(status);
 }
 
-bool removeWith(FileStatus (&remove)(std::string_view), std::string_view name) {
+[[nodiscard]] bool removeWith(FileStatus (&remove)(std::string_view), std::string_view name) {
     const std::string full = resolveFilePath(name);
     if (isVirtualFileName(full)) return noteFileStatus(virtualFileDelete(full));
     return changeOnDisk(full, full, [&] { return remove(toUtf8(full)); });
 }
 
-bool moveFile(std::string_view oldName, std::string_view newName, Existing existing) {
+[[nodiscard]] bool moveFile(std::string_view oldName, std::string_view newName, Existing existing) {
     const std::string from = resolveFilePath(oldName);
     const std::string to = resolveFilePath(newName);
     if (from.empty() || to.empty() || isVirtualFileName(from) != isVirtualFileName(to)) {
@@ -44,7 +45,7 @@ bool moveFile(std::string_view oldName, std::string_view newName, Existing exist
     return changeOnDisk(from, to, [&] { return move(toUtf8(from), toUtf8(to)); });
 }
 
-bool reportUncreated() {
+[[nodiscard]] bool reportUncreated() {
     reportCurrentFileError(Error::CannotOpenForWriting);
     return false;
 }
@@ -135,7 +136,7 @@ bool WorkFile::open(std::string_view target, std::string_view workName) {
     if (target_.empty()) {
         noteFileStatus(FileStatus::BadName);
     } else if (!workName.empty()) {
-        openFileRetry(file_, workName);
+        leaveToRunState(openFileRetry(file_, workName));
     } else {
         std::random_device random;
         while (!FileBlockInternals::open(file_, fmt::format("{}.{:04x}$", target_, random() & 0xFFFF),

@@ -12,33 +12,33 @@
 namespace tuvak::inline runtime {
 
 /// Whether a file (not a directory) of exactly this name exists.
-bool fileExists(std::string_view name);
+[[nodiscard]] bool fileExists(std::string_view name);
 
 /// Deletes a file, or moves it to the trash while direct deletion is off.
-bool deleteWithRetry(std::string_view name);
-bool deleteToRecycleBin(std::string_view name);
+[[nodiscard]] bool deleteWithRetry(std::string_view name);
+[[nodiscard]] bool deleteToRecycleBin(std::string_view name);
 
 /// Deletes one of the system's own work files: never to the trash, without retries, keeping `lastFileStatus()`.
 void discardWorkFile(std::string_view name);
 
 /// Fails when the new name exists.
-bool renameFile(std::string_view oldName, std::string_view newName);
+[[nodiscard]] bool renameFile(std::string_view oldName, std::string_view newName);
 
 /// Renames a file over another, which need not exist, in one step.
-bool replaceFile(std::string_view source, std::string_view target);
+[[nodiscard]] bool replaceFile(std::string_view source, std::string_view target);
 
 /// Renames a file over the one that `held` has open, which goes on holding it until it is closed: so nobody else can
 /// open the old file in between. Fails as locked (and retries as `replaceFile` does) while anybody else has it open.
 bool replaceOpenFile(std::string_view source, FileBlock& held);
 
 /// All bytes of a file as they are stored. A failed read is reported, a failed open is not.
-std::optional<std::string> readWholeFile(std::string_view name);
+[[nodiscard]] std::optional<std::string> readWholeFile(std::string_view name);
 
 /// Stores the bytes as they are, through a `WorkFile`. Reports its failure.
-bool writeWholeFile(std::string_view name, std::string_view bytes);
+[[nodiscard]] bool writeWholeFile(std::string_view name, std::string_view bytes);
 
 /// Copies a file byte for byte, through a `WorkFile`. Reports its failure (error 44 when the source does not open).
-bool copyFile(std::string_view source, std::string_view target);
+[[nodiscard]] bool copyFile(std::string_view source, std::string_view target);
 
 /// Writes a file under a work name and gives it its real name only when it is whole. Without a `commit` the work
 /// file is removed and the target stays as it was.
@@ -51,10 +51,10 @@ public:
 
     /// Creates the work file beside the target as `openFileRetry` does, with a write buffer. Without a work name an
     /// unused one is chosen. Reports nothing; `lastFileName()` is the target.
-    bool open(std::string_view target, std::string_view workName = {});
+    [[nodiscard]] bool open(std::string_view target, std::string_view workName = {});
 
     /// Like `open`, but enciphered and reporting as `fileBlockOpenByName` is.
-    bool openText(std::string_view target);
+    [[nodiscard]] bool openText(std::string_view target);
 
     FileBlock& file() { return file_; }
     const std::string& workName() const { return workName_; }

@@ -12,7 +12,7 @@ constexpr std::uint64_t kChunkSize = 1 << 18;
 constexpr char kSoftLineEnd = '\x12';
 
 /// Fills the whole buffer, or reports why not.
-bool readExactly(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
+[[nodiscard]] bool readExactly(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
     const auto count = fileBlockReadAt(block, buffer, offset);
     if (count && *count < buffer.size()) {
         noteFileStatus(FileStatus::Ok);

@@ -12,31 +12,33 @@
 namespace tuvak::inline runtime {
 
 /// Copies bytes, also between overlapping ranges of one file. A source that ends too soon is error 186.
-bool fileBlockCopyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset, std::uint64_t targetOffset,
-                        std::uint64_t length);
+[[nodiscard]] bool fileBlockCopyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset,
+                                      std::uint64_t targetOffset, std::uint64_t length);
 
-bool fileBlockFillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler);
+[[nodiscard]] bool fileBlockFillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler);
 
 /// The number of equal bytes before the first difference. A file that ends too soon is error 186.
-std::optional<std::uint64_t> compareFileRanges(FileBlock& first, FileBlock& second, std::uint64_t firstOffset,
-                                               std::uint64_t secondOffset, std::uint64_t length);
+[[nodiscard]] std::optional<std::uint64_t> compareFileRanges(FileBlock& first, FileBlock& second,
+                                                             std::uint64_t firstOffset, std::uint64_t secondOffset,
+                                                             std::uint64_t length);
 
 enum class SearchDirection { Forward, Backward };
 
 /// Offset of the first (or last) match that lies wholly in the range; the range is cut at the end of the file.
-std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view pattern, ByteRange range,
-                                             SearchDirection direction = SearchDirection::Forward,
-                                             Match match = Match::Exact);
+[[nodiscard]] std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view pattern, ByteRange range,
+                                                           SearchDirection direction = SearchDirection::Forward,
+                                                           Match match = Match::Exact);
 
 /// Up to `count` bytes from the offset, turned from the block's encoding into internal text.
-std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count);
+[[nodiscard]] std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_t offset,
+                                                                std::uint64_t count);
 
 /// Writes internal text at `position` in the block's encoding, without a line end.
-bool fileBlockWriteConverted(FileBlock& block, std::string_view text);
+[[nodiscard]] bool fileBlockWriteConverted(FileBlock& block, std::string_view text);
 
 /// Reads the line at `position` as internal text without its line end (LF or CR LF), moves behind it and counts it.
 /// None at `end`, and after a failure (`lastFileStatus()` tells them apart).
-std::optional<std::string> fileBlockReadLine(FileBlock& block);
+[[nodiscard]] std::optional<std::string> fileBlockReadLine(FileBlock& block);
 
 struct TextLines {
     std::string text;  ///< with the line ends
@@ -45,6 +47,6 @@ struct TextLines {
 };
 
 /// The lines `from` to `to`, counted from 1, as internal text. Error 186 after a failed read.
-std::optional<TextLines> fileBlockReadRecord(FileBlock& block, std::uint64_t from, std::uint64_t to);
+[[nodiscard]] std::optional<TextLines> fileBlockReadRecord(FileBlock& block, std::uint64_t from, std::uint64_t to);
 
 }  // namespace tuvak::inline runtime

@@ -89,7 +89,7 @@ OpenFiles& table() {
     return files;
 }
 
-bool inMainThread() { return runState().threadNumber == kMainThreadNumber; }
+[[nodiscard]] bool inMainThread() { return runState().threadNumber == kMainThreadNumber; }
 
 std::string virtualKey(std::string_view name) { return host::foldCase(toUtf8(name.substr(kVirtualPrefix.size()))); }
 

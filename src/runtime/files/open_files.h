@@ -27,7 +27,7 @@ struct FileRelease {
 FileRelease releaseFile(std::shared_ptr<SharedFile> file);
 
 /// Whether the main thread asks and holds the disk file open itself, so that waiting for it is of no use.
-bool isHeldByCaller(const std::string& name);
+[[nodiscard]] bool isHeldByCaller(const std::string& name);
 
 enum class Existing { Keep, Replace };
 
@@ -40,7 +40,7 @@ void pauseBeforeRetry();
 
 inline constexpr int kLockRetries = 20;
 
-constexpr bool isLockedStatus(host::Status status) {
+[[nodiscard]] constexpr bool isLockedStatus(host::Status status) {
     return status == host::Status::Sharing || status == host::Status::Lock;
 }
 

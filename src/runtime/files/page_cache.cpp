@@ -16,7 +16,7 @@ constexpr std::uint64_t kCheckIntervalMilliseconds = 8;
 std::atomic<std::uint64_t> checkRound{1};
 
 /// File times move in steps, of whole seconds on some file systems: two writes within a step get the same time.
-bool isSettled(const host::FileVersion& version) {
+[[nodiscard]] bool isSettled(const host::FileVersion& version) {
     constexpr std::int64_t kSecond = 1'000'000'000;
     const std::int64_t step = version.changedNanoseconds % kSecond == 0 ? 3 * kSecond : kSecond / 20;
     return host::systemNanoseconds() - version.changedNanoseconds > step;

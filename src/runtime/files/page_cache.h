@@ -20,7 +20,7 @@ public:
 
     explicit PageCache(bool remote) : remote_(remote) {}
 
-    bool isRemote() const { return remote_; }
+    [[nodiscard]] bool isRemote() const { return remote_; }
 
     host::Result<std::size_t> read(const host::File& file, std::span<char> buffer, std::uint64_t offset);
     host::Status write(host::File& file, std::string_view bytes, std::uint64_t offset);

@@ -13,7 +13,7 @@ constexpr int kMaxLocks = 253;
 /// Ranges held in all files together.
 std::atomic<int> lockCount{0};
 
-bool overlap(host::ByteRange a, host::ByteRange b) {
+[[nodiscard]] bool overlap(host::ByteRange a, host::ByteRange b) {
     return a.offset <= b.offset ? b.offset - a.offset < a.length : a.offset - b.offset < b.length;
 }
 

@@ -26,7 +26,7 @@ public:
     virtual host::Result<std::uint64_t> size() = 0;
     virtual host::Status truncate(std::uint64_t size) = 0;
     virtual host::Status sync() { return host::Status::Ok; }
-    virtual bool isRemote() const { return false; }
+    [[nodiscard]] virtual bool isRemote() const { return false; }
     /// The same for all opens of one file.
     virtual const void* identity() const { return this; }
 
@@ -38,9 +38,9 @@ public:
 
     LockOutcome lock(host::ByteRange range);
     LockOutcome unlock(host::ByteRange range);
-    bool holdsLock(host::ByteRange range) const;
+    [[nodiscard]] bool holdsLock(host::ByteRange range) const;
     /// Drops all locks and tells whether there were any.
-    bool dropLocks();
+    [[nodiscard]] bool dropLocks();
 
     /// Called when the last use ends.
     virtual host::Status close() { return host::Status::Ok; }

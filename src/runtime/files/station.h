@@ -8,7 +8,7 @@ namespace tuvak::inline runtime {
 
 /// Claims the configured station number, or the next free one below it, by holding a work file open for the rest of
 /// the run. False when no such file can be made (see `lastFileName()`); the run then goes on without one.
-bool claimStation();
+[[nodiscard]] bool claimStation();
 
 /// Closes and removes the work file.
 void releaseStation();

@@ -11,12 +11,12 @@ namespace {
 constexpr std::uint64_t kBlockSize = 512;
 constexpr char kFirstFixedDrive = 'C';
 
-bool startsWithDrive(std::string_view text) { return text.size() >= 2 && text[1] == ':'; }
+[[nodiscard]] bool startsWithDrive(std::string_view text) { return text.size() >= 2 && text[1] == ':'; }
 
 /// One letter may lead to several volumes; what counts is the one where the program works.
 std::string directoryOfDrive(char letter) { return host::currentDirectory(letter); }
 
-bool acceptsDirectory(const std::string& directory) {
+[[nodiscard]] bool acceptsDirectory(const std::string& directory) {
     const std::string probe = directory + "\\########";
     const host::Status status = host::makeDirectory(probe);
     if (status == host::Status::Ok) host::removeDirectory(probe);

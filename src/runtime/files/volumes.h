@@ -39,6 +39,6 @@ struct DiskSpace {
 };
 
 /// Space on a drive, counted from 1 for A; 0 is the current one.
-std::optional<DiskSpace> diskFreeSpace(int drive);
+[[nodiscard]] std::optional<DiskSpace> diskFreeSpace(int drive);
 
 }  // namespace tuvak::inline runtime

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char16_t kLastSeparator = 9;
 
-constexpr bool isSeparator(char16_t unit) { return unit >= 1 && unit <= kLastSeparator; }
+[[nodiscard]] constexpr bool isSeparator(char16_t unit) { return unit >= 1 && unit <= kLastSeparator; }
 
 std::u16string wholeText() { return utf8ToUtf16(host::display().clipboardText()); }
 

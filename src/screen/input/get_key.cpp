@@ -37,7 +37,7 @@ struct ProgramKeys {
 };
 ProgramKeys programKeys;
 
-bool inEditor() { return runState().utility == Utility::TextEditor; }
+[[nodiscard]] bool inEditor() { return runState().utility == Utility::TextEditor; }
 
 /// Calls what a higher floor has filled in, if it has.
 void callClient(const std::function<void()>& entry) {
@@ -49,10 +49,7 @@ void showHelp(HelpTopic topic) {
 }
 
 /// Forms, charts, the grid and the editor have help of their own.
-bool utilityOwnsHelpKey() {
-    const Utility utility = runState().utility;
-    return inEditor() || utility == Utility::Vst || utility == Utility::Grf || utility == Utility::Grd;
-}
+[[nodiscard]] bool utilityOwnsHelpKey() { return inEditor() || runState().policy.ownsHelpKey; }
 
 /// Shows the code of the last key and the place of the mouse, in cells and in pixels.
 void showPositionDisplay() {
@@ -92,12 +89,12 @@ void uncoverWindows() {
     } while (getKeyRaw() == kUncoverKey);
 }
 
-bool serveHelpKey(KeyCode code) {
+[[nodiscard]] bool serveHelpKey(KeyCode code) {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
     if (!settings().run.help) return false;
     if (code == key::function(1) && !utilityOwnsHelpKey() && !inHelp) {
         showHelp(HelpTopic::Current);
-    } else if (code == key::controlFunction(1) && runState().utility != Utility::Grf) {
+    } else if (code == key::controlFunction(1) && !runState().policy.ownsProgramHelpKey) {
         showHelp(HelpTopic::Program);
     } else if (code == key::altFunction(1)) {
         showHelp(HelpTopic::Manual);
@@ -109,26 +106,26 @@ bool serveHelpKey(KeyCode code) {
     return true;
 }
 
-bool serveBreakKey(KeyCode code) {
+[[nodiscard]] bool serveBreakKey(KeyCode code) {
     const InputState& state = inputState();
     if (!settings().run.breakAllowed || inEditor() || state.activity == ScreenActivity::Help) return false;
     const bool applies =
-        code == key::kBreak ? runState().utility != Utility::Vst : !utilityRunning() || state.keypadOperators;
+        code == key::kBreak ? !runState().policy.ownsBreakKey : !utilityRunning() || state.keypadOperators;
     if (applies) runBreakHandler(code);
     return applies;
 }
 
-bool serveCalculatorKey() {
+[[nodiscard]] bool serveCalculatorKey() {
     InputState& state = inputState();
     if (state.activity != ScreenActivity::Program) return false;
-    const bool handedOn = state.returnsCalculatorKey || runState().utility == Utility::Grd;
+    const bool handedOn = state.returnsCalculatorKey || runState().policy.takesCalculatorKey;
     const ScopedValue activity(state.activity, ScreenActivity::DeskTool);
     callClient(inputClient().runCalculator);
     return !handedOn;
 }
 
 /// True when the key was the system's, and the wait goes on.
-bool serveSystemKey(KeyCode code) {
+[[nodiscard]] bool serveSystemKey(KeyCode code) {
     const InputClient& client = inputClient();
     const bool aboveBase = currentTextWindowIndex() > kBaseWindow;
     const auto serveIf = [](bool applies, const std::function<void()>& action) {

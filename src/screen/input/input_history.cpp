@@ -7,6 +7,7 @@
 #include "runtime/files/file_operations.h"
 #include "runtime/files/station.h"
 #include "runtime/passwords.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/input_client.h"
 
@@ -101,7 +102,7 @@ void historyFilePush(HistoryList list, std::string_view text, std::int32_t value
         entry.text.resize(kEntryTextSize);
         writer.bytes(entry.text);
     }
-    fileBlockWriteAt(file, writer.view(), offsetOf(list));
+    leaveToRunState(fileBlockWriteAt(file, writer.view(), offsetOf(list)));
 }
 
 }  // namespace tuvak::inline screen

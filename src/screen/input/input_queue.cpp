@@ -19,7 +19,7 @@ constexpr char32_t kLastWideCharacter = 0xFFFF;
 /// Clicks made while the program was busy are not kept for whatever it shows next.
 constexpr std::chrono::seconds kClickLifetime{2};
 
-bool sameButtons(const host::PointerEvent& a, const host::PointerEvent& b) {
+[[nodiscard]] bool sameButtons(const host::PointerEvent& a, const host::PointerEvent& b) {
     return a.left == b.left && a.right == b.right && a.middle == b.middle;
 }
 

@@ -48,22 +48,22 @@ public:
 
     /// A key that finds the queue full is dropped. The break key takes the place of all that wait.
     void putKey(QueuedKey key);
-    std::optional<QueuedKey> peekKey() const;
+    [[nodiscard]] std::optional<QueuedKey> peekKey() const;
     std::optional<QueuedKey> takeKey();
 
     /// The next change of the buttons, or the latest move.
-    std::optional<host::PointerEvent> takePointer();
-    bool hasPointerEvents() const;
+    [[nodiscard]] std::optional<host::PointerEvent> takePointer();
+    [[nodiscard]] bool hasPointerEvents() const;
     host::PointerEvent latestPointer() const;
 
     /// Whether the wheel was turned up, once for all turns since the last call.
-    std::optional<bool> takeWheel();
-    std::optional<WindowRequest> takeRequest();
+    [[nodiscard]] std::optional<bool> takeWheel();
+    [[nodiscard]] std::optional<WindowRequest> takeRequest();
 
     /// Whether a key or an event of the mouse waits. Cheap.
-    bool hasInput() const { return hasInput_.load(std::memory_order_relaxed); }
+    [[nodiscard]] bool hasInput() const { return hasInput_.load(std::memory_order_relaxed); }
     int modifiers() const { return modifiers_; }
-    bool terminated() const { return terminated_; }
+    [[nodiscard]] bool terminated() const { return terminated_; }
 
     void clear();
 
@@ -74,7 +74,7 @@ private:
         std::chrono::steady_clock::time_point time;
     };
 
-    bool compose(const host::KeyEvent& event);
+    [[nodiscard]] bool compose(const host::KeyEvent& event);
     void request(WindowRequest request);
     void noteContents() { hasInput_ = !keys_.empty() || !pointer_.empty() || wheelUp_; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/files/file_block.h"
+#include "runtime/run_state.h"
 #include "screen/cell_output.h"
 #include "screen/input.h"
 
@@ -128,7 +129,7 @@ bool startKeyRecording(std::string_view name, KeyRecording mode) {
 }
 
 void stopKeyRecording() {
-    if (recorder) closeDataFile(recorder->file);
+    if (recorder) leaveToRunState(closeDataFile(recorder->file));
     recorder.reset();
 }
 
@@ -144,7 +145,7 @@ void recordKey(KeyCode code) {
         bytes.append(recorder->afterName ? kLineBreak : "").push_back(static_cast<char>(code));
     }
     recorder->afterName = !name.empty();
-    fileBlockWrite(recorder->file, bytes);
+    leaveToRunState(fileBlockWrite(recorder->file, bytes));
 }
 
 }  // namespace tuvak::inline screen

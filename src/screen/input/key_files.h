@@ -14,9 +14,9 @@ constexpr KeyCode kShowText = 603;
 }  // namespace playback
 
 /// The next key of the file being played; nothing when there is none, or it has just ended.
-std::optional<KeyCode> nextPlayedKey();
+[[nodiscard]] std::optional<KeyCode> nextPlayedKey();
 
-bool isRecordingKeys();
+[[nodiscard]] bool isRecordingKeys();
 void recordKey(KeyCode code);
 
 }  // namespace tuvak::inline screen

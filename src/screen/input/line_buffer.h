@@ -14,8 +14,8 @@ public:
     const std::string& text() const { return text_; }
     /// In bytes.
     std::size_t caret() const { return caret_; }
-    bool selected() const { return selected_; }
-    bool full() const;
+    [[nodiscard]] bool selected() const { return selected_; }
+    [[nodiscard]] bool full() const;
 
     /// Replaces the text, cut to the longest allowed, and puts the caret behind it.
     void assign(std::string text);
@@ -24,7 +24,7 @@ public:
 
     enum class Typing { Insert, Overwrite };
     /// Types one character; false when there is no room.
-    bool type(std::string_view character, Typing typing);
+    [[nodiscard]] bool type(std::string_view character, Typing typing);
     void eraseBefore();
     void eraseAfter();
 

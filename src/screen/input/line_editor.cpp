@@ -49,7 +49,7 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-bool isCharacterKey(KeyCode code) {
+[[nodiscard]] bool isCharacterKey(KeyCode code) {
     return inputState().lastKeyIsWide || (code >= ' ' && code < key::kExtended && code != key::kControlBackspace);
 }
 
@@ -219,7 +219,7 @@ private:
 };
 
 /// A press or a move that no mouse-key mode turned into a key.
-bool isPlainMouseEvent(KeyCode code) {
+[[nodiscard]] bool isPlainMouseEvent(KeyCode code) {
     constexpr KeyCode kBits = key::kLeftHeld | key::kRightHeld | key::kMiddlePress | key::kMiddleRelease;
     return code != key::kNone && (code & ~kBits) == 0;
 }

@@ -40,7 +40,7 @@ struct Pointer {
 };
 Pointer pointer;
 
-bool leftWasPressed() { return pointer.state.left && !pointer.state.previous.left; }
+[[nodiscard]] bool leftWasPressed() { return pointer.state.left && !pointer.state.previous.left; }
 
 KeyCode middleDragKey() {
     const MouseState& mouse = pointer.state;
@@ -59,7 +59,7 @@ KeyCode middleDragKey() {
     return right < 0 ? key::kLeft : key::kRight;
 }
 
-bool workScrollBars() {
+[[nodiscard]] bool workScrollBars() {
     const auto work = [] { return scrollVirtualAreaByMouse({pointer.state.position, pointer.state.left}); };
     if (!leftWasPressed() || !currentTextWindow().virtualArea || !work()) return false;
     while (pointer.state.left) {
@@ -70,7 +70,7 @@ bool workScrollBars() {
 }
 
 /// The close button gives Esc, the one beside it Enter.
-bool pressTitleButton() {
+[[nodiscard]] bool pressTitleButton() {
     if (!leftWasPressed()) return false;
     Rect button = closeButtonRect();
     KeyCode code = key::kEscape;
@@ -97,7 +97,7 @@ std::optional<int> windowGrabbed() {
     return movable && pointer.state.position.row < textTop ? std::optional(index) : std::nullopt;
 }
 
-bool dragWindow() {
+[[nodiscard]] bool dragWindow() {
     const auto index = windowGrabbed();
     if (!index) return false;
     const TextWindow& window = textWindow(*index);
@@ -131,7 +131,7 @@ bool dragWindow() {
 }
 
 /// Whether the left button gets into that state within the time of a double click.
-bool leftButtonBecomes(bool down) {
+[[nodiscard]] bool leftButtonBecomes(bool down) {
     const auto deadline = Clock::now() + settings().input.doubleClickTicks * kTick;
     while (pointer.state.left != down) {
         if (!inputQueue().hasPointerEvents()) {
@@ -145,7 +145,7 @@ bool leftButtonBecomes(bool down) {
 }
 
 /// A single click is reported late, as its press now and its release with the next reading.
-bool isDoubleClick() {
+[[nodiscard]] bool isDoubleClick() {
     if (settings().input.doubleClickTicks <= 0 || !leftWasPressed()) return false;
     const MouseState press = pointer.state;
     if (!leftButtonBecomes(false)) return false;

@@ -47,7 +47,7 @@ struct KeySources {
 };
 KeySources sources;
 
-bool runsUtility(std::initializer_list<Utility> utilities) {
+[[nodiscard]] bool runsUtility(std::initializer_list<Utility> utilities) {
     return std::ranges::find(utilities, runState().utility) != utilities.end();
 }
 
@@ -83,7 +83,7 @@ KeyCode takeWheelKey() {
 KeyCode serveBreakKey() {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
     if (!settings().run.breakAllowed && !inHelp) return key::kBreak;
-    if (runsUtility({Utility::Ari, Utility::Vst, Utility::Ded, Utility::Grd, Utility::TextEditor})) return key::kCopy;
+    if (runState().policy.breakKeyCopies || runsUtility({Utility::TextEditor})) return key::kCopy;
     if (inHelp) return key::kBreak;
     runBreakHandler(key::kBreak);
     return key::kNone;
@@ -93,7 +93,7 @@ KeyCode keypadOperator(KeyCode code) {
     if (!inputState().keypadOperators || inputState().activity != ScreenActivity::Program) return code;
     if (code == '*') return key::kKeypadTimes;
     if (code == '+') return key::kKeypadPlus;
-    return code == '-' && !runsUtility({Utility::Vst}) ? key::kKeypadMinus : code;
+    return code == '-' && !runState().policy.keypadMinusIsText ? key::kKeypadMinus : code;
 }
 
 KeyCode shiftedPagingKey(KeyCode code) {
@@ -134,7 +134,7 @@ KeyCode takeTypedKey() {
     }
     state.lastKeyFromKeypad = typed->origin == Origin::Keypad;
     if (state.lastKeyFromKeypad) code = keypadOperator(code);
-    if (typed->shift && runsUtility({Utility::Vst, Utility::Ded})) code = shiftedPagingKey(code);
+    if (typed->shift && runState().policy.shiftedPagingKeys) code = shiftedPagingKey(code);
     return applyAssignment(code, typed->origin);
 }
 

@@ -27,7 +27,7 @@ void runBreakHandler(KeyCode cause);
 KeyCode pollThroughHook();
 
 /// Whether the next poll has something to hand out or to look at.
-bool inputIsWaiting();
+[[nodiscard]] bool inputIsWaiting();
 
 enum class WaitEnd { Woken, InputEnded };
 enum class KeyIntake { LetKeyIn, LeaveKeys };

@@ -2,6 +2,7 @@
 
 #include "graphics/jpeg_writer.h"
 #include "runtime/files/file_operations.h"
+#include "runtime/run_state.h"
 #include "screen/input.h"
 #include "screen/input/polling.h"
 #include "screen/input_client.h"
@@ -21,7 +22,7 @@ void saveScreenAsJpeg() {
     int number = 0;
     while (number < kLastFileNumber && fileExists(nameOf(number))) ++number;
     if (const auto bytes = encodeJpeg(currentWindowRecord().canvas.pixels(), kJpegQuality)) {
-        writeWholeFile(nameOf(number), *bytes);
+        leaveToRunState(writeWholeFile(nameOf(number), *bytes));
     }
 }
 

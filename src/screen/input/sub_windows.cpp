@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "runtime/scoped.h"
 #include "screen/cell_output.h"
@@ -29,7 +30,7 @@ constexpr int kHoverShape = 100;
 
 using Axis = int Point::*;
 
-bool isHorizontal(const SubWindowSeparator& line) { return line.from.row == line.to.row; }
+[[nodiscard]] bool isHorizontal(const SubWindowSeparator& line) { return line.from.row == line.to.row; }
 Axis across(const SubWindowSeparator& line) { return isHorizontal(line) ? &Point::row : &Point::column; }
 Axis along(const SubWindowSeparator& line) { return isHorizontal(line) ? &Point::column : &Point::row; }
 unsigned bitOf(std::size_t part) { return 1U << (part - 1) % 32; }
@@ -108,7 +109,7 @@ void moveSeparator(TextWindow& window, const SubWindowSeparator& line, int posit
     const int current = window.currentSubWindow;
     const int old = line.from.*across(line);
     const ScreenUpdate update;
-    switchSubWindow(kWhole);
+    std::ignore = switchSubWindow(kWhole);  // a window without parts stays as it is
     for (std::size_t i = 1; i < window.subWindows.size(); ++i) {
         if (!(line.subWindows & bitOf(i))) continue;
         Edges area = Edges::of(window.subWindows[i].outer);
@@ -122,7 +123,7 @@ void moveSeparator(TextWindow& window, const SubWindowSeparator& line, int posit
     for (int i = 1; switchSubWindow(i); ++i) {
         if (inputClient().redrawSubWindowList) inputClient().redrawSubWindowList();
     }
-    switchSubWindow(current);
+    std::ignore = switchSubWindow(current);
 }
 
 /// Shows a thin line where the separator would go, until the button is released.
@@ -156,7 +157,7 @@ const SubWindowSeparator* separatorAt(const TextWindow& window, Point point) {
 
 void splitTextWindow(std::span<const Edges> parts) {
     TextWindow& window = currentTextWindow();
-    switchSubWindow(kWhole);
+    std::ignore = switchSubWindow(kWhole);  // a window without parts stays as it is
     const Edges whole = window.edges;
     const auto row = [&](int percent) { return whole.top + whole.height() * percent / kPercent; };
     const auto column = [&](int percent) { return whole.left + whole.width() * percent / kPercent; };
@@ -208,7 +209,7 @@ bool subWindowMouse() {
 
     for (int i = 1; i < static_cast<int>(window.subWindows.size()); ++i) {
         if (i == window.currentSubWindow || !window.subWindows[i].outer.contains(mouse.position)) continue;
-        switchSubWindow(i);
+        std::ignore = switchSubWindow(i);
         const KeyCode ending = inputClient().browseSubWindowList();
         inputState().pendingEvent = ending;
         return true;

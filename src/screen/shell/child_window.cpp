@@ -58,7 +58,7 @@ host::PixelPoint placeOnDesktop(const ChildWindowRequest& request, PixelSize siz
     return {room.top + std::clamp(top, 0, freeHeight), room.left + std::clamp(left, 0, freeWidth)};
 }
 
-bool openInnerWindows(const ChildWindowRequest& request, Size size) {
+[[nodiscard]] bool openInnerWindows(const ChildWindowRequest& request, Size size) {
     const int textHeight = size.height - messageLineHeight();
     const Rect messageArea{textHeight, 0, messageLineHeight(), size.width};
     if (!openTextWindow(messageArea, screenState().messageAttribute, 0, WindowFit::Exact)) return false;

@@ -42,7 +42,7 @@ void runWindowCommand(int command);
 void chooseWindowMenuItem(int index);
 
 /// Carries out a key code that is a request to the window; false for any other.
-bool runKeyRequest(KeyCode code);
+[[nodiscard]] bool runKeyRequest(KeyCode code);
 
 /// The user pressed the close button of a window.
 void serveCloseButton(int windowRecordNumber);

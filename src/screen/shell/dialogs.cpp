@@ -57,7 +57,7 @@ std::string boxText(std::string_view text, std::size_t longest) {
 }
 
 /// Opens a framed window of one line in the middle of the screen.
-bool openOneLineWindow(std::string_view title, int textWidth) {
+[[nodiscard]] bool openOneLineWindow(std::string_view title, int textWidth) {
     const ScreenState& state = screenState();
     const Size screen = currentWindowRecord().screenSize;
     const unsigned flags = window_flag::kAllSides | window_flag::kSingleFrame | window_flag::kShadow;

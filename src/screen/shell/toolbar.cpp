@@ -144,7 +144,7 @@ void updateMenuEnabling(MenuEnabling how) {
 
 void serveCloseButton(int windowRecordNumber) {
     if (permissions.closingForbidden > 0) return;
-    if (windowRecordNumber != host::kMainWindow || runState().utility == Utility::Vst) {
+    if (windowRecordNumber != host::kMainWindow || runState().policy.closesWithEscape) {
         keyQueuePut(key::kEscape);
     } else if (permissions.closeByProgram) {
         requestClose(CloseCause::User);

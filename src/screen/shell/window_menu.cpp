@@ -87,7 +87,7 @@ host::Menu buildLevel(std::size_t level, std::size_t& next) {
     return built;
 }
 
-bool isStatement(std::string_view action) {
+[[nodiscard]] bool isStatement(std::string_view action) {
     const std::string lower = toLowerCz(action);
     return lower.find(".call ") != std::string::npos || lower.find(".gosub ") != std::string::npos ||
            lower.find('@') != std::string::npos;

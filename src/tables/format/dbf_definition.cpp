@@ -139,7 +139,7 @@ void makeField(ItemDescriptor& item, TextKind kind, int length) {
 }
 
 /// False for an item that dBase cannot hold.
-bool adaptItem(ItemDescriptor& item, DbfMemoKind memoKind) {
+[[nodiscard]] bool adaptItem(ItemDescriptor& item, DbfMemoKind memoKind) {
     const int width = std::abs(splitWidthCode(item.widthCode).width);
     switch (item.type) {
         case ItemType::Text: makeField(item, item.textKind(), item.length); break;

@@ -22,10 +22,10 @@ struct DbfHeader {
 };
 
 /// Nothing when the bytes cannot be the start of a dBase file.
-std::optional<DbfHeader> decodeDbfHeader(std::string_view bytes);
+[[nodiscard]] std::optional<DbfHeader> decodeDbfHeader(std::string_view bytes);
 
 /// The definition that a whole header describes, not yet completed. Nothing when it is damaged.
-std::optional<RelationDefinition> importDbfDefinition(std::string_view header);
+[[nodiscard]] std::optional<RelationDefinition> importDbfDefinition(std::string_view header);
 
 /// The whole header of an empty table.
 std::string encodeDbfHeader(const RelationDefinition& definition);
@@ -37,7 +37,7 @@ std::string encodeDbfChange(DbfMemoKind memoKind, RecordNumber count);
 void adaptLayoutForDbf(RelationDefinition& definition);
 
 /// The reverse: an own table for the fields of a dBase one. False after an error.
-bool revertDbfLayout(RelationDefinition& definition);
+[[nodiscard]] bool revertDbfLayout(RelationDefinition& definition);
 
 /// Gives the items consecutive places behind the deletion byte and appends "vm".
 void layoutDbfItems(RelationDefinition& definition);

@@ -19,7 +19,7 @@ constexpr std::size_t kRootStateByte = ValueNode::kFlagsField;
 constexpr int kMaxDecimalWords = 12;
 constexpr int kMaxVariableLength = 255;
 
-bool carriesText(const ItemDescriptor& item) {
+[[nodiscard]] bool carriesText(const ItemDescriptor& item) {
     switch (item.type) {
         case ItemType::Text:
         case ItemType::VariableText:
@@ -30,7 +30,7 @@ bool carriesText(const ItemDescriptor& item) {
     }
 }
 
-bool hasSoundLength(const ItemDescriptor& item) {
+[[nodiscard]] bool hasSoundLength(const ItemDescriptor& item) {
     if (item.isBitField()) return item.length > 0 && item.bitPosition + item.length <= kWordBits;
     switch (item.type) {
         case ItemType::Decimal:
@@ -46,7 +46,7 @@ bool hasSoundLength(const ItemDescriptor& item) {
     }
 }
 
-bool liesInRecord(const ItemDescriptor& item, const VariablePart& variable) {
+[[nodiscard]] bool liesInRecord(const ItemDescriptor& item, const VariablePart& variable) {
     if (item.type == ItemType::Computed) return true;
     const int end = item.offset + item.storageBytes();
     if (item.type == ItemType::VariableText) return item.offset >= variable.lengthsStart && end <= variable.lengthsEnd;

@@ -62,7 +62,7 @@ struct GroupEntry {
     int end = 0;      ///< index behind the last entry nested in this one
     int item = -1;    ///< index in `items` when the entry carries a value
 
-    bool isGroup() const { return level >= 0; }
+    [[nodiscard]] bool isGroup() const { return level >= 0; }
 };
 
 /// The structure of a relation. Built once by one of the readers, then shared and left unchanged.
@@ -105,8 +105,8 @@ struct RelationDefinition {
     /// By name, ignoring case unless `caseSensitive`; trailer items too. In a grouped definition the
     /// first item of that name at any depth, and "vm". Null when there is none.
     const ItemDescriptor* findItem(std::string_view itemName) const;
-    bool sameName(std::string_view a, std::string_view b) const;
-    bool hasOutsideItems() const;
+    [[nodiscard]] bool sameName(std::string_view a, std::string_view b) const;
+    [[nodiscard]] bool hasOutsideItems() const;
     /// Only for a flat definition with a trailer.
     int trailerOffset() const { return variable.fixedBytes - trailer_field::kBytes - kWordBytes; }
 
@@ -115,7 +115,7 @@ struct RelationDefinition {
     void clearRecord(Record& record) const;
     /// The bytes of `record` that are in use: the fixed part and the variable texts, or the tree.
     std::size_t usedBytes(RecordView record) const;
-    bool isDeleted(RecordView record) const;
+    [[nodiscard]] bool isDeleted(RecordView record) const;
     void setDeleted(RecordSpan record, bool deleted) const;
 };
 
@@ -129,11 +129,11 @@ void addTrailerFields(RelationDefinition& definition);
 
 /// The last step of every reader: hands the variable part and the memo slot to the items, checks
 /// that each item lies inside the record and compiles the computed items. False after an error.
-bool completeDefinition(RelationDefinition& definition);
+[[nodiscard]] bool completeDefinition(RelationDefinition& definition);
 
 /// True when the used parts of two records differ.
-bool recordsDiffer(RecordView a, RecordView b, const RelationDefinition& definition);
+[[nodiscard]] bool recordsDiffer(RecordView a, RecordView b, const RelationDefinition& definition);
 /// Compares the fixed parts without the check word.
-bool recordsDifferButLastWord(RecordView a, RecordView b, const RelationDefinition& definition);
+[[nodiscard]] bool recordsDifferButLastWord(RecordView a, RecordView b, const RelationDefinition& definition);
 
 }  // namespace tuvak::inline tables

@@ -85,7 +85,7 @@ struct VariablePart {
     int lengthsEnd = 0;
     int fixedBytes = 0;
 
-    bool empty() const { return lengthsEnd <= lengthsStart; }
+    [[nodiscard]] bool empty() const { return lengthsEnd <= lengthsStart; }
     bool operator==(const VariablePart&) const = default;
 };
 
@@ -160,20 +160,20 @@ struct ItemDescriptor {
     DecimalKind decimalKind() const { return static_cast<DecimalKind>(subtype); }
     ComputedKind computedKind() const { return static_cast<ComputedKind>(subtype); }
 
-    bool isGrouped() const { return !path.empty(); }
+    [[nodiscard]] bool isGrouped() const { return !path.empty(); }
     std::uint32_t id() const { return path.empty() ? 0 : path.back().id; }
 
     /// An "hm" item: stored as HHMM, seen as minutes.
-    bool isTimeOfDay() const { return type == ItemType::Integer && subtype == 1; }
+    [[nodiscard]] bool isTimeOfDay() const { return type == ItemType::Integer && subtype == 1; }
     /// Types 22 to 25: the record holds only a reference.
-    bool isOutside() const { return type >= ItemType::Memo && type <= ItemType::DbfMemo; }
+    [[nodiscard]] bool isOutside() const { return type >= ItemType::Memo && type <= ItemType::DbfMemo; }
     /// The value lies in `length` bits of one word.
-    bool isBitField() const;
+    [[nodiscard]] bool isBitField() const;
     /// Programs see the value as a text (`fetchFieldText`), not as a number (`fetchFieldValue`).
-    bool holdsText() const;
-    bool holdsDate() const;
-    bool holdsPeriod() const;
-    bool holdsDateTime() const;
+    [[nodiscard]] bool holdsText() const;
+    [[nodiscard]] bool holdsDate() const;
+    [[nodiscard]] bool holdsPeriod() const;
+    [[nodiscard]] bool holdsDateTime() const;
 
     /// Bytes that one value takes at `offset`; 2 for a bit field, 1 for a variable text.
     int valueBytes() const;

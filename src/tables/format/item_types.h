@@ -19,10 +19,10 @@ struct ItemSpecification {
 
 /// The descriptor of a specification, not yet placed in a record. Errors: 76 unknown code, 118 bad
 /// length, 242 a bit field without length.
-std::optional<ItemDescriptor> describeItem(const ItemSpecification& specification);
+[[nodiscard]] std::optional<ItemDescriptor> describeItem(const ItemSpecification& specification);
 
 /// Appends the item to the definition. A name that is there already is error 89.
-bool compileItemType(RelationDefinition& definition, const ItemSpecification& specification);
+[[nodiscard]] bool compileItemType(RelationDefinition& definition, const ItemSpecification& specification);
 
 /// The two-letter code by which a structure description would declare the item.
 std::string_view itemTypeCode(const ItemDescriptor& item);
@@ -31,7 +31,7 @@ std::string_view itemTypeCode(const ItemDescriptor& item);
 /// the separators of the default listing and sets the record length. It leaves room for the trailer
 /// but adds no trailer items. In a key relation the whole-word items keep their order and come
 /// last. False after error 118 when the record would be too long.
-bool layoutRecordItems(RelationDefinition& definition);
+[[nodiscard]] bool layoutRecordItems(RelationDefinition& definition);
 
 /// The item "vm" of an own table.
 ItemDescriptor deletionMarkItem();

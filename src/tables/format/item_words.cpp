@@ -14,12 +14,12 @@ constexpr int kTopFieldShift = 11;
 constexpr int kLengthMask = 0x7FF;
 constexpr std::uint32_t kCounterLinkBias = 100;
 
-bool hasCodePageBits(ItemType type) {
+[[nodiscard]] bool hasCodePageBits(ItemType type) {
     return type == ItemType::Text || type == ItemType::VariableText || type == ItemType::Memo ||
            type == ItemType::DbfMemo || type == ItemType::PictureName;
 }
 
-bool isStoredType(int number) {
+[[nodiscard]] bool isStoredType(int number) {
     // One bit for each number of `ItemType`, and for the spare ones above it.
     constexpr std::uint32_t kStoredTypes = 0b1110'1111'1110'1110'1111'1110'0111'1110;
     return number >= 0 && number <= kTypeMask && (kStoredTypes >> number & 1);

@@ -26,7 +26,7 @@ inline constexpr std::size_t kItemWordsBytes = 16;
 
 ItemWords wordsOfItem(const ItemDescriptor& item);
 /// Without name, array count, value list and expression. Nothing for a type that no table stores.
-std::optional<ItemDescriptor> itemOfWords(const ItemWords& words);
+[[nodiscard]] std::optional<ItemDescriptor> itemOfWords(const ItemWords& words);
 
 void writeItemWords(ByteWriter& writer, const ItemWords& words);
 ItemWords readItemWords(ByteReader& reader);

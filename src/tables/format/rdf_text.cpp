@@ -19,7 +19,7 @@ constexpr int kDecimalsFactor = 100;
 constexpr int kMaxFieldValue = 31;
 constexpr int kMaxLength = 2047;
 
-bool isByteAddressed(ItemType type) { return type == ItemType::Text || type == ItemType::PictureName; }
+[[nodiscard]] bool isByteAddressed(ItemType type) { return type == ItemType::Text || type == ItemType::PictureName; }
 
 // ---- Reading
 

@@ -13,7 +13,7 @@
 namespace tuvak::inline tables {
 
 /// The definition in the lines, not yet completed. Nothing after error 12 or 13.
-std::optional<RelationDefinition> readRdfFile(std::span<const std::string> lines);
+[[nodiscard]] std::optional<RelationDefinition> readRdfFile(std::span<const std::string> lines);
 
 /// The lines of a definition that has been laid out. `treeCode` is "/a/b" as the description gave it, or empty.
 std::vector<std::string> writeRdfText(const RelationDefinition& definition, std::string_view treeCode);

@@ -177,7 +177,7 @@ std::string_view readExpression(ByteReader& reader) {
     return reader.seek(start + offset * kWordBytes).bytes(length);
 }
 
-bool readFlatItem(ByteReader& reader, RelationDefinition& definition) {
+[[nodiscard]] bool readFlatItem(ByteReader& reader, RelationDefinition& definition) {
     const std::size_t start = reader.position();
     const ItemWords words = readItemWords(reader);
     auto item = itemOfWords(words);
@@ -282,7 +282,7 @@ std::string encodeGrouped(const RelationDefinition& definition) {
         .take();
 }
 
-bool readGroupedItem(ByteReader& reader, RelationDefinition& definition, GroupEntry& entry) {
+[[nodiscard]] bool readGroupedItem(ByteReader& reader, RelationDefinition& definition, GroupEntry& entry) {
     auto item = itemOfWords(readItemWords(reader));
     if (!item || item->type == ItemType::Computed || item->type == ItemType::VariableText) return false;
     const std::string ownName = fromStoredPage(reader.bytes(kGroupedNameWidth), definition);
@@ -296,7 +296,7 @@ bool readGroupedItem(ByteReader& reader, RelationDefinition& definition, GroupEn
 }
 
 /// The nesting follows from the levels alone, so a group that was stored without its length does no harm.
-bool nestEntry(std::vector<GroupEntry>& entries, GroupEntry entry) {
+[[nodiscard]] bool nestEntry(std::vector<GroupEntry>& entries, GroupEntry entry) {
     const int parentLevel = std::abs(entry.level) - 1;
     if (entries.empty() != (entry.level == 0) || parentLevel > kMaxGroupDepth) return false;
     int parent = static_cast<int>(entries.size()) - 1;

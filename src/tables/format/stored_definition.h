@@ -10,10 +10,10 @@ namespace tuvak::inline tables {
 Record encodeStoredDefinition(const RelationDefinition& definition);
 
 /// True when the bytes begin like a grouped definition.
-bool isGroupedDefinitionImage(RecordView bytes);
+[[nodiscard]] bool isGroupedDefinitionImage(RecordView bytes);
 
 /// The reverse of `encodeStoredDefinition`, before `completeDefinition`. Nothing when the bytes are
 /// damaged; the caller reports that.
-std::optional<RelationDefinition> decodeStoredDefinition(RecordView bytes);
+[[nodiscard]] std::optional<RelationDefinition> decodeStoredDefinition(RecordView bytes);
 
 }  // namespace tuvak::inline tables

@@ -23,7 +23,7 @@ bool reject(Error error) {
     return false;
 }
 
-bool takeSuffix(std::string_view& word, char suffix) {
+[[nodiscard]] bool takeSuffix(std::string_view& word, char suffix) {
     if (!word.ends_with(suffix)) return false;
     word.remove_suffix(1);
     return true;

@@ -23,7 +23,7 @@ struct CompiledDescription {
 };
 
 /// `echo` gets each line as it is taken, so that the last one shown is the faulty one. Nothing after an error.
-std::optional<CompiledDescription> compileStructureDescription(std::span<const std::string> lines,
-                                                               const std::function<void(std::string_view)>& echo);
+[[nodiscard]] std::optional<CompiledDescription> compileStructureDescription(
+    std::span<const std::string> lines, const std::function<void(std::string_view)>& echo);
 
 }  // namespace tuvak::inline tables

@@ -59,6 +59,6 @@ struct TableHeader {
 std::array<std::uint8_t, TableHeader::kBytes> encodeTableHeader(const TableHeader& header);
 
 /// Nothing when there are fewer than `kUpdateBytes` bytes or they lack the marker.
-std::optional<TableHeader> decodeTableHeader(RecordView bytes);
+[[nodiscard]] std::optional<TableHeader> decodeTableHeader(RecordView bytes);
 
 }  // namespace tuvak::inline tables

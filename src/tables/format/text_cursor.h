@@ -14,16 +14,18 @@ public:
     /// Quotes a text as the double quote does.
     static constexpr char kOtherQuote = '\xAC';
 
-    static constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static constexpr bool isQuote(char c) { return c == '"' || c == kOtherQuote; }
+    [[nodiscard]] static constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    [[nodiscard]] static constexpr bool isQuote(char c) { return c == '"' || c == kOtherQuote; }
 
     explicit TextCursor(std::string_view text) : rest_(text) {}
 
     std::string_view rest() const { return rest_; }
-    bool atEnd() const { return rest_.empty(); }
+    [[nodiscard]] bool atEnd() const { return rest_.empty(); }
     char peek(std::size_t distance = 0) const { return distance < rest_.size() ? rest_[distance] : '\0'; }
-    bool atOneOf(std::string_view characters) const { return !atEnd() && characters.find(peek()) != characters.npos; }
-    bool atBlankOrEnd() const { return atEnd() || atOneOf(" \t\r"); }
+    [[nodiscard]] bool atOneOf(std::string_view characters) const {
+        return !atEnd() && characters.find(peek()) != characters.npos;
+    }
+    [[nodiscard]] bool atBlankOrEnd() const { return atEnd() || atOneOf(" \t\r"); }
 
     std::string_view take(std::size_t count) {
         const std::string_view taken = rest_.substr(0, count);
@@ -58,7 +60,7 @@ public:
     }
 
     /// Digits as a number, which saturates; nothing when there is no digit.
-    std::optional<int> readCount() {
+    [[nodiscard]] std::optional<int> readCount() {
         constexpr int kLargest = 99'999'999;
         if (!isDigit(peek())) return std::nullopt;
         int value = 0;
@@ -66,7 +68,7 @@ public:
         return value;
     }
     /// The same behind any blanks and an optional minus.
-    std::optional<int> readInteger() {
+    [[nodiscard]] std::optional<int> readInteger() {
         const bool negative = skipBlanks() == '-' && isDigit(peek(1)) && accept('-');
         const auto count = readCount();
         return count && negative ? -*count : count;

@@ -7,7 +7,7 @@
 namespace tuvak::inline tables {
 namespace {
 
-bool isSameField(const ItemDescriptor& a, const ItemDescriptor& b) {
+[[nodiscard]] bool isSameField(const ItemDescriptor& a, const ItemDescriptor& b) {
     return a.type == b.type && a.offset + a.shift == b.offset + b.shift && a.bitPosition == b.bitPosition &&
            a.id() == b.id();
 }

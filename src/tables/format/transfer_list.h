@@ -24,12 +24,12 @@ struct TransferOptions {
 /// Adds an entry for each item of `source` that has a namesake in `target`, unless that target has an
 /// entry already or is computed. Call it once for each definition of a chain. False after error 363:
 /// a key relation asks for more array elements than the source has.
-bool extendFieldTransferList(FieldTransferList& list, const RelationDefinition& source,
-                             const RelationDefinition& target, const TransferOptions& options = {});
+[[nodiscard]] bool extendFieldTransferList(FieldTransferList& list, const RelationDefinition& source,
+                                           const RelationDefinition& target, const TransferOptions& options = {});
 
-std::optional<FieldTransferList> buildFieldTransferList(const RelationDefinition& source,
-                                                        const RelationDefinition& target,
-                                                        const TransferOptions& options = {});
+[[nodiscard]] std::optional<FieldTransferList> buildFieldTransferList(const RelationDefinition& source,
+                                                                      const RelationDefinition& target,
+                                                                      const TransferOptions& options = {});
 
 FieldTransferEntry buildFieldTransfer(const ItemDescriptor& source, const ItemDescriptor& target);
 void setTransferTargetCodePage(FieldTransferList& list, int codePage);

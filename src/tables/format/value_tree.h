@@ -22,13 +22,13 @@ public:
     static constexpr std::uint16_t kAttribute = 0x0020;
 
     /// Nothing when no sound node lies at `offset`.
-    static std::optional<ValueNode> at(RecordView tree, std::size_t offset);
-    static std::optional<ValueNode> root(RecordView tree) { return at(tree, 0); }
+    [[nodiscard]] static std::optional<ValueNode> at(RecordView tree, std::size_t offset);
+    [[nodiscard]] static std::optional<ValueNode> root(RecordView tree) { return at(tree, 0); }
 
     std::uint32_t id() const;
     int level() const;
     std::uint16_t flags() const;
-    bool isDeleted() const { return (flags() & kStateMask) == kDeletedState; }
+    [[nodiscard]] bool isDeleted() const { return (flags() & kStateMask) == kDeletedState; }
     std::size_t offset() const { return offset_; }
     std::size_t ownBytes() const;
     std::size_t subtreeBytes() const;
@@ -38,13 +38,13 @@ public:
     /// the items of one occurrence of a group.
     RecordView subtree() const { return tree_.subspan(offset_, subtreeBytes()); }
 
-    std::optional<ValueNode> firstChild() const;
+    [[nodiscard]] std::optional<ValueNode> firstChild() const;
     /// The node behind this one's subtree, as long as it lies in `parent`.
-    std::optional<ValueNode> nextSibling(const ValueNode& parent) const;
+    [[nodiscard]] std::optional<ValueNode> nextSibling(const ValueNode& parent) const;
     /// The next node in document order.
-    std::optional<ValueNode> next() const;
+    [[nodiscard]] std::optional<ValueNode> next() const;
     /// The first node behind this one's subtree.
-    std::optional<ValueNode> behind() const;
+    [[nodiscard]] std::optional<ValueNode> behind() const;
 
 private:
     ValueNode(RecordView tree, std::size_t offset) : tree_(tree), offset_(offset) {}
@@ -55,13 +55,13 @@ private:
 
 /// The first node with the id in a tree or a subtree (whose own head counts). Deleted nodes and what
 /// they hold are passed over.
-std::optional<ValueNode> findValueNode(RecordView tree, std::uint32_t id);
+[[nodiscard]] std::optional<ValueNode> findValueNode(RecordView tree, std::uint32_t id);
 /// The first direct child with the id that is not deleted.
-std::optional<ValueNode> findChildNodeById(const ValueNode& parent, std::uint32_t id);
+[[nodiscard]] std::optional<ValueNode> findChildNodeById(const ValueNode& parent, std::uint32_t id);
 /// The node directly behind this one's subtree, when it has the same id.
-std::optional<ValueNode> nextOccurrenceNode(const ValueNode& node);
+[[nodiscard]] std::optional<ValueNode> nextOccurrenceNode(const ValueNode& node);
 /// The next node anywhere in the tree with the same id that is not deleted.
-std::optional<ValueNode> nextItemOccurrence(const ValueNode& node);
+[[nodiscard]] std::optional<ValueNode> nextItemOccurrence(const ValueNode& node);
 
 /// Makes `tree` an empty record.
 void resetValueTree(Record& tree);
@@ -87,6 +87,6 @@ void appendValueSubtree(Record& tree, std::span<const GroupStep> parentPath, Rec
 void relinkValueTree(Record& tree);
 
 /// True when the lengths of all nodes agree with each other and with the record's size.
-bool isSoundValueTree(RecordView tree);
+[[nodiscard]] bool isSoundValueTree(RecordView tree);
 
 }  // namespace tuvak::inline tables

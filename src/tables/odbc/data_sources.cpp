@@ -24,12 +24,12 @@ std::string installerError() {
     return fromUtf8(text.substr(0, text.find('\0')));
 }
 
-bool isInstalled(const std::string& driver) {
+[[nodiscard]] bool isInstalled(const std::string& driver) {
     std::string library(kTextBytes, '\0');
     return SQLGetPrivateProfileString(driver.c_str(), "Driver", "", library.data(), kTextBytes, kDriversFile) > 0;
 }
 
-bool writeAttribute(const std::string& source, const std::string& attribute) {
+[[nodiscard]] bool writeAttribute(const std::string& source, const std::string& attribute) {
     if (startsWithNoCase(attribute, kNameKey)) return true;
     const std::size_t equals = std::min(attribute.find('='), attribute.size());
     const std::string key = toUtf8(attribute.substr(0, equals));

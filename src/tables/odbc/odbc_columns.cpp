@@ -8,6 +8,7 @@
 #include "runtime/dates.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "tables/format/item_types.h"
 #include "tables/format/text_cursor.h"
 #include "tables/values/field_access.h"
@@ -149,7 +150,8 @@ bool storeColumnValue(const ItemDescriptor& item, std::string_view value, const 
         return true;
     }
     if (item.holdsDate() || item.holdsDateTime()) {
-        if (const auto moment = momentOf(value)) storeFieldValue(item, numFromTimeStamp(toTimeStamp(*moment)), record);
+        if (const auto moment = momentOf(value))
+            leaveToRunState(storeFieldValue(item, numFromTimeStamp(toTimeStamp(*moment)), record));
         return true;
     }
     const auto number = numberOf(value, item.decimals);

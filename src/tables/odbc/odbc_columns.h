@@ -10,15 +10,15 @@
 namespace tuvak::inline tables {
 
 /// An item for each column, laid out but not completed. Nothing after error 359 or 360.
-std::optional<RelationDefinition> odbcBuildDefinition(std::span<const OdbcColumn> columns,
-                                                      const OdbcReference& reference);
+[[nodiscard]] std::optional<RelationDefinition> odbcBuildDefinition(std::span<const OdbcColumn> columns,
+                                                                    const OdbcReference& reference);
 
 /// A text of the source in the internal code page.
 std::string sourceTextToInternal(std::string_view text, const OdbcReference& reference);
 
 /// Stores a value as the driver wrote it into an item that lies in the record. False when a number does not fit; a date
 /// that does not is left empty.
-bool storeColumnValue(const ItemDescriptor& item, std::string_view value, const OdbcReference& reference,
-                      Record& record);
+[[nodiscard]] bool storeColumnValue(const ItemDescriptor& item, std::string_view value, const OdbcReference& reference,
+                                    Record& record);
 
 }  // namespace tuvak::inline tables

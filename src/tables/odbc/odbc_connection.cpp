@@ -70,7 +70,7 @@ OdbcColumn::Kind kindOf(int sqlType, bool isUnsigned) {
     }
 }
 
-bool isPlainNameCharacter(char c) { return isIdentChar(c) || c == '.'; }
+[[nodiscard]] bool isPlainNameCharacter(char c) { return isIdentChar(c) || c == '.'; }
 
 }  // namespace
 

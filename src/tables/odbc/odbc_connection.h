@@ -61,26 +61,26 @@ public:
     ~OdbcConnection();
 
     /// Asks for what the reference names: a table, the list of tables or a statement's result.
-    bool odbcOpenStatement();
+    [[nodiscard]] bool odbcOpenStatement();
     /// Runs a statement, given in the internal code page.
-    bool odbcReexecute(std::string_view statement);
+    [[nodiscard]] bool odbcReexecute(std::string_view statement);
     /// The rows that the statement has changed; -1 when the driver does not tell.
     std::int64_t affectedRows();
 
     /// Empty for a statement without a result.
-    std::optional<std::vector<OdbcColumn>> odbcDescribeColumns();
+    [[nodiscard]] std::optional<std::vector<OdbcColumn>> odbcDescribeColumns();
     /// Reads the result to its end, which asks no more of a driver than to fetch forward.
-    std::optional<OdbcRows> fetchAll();
+    [[nodiscard]] std::optional<OdbcRows> fetchAll();
 
 private:
     explicit OdbcConnection(OdbcReference reference) : reference_(std::move(reference)) {}
 
-    bool odbcCheck(int result, Error error);
+    [[nodiscard]] bool odbcCheck(int result, Error error);
     std::string information(int item) const;
-    bool newStatement();
-    bool listTables();
-    std::optional<std::string> quotedTableName() const;
-    bool readValue(int column, bool binary, std::string& value);
+    [[nodiscard]] bool newStatement();
+    [[nodiscard]] bool listTables();
+    [[nodiscard]] std::optional<std::string> quotedTableName() const;
+    [[nodiscard]] bool readValue(int column, bool binary, std::string& value);
 
     OdbcReference reference_;
     std::shared_ptr<void> environment_;

@@ -34,7 +34,7 @@ void takeCodePage(std::string_view& body, OdbcReference& reference) {
     body.remove_suffix(2);
 }
 
-bool takeBracketFields(std::string_view& body, OdbcReference& reference) {
+[[nodiscard]] bool takeBracketFields(std::string_view& body, OdbcReference& reference) {
     const std::size_t open = body.find('[');
     if (open == std::string_view::npos) return body.find(']') == std::string_view::npos;
     if (!body.ends_with(']')) return false;
@@ -59,7 +59,7 @@ bool takeBracketFields(std::string_view& body, OdbcReference& reference) {
     return true;
 }
 
-bool takeNames(std::string_view body, OdbcReference& reference) {
+[[nodiscard]] bool takeNames(std::string_view body, OdbcReference& reference) {
     const std::size_t backslash = body.find('\\');
     const std::string_view before = trim(body.substr(0, backslash));
     const std::string_view behind = backslash == std::string_view::npos ? before : trim(body.substr(backslash + 1));

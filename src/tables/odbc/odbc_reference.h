@@ -19,12 +19,12 @@ struct OdbcReference {
     /// Of the source's texts; without one the driver speaks UTF-8 and the record holds them in the internal page.
     std::optional<CodePage> codePage;
 
-    bool listsTables() const { return !statement && table.starts_with('?'); }
+    [[nodiscard]] bool listsTables() const { return !statement && table.starts_with('?'); }
     /// For messages, and so without the password.
     std::string shownName() const { return source + '\\' + table; }
 };
 
 /// Takes the reference off the front of `text`. Nothing after error 352.
-std::optional<OdbcReference> parseOdbcReference(std::string_view& text);
+[[nodiscard]] std::optional<OdbcReference> parseOdbcReference(std::string_view& text);
 
 }  // namespace tuvak::inline tables

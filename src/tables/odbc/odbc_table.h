@@ -14,7 +14,7 @@ class OdbcTable : public Table {
 public:
     /// Runs a statement on the table's connection and answers the number of rows that it changed or found. The rows
     /// of a query become the table's records; after any other statement the table is read anew.
-    virtual std::optional<std::int64_t> execute(std::string_view statement) = 0;
+    [[nodiscard]] virtual std::optional<std::int64_t> execute(std::string_view statement) = 0;
 
 protected:
     using Table::Table;
@@ -27,7 +27,7 @@ enum class DataSourceChange { Add, Remove };
 
 /// Changes the user's list of data sources. The attributes are "key=value", "DSN" among them. Answers what went wrong,
 /// or nothing.
-std::optional<std::string> configureDataSource(DataSourceChange change, std::string_view driver,
-                                               const std::vector<std::string>& attributes);
+[[nodiscard]] std::optional<std::string> configureDataSource(DataSourceChange change, std::string_view driver,
+                                                             const std::vector<std::string>& attributes);
 
 }  // namespace tuvak::inline tables

@@ -30,7 +30,7 @@ Compiled compileItem(ItemDescriptor& item, const RelationDefinition& definition)
 constexpr int kDeepestEvaluation = 200;
 thread_local int evaluationDepth = 0;
 
-bool mayEvaluate(const ItemDescriptor& item) {
+[[nodiscard]] bool mayEvaluate(const ItemDescriptor& item) {
     if (!item.expression || (evaluationDepth > 0 && aborted())) return false;
     if (evaluationDepth < kDeepestEvaluation) return true;
     raiseRuntimeError(Error::ExpressionTooDeep);

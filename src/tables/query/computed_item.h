@@ -9,7 +9,7 @@ namespace tuvak::inline tables {
 
 /// Compiles the `expressionText` of every computed item. One may use others, in any order, but not itself. False after
 /// an error.
-bool compileComputedItems(RelationDefinition& definition);
+[[nodiscard]] bool compileComputedItems(RelationDefinition& definition);
 
 /// The value of a computed item, given the table's own record (without the item's shift): a number with the item's
 /// decimal places, or the text as the expression gives it, not padded.

@@ -102,7 +102,7 @@ std::optional<OwnTableFacts> readOwnTable(const std::string& name) {
     return definition ? std::optional(OwnTableFacts{*header, std::move(*definition)}) : std::nullopt;
 }
 
-bool describeOwnTable(Lines& lines, const std::string& name) {
+[[nodiscard]] bool describeOwnTable(Lines& lines, const std::string& name) {
     const std::optional<OwnTableFacts> facts = readOwnTable(name);
     if (!facts) return false;
     const auto& [header, definition] = *facts;
@@ -126,7 +126,7 @@ std::string_view dbfVersionName(int version) {
     }
 }
 
-bool describeDbfTable(Lines& lines, const std::string& name) {
+[[nodiscard]] bool describeDbfTable(Lines& lines, const std::string& name) {
     const std::unique_ptr<TableFile> file = openForReading(name);
     std::array<std::uint8_t, kDbfHeadBytes> bytes;
     if (!file || (!file->readPlain(0, bytes) && !file->fail(Error::HeaderReadFailed))) return false;
@@ -144,7 +144,7 @@ bool describeDbfTable(Lines& lines, const std::string& name) {
     return definition != nullptr;
 }
 
-bool describeMultiIndex(Lines& lines, const std::string& name) {
+[[nodiscard]] bool describeMultiIndex(Lines& lines, const std::string& name) {
     const std::unique_ptr<MultiIndexFile> index = MultiIndexFile::open(name, OpenMode::Read);
     if (!index) return false;
     for (const IndexTree& tree : index->trees()) {
@@ -157,7 +157,7 @@ bool describeMultiIndex(Lines& lines, const std::string& name) {
     return true;
 }
 
-bool describeDefinitionFile(Lines& lines, const std::string& name) {
+[[nodiscard]] bool describeDefinitionFile(Lines& lines, const std::string& name) {
     const auto layout = openTableFromText(name, {.search = {.dataFileFirst = false}, .mainTableOnly = true});
     if (layout) addStructure(lines, *layout->definition);
     return layout != nullptr;

@@ -12,7 +12,7 @@ namespace tuvak::inline tables {
 
 /// The lines that describe a table, an index, a multi-index file, a dBase file or a definition file: the facts of its
 /// header, then its items. Nothing after file error 44, or 183 for a file without a header.
-std::optional<std::vector<std::string>> tableInfoReport(std::string_view fileName);
+[[nodiscard]] std::optional<std::vector<std::string>> tableInfoReport(std::string_view fileName);
 
 /// "name        (tt:xxxxx:xxx[aaaa/bb])": an item in the manner of a definition, with its type code, length,
 /// decimal places and, for an array, its elements.
@@ -29,6 +29,6 @@ void recordInfoLine(const RelationDefinition& definition, RecordView record);
 
 /// The path of every group and item of a grouped table, its names joined by "\". Nothing after file error 44, 183, or
 /// 38 for an index.
-std::optional<std::vector<std::string>> listGroupPaths(std::string_view tableName);
+[[nodiscard]] std::optional<std::vector<std::string>> listGroupPaths(std::string_view tableName);
 
 }  // namespace tuvak::inline tables

@@ -17,18 +17,18 @@ public:
     AddressTree(TableFile& file, const TableHeader& header, OpenMode mode);
 
     /// Nothing, without a report, when the tree is damaged or too low.
-    std::optional<Extent> find(std::uint64_t index);
+    [[nodiscard]] std::optional<Extent> find(std::uint64_t index);
     /// Adds the nodes that the next record needs at the end of the file. File error 47 when the tree is full.
-    bool growFor(std::uint64_t index);
-    bool set(std::uint64_t index, Extent extent);
-    bool flush();
+    [[nodiscard]] bool growFor(std::uint64_t index);
+    [[nodiscard]] bool set(std::uint64_t index, Extent extent);
+    [[nodiscard]] bool flush();
 
     /// False after file error 47 when an entry cannot hold a place that ends here.
-    bool requireReach(std::uint64_t end) const;
+    [[nodiscard]] bool requireReach(std::uint64_t end) const;
 
 private:
-    std::optional<std::uint64_t> nodeAt(int level, std::uint64_t index);
-    std::optional<std::uint64_t> leafOf(std::uint64_t index);
+    [[nodiscard]] std::optional<std::uint64_t> nodeAt(int level, std::uint64_t index);
+    [[nodiscard]] std::optional<std::uint64_t> leafOf(std::uint64_t index);
     std::size_t pairOffset(std::uint64_t index) const;
     std::uint64_t loadEntry(const std::uint8_t* at) const;
     void storeEntry(std::uint8_t* at, std::uint64_t value) const;

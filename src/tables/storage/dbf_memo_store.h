@@ -12,21 +12,21 @@ public:
     /// one is error 44.
     static std::unique_ptr<DbfMemoStore> open(std::string_view tableName, DbfMemoKind kind, OpenMode mode);
     /// Puts an empty memo file beside the table unless there is one. False after a file error.
-    static bool createUnlessPresent(std::string_view tableName, DbfMemoKind kind);
+    [[nodiscard]] static bool createUnlessPresent(std::string_view tableName, DbfMemoKind kind);
 
-    bool commit() { return !file_ || file_->commit(); }
+    [[nodiscard]] bool commit() { return !file_ || file_->commit(); }
 
 private:
     DbfMemoStore(std::string_view tableName, DbfMemoKind kind);
 
-    std::optional<std::string> readValue(RecordView reference) override;
-    bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
-                    RecordView replaced) override;
+    [[nodiscard]] std::optional<std::string> readValue(RecordView reference) override;
+    [[nodiscard]] bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
+                                  RecordView replaced) override;
 
-    bool isFpt() const { return kind_ >= DbfMemoKind::Fpt; }
-    bool writeEmptyFile(std::unique_ptr<TableFile> file);
-    bool readBlockSize();
-    std::optional<ByteRange> locateDbfMemo(std::uint64_t block);
+    [[nodiscard]] bool isFpt() const { return kind_ >= DbfMemoKind::Fpt; }
+    [[nodiscard]] bool writeEmptyFile(std::unique_ptr<TableFile> file);
+    [[nodiscard]] bool readBlockSize();
+    [[nodiscard]] std::optional<ByteRange> locateDbfMemo(std::uint64_t block);
     std::string blocksOf(std::string_view bytes) const;
 
     std::string name_;

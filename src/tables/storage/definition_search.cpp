@@ -24,11 +24,11 @@ namespace {
 
 constexpr std::string_view kNullTable = "null.rda";
 
-bool hasExtension(std::string_view name, std::string_view extension) {
+[[nodiscard]] bool hasExtension(std::string_view name, std::string_view extension) {
     return equalsNoCase(pathSplitName(name).extension, extension);
 }
 
-bool isAtPrompt() {
+[[nodiscard]] bool isAtPrompt() {
     const auto levels = runningProgram().callLevels();
     return !levels.empty() && levels.back().line == 0;
 }

@@ -19,7 +19,7 @@ struct TableName {
 };
 
 /// Reads a table name from the front of `text` and removes it there. Nothing after error 23 or 150.
-std::optional<TableName> parseTableName(std::string_view& text);
+[[nodiscard]] std::optional<TableName> parseTableName(std::string_view& text);
 
 struct DefinitionSearch {
     /// Take the definition that the data file holds before looking for a ".rdf". A statement that is
@@ -38,10 +38,11 @@ struct LoadedTable {
 /// Reads a table specification (a name with its marks, an inline definition, an ODBC source) from the
 /// front of `text`, removes it there, finds the definition and completes it. The lines of a
 /// specification that takes several are joined by CR. Nothing after an error.
-std::optional<LoadedTable> loadTableDefinition(std::string_view& text, const DefinitionSearch& search = {});
+[[nodiscard]] std::optional<LoadedTable> loadTableDefinition(std::string_view& text,
+                                                             const DefinitionSearch& search = {});
 
 /// True while `text` holds an inline definition whose closing bracket is still to come.
-bool needsMoreLines(std::string_view text);
+[[nodiscard]] bool needsMoreLines(std::string_view text);
 
 /// The definition stored in an own table or index file, or made from a dBase file's header.
 DefinitionPtr loadStoredDefinition(std::string_view fileName);

@@ -10,15 +10,15 @@ class FlatFileTable : public Table {
 public:
     RecordNumber count() override;
     ReadStatus read(RecordNumber number, Record& record) override;
-    std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
-    bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
-    bool insert(RecordNumber number, Record& record) override;
-    bool lock(RecordNumber number, LockWait wait) override;
+    [[nodiscard]] std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
+    [[nodiscard]] bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
+    [[nodiscard]] bool insert(RecordNumber number, Record& record) override;
+    [[nodiscard]] bool lock(RecordNumber number, LockWait wait) override;
     void unlock(RecordNumber number) override;
-    bool finish() override;
+    [[nodiscard]] bool finish() override;
 
     TableFile* file() override { return file_.get(); }
-    bool isEnciphered() const override { return file_->isEnciphered(); }
+    [[nodiscard]] bool isEnciphered() const override { return file_->isEnciphered(); }
 
 protected:
     /// `closingRecords` is the number of whole records behind the last one that hold no data.
@@ -28,18 +28,18 @@ protected:
     /// Judges a record that was read. `Failed` has been reported.
     virtual ReadStatus judge(RecordNumber number, RecordSpan record) = 0;
     /// Makes a record ready for its place; `old` is what it replaces, or empty.
-    virtual bool prepare(RecordNumber number, RecordSpan record, RecordView old, Stamping stamping) = 0;
-    virtual bool writeRecord(RecordNumber number, RecordView record) {
+    [[nodiscard]] virtual bool prepare(RecordNumber number, RecordSpan record, RecordView old, Stamping stamping) = 0;
+    [[nodiscard]] virtual bool writeRecord(RecordNumber number, RecordView record) {
         return file_->write(positionOf(number), record);
     }
     /// Writes whatever must follow the last record or count the records. Called under the header lock.
-    virtual bool closeRecords() = 0;
+    [[nodiscard]] virtual bool closeRecords() = 0;
 
-    bool isCreating() const { return mode() == OpenMode::Create; }
+    [[nodiscard]] bool isCreating() const { return mode() == OpenMode::Create; }
     std::uint64_t positionOf(RecordNumber number) const { return headerBytes_ + (number - 1) * recordBytes_; }
     /// Takes the count from the size of the file.
     virtual void recount();
-    bool endChange();
+    [[nodiscard]] bool endChange();
 
     std::unique_ptr<TableFile> file_;
     std::size_t recordBytes_;
@@ -47,7 +47,7 @@ protected:
 
 private:
     ByteRange lockRange(RecordNumber number) const;
-    bool store(RecordNumber number, Record& record, RecordView old, Stamping stamping);
+    [[nodiscard]] bool store(RecordNumber number, Record& record, RecordView old, Stamping stamping);
 
     std::uint64_t headerBytes_;
     int closingRecords_;

@@ -26,7 +26,7 @@ std::string readName(TextCursor& text, const RelationDefinition& definition) {
     return definition.caseSensitive ? std::string(name) : toLowerCz(name);
 }
 
-bool acceptNext(TextCursor& text, char c) {
+[[nodiscard]] bool acceptNext(TextCursor& text, char c) {
     text.skipBlanksAndLineEnds();
     return text.accept(c);
 }
@@ -38,7 +38,7 @@ ItemDescriptor* findNamed(std::vector<ItemDescriptor>& items, std::string_view n
 }
 
 /// Names and quoted texts up to the closing parenthesis. They count from 1; without any, the list before is shared.
-bool readValues(TextCursor& text, RelationDefinition& definition) {
+[[nodiscard]] bool readValues(TextCursor& text, RelationDefinition& definition) {
     ItemDescriptor& item = definition.items.back();
     std::vector<ValueList::Entry> entries;
     while (text.skipBlanksAndLineEnds() != ')' && !text.atEnd()) {
@@ -59,7 +59,7 @@ bool readValues(TextCursor& text, RelationDefinition& definition) {
 }
 
 /// "code:length:decimals)" with the values or the expression that the type takes.
-bool readItemType(TextCursor& text, RelationDefinition& definition, ItemSpecification specification) {
+[[nodiscard]] bool readItemType(TextCursor& text, RelationDefinition& definition, ItemSpecification specification) {
     text.skipBlanksAndLineEnds();
     specification.code = text.take(2);
     if (text.atOneOf("*!")) specification.mark = text.take();
@@ -78,7 +78,7 @@ bool readItemType(TextCursor& text, RelationDefinition& definition, ItemSpecific
 }
 
 /// Copies the items of another definition, less those behind "-" and with the new names of "/old/new".
-bool takeItemsOf(const RelationDefinition& source, TextCursor& text, RelationDefinition& definition) {
+[[nodiscard]] bool takeItemsOf(const RelationDefinition& source, TextCursor& text, RelationDefinition& definition) {
     std::vector<ItemDescriptor> items(source.ownItems().begin(), source.ownItems().end());
     std::erase_if(items, [](const ItemDescriptor& item) { return item.name == kDeletionMarkName; });
     while (text.skipBlanksAndLineEnds() == '-' || text.peek() == '/') {
@@ -103,7 +103,7 @@ bool takeItemsOf(const RelationDefinition& source, TextCursor& text, RelationDef
 }
 
 /// "variable=" or "variable\linked=".
-bool takeStructure(std::string_view name, TextCursor& text, RelationDefinition& definition) {
+[[nodiscard]] bool takeStructure(std::string_view name, TextCursor& text, RelationDefinition& definition) {
     const StructureVariable* variable = findStructureVariable(name);
     const Layout* layout = variable ? variable->layout() : nullptr;
     if (text.accept('\\')) {
@@ -114,7 +114,7 @@ bool takeStructure(std::string_view name, TextCursor& text, RelationDefinition& 
     return layout ? takeItemsOf(*layout->definition, text, definition) : reject(Error::ReferencedStructureMissing);
 }
 
-bool takeFile(TextCursor& text, RelationDefinition& definition) {
+[[nodiscard]] bool takeFile(TextCursor& text, RelationDefinition& definition) {
     // A definition file can be an inline definition that includes itself.
     constexpr int kMaxDepth = 16;
     thread_local int depth = 0;
@@ -127,7 +127,7 @@ bool takeFile(TextCursor& text, RelationDefinition& definition) {
     return loaded->layout ? takeItemsOf(*loaded->layout->definition, text, definition) : reject();
 }
 
-bool readListElement(TextCursor& text, RelationDefinition& definition) {
+[[nodiscard]] bool readListElement(TextCursor& text, RelationDefinition& definition) {
     if (text.skipBlanksAndLineEnds() == '@') return takeFile(text, definition);
     const std::string name = readName(text, definition);
     if (name.empty()) return reject();
@@ -156,9 +156,11 @@ void readPrefixes(TextCursor& text, RelationDefinition& definition) {
     text.accept('/');
 }
 
-bool isSingleText(const ItemDescriptor& item) { return item.type == ItemType::Text && item.arrayCount == 0; }
+[[nodiscard]] bool isSingleText(const ItemDescriptor& item) {
+    return item.type == ItemType::Text && item.arrayCount == 0;
+}
 
-bool layOut(RelationDefinition& definition) {
+[[nodiscard]] bool layOut(RelationDefinition& definition) {
     if (definition.kind != TableKind::Dbf) {
         if (definition.trailer == TrailerKind::None && settings().tables.trailer)
             definition.trailer = TrailerKind::Stamps;
@@ -171,7 +173,7 @@ bool layOut(RelationDefinition& definition) {
 }
 
 /// "name(re:10)", "(name re:10)" or the gap "(2)".
-bool readTextTableElement(TextCursor& text, RelationDefinition& definition) {
+[[nodiscard]] bool readTextTableElement(TextCursor& text, RelationDefinition& definition) {
     const bool opensFirst = acceptNext(text, '(');
     if (const auto gap = opensFirst ? text.readInteger() : std::nullopt) {
         definition.recordBytes += *gap;

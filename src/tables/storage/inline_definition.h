@@ -11,12 +11,12 @@
 namespace tuvak::inline tables {
 
 /// "(name(re:20), amount(dd:8:2), other=-skipped/old/new, @file@)"
-std::optional<RelationDefinition> parseDefinitionText(TextCursor& text);
+[[nodiscard]] std::optional<RelationDefinition> parseDefinitionText(TextCursor& text);
 
 /// "{code(re:4), (1), name(re:20), (2)}": a text table, in which a number alone is a gap.
-std::optional<RelationDefinition> buildTextTableDefinition(TextCursor& text);
+[[nodiscard]] std::optional<RelationDefinition> buildTextTableDefinition(TextCursor& text);
 
 /// Renames items by "/old/new,/old/new.". False after error 69, 81, 82 or 102.
-bool applyItemAliases(TextCursor& text, RelationDefinition& definition);
+[[nodiscard]] bool applyItemAliases(TextCursor& text, RelationDefinition& definition);
 
 }  // namespace tuvak::inline tables

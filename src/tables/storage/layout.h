@@ -51,7 +51,7 @@ struct Layout {
 
 /// Opens `layout.table`, through `openIndexedTable` when an index was named, and leaves in
 /// `layout.definition` what the table goes by.
-bool openLayoutTable(Layout& layout, OpenMode mode);
+[[nodiscard]] bool openLayoutTable(Layout& layout, OpenMode mode);
 
 /// Closes the tables of `first` and of all layouts behind it.
 void releaseLayoutChain(Layout& first);

@@ -42,27 +42,27 @@ public:
 
     /// The bytes of the value in the item's code page: the held one, else the one that the record refers to. Nothing
     /// after a file error.
-    std::optional<std::string> load(const ItemDescriptor& item, RecordView record);
+    [[nodiscard]] std::optional<std::string> load(const ItemDescriptor& item, RecordView record);
 
     void hold(const ItemDescriptor& item, std::string bytes);
     /// Holds every value that a record has in the store `source`, which may be this one.
-    bool holdCopies(MemoStore& source, const RelationDefinition& definition, RecordView record);
-    bool holds(const ItemDescriptor& item) const { return held_.contains(keyOf(item)); }
-    bool holdsAny() const { return !held_.empty(); }
+    [[nodiscard]] bool holdCopies(MemoStore& source, const RelationDefinition& definition, RecordView record);
+    [[nodiscard]] bool holds(const ItemDescriptor& item) const { return held_.contains(keyOf(item)); }
+    [[nodiscard]] bool holdsAny() const { return !held_.empty(); }
     void forget() {
         if (holdsAny()) held_.clear();
     }
 
     /// Writes the held values to the file and their references into the table's own record. Where `replaced`, the
     /// record as it is stored, has room for a value, that may be used again.
-    bool writeHeld(RecordRef record, RecordView replaced = {});
+    [[nodiscard]] bool writeHeld(RecordRef record, RecordView replaced = {});
 
 protected:
     /// `reference` is the field's bytes in the record.
-    virtual std::optional<std::string> readValue(RecordView reference) = 0;
+    [[nodiscard]] virtual std::optional<std::string> readValue(RecordView reference) = 0;
     /// Stores the value and fills `reference`. `replaced` is the reference whose room is free, or empty.
-    virtual bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
-                            RecordView replaced) = 0;
+    [[nodiscard]] virtual bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
+                                          RecordView replaced) = 0;
 
 private:
     static std::pair<int, int> keyOf(const ItemDescriptor& item) {
@@ -79,15 +79,15 @@ struct MemoSlot {
 };
 
 /// The value of an outside item through its slot, in the item's code page. Empty when no table is open.
-std::optional<std::string> loadMemoValue(const ItemDescriptor& item, RecordView record);
+[[nodiscard]] std::optional<std::string> loadMemoValue(const ItemDescriptor& item, RecordView record);
 
 /// Makes `block` a file in memory that holds that value. False after a file error.
-bool openMemoForRead(const ItemDescriptor& item, RecordView record, FileBlock& block);
+[[nodiscard]] bool openMemoForRead(const ItemDescriptor& item, RecordView record, FileBlock& block);
 
 /// The same for a stretch of an own table's file; the length 0xFFFFFFFF names a compressed block.
-bool openFileRange(Table& table, std::uint32_t start, std::uint32_t length, FileBlock& block);
+[[nodiscard]] bool openFileRange(Table& table, std::uint32_t start, std::uint32_t length, FileBlock& block);
 
 /// Holds a new value for an outside item until the record is written. False when no table is open.
-bool storeMemoInMemory(const ItemDescriptor& item, std::string bytes);
+[[nodiscard]] bool storeMemoInMemory(const ItemDescriptor& item, std::string bytes);
 
 }  // namespace tuvak::inline tables

@@ -24,7 +24,7 @@ Error openError(OpenMode mode) {
     return mode == OpenMode::Read ? Error::FileNotFound : Error::CannotOpenForWriting;
 }
 
-bool isOldFormat(TableFile& file, const RelationDefinition& definition, OpenMode mode) {
+[[nodiscard]] bool isOldFormat(TableFile& file, const RelationDefinition& definition, OpenMode mode) {
     if (mode != OpenMode::Create) return !hasTableHeader(file);
     return settings().tables.oldFormat && definition.treeLevels == 0 && !definition.isIndex;
 }

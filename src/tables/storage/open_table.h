@@ -12,7 +12,7 @@ namespace tuvak::inline tables {
 std::string completeTableName(std::string_view name, const RelationDefinition& definition);
 
 /// "null.rda": the table that holds nothing and swallows what is written.
-bool isNullTableName(std::string_view name);
+[[nodiscard]] bool isNullTableName(std::string_view name);
 
 /// Opens the file `name` as a table of the definition's kind, or starts a new one (`OpenMode::Create`).
 /// A key relation opens as a plain table of its entries. Null after a file error: 44 or 45 it does

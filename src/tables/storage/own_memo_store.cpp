@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <limits>
+#include <tuple>
 
 namespace tuvak::inline tables {
 namespace {
@@ -75,7 +76,9 @@ bool OwnMemoStore::writeValue(const ItemDescriptor&, std::string_view bytes, Rec
     const std::uint64_t room = roomOf(replaced);
 
     std::array<std::uint8_t, sizeof(std::uint32_t)> predecessor{};
-    if (room > 0 && loadDword(&replaced[kLengthField]) == kCompressed) file_.read(loadDword(&replaced[0]), predecessor);
+    // A predecessor that cannot be read counts as none.
+    if (room > 0 && loadDword(&replaced[kLengthField]) == kCompressed)
+        std::ignore = file_.read(loadDword(&replaced[0]), predecessor);
     const auto block = compressedBlock(bytes, loadDword(predecessor.data()));
     const std::string_view stored = block ? std::string_view(*block) : bytes;
 

@@ -11,11 +11,11 @@ public:
     explicit OwnMemoStore(TableFile& file) : file_(file) {}
 
 private:
-    std::optional<std::string> readValue(RecordView reference) override;
-    bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
-                    RecordView replaced) override;
+    [[nodiscard]] std::optional<std::string> readValue(RecordView reference) override;
+    [[nodiscard]] bool writeValue(const ItemDescriptor& item, std::string_view bytes, RecordSpan reference,
+                                  RecordView replaced) override;
 
-    std::optional<std::string> readCompressed(std::uint32_t offset);
+    [[nodiscard]] std::optional<std::string> readCompressed(std::uint32_t offset);
     std::uint64_t roomOf(RecordView reference);
 
     TableFile& file_;

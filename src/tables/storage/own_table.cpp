@@ -26,10 +26,7 @@ constexpr std::string_view kJournalExtension = "zur";
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
 /// A utility writes a memo over the old one where it fits; programs and the summation always take new room.
-bool reusesMemoRoom() {
-    const Utility utility = runState().utility;
-    return utility >= Utility::Ari && utility != Utility::Sum;
-}
+[[nodiscard]] bool reusesMemoRoom() { return runState().policy.reusesMemoRoom; }
 
 /// The record is written before the header that counts it, so a writer that is killed leaves a sound table.
 class OwnTable final : public Table {
@@ -388,13 +385,13 @@ bool OwnTable::insert(RecordNumber number, Record& record) {
 
 // ---- Opening
 
-bool isSoundHeader(const TableHeader& header) {
+[[nodiscard]] bool isSoundHeader(const TableHeader& header) {
     return header.treeLevels <= kMaxTreeLevels && header.treeEntryCode <= kMaxEntryCode &&
            header.recordsOffset >= TableHeader::kUpdateBytes &&
            (header.treeLevels == 0 || header.topNode >= header.recordsOffset);
 }
 
-bool fitsDefinition(const TableHeader& header, const RelationDefinition& definition) {
+[[nodiscard]] bool fitsDefinition(const TableHeader& header, const RelationDefinition& definition) {
     if (header.treeLevels == 0 && (definition.grouped || definition.hasOutsideItems())) return false;
     if (definition.grouped) return header.checkedWords == 0;
     return header.recordBytes == definition.recordBytes &&
@@ -402,7 +399,7 @@ bool fitsDefinition(const TableHeader& header, const RelationDefinition& definit
 }
 
 /// A file that is shorter than its records need has been cut. A tree is only followed when a record is read.
-bool holdsAllRecords(TableFile& file, const TableHeader& header) {
+[[nodiscard]] bool holdsAllRecords(TableFile& file, const TableHeader& header) {
     const std::uint64_t leastRecordBytes = header.treeLevels == 0 ? header.recordBytes : kWordBytes;
     return file.size() >= header.recordsOffset + header.recordCount * leastRecordBytes;
 }
@@ -434,7 +431,7 @@ TableHeader newHeader(const RelationDefinition& definition, std::size_t definiti
 }
 
 /// With "cache" on, a table gets a map of change counters by which stations tell that a page they hold is out of date.
-bool writePageMap(TableFile& file, TableHeader& header) {
+[[nodiscard]] bool writePageMap(TableFile& file, TableHeader& header) {
     constexpr std::uint32_t kMapBytes = 4096;
     header.hasPageMap = true;
     header.pageCount = kMapBytes / kWordBytes;

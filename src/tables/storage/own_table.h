@@ -8,13 +8,13 @@
 namespace tuvak::inline tables {
 
 /// Whether the file begins like an own table. One that does not is of the old format, or no table at all.
-bool hasTableHeader(TableFile& file);
+[[nodiscard]] bool hasTableHeader(TableFile& file);
 
 /// Reads and checks the header and sets the file's cipher. Nothing after file error 43 or 197.
-std::optional<TableHeader> readTableFileHeader(TableFile& file);
+[[nodiscard]] std::optional<TableHeader> readTableFileHeader(TableFile& file);
 
 /// The definition behind the header, not yet completed. Nothing after file error 43, or 197 for a wrong access code.
-std::optional<RelationDefinition> readStoredDefinition(TableFile& file, const TableHeader& header);
+[[nodiscard]] std::optional<RelationDefinition> readStoredDefinition(TableFile& file, const TableHeader& header);
 
 TablePtr openOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, OpenMode mode);
 TablePtr createOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, const CreateOptions& options);

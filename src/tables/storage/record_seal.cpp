@@ -26,7 +26,7 @@ std::uint16_t computeCheckWord(RecordView record, const RelationDefinition& defi
     return static_cast<std::uint16_t>(sum);
 }
 
-bool hasCheckWord(const RelationDefinition& definition, int checkedWords) {
+[[nodiscard]] bool hasCheckWord(const RelationDefinition& definition, int checkedWords) {
     return definition.grouped || checkedWords > 0;
 }
 

@@ -13,7 +13,7 @@ int checkedWordsOf(const RelationDefinition& definition);
 std::uint16_t sealRecord(RecordSpan record, const RelationDefinition& definition, int checkedWords);
 std::uint16_t storedCheckWord(RecordView record, const RelationDefinition& definition, int checkedWords);
 /// True also while checking is switched off.
-bool checkTableRecordWord(RecordView record, const RelationDefinition& definition, int checkedWords);
+[[nodiscard]] bool checkTableRecordWord(RecordView record, const RelationDefinition& definition, int checkedWords);
 
 std::uint32_t trailerNumber(RecordView record, const RelationDefinition& definition);
 void stampNewRecord(RecordSpan record, const RelationDefinition& definition, std::uint32_t number);
@@ -22,7 +22,7 @@ void stampChangedRecord(RecordSpan record, const RelationDefinition& definition,
 
 /// Whether the first item shows the trailer's number. It is stored as zeros and filled in after each read and write;
 /// the check word follows both ways.
-bool hasCounterItem(const RelationDefinition& definition);
+[[nodiscard]] bool hasCounterItem(const RelationDefinition& definition);
 void clearCounterItem(RecordSpan record, const RelationDefinition& definition);
 void fillCounterItem(RecordSpan record, const RelationDefinition& definition);
 

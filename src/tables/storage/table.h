@@ -20,7 +20,9 @@ enum class ReadStatus : std::uint8_t {
     Failed,   ///< a file error was raised (or the check word failed silently)
 };
 
-inline bool wasRead(ReadStatus status) { return status == ReadStatus::Live || status == ReadStatus::Deleted; }
+[[nodiscard]] inline bool wasRead(ReadStatus status) {
+    return status == ReadStatus::Live || status == ReadStatus::Deleted;
+}
 
 enum class OpenMode : std::uint8_t {
     Read,
@@ -82,37 +84,37 @@ public:
 
     /// Adds a record behind the last and answers its number. Held memo values are written, and
     /// `record` gets their references, its stamps and its check word.
-    virtual std::optional<RecordNumber> append(Record& record, Stamping stamping = Stamping::Stamp) = 0;
+    [[nodiscard]] virtual std::optional<RecordNumber> append(Record& record, Stamping stamping = Stamping::Stamp) = 0;
     /// Replaces an existing record, in the same way.
-    virtual bool rewrite(RecordNumber number, Record& record, Stamping stamping = Stamping::Stamp) = 0;
+    [[nodiscard]] virtual bool rewrite(RecordNumber number, Record& record, Stamping stamping = Stamping::Stamp) = 0;
     /// Adds a record as `number` (1 to count + 1, else file error 50); the later ones move up.
-    virtual bool insert(RecordNumber number, Record& record) = 0;
+    [[nodiscard]] virtual bool insert(RecordNumber number, Record& record) = 0;
 
     /// Locks a record against other stations, or the header for number 0. An own table has only the
     /// header lock, which stands for every record. Locks nest.
-    virtual bool lock(RecordNumber number, LockWait wait) = 0;
+    [[nodiscard]] virtual bool lock(RecordNumber number, LockWait wait) = 0;
     virtual void unlock(RecordNumber number) = 0;
 
     /// Completes the file and closes it; a created table replaces the old one. With an error pending
     /// a created table is dropped instead and the answer is false.
-    virtual bool finish() = 0;
+    [[nodiscard]] virtual bool finish() = 0;
 
     /// Leading records that are in key order; -1 when that is not known. A created table stores what
     /// was set last, else -1.
     virtual RecordNumber sortedPrefix() { return -1; }
-    virtual bool setSortedPrefix(RecordNumber) { return false; }
+    [[nodiscard]] virtual bool setSortedPrefix(RecordNumber) { return false; }
 
     /// The header as it is now; nothing for the kinds of file that have none.
-    virtual std::optional<TableHeader> header() { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<TableHeader> header() { return std::nullopt; }
     /// The bytes of the stored key order, or of an index's key descriptions.
     virtual Record keyArea() { return {}; }
     /// Stores them (they must fit) with the number of keys and the "ordered" flag.
-    virtual bool storeKeyArea(RecordView, int /*keyCount*/, bool /*ordered*/) { return false; }
+    [[nodiscard]] virtual bool storeKeyArea(RecordView, int /*keyCount*/, bool /*ordered*/) { return false; }
 
     /// Null for the kinds that have none.
     virtual MemoStore* memos() { return nullptr; }
     virtual TableFile* file() { return nullptr; }
-    virtual bool isEnciphered() const { return false; }
+    [[nodiscard]] virtual bool isEnciphered() const { return false; }
 
     /// From now on a record with a bad check word fails its read without error 339.
     void silenceCheckWords() { checkWordsSilent_ = true; }
@@ -126,7 +128,7 @@ protected:
     /// To be called when the file closes.
     void releaseMemoSlot();
     /// False after file error 50 for a table that is open for reading.
-    bool requireWritable() const;
+    [[nodiscard]] bool requireWritable() const;
     /// Raises a file error for this table; answers false for convenience.
     bool fail(Error error) const;
     /// Error 339, unless that is switched off.
@@ -165,7 +167,7 @@ private:
 
 /// Makes `to` hold the memo values of a record read from `from`, so that the record can be written
 /// there. Both have the same definition. The sort and other copies call it for each record.
-bool carryMemoValues(Table& from, Table& to, RecordView record);
+[[nodiscard]] bool carryMemoValues(Table& from, Table& to, RecordView record);
 
 /// The numbers are those of the errors that the callers show.
 enum class LockedRead : std::uint8_t { Unchanged = 0, Failed = 1, Refused = 28, Changed = 42 };

@@ -12,7 +12,7 @@ namespace tuvak::inline tables {
 namespace {
 
 /// A listed name without a directory stands for that table anywhere. Its indexes and its journal are secret with it.
-bool isSecret(std::string_view fileName) {
+[[nodiscard]] bool isSecret(std::string_view fileName) {
     const auto stem = [](std::string_view name) { return withExtension(resolveFilePath(name), "rda"); };
     return std::ranges::any_of(settings().tables.secretNames, [&](const std::string& listed) {
         const PathParts parts = pathSplitName(listed);

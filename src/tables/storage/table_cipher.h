@@ -16,6 +16,6 @@ struct CipherChoice {
 CipherChoice chooseCipher(std::string_view fileName);
 
 /// Sets the file's cipher. False after file error 197 when it needs an access code and none is set.
-bool applyCipher(TableFile& file, CipherChoice choice);
+[[nodiscard]] bool applyCipher(TableFile& file, CipherChoice choice);
 
 }  // namespace tuvak::inline tables

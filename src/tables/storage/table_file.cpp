@@ -9,6 +9,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_ranges.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/attention.h"
 
@@ -18,10 +19,7 @@ namespace {
 constexpr std::size_t kWriteBufferBytes = 256 * 1024;
 
 /// Programs, and the utilities that run through whole tables, wait for a lock in silence.
-bool waitsSilently() {
-    const Utility utility = runState().utility;
-    return utility == Utility::None || utility == Utility::Akk || utility == Utility::Ari || utility == Utility::Zuz;
-}
+[[nodiscard]] bool waitsSilently() { return runState().policy.waitsSilentlyForLocks; }
 
 }  // namespace
 
@@ -106,11 +104,7 @@ bool TableFile::noteWrite(bool written, std::uint64_t end) {
     return written;
 }
 
-bool TableFile::flushTableIfBusy() {
-    using enum Utility;
-    constexpr std::array kEditors{Edk, Vsk, Vst, Ded, Grd};
-    return std::ranges::count(kEditors, runState().utility) == 0 || fileBlockSync(*block_);
-}
+bool TableFile::flushTableIfBusy() { return !runState().policy.syncsEachWrite || fileBlockSync(*block_); }
 
 bool TableFile::rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes) {
     const std::uint64_t lastStart = end - recordBytes;
@@ -157,7 +151,7 @@ void TableFile::unlock(std::uint64_t offset, std::uint64_t length) {
     const auto held = std::ranges::find(locks_, ByteRange{offset, length});
     if (held == locks_.end()) return;
     locks_.erase(held);
-    fileBlockUnlockRange(*block_, offset, length);
+    leaveToRunState(fileBlockUnlockRange(*block_, offset, length));
 }
 
 std::vector<ByteRange> TableFile::unlockedParts(std::uint64_t start, std::uint64_t end) const {

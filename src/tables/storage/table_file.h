@@ -28,47 +28,47 @@ public:
 
     const std::string& name() const { return name_; }
     /// Whether it comes from `createUnlessPresent`.
-    bool givesWay() const { return givesWay_; }
+    [[nodiscard]] bool givesWay() const { return givesWay_; }
     /// Raises a file error for this file; answers false for convenience.
     bool fail(Error error) const;
 
     /// The size now; asks the system.
     std::uint64_t size();
-    bool reaches(std::uint64_t end) { return size() >= end; }
+    [[nodiscard]] bool reaches(std::uint64_t end) { return size() >= end; }
 
     /// From now on `read` and `write` use the cipher; access code 0 is none.
     void setCipher(std::uint16_t keyWord, std::uint16_t accessCode);
-    bool isEnciphered() const { return block_->accessCode != 0; }
+    [[nodiscard]] bool isEnciphered() const { return block_->accessCode != 0; }
     /// Makes every write raise the change counters of the pages, which lie at `offset`.
     void keepPageStamps(std::uint64_t offset, std::uint16_t pageCode) { block_->keepPageStamps(offset, pageCode); }
 
     /// False, without a report, when the file ends before `bytes` is full.
-    bool read(std::uint64_t offset, RecordSpan bytes);
+    [[nodiscard]] bool read(std::uint64_t offset, RecordSpan bytes);
     /// The same for a count that comes from the file itself and may be nonsense.
-    std::optional<std::string> readText(std::uint64_t offset, std::uint64_t count);
+    [[nodiscard]] std::optional<std::string> readText(std::uint64_t offset, std::uint64_t count);
     /// False after a file error.
-    bool write(std::uint64_t offset, RecordView bytes);
+    [[nodiscard]] bool write(std::uint64_t offset, RecordView bytes);
     /// The same past the cipher, for headers.
-    bool readPlain(std::uint64_t offset, RecordSpan bytes);
-    bool writePlain(std::uint64_t offset, RecordView bytes);
+    [[nodiscard]] bool readPlain(std::uint64_t offset, RecordSpan bytes);
+    [[nodiscard]] bool writePlain(std::uint64_t offset, RecordView bytes);
     /// While the result lives, reads ask the system and not the cache.
     ScopedValue<bool> readAfresh() { return {bypassCache_, true}; }
 
     /// Ends a change. Where a person enters the records, it returns only when they have reached the disk.
-    bool flushTableIfBusy();
+    [[nodiscard]] bool flushTableIfBusy();
 
     /// Moves the last `recordBytes` before `end` to `start`, and what lay between up behind them.
-    bool rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes);
+    [[nodiscard]] bool rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes);
 
     /// Locks nest, and they also keep the threads of this process apart.
-    bool lock(std::uint64_t offset, std::uint64_t length, LockWait wait);
+    [[nodiscard]] bool lock(std::uint64_t offset, std::uint64_t length, LockWait wait);
     void unlock(std::uint64_t offset, std::uint64_t length);
     /// The stretches between `start` and `end` that this object has not locked.
     std::vector<ByteRange> unlockedParts(std::uint64_t start, std::uint64_t end) const;
 
     /// Closes the file; a created one takes its final name (errors 46, 51, 53). With an error pending a created file is
     /// dropped, and the answer is false.
-    bool commit();
+    [[nodiscard]] bool commit();
     /// `commit` of a file that replaces `old`, which holds on to the old file until this one has its name, and is
     /// then closed: nobody can open the old file in between. Error 53 while anybody else has it open.
     bool commitReplacing(TableFile& old);
@@ -78,9 +78,9 @@ private:
     static std::unique_ptr<TableFile> create(std::string_view name, std::string_view workName);
 
     bool commitOver(TableFile* old);
-    bool waitForLock(ByteRange range, LockWait wait);
+    [[nodiscard]] bool waitForLock(ByteRange range, LockWait wait);
     void releaseLocks();
-    bool noteWrite(bool written, std::uint64_t end);
+    [[nodiscard]] bool noteWrite(bool written, std::uint64_t end);
 
     std::string name_;
     OpenMode mode_;

@@ -12,11 +12,11 @@ namespace {
 
 constexpr std::size_t kCodePageMarkLength = 3;
 
-bool isCodePageMark(std::string_view text) {
+[[nodiscard]] bool isCodePageMark(std::string_view text) {
     return text.size() >= kCodePageMarkLength && text[0] == '(' && text[1] >= '1' && text[1] <= '9' && text[2] == ')';
 }
 
-bool opensQuote(char c) { return TextCursor::isQuote(c) || c == '@'; }
+[[nodiscard]] bool opensQuote(char c) { return TextCursor::isQuote(c) || c == '@'; }
 
 /// The name with its marks: up to a blank or a separator that stands outside an alias.
 std::string_view takeMarkedName(TextCursor& text) {
@@ -34,7 +34,7 @@ std::string_view takeMarkedName(TextCursor& text) {
 }
 
 /// Takes the last mark off the name; false when it has none.
-bool takeMark(std::string_view& name, TableMarks& marks) {
+[[nodiscard]] bool takeMark(std::string_view& name, TableMarks& marks) {
     switch (name.back()) {
         case '+': marks.plus = true; break;
         case '!': marks.exclamation = true; break;
@@ -46,7 +46,7 @@ bool takeMark(std::string_view& name, TableMarks& marks) {
         case '?': marks.question = true; [[fallthrough]];
         case '$': marks.dollar = true; break;
         case '*':
-            if (runState().utility != Utility::Vsd || name.ends_with(".*") || name.ends_with("\\*")) return false;
+            if (!runState().policy.starredTableNames || name.ends_with(".*") || name.ends_with("\\*")) return false;
             marks.star = true;
             break;
         default: return false;
@@ -56,7 +56,7 @@ bool takeMark(std::string_view& name, TableMarks& marks) {
 }
 
 /// Leaves in `name` what is no mark, alias or code page. False after error 150.
-bool takeSuffixes(std::string_view& name, TableName& result) {
+[[nodiscard]] bool takeSuffixes(std::string_view& name, TableName& result) {
     while (!name.empty()) {
         const std::size_t open = name.rfind('[');
         if (name.size() >= kCodePageMarkLength && isCodePageMark(name.substr(name.size() - kCodePageMarkLength))) {

@@ -6,6 +6,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "tables/format/value_tree.h"
 #include "tables/query/computed_item.h"
 #include "tables/storage/memo_store.h"
@@ -84,7 +85,7 @@ void storeGroupedBytes(const ItemDescriptor& item, RecordView bytes, RecordRef r
     }
 }
 
-bool isPlainText(const ItemDescriptor& item) {
+[[nodiscard]] bool isPlainText(const ItemDescriptor& item) {
     return item.type == ItemType::PictureName || (item.type == ItemType::Text && item.holdsText());
 }
 
@@ -125,7 +126,7 @@ std::string toItemPage(std::string_view internal, const ItemDescriptor& item) {
     return text;
 }
 
-bool isBinaryMemo(const ItemDescriptor& item) {
+[[nodiscard]] bool isBinaryMemo(const ItemDescriptor& item) {
     return item.type == ItemType::DbfMemo ? item.subtype == 1 : item.type != ItemType::Memo;
 }
 
@@ -155,7 +156,7 @@ std::string fetchWideText(const ItemDescriptor& item, RecordView bytes) {
     return utf16ToText(text);
 }
 
-bool storeFixedText(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
+[[nodiscard]] bool storeFixedText(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
     std::size_t length = std::min(text.size(), bytes.size());
     // A token that does not fit is left out whole.
     for (std::size_t kept = 1; kept < kTokenSize && kept <= length; ++kept) {
@@ -170,7 +171,7 @@ bool storeFixedText(const ItemDescriptor& item, std::string_view text, RecordSpa
 }
 
 /// The item may be a part of a name, which shares its first and last word with the rest.
-bool storePackedName(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
+[[nodiscard]] bool storePackedName(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
     auto words = wordsOf(bytes);
     std::string part(text);
     part.resize(item.length, ' ');
@@ -179,14 +180,14 @@ bool storePackedName(const ItemDescriptor& item, std::string_view text, RecordSp
     return true;
 }
 
-bool storeWideText(std::string_view text, RecordSpan bytes) {
+[[nodiscard]] bool storeWideText(std::string_view text, RecordSpan bytes) {
     std::u16string units = textToUtf16(text);
     units.resize(bytes.size() / kWordBytes, u' ');
     std::ranges::copy(utf16ToBytes(units), bytes.begin());
     return true;
 }
 
-bool storeListedText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
+[[nodiscard]] bool storeListedText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
     if (const auto code = findListedCode(item, text)) return storeFieldValue(item, NumericValue(*code), record);
     const auto number = trim(text).empty() ? NumericValue() : numFromText(text);
     return number && storeFieldValue(item, *number, record);
@@ -286,7 +287,7 @@ void moveFieldValue(const ItemDescriptor& item, RecordView source, RecordRef tar
     } else if (item.isBitField()) {
         storeBitField(item, fetchBitField(item, source), target);
     } else if (item.type == ItemType::Digits) {
-        storeFieldValue(item, fetchFieldValue(item, source), target);
+        leaveToRunState(storeFieldValue(item, fetchFieldValue(item, source), target));
     } else if (item.type != ItemType::Computed) {
         storeFieldBytes(item, fieldBytes(item, source), target);
     }
@@ -296,10 +297,10 @@ void clearField(const ItemDescriptor& item, RecordRef record) {
     if (item.arrayCount > 0) {
         for (int index = 1; index <= item.arrayCount; ++index) clearField(itemElement(item, index), record);
     } else if (item.isBitField() || item.type == ItemType::Digits) {
-        storeFieldValue(item, NumericValue(), record);
+        leaveToRunState(storeFieldValue(item, NumericValue(), record));
     } else if (item.type != ItemType::Computed) {
         storeFieldBytes(item, {}, record);
-        if (item.isOutside()) storeMemoInMemory(item, {});
+        if (item.isOutside()) leaveToRunState(storeMemoInMemory(item, {}));
     }
 }
 

@@ -19,7 +19,7 @@ NumericValue fetchFieldValue(const ItemDescriptor& item, RecordView record);
 
 /// The inverse; the value is rounded to the item's decimal places. False, with the field unchanged
 /// and nothing reported, when it does not fit.
-bool storeFieldValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record);
+[[nodiscard]] bool storeFieldValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record);
 
 /// The value as a text in the internal code page. A fixed text comes in its full length with zero
 /// bytes as blanks; a code list gives the text of its code, a memo its whole content, and any other
@@ -28,7 +28,7 @@ std::string fetchFieldText(const ItemDescriptor& item, RecordView record);
 
 /// Stores a text, cut or blank-padded to the field; a memo holds it until the record is written. For
 /// an item that is no text it is parsed as by `textToNumberValue`. False when that does not fit.
-bool storeFieldText(const ItemDescriptor& item, std::string_view text, RecordRef record);
+[[nodiscard]] bool storeFieldText(const ItemDescriptor& item, std::string_view text, RecordRef record);
 
 /// The stored bytes, without conversion or copy: `valueBytes()` of them, the present text of a
 /// variable text, the node's value in a grouped record. Empty for a computed item.

@@ -131,7 +131,7 @@ std::string ValueReader::readBareText() {
 
 FieldInput ValueReader::readText() {
     const bool isQuoted = options_.quoting && TextCursor::isQuote(text_.peek());
-    storeFieldText(*item_, isQuoted ? readQuotedText() : readBareText(), record_);
+    leaveToRunState(storeFieldText(*item_, isQuoted ? readQuotedText() : readBareText(), record_));
     return !isQuoted && text_.atEnd() ? FieldInput::EndsLine : FieldInput::Done;
 }
 
@@ -335,7 +335,7 @@ FieldInput ValueReader::readMemo() {
 
     std::optional<std::string> value = "";
     bool edits = false;
-    if (runState().utility == Utility::Vsd) {
+    if (runState().policy.memosAsQuotedLines) {
         value = readQuotedLines();
     } else if (item_->holdsText() && text_.accept('\t')) {
         value = fetchFieldText(*item_, record_.bytes);
@@ -346,7 +346,7 @@ FieldInput ValueReader::readMemo() {
     }
     if (!value) return FieldInput::Bad;
     if (edits) {
-        const std::string title = msgTextPadded(kEditorTitle + (runState().utility == Utility::Pro)) + item_->name;
+        const std::string title = msgTextPadded(kEditorTitle + runState().policy.programEditorTitle) + item_->name;
         value = options_.editMemo ? options_.editMemo(title, std::move(*value)) : std::nullopt;
     }
     return !value || storeFieldText(*item_, *value, record_) ? FieldInput::EndsLine : FieldInput::Bad;

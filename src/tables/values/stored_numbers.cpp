@@ -59,7 +59,7 @@ NumericValue decodeBitField(const ItemDescriptor& item, RecordView bytes) {
     return NumericValue(bits == 0 ? 0 : bits + epochOf(item));
 }
 
-bool encodeBitField(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+[[nodiscard]] bool encodeBitField(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     const bool hasDecimals = item.type == ItemType::Integer && !item.isTimeOfDay();
     const auto number = item.holdsDate() ? dateCodeOf(value) : digitsAt(value, hasDecimals ? item.decimals : 0);
     if (!number || *number < 0 || *number > std::numeric_limits<std::int32_t>::max()) return false;
@@ -80,7 +80,7 @@ NumericValue decodeGroups(RecordView bytes, int decimals) {
     return numFromWords16({groups.data(), count}, decimals);
 }
 
-bool encodeGroups(const NumericValue& value, int decimals, RecordSpan bytes) {
+[[nodiscard]] bool encodeGroups(const NumericValue& value, int decimals, RecordSpan bytes) {
     std::array<std::int16_t, kMaxGroups> groups{};
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     if (value.isEmpty()) {
@@ -92,7 +92,7 @@ bool encodeGroups(const NumericValue& value, int decimals, RecordSpan bytes) {
     return true;
 }
 
-bool encodeInteger(const NumericValue& value, int decimals, RecordSpan bytes) {
+[[nodiscard]] bool encodeInteger(const NumericValue& value, int decimals, RecordSpan bytes) {
     std::array<char, sizeof(std::int64_t)> image;
     const auto digits = digitsAt(value, decimals);
     if (!digits) return false;
@@ -110,7 +110,7 @@ NumericValue decodeDecimal(const ItemDescriptor& item, RecordView bytes) {
     }
 }
 
-bool encodeDecimal(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+[[nodiscard]] bool encodeDecimal(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     switch (item.decimalKind()) {
         case DecimalKind::Int32: return encodeInteger(value, item.decimals, bytes.first(sizeof(std::int32_t)));
         case DecimalKind::Native: {
@@ -137,7 +137,7 @@ NumericValue decodeNibbles(RecordView bytes, int first, int count, bool negative
     return numFromDigits(digits, negative, decimals).value_or(NumericValue(0, decimals));
 }
 
-bool encodeNibbles(const NumericValue& value, int decimals, RecordSpan bytes, int first, int count) {
+[[nodiscard]] bool encodeNibbles(const NumericValue& value, int decimals, RecordSpan bytes, int first, int count) {
     std::string digits = numWriteDigits(withPlaces(value, decimals));
     if (std::ssize(digits) > count) return false;
     digits.insert(0, count - digits.size(), '0');
@@ -151,7 +151,7 @@ NumericValue decodeCounter(const ItemDescriptor& item, RecordView bytes) {
     return decodeNibbles(bytes, 0, signNibble, nibbleAt(bytes, signNibble) == kMinusNibble, item.decimals);
 }
 
-bool encodeCounter(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+[[nodiscard]] bool encodeCounter(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     if (item.countsRecords) return encodeGroups(value, 0, bytes);
     const int signNibble = static_cast<int>(2 * bytes.size()) - 1;
     if (!encodeNibbles(value, item.decimals, bytes, 0, signNibble)) return false;
@@ -167,7 +167,7 @@ NumericValue decodeStamp(RecordView bytes) {
                              hasTenths ? loadWord(&bytes[2 * kWordBytes]) : std::uint16_t{0}});
 }
 
-bool encodeStamp(const NumericValue& value, RecordSpan bytes) {
+[[nodiscard]] bool encodeStamp(const NumericValue& value, RecordSpan bytes) {
     const auto stamp = stampOf(value);
     if (!stamp) return false;
     storeWord(&bytes[0], stamp->year);
@@ -202,7 +202,7 @@ NumericValue decodeDbfField(const ItemDescriptor& item, RecordView bytes) {
     }
 }
 
-bool storeRightAligned(std::string_view text, RecordSpan bytes) {
+[[nodiscard]] bool storeRightAligned(std::string_view text, RecordSpan bytes) {
     if (text.size() > bytes.size()) return false;
     std::ranges::fill(bytes, ' ');
     std::ranges::copy(text, bytes.last(text.size()).begin());
@@ -210,7 +210,7 @@ bool storeRightAligned(std::string_view text, RecordSpan bytes) {
 }
 
 /// Dates, periods and dates with time are all the beginning of "yyyymmddhhmmsst".
-bool encodeCalendarText(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+[[nodiscard]] bool encodeCalendarText(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     constexpr std::int64_t kLastPeriod = periodCode(9999, 12);
     std::optional<TimeStamp> stamp = stampOf(value);
     if (item.holdsPeriod() && !value.isDateTime() && !value.isZero()) {
@@ -224,7 +224,7 @@ bool encodeCalendarText(const ItemDescriptor& item, const NumericValue& value, R
     return storeRightAligned(digits, bytes);
 }
 
-bool encodeDbfField(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+[[nodiscard]] bool encodeDbfField(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     switch (item.textKind()) {
         case TextKind::Number:
             return storeRightAligned(value.isEmpty() ? "" : numToText(withPlaces(value, item.decimals)), bytes);

@@ -12,7 +12,7 @@ namespace tuvak::inline tables {
 NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes);
 
 /// False, with the bytes unchanged, when the value does not fit.
-bool encodeStoredNumber(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes);
+[[nodiscard]] bool encodeStoredNumber(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes);
 
 unsigned loadBits(const ItemDescriptor& item, RecordView bytes);
 void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes);

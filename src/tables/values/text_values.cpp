@@ -21,12 +21,12 @@ constexpr int kLastYear = 9999;
 constexpr int kCentury = 100;
 
 /// Days that a month does not have pass, as they do in date codes.
-bool isPlausible(const Date& date) {
+[[nodiscard]] bool isPlausible(const Date& date) {
     return date.year >= kFirstDateYear && date.year <= kLastYear && date.month >= 1 && date.month <= kMonthsPerYear &&
            date.day >= 1 && date.day <= kCodesPerMonth;
 }
 
-bool isPlausible(const TimeOfDay& time) {
+[[nodiscard]] bool isPlausible(const TimeOfDay& time) {
     return time.hour < kHoursPerDay && time.minute < kMinutesPerHour && time.second < kSecondsPerMinute;
 }
 

@@ -23,11 +23,11 @@ NumericValue textToNumberValue(std::string_view text);
 
 /// The same for a text that is meant for an item, which may also be a period ("2.2003") or a time of day ("4:05").
 /// Nothing when it is not of the item's kind.
-std::optional<NumericValue> textToFieldValue(const ItemDescriptor& item, std::string_view text);
+[[nodiscard]] std::optional<NumericValue> textToFieldValue(const ItemDescriptor& item, std::string_view text);
 
 /// The code of the entry of the item's value list that is the text, or else the first that begins with it; case does
 /// not matter.
-std::optional<int> findListedCode(const ItemDescriptor& item, std::string_view text);
+[[nodiscard]] std::optional<int> findListedCode(const ItemDescriptor& item, std::string_view text);
 
 /// "yyyymmdd" as a day number counted from 1900; 0 for a text that starts with a blank.
 int dbfDateToCode(std::string_view text);

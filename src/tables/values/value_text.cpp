@@ -194,7 +194,7 @@ std::string plainValueText(const ItemDescriptor& item, const NumericValue& value
         return hoursAndMinutes(numToInt64(numWithDecimals(numMultiply(value, NumericValue(kMinutesPerHour)), 0)),
                                shape);
     }
-    if (item.type == ItemType::Digits && shape.look() == Look::Plain && runState().utility != Utility::Grd) {
+    if (item.type == ItemType::Digits && shape.look() == Look::Plain && !runState().policy.digitsAsNumbers) {
         return digitRow(item, value, shape.width());
     }
     return numberText(value, numberLayoutOf(shape.code, item.decimals), settings().numbers.decimalPoint);
@@ -219,10 +219,8 @@ std::string starredText(const ItemDescriptor& item, RecordView record) {
 }
 
 /// Such an item names a picture, and only the editors show the name when the item asks for the picture alone.
-bool showsOnlyPicture(const ItemDescriptor& item) {
-    const Utility utility = runState().utility;
-    return item.type == ItemType::PictureName && item.subtype == 1 && utility != Utility::Edk &&
-           utility != Utility::Vst && utility != Utility::Grd;
+[[nodiscard]] bool showsOnlyPicture(const ItemDescriptor& item) {
+    return item.type == ItemType::PictureName && item.subtype == 1 && !runState().policy.showsPictureNames;
 }
 
 }  // namespace

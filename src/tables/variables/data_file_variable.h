@@ -27,7 +27,7 @@ struct DataFile {
     std::optional<std::deque<RecordNumber>> foundRecords;
 
     Table& table() const { return *layout->table; }
-    bool hasLinks() const { return layout->next != nullptr; }
+    [[nodiscard]] bool hasLinks() const { return layout->next != nullptr; }
     void unlock();
 };
 
@@ -57,15 +57,15 @@ public:
     const FieldTransferList* transferListTo(DataFileVariable& target);
 
     const Layout* layout() const override;
-    std::optional<RecordField> findField(std::string_view qualifier, std::string_view name) override;
-    std::optional<RecordField> fieldAt(int number) override;
+    [[nodiscard]] std::optional<RecordField> findField(std::string_view qualifier, std::string_view name) override;
+    [[nodiscard]] std::optional<RecordField> fieldAt(int number) override;
     NumericValue readNumber(const RecordField& field) override;
     void appendText(const RecordField& field, std::string& text) override;
     void appendFormatted(const RecordField& field, int widthCode, std::string& text) override;
-    bool appendCodeList(const RecordField& field, std::string& text) override;
+    [[nodiscard]] bool appendCodeList(const RecordField& field, std::string& text) override;
     std::string codeListText(const RecordField& field, std::optional<int> code) override;
-    bool writeNumber(const RecordField& field, const NumericValue& value) override;
-    bool writeText(const RecordField& field, std::string_view text) override;
+    [[nodiscard]] bool writeNumber(const RecordField& field, const NumericValue& value) override;
+    [[nodiscard]] bool writeText(const RecordField& field, std::string_view text) override;
     FieldDescription describe(const RecordField& field) override;
 
 private:
@@ -76,7 +76,7 @@ private:
     };
 
     DataFile* fileOfOwner();
-    std::optional<ItemDescriptor> lookUp(const FieldName& name) const;
+    [[nodiscard]] std::optional<ItemDescriptor> lookUp(const FieldName& name) const;
     const ItemDescriptor* writableItem(const RecordField& field);
 
     std::unique_ptr<DataFile> file_;

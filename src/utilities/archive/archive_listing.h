@@ -23,10 +23,10 @@ struct ArchiveContents {
 };
 
 /// Whether the name is that of a ZIP archive.
-bool isZipName(std::string_view name);
+[[nodiscard]] bool isZipName(std::string_view name);
 
 /// What a ".zpp" archive, or else a ZIP archive, holds. None after error 44, or 391 or 392 for a damaged one.
-std::optional<ArchiveContents> zipListContents(std::string_view archiveName);
+[[nodiscard]] std::optional<ArchiveContents> zipListContents(std::string_view archiveName);
 
 /// The comment, a line for each member, and the sums.
 std::vector<std::string> archiveListingLines(const ArchiveContents& contents);

@@ -19,6 +19,6 @@ using ByteSink = std::function<bool(std::string_view)>;
 ByteSink sinkOf(FileBlock& file);
 
 /// Hands a range of the file to the sink piece by piece. A file that ends too soon is error 186.
-bool feed(FileBlock& file, ByteRange range, const ByteSink& sink);
+[[nodiscard]] bool feed(FileBlock& file, ByteRange range, const ByteSink& sink);
 
 }  // namespace tuvak::inline utilities

@@ -5,6 +5,7 @@
 #include "runtime/files/directory.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline utilities {
 
@@ -53,7 +54,7 @@ bool openTarget(WorkFile& work, const std::string& target) {
 
 bool commitTarget(WorkFile& work, std::int64_t written) {
     if (!work.commit()) return false;
-    setFileTime(work.target(), written);
+    leaveToRunState(setFileTime(work.target(), written));
     return true;
 }
 

@@ -21,7 +21,7 @@ struct ExtensionFilter {
     std::vector<std::string> included;  ///< none: all
     std::vector<std::string> excluded;
 
-    bool accepts(std::string_view name) const;
+    [[nodiscard]] bool accepts(std::string_view name) const;
 };
 
 /// Where and which members are unpacked.
@@ -35,29 +35,29 @@ struct Extraction {
 };
 
 /// The full name that a member gets in a directory; none when the stored name would lead out of it.
-std::optional<std::string> memberPath(std::string_view directory, std::string_view storedName);
+[[nodiscard]] std::optional<std::string> memberPath(std::string_view directory, std::string_view storedName);
 
 /// Whether `tail` is the whole name or its last components; either slash separates, and case does not count.
-bool endsWithComponents(std::string_view name, std::string_view tail);
+[[nodiscard]] bool endsWithComponents(std::string_view name, std::string_view tail);
 
 /// The part of a name behind its drive and directory.
 std::string_view baseName(std::string_view name);
 
 /// Opens a work file for the target, making its directory if need be. Reports nothing.
-bool openTarget(WorkFile& work, const std::string& target);
+[[nodiscard]] bool openTarget(WorkFile& work, const std::string& target);
 
 /// Commits the work file and gives it a time of last write.
-bool commitTarget(WorkFile& work, std::int64_t written);
+[[nodiscard]] bool commitTarget(WorkFile& work, std::int64_t written);
 
 /// Opens an archive or a file to be packed; a failure is error 44, or 384 when somebody holds the file.
-bool openSource(FileBlock& file, std::string_view name);
+[[nodiscard]] bool openSource(FileBlock& file, std::string_view name);
 
 /// The first fault met in a member, kept so that the other members can be unpacked before it is reported.
 class DeferredError {
 public:
     void note(std::string_view name, Error error);
     /// False when there was something to report.
-    bool report() const;
+    [[nodiscard]] bool report() const;
 
 private:
     std::string name_;

@@ -114,7 +114,7 @@ private:
     std::uint64_t chained_ = 0;
 };
 
-bool laterCopyIsBetter(Copy current, Copy later) {
+[[nodiscard]] bool laterCopyIsBetter(Copy current, Copy later) {
     return later.length > current.length + 1 || (later.length > current.length && current.distance > kCheapDistance);
 }
 

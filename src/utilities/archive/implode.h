@@ -11,8 +11,8 @@ enum class LiteralMode { Binary = 0, Ascii = 1 };
 enum class DictionarySize { Bytes1024 = 4, Bytes2048 = 5, Bytes4096 = 6 };
 
 /// False when the sink has failed.
-bool dclImplode(const ByteSource& read, const ByteSink& write, LiteralMode mode = LiteralMode::Binary,
-                DictionarySize dictionary = DictionarySize::Bytes4096);
+[[nodiscard]] bool dclImplode(const ByteSource& read, const ByteSink& write, LiteralMode mode = LiteralMode::Binary,
+                              DictionarySize dictionary = DictionarySize::Bytes4096);
 
 enum class ExplodeResult { Done, BadDictionarySize, BadLiteralMode, TooShort, Broken };
 

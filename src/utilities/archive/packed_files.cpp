@@ -12,6 +12,7 @@
 #include "runtime/files/volumes.h"
 #include "runtime/letters.h"
 #include "runtime/messages.h"
+#include "runtime/run_state.h"
 #include "screen/channels.h"
 #include "utilities/archive/implode.h"
 #include "utilities/archive/packed_format.h"
@@ -42,7 +43,7 @@ enum Message {
 void tell(std::string_view text) { deviceWriteN(promptChannel(), text); }
 
 /// Esc abandons the statement.
-bool awaitVolume(std::string_view request) {
+[[nodiscard]] bool awaitVolume(std::string_view request) {
     if (showErrorAndKey(request) == kEscapeKey) runState().status = RunStatus::Aborted;
     return !aborted();
 }
@@ -54,17 +55,17 @@ bool fail(std::string_view name, Error error) {
 
 std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).value_or(DirEntry()).written; }
 
-bool create(WorkFile& work, const std::string& target) {
+[[nodiscard]] bool create(WorkFile& work, const std::string& target) {
     return openTarget(work, target) || fail(target, Error::CannotCreateFile);
 }
 
-bool copyUnchanged(FileBlock& source, const std::string& target) {
+[[nodiscard]] bool copyUnchanged(FileBlock& source, const std::string& target) {
     WorkFile work;
     return create(work, target) && feed(source, {0, source.end}, sinkOf(work.file())) &&
            commitTarget(work, timeOf(source));
 }
 
-bool compress(FileBlock& source, const ByteSink& sink) {
+[[nodiscard]] bool compress(FileBlock& source, const ByteSink& sink) {
     const auto read = [&](std::span<char> buffer) {
         return fileBlockRead(source, buffer.first(std::min<std::uint64_t>(buffer.size(), source.end - source.position)))
             .value_or(0);
@@ -73,31 +74,31 @@ bool compress(FileBlock& source, const ByteSink& sink) {
     return !aborted() && (source.position == source.end || fail(source.name(), Error::ReadFailed));
 }
 
-bool beginMember(FileBlock& file, PackedHeader& header) {
+[[nodiscard]] bool beginMember(FileBlock& file, PackedHeader& header) {
     header.offset = file.position;
     return fileBlockWrite(file, header.bytes());
 }
 
-bool endMember(FileBlock& file, PackedHeader& header) {
+[[nodiscard]] bool endMember(FileBlock& file, PackedHeader& header) {
     if (file.position - header.offset > kLargestSize) return fail(file.name(), Error::WriteFailed);
     header.length = static_cast<std::uint32_t>(file.position - header.offset);
     return fileBlockWriteAt(file, header.bytes(), header.offset);
 }
 
-bool writeMember(FileBlock& source, FileBlock& archive, PackedHeader& header) {
+[[nodiscard]] bool writeMember(FileBlock& source, FileBlock& archive, PackedHeader& header) {
     return beginMember(archive, header) && compress(source, sinkOf(archive)) && endMember(archive, header);
 }
 
-bool appendMember(FileBlock& source, const std::string& target, PackedHeader& header) {
+[[nodiscard]] bool appendMember(FileBlock& source, const std::string& target, PackedHeader& header) {
     FileBlock archive;
     if (!openSharedName(archive, target, Access::ReadWrite, Share::None)) return fail(target, Error::CannotCreateFile);
     archive.position = archive.end;
     if (writeMember(source, archive, header)) return closeDataFile(archive);
-    hfTruncate(archive, archive.end);
+    leaveToRunState(hfTruncate(archive, archive.end));
     return false;
 }
 
-bool isFullDiskette(const std::string& target, std::size_t needed) {
+[[nodiscard]] bool isFullDiskette(const std::string& target, std::size_t needed) {
     constexpr std::uint64_t kBlockSize = 512;
     constexpr std::uint64_t kSpareBlocks = 8;
     const int drive = toUpperCz(target[0]) - 'A' + 1;
@@ -105,7 +106,7 @@ bool isFullDiskette(const std::string& target, std::size_t needed) {
     return space && space->freeBlocks < needed / kBlockSize + kSpareBlocks;
 }
 
-bool changeTargetVolume(WorkFile& work, PackedHeader& header) {
+[[nodiscard]] bool changeTargetVolume(WorkFile& work, PackedHeader& header) {
     const std::string target = work.target();
     ++header.volume;
     if (!endMember(work.file(), header) || !work.commit()) return false;
@@ -116,7 +117,7 @@ bool changeTargetVolume(WorkFile& work, PackedHeader& header) {
 }
 
 /// Leaves the work file closed when the source does not shrink.
-bool packStandalone(FileBlock& source, WorkFile& work, PackedHeader& header) {
+[[nodiscard]] bool packStandalone(FileBlock& source, WorkFile& work, PackedHeader& header) {
     const auto sink = [&](std::string_view bytes) {
         if (isFullDiskette(work.target(), bytes.size()) && !changeTargetVolume(work, header)) return false;
         return fileBlockWrite(work.file(), bytes) && fileBlockWritePending(work.file());
@@ -129,10 +130,10 @@ bool packStandalone(FileBlock& source, WorkFile& work, PackedHeader& header) {
 }
 
 /// Asks for diskettes until one has the wanted volume of the file, which it opens.
-bool changeSourceVolume(FileBlock& file, PackedHeader& header, int wanted, std::string request) {
+[[nodiscard]] bool changeSourceVolume(FileBlock& file, PackedHeader& header, int wanted, std::string request) {
     const std::string name = file.name();
     for (;;) {
-        closeDataFile(file);
+        leaveToRunState(closeDataFile(file));
         if (!awaitVolume(request)) return false;
         const auto found = fileBlockOpenRead(file, name) ? standaloneHeader(file) : std::nullopt;
         const bool endsIt = found && found->volume == PackedHeader::kLastVolume && wanted != PackedHeader::kFirstVolume;
@@ -145,7 +146,7 @@ bool changeSourceVolume(FileBlock& file, PackedHeader& header, int wanted, std::
     }
 }
 
-bool findFirstVolume(FileBlock& file, PackedHeader& header) {
+[[nodiscard]] bool findFirstVolume(FileBlock& file, PackedHeader& header) {
     if (header.volume <= PackedHeader::kFirstVolume) return true;
     writeErrorText(header.volume == PackedHeader::kLastVolume
                        ? msgText(kLastVolumeNotFirst)
@@ -154,7 +155,7 @@ bool findFirstVolume(FileBlock& file, PackedHeader& header) {
 }
 
 /// Unpacks into a work file, which is left for the caller to commit.
-bool explodeMember(FileBlock& file, PackedHeader header, WorkFile& work) {
+[[nodiscard]] bool explodeMember(FileBlock& file, PackedHeader header, WorkFile& work) {
     const std::uint64_t expected = header.unpackedSize;
     file.position = header.dataOffset;
     const auto read = [&](std::span<char> buffer) -> std::size_t {
@@ -181,13 +182,13 @@ bool explodeMember(FileBlock& file, PackedHeader header, WorkFile& work) {
     return fail(file.name(), Error::UnpackFailed);
 }
 
-bool unpackMember(FileBlock& archive, const PackedHeader& member, const std::string& target) {
+[[nodiscard]] bool unpackMember(FileBlock& archive, const PackedHeader& member, const std::string& target) {
     WorkFile work;
     return create(work, target) && explodeMember(archive, member, work) &&
            commitTarget(work, member.written.value_or(timeOf(archive)));
 }
 
-bool unpackAll(FileBlock& archive, const Extraction& extraction) {
+[[nodiscard]] bool unpackAll(FileBlock& archive, const Extraction& extraction) {
     const PackedDirectory directory = readPackedDirectory(archive);
     DeferredError fault;
     for (const PackedHeader& member : directory.members) {
@@ -204,7 +205,7 @@ bool unpackAll(FileBlock& archive, const Extraction& extraction) {
 }
 
 /// Takes the member whose name makes the longest end of the target, or failing that one of the same file name.
-bool unpackNamed(FileBlock& archive, const std::string& target) {
+[[nodiscard]] bool unpackNamed(FileBlock& archive, const std::string& target) {
     const PackedDirectory directory = readPackedDirectory(archive);
     const auto likeness = [&](const PackedHeader& member) -> std::size_t {
         if (endsWithComponents(target, member.name)) return member.name.size() + 1;

@@ -31,10 +31,10 @@ struct PackedHeader {
     std::string bytes() const;
 };
 
-std::optional<PackedHeader> readPackedHeader(FileBlock& file, std::uint64_t offset);
+[[nodiscard]] std::optional<PackedHeader> readPackedHeader(FileBlock& file, std::uint64_t offset);
 
 /// The header of a file that is a packed file from its first byte to its last.
-std::optional<PackedHeader> standaloneHeader(FileBlock& file);
+[[nodiscard]] std::optional<PackedHeader> standaloneHeader(FileBlock& file);
 
 struct PackedDirectory {
     std::vector<PackedHeader> members;
@@ -43,6 +43,6 @@ struct PackedDirectory {
 
 PackedDirectory readPackedDirectory(FileBlock& archive);
 
-bool isPackedArchiveName(std::string_view name);
+[[nodiscard]] bool isPackedArchiveName(std::string_view name);
 
 }  // namespace tuvak::inline utilities

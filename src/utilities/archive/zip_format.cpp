@@ -64,12 +64,12 @@ std::string bytesAt(FileBlock& archive, std::uint64_t offset, std::size_t count)
 }
 
 /// Some programs write UTF-8 without saying so. In code page 852 its Czech letters would begin with line drawing.
-bool looksLikeUtf8(std::string_view name) {
+[[nodiscard]] bool looksLikeUtf8(std::string_view name) {
     const std::size_t lead = name.find_first_of("\xC3\xC4\xC5");
     return lead != std::string_view::npos && lead + 1 < name.size() && (name[lead + 1] & 0xC0) == 0x80;
 }
 
-bool readName(FileBlock& archive, ZipEntry& entry, std::uint64_t offset, std::size_t length) {
+[[nodiscard]] bool readName(FileBlock& archive, ZipEntry& entry, std::uint64_t offset, std::size_t length) {
     const std::string bytes = bytesAt(archive, offset, length);
     entry.name = fromUtf8(
         (entry.flags & ZipEntry::kUtf8Name) || looksLikeUtf8(bytes) ? bytes : textToUtf8(bytes, CodePage::Cp852));

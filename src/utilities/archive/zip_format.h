@@ -32,7 +32,7 @@ struct ZipEntry {
     std::uint64_t headerOffset = 0;  ///< of the local header
     std::uint64_t dataOffset = 0;    ///< known only from the local header
 
-    bool isDirectory() const { return name.ends_with('/'); }
+    [[nodiscard]] bool isDirectory() const { return name.ends_with('/'); }
     host::LocalTime localTime() const;
 };
 
@@ -44,7 +44,7 @@ std::string centralHeaderOf(const ZipEntry& entry);
 std::string endRecordOf(std::size_t count, ByteRange centralDirectory);
 
 /// The entry whose local header lies at the offset; none when something else does.
-std::optional<ZipEntry> readLocalHeader(FileBlock& archive, std::uint64_t offset);
+[[nodiscard]] std::optional<ZipEntry> readLocalHeader(FileBlock& archive, std::uint64_t offset);
 
 struct ZipDirectory {
     std::uint64_t offset = 0;
@@ -54,6 +54,6 @@ struct ZipDirectory {
 };
 
 /// None when the archive has no end record.
-std::optional<ZipDirectory> readZipDirectory(FileBlock& archive);
+[[nodiscard]] std::optional<ZipDirectory> readZipDirectory(FileBlock& archive);
 
 }  // namespace tuvak::inline utilities

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "host/paths.h"
 #include "runtime/bytes.h"
@@ -32,7 +33,8 @@ std::optional<std::uint64_t> inflateRange(FileBlock& archive, ByteRange range, c
     const OnExit release([&] { inflateEnd(&stream); });
     std::string output(1 << 16, '\0');
     int state = Z_OK;
-    feed(archive, range, [&](std::string_view piece) {
+    // The end of the stream stops the feed as a failure would, so `state` tells which it was.
+    std::ignore = feed(archive, range, [&](std::string_view piece) {
         stream.next_in = reinterpret_cast<const Bytef*>(piece.data());
         stream.avail_in = static_cast<uInt>(piece.size());
         do {
@@ -105,7 +107,7 @@ private:
     std::optional<ZipDirectory> directory_;  ///< read when it is first needed
 };
 
-bool matches(const ZipEntry& entry, std::string_view request, MemberMatch match) {
+[[nodiscard]] bool matches(const ZipEntry& entry, std::string_view request, MemberMatch match) {
     if (request.find_first_of("*?") != std::string_view::npos) {
         return host::matchesWildcards(toUtf8(baseName(request)), toUtf8(baseName(entry.name)));
     }
@@ -114,7 +116,7 @@ bool matches(const ZipEntry& entry, std::string_view request, MemberMatch match)
 }
 
 /// False when the member is damaged or of a kind that cannot be read, and after a reported failure.
-bool decodeMember(FileBlock& archive, const ZipEntry& entry, const ByteSink& sink) {
+[[nodiscard]] bool decodeMember(FileBlock& archive, const ZipEntry& entry, const ByteSink& sink) {
     if ((entry.flags & ZipEntry::kEnciphered) || entry.dataOffset + entry.compressedSize > archive.end) return false;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
@@ -139,7 +141,8 @@ std::optional<ZipEntry> findMember(FileBlock& archive, std::string_view request,
 }
 
 /// False when the extraction must end.
-bool extractToFile(FileBlock& archive, const ZipEntry& entry, const Extraction& extraction, DeferredError& fault) {
+[[nodiscard]] bool extractToFile(FileBlock& archive, const ZipEntry& entry, const Extraction& extraction,
+                                 DeferredError& fault) {
     const auto path = memberPath(extraction.directory, entry.name);
     if (!path || entry.isDirectory()) {
         if (!path || !makeDirectories(*path)) fault.note(entry.name, Error::CannotCreateFile);
@@ -150,7 +153,7 @@ bool extractToFile(FileBlock& archive, const ZipEntry& entry, const Extraction& 
     if (!openTarget(work, *path)) {
         fault.note(*path, Error::CannotCreateFile);
     } else if (decodeMember(archive, entry, sinkOf(work.file()))) {
-        commitTarget(work, host::toSeconds(entry.localTime()));
+        leaveToRunState(commitTarget(work, host::toSeconds(entry.localTime())));
     } else if (!aborted()) {
         fault.note(entry.name, Error::BadArchive);
     }

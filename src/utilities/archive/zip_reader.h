@@ -22,13 +22,13 @@ enum class MemberMatch {
 /// Writes every requested member (all, when none is requested) to a file with the member's time. A damaged member
 /// (error 391) or one that would land outside the directory (error 48) leaves no file, and is reported after the
 /// others have been extracted. False after an error and when the user quits.
-bool zipExtractMember(std::string_view archiveName, const std::vector<std::string>& requests,
-                      const Extraction& extraction, MemberMatch match = MemberMatch::Tail);
+[[nodiscard]] bool zipExtractMember(std::string_view archiveName, const std::vector<std::string>& requests,
+                                    const Extraction& extraction, MemberMatch match = MemberMatch::Tail);
 
 /// The content of the first matching member. None without a report when there is no such member or archive, and after
 /// error 391 when it is damaged.
-std::optional<std::string> zipReadMember(std::string_view archiveName, std::string_view request,
-                                         MemberMatch match = MemberMatch::Tail);
+[[nodiscard]] std::optional<std::string> zipReadMember(std::string_view archiveName, std::string_view request,
+                                                       MemberMatch match = MemberMatch::Tail);
 
 /// The size of the first matching member, or 0.
 std::uint64_t zipMemberSize(std::string_view archiveName, std::string_view request,

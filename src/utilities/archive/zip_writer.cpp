@@ -25,19 +25,19 @@ constexpr std::size_t kMostEntries = std::numeric_limits<std::uint16_t>::max();
 constexpr int kCompressionLevel = 6;
 constexpr int kMemoryLevel = 8;
 
-bool compareEntryNames(const ZipSource& a, const ZipSource& b) {
+[[nodiscard]] bool compareEntryNames(const ZipSource& a, const ZipSource& b) {
     const auto folded = [](char c) { return static_cast<unsigned char>(upcaseNational(c)); };
     return std::ranges::lexicographical_compare(a.storedName, b.storedName, {}, folded, folded);
 }
 
-bool looksLikeText(std::string_view bytes) {
+[[nodiscard]] bool looksLikeText(std::string_view bytes) {
     const auto isBinary = [](unsigned char c) { return c <= 6 || (c >= 14 && c <= 25) || (c >= 28 && c <= 31); };
     const auto isText = [](unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c >= ' '; };
     return std::ranges::none_of(bytes, isBinary) && std::ranges::any_of(bytes, isText);
 }
 
 /// Deflates the whole input to the archive's position, and notes its check sum and kind.
-bool deflateFile(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
+[[nodiscard]] bool deflateFile(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
     z_stream stream{};
     if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
         reportFileError(archive, Error::AllocationFailed);
@@ -65,7 +65,7 @@ bool deflateFile(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
 }
 
 /// A file that makes a single block, and does not shrink, is stored as it is.
-bool writeData(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
+[[nodiscard]] bool writeData(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
     constexpr char kLastBlockBit = 1;
     const std::uint64_t start = archive.position;
     if (!deflateFile(input, archive, entry)) return false;
@@ -121,13 +121,13 @@ private:
     std::vector<ZipEntry> entries_;
 };
 
-bool createArchive(WorkFile& work, const std::string& name) {
+[[nodiscard]] bool createArchive(WorkFile& work, const std::string& name) {
     if (openTarget(work, name)) return true;
     reportFileErrorByName(name, Error::CannotCreateFile);
     return false;
 }
 
-bool commitScrambled(WorkFile& plain, std::string_view password) {
+[[nodiscard]] bool commitScrambled(WorkFile& plain, std::string_view password) {
     WorkFile scrambled;
     return createArchive(scrambled, plain.target()) &&
            feed(plain.file(), {0, plain.file().position}, scrambleData(password, sinkOf(scrambled.file()))) &&

@@ -15,10 +15,11 @@ struct ZipSource {
 };
 
 /// Writes a new archive of these files and directory entries, in the order of their names. A password scrambles it.
-bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName, std::string_view password = {});
+[[nodiscard]] bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName,
+                                  std::string_view password = {});
 
 /// Writes a new archive of the named files of a directory, and of the named directories with all that is below them.
-bool zipAddDirectoryTree(std::string_view baseDirectory, const std::vector<std::string>& names,
-                         std::string_view archiveName);
+[[nodiscard]] bool zipAddDirectoryTree(std::string_view baseDirectory, const std::vector<std::string>& names,
+                                       std::string_view archiveName);
 
 }  // namespace tuvak::inline utilities

@@ -10,6 +10,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
 #include "tables/format/item_types.h"
@@ -87,7 +88,7 @@ public:
         forEachDataLine([&](const DelimitedLines& line) {
             current = &line;
             fillRecord(*source.definition, line, record);
-            transfer->offer(record);
+            leaveToRunState(transfer->offer(record));
         });
         transfer->finish();
     }
@@ -115,7 +116,8 @@ private:
     }
 
     void writeErrorLine(const std::string& report, const DelimitedLines& line) const {
-        if (errorFile_.isOpen()) fileBlockWriteText(errorFile_, report + "; " + std::string(line.source()));
+        if (errorFile_.isOpen())
+            leaveToRunState(fileBlockWriteText(errorFile_, report + "; " + std::string(line.source())));
     }
 
     /// Finds the usual number of columns, and reports the runs of lines that have another.
@@ -240,7 +242,7 @@ private:
             ItemSpecification specification = specify(columns_[index]);
             specification.name = name;
             columns_[index].item = definition->items.size();
-            compileItemType(*definition, specification);
+            leaveToRunState(compileItemType(*definition, specification));
         }
         return !aborted() && layoutRecordItems(*definition) && completeDefinition(*definition) ? definition : nullptr;
     }
@@ -253,9 +255,9 @@ private:
             const ItemDescriptor& item = definition.items[*column.item];
             const std::string& field = line.fields()[index];
             if (column.holdsDates()) {
-                storeFieldValue(item, numFromInt(column.dateOf(field).value_or(0)), record);
+                leaveToRunState(storeFieldValue(item, numFromInt(column.dateOf(field).value_or(0)), record));
             } else if (!column.holdsNumbers()) {
-                storeFieldText(item, field, record);
+                leaveToRunState(storeFieldText(item, field, record));
             } else if (const auto number = recogniseNumber(field)) {
                 const auto value = number->value();
                 if (!value || !storeFieldValue(item, *value, record)) raiseRuntimeError(Error::BadNumber);
@@ -301,7 +303,7 @@ void importDelimitedText(InterpreterContext& context) {
     FileBlock errorFile;
     if (!text || (options.has("ch") && !fileBlockOpenByName(errorFile, *name + "chb"))) return;
     DelimitedImport(std::move(*text), options, errorFile).run(context);
-    if (errorFile.isOpen()) closeDataFile(errorFile);
+    if (errorFile.isOpen()) leaveToRunState(closeDataFile(errorFile));
 }
 
 }  // namespace tuvak::inline utilities

@@ -13,7 +13,7 @@ public:
     DelimitedLines(std::string_view text, char separator) : text_(text), separator_(separator) {}
 
     /// Steps to the next line; false at the end.
-    bool next();
+    [[nodiscard]] bool next();
 
     /// None for an empty line.
     const std::vector<std::string>& fields() const { return fields_; }
@@ -23,7 +23,7 @@ public:
     std::string_view source() const { return source_; }
 
 private:
-    bool atLineEnd() const;
+    [[nodiscard]] bool atLineEnd() const;
     void skipBlanks();
     std::string readField();
     std::string readQuoted();

@@ -20,7 +20,7 @@ constexpr char kEndOfFileMark = 0x1A;
 constexpr char kDbfDeletionMark = '*';
 
 /// Programs may leave the option line out: a first line that is no option list is the next answer.
-bool readOptionalOptions(InterpreterContext& context, Options& options) {
+[[nodiscard]] bool readOptionalOptions(InterpreterContext& context, Options& options) {
     if (answersAreTyped()) return parseOptions(context, options);
     context.arguments.argBegin();
     ArgumentScanner line(context.arguments.rest());

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "interp/options.h"
+#include "runtime/run_state.h"
 #include "tables/format/transfer_list.h"
 #include "utilities/relation_dialogue.h"
 
@@ -27,9 +28,9 @@ public:
     void readForeignCells(CellReport report);
 
     /// False after an error.
-    bool offer(Record& source);
+    [[nodiscard]] bool offer(Record& source);
     /// With an error pending the old target stays.
-    void finish() { writer_.finish(); }
+    void finish() { leaveToRunState(writer_.finish()); }
 
 private:
     std::unique_ptr<Layout> target_;

@@ -7,6 +7,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/values/value_text.h"
@@ -119,7 +120,7 @@ public:
             deviceWriteN(testChannel_, kRuler);
             deviceWriteN(testChannel_, line);
         }
-        writeRecoded(file_, std::string(line) + settings().files.lineEnd, outputOptions().recoding);
+        leaveToRunState(writeRecoded(file_, std::string(line) + settings().files.lineEnd, outputOptions().recoding));
     }
 
     void write(std::string_view text, LineBreak how) {
@@ -135,7 +136,7 @@ public:
 
     void finish() {
         if (!pending_.empty() && !aborted()) write(std::string(recordLength_ - pending_.size(), ' '), LineBreak::Ended);
-        closeDataFile(file_);
+        leaveToRunState(closeDataFile(file_));
     }
 
 private:

@@ -17,7 +17,7 @@ constexpr std::size_t kDateLength = 10;
 bool isDecimalDigit(char character) { return character >= '0' && character <= '9'; }
 
 /// Whether the text has digits where the pattern has "0", and one and the same other character elsewhere.
-bool hasShape(std::string_view text, std::string_view pattern) {
+[[nodiscard]] bool hasShape(std::string_view text, std::string_view pattern) {
     const char separator = text[pattern.find('.')];
     return !isDecimalDigit(separator) && std::ranges::equal(text, pattern, [&](char character, char wanted) {
         return wanted == '0' ? isDecimalDigit(character) : character == separator;

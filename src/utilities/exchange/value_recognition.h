@@ -16,12 +16,12 @@ struct ForeignNumber {
     std::string fraction;  ///< and behind it
 
     /// Nothing when it is out of range.
-    std::optional<NumericValue> value() const;
+    [[nodiscard]] std::optional<NumericValue> value() const;
 };
 
 /// A whole text such as " -1 234,50". The last "." or "," is the decimal mark; single blanks and no-break spaces
 /// may part the thousands.
-std::optional<ForeignNumber> recogniseNumber(std::string_view text);
+[[nodiscard]] std::optional<ForeignNumber> recogniseNumber(std::string_view text);
 
 /// A date whose order of day and month only the other values of its column can tell.
 struct ForeignDate {
@@ -33,10 +33,10 @@ struct ForeignDate {
     bool yearFirst = false;  ///< then `first` is the day, whatever the order
 
     /// The date code; nothing for a day that does not exist or that a date item cannot hold.
-    std::optional<int> code(Order order) const;
+    [[nodiscard]] std::optional<int> code(Order order) const;
 };
 
 /// "31.12.2020", "12/31/2020" or "2020-12-31", with any separator, if it is a date in one of the two orders.
-std::optional<ForeignDate> recogniseDate(std::string_view text);
+[[nodiscard]] std::optional<ForeignDate> recogniseDate(std::string_view text);
 
 }  // namespace tuvak::inline utilities

@@ -3,6 +3,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
@@ -28,7 +29,7 @@ Outcome stopWith(std::string_view name, Error error) {
     return Outcome::Stop;
 }
 
-bool userRetries(std::string_view name, std::string_view titleUtf8) {
+[[nodiscard]] bool userRetries(std::string_view name, std::string_view titleUtf8) {
     return showMessageBox(name, fromUtf8(titleUtf8), BoxIcon::Warning, BoxButtons::RetryCancel, 2) == BoxAnswer::Retry;
 }
 
@@ -61,7 +62,7 @@ Outcome openOutput(const FileRequest& request, const std::string& target, Open o
     return Outcome::Done;
 }
 
-bool sendFile(const FileRequest& request, FileBlock& input, ByteSink sink) {
+[[nodiscard]] bool sendFile(const FileRequest& request, FileBlock& input, ByteSink sink) {
     if (request.recoding) sink = recodeData(*request.recoding, std::move(sink));
     const bool unscrambles = request.operation == Decipher && !request.password.empty();
     return feed(input, {0, input.end},
@@ -112,7 +113,7 @@ Outcome appendTo(const FileRequest& request, Sources sources, const std::string&
     output.position = output.end - (last->starts_with(kEndOfText) ? 1 : 0);
     if (sendFiles(request, sources, sinkOf(output)) != Outcome::Stop)
         return closeDataFile(output) ? Outcome::Done : Outcome::Stop;
-    if (hfTruncate(output, output.end)) fileBlockWriteAt(output, *last, output.end - last->size());
+    if (hfTruncate(output, output.end)) leaveToRunState(fileBlockWriteAt(output, *last, output.end - last->size()));
     return Outcome::Stop;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/files/volumes.h"
 #include "runtime/letters.h"
 #include "runtime/messages.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/channels.h"
 #include "screen/dialogs.h"
@@ -41,7 +42,7 @@ bool fail(std::string_view name, Error error) {
 }
 
 /// Writes to the target, or without one to the screen.
-bool showLines(const FileJob& job, const Lines& lines) {
+[[nodiscard]] bool showLines(const FileJob& job, const Lines& lines) {
     if (job.request().target.empty() || job.targetChannel()) {
         const int channelNumber = job.targetChannel().value_or(channel::kScreen);
         return std::ranges::all_of(
@@ -63,7 +64,7 @@ std::string listingLine(const SourceFile& source) {
                               time.month, time.year, time.hour, time.minute);
 }
 
-bool listFiles(const FileJob& job, const Sources& sources) {
+[[nodiscard]] bool listFiles(const FileJob& job, const Sources& sources) {
     Lines lines;
     std::uint64_t bytes = 0;
     for (const SourceFile& source : sources) {
@@ -81,7 +82,7 @@ std::optional<Lines> descriptionOf(const std::string& path) {
     return contents ? std::optional(archiveListingLines(*contents)) : std::nullopt;
 }
 
-bool describeFiles(const FileJob& job, const Sources& sources) {
+[[nodiscard]] bool describeFiles(const FileJob& job, const Sources& sources) {
     Lines lines;
     for (const SourceFile& source : sources) {
         const auto description = descriptionOf(source.path);
@@ -97,7 +98,7 @@ char driveOf(const FileRequest& request) {
     return name.size() == 1 || name.find(':') == 1 ? toUpperCz(name[0]) : static_cast<char>('A' + getCurrentDrive());
 }
 
-bool showFreeSpace(const FileJob& job) {
+[[nodiscard]] bool showFreeSpace(const FileJob& job) {
     constexpr std::uint64_t kBlocksPerKilobyte = 2;
     const char drive = driveOf(job.request());
     const auto space = drive >= 'A' ? diskFreeSpace(drive - 'A' + 1) : std::nullopt;
@@ -107,7 +108,7 @@ bool showFreeSpace(const FileJob& job) {
 }
 
 /// The program that clears and verifies diskettes is not part of this system.
-bool runDiskUtility(const FileRequest& request) {
+[[nodiscard]] bool runDiskUtility(const FileRequest& request) {
     if (const char drive = driveOf(request); request.sources.empty() || (drive != 'A' && drive != 'B')) {
         raiseRuntimeError(Error::BadFloppyDrive);
         return false;
@@ -116,17 +117,17 @@ bool runDiskUtility(const FileRequest& request) {
     return true;
 }
 
-bool renameFiles(const FileJob& job, const Sources& sources) {
+[[nodiscard]] bool renameFiles(const FileJob& job, const Sources& sources) {
     for (const SourceFile& source : sources) {
         const std::string target = job.targetOf(source);
         const std::string_view directory = std::string_view(target).substr(0, target.size() - baseName(target).size());
-        if (job.request().walkTrees && !isVirtualFileName(target)) makeDirectories(directory);
+        if (job.request().walkTrees && !isVirtualFileName(target)) leaveToRunState(makeDirectories(directory));
         if (!renameFile(source.path, target)) return fail(source.path, Error::RenameFailed);
     }
     return true;
 }
 
-bool deleteFiles(FileJob& job, const Sources& sources) {
+[[nodiscard]] bool deleteFiles(FileJob& job, const Sources& sources) {
     const FileRequest& request = job.request();
     for (const SourceFile& source : sources) {
         const Consent consent = job.askToDelete(source.path);
@@ -143,7 +144,7 @@ bool deleteFiles(FileJob& job, const Sources& sources) {
     return true;
 }
 
-bool packFiles(FileJob& job, const Sources& sources) {
+[[nodiscard]] bool packFiles(FileJob& job, const Sources& sources) {
     const FileRequest& request = job.request();
     const bool toArchive = isZipName(request.target) || isPackedArchiveName(request.target);
     if (toArchive && !request.appendMembers && fileExists(request.target) &&
@@ -169,7 +170,7 @@ bool packFiles(FileJob& job, const Sources& sources) {
 }
 
 /// A target that is a file or a pattern names the members that are wanted.
-bool unpackFile(FileJob& job, const SourceFile& source) {
+[[nodiscard]] bool unpackFile(FileJob& job, const SourceFile& source) {
     const std::string& target = job.request().target;
     const auto directory = job.targetDirectory();
     const std::string_view wanted = directory ? "" : baseName(target);
@@ -183,7 +184,7 @@ bool unpackFile(FileJob& job, const SourceFile& source) {
     return zppUnpack(source.path, target.empty() ? "" : job.targetOf(source), extraction);
 }
 
-bool runJob(FileJob& job) {
+[[nodiscard]] bool runJob(FileJob& job) {
     const FileOperation operation = job.request().operation;
     if (operation == None) return true;
     if (operation == FreeSpace) return showFreeSpace(job);
@@ -213,7 +214,7 @@ bool runFileRequest(const FileRequest& request) {
     if (request.directory.empty()) return runJob(job);
     const std::string previous = getCurrentDirectory();
     if (!changeDirectory(request.directory)) return fail(request.directory, Error::ChangeDirectoryFailed);
-    const OnExit goBack([&] { changeDirectory(previous); });
+    const OnExit goBack([&] { leaveToRunState(changeDirectory(previous)); });
     return runJob(job);
 }
 
@@ -226,7 +227,7 @@ void pipUtility(InterpreterContext& context) {
         if (!line || line->empty()) return;
         if (auto request = parseFileRequest(*line)) {
             request->confirm = callDepth(context) == 0 && runState().threadNumber == kMainThreadNumber;
-            runFileRequest(*request);
+            leaveToRunState(runFileRequest(*request));
         }
     } while ((!aborted() || mustAskAgain()) && !(inStatement && inStatement->ended()));
 }

@@ -14,6 +14,6 @@ namespace tuvak::inline utilities {
 void pipUtility(InterpreterContext& context);
 
 /// Carries out a request. False after an error, and when the user has quit it.
-bool runFileRequest(const FileRequest& request);
+[[nodiscard]] bool runFileRequest(const FileRequest& request);
 
 }  // namespace tuvak::inline utilities

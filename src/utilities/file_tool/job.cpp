@@ -6,6 +6,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
 #include "runtime/messages.h"
+#include "runtime/run_state.h"
 #include "screen/channels.h"
 
 namespace tuvak::inline utilities {
@@ -17,11 +18,11 @@ constexpr int kAnswersMessage = 144;
 constexpr int kOverwriteMessage = 250;
 constexpr int kEscapeKey = 27;
 
-bool isAnyOf(FileOperation operation, std::initializer_list<FileOperation> operations) {
+[[nodiscard]] bool isAnyOf(FileOperation operation, std::initializer_list<FileOperation> operations) {
     return std::ranges::find(operations, operation) != operations.end();
 }
 
-bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+[[nodiscard]] bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 std::string asDirectory(std::string_view name) {
     const std::string full = resolveFilePath(name.empty() ? "*" : name);
@@ -58,7 +59,7 @@ std::optional<std::vector<SourceFile>> FileJob::findSources() const {
     const bool lists = isAnyOf(request_.operation, {List, ListWithDirectories});
     const bool deletes = isAnyOf(request_.operation, {Delete, DeleteWithDirectories, Recycle});
     std::vector<SourceFile> found;
-    if (request_.sources.empty() && lists) findMatches("", found);
+    if (request_.sources.empty() && lists) leaveToRunState(findMatches("", found));
     for (const std::string& source : request_.sources) {
         if (findMatches(source, found) || lists || (deletes && hasWildcards(source)) ||
             request_.onFailure != OnFailure::Report)

@@ -27,13 +27,13 @@ public:
     const FileRequest& request() const { return request_; }
 
     /// What the sources match, with each directory behind its content. None after the report of a missing source.
-    std::optional<std::vector<SourceFile>> findSources() const;
+    [[nodiscard]] std::optional<std::vector<SourceFile>> findSources() const;
 
     /// The output channel that the target names, if it is a device.
-    std::optional<int> targetChannel() const;
+    [[nodiscard]] std::optional<int> targetChannel() const;
 
     /// The target as a directory with its final backslash, if it is one.
-    std::optional<std::string> targetDirectory() const;
+    [[nodiscard]] std::optional<std::string> targetDirectory() const;
 
     /// The full name that the target stands for with this source.
     std::string targetOf(const SourceFile& source) const;
@@ -43,18 +43,18 @@ public:
     Consent askToOverwrite(std::string_view name);
 
 private:
-    bool findMatches(const std::string& source, std::vector<SourceFile>& found) const;
+    [[nodiscard]] bool findMatches(const std::string& source, std::vector<SourceFile>& found) const;
     void collect(const SourceFile& place, const std::string& mask, std::vector<SourceFile>& found) const;
-    bool wants(const DirEntry& entry) const;
+    [[nodiscard]] bool wants(const DirEntry& entry) const;
     Consent askAbout(const std::string& question);
 
     const FileRequest& request_;
     bool confirm_;
 };
 
-bool isDirectoryName(std::string_view name);
+[[nodiscard]] bool isDirectoryName(std::string_view name);
 
 /// Copies, appends, recodes, enciphers and deciphers. Sources that have one target are joined in it.
-bool copyFiles(FileJob& job, const std::vector<SourceFile>& sources);
+[[nodiscard]] bool copyFiles(FileJob& job, const std::vector<SourceFile>& sources);
 
 }  // namespace tuvak::inline utilities

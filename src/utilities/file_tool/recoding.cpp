@@ -9,7 +9,7 @@ constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kReversedMark = 0xFFFE;
 constexpr char16_t kReplacement = 0xFFFD;
 
-constexpr bool isHighSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
+[[nodiscard]] constexpr bool isHighSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
 
 class Recoder {
 public:

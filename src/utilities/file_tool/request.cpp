@@ -50,7 +50,9 @@ constexpr std::pair<std::string_view, FileOperation> kOperations[] = {
     {"ve", DiskUtility},
 };
 
-bool isQuoteAt(std::string_view text, std::size_t at) { return isQuote(static_cast<unsigned char>(text[at])); }
+[[nodiscard]] bool isQuoteAt(std::string_view text, std::size_t at) {
+    return isQuote(static_cast<unsigned char>(text[at]));
+}
 
 /// The text with every character between quotes made harmless, so that separators can be looked for.
 std::string maskQuoted(std::string_view text) {
@@ -158,7 +160,7 @@ std::optional<Recoding> recodingOf(std::string_view code) {
 }
 
 /// Applies a switch that only modifies the operation; false for any other.
-bool applyModifier(FileRequest& request, std::string_view code, std::string_view value, bool isLast) {
+[[nodiscard]] bool applyModifier(FileRequest& request, std::string_view code, std::string_view value, bool isLast) {
     std::int16_t number = 0;
     std::from_chars(value.begin(), value.end(), number);
     if (code == "tr") {
@@ -185,7 +187,7 @@ bool applyModifier(FileRequest& request, std::string_view code, std::string_view
     return true;
 }
 
-bool applyOperation(FileRequest& request, std::string_view code, std::string_view value) {
+[[nodiscard]] bool applyOperation(FileRequest& request, std::string_view code, std::string_view value) {
     if (const auto recoding = recodingOf(code)) {
         request.recoding = recoding;
         return true;

@@ -66,7 +66,7 @@ struct FileRequest {
 };
 
 /// Reads "[target=]source[,source...][/switch...]". None after an error.
-std::optional<FileRequest> parseFileRequest(std::string_view line);
+[[nodiscard]] std::optional<FileRequest> parseFileRequest(std::string_view line);
 
 /// Where the switches at the end of such a line begin.
 std::size_t findSwitches(std::string_view line);

@@ -1,4 +1,5 @@
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "tables/storage/open_table.h"
 #include "utilities/relation_dialogue.h"
 #include "utilities/relational/relational.h"
@@ -15,7 +16,7 @@ std::optional<std::string> askFileName(InterpreterContext& context, std::string_
     return copyPathFolded(pathSplitName(*answer).path());
 }
 
-bool appendFile(Table& target, const std::string& name) {
+[[nodiscard]] bool appendFile(Table& target, const std::string& name) {
     Layout source{.definition = target.sharedDefinition(), .fileName = name};
     RelationReader reader(source, DeletedRecords::Take);
     if (!reader.open()) return false;
@@ -37,7 +38,7 @@ void appendFileUtility(InterpreterContext& context) {
     const TablePtr target = name ? openTable(*targetName, relation->definition, OpenMode::Exclusive) : nullptr;
     if (!target) return;
     while (name && appendFile(*target, *name) && !answersAreTyped()) name = askFileName(context, "Přidat soubor? ");
-    finishWrittenTable(*target);
+    leaveToRunState(finishWrittenTable(*target));
 }
 
 }  // namespace tuvak::inline utilities

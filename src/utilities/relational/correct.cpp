@@ -1,6 +1,7 @@
 #include "interp/options.h"
 #include "runtime/code_page.h"
 #include "runtime/messages.h"
+#include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
 #include "tables/query/expression/literals.h"
@@ -148,7 +149,7 @@ void correctByDataUtility(InterpreterContext& context) {
     Corrector corrector(options, *relation, "Oprava dle " + data->name + " relace " + relation->fileName);
     for (line.takeRest(); line.argBegin() > 0 && !line.atSourceEnd() && !aborted(); line.takeRest())
         corrector.takeLine(line);
-    if (writes) finishWrittenTable(*relation->table);
+    if (writes) leaveToRunState(finishWrittenTable(*relation->table));
 }
 
 }  // namespace tuvak::inline utilities

@@ -6,6 +6,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/messages.h"
+#include "runtime/run_state.h"
 #include "screen/channels.h"
 #include "tables/format/group_entries.h"
 #include "tables/format/value_tree.h"
@@ -37,7 +38,7 @@ struct Addition {
     std::vector<GroupStep> group;
 };
 
-bool liesIn(const ItemDescriptor& item, const GroupEntry& group) {
+[[nodiscard]] bool liesIn(const ItemDescriptor& item, const GroupEntry& group) {
     return std::ranges::find(item.path, group.id, &GroupStep::id) != item.path.end();
 }
 
@@ -69,7 +70,7 @@ std::optional<Addition> askFieldsToAdd(InterpreterContext& context, const JoinRe
     return addition;
 }
 
-bool addOccurrence(Record& record, RecordView partner, const Addition& addition) {
+[[nodiscard]] bool addOccurrence(Record& record, RecordView partner, const Addition& addition) {
     Record single;
     resetValueTree(single);
     if (!applyFieldTransferList(single, partner, addition.fields)) return false;
@@ -79,7 +80,8 @@ bool addOccurrence(Record& record, RecordView partner, const Addition& addition)
     return true;
 }
 
-bool addPartners(Record& record, std::span<const Record> partners, const Addition& addition, int gathering) {
+[[nodiscard]] bool addPartners(Record& record, std::span<const Record> partners, const Addition& addition,
+                               int gathering) {
     if (gathering == 0 && !partners.empty()) partners = partners.first(1);
     const bool asGroups = gathering == kPartnersAsGroups && !addition.group.empty();
     return std::ranges::all_of(partners, [&](const Record& partner) {
@@ -137,7 +139,7 @@ void extendRelationUtility(InterpreterContext& context) {
                writer.append(record);
     };
     mergeByKey(relations, DeletedRecords::Skip, {extend, [](const Record&) { return true; }});
-    writer.finish();
+    leaveToRunState(writer.finish());
 }
 
 void groupSortUtility(InterpreterContext& context) {
@@ -161,7 +163,7 @@ void groupSortUtility(InterpreterContext& context) {
         sortGroupEntries(reader.record(), order->group, order->keys);
         if (!reader.table().rewrite(reader.table().current(), reader.record())) return;
     }
-    finishWrittenTable(reader.table());
+    leaveToRunState(finishWrittenTable(reader.table()));
 }
 
 }  // namespace tuvak::inline utilities

@@ -5,6 +5,7 @@
 #include "runtime/letters.h"
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "screen/channels.h"
 #include "tables/query/expression/registers.h"
 #include "tables/query/fields/field_transfer.h"
@@ -70,7 +71,7 @@ public:
             relations_, options_.has("vm") ? DeletedRecords::Take : DeletedRecords::Skip,
             {[&](const Record& record, std::span<const Record> partners) { return takeExtended(record, partners); },
              [&](const Record& record) { return takeLone(record); }});
-        if (writes_) writer_.finish();
+        if (writes_) leaveToRunState(writer_.finish());
     }
 
 private:

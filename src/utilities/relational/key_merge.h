@@ -22,14 +22,14 @@ struct JoinRelations {
     FieldMapping key;
 
     /// False when the utility is to end.
-    bool askRelations(InterpreterContext& context);
-    bool askKey(InterpreterContext& context);
+    [[nodiscard]] bool askRelations(InterpreterContext& context);
+    [[nodiscard]] bool askKey(InterpreterContext& context);
 
     /// The pairs of the extended relation's fields with their namesakes in the result, and those of the extending one
     /// for the names that the extended one lacks.
-    std::optional<std::pair<FieldTransferList, FieldTransferList>> pairNamesakes(bool withTrailer) const;
+    [[nodiscard]] std::optional<std::pair<FieldTransferList, FieldTransferList>> pairNamesakes(bool withTrailer) const;
     /// Asks for further fields of the extending relation and, behind the mark "!", for the fields that take them.
-    std::optional<FieldTransferList> askAddedFields(InterpreterContext& context) const;
+    [[nodiscard]] std::optional<FieldTransferList> askAddedFields(InterpreterContext& context) const;
 };
 
 /// Both answer false to stop.

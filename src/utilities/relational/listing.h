@@ -17,7 +17,7 @@ public:
     /// For the fields of a record.
     OutputLine line();
 
-    static bool goesToFile();
+    [[nodiscard]] static bool goesToFile();
 
 private:
     /// Opened by the first line, since a protocol that has nothing to tell is no empty report.

@@ -20,7 +20,7 @@ constexpr int kTargetPrompt = 119;
 constexpr char kEndOfFileMark = 0x1A;
 
 /// The file holds the bare bytes of the records: as lines behind a double quote, one after another behind "<".
-bool isForeign(const Layout& relation) { return relation.marks.keepsText || relation.marks.writeBack; }
+[[nodiscard]] bool isForeign(const Layout& relation) { return relation.marks.keepsText || relation.marks.writeBack; }
 
 /// The bytes of a record that a line holds: those of a text table without its own line end.
 std::size_t lineBytes(const RelationDefinition& definition) {
@@ -92,7 +92,7 @@ bool askTargets(InterpreterContext& context, const Layout& source, std::deque<Ta
 
 using RecordTaker = std::function<bool(Record&, Table*)>;
 
-bool readForeignRecord(FileBlock& file, bool asLine, std::string& bytes, std::size_t length) {
+[[nodiscard]] bool readForeignRecord(FileBlock& file, bool asLine, std::string& bytes, std::size_t length) {
     if (asLine) return readSourceLine(file, bytes);
     bytes.resize(length);
     bytes.resize(fileBlockRead(file, bytes).value_or(0));

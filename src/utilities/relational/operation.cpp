@@ -2,6 +2,7 @@
 
 #include "interp/options.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/attention.h"
 #include "screen/progress.h"
@@ -21,7 +22,7 @@ constexpr Question kOperatedQuestion{"Relace? ",
                                      "<specifikace virtuální relace>                      ? pouze kontrola syntaxe"};
 constexpr int kRecordNumberSlot = 1;
 
-bool runOver(const ItemProgram& operation, Record& record, Record& before) {
+[[nodiscard]] bool runOver(const ItemProgram& operation, Record& record, Record& before) {
     before = record;
     RecordFrame frame = RecordFrame::forWriting(record);
     frame.before = before;
@@ -35,7 +36,8 @@ std::vector<RecordNumber> orderOfTree(Table& table) {
     return numbers;
 }
 
-bool changeRecord(Layout& relation, RecordNumber number, const ItemProgram& operation, Record& record, Record& before) {
+[[nodiscard]] bool changeRecord(Layout& relation, RecordNumber number, const ItemProgram& operation, Record& record,
+                                Record& before) {
     Table& table = *relation.table;
     const TableLock lock(table, number);
     workRegisters().slots[kRecordNumberSlot] = number;
@@ -63,7 +65,7 @@ void operateInPlace(Layout& relation, const ItemProgram& operation) {
         if (attentionNeeded()) serveAttention();
         if (!changeRecord(relation, tree ? order[done] : done + 1, operation, record, before)) break;
     }
-    finishWrittenTable(table);
+    leaveToRunState(finishWrittenTable(table));
 }
 
 /// The old table stays as it is until the new one is whole.
@@ -81,7 +83,7 @@ void operateIntoCopy(Layout& relation, const ItemProgram& operation) {
             break;
     }
     reader.close();
-    finishWrittenTable(*copy);
+    leaveToRunState(finishWrittenTable(*copy));
 }
 
 }  // namespace

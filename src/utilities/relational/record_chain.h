@@ -18,7 +18,7 @@ public:
     const FieldScope& scope() const { return scope_; }
 
     /// `sources` are the joined records of the relations given at the start.
-    bool run(const ItemProgram& program, Record& made, std::initializer_list<RecordView> sources);
+    [[nodiscard]] bool run(const ItemProgram& program, Record& made, std::initializer_list<RecordView> sources);
 
 private:
     struct Place {

@@ -22,7 +22,7 @@ constexpr std::string_view kSeparators = " ,;";
 constexpr unsigned kDeletionBit = 0x8000;
 
 /// Whether `item=` or `item[n]=` stands at the start.
-bool startsChange(std::string_view text) {
+[[nodiscard]] bool startsChange(std::string_view text) {
     const auto inName = [](char c) { return isIdentChar(c) || c == '[' || c == ']'; };
     const auto end = std::ranges::find_if_not(text, inName);
     return end != text.begin() && end != text.end() && *end == '=' && !isDecimalDigit(text.front());

@@ -40,22 +40,22 @@ struct WrittenValue {
 using WrittenValues = std::vector<WrittenValue>;
 
 /// Reads `item=value` pairs, parted by blanks, "," or ";", up to the end of the line. Error 151 for an unknown item.
-std::optional<WrittenValues> readChanges(ArgumentScanner& line, const FieldScope& scope);
+[[nodiscard]] std::optional<WrittenValues> readChanges(ArgumentScanner& line, const FieldScope& scope);
 
 /// False, with the user told, when an item does not take its value.
-bool storeWrittenValue(const WrittenValue& value, Record& record);
-bool storeWrittenValues(const WrittenValues& values, Record& record);
+[[nodiscard]] bool storeWrittenValue(const WrittenValue& value, Record& record);
+[[nodiscard]] bool storeWrittenValues(const WrittenValues& values, Record& record);
 
 /// Asks for each field by its name. False when the first answer is empty, or the utility is to end; a later empty
 /// answer leaves the remaining fields as they are.
-bool askRecord(InterpreterContext& context, std::span<const ItemDescriptor> fields, Record& record);
+[[nodiscard]] bool askRecord(InterpreterContext& context, std::span<const ItemDescriptor> fields, Record& record);
 
 /// Asks until the answer is one of yes, no, and "X".
 Confirmation askConfirmation(InterpreterContext& context, std::string_view question);
 
 /// Writes a changed record, unless another station has changed it since it was read as `before`; that is shown, and
 /// both then hold what is stored.
-bool rewriteIfUnchanged(Table& table, Record& record, Record& before);
+[[nodiscard]] bool rewriteIfUnchanged(Table& table, Record& record, Record& before);
 
 /// The mark by which a station signs the records that it has entered or changed, in the bits of their first word that
 /// no item uses. A table whose items need those bits is not marked.
@@ -66,7 +66,7 @@ public:
     void setChanged(Record& record) const { put(record, mark_); }
     void setNew(Record& record) const { put(record, mark_ | 1); }
     void clear(Record& record) const { put(record, 0); }
-    bool isOn(RecordView record) const;
+    [[nodiscard]] bool isOn(RecordView record) const;
 
 private:
     void put(Record& record, unsigned value) const;

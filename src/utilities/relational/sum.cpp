@@ -2,6 +2,7 @@
 
 #include "interp/options.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 #include "tables/query/expression/registers.h"
 #include "tables/query/fields/answer_cursor.h"
 #include "tables/query/fields/field_transfer.h"
@@ -48,7 +49,7 @@ public:
         while (reader.next() && take(reader.record())) continue;
         if (groups_ > 0) endGroup();
         reader.close();
-        writer_.finish();
+        leaveToRunState(writer_.finish());
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 #include "tables/query/condition/record_search.h"
 #include "tables/query/links/linked_records.h"
 #include "utilities/relational/record_editing.h"
@@ -202,7 +203,7 @@ void updateRecordsUtility(InterpreterContext& context) {
             updateMatching(changer, *relation, condition, goesOn);
         }
     }
-    finishWrittenTable(*relation->table);
+    leaveToRunState(finishWrittenTable(*relation->table));
 }
 
 void processFileUtility(InterpreterContext& context) {
@@ -219,7 +220,7 @@ void processFileUtility(InterpreterContext& context) {
         const TerminalDialogue terminal(context);
         Maintenance(context, options, *view).run();
     }
-    finishWrittenTable(*view->relation->table);
+    leaveToRunState(finishWrittenTable(*view->relation->table));
 }
 
 }  // namespace tuvak::inline utilities

@@ -41,7 +41,7 @@ bool holdsText(FileBlock& file) {
     return head && findOutsideTokens(*head, {"\0", 1}) == std::string::npos;
 }
 
-bool readViewBody(ArgumentScanner& text, View& view) {
+[[nodiscard]] bool readViewBody(ArgumentScanner& text, View& view) {
     const FieldScope scope(*view.relation);
     const std::optional<FieldList> list = text.argBegin() > 0 ? parseFieldNameList(text, scope) : std::nullopt;
     if (!list) return false;
@@ -66,7 +66,7 @@ std::string quoted(std::string_view text) {
     return '"' + written + '"';
 }
 
-bool needsQuotes(std::string_view text) {
+[[nodiscard]] bool needsQuotes(std::string_view text) {
     return text.empty() || text.front() == ' ' || text.find_first_of(";\"\xAC\r\n") != std::string_view::npos;
 }
 
@@ -106,7 +106,7 @@ std::string formatGroupedLine(const RelationDefinition& definition, RecordView r
     return line + kValueSeparator;
 }
 
-bool storeViewValue(const ItemDescriptor& item, std::string_view written, Record& record) {
+[[nodiscard]] bool storeViewValue(const ItemDescriptor& item, std::string_view written, Record& record) {
     ArgumentScanner scanner(written);
     AnswerCursor cursor(scanner);
     std::string text = cursor.atQuote() ? readQuotedText(cursor) : std::string(written);

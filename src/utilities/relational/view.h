@@ -25,11 +25,11 @@ std::vector<ItemDescriptor> enterableFields(const RelationDefinition& definition
 
 /// Reads a view from its file; without a file, or without a list in it, it has all enterable fields. A `relation` takes
 /// the place of the one that the file names. Error 122 for a view without fields.
-std::optional<View> readView(FileBlock* file, std::unique_ptr<Layout> relation = nullptr);
+[[nodiscard]] std::optional<View> readView(FileBlock* file, std::unique_ptr<Layout> relation = nullptr);
 
 /// The view of that name, or when there is no such file the whole relation of that name. `relationText` names the
 /// relation to be used with it, unless it is empty.
-std::optional<View> findView(std::string_view name, std::string_view relationText = {});
+[[nodiscard]] std::optional<View> findView(std::string_view name, std::string_view relationText = {});
 
 enum class ValueWidths : std::uint8_t { Minimal, Displayed };
 

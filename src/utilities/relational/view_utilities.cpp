@@ -10,6 +10,7 @@
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
 #include "tables/storage/memo_store.h"
@@ -34,7 +35,7 @@ constexpr int kFirstSeparatorCode = 3;
 constexpr int kErrorDigits = 3;
 constexpr std::string_view kListedOnlyTable = "null.rda";
 
-bool isRdvName(std::string_view name) { return endsWithNoCase(name, "rdv"); }
+[[nodiscard]] bool isRdvName(std::string_view name) { return endsWithNoCase(name, "rdv"); }
 
 /// Takes the marks off the end of an answer.
 std::string takeMarks(std::string& answer, std::string_view marks) {
@@ -45,7 +46,7 @@ std::string takeMarks(std::string& answer, std::string_view marks) {
 }
 
 /// Opens the relation for adding records, and makes its file when there is none.
-bool openForAdding(Layout& relation, OpenMode mode) {
+[[nodiscard]] bool openForAdding(Layout& relation, OpenMode mode) {
     const DataFileState state = probeDataFile(relation.fileName, *relation.definition);
     if (state == DataFileState::Absent) {
         const TablePtr created = createTable(relation.fileName, relation.definition);
@@ -157,7 +158,7 @@ void listEnteredRecords(Layout& relation, const std::vector<RecordNumber>& enter
         OutputLine line = listing.line();
         forEachField(line, *relation.definition, record);
         listing.write("");
-        if (record != before) rewriteIfUnchanged(table, record, before);
+        if (record != before) leaveToRunState(rewriteIfUnchanged(table, record, before));
     }
 }
 
@@ -206,7 +207,7 @@ void loadRdvUtility(InterpreterContext& context) {
     }
     Loader(options, *view, msgTextPadded(kCompletionMessage) + relation.fileName + " daty z " + data->name)
         .load(data->file);
-    if (stores) finishWrittenTable(*relation.table);
+    if (stores) leaveToRunState(finishWrittenTable(*relation.table));
 }
 
 void writeThroughViewUtility(InterpreterContext& context) {
@@ -222,7 +223,7 @@ void writeThroughViewUtility(InterpreterContext& context) {
 
     const std::vector<RecordNumber> entered = enterRecords(context, options, *view);
     if (!options.has("pr") && !aborted()) listEnteredRecords(*view->relation, entered);
-    finishWrittenTable(*view->relation->table);
+    leaveToRunState(finishWrittenTable(*view->relation->table));
 }
 
 }  // namespace tuvak::inline utilities

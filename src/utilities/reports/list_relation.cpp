@@ -210,7 +210,7 @@ std::unique_ptr<ListingWriter> makeWriter(const ColumnListing& listing, const Op
 }
 
 /// A file that the options named goes first.
-bool directOutputTo(std::string_view name) {
+[[nodiscard]] bool directOutputTo(std::string_view name) {
     OutputOptions& output = outputOptions();
     if (output.file.isOpen()) return true;
     output.destination = OutputDestination::FileOnly;

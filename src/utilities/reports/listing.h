@@ -18,7 +18,7 @@ struct ListingColumn {
     bool summed = false;
     bool endsLine = false;  ///< a record may take several lines
 
-    bool isNumeric() const { return !item.holdsText(); }
+    [[nodiscard]] bool isNumeric() const { return !item.holdsText(); }
     int width() const;
 };
 

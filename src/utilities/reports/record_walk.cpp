@@ -16,9 +16,9 @@ void forEachSelected(RelationReader& reader, const RecordSelection& selection,
     };
     std::int64_t& count = reportState().recordCount.emplace(0);
     while (reader.next()) {
-        if (selection.programFirst) runItemProgram(selection.program, record);
+        if (selection.programFirst) leaveToRunState(runItemProgram(selection.program, record));
         if (!std::ranges::all_of(selection.conditions, isMet)) continue;
-        if (!selection.programFirst) runItemProgram(selection.program, record);
+        if (!selection.programFirst) leaveToRunState(runItemProgram(selection.program, record));
         ++count;
         if (aborted() || !take(record)) return;
     }

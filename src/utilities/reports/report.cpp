@@ -108,7 +108,7 @@ private:
             // The foot of a group sees its last record, with the sums in the summed fields as far as they fit.
             Record summary = record_;
             for (std::size_t i = 0; i < report_.summed.size(); ++i)
-                storeFieldValue(report_.summed[i], totals.sums[i], summary);
+                leaveToRunState(storeFieldValue(report_.summed[i], totals.sums[i], summary));
             print(report_.levels[level].foot, level, summary);
         }
         if (level == 0 && outermost() > 0) ++totals_[1].lines;
@@ -121,7 +121,7 @@ private:
         const Totals& totals = totals_[level];
         registers[Report::kCountRegister] = NumericValue(totals_[std::max(level, firstGroupLevel())].records);
         for (std::size_t i = 0; i < totals.sums.size(); ++i) registers[Report::sumRegister(i)] = totals.sums[i];
-        runItemProgram(report_.beforePrinting, record);
+        leaveToRunState(runItemProgram(report_.beforePrinting, record));
         walkFieldConditionList(line_, block, record);
     }
 

@@ -13,6 +13,7 @@
 #include "runtime/files/file_ranges.h"
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/query/fields/field_part.h"
@@ -74,7 +75,7 @@ public:
             formats_.echoChannel = -channel::kScreen;
         }
         if (options_.value("zn") > 1) formats_.fieldMark = static_cast<char>(options_.value("zn"));
-        if (options_.has("vi")) askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_);
+        if (options_.has("vi")) leaveToRunState(askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_));
         if (options_.value("tg") % 2 != 0) formats_.tags = splitQuoted(askLine(context_, Question{}).value_or(""));
         askPage();
         askGrouping();

@@ -15,7 +15,7 @@ int askWidth(InterpreterContext& context, int whenEmpty);
 ConditionList askSelectionCondition(InterpreterContext& context, const FieldScope& scope);
 
 /// With its leading blanks. Nothing when the answers have run out.
-std::optional<std::string> askRawLine(InterpreterContext& context, const Question& question);
+[[nodiscard]] std::optional<std::string> askRawLine(InterpreterContext& context, const Question& question);
 
 /// While it lives the answers that are not typed are shown as they are read.
 class EchoedAnswers final : public ParameterSource {
@@ -27,8 +27,8 @@ public:
     EchoedAnswers& operator=(const EchoedAnswers&) = delete;
     ~EchoedAnswers() override { scanner_.setSource(&source_); }
 
-    std::optional<std::string> readArgumentLine() override;
-    bool ended() const override { return source_.ended(); }
+    [[nodiscard]] std::optional<std::string> readArgumentLine() override;
+    [[nodiscard]] bool ended() const override { return source_.ended(); }
 
 private:
     ArgumentScanner& scanner_;

@@ -38,7 +38,7 @@ constexpr int kNumberedLinesBit = 2;
 constexpr std::string_view kFormFeed = "\f";
 
 /// A program that is open to all may be run, but its text is not for reading.
-bool isProtected(const FileBlock& file) { return file.accessCode == settings().files.openToAllCode; }
+[[nodiscard]] bool isProtected(const FileBlock& file) { return file.accessCode == settings().files.openToAllCode; }
 
 /// Reminds whoever types the answers of the keys or options at hand.
 void showHint(int message) {
@@ -82,7 +82,8 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
 }
 
 /// Asks until a file opens. False after an empty answer or an error.
-bool askForFile(InterpreterContext& context, const Question& question, std::string& name, FileBlock& file) {
+[[nodiscard]] bool askForFile(InterpreterContext& context, const Question& question, std::string& name,
+                              FileBlock& file) {
     return !aborted() && ask(question, [&] {
         name = pathSplitName(readAnswerLine(context).value_or("")).path();
         if (name.empty() || fileBlockOpen(file, name)) return !name.empty();
@@ -202,7 +203,7 @@ void printRaw(FileBlock& file) {
 }
 
 /// False when the user wants no further file either.
-bool typeFile(FileBlock& file) {
+[[nodiscard]] bool typeFile(FileBlock& file) {
     StepMode steps;
     for (const std::string& line : readLines(file)) {
         if (deviceWriteN(-channel::kScreen, line == kFormFeed ? "\n\n\n\n" : line) == WriteResult::Failed) return false;

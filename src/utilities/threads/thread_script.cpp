@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <tuple>
 
 #include "interp/context.h"
 #include "interp/parameter_sources.h"
@@ -15,6 +16,7 @@
 #include "runtime/letters.h"
 #include "runtime/passwords.h"
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "utilities/frame.h"
 #include "utilities/threads/workers.h"
@@ -70,7 +72,7 @@ public:
         waitForJobs(running_.size());
         if (!anyWorkerFailed()) return;
         const std::string begun = textOf(script.first(done - heldBack_));
-        if (writeWholeFile(kFailureFile, begun)) writeWholeFile(kScriptFile, begun);
+        if (writeWholeFile(kFailureFile, begun)) leaveToRunState(writeWholeFile(kScriptFile, begun));
     }
 
 private:
@@ -105,7 +107,7 @@ private:
         }
         const int slot = startPoolWorker(context_.variables, [job](InterpreterContext& context) {
             ListedParameters answers(job.answers);
-            runUtility(context, job.utility, answers);
+            leaveToRunState(runUtility(context, job.utility, answers));
         });
         running_.push_back({slot, std::move(names)});
     }
@@ -129,7 +131,8 @@ private:
 }  // namespace
 
 void beginThreadScript() {
-    if (!openScript) waitWorkerSlots();
+    // A block begins once the workers before it have ended; whether one of them failed is not told here.
+    if (!openScript) std::ignore = waitWorkerSlots();
     openScript.emplace();
     scriptInUse = true;
 }
@@ -158,7 +161,7 @@ bool waitForThreads() {
 void endAllThreads() {
     openScript.reset();
     scriptInUse = false;
-    waitWorkerSlots(Waiting::Deaf);
+    std::ignore = waitWorkerSlots(Waiting::Deaf);  // the program has ended, so nobody is left to tell of a failure
 }
 
 }  // namespace tuvak::inline utilities

@@ -36,18 +36,18 @@ struct ScriptStep {
 /// Opens a block, after waiting for the threads of an earlier one.
 void beginThreadScript();
 
-bool threadScriptIsOpen();
+[[nodiscard]] bool threadScriptIsOpen();
 
 /// From .begin_thr until the .wait_thr behind its .end_thr.
-bool threadScriptIsInUse();
+[[nodiscard]] bool threadScriptIsInUse();
 
 void addToThreadScript(ScriptStep step);
 
 /// Closes the block and starts the script. False after an error.
-bool runThreadScript(const Variables& variables);
+[[nodiscard]] bool runThreadScript(const Variables& variables);
 
 /// Waits for the script and all other workers; true when one of them has failed.
-bool waitForThreads();
+[[nodiscard]] bool waitForThreads();
 
 /// The end of a run: forgets a block that was not closed, and lets the running threads finish.
 void endAllThreads();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "interp/variable_objects.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
+#include "runtime/settings.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
 
@@ -91,7 +93,9 @@ std::shared_ptr<Variables> copyOfVariables(const Variables& variables) {
     return copy;
 }
 
-void runWorker(int number, const std::shared_ptr<Variables>& variables, const Work& work) {
+void runWorker(int number, const std::shared_ptr<Variables>& variables, std::unique_ptr<Settings> settings,
+               const Work& work) {
+    const OwnSettings own(*settings);
     ownSlot = &pool.slots[number];
     runState().threadNumber = number == 0 ? kThreadNumberOfSlotZero : number;
     try {
@@ -123,7 +127,8 @@ int start(int first, int last, const Variables& variables, Work work) {
     const int number = static_cast<int>(slot - pool.slots.begin());
     slot->running = true;
     slot->sequence = ++pool.started;
-    slot->thread = std::thread(runWorker, number, std::move(copy), std::move(work));
+    slot->thread =
+        std::thread(runWorker, number, std::move(copy), std::make_unique<Settings>(settings()), std::move(work));
     return number;
 }
 

@@ -34,9 +34,9 @@ void waitUntilWorkerWrites(int slot);
 enum class Waiting { Attentive, Deaf };
 
 /// Waits for all workers, and answers whether any has failed since the last call.
-bool waitWorkerSlots(Waiting waiting = Waiting::Attentive);
+[[nodiscard]] bool waitWorkerSlots(Waiting waiting = Waiting::Attentive);
 
-bool anyWorkerFailed();
+[[nodiscard]] bool anyWorkerFailed();
 
 /// Makes threads take turns on files. A worker keeps the names that it has opened until it ends; the program, and
 /// workers started later, wait for it when either side wants the file for itself alone.

@@ -168,7 +168,7 @@ TEST(HostClock, IsShiftedForThisProcessOnly) {
     ASSERT_TRUE(setLocalTime({.year = 2024, .month = 2, .day = 29, .hour = 12}));
     EXPECT_EQ(localNow().weekday, 4);
     EXPECT_GE(systemNanoseconds() / 1'000'000'000, toSeconds(real));
-    setLocalTime(real);
+    EXPECT_TRUE(setLocalTime(real));
 }
 
 }  // namespace

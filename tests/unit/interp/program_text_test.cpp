@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "interp/compiler/compiled_program.h"
 #include "interp/compiler/compiler.h"
@@ -73,7 +74,8 @@ TEST(CompiledProgram, StandsForItsSourceLineByLine) {
     decoded[8].pop_back();  // The mark of a .close that ends a data block.
     EXPECT_EQ(decoded, source);
 
-    for (std::size_t length = 0; length < image.size(); ++length) sourceOfCompiledImage(image.substr(0, length));
+    for (std::size_t length = 0; length < image.size(); ++length)
+        std::ignore = sourceOfCompiledImage(image.substr(0, length));
 }
 
 }  // namespace

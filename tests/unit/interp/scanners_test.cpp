@@ -41,7 +41,7 @@ TEST_F(Scanners, NamesAndStringArguments) {
 }
 
 TEST_F(Scanners, IntegerArguments) {
-    context.variables.assignVariable("price", NumericValue(150, 2));
+    EXPECT_TRUE(context.variables.assignVariable("price", NumericValue(150, 2)));
     context.line.load("1+2*3, -7/2,,(1+2)*3,price,<107>)x");
     for (const int expected : {7, -3, 0, 9, 150}) EXPECT_EQ(evalIntArgument(context)->value, expected);
     const auto colour = evalIntArgument(context);
@@ -55,7 +55,7 @@ TEST_F(Scanners, IntegerArguments) {
 
 TEST_F(Scanners, ParameterLinesComeWithoutCommentsAndEndAtThePercentSign) {
     settings().language.substitution = true;
-    context.variables.assignVariable("n", numFromInt(12));
+    EXPECT_TRUE(context.variables.assignVariable("n", numFromInt(12)));
     TextLineSource program(".;skipped\nName<* a\nb *>X,'n' -1.25\n'missing'\n %\nnext");
     ProgramParameters source(context, program);
     ArgumentScanner& arguments = context.arguments;

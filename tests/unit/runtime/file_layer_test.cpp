@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <thread>
+#include <tuple>
 
 #include "host/testing.h"
 #include "runtime/bytes.h"
@@ -89,7 +90,8 @@ TEST_F(FileLayer, TextOutputCompletesOrReportsWhicheverCallFails) {
     const auto write = [&] {
         FileBlock file;
         if (!fileBlockOpenByName(file, "target")) return false;
-        for (int i = 0; i < 200; ++i) fileBlockWriteText(file, line);
+        // A write that fails is remembered by the file, and its flush tells of it.
+        for (int i = 0; i < 200; ++i) std::ignore = fileBlockWriteText(file, line);
         return fileBlockFlush(file);
     };
     failEachCall(write, [&](bool succeeded) { EXPECT_TRUE(!succeeded || scratch.read("target").size() == 200'000); });
@@ -181,11 +183,12 @@ TEST_F(FileLayer, StationsLoseNeitherUpdatesNorStamps) {
         FileBlock file = shared("f");
         file.keepPageStamps(0);
         for (int round = 0; round < kRounds; ++round) {
-            fileBlockWriteAt(file, "unlocked", 5500);
+            EXPECT_TRUE(fileBlockWriteAt(file, "unlocked", 5500));
             while (!fileBlockLockRange(file, kCounter, 4)) continue;
             const std::string counter = *fileBlockReadBytes(file, kCounter, 4);
-            fileBlockWriteAt(file, ByteWriter().u32(loadLittle<std::uint32_t>(counter.data()) + 1).view(), kCounter);
-            fileBlockUnlockRange(file, kCounter, 4);
+            EXPECT_TRUE(fileBlockWriteAt(file, ByteWriter().u32(loadLittle<std::uint32_t>(counter.data()) + 1).view(),
+                                         kCounter));
+            EXPECT_TRUE(fileBlockUnlockRange(file, kCounter, 4));
         }
         ::_exit(0);
     }
@@ -230,7 +233,7 @@ TEST_F(FileLayer, InMemoryFilesBehaveLikeFilesWithinTheirLimits) {
     ASSERT_TRUE(writeWholeFile("<>a.txt", "abc"));
     FileBlock file = shared("<>A.TXT");
     EXPECT_FALSE(deleteWithRetry("<>a.txt") || renameFile("<>a.txt", "<>b.txt"));
-    closeDataFile(file);
+    EXPECT_TRUE(closeDataFile(file));
     EXPECT_TRUE(renameFile("<>a.txt", "<>b.txt"));
     settings().files.inMemoryDirectory = true;
     EXPECT_EQ(readWholeFile("b.txt"), "abc");

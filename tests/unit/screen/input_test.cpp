@@ -73,7 +73,9 @@ protected:
         return {(row - 1) * cell.height, (column - 1) * cell.width, height * cell.height, width * cell.width};
     }
 
-    static void openFramed(Rect area) { showTextWindow({.area = area, .attribute = 0x1F, .frameAttribute = 0x1F}); }
+    static void openFramed(Rect area) {
+        EXPECT_TRUE(showTextWindow({.area = area, .attribute = 0x1F, .frameAttribute = 0x1F}));
+    }
 
     test::ScratchDirectory directory;
 
@@ -338,7 +340,7 @@ TEST_F(InputTest, DraggingMovesAWindowUpToTheScreensEdgeAndKeepsTheOrder) {
 
 TEST_F(InputTest, DraggingASeparatorResizesThePartsOnBothSides) {
     user("{Press 5,21}{Move 5,31}{Release}a");
-    openTextWindow(cells(1, 1, 10, 40), 0x07, 0);
+    EXPECT_TRUE(openTextWindow(cells(1, 1, 10, 40), 0x07, 0));
     const Edges halves[] = {{0, 0, 100, 50}, {0, 50, 100, 100}};
     splitTextWindow(halves);
     EXPECT_EQ(getKey(), 'a');

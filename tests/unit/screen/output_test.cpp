@@ -30,11 +30,11 @@ INSTANTIATE_TEST_SUITE_P(Screen, EveryFontMode, ::testing::Values(0, 1, 3));
 /// Opens the window of this number, each a little beside the one before.
 int openNumbered(int number) {
     const std::string title = "w" + std::to_string(number);
-    showTextWindow({.area = cellArea(1 + number, 2 + 5 * number, 7, 22),
-                    .attribute = makeAttribute(15, number + 1),
-                    .flags = kAllSides | (number % 2 != 0 ? kShadow : kSingleFrame),
-                    .frameAttribute = makeAttribute(14, number + 1),
-                    .title = title});
+    EXPECT_TRUE(showTextWindow({.area = cellArea(1 + number, 2 + 5 * number, 7, 22),
+                                .attribute = makeAttribute(15, number + 1),
+                                .flags = kAllSides | (number % 2 != 0 ? kShadow : kSingleFrame),
+                                .frameAttribute = makeAttribute(14, number + 1),
+                                .title = title}));
     drawTextAtCursor("in " + title);
     return currentTextWindowIndex();
 }
@@ -121,7 +121,7 @@ TEST_F(Screen, FullPageWaitsForTheUser) {
     const ScriptedInput user("\n{Esc}{Ctrl+Q}");
     const ScopedValue paging(screenState().pagingWithoutDisplay, true);
     outputChannels() = {};
-    openTextWindow(cellArea(1, 0, 3, 30), 0x1F, 0);
+    EXPECT_TRUE(openTextWindow(cellArea(1, 0, 3, 30), 0x1F, 0));
     std::vector<int> refused;
     for (int line = 1; line <= 30; ++line) {
         if (deviceWriteN(channel::kScreen, std::to_string(line)) == WriteResult::Failed) refused.push_back(line);
@@ -209,7 +209,7 @@ TEST_F(Screen, BadFontLineFallsBackToTextMode) {
 
 TEST_F(Screen, VirtualAreaScrollsByRequestAndByMouse) {
     screenState().pendingVirtualSize = {40, 0};
-    showTextWindow({.area = cellArea(2, 0, 10, 20), .attribute = 0x1F, .flags = kAllSides | kSingleFrame});
+    EXPECT_TRUE(showTextWindow({.area = cellArea(2, 0, 10, 20), .attribute = 0x1F, .flags = kAllSides | kSingleFrame}));
     for (int line = 1; line <= 30; ++line)
         winWriteAt(cellPosition({2 + line, 1}), 0x1F, "line " + std::to_string(line));
     EXPECT_THAT(screenRow(4), HasSubstr("line 1 "));

@@ -21,8 +21,8 @@ protected:
             run("cis=15;castka=120.50;jmeno:=\"Novák Jan\";mesto:=\"Cheb\";dat=21.5.2016;obd=!5.2016\n"
                 "kdy={21.5.2016 14:30};cas=750;stav=2;psc=35002;kod:=\"AB1\";pole[3]=7",
                 *layout_, record_));
-        context_.variables.assignVariable("mez", NumericValue(1000, 1));
-        context_.variables.assignVariable("kdo", fromUtf8("Novák Jan"));
+        EXPECT_TRUE(context_.variables.assignVariable("mez", NumericValue(1000, 1)));
+        EXPECT_TRUE(context_.variables.assignVariable("kdo", fromUtf8("Novák Jan")));
     }
 
     std::string after(std::string_view program, std::string_view field) {

@@ -105,7 +105,7 @@ TEST_P(EveryKind, ProcessesLoseNoUpdateAndNoRecord) {
             if (i % 2 == 0) table->append(record = table->definition().newRecord());
             const TableLock lock(*table, 1);
             table->read(1, record);
-            storeFieldValue(counter, numAdd(fetchFieldValue(counter, record), NumericValue(1)), record);
+            EXPECT_TRUE(storeFieldValue(counter, numAdd(fetchFieldValue(counter, record), NumericValue(1)), record));
             table->rewrite(1, record);
         }
         return table->finish();
@@ -225,8 +225,8 @@ TEST_F(Storage, MemosAreCompressedWhenThatPays) {
     TablePtr table = open("(t(tx),b(so)) zak", OpenMode::Create);
     const auto items = table->definition().items;
     Record record = table->definition().newRecord();
-    storeFieldText(items[0], text, record);
-    storeFieldText(items[1], noise, record);
+    EXPECT_TRUE(storeFieldText(items[0], text, record));
+    EXPECT_TRUE(storeFieldText(items[1], noise, record));
     table->append(record);
     table->finish();
 
@@ -246,11 +246,11 @@ TEST_F(Storage, MemosAreCompressedWhenThatPays) {
     table->append(record);
     table->read(1, record);
     const std::size_t before = directory.read("zak.rda").size();
-    runState().utility = Utility::Ari;
-    storeFieldText(binary, "short", record);
+    runState().policy.reusesMemoRoom = true;
+    EXPECT_TRUE(storeFieldText(binary, "short", record));
     table->rewrite(1, record);
     EXPECT_EQ(directory.read("zak.rda").size(), before);
-    storeFieldText(binary, "forgotten by the next read", record);
+    EXPECT_TRUE(storeFieldText(binary, "forgotten by the next read", record));
     table->read(2, record);
     EXPECT_EQ(fetchFieldText(binary, record), noise);
 }
@@ -329,7 +329,7 @@ TEST_F(Storage, AnotherReaderUnderstandsOurDbfFiles) {
         auto fields = std::make_shared<RelationDefinition>(*load("(t(re:5),n(dd:4:2),d(nd),m(tx)) x(6)")->definition);
         fields->dbfMemoKind = kind;
         adaptLayoutForDbf(*fields);
-        completeDefinition(*fields);
+        EXPECT_TRUE(completeDefinition(*fields));
         const std::string name = "kind" + std::to_string(static_cast<int>(kind)) + ".dbf";
         TablePtr table = openTable(name, fields, OpenMode::Create);
         append(*table, {"čaj", "-12.5", "1.2.2003", std::string(512, 'm')});

@@ -93,7 +93,7 @@ TEST_F(Values, StoredFormsAreThoseOfTheFiles) {
     EXPECT_EQ(fetchFieldValue(item, record), NumericValue(750));
     declare("re:8:-7");
     item.decimals = 2;
-    storeFieldValue(item, NumericValue(29, 2), record);
+    EXPECT_TRUE(storeFieldValue(item, NumericValue(29, 2), record));
     EXPECT_EQ(fetchFieldValue(item, record), NumericValue(29, 2));
 }
 
@@ -215,7 +215,7 @@ TEST_F(Values, TypedValuesFollowEachOtherAndComparedOnesWiden) {
 TEST_F(Values, ListingLabelsFieldsAndBreaksLongLines) {
     fields = load("(cis(dd:3),pole[3](cc:9),text(re:40))")->definition;
     record = fields->newRecord();
-    storeFieldValue(itemElement(fields->items[1], 2), NumericValue(7), record);
+    EXPECT_TRUE(storeFieldValue(itemElement(fields->items[1], 2), NumericValue(7), record));
     set(*fields, record, "text", "jedna dve tri ctyri pet sestsedmosmdevet");
     std::vector<std::string> lines;
     OutputLine line([&](std::string_view text, LineBreak) { lines.emplace_back(text); }, {.limit = 16, .indent = 2});

@@ -71,7 +71,7 @@ std::optional<StatedValue> readText(AnswerCursor& cursor, const FieldPart& subje
     return value;
 }
 
-bool outgrowsItem(const ItemDescriptor& item, const NumericValue& value) {
+[[nodiscard]] bool outgrowsItem(const ItemDescriptor& item, const NumericValue& value) {
     const std::int64_t code = numToInt64(value);
     return (item.type == ItemType::ShortDate && code >= dateToCode({kLastShortDateYear + 1, 1, 1})) ||
            (item.type == ItemType::ShortPeriod && code >= periodCode(kLastShortPeriodYear + 1, 1));
@@ -88,7 +88,7 @@ std::optional<StatedValue> readValue(AnswerCursor& cursor, const FieldPart& subj
 }
 
 /// Whether the value just read is only the start of an expression.
-bool expressionGoesOn(AnswerCursor& cursor) {
+[[nodiscard]] bool expressionGoesOn(AnswerCursor& cursor) {
     if (!cursor.atLineEnd() && !cursor.atOneOf(" \t;:)&|\x1B")) return true;
     const std::size_t end = cursor.position();
     cursor.skipBlanks();
@@ -98,7 +98,7 @@ bool expressionGoesOn(AnswerCursor& cursor) {
 }
 
 /// "|" between two texts joins them.
-bool atTextJoint(const AnswerCursor& cursor, const FieldPart& subject) {
+[[nodiscard]] bool atTextJoint(const AnswerCursor& cursor, const FieldPart& subject) {
     return subject.item.holdsText() && cursor.peek() == '|' && (cursor.peek(1) == '"' || cursor.peek(1) == '[');
 }
 

@@ -16,6 +16,6 @@ struct Comparison {
 
 /// Reads `[#][- ]operator value`, or a blank and values joined by "," and "/". `subject` gives the values their type.
 /// Nothing without an error when that is not what stands there, so that it may be an expression.
-std::optional<Comparison> readComparison(AnswerCursor& cursor, const FieldPart& subject);
+[[nodiscard]] std::optional<Comparison> readComparison(AnswerCursor& cursor, const FieldPart& subject);
 
 }  // namespace tuvak::inline tables

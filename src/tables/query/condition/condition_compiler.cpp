@@ -46,7 +46,7 @@ std::vector<KeyBound> boundsOf(const FieldPart& field, const Alternatives& alter
     return {{field, {}, {}, certain, value.prefixOnly}};
 }
 
-bool isSearchableText(const ItemDescriptor& item) {
+[[nodiscard]] bool isSearchableText(const ItemDescriptor& item) {
     return item.holdsText() && (item.type == ItemType::Text || item.type == ItemType::PackedName ||
                                 item.type == ItemType::VariableText || item.type == ItemType::Memo);
 }

@@ -41,17 +41,18 @@ struct ConditionList {
 /// Compiles a condition: bare up to ";", ":" or the end of the line, or in the parentheses of ".if", ".ifnot", ".se",
 /// ".sb", ".select" or ".select_binary". It goes on in the next line while a parenthesis is open or a connector
 /// waits. An empty text is always met. In the old syntax a leading blank has a meaning, so start at the condition.
-std::optional<ConditionList> evalSelectCondition(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<ConditionList> evalSelectCondition(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// The same for a condition that is the whole answer to a prompt. It only compiles.
-std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// The condition of a statement. The lines behind it are statements too, so one is fetched only while a parenthesis is
 /// open or a connector waits.
-std::optional<ConditionList> compileStatementCondition(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<ConditionList> compileStatementCondition(ArgumentScanner& arguments,
+                                                                     const FieldScope& scope);
 
 /// TRUE when the record meets the condition.
-bool evalRecordConditions(RecordView record, const ConditionList& condition);
-bool evalRecordConditions(RecordFrame& frame, const ConditionList& condition);
+[[nodiscard]] bool evalRecordConditions(RecordView record, const ConditionList& condition);
+[[nodiscard]] bool evalRecordConditions(RecordFrame& frame, const ConditionList& condition);
 
 }  // namespace tuvak::inline tables

@@ -48,7 +48,7 @@ int compareText(std::string_view text, const StatedValue& stated, Relation relat
 
 /// `compare` orders the thing tested against a stated value.
 template <typename Compare>
-bool passesAny(const Alternatives& alternatives, const Compare& compare) {
+[[nodiscard]] bool passesAny(const Alternatives& alternatives, const Compare& compare) {
     return std::ranges::any_of(alternatives, [&](const Alternative& alternative) {
         const int order = compare(alternative.value, alternative.relation);
         if (!alternative.upTo) return satisfies(alternative.relation, order);
@@ -56,12 +56,12 @@ bool passesAny(const Alternatives& alternatives, const Compare& compare) {
     });
 }
 
-bool textPasses(std::string_view text, const Alternatives& alternatives) {
+[[nodiscard]] bool textPasses(std::string_view text, const Alternatives& alternatives) {
     return passesAny(alternatives,
                      [&](const StatedValue& stated, Relation relation) { return compareText(text, stated, relation); });
 }
 
-bool numberPasses(const NumericValue& value, const Alternatives& alternatives) {
+[[nodiscard]] bool numberPasses(const NumericValue& value, const Alternatives& alternatives) {
     return passesAny(alternatives,
                      [&](const StatedValue& stated, Relation) { return compareFieldValues(value, stated.number); });
 }

@@ -43,7 +43,7 @@ std::optional<Relation> acceptRelation(AnswerCursor& cursor, std::span<const Spe
     return std::nullopt;
 }
 
-bool acceptsOperandCount(const BuiltinFunction& function, int count) {
+[[nodiscard]] bool acceptsOperandCount(const BuiltinFunction& function, int count) {
     if (count == function.operandCount()) return true;
     // The table of functions and their descriptions count the operands of these three differently.
     return (function.name == "slib" && count == 2) ||

@@ -24,19 +24,19 @@ public:
     /// of these.
     ExpressionPtr pseudoField(const FieldName& name);
     /// The name between the brackets at the cursor, in lower case. Nothing, silently, when they do not close.
-    std::optional<std::string> bracketedName();
+    [[nodiscard]] std::optional<std::string> bracketedName();
 
     /// From here on "*" and "/" bind tighter than "+" and "-", whatever the settings say.
     void usePrecedence() { precedence_ = true; }
     /// Whether the last field or slot was written with a part range.
-    bool sawPartRange() const { return sawPartRange_; }
+    [[nodiscard]] bool sawPartRange() const { return sawPartRange_; }
     /// Whether a computed item was named whose own expression has not been compiled yet.
-    bool sawUncompiledItem() const { return sawUncompiledItem_; }
+    [[nodiscard]] bool sawUncompiledItem() const { return sawUncompiledItem_; }
 
 private:
     ExpressionPtr arithmeticFrom(ExpressionPtr first);
-    bool appendTerms(std::vector<Term>& terms, std::string_view operations);
-    std::optional<char> acceptOperator(std::string_view operations);
+    [[nodiscard]] bool appendTerms(std::vector<Term>& terms, std::string_view operations);
+    [[nodiscard]] std::optional<char> acceptOperator(std::string_view operations);
     ExpressionPtr numberOperand();
     ExpressionPtr textOperand();
     ExpressionPtr operand();
@@ -47,7 +47,7 @@ private:
     ExpressionPtr functionOperand(const BuiltinFunction& function, std::size_t index);
     ExpressionPtr textComparison(ExpressionPtr left);
     ExpressionPtr numberRegister(int number);
-    bool atIndexExpression() const;
+    [[nodiscard]] bool atIndexExpression() const;
 
     AnswerCursor cursor_;
     const FieldScope& scope_;

@@ -16,7 +16,7 @@ struct ItemStatement;
 struct ItemProgram {
     std::vector<std::shared_ptr<const ItemStatement>> statements;
 
-    bool empty() const { return statements.empty(); }
+    [[nodiscard]] bool empty() const { return statements.empty(); }
 };
 
 struct ItemProgramOptions {
@@ -33,11 +33,11 @@ struct ItemProgramOptions {
 ///  - ".count(" statements ")" on one line, or the lines between ".begin_count" and ".end_count";
 ///  - lines of statements, perhaps behind a line with a bare condition that guards them all. They end at a line that
 ///    begins with "/" or "$", or before a line that is no statement, which is left for the next `argBegin`.
-std::optional<ItemProgram> compileItemProgram(ArgumentScanner& arguments, const FieldScope& scope,
-                                              const ItemProgramOptions& options = {});
+[[nodiscard]] std::optional<ItemProgram> compileItemProgram(ArgumentScanner& arguments, const FieldScope& scope,
+                                                            const ItemProgramOptions& options = {});
 
 /// False when an error or an abort stopped it.
-bool runItemProgram(const ItemProgram& program, Record& record);
-bool runItemProgram(const ItemProgram& program, RecordFrame& frame);
+[[nodiscard]] bool runItemProgram(const ItemProgram& program, Record& record);
+[[nodiscard]] bool runItemProgram(const ItemProgram& program, RecordFrame& frame);
 
 }  // namespace tuvak::inline tables

@@ -17,7 +17,7 @@ constexpr int kDeepestBlock = 100;
 enum class Closer : std::uint8_t { Failed, Nothing, Else, End, EndDo, EndCount, Parenthesis };
 
 /// Whether a line is an assignment, told by its first operator.
-bool isAssignment(std::string_view line) {
+[[nodiscard]] bool isAssignment(std::string_view line) {
     int brackets = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];

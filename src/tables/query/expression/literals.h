@@ -13,14 +13,14 @@
 namespace tuvak::inline tables {
 
 /// "-12.50", with the decimal places that are written.
-std::optional<NumericValue> readNumberConstant(AnswerCursor& cursor);
+[[nodiscard]] std::optional<NumericValue> readNumberConstant(AnswerCursor& cursor);
 
 /// A number, a date "1.2.2003", a period "!2.2003", a date with time "{1.2.2003 4:05}" or an attribute code.
-std::optional<NumericValue> readConstant(AnswerCursor& cursor);
+[[nodiscard]] std::optional<NumericValue> readConstant(AnswerCursor& cursor);
 
 /// A value as it would be typed into the item, perhaps quoted: a date or a period even in its short forms, the text
 /// of a code, a time of day as HHMM, "?" for none. For all but those and "?" it is the number as written.
-std::optional<NumericValue> readValueFor(AnswerCursor& cursor, const ItemDescriptor& item);
+[[nodiscard]] std::optional<NumericValue> readValueFor(AnswerCursor& cursor, const ItemDescriptor& item);
 
 /// The text up to the next quote like the one at the cursor. A backslash takes a double quote or another backslash as
 /// it is.

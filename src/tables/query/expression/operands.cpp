@@ -6,6 +6,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "tables/values/field_access.h"
@@ -263,7 +264,7 @@ public:
 
 private:
     static void assign(Variable& variable, Value value) {
-        currentContext()->variables.assignTo(variable, std::move(value));
+        leaveToRunState(currentContext()->variables.assignTo(variable, std::move(value)));
     }
 
     std::optional<Named> lookUp() const {

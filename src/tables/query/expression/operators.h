@@ -26,7 +26,7 @@ enum class Relation : std::uint8_t {
 };
 
 /// Whether a comparison that gave `order` (negative, 0 or positive) satisfies the relation.
-bool satisfies(Relation relation, int order);
+[[nodiscard]] bool satisfies(Relation relation, int order);
 
 /// Applies the terms from left to right.
 ExpressionPtr makeArithmetic(ExpressionPtr first, std::vector<Term> terms);
@@ -41,7 +41,7 @@ ExpressionPtr makeTextComparison(ExpressionPtr left, Relation relation, Expressi
 class Predicate : public RecordExpression {
 public:
     NumericValue number(RecordFrame& frame) const final { return NumericValue(isTrue(frame) ? 1 : 0); }
-    bool isTrue(RecordFrame& frame) const override = 0;
+    [[nodiscard]] bool isTrue(RecordFrame& frame) const override = 0;
 };
 
 }  // namespace tuvak::inline tables

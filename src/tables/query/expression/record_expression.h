@@ -48,14 +48,14 @@ class RecordExpression {
 public:
     virtual ~RecordExpression() = default;
 
-    virtual bool holdsText() const { return false; }
-    virtual bool holdsMemo() const { return false; }
+    [[nodiscard]] virtual bool holdsText() const { return false; }
+    [[nodiscard]] virtual bool holdsMemo() const { return false; }
     /// A text is read as a number.
     virtual NumericValue number(RecordFrame& frame) const = 0;
     /// In the internal code page; a field comes in its full width.
     virtual std::string text(RecordFrame& frame) const;
     /// Not zero, or not blank.
-    virtual bool isTrue(RecordFrame& frame) const;
+    [[nodiscard]] virtual bool isTrue(RecordFrame& frame) const;
 };
 
 using ExpressionPtr = std::shared_ptr<const RecordExpression>;

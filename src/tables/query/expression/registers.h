@@ -49,10 +49,10 @@ enum class SlotGrowth : std::uint8_t { Grow, Keep };
 
 /// Reads the rest of "q[n]" behind the bracket, and a part of the slot if one follows. Nothing, silently, for a bad
 /// form and for a slot that has no length yet.
-std::optional<SlotReference> parseSlotReference(ArgumentScanner& arguments, SlotGrowth growth);
+[[nodiscard]] std::optional<SlotReference> parseSlotReference(ArgumentScanner& arguments, SlotGrowth growth);
 
 /// A register or slot as a computed item, for whatever takes descriptors (keys, print formats). `name` has been read
 /// and is no field; what belongs to it ("[n]", ":n") is read here. Nothing, silently, when it names none.
-std::optional<ItemDescriptor> readRegisterItem(ArgumentScanner& arguments, const FieldName& name);
+[[nodiscard]] std::optional<ItemDescriptor> readRegisterItem(ArgumentScanner& arguments, const FieldName& name);
 
 }  // namespace tuvak::inline tables

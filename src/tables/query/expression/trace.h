@@ -7,7 +7,7 @@
 namespace tuvak::inline tables {
 
 /// Whether the debugger wants to be told what conditions and item programs do.
-inline bool tracingRecords() { return tracingDetails(); }
+[[nodiscard]] inline bool tracingRecords() { return tracingDetails(); }
 
 inline void traceRecordStep(std::string_view text) { traceDetail(TraceDetail::RecordStep, text); }
 

@@ -27,16 +27,18 @@ public:
 
     ArgumentScanner& arguments() const { return arguments_; }
     std::string_view rest() const { return arguments_.rest(); }
-    bool atLineEnd() const { return rest().empty(); }
+    [[nodiscard]] bool atLineEnd() const { return rest().empty(); }
     /// `kEnd` beyond the line.
     char peek(std::size_t distance = 0) const {
         const std::string_view text = rest();
         return distance < text.size() ? text[distance] : kEnd;
     }
-    bool atOneOf(std::string_view characters) const { return characters.find(peek()) != std::string_view::npos; }
-    bool atQuote() const { return peek() == '"' || peek() == kOtherQuote; }
+    [[nodiscard]] bool atOneOf(std::string_view characters) const {
+        return characters.find(peek()) != std::string_view::npos;
+    }
+    [[nodiscard]] bool atQuote() const { return peek() == '"' || peek() == kOtherQuote; }
     /// Whether the text goes on with `word`, in either case.
-    bool at(std::string_view word) const;
+    [[nodiscard]] bool at(std::string_view word) const;
 
     std::size_t position() const { return arguments_.position(); }
     void seek(std::size_t position) { arguments_.seek(position); }
@@ -48,10 +50,10 @@ public:
     /// Steps over blanks and answers `peek()`.
     char skipBlanks();
     /// Digits as a number, which saturates; nothing when there is no digit.
-    std::optional<int> readCount();
+    [[nodiscard]] std::optional<int> readCount();
 
     /// Moves to the start of the next line. False when there is none; the scanner is then at an empty line.
-    bool nextLine();
+    [[nodiscard]] bool nextLine();
     /// Moves to the next character that is no blank, over line ends. False when there is none.
     bool skipToContent();
     /// Ends an answer: when only blanks are left, the line is used up, so that `argBegin` fetches the next.
@@ -62,10 +64,10 @@ private:
 };
 
 /// Steps over `word`, in either case, when it stands at the read position.
-inline bool matchKeywordAtCursor(ArgumentScanner& arguments, std::string_view word) {
+[[nodiscard]] inline bool matchKeywordAtCursor(ArgumentScanner& arguments, std::string_view word) {
     return AnswerCursor(arguments).accept(word);
 }
 
-constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace tuvak::inline tables

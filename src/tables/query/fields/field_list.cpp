@@ -38,7 +38,7 @@ std::optional<FieldList> readNames(AnswerCursor& cursor, const FieldScope& scope
     return list;
 }
 
-bool sameItemLayout(const ItemDescriptor& a, const ItemDescriptor& b) {
+[[nodiscard]] bool sameItemLayout(const ItemDescriptor& a, const ItemDescriptor& b) {
     const auto shape = [](const ItemDescriptor& of) {
         return std::tuple(of.type, of.subtype, of.offset, of.bitPosition, of.isOutside() ? 0 : of.length, of.decimals,
                           of.arrayCount, of.codePage, std::string_view(of.name));

@@ -16,9 +16,9 @@ struct FieldList {
 
 /// Reads "a,b,c." or "a,b!", or "=-a-b." for all fields of the first table but those named. Errors: 69 unknown name,
 /// 83 no end mark, 102 name too long.
-std::optional<FieldList> parseFieldNameList(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<FieldList> parseFieldNameList(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// Whether a record of one definition is, byte for byte, a record of the other.
-bool sameFieldLayout(const RelationDefinition& a, const RelationDefinition& b);
+[[nodiscard]] bool sameFieldLayout(const RelationDefinition& a, const RelationDefinition& b);
 
 }  // namespace tuvak::inline tables

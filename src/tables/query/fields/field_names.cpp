@@ -37,7 +37,7 @@ std::optional<std::string> findSubstitution(std::string_view word) {
     return found == list.byWord.end() ? std::nullopt : std::optional(found->second);
 }
 
-bool startsName(char c) { return isLetter(c) || c == '_' || c == '#'; }
+[[nodiscard]] bool startsName(char c) { return isLetter(c) || c == '_' || c == '#'; }
 
 std::string_view wordAt(std::string_view text) {
     if (text.empty() || !startsName(text.front())) return {};
@@ -54,7 +54,9 @@ std::string readWord(AnswerCursor& cursor) {
     return word;
 }
 
-bool acceptBeforeName(AnswerCursor& cursor, char mark) { return startsName(cursor.peek(1)) && cursor.accept(mark); }
+[[nodiscard]] bool acceptBeforeName(AnswerCursor& cursor, char mark) {
+    return startsName(cursor.peek(1)) && cursor.accept(mark);
+}
 
 int readPlainIndex(AnswerCursor& cursor) {
     const std::size_t start = cursor.position();
@@ -87,7 +89,7 @@ const ItemDescriptor* findInMember(const FieldScope::Member& member, const Field
     return findByPath(definition, groups, name.name);
 }
 
-bool namesRecordVariable(std::string_view name) {
+[[nodiscard]] bool namesRecordVariable(std::string_view name) {
     InterpreterContext* context = currentContext();
     const Variable* variable = context ? context->variables.findVariable(toLowerCz(name)) : nullptr;
     return variable && variable->isRecord();

@@ -47,11 +47,11 @@ public:
 
     void add(const RelationDefinition& definition, int shift = 0, std::string alias = {});
     const std::vector<Member>& members() const { return members_; }
-    bool hasGroups() const;
+    [[nodiscard]] bool hasGroups() const;
 
     /// The first field of that name in the tables in turn, with its shift, and with the index not yet applied. A
     /// qualifier that is neither table nor group finds nothing. Reports nothing.
-    std::optional<ItemDescriptor> find(const FieldName& name) const;
+    [[nodiscard]] std::optional<ItemDescriptor> find(const FieldName& name) const;
     /// The items of all tables, with their shifts and without those of the trailers.
     std::vector<ItemDescriptor> items() const;
 
@@ -62,24 +62,24 @@ private:
 /// Reads a field name behind any blanks and stops at the character that ends it. A word of the substitution list is
 /// first replaced in the line. "[" stays unread unless it holds just a number and follows another name than "q".
 /// Error 102 for a name that is too long.
-std::optional<FieldName> replaceNameBySubstitution(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<FieldName> replaceNameBySubstitution(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// The field, or the element that the name's index selects. A data-file variable as the qualifier is passed over.
 /// Nothing, silently, for an unknown name; nothing after error 363 for an index beyond the array.
-std::optional<ItemDescriptor> resolveQualifiedName(const FieldScope& scope, const FieldName& name);
+[[nodiscard]] std::optional<ItemDescriptor> resolveQualifiedName(const FieldScope& scope, const FieldName& name);
 
 /// Whether the name is longer than any table of the scope allows. Such a name is error 102 rather than unknown.
-bool exceedsNameWidth(const FieldScope& scope, const FieldName& name);
+[[nodiscard]] bool exceedsNameWidth(const FieldScope& scope, const FieldName& name);
 
 /// `resolveQualifiedName`, but an unknown name is error 69.
-std::optional<ItemDescriptor> resolveQualifiedNameOrFail(const FieldScope& scope, const FieldName& name);
+[[nodiscard]] std::optional<ItemDescriptor> resolveQualifiedNameOrFail(const FieldScope& scope, const FieldName& name);
 
 /// Reads and resolves a name; error 69 when it is unknown.
-std::optional<ItemDescriptor> readField(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<ItemDescriptor> readField(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// The target of an assignment of the update utilities. Nothing, silently, at the ":" or ";" that ends their list
 /// (which stays unread) and at the end of the line; error 151 for an unknown name.
-std::optional<ItemDescriptor> resolveUpdateTarget(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<ItemDescriptor> resolveUpdateTarget(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// The substitution list of `.assign`, shared by all threads: where a field name is expected, `word` stands for
 /// `replacement`.

@@ -21,7 +21,7 @@ struct Subrange {
     /// 0: up to the end; negative: up to so many characters before the end.
     int length = 0;
 
-    bool isWhole() const { return start == 0 && length == 0; }
+    [[nodiscard]] bool isWhole() const { return start == 0 && length == 0; }
     /// The same characters of a text of `size` characters, with nothing counted from the end; the length is what the
     /// text has of them.
     Subrange within(int size) const;
@@ -30,7 +30,7 @@ struct Subrange {
 
 /// Reads ":length", ":start:length" or "[from:to]"; the bounds in brackets count from 1 and may be "*" (the last
 /// character) or "*-n". Without any of these the whole text is meant. Nothing, silently, for a bad form.
-std::optional<Subrange> parseSubrangeSpec(ArgumentScanner& arguments);
+[[nodiscard]] std::optional<Subrange> parseSubrangeSpec(ArgumentScanner& arguments);
 
 /// A field, some of its characters or digits, or one part of its date.
 struct FieldPart {
@@ -49,11 +49,11 @@ struct FieldPart {
     NumericValue select(const NumericValue& value) const;
 
     /// The rest of the field stays as it is. False when the value does not fit.
-    bool storeText(std::string_view text, RecordRef record) const;
-    bool storeNumber(const NumericValue& value, RecordRef record) const;
+    [[nodiscard]] bool storeText(std::string_view text, RecordRef record) const;
+    [[nodiscard]] bool storeNumber(const NumericValue& value, RecordRef record) const;
 
     /// Whether both read the same value from a record.
-    bool sameAs(const FieldPart& other) const;
+    [[nodiscard]] bool sameAs(const FieldPart& other) const;
 };
 
 /// The decimal places of the item's values; 0 for dates and periods, whose descriptors keep a display form there.

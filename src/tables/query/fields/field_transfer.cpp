@@ -5,6 +5,7 @@
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 #include "tables/format/value_tree.h"
 #include "tables/storage/memo_store.h"
 #include "tables/values/field_access.h"
@@ -14,14 +15,16 @@ namespace {
 
 constexpr char kSoftBreak = '\x7F';
 
-bool isRawBytes(const ItemDescriptor& item) { return item.type == ItemType::Opaque || item.type == ItemType::Spare; }
+[[nodiscard]] bool isRawBytes(const ItemDescriptor& item) {
+    return item.type == ItemType::Opaque || item.type == ItemType::Spare;
+}
 
 /// A dBase number, date or period, whose characters make sense in a text as they are.
-bool isWrittenOut(const ItemDescriptor& item) {
+[[nodiscard]] bool isWrittenOut(const ItemDescriptor& item) {
     return item.type == ItemType::Text && item.textKind() <= TextKind::Logical;
 }
 
-bool storedAlike(const ItemDescriptor& a, const ItemDescriptor& b) {
+[[nodiscard]] bool storedAlike(const ItemDescriptor& a, const ItemDescriptor& b) {
     return a.type == ItemType::Decimal && !a.isGrouped() && !b.isGrouped() &&
            std::tie(a.type, a.subtype, a.length, a.decimals) == std::tie(b.type, b.subtype, b.length, b.decimals);
 }
@@ -34,16 +37,17 @@ std::string joinLines(std::string_view memo) {
     return line;
 }
 
-bool transferMemo(const ItemDescriptor& from, RecordView source, const ItemDescriptor& to) {
+[[nodiscard]] bool transferMemo(const ItemDescriptor& from, RecordView source, const ItemDescriptor& to) {
     std::optional<std::string> bytes = loadMemoValue(from, source);
     if (!bytes) return false;
     if (from.holdsText() && to.holdsText())
         convertTextCodePage(*bytes, codePageOf(from.codePage), codePageOf(to.codePage));
-    storeMemoInMemory(to, std::move(*bytes));
+    leaveToRunState(storeMemoInMemory(to, std::move(*bytes)));
     return true;
 }
 
-bool transferText(const ItemDescriptor& from, RecordView source, const ItemDescriptor& to, RecordRef target) {
+[[nodiscard]] bool transferText(const ItemDescriptor& from, RecordView source, const ItemDescriptor& to,
+                                RecordRef target) {
     std::string text = fetchFieldText(from, source);
     if (from.isOutside()) text = joinLines(text);
     if (to.isOutside()) text.resize(withoutTrailing(text).size());

@@ -30,8 +30,8 @@ EntryTail newTail(IndexKind kind) { return {kind, settings().tables.recordCheck 
 using RecordFilter = std::function<bool(ReadStatus, Record&)>;
 
 /// Gives the sink the entries of a table's records in their order.
-bool produceEntries(Table& table, const IndexKeys& keys, std::string_view indexName, const RecordFilter& wanted,
-                    const TreeContent::Sink& sink) {
+[[nodiscard]] bool produceEntries(Table& table, const IndexKeys& keys, std::string_view indexName,
+                                  const RecordFilter& wanted, const TreeContent::Sink& sink) {
     RecordSorter sorter(keys.entryKeys(), indexName, table.isEnciphered());
     Record entry;
     const auto addEntry = [&](ReadStatus status, Record& record) {
@@ -71,7 +71,7 @@ std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view file
     return content;
 }
 
-bool copyLiveEntries(IndexTree& tree, TableFile& file, const TreeContent::Sink& sink) {
+[[nodiscard]] bool copyLiveEntries(IndexTree& tree, TableFile& file, const TreeContent::Sink& sink) {
     Record entry;
     std::optional<IndexTree::Place> place = IndexTree::kBeforeFirst;
     for (std::uint64_t room = file.size() / tree.header().recordBytes; room > 0; --room) {

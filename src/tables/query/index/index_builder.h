@@ -21,17 +21,17 @@ struct TreeName {
 };
 
 /// Nothing for any other name.
-std::optional<TreeName> parseTreeName(std::string_view name);
-bool isMultiIndexName(std::string_view name);
+[[nodiscard]] std::optional<TreeName> parseTreeName(std::string_view name);
+[[nodiscard]] bool isMultiIndexName(std::string_view name);
 
 /// The file of the table that a separate index was built of, as its key area tells; else the index's own name with the
 /// extension of tables. Nothing after a file error.
-std::optional<std::string> indexedTableName(const IndexSource& index);
+[[nodiscard]] std::optional<std::string> indexedTableName(const IndexSource& index);
 
 /// Writes a separate index of the records of an open table that are not deleted and meet the condition, and answers
 /// their number. The keys must be fields of that table (else error 200); the condition may use its links.
-std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source, const KeyList& keys,
-                                               const ConditionList& condition);
+[[nodiscard]] std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source,
+                                                             const KeyList& keys, const ConditionList& condition);
 
 struct TreePlan {
     int number = 0;
@@ -41,13 +41,13 @@ struct TreePlan {
 };
 
 /// Checks what can be checked of a tree before it is built, and reports what is wrong.
-bool checkTreePlan(const TreePlan& plan);
+[[nodiscard]] bool checkTreePlan(const TreePlan& plan);
 
 /// Writes a multi-index file of these trees, each over all records of its table. Of two with one number the later
 /// counts.
-bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees);
+[[nodiscard]] bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees);
 
 /// Rewrites a multi-index file with the entries of each tree in their order and without the freed ones.
-bool compactMultiIndex(std::string_view fileName);
+[[nodiscard]] bool compactMultiIndex(std::string_view fileName);
 
 }  // namespace tuvak::inline tables

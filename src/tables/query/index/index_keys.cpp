@@ -26,7 +26,7 @@ std::pair<std::uint16_t, std::size_t> keySumOf(RecordView entry, const EntryTail
     return {sum, place};
 }
 
-bool isComputed(const FieldPart& field) { return field.item.type == ItemType::Computed; }
+[[nodiscard]] bool isComputed(const FieldPart& field) { return field.item.type == ItemType::Computed; }
 
 /// An entry holds a whole field, but of a computed item just the part that is the key.
 FieldPart columnSource(const FieldPart& key) { return isComputed(key) ? key : FieldPart{.item = key.item}; }
@@ -73,7 +73,7 @@ void copyValue(const ItemDescriptor& from, RecordView source, const ItemDescript
     if (sameBytes) {
         storeFieldBytes(to, fieldBytes(from, source), target);
     } else {
-        transferField(from, source, to, target);
+        leaveToRunState(transferField(from, source, to, target));
     }
 }
 
@@ -210,9 +210,9 @@ void IndexKeys::makeEntry(RecordView record, RecordNumber number, Record& entry)
         if (!isComputed(source)) {
             copyValue(source.item, record, item, entry);
         } else if (item.holdsText()) {
-            storeFieldText(item, source.text(record), entry);
+            leaveToRunState(storeFieldText(item, source.text(record), entry));
         } else {
-            storeFieldValue(item, source.number(record).withTag(item.decimals), entry);
+            leaveToRunState(storeFieldValue(item, source.number(record).withTag(item.decimals), entry));
         }
     }
     EntryTail::setNumber(entry, number);

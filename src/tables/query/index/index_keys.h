@@ -26,18 +26,18 @@ struct EntryTail {
     }
 
     void seal(RecordSpan entry) const;
-    bool isSound(RecordView entry) const;
+    [[nodiscard]] bool isSound(RecordView entry) const;
 };
 
 /// The keys of an index: where a record has them, and how an entry holds them.
 class IndexKeys {
 public:
     /// Nothing after error 200 for a key that is no field of the table.
-    static std::optional<IndexKeys> plan(const RelationDefinition& table, KeyList keys, EntryTail tail);
+    [[nodiscard]] static std::optional<IndexKeys> plan(const RelationDefinition& table, KeyList keys, EntryTail tail);
 
     /// From what `describe` gave. Nothing, silently, when the table has no such fields.
-    static std::optional<IndexKeys> restore(const RelationDefinition& table, std::string_view description,
-                                            std::size_t keyCount, EntryTail tail);
+    [[nodiscard]] static std::optional<IndexKeys> restore(const RelationDefinition& table, std::string_view description,
+                                                          std::size_t keyCount, EntryTail tail);
 
     static std::size_t descriptionBytes(std::size_t keyCount);
     std::string describe() const;

@@ -24,7 +24,7 @@ void setLink(RecordSpan entry, std::size_t link, std::uint32_t value) {
     storeDword(&entry[entry.size() - link], value);
 }
 
-bool writeDword(TableFile& file, std::uint64_t offset, std::uint32_t value) {
+[[nodiscard]] bool writeDword(TableFile& file, std::uint64_t offset, std::uint32_t value) {
     std::array<std::uint8_t, sizeof value> bytes;
     storeDword(bytes.data(), value);
     return file.writePlain(offset, bytes);

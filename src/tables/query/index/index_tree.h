@@ -35,34 +35,34 @@ public:
     /// The place behind the last entry.
     Place closingPlace() const { return runPlace(header_.recordCount); }
     /// The bytes of `IndexKeys::describe`.
-    std::optional<std::string> keyDescription() const;
+    [[nodiscard]] std::optional<std::string> keyDescription() const;
 
     /// The head before that description gives the entries no length.
-    bool isMarkedDamaged() const;
+    [[nodiscard]] bool isMarkedDamaged() const;
 
     /// Sets the links of an entry for the sorted run, and seals it.
     static void prepareRunEntry(RecordSpan entry, const EntryTail& tail, std::uint32_t next = kAdjacent);
 
     /// The nearest entry in that direction that is not freed, read into `entry`; `closingPlace()` or `kBeforeFirst`
     /// when there is none.
-    std::optional<Place> neighbour(Place place, Direction direction, Record& entry);
+    [[nodiscard]] std::optional<Place> neighbour(Place place, Direction direction, Record& entry);
 
     /// The first entry, freed or not, that has `reached`; it may be the closing one. `keys` order the entries.
-    std::optional<Place> lowerBound(const EntryTest& reached, const KeyList& keys);
+    [[nodiscard]] std::optional<Place> lowerBound(const EntryTest& reached, const KeyList& keys);
     /// The place directly before one, be it freed or `kBeforeFirst`.
-    std::optional<Place> placeBefore(Place place);
+    [[nodiscard]] std::optional<Place> placeBefore(Place place);
 
     /// The entry with the keys and the record number of `entry`; `kBeforeFirst` when there is none.
-    std::optional<Place> find(RecordView entry, const KeyList& keys);
+    [[nodiscard]] std::optional<Place> find(RecordView entry, const KeyList& keys);
 
     // The caller of these holds the file's lock.
 
     /// Adds an entry at its place: by its keys, and among equal keys by its record number.
-    std::optional<Place> insert(Record entry, const KeyList& keys);
-    bool free(Place place);
+    [[nodiscard]] std::optional<Place> insert(Record entry, const KeyList& keys);
+    [[nodiscard]] bool free(Place place);
     /// Raises all record numbers from `first` on by one.
-    bool makeRoomForRecord(RecordNumber first);
-    bool noteRecordCount(RecordNumber count);
+    [[nodiscard]] bool makeRoomForRecord(RecordNumber first);
+    [[nodiscard]] bool noteRecordCount(RecordNumber count);
 
 private:
     /// Where an entry belongs: between these two.
@@ -73,15 +73,15 @@ private:
     };
 
     Place runPlace(std::uint64_t index) const;
-    bool read(Place place, Record& entry);
-    bool write(Place place, Record& entry);
-    bool relink(Place place, std::size_t link, Place target);
-    std::optional<Place> firstPlace();
+    [[nodiscard]] bool read(Place place, Record& entry);
+    [[nodiscard]] bool write(Place place, Record& entry);
+    [[nodiscard]] bool relink(Place place, std::size_t link, Place target);
+    [[nodiscard]] std::optional<Place> firstPlace();
     Place follow(Place place, RecordView entry, Direction direction) const;
-    bool countStep(std::uint64_t& steps);
-    std::optional<std::size_t> bisect(std::size_t count, const std::function<Place(std::size_t)>& placeAt,
-                                      const EntryTest& reached);
-    std::optional<Gap> findGap(RecordView entry, const KeyList& keys);
+    [[nodiscard]] bool countStep(std::uint64_t& steps);
+    [[nodiscard]] std::optional<std::size_t> bisect(std::size_t count, const std::function<Place(std::size_t)>& placeAt,
+                                                    const EntryTest& reached);
+    [[nodiscard]] std::optional<Gap> findGap(RecordView entry, const KeyList& keys);
 
     TableFile* file_;
     int number_;

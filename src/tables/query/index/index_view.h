@@ -9,10 +9,10 @@ namespace tuvak::inline tables {
 /// What both kinds of index leave to the table that they stand in front of.
 class IndexView : public IndexedTable {
 public:
-    std::optional<TableHeader> header() override { return table_->header(); }
+    [[nodiscard]] std::optional<TableHeader> header() override { return table_->header(); }
     MemoStore* memos() override { return table_->memos(); }
     TableFile* file() override { return table_->file(); }
-    bool isEnciphered() const override { return table_->isEnciphered(); }
+    [[nodiscard]] bool isEnciphered() const override { return table_->isEnciphered(); }
     RecordNumber sortedPrefix() override { return count(); }
 
 protected:

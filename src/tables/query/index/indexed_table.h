@@ -12,7 +12,7 @@ namespace tuvak::inline tables {
 /// write keeps all trees of the multi-index file current.
 class IndexedTable : public Table {
 public:
-    virtual bool isTree() const = 0;
+    [[nodiscard]] virtual bool isTree() const = 0;
     /// Over the records of the table.
     virtual const KeyList& keys() const = 0;
     /// The number that the current record has in the table.
@@ -23,7 +23,7 @@ public:
     virtual ReadStatus locateKeyInTable(RecordNumber number, Record& record) = 0;
 
     /// See `bisectTable`. Only the key fields of the records that `reached` gets are filled.
-    virtual bool bisect(const ReachedTest& reached, Direction direction) = 0;
+    [[nodiscard]] virtual bool bisect(const ReachedTest& reached, Direction direction) = 0;
 
     /// The position in the index, to come back to.
     virtual std::int64_t bookmark() const = 0;

@@ -24,7 +24,7 @@ constexpr std::uint16_t kMapPages = 2048;
 constexpr std::size_t kMapBytes = 4096;
 constexpr std::uint64_t kBlockBytes = 512;
 
-bool isSoundTreeHeader(const TableHeader& header, std::uint64_t place, TableFile& file) {
+[[nodiscard]] bool isSoundTreeHeader(const TableHeader& header, std::uint64_t place, TableFile& file) {
     const std::size_t shortest = EntryTail{IndexKind::Tree}.bytes() + (header.hasKeySum ? kWordBytes : 0);
     const std::uint64_t end =
         place + header.recordsOffset + (header.recordCount + std::uint64_t{1}) * header.recordBytes;

@@ -18,10 +18,10 @@ public:
     std::span<IndexTree> trees() { return trees_; }
     /// Of the indexed table, when it was last written through a tree.
     RecordNumber recordCount() const { return recordCount_; }
-    bool noteRecordCount(RecordNumber count);
+    [[nodiscard]] bool noteRecordCount(RecordNumber count);
 
 private:
-    bool readTrees(OpenMode mode);
+    [[nodiscard]] bool readTrees(OpenMode mode);
 
     std::unique_ptr<TableFile> file_;
     std::vector<IndexTree> trees_;

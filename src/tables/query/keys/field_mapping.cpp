@@ -8,7 +8,7 @@ namespace {
 constexpr int kTargetKeysPrompt = 17;
 constexpr int kSourceKeysPrompt = 18;
 
-bool checkTarget(const ItemDescriptor& item) {
+[[nodiscard]] bool checkTarget(const ItemDescriptor& item) {
     if (item.type != ItemType::Computed) return true;
     // Of the computed items only a register has no text of its own.
     rejectAnswer(item.expressionText.empty() ? Error::BadKeyTarget : Error::ComputedItemAsTarget);

@@ -22,11 +22,11 @@ using AskAnswer = std::function<bool(int prompt)>;
 /// Asks for the target's keys ("Spojit dle?") and, when that list ends with "!", for as many of the source ("Druhá
 /// sada?"); otherwise the source's fields are those of the same names. Errors: those of key lists, 93 the lists differ
 /// in length, 178 a register and 390 a computed item as a target.
-std::optional<FieldMapping> parseFieldTransferList(ArgumentScanner& arguments, const AskAnswer& ask,
-                                                   const FieldScope& target, const FieldScope& source);
+[[nodiscard]] std::optional<FieldMapping> parseFieldTransferList(ArgumentScanner& arguments, const AskAnswer& ask,
+                                                                 const FieldScope& target, const FieldScope& source);
 
 /// Fills the key fields of a target record from a source record, after which `mapping.keys` compares it with records
 /// of the target. False when a value does not fit its key, so that no record of the target can have it.
-bool applyFieldMapping(RecordRef target, RecordView source, const FieldMapping& mapping);
+[[nodiscard]] bool applyFieldMapping(RecordRef target, RecordView source, const FieldMapping& mapping);
 
 }  // namespace tuvak::inline tables

@@ -27,7 +27,7 @@ struct KeyDescriptor {
     FieldPart field;
     int mode = kPlainMode;
 
-    bool descending() const { return mode < 0; }
+    [[nodiscard]] bool descending() const { return mode < 0; }
     Collation collation() const;
 };
 
@@ -36,14 +36,14 @@ struct KeyList {
     /// The list ended with "!".
     bool open = false;
 
-    bool empty() const { return keys.empty(); }
+    [[nodiscard]] bool empty() const { return keys.empty(); }
     std::size_t size() const { return keys.size(); }
 };
 
 /// Reads keys `name[:[start:]length][#&+~][-]`, separated by "," or "\", up to ".", "!" or the end of the line.
 /// Errors: 15 "+" on a number, 69 unknown name, 82 bad separator, 110 a part beyond the field, 115 a start where there
 /// is none, 203 a memo.
-std::optional<KeyList> parseKeyList(ArgumentScanner& arguments, const FieldScope& scope);
+[[nodiscard]] std::optional<KeyList> parseKeyList(ArgumentScanner& arguments, const FieldScope& scope);
 
 /// The keys of a record as `sortKeyLength` bytes that compare, unsigned, as the records order. Whoever meets a record
 /// more than once (a sort, a merge, a change of group) keeps this in place of comparing records. Replaces `key`.

@@ -19,7 +19,7 @@ constexpr int kNoticeSeconds = 2;
 constexpr int kPercentWidth = 3;
 
 /// Whether whatever is in the order of `order` is in the order of `keys` too.
-bool startsWithKeys(const KeyList& order, const KeyList& keys) {
+[[nodiscard]] bool startsWithKeys(const KeyList& order, const KeyList& keys) {
     const auto same = [](const KeyDescriptor& a, const KeyDescriptor& b) {
         return a.field.sameAs(b.field) && a.descending() == b.descending() &&
                (!a.field.item.holdsText() || a.collation() == b.collation());

@@ -23,7 +23,7 @@ StoredOrder checkStoredKeyOrder(Table& table, const KeyList& keys);
 
 /// Notes in the header that the first `count` records are in the order of the keys. A table without a header takes
 /// no note, which is no failure.
-bool storeKeyOrder(Table& table, const KeyList& keys, RecordNumber count);
+[[nodiscard]] bool storeKeyOrder(Table& table, const KeyList& keys, RecordNumber count);
 
 /// The keys by which the table was last sorted, or those of the index through which it is open.
 KeyList knownKeyOrder(Table& table);
@@ -33,8 +33,8 @@ enum class OrderNotice : std::uint8_t { Show, Silent };
 /// The number of leading records that are in the order of the keys; they are read only as far as the header does not
 /// tell. When that is not all of them, the user is told that look-ups will be slow. The table keeps its position.
 /// Nothing after a file error.
-std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& keys,
-                                                OrderNotice notice = OrderNotice::Show);
+[[nodiscard]] std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& keys,
+                                                              OrderNotice notice = OrderNotice::Show);
 
 /// Tells of a record whether it lies at or behind the place that is sought.
 using ReachedTest = std::function<bool(RecordView record)>;
@@ -42,6 +42,7 @@ using ReachedTest = std::function<bool(RecordView record)>;
 /// Bisects the first `sorted` records of a table, or the whole of an index, and puts the position so that the next
 /// `Step::Next` reads the first record that has `reached`; with `Backward`, so that the next `Step::Previous` reads the
 /// last one that has not. `record` is used for reading. False after a file error.
-bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction, Record& record);
+[[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction,
+                               Record& record);
 
 }  // namespace tuvak::inline tables

@@ -17,7 +17,7 @@ constexpr unsigned char kChWeight = 72;
 constexpr unsigned char kTokenWeight = 0xFF;
 constexpr std::size_t kWideWeightBytes = 3;
 
-bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
+[[nodiscard]] bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
 
 void appendBigEndian(std::string& bytes, std::uint64_t value, std::size_t size) {
     for (std::size_t i = size; i-- > 0;) bytes += static_cast<char>(value >> (8 * i));

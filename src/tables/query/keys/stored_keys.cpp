@@ -27,7 +27,9 @@ int firstUnit(const ItemDescriptor& item) {
     return item.offset / kWordBytes * unitsPerWord(item) + item.offset % kWordBytes + item.bitPosition;
 }
 
-bool hasOwnOrigin(const ItemDescriptor& item) { return item.isGrouped() || item.type == ItemType::VariableText; }
+[[nodiscard]] bool hasOwnOrigin(const ItemDescriptor& item) {
+    return item.isGrouped() || item.type == ItemType::VariableText;
+}
 
 /// The key that the stored one would be if it lay in this item.
 KeyDescriptor keyWithin(const ItemDescriptor& item, const StoredKey& stored) {

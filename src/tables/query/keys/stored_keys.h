@@ -27,9 +27,9 @@ struct StoredKey {
 };
 
 /// Nothing for a key that has no place in the record: a computed item, or a part counted from a text's end.
-std::optional<StoredKey> encodeKey(const KeyDescriptor& key);
+[[nodiscard]] std::optional<StoredKey> encodeKey(const KeyDescriptor& key);
 
 /// Nothing when no field of the definition lies there.
-std::optional<KeyDescriptor> decodeKey(const StoredKey& stored, const RelationDefinition& definition);
+[[nodiscard]] std::optional<KeyDescriptor> decodeKey(const StoredKey& stored, const RelationDefinition& definition);
 
 }  // namespace tuvak::inline tables

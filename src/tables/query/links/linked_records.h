@@ -41,7 +41,7 @@ enum class LinkFetch : std::uint8_t {
 ReadStatus fetchLayoutRecord(Layout& layout, Record& record, LinkFetch which = LinkFetch::First);
 
 /// Fetches the records of all tables linked behind `first`. False after a file error.
-bool fetchLinkedChain(Layout& first, Record& record);
+[[nodiscard]] bool fetchLinkedChain(Layout& first, Record& record);
 
 /// Moves on to the next combination of linked records for the same master, the last link running fastest. `End` when
 /// there is none.
@@ -51,7 +51,7 @@ ReadStatus advanceGroupIteration(Layout& first, Record& record);
 ReadStatus readRecordByKey(Layout& first, Record& record, Step step = Step::Next);
 
 /// Whether a link of the chain is marked "<", so that its records are written with `writeRecordWithLinks`.
-bool hasWriteBackLinks(const Layout& first);
+[[nodiscard]] bool hasWriteBackLinks(const Layout& first);
 
 enum class LinkedWrite : std::uint8_t {
     /// A new record; the links' conditions are tested, but their programs do not run.

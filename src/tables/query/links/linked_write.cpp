@@ -20,7 +20,7 @@ Record partOf(const Layout& layout, const Record& joined) {
 
 /// Runs something that was compiled for a link over the part of the joined record that it knows.
 template <typename Action>
-bool overLinkedPart(const LayoutLink& link, Record& joined, const Record& before, const Action& action) {
+[[nodiscard]] bool overLinkedPart(const LayoutLink& link, Record& joined, const Record& before, const Action& action) {
     Record part(joined.begin() + link.base, joined.end());
     RecordFrame frame = RecordFrame::forWriting(part);
     frame.before = RecordView(before).subspan(link.base);
@@ -29,7 +29,7 @@ bool overLinkedPart(const LayoutLink& link, Record& joined, const Record& before
     return done && !aborted();
 }
 
-bool refuse(Error error) {
+[[nodiscard]] bool refuse(Error error) {
     if (!aborted()) writeErrorText(errorText(error));
     return false;
 }
@@ -114,7 +114,7 @@ private:
     std::vector<Change> changes_;
 };
 
-bool rewriteUnchanged(Table& table, RecordNumber number, Record& record, Record& before) {
+[[nodiscard]] bool rewriteUnchanged(Table& table, RecordNumber number, Record& record, Record& before) {
     const LockedRead found = lockAndReadRecord(table, number, record, before);
     if (found == LockedRead::Changed) return refuse(Error::NonFatalNotice);
     if (found != LockedRead::Unchanged) return false;

@@ -44,7 +44,8 @@ std::size_t joinedRecordBytes(const Layout& first);
 Record newJoinedRecord(const Layout& first);
 
 /// Pairs the fields of all tables of a chain with their namesakes in `target`; the first table that has a name wins.
-std::optional<FieldTransferList> buildChainTransferList(const Layout& first, const RelationDefinition& target,
-                                                        const TransferOptions& options = {});
+[[nodiscard]] std::optional<FieldTransferList> buildChainTransferList(const Layout& first,
+                                                                      const RelationDefinition& target,
+                                                                      const TransferOptions& options = {});
 
 }  // namespace tuvak::inline tables

@@ -13,9 +13,9 @@ class SortSpill {
 public:
     virtual ~SortSpill() = default;
     /// Adds bytes at the end. False, with the error reported, when they cannot be written.
-    virtual bool append(std::string_view bytes) = 0;
+    [[nodiscard]] virtual bool append(std::string_view bytes) = 0;
     /// Fills `size` bytes from `offset`. False, with the error reported, when they cannot be read.
-    virtual bool read(std::uint64_t offset, char* bytes, std::size_t size) = 0;
+    [[nodiscard]] virtual bool read(std::uint64_t offset, char* bytes, std::size_t size) = 0;
 };
 
 /// A stable sort of payloads by keys of one length that compare as unsigned bytes. It works in memory up to a limit;
@@ -30,11 +30,11 @@ public:
     MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t memoryLimit = kDefaultMemory);
 
     /// False when a run could not be written.
-    bool add(std::string_view key, std::string_view payload);
+    [[nodiscard]] bool add(std::string_view key, std::string_view payload);
 
     /// Hands out the payloads by rising key, equal keys in the order in which they were added. Call it once.
     /// False when the spill failed or the consumer stopped.
-    bool drain(const Consumer& consume);
+    [[nodiscard]] bool drain(const Consumer& consume);
 
 private:
     /// An entry of the run in memory, with the eight key bytes by which it is being ordered.
@@ -49,8 +49,8 @@ private:
 
     void sortSlots();
     void sortRange(Slot* first, Slot* last, std::size_t depth);
-    bool spillRun();
-    bool mergeRuns(const Consumer& consume);
+    [[nodiscard]] bool spillRun();
+    [[nodiscard]] bool mergeRuns(const Consumer& consume);
 
     std::size_t keyLength_;
     SortSpill& spill_;

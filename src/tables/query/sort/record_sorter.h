@@ -19,9 +19,9 @@ public:
                  std::size_t memoryLimit = MergeSorter::kDefaultMemory);
 
     /// False after a file error.
-    bool add(RecordView record);
+    [[nodiscard]] bool add(RecordView record);
     /// Hands out the records in their order until the consumer answers false.
-    bool drain(const std::function<bool(Record&)>& consume);
+    [[nodiscard]] bool drain(const std::function<bool(Record&)>& consume);
 
 private:
     const KeyList& keys_;
@@ -31,6 +31,6 @@ private:
 };
 
 /// Reads a table from its start, showing the progress, until the visitor answers false. True when it got to the end.
-bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>& visit);
+[[nodiscard]] bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>& visit);
 
 }  // namespace tuvak::inline tables

@@ -17,7 +17,7 @@ namespace {
 using RecordVisitor = std::function<bool(RecordView)>;
 
 /// Reads the used part of every record, and at the end checks the sum of their check words against the header's.
-bool readWholeTable(Table& table, const RecordVisitor& visit) {
+[[nodiscard]] bool readWholeTable(Table& table, const RecordVisitor& visit) {
     const RelationDefinition& definition = table.definition();
     const std::optional<TableHeader> header = table.header();
     const bool summed = header && settings().tables.recordCheck != 0;

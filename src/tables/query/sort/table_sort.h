@@ -25,6 +25,7 @@ struct SortResult {
 /// Puts the records of the layout's table, which it opens and closes, into the order of the keys; equal keys keep
 /// their order. The sorted table is written beside the old one and replaces it when it is whole, and the file keeps its
 /// time. Without keys the records are only checked. Errors: 29 and 339 for check words, 182 for an index.
-std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, const SortOptions& options = {});
+[[nodiscard]] std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys,
+                                                        const SortOptions& options = {});
 
 }  // namespace tuvak::inline tables
