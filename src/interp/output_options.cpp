@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "interp/context.h"
 #include "interp/dialogue.h"
@@ -307,7 +308,7 @@ bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
         if (!openOutputFile(context, output)) return false;
         if (!isPdfName(output.file.name())) {
             const std::string name = output.file.name();
-            closeDataFile(output.file);
+            std::ignore = closeDataFile(output.file);  // the error raised below is the one that counts
             if (!output.append) discardWorkFile(name);
             raiseRuntimeError(Error::NoPrinterDriver);
             return false;

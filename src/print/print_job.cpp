@@ -85,7 +85,7 @@ void dropPrintJob() {
     OutputOptions& output = outputOptions();
     if (!output.file.isOpen()) return;
     const std::string name = output.file.name();
-    closeDataFile(output.file);
+    leaveToRunState(closeDataFile(output.file));
     if (!output.append) discardWorkFile(name);
 }
 

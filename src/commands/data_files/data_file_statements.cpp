@@ -99,8 +99,7 @@ Action openStretch(InterpreterContext& context, const TableArgument& argument) {
     }
     const auto bytes =
         fileBlockReadBytes(file, static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*length));
-    closeDataFile(file);
-    if (!bytes) return Action::Failed;
+    if (!closeDataFile(file) || !bytes) return Action::Failed;
     if (bytes->size() < static_cast<std::uint64_t>(*length)) {
         reportFileErrorByName(*name, Error::ReadFailed);
         return Action::Failed;

@@ -137,7 +137,7 @@ Action runMenu(InterpreterContext& context, std::optional<MenuFilePlace> place) 
     const MenuFileOutcome result = runMenuFile(*file, *place, path, menuColours());
     if (aborted()) return Action::Failed;
     publishMenuOutcome(result.outcome);
-    if (result.outcome.choice == 0) context.variables.assignVariable("$mnu", std::string());
+    if (result.outcome.choice == 0 && !context.variables.assignVariable("$mnu", std::string())) return Action::Failed;
     rememberedPath() = result.outcome.choice ? std::max(result.openLevels - 1, 0) : 0;
     if (!writeWholeFile(fileName, menuFileImage(*file)))
         return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);

@@ -111,7 +111,7 @@ public:
         auto index = static_cast<std::int64_t>(*reference->element);
         for (int done = 0; done < count && index >= 0 && index < elements && !aborted(); ++done, index += step) {
             element.element = static_cast<std::size_t>(index);
-            assignVariable(context_, element, value);
+            if (!assignVariable(context_, element, value)) return;
         }
     }
 
