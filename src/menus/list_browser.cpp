@@ -150,14 +150,18 @@ private:
 
     // Sorting
 
+    std::string_view fieldOf(int row, int column) const {
+        return column < std::ssize(rows_[row]) ? std::string_view(rows_[row][column]) : std::string_view();
+    }
+
     void sortBy(int column) {
         sortColumn_ = sortColumn_ == column + 1 ? -(column + 1) : column + 1;
         const bool descending = sortColumn_ < 0;
         const bool numeric = columns_[column].numeric;
         const int chosen = count() > 0 ? shown_[current_] : 0;
         std::ranges::stable_sort(shown_, [&](int a, int b) {
-            const std::string_view first = column < std::ssize(rows_[a]) ? rows_[a][column] : "";
-            const std::string_view second = column < std::ssize(rows_[b]) ? rows_[b][column] : "";
+            const std::string_view first = fieldOf(a, column);
+            const std::string_view second = fieldOf(b, column);
             const int order = numeric ? compareNumbers(first, second) : compareCollated(first, second);
             return descending ? order > 0 : order < 0;
         });
