@@ -44,7 +44,4 @@ std::string withLineEnds(std::string_view text);
 /// behind the condition that is no blank.
 [[nodiscard]] std::optional<bool> evalCondition(InterpreterContext& context);
 
-/// A number, date (5.3.2024), period (!3.2024) or date with time ({5.3.2024 14:30}).
-[[nodiscard]] std::optional<NumericValue> readNumberLiteral(InterpreterContext& context);
-
 }  // namespace tuvak::inline interp

@@ -117,10 +117,6 @@ std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context) {
     return scanName(context.line, LetterCase::Keep, !settings().language.identifierLexer);
 }
 
-std::optional<std::string> scanWord(InterpreterContext& context) {
-    return scanName(context.line, LetterCase::Fold, true);
-}
-
 bool matchWordAtCursor(InterpreterContext& context, std::string_view word) {
     StatementLine& line = context.line;
     const std::size_t start = line.position();
