@@ -47,8 +47,8 @@ PrintDevice* device() {
 
 void endLastPage(const ReportState& report) {
     if (report.channelNumber != channel::kPrinter) return;
-    deviceWrite(-channel::kPrinter, "\r\n");
-    if (report.ejectsLastPage && !outputChannels().printerToScreen) deviceWrite(-channel::kPrinter, "\r\f");
+    deviceWrite(unsilenced(channel::kPrinter), "\r\n");
+    if (report.ejectsLastPage && !outputChannels().printerToScreen) deviceWrite(unsilenced(channel::kPrinter), "\r\f");
 }
 
 void tellOfEmptyReport() {
