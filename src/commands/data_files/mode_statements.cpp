@@ -94,7 +94,7 @@ CachedFileList cachedFiles;
 }
 
 [[nodiscard]] Action listCachedFiles(InterpreterContext&) {
-    for (const std::string& name : cachedFiles.names()) deviceWriteN(unsilenced(channel::kScreen), name);
+    for (const std::string& name : cachedFiles.names()) writeLineToChannel(unsilenced(channel::kScreen), name);
     return Action::Continue;
 }
 

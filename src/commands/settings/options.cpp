@@ -167,7 +167,7 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
 
 /// Four keys, which are not shown; nothing after Esc.
 std::optional<std::string> askPassword() {
-    deviceWriteN(unsilenced(channel::kScreen), msgText(kMessageEnterPassword));
+    writeLineToChannel(unsilenced(channel::kScreen), msgText(kMessageEnterPassword));
     std::string password;
     while (password.size() < kPasswordLength) {
         const KeyCode code = getKey();

@@ -103,7 +103,7 @@ void showPrompt(const FlowState& flow) {
         showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
     if (!hasDesktopWindow() && !host::standardInputIsTerminal() && !flow.promptWithoutTerminal) return;
-    deviceWriteN(unsilenced(channel::kUnechoed), getCurrentDirectory() + ">");
+    writeLineToChannel(unsilenced(channel::kUnechoed), getCurrentDirectory() + ">");
     flushScreenUpdate();
 }
 

@@ -148,7 +148,7 @@ private:
         report(fmt::format("Nejčastější počet sloupců je {:4} v počtu {:5}", usualCount_, lines));
     }
 
-    static void report(const std::string& utf8) { deviceWriteN(channel::kScreen, fromUtf8(utf8)); }
+    static void report(const std::string& utf8) { writeLineToChannel(channel::kScreen, fromUtf8(utf8)); }
 
     void study(Column& column, std::string_view field) const {
         if (field.empty()) return;
@@ -201,7 +201,7 @@ private:
     void reportCell(const DelimitedLines& line, std::size_t index, std::string_view field) const {
         const std::string text =
             fromUtf8(fmt::format("Řádek {:5} sloupec {:3} hodnota=", line.number(), index + 1)) + std::string(field);
-        deviceWriteN(channel::kScreen, text);
+        writeLineToChannel(channel::kScreen, text);
         writeErrorLine(text, line);
     }
 
