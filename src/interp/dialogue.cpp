@@ -51,7 +51,7 @@ bool mustAskAgain() {
 }
 
 std::optional<std::string> readAnswerLine(InterpreterContext& context) {
-    context.arguments.argBegin();
+    context.arguments.beginLine();
     if (aborted()) return std::nullopt;
     return std::string(trim(context.arguments.takeRest()));
 }
