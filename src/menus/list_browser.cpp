@@ -45,10 +45,10 @@ std::vector<std::string> splitFields(std::string_view row) {
 }
 
 int compareNumbers(std::string_view a, std::string_view b) {
-    const auto first = numFromText(trim(a));
-    const auto second = numFromText(trim(b));
+    const auto first = number::fromText(trim(a));
+    const auto second = number::fromText(trim(b));
     if (!first || !second) return compareCollated(a, b);
-    return numCompare(*first, *second);
+    return number::compare(*first, *second);
 }
 
 class ListBrowser {
