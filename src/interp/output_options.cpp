@@ -250,8 +250,8 @@ std::optional<std::string> askFileName(InterpreterContext& context, const Questi
 
 [[nodiscard]] bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
     while (const auto name = askFileName(context, kOutputFileQuestion)) {
-        if (output.append) return fileBlockOpenAppend(output.file, *name);
-        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return fileBlockOpenByName(output.file, *name);
+        if (output.append) return files::openForAppend(output.file, *name);
+        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return files::create(output.file, *name);
     }
     return false;
 }
