@@ -63,6 +63,7 @@ SystemVersion systemVersion() {
 }
 
 std::string programDirectory() { return nameOfNativePath(parentPath(executablePath())); }
+std::string programFile() { return nameOfNativePath(executablePath()); }
 std::string temporaryDirectory() { return directoryFromEnvironment("TMPDIR", "/tmp"); }
 
 std::uint64_t freePhysicalMemory() {

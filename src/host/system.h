@@ -27,6 +27,8 @@ SystemVersion systemVersion();
 
 /// Where the executable lies, and beside it the files that come with it.
 std::string programDirectory();
+/// Full name of the running executable.
+std::string programFile();
 std::string temporaryDirectory();
 
 std::uint64_t freePhysicalMemory();

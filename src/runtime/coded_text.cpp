@@ -174,6 +174,10 @@ std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view
     return search(pattern, text, match, Direction::Backward);
 }
 
+std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match) {
+    return findSubstring16(textToWideChecked(pattern), textToWideChecked(text), match);
+}
+
 void expandCodeTags(std::string& text) { expandTags(text); }
 
 }  // namespace tuvak::inline runtime

@@ -111,6 +111,8 @@ std::size_t findSubstring(std::string_view pattern, std::string_view text, Match
 std::size_t findLastSubstring(std::string_view pattern, std::string_view text, Match match = Match::Exact);
 std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
 std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
+/// Takes a token as one character; the position counts characters.
+std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match = Match::Exact);
 
 // Colour tags
 

@@ -108,6 +108,9 @@ constexpr int kCapsLock = 64;
 }  // namespace modifier
 int keyModifiers();
 
+/// Sets the mouse-key mode; codes above 90 are ignored. Returns the code.
+int setLastKeyCode(int code);
+
 /// The program's own keys (`.my_key`): `getKey` returns them untouched, and menus end on them.
 void setProgramKeys(std::vector<KeyCode> keys);
 /// False for the program's own keys.

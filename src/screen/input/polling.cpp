@@ -308,6 +308,12 @@ void keyQueuePut(KeyCode code) {
 
 int keyModifiers() { return inputQueue().modifiers(); }
 
+int setLastKeyCode(int code) {
+    constexpr int kHighestMode = 90;
+    if (code >= 0 && code <= kHighestMode) inputState().mouseKeyMode = static_cast<MouseKeyMode>(code);
+    return code;
+}
+
 void setPendingKeys(std::span<const KeyCode> keys) {
     sources.pending.assign(keys.begin(), std::ranges::find(keys, key::kNone));
 }
