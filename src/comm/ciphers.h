@@ -14,7 +14,7 @@
 namespace tuvak::inline comm {
 
 /// The raw digest by the algorithm's name: "md5", "sha1", "sha256" or "sha512", in any case. Nothing for another name.
-std::optional<std::string> hashByName(std::string_view algorithm, std::string_view bytes);
+[[nodiscard]] std::optional<std::string> hashByName(std::string_view algorithm, std::string_view bytes);
 
 /// A key file's bytes with a fresh random key.
 std::string generateSessionKey();
@@ -23,9 +23,9 @@ std::string generateSessionKey();
 std::string deriveKeyFromPassword(std::string_view password, std::string_view first, std::string_view second);
 
 /// Nothing for bytes that are no key file.
-std::optional<std::string> encryptWithKeyBlob(std::string_view bytes, std::string_view keyFile);
+[[nodiscard]] std::optional<std::string> encryptWithKeyBlob(std::string_view bytes, std::string_view keyFile);
 
 /// Nothing for a wrong key, a damaged cipher text, or bytes that are no key file.
-std::optional<std::string> decryptWithKeyBlob(std::string_view bytes, std::string_view keyFile);
+[[nodiscard]] std::optional<std::string> decryptWithKeyBlob(std::string_view bytes, std::string_view keyFile);
 
 }  // namespace tuvak::inline comm

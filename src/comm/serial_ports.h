@@ -44,10 +44,10 @@ SerialState& serialState();
 int comOpen();
 
 /// Up to `count` bytes within the record's time-out; nothing when no port is open.
-std::optional<std::string> comRead(std::size_t count);
+[[nodiscard]] std::optional<std::string> comRead(std::size_t count);
 
 /// False when no port is open or the device fails.
-bool comWrite(std::string_view bytes);
+[[nodiscard]] bool comWrite(std::string_view bytes);
 
 /// Closes this thread's port.
 void comClose();

@@ -11,13 +11,14 @@
 namespace tuvak::inline comm {
 
 /// Reads the PKCS#12 bundle and returns the store's text. Nothing for a wrong password or damaged bundle.
-std::optional<std::string> importPkcs12(std::string_view bundle, std::string_view password,
-                                        std::string_view storePassword);
+[[nodiscard]] std::optional<std::string> importPkcs12(std::string_view bundle, std::string_view password,
+                                                      std::string_view storePassword);
 
 /// The RSA signature with SHA-256 of the text, with the key of the store. Nothing when the key does not open.
-std::optional<std::string> signWithStore(std::string_view store, std::string_view storePassword, std::string_view text);
+[[nodiscard]] std::optional<std::string> signWithStore(std::string_view store, std::string_view storePassword,
+                                                       std::string_view text);
 
 /// The public key of the store's certificate, as PEM. Nothing for a store without a certificate.
-std::optional<std::string> publicKeyPem(std::string_view store);
+[[nodiscard]] std::optional<std::string> publicKeyPem(std::string_view store);
 
 }  // namespace tuvak::inline comm

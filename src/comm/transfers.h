@@ -40,15 +40,15 @@ public:
     static std::unique_ptr<RemoteSession> open(RemoteLogin login);
     ~RemoteSession();
 
-    bool upload(std::string_view bytes, std::string_view name);
-    std::optional<std::string> download(std::string_view name);
-    bool remove(std::string_view name);
-    bool makeDirectory(std::string_view name);
-    bool removeDirectory(std::string_view name);
-    bool rename(std::string_view from, std::string_view to);
+    [[nodiscard]] bool upload(std::string_view bytes, std::string_view name);
+    [[nodiscard]] std::optional<std::string> download(std::string_view name);
+    [[nodiscard]] bool remove(std::string_view name);
+    [[nodiscard]] bool makeDirectory(std::string_view name);
+    [[nodiscard]] bool removeDirectory(std::string_view name);
+    [[nodiscard]] bool rename(std::string_view from, std::string_view to);
     /// The names in a directory, without "." and "..".
-    std::optional<std::vector<std::string>> list(std::string_view name);
-    bool changeDirectory(std::string_view name);
+    [[nodiscard]] std::optional<std::vector<std::string>> list(std::string_view name);
+    [[nodiscard]] bool changeDirectory(std::string_view name);
     const std::string& directory() const { return directory_; }
 
 private:
@@ -56,7 +56,7 @@ private:
     RemoteSession(RemoteLogin login, std::unique_ptr<Connection> connection);
     std::string pathOf(std::string_view name) const;
     std::string urlOf(const std::string& path) const;
-    bool command(const std::string& text);
+    [[nodiscard]] bool command(const std::string& text);
 
     RemoteLogin login_;
     std::unique_ptr<Connection> connection_;

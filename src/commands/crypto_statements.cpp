@@ -1,5 +1,7 @@
 #include "commands/crypto_statements.h"
 
+#include <tuple>
+
 #include "comm/certificate_store.h"
 #include "comm/ciphers.h"
 #include "comm/signing_keys.h"
@@ -51,7 +53,7 @@ Action hashStatement(InterpreterContext& context) {
     if (!algorithm) return Action::Failed;
     auto digest = hashByName(*algorithm, *source);
     if (!digest) {
-        skipBalanced(context, ';');
+        std::ignore = skipBalanced(context, ';');  // the rest is passed over, up to the end or a ";"
         return Action::Continue;
     }
     return continueIf(writeDataDestination(context, std::move(*digest)));

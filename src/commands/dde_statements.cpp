@@ -1,5 +1,6 @@
 #include <array>
 #include <mutex>
+#include <tuple>
 
 #include "commands/network_statements.h"
 #include "commands/settings/settings_statements.h"
@@ -39,7 +40,7 @@ bool readNames(InterpreterContext& context, std::array<std::string, 3>& into) {
 
 /// Every step answers at once that nothing was started.
 Action notStarted(InterpreterContext& context) {
-    skipBalanced(context, ';');
+    std::ignore = skipBalanced(context, ';');  // the rest is passed over, up to the end or a ";"
     context.variables.setNumber(SystemVariable::Filerr, kNotStarted);
     return Action::Continue;
 }

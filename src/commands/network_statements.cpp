@@ -1,6 +1,7 @@
 #include "commands/network_statements.h"
 
 #include <memory>
+#include <tuple>
 
 #include "comm/transfers.h"
 #include "commands/settings/settings_statements.h"
@@ -82,7 +83,7 @@ StatementHandler withSession(RemoteProtocol protocol, Error error, SessionStep s
         const Outcome outcome{protocol, error};
         RemoteSession* session = sessionOf(protocol).get();
         if (!session) {
-            skipBalanced(context, ';');
+            std::ignore = skipBalanced(context, ';');  // the rest is passed over, up to the end or a ";"
             return outcome(context, false);
         }
         return step(context, *session, outcome);

@@ -30,7 +30,7 @@ public:
 
     /// Up to `count` bytes; fewer when the time-out passes first. The time-out starts anew with each byte received.
     std::string read(std::size_t count, std::chrono::milliseconds timeout);
-    bool write(std::string_view bytes);
+    [[nodiscard]] bool write(std::string_view bytes);
 
 private:
     explicit SerialPort(int descriptor) : descriptor_(descriptor) {}
