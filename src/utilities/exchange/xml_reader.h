@@ -45,12 +45,12 @@ public:
 
 private:
     Event fail();
-    bool skipMarkup();
+    [[nodiscard]] bool skipMarkup();
     Event readStartTag();
     Event readEndTag();
     Event readText();
-    bool readAttributes();
-    std::optional<std::string_view> takeName();
+    [[nodiscard]] bool readAttributes();
+    [[nodiscard]] std::optional<std::string_view> takeName();
 
     std::string_view document_;
     std::size_t position_ = 0;
