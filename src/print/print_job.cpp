@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "interp/output_options.h"
+#include "print/escape_printer.h"
+#include "print/page_printer.h"
 #include "print/pdf_device.h"
+#include "print/printer_driver.h"
 #include "print/text_print_file.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_operations.h"
@@ -30,10 +33,15 @@ thread_local std::unique_ptr<PrintDevice> jobDevice;
 PrintDevice* device() {
     if (jobDevice || aborted()) return jobDevice.get();
     OutputOptions& options = outputOptions();
+    const PrintMode mode = printerDriver().mode;
     if (goesToTextFile(options)) {
         jobDevice = openTextPrintFile(options);
     } else if (isPdfTarget(options)) {
         jobDevice = openPdfDevice(options);
+    } else if (mode != PrintMode::None && mode != PrintMode::PagePrinter) {
+        jobDevice = openEscapePrinter(options);
+    } else if (mode == PrintMode::PagePrinter && !options.file.isOpen()) {
+        jobDevice = openPagePrinter(options);
     } else if (printDeviceFactory()) {
         jobDevice = printDeviceFactory()(options);
     } else {
