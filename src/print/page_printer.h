@@ -18,7 +18,7 @@ struct OutputOptions;
 namespace tuvak::inline print {
 
 /// The printer chosen by name, else the system's default one, else the first; none when there are no printers.
-std::optional<host::PrinterInfo> currentPrinter();
+[[nodiscard]] std::optional<host::PrinterInfo> currentPrinter();
 
 /// Makes the named printer current; an empty name goes back to the default. False when there is no such printer.
 [[nodiscard]] bool selectPrinter(std::string_view name);
