@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "commands/masks/mask_browse.h"
 #include "commands/masks/mask_program.h"
 #include "commands/masks/mask_statements.h"
 #include "interp/expressions.h"
@@ -395,12 +396,25 @@ bool maskFieldFollows(InterpreterContext& context) {
     return word == keywordNamed(".rda") || word == keywordNamed(".vsna");
 }
 
+/// In a browse, a key that finds no field goes on to the first field of the next row or the previous one: 0 when it
+/// does not.
+int browseRowStep(const Mask& mask, KeyCode code) {
+    if (!mask.browse.active() || !mask.editing) return 0;
+    if (code == key::kEnter || code == key::kRight || code == key::kDown) return 1;
+    return code == key::kUp || code == key::kLeft ? -1 : 0;
+}
+
 /// After the input of a mask field: goes on at the field that the key leads to, or leaves the mask.
 Action moveOn(InterpreterContext& context, Mask& mask, KeyCode code) {
     if (const FieldIndex target = targetOf(mask, code)) {
         mask.current = *target;
         return jumpTo(context, mask, mask.fields[*target].entry()) ? Action::NextLine : Action::Continue;
     }
+    if (const int step = browseRowStep(mask, code); step && mask.replaying && stepBrowseRow(context, mask, step)) {
+        mask.current = 0;
+        return jumpTo(context, mask, mask.fields.front().entry()) ? Action::NextLine : Action::Continue;
+    }
+    if (aborted()) return Action::Failed;
     // While the fields are being registered, the next one may be the statement behind.
     if (!mask.replaying && code == key::kEnter && maskFieldFollows(context)) return Action::Continue;
     mask.replaying = true;
@@ -431,7 +445,9 @@ StatementHandler fieldStatement(FieldKind kind) {
         }
         const auto statement = readFieldStatement(context);
         if (!statement) return Action::Failed;
-        const Point position = placeOf(statement->cell);
+        const bool browses = kind.inMask && mask.browse.active();
+        const int rowOffset = browses ? mask.browse.rowOffset(mask.browse.current) : 0;
+        const Point position = placeOf({statement->cell.row + rowOffset, statement->cell.column});
         const std::string text = shownValue(context, *statement);
         const int length = static_cast<int>(characterCount(text));
         const int width = statement->width > 0 ? statement->width : std::max(length, 1);
@@ -444,7 +460,17 @@ StatementHandler fieldStatement(FieldKind kind) {
             if (mask.collecting) return Action::Continue;
             if (mask.editing) mask.current = static_cast<std::size_t>(field - mask.fields.data());
         }
-        drawField(position, text, width, maskColour(mask, kind.keyboard ? MaskColour::Keyboard : MaskColour::Field));
+        const CellAttribute resting = maskColour(mask, kind.keyboard ? MaskColour::Keyboard : MaskColour::Field);
+        if (browses && !mask.editing) {
+            // The first field fills the rows from the table; each field then shows itself in every row.
+            if (field == mask.fields.data() && !fillBrowse(context, mask)) return Action::Failed;
+            forEachBrowseRow(context, mask, [&](int offset) {
+                const Point place = placeOf({statement->cell.row + offset, statement->cell.column});
+                drawField(place, shownValue(context, *statement), width, resting);
+            });
+            return aborted() ? Action::Failed : showOnly(context, mask, *field);
+        }
+        drawField(position, text, width, resting);
         if (kind.inMask && !mask.editing) return showOnly(context, mask, *field);
 
         FieldInput input;
