@@ -32,8 +32,8 @@ public:
     /// Valid while fewer than a few hundred other lines are read.
     std::string_view text(int index) const override;
     void setMarked(int, bool) override {}
-    std::optional<std::optional<int>> findTyped(std::string_view typed) const override;
-    bool hasFixedWidth() const override { return true; }
+    [[nodiscard]] std::optional<std::optional<int>> findTyped(std::string_view typed) const override;
+    [[nodiscard]] bool hasFixedWidth() const override { return true; }
 
     /// The position in the table's order, from 1.
     RecordNumber positionOf(int index) const;
