@@ -39,7 +39,7 @@ private:
     std::size_t gapLength() const { return gapEnd_ - gapStart_; }
     void moveGap(std::size_t position);
     void widenGap(std::size_t needed);
-    bool matchesAt(std::u16string_view needle, std::size_t position) const;
+    [[nodiscard]] bool matchesAt(std::u16string_view needle, std::size_t position) const;
 
     std::vector<char16_t> cells_;
     std::size_t gapStart_ = 0;
