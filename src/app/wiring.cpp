@@ -2,6 +2,7 @@
 
 #include "commands/statements.h"
 #include "editor/help_viewer.h"
+#include "forms/form_utility.h"
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
@@ -58,6 +59,7 @@ void wireFloors() {
     wireInput();
     registerStatements(statementRegistry());
     registerUtilities(utilityRegistry());
+    registerFormUtilities(utilityRegistry());
     registerBuiltinFunctions();
     registerTableFunctions();
     registerWrapFunction();

@@ -1,0 +1,315 @@
+#include "forms/form_definition.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ranges>
+#include <span>
+
+#include "forms/form_file.h"
+#include "interp/argument_scanner.h"
+#include "interp/context.h"
+#include "interp/dialogue.h"
+#include "print/print_block.h"
+#include "print/print_format.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/run_state.h"
+#include "tables/query/links/table_chain.h"
+#include "tables/values/value_text.h"
+
+// The definition of a form, read line by line from the utility's parameters.
+
+namespace tuvak::inline forms {
+namespace {
+
+constexpr Question kTableQuestion{"Relace? ", "<úplná specifikace relace>"};
+constexpr Question kFormFileQuestion{"Parametry v souboru: ", "<jméno souboru s přeloženým formulářem>"};
+/// A line shorter than this counts as empty.
+constexpr std::size_t kShortestLine = 2;
+
+/// The next line of the parameters; its first character is not taken.
+std::string_view peekLine(InterpreterContext& context) {
+    if (context.arguments.beginLine() < kShortestLine) return {};
+    return context.arguments.rest();
+}
+
+/// Passes over the next line, or the current one while nothing of it is taken.
+void skipLine(InterpreterContext& context) {
+    context.arguments.beginLine();
+    context.arguments.takeRest();
+}
+
+/// Whether a reference names a field of the screen: a name, perhaps followed by "{k}" for its k-th occurrence.
+bool isOnScreen(const FormGroup& group, std::string_view reference) {
+    std::size_t occurrence = 1;
+    if (const std::size_t brace = reference.find('{'); brace != std::string_view::npos) {
+        const std::string_view number = reference.substr(brace + 1, reference.find('}', brace) - brace - 1);
+        occurrence = static_cast<std::size_t>(std::max(std::atoi(std::string(number).c_str()), 1));
+        reference = trim(reference.substr(0, brace));
+    }
+    const auto named = [&](const FormField& field) {
+        return group.layout->definition->sameName(field.item.name, reference);
+    };
+    return static_cast<std::size_t>(std::ranges::count_if(group.fields, named)) >= occurrence;
+}
+
+/// "xs:n", the n-th field of the screen.
+bool isScreenVariable(const FormGroup& group, std::string_view reference) {
+    constexpr std::string_view kScreenVariable = "xs:";
+    if (!reference.starts_with(kScreenVariable)) return false;
+    const int number = std::atoi(std::string(reference.substr(kScreenVariable.size())).c_str());
+    return number >= 1 && static_cast<std::size_t>(number) <= group.fields.size();
+}
+
+bool refuseReference() {
+    handleRuntimeErrorAfterCleanup(Error::BadFieldClause);
+    return false;
+}
+
+/// The list in square brackets that names fields of the screen, each perhaps with its occurrence, a label and a
+/// closing "-"; it may go on over several lines. Only its references are checked: nothing reads the labels yet.
+bool readFieldOrderList(InterpreterContext& context, const FormGroup& group) {
+    std::string list(trim(context.arguments.takeRest()));
+    while (list.find(']') == std::string::npos) {
+        if (context.arguments.beginLine() < kShortestLine || context.arguments.atSourceEnd() || aborted())
+            return refuseReference();
+        list += ',' + context.arguments.takeRest();
+    }
+    std::string_view entries = std::string_view(list).substr(1, list.find(']') - 1);
+    while (!entries.empty()) {
+        const std::size_t comma = entries.find(',');
+        std::string_view entry = trim(entries.substr(0, comma));
+        entries = comma == std::string_view::npos ? std::string_view() : entries.substr(comma + 1);
+        if (entry.empty()) continue;
+        if (entry.back() == '-') entry.remove_suffix(1);
+        // A label may follow the reference, behind a blank.
+        const std::size_t brace = entry.find('}');
+        entry = trim(entry.substr(0, entry.find(' ', brace == std::string_view::npos ? 0 : brace)));
+        if (!isOnScreen(group, entry) && !isScreenVariable(group, entry)) return refuseReference();
+    }
+    return true;
+}
+
+/// A field clause: a reference line naming a field of the screen, an option line, a column specification ("/" for
+/// none) and the clause's two print blocks, of which an option of `xb` leaves either out.
+bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    std::string reference(trim(context.arguments.takeRest()));
+    if (!reference.empty() && reference.back() == '!') reference.pop_back();
+    if (!isOnScreen(group, reference)) return refuseReference();
+    Options options(kFieldOptionCodes);
+    if (context.arguments.beginLine() > 0 && !parseOptionFlags(context.arguments, options))
+        options = Options(kFieldOptionCodes);
+    context.arguments.takeRest();
+    constexpr int kNoFirstBlock = 1;
+    constexpr int kNoSecondBlock = 2;
+    constexpr int kNoColumn = 4;
+    const int suppressed = options.value("xb");
+    if (!(suppressed & kNoColumn)) skipLine(context);  // only "/" is read here: no column layouts yet
+    for (const int block : {kNoFirstBlock, kNoSecondBlock}) {
+        if (suppressed & block) continue;
+        context.arguments.beginLine();
+        if (!print::scanPrintBlock(context.arguments, scope)) return false;
+    }
+    return !aborted();
+}
+
+/// The clauses up to the line that begins with "/".
+bool readFieldClauses(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    for (;;) {
+        if (aborted()) return false;
+        const std::size_t length = context.arguments.beginLine();
+        if (context.arguments.atSourceEnd()) return true;
+        if (length < kShortestLine) {
+            skipLine(context);
+            continue;
+        }
+        if (context.arguments.rest().starts_with('/')) {
+            skipLine(context);
+            return true;
+        }
+        if (!readFieldClause(context, group, scope)) return false;
+    }
+}
+
+/// A table's definition from its table line on.
+DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
+    showQuestion(kTableQuestion);
+    context.arguments.beginLine();
+    group.layout = openTableWithOptions(context.arguments);
+    if (aborted()) return DefinitionResult::Failed;
+    if (!group.layout) {
+        reportCurrentFileError(Error::FileNotFound);
+        return DefinitionResult::NothingToEdit;
+    }
+    const bool viewOnly = group.option("vs") != 0 && group.option("ak") == 1;
+    if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
+        return DefinitionResult::NothingToEdit;
+
+    const FieldScope scope(*group.layout);
+    print::FormatContext formats;
+    context.arguments.beginLine();
+    auto screen = print::printFormatCommands(context.arguments, scope, formats);
+    if (!screen) return DefinitionResult::Failed;
+    group.screen = std::move(*screen);
+    layOutScreen(group);
+    if (peekLine(context).starts_with('[') && !readFieldOrderList(context, group)) return DefinitionResult::Failed;
+    if (!readFieldClauses(context, group, scope)) return DefinitionResult::Failed;
+    context.arguments.beginLine();
+    if (!print::scanPrintBlock(context.arguments, scope)) return DefinitionResult::Failed;
+    group.record = newJoinedRecord(*group.layout);
+    group.shownRecord = group.record;
+    return DefinitionResult::Compiled;
+}
+
+/// Gives the lines of a kept table as the parameters of its definition.
+class KeptLines : public ParameterSource {
+public:
+    explicit KeptLines(const std::vector<std::string>& lines) : lines_(lines) {}
+    std::optional<std::string> readArgumentLine() override {
+        if (next_ >= lines_.size()) return std::nullopt;
+        return lines_[next_++];
+    }
+    bool ended() const override { return next_ >= lines_.size(); }
+
+private:
+    const std::vector<std::string>& lines_;
+    std::size_t next_ = 0;
+};
+
+/// Keeps each line that the definition reads, for the form parameter file.
+class RecordedLines : public ParameterSource {
+public:
+    explicit RecordedLines(ParameterSource* source) : source_(source) {}
+    std::optional<std::string> readArgumentLine() override {
+        auto line = source_ ? source_->readArgumentLine() : std::nullopt;
+        if (line) lines.push_back(*line);
+        return line;
+    }
+    bool ended() const override { return !source_ || source_->ended(); }
+
+    std::vector<std::string> lines;
+
+private:
+    ParameterSource* source_;
+};
+
+/// The tables of the form, the options of the first read already. With `recorded`, each group's lines are noted
+/// in `chunks`.
+DefinitionResult readTables(InterpreterContext& context, FormState& form, std::vector<FormChunk>* chunks,
+                            const RecordedLines* recorded = nullptr) {
+    for (;;) {
+        FormGroup& group = form.groups.back();
+        const std::size_t first = recorded ? recorded->lines.size() : 0;
+        if (const DefinitionResult result = readTableBody(context, group); result != DefinitionResult::Compiled)
+            return result;
+        if (chunks) {
+            const auto lines = std::span(recorded->lines).subspan(first);
+            chunks->push_back({.options = {group.options.values().begin(), group.options.values().end()},
+                               .lines = {lines.begin(), lines.end()}});
+        }
+        if (peekLine(context).empty() || context.arguments.atSourceEnd()) break;
+        if (form.groups.size() >= kMostFormFileTables) {
+            handleRuntimeErrorAfterCleanup(Error::OutOfMemory);
+            return DefinitionResult::Failed;
+        }
+        if (!parseOptions(context, form.groups.emplace_back().options)) return DefinitionResult::Failed;
+    }
+    skipLine(context);
+    return DefinitionResult::Compiled;
+}
+
+/// Compiles the form from the program's lines and keeps it in the file.
+DefinitionResult compileAndKeep(InterpreterContext& context, FormState& form, std::string_view name) {
+    RecordedLines recorded(context.arguments.source());
+    ParameterSource* const program = context.arguments.source();
+    context.arguments.setSource(&recorded);
+    std::vector<FormChunk> chunks;
+    const DefinitionResult result = readTables(context, form, &chunks, &recorded);
+    context.arguments.setSource(program);
+    if (result != DefinitionResult::Compiled) return result;
+    return saveFormFile(name, chunks) ? result : DefinitionResult::Failed;
+}
+
+/// Compiles the tables of a kept form from their lines; the program's own lines are passed over up to the first
+/// empty one.
+DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, const std::vector<FormChunk>& chunks) {
+    const ArgumentScanner program = context.arguments;
+    form.groups.clear();
+    for (const FormChunk& chunk : chunks) {
+        FormGroup& group = form.groups.emplace_back();
+        std::ranges::copy(chunk.options | std::views::take(group.options.values().size()),
+                          group.options.values().begin());
+        KeptLines lines(chunk.lines);
+        context.arguments.reset();
+        context.arguments.setSource(&lines);
+        const DefinitionResult result = readTableBody(context, group);
+        context.arguments = program;
+        if (result != DefinitionResult::Compiled) return result;
+    }
+    while (!peekLine(context).empty() && !context.arguments.atSourceEnd() && !aborted()) skipLine(context);
+    skipLine(context);
+    return aborted() ? DefinitionResult::Failed : DefinitionResult::Compiled;
+}
+
+}  // namespace
+
+void layOutScreen(FormGroup& group) {
+    const Record empty = group.layout->definition->newRecord();
+    group.fields.clear();
+    group.texts.clear();
+    CellPoint cell{1, 1};
+    for (const PrintEntry& entry : group.screen) {
+        if (entry.column) cell.column = *entry.column + 1;
+        switch (entry.kind) {
+            case PrintEntry::Kind::Field: {
+                const int shown = static_cast<int>(characterCount(formatFieldText(entry.item, empty)));
+                const int width = std::max({displayWidthOf(entry.item), shown, 1});
+                group.fields.push_back({.item = entry.item, .cell = cell, .width = width});
+                cell.column += width + (entry.item.separator != 0 ? 1 : 0);
+                break;
+            }
+            case PrintEntry::Kind::Text: {
+                std::string text;
+                for (int i = 0; i < entry.count; ++i) text += entry.text;
+                const int width = static_cast<int>(characterCount(text));
+                group.texts.push_back({.cell = cell, .text = std::move(text)});
+                cell.column += width;
+                break;
+            }
+            case PrintEntry::Kind::Advance:
+                cell.row += entry.count;
+                cell.column = 1;
+                break;
+            case PrintEntry::Kind::Control:
+            case PrintEntry::Kind::Group: break;
+        }
+    }
+}
+
+DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& form) {
+    form.groups.clear();
+    form.current = 0;
+    if (!parseOptions(context, form.groups.emplace_back().options)) return DefinitionResult::Failed;
+    std::optional<std::string> keptIn;
+    if (form.groups.front().option("ef") != 0) {
+        keptIn = askLine(context, kFormFileQuestion);
+        if (!keptIn) return DefinitionResult::Failed;
+    }
+    DefinitionResult result = DefinitionResult::Compiled;
+    if (!keptIn || keptIn->empty()) {
+        result = readTables(context, form, nullptr);
+    } else {
+        std::vector<FormChunk> chunks;
+        switch (loadFormFile(*keptIn, chunks)) {
+            case FormFileState::Damaged: return DefinitionResult::Failed;
+            case FormFileState::Loaded: result = compileKeptForm(context, form, chunks); break;
+            case FormFileState::Missing: result = compileAndKeep(context, form, *keptIn); break;
+        }
+    }
+    if (result != DefinitionResult::Compiled) return result;
+    if (const int start = form.groups.front().option("na"); start != 0) form.startRecord = start - 4;
+    return DefinitionResult::Compiled;
+}
+
+}  // namespace tuvak::inline forms

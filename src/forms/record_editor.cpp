@@ -1,0 +1,318 @@
+#include "forms/record_editor.h"
+
+#include <algorithm>
+
+#include "forms/condition_entry.h"
+#include "forms/record_display.h"
+#include "forms/record_stepping.h"
+#include "forms/station_marks.h"
+#include "interp/context.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/number_text.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/cell_output.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/input.h"
+#include "screen/line_editor.h"
+#include "tables/query/links/linked_records.h"
+#include "tables/values/field_access.h"
+#include "tables/values/value_text.h"
+
+// The record editor: the loop over the fields of a record, the roles of its keys and the decision at the end of a
+// record.
+
+namespace tuvak::inline forms {
+namespace {
+
+constexpr int kDefaultCaret = 1;
+constexpr int kNoCaret = 0;
+constexpr std::size_t kLongestField = 255;
+constexpr std::string_view kNewRecordMark = "Vst";
+constexpr std::string_view kCorrectionMark = "Opr";
+constexpr int kRefusalBeep = 4;
+/// Of option `hu`: Esc at the end of a record forgets what was typed instead of ending the form.
+constexpr int kEscapeDiscardsBit = 2;
+constexpr std::string_view kWriteTitle = "ZÁPIS VĚTY";
+constexpr std::string_view kWriteText = "Zapsat větu?";
+/// Of option `oz`: the question box decides the end of each record.
+constexpr int kWriteBoxBit = 4;
+constexpr std::string_view kConditionTitle = "PODMÍNKA";
+constexpr std::string_view kNoRecordsText = "Nejsou žádné věty!";
+
+/// What became of a record.
+enum class RecordEnd {
+    Previous,
+    Next,
+    First,
+    Last,
+    Add,
+    Written,
+    Discarded,
+    Condition,
+    DropCondition,
+    Leave,
+};
+
+/// The answer to the end of a record.
+enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToField };
+
+[[nodiscard]] bool startsInput(KeyCode code) { return code >= key::kSpace && code < key::kExtended; }
+
+[[nodiscard]] bool holdsNumber(const ItemDescriptor& item) {
+    switch (item.type) {
+        case ItemType::Decimal:
+        case ItemType::LongDecimal:
+        case ItemType::Digits:
+        case ItemType::Binary: return true;
+        case ItemType::Integer: return !item.isTimeOfDay();
+        default: return false;
+    }
+}
+
+/// Stores a typed text; false when it is no value of the field.
+[[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
+    const std::string_view number = trim(text);
+    if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
+    return storeFieldText(item, text, record);
+}
+
+/// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
+KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
+    setCursorChar(kDefaultCaret);
+    const OnExit hideCaret([] { setCursorChar(kNoCaret); });
+    const Point position = fieldPosition(group, field);
+    for (;;) {
+        refreshCursor(position);
+        const KeyCode first = getKey();
+        if (aborted() || !startsInput(first)) return first;
+        if (field.item.isOutside()) {
+            // Texts kept outside the record are edited by the text editor, which forms do not reach yet.
+            raiseRuntimeError(Error::UnknownStatement);
+            return key::kEscape;
+        }
+        std::string text(trim(formatFieldText(field.item, group.record)));
+        const EditField editing{.position = position,
+                                .visibleWidth = field.width,
+                                .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
+                                .firstKey = first};
+        if (editTextField(text, editing) < 0) {
+            showFormField(group, field);
+            return key::kEscape;
+        }
+        const KeyCode ending = inputState().lastKey;
+        if (storeTypedText(field.item, text, group.record)) {
+            changed = true;
+            showFormField(group, field);
+            return ending;
+        }
+        beep();
+        showFormField(group, field);
+    }
+}
+
+/// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
+/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field.
+Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
+    if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
+        switch (
+            showMessageBox(fromUtf8(kWriteText), fromUtf8(kWriteTitle), BoxIcon::Question, BoxButtons::YesNoCancel)) {
+            case BoxAnswer::No: return Decision::Discard;
+            case BoxAnswer::Cancel: return Decision::BackToField;
+            default: return Decision::Write;
+        }
+    }
+    showMessageLine(group.recordShown ? kCorrectionMark : kNewRecordMark);
+    for (;;) {
+        const KeyCode answer = getKey();
+        if (aborted()) return Decision::Leave;
+        if (answer == key::kEnter) return Decision::Write;
+        if (answer == key::kEscape)
+            return group.option("hu") & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
+        if (roleOfKey(keys, answer) == KeyRole::PreviousField) return Decision::BackToField;
+        switch (answer < key::kExtended ? toUpperCz(static_cast<char>(answer)) : 0) {
+            case 'A': return Decision::WriteAgain;
+            case 'K': return Decision::WriteAndLeave;
+            case 'N': return Decision::Discard;
+            default: break;
+        }
+    }
+}
+
+/// Stores the record; false keeps the form on it. A new record becomes the record shown.
+bool writeFormRecord(FormGroup& group) {
+    const bool isNew = !group.recordShown;
+    if (group.option("pr") == 0) markRecordByStation(*group.layout->definition, group.record, isNew);
+    const LinkedWriteResult result =
+        writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
+                             isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
+    if (result != LinkedWriteResult::Written) return false;
+    group.changed = true;
+    if (isNew) {
+        group.currentRecord = group.table().current();
+        group.lastRecord = group.table().count();
+    }
+    return true;
+}
+
+/// The end of a record that the user asked for; `Written` and `Discarded` stay on the record, the others leave it.
+std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& keys) {
+    const Decision decision = decide(group, keys);
+    switch (decision) {
+        case Decision::BackToField: return std::nullopt;
+        case Decision::Leave: return RecordEnd::Leave;
+        case Decision::Discard: group.record = group.shownRecord; return RecordEnd::Discarded;
+        case Decision::Write:
+        case Decision::WriteAgain:
+        case Decision::WriteAndLeave: break;
+    }
+    const bool wasNew = !group.recordShown;
+    if (!writeFormRecord(group)) {
+        // Refused: the form stays on the record, which shows what the file holds now.
+        beep(kRefusalBeep);
+        if (!wasNew) (void)rereadFormRecord(group);
+        return RecordEnd::Discarded;
+    }
+    if (decision == Decision::WriteAndLeave) return RecordEnd::Leave;
+    return wasNew ? RecordEnd::Add : RecordEnd::Written;
+}
+
+/// The loop over the fields of the record shown.
+RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
+    const auto fieldCount = static_cast<int>(group.fields.size());
+    int index = 0;
+    bool changed = false;
+    for (;;) {
+        const bool atDecision = index >= fieldCount;
+        const KeyCode code = atDecision ? key::kNone : editField(group, group.fields[index], changed);
+        if (aborted()) return RecordEnd::Leave;
+        const FormShape shape = group.blockRows() > 0 ? FormShape::SeveralRecords : FormShape::OneRecord;
+        const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code, shape);
+        switch (role) {
+            case KeyRole::PreviousRecord:
+            case KeyRole::PreviousRow: return RecordEnd::Previous;
+            case KeyRole::NextRecord:
+            case KeyRole::NextRow: return RecordEnd::Next;
+            case KeyRole::FirstRecord: return RecordEnd::First;
+            case KeyRole::LastRecord: return RecordEnd::Last;
+            case KeyRole::AddRecord: return RecordEnd::Add;
+            case KeyRole::End: return RecordEnd::Leave;
+            case KeyRole::Condition:
+                if (group.table().count() > 0) return RecordEnd::Condition;
+                showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
+                continue;
+            case KeyRole::DropSelection:
+                if (group.query) return RecordEnd::DropCondition;
+                continue;
+            case KeyRole::NextField:
+            case KeyRole::NextFieldRight:
+            case KeyRole::EndField: ++index; continue;
+            case KeyRole::PreviousField: index = std::max(index - 1, 0); continue;
+            case KeyRole::DeleteRecord:
+                if (!group.recordShown) continue;
+                group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
+                break;
+            case KeyRole::ToDecision: break;
+            default: continue;
+        }
+        if (const std::optional<RecordEnd> end = finishRecord(group, keys)) return *end;
+        index = std::max(fieldCount - 1, 0);
+    }
+}
+
+}  // namespace
+
+const RecordKeyTable& defaultRecordKeys() {
+    static constexpr RecordKeyTable keys{key::kPageUp,
+                                         key::kPageDown,
+                                         key::kInsert,
+                                         key::kDelete,
+                                         key::kDown,
+                                         key::kRight,
+                                         key::function(4),
+                                         key::kEscape,
+                                         key::function(2),
+                                         key::kUp,
+                                         key::kEnter,
+                                         key::function(1),
+                                         key::kTab,
+                                         key::kControlDown,
+                                         key::kControlUp,
+                                         key::kControlEnd,
+                                         key::kShiftPageDown,
+                                         key::kShiftPageUp,
+                                         key::kControlPageUp,
+                                         key::kControlPageDown,
+                                         402,
+                                         340,
+                                         key::kShiftInsert,
+                                         key::kShiftTab,
+                                         key::kUp,
+                                         key::kDown,
+                                         key::kNone,
+                                         key::kRight,
+                                         key::kLeft,
+                                         key::kRight,
+                                         key::kNone};
+    return keys;
+}
+
+KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code, FormShape shape) {
+    constexpr std::array kRowRoles{KeyRole::RowDown,        KeyRole::RowUp,        KeyRole::PreviousRow,
+                                   KeyRole::NextRow,        KeyRole::NextRowRight, KeyRole::PreviousRowLeft,
+                                   KeyRole::NextRowRightToo};
+    constexpr std::array kFieldRoles{KeyRole::NextField, KeyRole::PreviousField, static_cast<KeyRole>(27)};
+    const bool several = shape == FormShape::SeveralRecords;
+    for (std::size_t place = 0; place < keys.size(); ++place) {
+        auto role = static_cast<KeyRole>(place + 1);
+        if (keys[place] != code || code == key::kNone) continue;
+        if (role == KeyRole::RowDown || role == KeyRole::RowUp) continue;  // no group enables them yet
+        if (!several && std::ranges::find(kRowRoles, role) != kRowRoles.end()) continue;
+        if (several && std::ranges::find(kFieldRoles, role) != kFieldRoles.end()) continue;
+        if (role == KeyRole::PreviousRowLeft) role = KeyRole::PreviousRow;
+        if (role == KeyRole::NextRowRight || role == KeyRole::NextRowRightToo) role = KeyRole::NextRow;
+        return role;
+    }
+    return KeyRole::None;
+}
+
+EditResult editRecords(InterpreterContext& context, FormState& form) {
+    // Typed numbers have the decimal point while the form runs, whatever the program set.
+    const ScopedValue point(settings().numbers.decimalPoint, '.');
+    const RecordKeyTable& keys = defaultRecordKeys();
+    FormGroup& group = form.group();
+    if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+    for (;;) {
+        showFormRecord(group);
+        const RecordEnd end = editRecord(group, keys);
+        if (aborted()) return EditResult::Failed;
+        switch (end) {
+            case RecordEnd::Leave: return EditResult::Ended;
+            case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
+            case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
+            case RecordEnd::First:
+                form.startRecord = FormState::kFirstRecord;
+                if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+                break;
+            case RecordEnd::Last:
+                form.startRecord = FormState::kLastRecord;
+                if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+                break;
+            case RecordEnd::Add: startNewRecord(group); break;
+            case RecordEnd::Condition: (void)enterRecordCondition(context, form); break;
+            case RecordEnd::DropCondition: dropRecordCondition(context, group); break;
+            case RecordEnd::Written:
+                if (stepFormRecord(form, StepMode::Forward) != StepResult::Show) group.shownRecord = group.record;
+                break;
+            case RecordEnd::Discarded:
+                if (!group.recordShown) startNewRecord(group);
+                break;
+        }
+    }
+}
+
+}  // namespace tuvak::inline forms

@@ -1,0 +1,90 @@
+#include "forms/record_stepping.h"
+
+#include "runtime/run_state.h"
+#include "tables/query/links/table_chain.h"
+
+namespace tuvak::inline forms {
+namespace {
+
+/// Further down than any window reaches; the display brings it up to the last block.
+constexpr int kLastBlock = 1 << 16;
+
+/// Reads record `number` when the form may stand on it.
+bool standOn(FormGroup& group, RecordNumber number) {
+    Record record = group.record;
+    if (!readShownRecord(group, number, record)) return false;
+    group.record = std::move(record);
+    group.shownRecord = group.record;
+    group.currentRecord = number;
+    group.recordShown = true;
+    return true;
+}
+
+/// A step by one record moves the current block by one, as far as the window reaches; the refresh scrolls the rest.
+StepResult moveBlock(FormGroup& group, StepResult result, int by) {
+    if (result == StepResult::Show) group.block = std::max(group.block + by, 0);
+    return result;
+}
+
+/// The nearest record from `from` in steps of `by` on which the form may stand.
+StepResult searchFrom(FormGroup& group, RecordNumber from, int by) {
+    for (RecordNumber number = from; number >= 1 && number <= group.lastRecord && !aborted(); number += by)
+        if (standOn(group, number)) return StepResult::Show;
+    return StepResult::Keep;
+}
+
+}  // namespace
+
+bool readShownRecord(FormGroup& group, RecordNumber number, Record& record) {
+    if (number < 1 || number > group.lastRecord) return false;
+    const ReadStatus status = group.table().read(number, record);
+    if (status == ReadStatus::Deleted && group.option("vm") == 0) return false;
+    if (!wasRead(status)) return false;
+    return !group.query || evalRecordConditions(record, *group.query);
+}
+
+std::optional<RecordNumber> neighbourRecord(FormGroup& group, RecordNumber from, int by, Record& record) {
+    for (RecordNumber number = from + by; number >= 1 && number <= group.lastRecord && !aborted(); number += by)
+        if (readShownRecord(group, number, record)) return number;
+    return std::nullopt;
+}
+
+bool rereadFormRecord(FormGroup& group) {
+    Record record = group.record;
+    if (!wasRead(group.table().read(group.currentRecord, record))) return false;
+    group.record = std::move(record);
+    group.shownRecord = group.record;
+    return true;
+}
+
+void startNewRecord(FormGroup& group) {
+    group.record = newJoinedRecord(*group.layout);
+    group.shownRecord = group.record;
+    group.currentRecord = 0;
+    group.recordShown = false;
+    group.block = kLastBlock;
+}
+
+StepResult stepFormRecord(FormState& form, StepMode mode) {
+    FormGroup& group = form.group();
+    group.lastRecord = group.table().count();
+    // A new record stands behind the last one.
+    const RecordNumber here = group.recordShown ? group.currentRecord : group.lastRecord + 1;
+    switch (mode) {
+        case StepMode::Forward: return moveBlock(group, searchFrom(group, here + 1, 1), 1);
+        case StepMode::Backward: return moveBlock(group, searchFrom(group, here - 1, -1), -1);
+        case StepMode::Start: break;
+    }
+    const RecordNumber start = form.startRecord;
+    form.startRecord = 0;
+    StepResult result = StepResult::Keep;
+    if (start == FormState::kFirstRecord)
+        result = searchFrom(group, 1, 1);
+    else if (start == FormState::kLastRecord)
+        result = searchFrom(group, group.lastRecord, -1);
+    else if (start > 0)
+        result = searchFrom(group, start, 1);
+    return result == StepResult::Show ? result : StepResult::NewRecord;
+}
+
+}  // namespace tuvak::inline forms
