@@ -18,13 +18,13 @@ StepResult stepFormRecord(FormState& form, StepMode mode);
 
 /// Reads record `number` into `record` when the form may show it: it exists, is not marked deleted (unless option
 /// `vm`) and meets the typed condition.
-bool readShownRecord(FormGroup& group, RecordNumber number, Record& record);
+[[nodiscard]] bool readShownRecord(FormGroup& group, RecordNumber number, Record& record);
 
 /// The nearest record from `from` in steps of `by` (1 or -1) that the form may show, read into `record`.
-std::optional<RecordNumber> neighbourRecord(FormGroup& group, RecordNumber from, int by, Record& record);
+[[nodiscard]] std::optional<RecordNumber> neighbourRecord(FormGroup& group, RecordNumber from, int by, Record& record);
 
 /// Reads the record shown again, as another station may have written it; false when it is gone.
-bool rereadFormRecord(FormGroup& group);
+[[nodiscard]] bool rereadFormRecord(FormGroup& group);
 
 /// Puts the group into the entry of a new record: a cleared record, shown as no stored one.
 void startNewRecord(FormGroup& group);
