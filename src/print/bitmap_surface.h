@@ -22,12 +22,12 @@ public:
     ~BitmapSurface() override;
 
     PageGeometry geometry() const override { return geometry_; }
-    bool beginPage() override;
-    bool endPage() override;
+    [[nodiscard]] bool beginPage() override;
+    [[nodiscard]] bool endPage() override;
     void drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) override;
     void fillRect(DotRect area, Rgb colour) override;
     void drawLine(DotPoint from, DotPoint to, int width, Rgb colour) override;
-    bool drawPicture(DotRect area, const PagePicture& picture) override;
+    [[nodiscard]] bool drawPicture(DotRect area, const PagePicture& picture) override;
 
     const Picture& page() const { return page_; }
 

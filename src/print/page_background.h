@@ -19,7 +19,7 @@ public:
     void install(PrintLineWalker& walker, const OutputOptions& options);
 
 private:
-    bool draw(PageSurface& surface, const PrintLineWalker& walker, const OutputOptions& options);
+    [[nodiscard]] bool draw(PageSurface& surface, const PrintLineWalker& walker, const OutputOptions& options);
 
     std::optional<PictureFile> picture_;
 };
