@@ -85,7 +85,7 @@ std::optional<NumericValue> readNumberLiteral(InterpreterContext& context) {
 
 std::string withLineEnds(std::string_view text) {
     std::string lines(text);
-    replaceOutsideTokens(lines, kLineSeparator, "\r\n");
+    replaceOutsideTokens(lines, kMemoLineBreak, "\r\n");
     return lines;
 }
 

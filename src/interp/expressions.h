@@ -33,10 +33,7 @@ std::optional<IntArgument> evalIntExpression(InterpreterContext& context);
 /// The same, but the character that ended the expression is taken, so the next argument can be read at once.
 std::optional<IntArgument> evalIntArgument(InterpreterContext& context);
 
-/// What separates the lines of a memo or a memory file that has become part of a text.
-inline constexpr char kLineSeparator = 18;
-
-/// The text with CR LF in place of each kLineSeparator.
+/// The text with CR LF in place of each kMemoLineBreak.
 std::string withLineEnds(std::string_view text);
 
 /// A text made of literals, variables, fields, functions and {condition?one:other}, joined by "+", or by "|", which

@@ -22,6 +22,8 @@ inline constexpr std::size_t kTokenSize = 4;
 /// After kTokenLead: raw UTF-16 units follow, up to the unit kWideRunEnd.
 inline constexpr char kWideRunMark = '\xFE';
 inline constexpr char16_t kWideRunEnd = 0xFF02;
+/// Ends a line inside a memo, a multi-line field or a memory file that has become part of a text.
+inline constexpr char kMemoLineBreak = 18;
 
 constexpr bool isAttributeSwitch(int c) { return c >= 19 && c <= 24; }
 

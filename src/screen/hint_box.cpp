@@ -19,7 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMostLines = 20;
 constexpr std::size_t kLongestText = 999;
-constexpr char kLineMark = 18;
 
 struct HintState {
     enum class Phase { Idle, Waiting, Shown, Over };
@@ -56,7 +55,7 @@ std::vector<std::string_view> wrapped(std::string_view text, CellAttribute attri
         const std::size_t fitted = measureText(text, attribute, width).fittedLength;
         std::size_t end = 0;
         std::size_t lastBlank = 0;
-        for (; end < fitted && text[end] != kLineMark; end += codedSizeAt(text, end)) {
+        for (; end < fitted && text[end] != kMemoLineBreak; end += codedSizeAt(text, end)) {
             if (text[end] == ' ') lastBlank = end;
         }
         const bool atBreak = end == text.size() || std::string_view(" \r\n\x12").find(text[end]) != text.npos;

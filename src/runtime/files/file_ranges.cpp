@@ -8,8 +8,6 @@ namespace tuvak::inline runtime {
 namespace {
 
 constexpr std::uint64_t kChunkSize = 1 << 18;
-/// Ends a line in memo texts.
-constexpr char kSoftLineEnd = '\x12';
 
 /// Fills the whole buffer, or reports why not.
 bool readExactly(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
@@ -148,7 +146,7 @@ std::optional<TextLines> fileBlockReadRecord(FileBlock& block, std::uint64_t fro
     std::size_t at = 0;
     for (std::uint64_t line = 1; line <= to && at < text->size(); ++line) {
         const std::size_t start = at;
-        while (at < text->size() && (*text)[at] != '\n' && (*text)[at] != kSoftLineEnd) at += codedSizeAt(*text, at);
+        while (at < text->size() && (*text)[at] != '\n' && (*text)[at] != kMemoLineBreak) at += codedSizeAt(*text, at);
         at = std::min(at + 1, text->size());
         if (line < from) continue;
         result.text.append(*text, start, at - start);

@@ -13,8 +13,6 @@ namespace tuvak::inline tables {
 namespace {
 
 constexpr int kTraceChannel = 16;
-/// Ends a line inside a memo, like a line feed.
-constexpr char kSoftLineEnd = '\x12';
 
 struct Unit {
     std::size_t bytes;
@@ -70,7 +68,7 @@ void OutputLine::append(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const char c = text[at];
         Unit unit = static_cast<unsigned char>(c) >= ' ' ? Unit{1, 1} : unitAt(text, at);
-        if (output_ && (c == '\r' || c == '\n' || c == kSoftLineEnd)) {
+        if (output_ && (c == '\r' || c == '\n' || c == kMemoLineBreak)) {
             if (text.substr(at, 2) == "\r\n") ++unit.bytes;
             endLine();
         } else {

@@ -17,9 +17,6 @@
 namespace tuvak::inline utilities {
 namespace {
 
-/// Stands for a line end inside a quoted value.
-constexpr char kLineBreakMark = 18;
-
 // The widths at which dates show their whole year.
 constexpr std::int16_t kFullDateWidth = 10;
 constexpr std::int16_t kFullPeriodWidth = 7;
@@ -62,7 +59,7 @@ std::string quoted(std::string_view text) {
     replaceOutsideTokens(written, '\\', "\\\\");
     replaceOutsideTokens(written, '"', "\\\"");
     replaceOutsideTokens(written, '\r', "");
-    replaceOutsideTokens(written, '\n', {&kLineBreakMark, 1});
+    replaceOutsideTokens(written, '\n', {&kMemoLineBreak, 1});
     return '"' + written + '"';
 }
 
@@ -110,7 +107,7 @@ bool storeViewValue(const ItemDescriptor& item, std::string_view written, Record
     ArgumentScanner scanner(written);
     AnswerCursor cursor(scanner);
     std::string text = cursor.atQuote() ? readQuotedText(cursor) : std::string(written);
-    replaceOutsideTokens(text, kLineBreakMark, "\r\n");
+    replaceOutsideTokens(text, kMemoLineBreak, "\r\n");
     if (item.type == ItemType::Computed) return true;
     if (item.holdsText()) return storeFieldText(item, text, record);
     return text.empty() || parseFieldValue(item, text, record) != FieldInput::Bad;

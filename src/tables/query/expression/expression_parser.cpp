@@ -11,7 +11,6 @@ namespace tuvak::inline tables {
 namespace {
 
 constexpr int kDeepestNesting = 10;
-constexpr char kLineBreakMark = 18;
 
 struct Spelling {
     std::string_view text;
@@ -55,7 +54,7 @@ std::string readTextLiteral(AnswerCursor& cursor) {
     std::string text;
     for (cursor.advance(); !cursor.atLineEnd() && !cursor.accept(quote);) {
         const std::string_view character = cursor.takeCharacter();
-        text += character.front() == kLineBreakMark ? "\r\n" : character;
+        text += character.front() == kMemoLineBreak ? "\r\n" : character;
     }
     return text;
 }
