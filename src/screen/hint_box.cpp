@@ -49,6 +49,8 @@ std::optional<int> takeMarkedNumber(std::string_view& text) {
     return parseColourNumber(digits, position);
 }
 
+bool isBreakPoint(char c) { return c == ' ' || c == '\r' || c == '\n' || c == kMemoLineBreak; }
+
 std::vector<std::string_view> wrapped(std::string_view text, CellAttribute attribute, int width) {
     std::vector<std::string_view> lines;
     while (!text.empty() && lines.size() < kMostLines) {
@@ -58,7 +60,7 @@ std::vector<std::string_view> wrapped(std::string_view text, CellAttribute attri
         for (; end < fitted && text[end] != kMemoLineBreak; end += codedSizeAt(text, end)) {
             if (text[end] == ' ') lastBlank = end;
         }
-        const bool atBreak = end == text.size() || std::string_view(" \r\n\x12").find(text[end]) != text.npos;
+        const bool atBreak = end == text.size() || isBreakPoint(text[end]);
         if (!atBreak) end = lastBlank > 0 ? lastBlank : std::max(end, codedSizeAt(text, 0));
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end);

@@ -1,6 +1,7 @@
 #include "tables/query/expression/expression_parser.h"
 
 #include "interp/functions.h"
+#include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
