@@ -13,7 +13,16 @@
 namespace tuvak::inline interp {
 namespace {
 
-enum class Relation { Equal, Unequal, Less, LessOrEqual, GreaterOrEqual, Greater, EqualNoCase, EqualNoAccents };
+enum class Relation {
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    GreaterOrEqual,
+    Greater,
+    EqualIgnoringCase,
+    EqualIgnoringAccents
+};
 
 struct RelationWord {
     std::string_view text;
@@ -22,12 +31,22 @@ struct RelationWord {
 
 /// Of two that begin alike, the longer comes first.
 constexpr RelationWord kRelationWords[] = {
-    {"==", Relation::Equal},           {"=", Relation::Equal},         {"eq ", Relation::Equal},
-    {"!=", Relation::Unequal},         {"<>", Relation::Unequal},      {"ne ", Relation::Unequal},
-    {"<=", Relation::LessOrEqual},     {"le ", Relation::LessOrEqual}, {">=", Relation::GreaterOrEqual},
-    {"ge ", Relation::GreaterOrEqual}, {"<", Relation::Less},          {"lt ", Relation::Less},
-    {">", Relation::Greater},          {"gt ", Relation::Greater},     {"~=", Relation::EqualNoCase},
-    {"~~", Relation::EqualNoAccents},
+    {"==", Relation::Equal},
+    {"=", Relation::Equal},
+    {"eq ", Relation::Equal},
+    {"!=", Relation::NotEqual},
+    {"<>", Relation::NotEqual},
+    {"ne ", Relation::NotEqual},
+    {"<=", Relation::LessOrEqual},
+    {"le ", Relation::LessOrEqual},
+    {">=", Relation::GreaterOrEqual},
+    {"ge ", Relation::GreaterOrEqual},
+    {"<", Relation::Less},
+    {"lt ", Relation::Less},
+    {">", Relation::Greater},
+    {"gt ", Relation::Greater},
+    {"~=", Relation::EqualIgnoringCase},
+    {"~~", Relation::EqualIgnoringAccents},
 };
 
 enum class Connector { And, Or };
@@ -69,8 +88,8 @@ constexpr bool satisfies(Relation relation, int order) {
 }
 
 int compareTexts(Relation relation, std::string_view left, std::string_view right) {
-    if (relation == Relation::EqualNoCase) return compareWideNoCase(left, right);
-    if (relation != Relation::EqualNoAccents) return left.compare(right);
+    if (relation == Relation::EqualIgnoringCase) return compareWideNoCase(left, right);
+    if (relation != Relation::EqualIgnoringAccents) return left.compare(right);
     return compareNoCaseSkipCodes(left, right, std::max(left.size(), right.size()), Folding::CaseAndAccents);
 }
 
@@ -81,11 +100,11 @@ struct NumberComparison final : TestNode {
         for (const NumberExpression& other : right)
             any |= satisfies(relation, numCompare(value, other.evaluate(context)));
         if (right.empty()) any = value.isZero();
-        return any != (relation == Relation::Unequal);
+        return any != (relation == Relation::NotEqual);
     }
 
     NumberExpression left;
-    Relation relation = Relation::Unequal;
+    Relation relation = Relation::NotEqual;
     /// Without any, the left operand is compared with zero.
     std::vector<NumberExpression> right;
 };
@@ -111,11 +130,11 @@ struct TextComparison final : TestNode {
         for (const Operand& other : right) {
             any |= satisfies(relation, compareTexts(relation, value, other.evaluate(context, rightText)));
         }
-        return any != (relation == Relation::Unequal);
+        return any != (relation == Relation::NotEqual);
     }
 
     Operand left;
-    Relation relation = Relation::Unequal;
+    Relation relation = Relation::NotEqual;
     /// Without any, the left operand is compared with the empty text.
     std::vector<Operand> right;
 };
