@@ -13,29 +13,12 @@ namespace {
 
 constexpr int kDeepestNesting = 10;
 
-struct Spelling {
-    std::string_view text;
-    Relation relation;
-};
-
-constexpr Spelling kNumberRelations[] = {
-    {"==", Relation::Equal},          {"!=", Relation::NotEqual}, {"<=", Relation::LessOrEqual},
-    {">=", Relation::GreaterOrEqual}, {"<", Relation::Less},      {">", Relation::Greater},
-};
-constexpr Spelling kTextRelations[] = {
-    {"==", Relation::Equal},
-    {"!=", Relation::NotEqual},
-    {"=~", Relation::EqualIgnoringCase},
-    {"~=", Relation::EqualIgnoringCase},
-    {"~~", Relation::EqualIgnoringAccents},
-};
-
 std::nullptr_t fail(Error error) {
     rejectAnswer(error);
     return nullptr;
 }
 
-std::optional<Relation> acceptRelation(AnswerCursor& cursor, std::span<const Spelling> spellings) {
+std::optional<Relation> acceptRelation(AnswerCursor& cursor, std::span<const RelationSpelling> spellings) {
     cursor.skipBlanks();
     for (const auto& [text, relation] : spellings) {
         if (cursor.accept(text)) return relation;

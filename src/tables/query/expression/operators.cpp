@@ -136,17 +136,6 @@ NumericValue runCompiledExpr(const RecordExpression& expression, RecordView reco
     return expression.number(frame);
 }
 
-bool satisfies(Relation relation, int order) {
-    switch (relation) {
-        case Relation::NotEqual: return order != 0;
-        case Relation::Less: return order < 0;
-        case Relation::LessOrEqual: return order <= 0;
-        case Relation::Greater: return order > 0;
-        case Relation::GreaterOrEqual: return order >= 0;
-        default: return order == 0;
-    }
-}
-
 ExpressionPtr makeArithmetic(ExpressionPtr first, std::vector<Term> terms) {
     return terms.empty() ? first : std::make_shared<Arithmetic>(std::move(first), std::move(terms));
 }
