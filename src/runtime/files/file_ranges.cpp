@@ -124,7 +124,8 @@ std::optional<std::string> fileBlockReadLine(FileBlock& block) {
     while (lineEnd == std::string::npos && block.position + line.size() < block.end) {
         const std::size_t known = line.size();
         line.resize(known + std::min(kStep, block.end - block.position - known));
-        const auto count = fileBlockReadThroughCache(block, std::span(line).subspan(known), block.position + known);
+        const auto count =
+            fileBlockReadAt(block, std::span(line).subspan(known), block.position + known, ReadFrom::Cache);
         if (!count) return std::nullopt;
         if (known + *count < line.size()) block.end = block.position + known + *count;  // the file has shrunk
         line.resize(known + *count);

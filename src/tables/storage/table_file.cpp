@@ -74,7 +74,7 @@ void TableFile::setCipher(std::uint16_t keyWord, std::uint16_t accessCode) {
 
 bool TableFile::read(std::uint64_t offset, RecordSpan bytes) {
     if (!bypassCache_) {
-        const auto count = fileBlockReadThroughCache(*block_, charsOf(bytes), offset);
+        const auto count = fileBlockReadAt(*block_, charsOf(bytes), offset, ReadFrom::Cache);
         if (!count || *count == bytes.size()) return count.has_value();
     }
     return fileBlockReadAt(*block_, charsOf(bytes), offset) == bytes.size();
@@ -98,7 +98,7 @@ bool TableFile::write(std::uint64_t offset, RecordView bytes) {
 }
 
 bool TableFile::writePlain(std::uint64_t offset, RecordView bytes) {
-    return noteWrite(fileBlockWriteDirect(*block_, textOf(bytes), offset), offset + bytes.size());
+    return noteWrite(fileBlockWriteAt(*block_, textOf(bytes), offset, Cipher::Skip), offset + bytes.size());
 }
 
 bool TableFile::noteWrite(bool written, std::uint64_t end) {
