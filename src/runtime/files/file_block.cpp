@@ -19,7 +19,6 @@ namespace tuvak::inline runtime {
 namespace {
 
 using Internals = FileBlockInternals;
-using Cipher = Internals::Cipher;
 using Kind = FileBlock::Kind;
 using Reading = SharedFile::Reading;
 
@@ -217,24 +216,13 @@ void traceFile(int message, std::string_view name) {
     if (settings().files.traceFiles) fileClient().writeTrace(msgText(message) + ' ' + std::string(name));
 }
 
-std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Direct, Cipher::Apply);
-}
-
-std::optional<std::size_t> fileBlockReadDirect(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Direct, Cipher::Skip);
-}
-
-std::optional<std::size_t> fileBlockReadThroughCache(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Cached, Cipher::Apply);
-}
-
-std::optional<std::size_t> fileBlockReadCached(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Cached, Cipher::Skip);
+std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset,
+                                           ReadFrom from, Cipher cipher) {
+    return readReporting(block, buffer, offset, from == ReadFrom::Cache ? Reading::Cached : Reading::Direct, cipher);
 }
 
 std::optional<std::size_t> fileBlockRead(FileBlock& block, std::span<char> buffer) {
-    const auto count = fileBlockReadThroughCache(block, buffer, block.position);
+    const auto count = fileBlockReadAt(block, buffer, block.position, ReadFrom::Cache);
     if (count) block.position += *count;
     return count;
 }
@@ -247,7 +235,7 @@ std::optional<std::string> fileBlockReadBytes(FileBlock& block, std::uint64_t of
         count = std::min(count, *size - std::min(*size, offset));
     }
     std::string bytes(count, '\0');
-    const auto read = fileBlockReadThroughCache(block, bytes, offset);
+    const auto read = fileBlockReadAt(block, bytes, offset, ReadFrom::Cache);
     if (!read) return std::nullopt;
     bytes.resize(*read);
     return bytes;
@@ -258,12 +246,8 @@ std::uint64_t dataFileSize64(FileBlock& block) {
     return succeeded(block, size.status(), Error::DiskReadFailed) ? *size : 0;
 }
 
-bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset) {
-    return succeeded(block, Internals::write(block, bytes, offset, Cipher::Apply), Error::DiskWriteFailed);
-}
-
-bool fileBlockWriteDirect(FileBlock& block, std::string_view bytes, std::uint64_t offset) {
-    return succeeded(block, Internals::write(block, bytes, offset, Cipher::Skip), Error::DiskWriteFailed);
+bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset, Cipher cipher) {
+    return succeeded(block, Internals::write(block, bytes, offset, cipher), Error::DiskWriteFailed);
 }
 
 bool fileBlockWrite(FileBlock& block, std::string_view bytes) {

@@ -163,20 +163,18 @@ void fileBlockOpenNull(FileBlock& block);
 
 // Reading. The count is short only at the end of the file; `nullopt` is a failure, already reported.
 
-/// Reads from the file itself and deciphers.
-std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+/// Where a read takes its bytes from. The cache serves many small reads, in order or not, and most of them make no
+/// system call. It sees every write of this process at once, and another station's within some milliseconds or as
+/// soon as any file is opened or locked.
+enum class ReadFrom { File, Cache };
 
-/// Reads from the file itself without deciphering.
-std::optional<std::size_t> fileBlockReadDirect(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+/// Whether the bytes pass the block's cipher on their way.
+enum class Cipher { Apply, Skip };
 
-/// `fileBlockReadAt` for many small reads, in order or not: most make no system call. It sees every write of this
-/// process at once, and another station's within some milliseconds or as soon as any file is opened or locked.
-std::optional<std::size_t> fileBlockReadThroughCache(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
+std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset,
+                                           ReadFrom from = ReadFrom::File, Cipher cipher = Cipher::Apply);
 
-/// `fileBlockReadThroughCache` without deciphering.
-std::optional<std::size_t> fileBlockReadCached(FileBlock& block, std::span<char> buffer, std::uint64_t offset);
-
-/// `fileBlockReadThroughCache` at `position`, which moves on. Does not stop at `end`.
+/// `fileBlockReadAt` from the cache at `position`, which moves on. Does not stop at `end`.
 std::optional<std::size_t> fileBlockRead(FileBlock& block, std::span<char> buffer);
 
 /// Up to `count` deciphered bytes from the offset. Safe with a count that came from a damaged file.
@@ -187,11 +185,8 @@ std::uint64_t dataFileSize64(FileBlock& block);
 
 // Writing. All bytes are written, or the failure is reported and the result is false. The caller's bytes never change.
 
-/// Enciphers, writes, and keeps caches and page stamps current. Error 326.
-bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset);
-
-/// `fileBlockWriteAt` without enciphering.
-bool fileBlockWriteDirect(FileBlock& block, std::string_view bytes, std::uint64_t offset);
+/// Enciphers unless told not to, writes, and keeps caches and page stamps current. Error 326.
+bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset, Cipher cipher = Cipher::Apply);
 
 /// `fileBlockWriteAt` at `position`, which moves on.
 bool fileBlockWrite(FileBlock& block, std::string_view bytes);
