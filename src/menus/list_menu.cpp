@@ -317,7 +317,7 @@ private:
 void menuTooLarge(int rows) {
     std::string text = msgTextPadded(kTooHighText);
     formatIntRight(rows, text, kTooHighNumberAt, kTooHighNumberWidth);
-    deviceWriteText(channel::kMessage, text);
+    deviceWriteN(channel::kMessage, text);
     getKey();
     raiseRuntimeError(kMenuTooHigh);
 }
