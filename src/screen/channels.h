@@ -34,9 +34,6 @@ WriteResult deviceWrite(int channelNumber, std::string_view text);
 
 /// Writes a text on a new line: the line break comes first, and none follows.
 WriteResult deviceWriteN(int channelNumber, std::string_view text);
-inline WriteResult deviceWriteText(int channelNumber, std::string_view text) {
-    return deviceWriteN(channelNumber, text);
-}
 
 void writePrinterMargin(int channelNumber);
 
