@@ -25,8 +25,8 @@ NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, 
         (settings().numbers.floatingPoint && !left.isDateTime() && !right.isDateTime())) [[unlikely]] {
         return applyInFloatingPoint(operation, left, right);
     }
-    if (operation == Operator::Add) return numSum(left, right);
-    if (operation == Operator::Subtract) return numDifference(left, right);
+    if (operation == Operator::Add) return numAdd(left, right);
+    if (operation == Operator::Subtract) return numSubtract(left, right);
     if (operation == Operator::Multiply) {
         NumericValue product = numMultiply(left, right, places - placesOf(left) - placesOf(right));
         product.setTag(places);

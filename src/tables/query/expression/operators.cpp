@@ -40,7 +40,7 @@ public:
             if (operation == '*' || operation == '/') {
                 value = scaled(operation, value, right, frame.decimals);
             } else {
-                value = (operation == '+') != undo ? numSum(value, right) : numDifference(value, right);
+                value = (operation == '+') != undo ? numAdd(value, right) : numSubtract(value, right);
             }
         }
         return value;
