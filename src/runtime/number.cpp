@@ -189,7 +189,7 @@ NumericValue scale(const NumericValue& value, int exponent) {
 NumericValue sum(const NumericValue& a, const NumericValue& b) {
     if (a.isDouble() || b.isDouble()) return dblAdd(a, b);
     const int tag = std::max(a.tag(), b.tag());
-    return numAdd(numWithDecimals(a, tag), numWithDecimals(b, tag));
+    return addDigits(numWithDecimals(a, tag), numWithDecimals(b, tag));
 }
 
 int compare(const NumericValue& a, const NumericValue& b) {

@@ -136,6 +136,16 @@ NumericValue multiply(const NumericValue& a, const NumericValue& b, int shift);
 NumericValue scale(const NumericValue& value, int exponent);
 NumericValue sum(const NumericValue& a, const NumericValue& b);
 int compare(const NumericValue& a, const NumericValue& b);
+
+/// a + b under the places of `a`: the digits alone are added.
+inline NumericValue addDigits(const NumericValue& a, const NumericValue& b) {
+    std::int64_t total = 0;
+    if (a.isSmall() && b.isSmall() && !__builtin_add_overflow(a.smallDigits(), b.smallDigits(), &total) &&
+        inRange(total)) [[likely]] {
+        return NumericValue(total, a.tag());
+    }
+    return add(a, b);
+}
 }  // namespace number_detail
 
 // Integers and tags
@@ -192,17 +202,6 @@ inline NumericValue numNegate(const NumericValue& value) {
 
 inline NumericValue numAbs(const NumericValue& value) { return value.isNegative() ? numNegate(value) : value; }
 
-inline NumericValue numAdd(const NumericValue& a, const NumericValue& b) {
-    std::int64_t sum = 0;
-    if (a.isSmall() && b.isSmall() && !__builtin_add_overflow(a.smallDigits(), b.smallDigits(), &sum) &&
-        number_detail::inRange(sum)) [[likely]] {
-        return NumericValue(sum, a.tag());
-    }
-    return number_detail::add(a, b);
-}
-
-inline NumericValue numSubtract(const NumericValue& a, const NumericValue& b) { return numAdd(a, numNegate(b)); }
-
 /// a * b * 10^shift, rounded like numMulDiv. Only the final result has to fit.
 inline NumericValue numMultiply(const NumericValue& a, const NumericValue& b, int shift = 0) {
     std::int64_t product = 0;
@@ -233,10 +232,10 @@ inline NumericValue numScalePow10(const NumericValue& value, int exponent) { ret
 NumericValue numWithDecimals(const NumericValue& value, int decimals);
 
 /// a + b with the larger number of places. A date-time is not scaled and passes its tag on.
-inline NumericValue numSum(const NumericValue& a, const NumericValue& b) {
-    return a.tag() == b.tag() ? numAdd(a, b) : number_detail::sum(a, b);
+inline NumericValue numAdd(const NumericValue& a, const NumericValue& b) {
+    return a.tag() == b.tag() ? number_detail::addDigits(a, b) : number_detail::sum(a, b);
 }
-inline NumericValue numDifference(const NumericValue& a, const NumericValue& b) { return numSum(a, numNegate(b)); }
+inline NumericValue numSubtract(const NumericValue& a, const NumericValue& b) { return numAdd(a, numNegate(b)); }
 
 /// -1, 0 or 1 by value. Never overflows.
 inline int numCompare(const NumericValue& a, const NumericValue& b) {
