@@ -75,7 +75,6 @@ public:
     /// Starts on the next line of `source` (which must outlive its use here), or stays on the current line if nothing
     /// of it has been taken. Answers the length of the line with its terminator, so below 2 for an empty line.
     std::size_t argBegin(ParameterSource* source, char terminator = kLineEnd);
-    std::size_t argBeginSource(ParameterSource* source) { return argBegin(source, 0); }
     /// The same with the current source.
     std::size_t argBegin(char terminator = kLineEnd) { return argBegin(source_, terminator); }
     /// Fetches the next line if the current one is used up, and answers the length of the buffer.

@@ -53,15 +53,4 @@ std::optional<std::string> readAnswerLine(InterpreterContext& context) {
     return std::string(trim(context.arguments.takeRest()));
 }
 
-Confirmation readConfirmation(InterpreterContext& context) {
-    const auto answer = readAnswerLine(context);
-    if (!answer) return Confirmation::NoAndEnd;
-    switch (answer->empty() ? 'A' : toUpperCz(answer->front())) {
-        case 'A':
-        case 'Y': return Confirmation::Yes;
-        case 'X': return Confirmation::NoAndEnd;
-        default: return Confirmation::No;
-    }
-}
-
 }  // namespace tuvak::inline interp

@@ -61,7 +61,4 @@ std::optional<std::string> askLine(InterpreterContext& context, const Prompt& qu
 
 enum class Confirmation { Yes, No, NoAndEnd };
 
-/// Reads an answer by its first letter: "A", "Y" or none is yes, "X" (or no answer to be had) no and end.
-Confirmation readConfirmation(InterpreterContext& context);
-
 }  // namespace tuvak::inline interp

@@ -44,7 +44,4 @@ std::optional<std::string> expandTextArgument(InterpreterContext& context);
 /// behind the condition that is no blank.
 std::optional<bool> evalCondition(InterpreterContext& context);
 
-/// A number, date (5.3.2024), period (!3.2024) or date with time ({5.3.2024 14:30}).
-std::optional<NumericValue> readNumberLiteral(InterpreterContext& context);
-
 }  // namespace tuvak::inline interp

@@ -89,12 +89,6 @@ bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength) 
     return true;
 }
 
-bool readLineNoDel(FileBlock& block, std::string& line, std::size_t maxLength) {
-    if (!readSourceLine(block, line, maxLength)) return false;
-    std::ranges::replace(line, '\x7F', ' ');
-    return true;
-}
-
 bool FileLineSource::readLine(std::string& line) { return readSourceLine(block_, line); }
 
 int FileLineSource::lineNumber() const { return static_cast<int>(block_.lineCount); }

@@ -101,10 +101,6 @@ std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context) {
     return scanName(context.line, LetterCase::Keep, !settings().language.identifierLexer);
 }
 
-std::optional<std::string> scanWord(InterpreterContext& context) {
-    return scanName(context.line, LetterCase::Fold, true);
-}
-
 bool matchWordAtCursor(InterpreterContext& context, std::string_view word) {
     StatementLine& line = context.line;
     const std::size_t start = line.position();
@@ -126,10 +122,6 @@ bool statementRest(InterpreterContext& context) {
         return false;
     }
     return character != 0 && character != ';' && character != ',';
-}
-
-bool moreBeforeSemicolon(InterpreterContext& context) {
-    return context.line.previous() != ';' && statementRest(context);
 }
 
 bool skipBalanced(InterpreterContext& context, char end) {

@@ -23,12 +23,10 @@ constexpr bool continuesIdentifier(int character) {
     return isDigit(character) || isAsciiLetter(character) || character == '_';
 }
 
-/// A name, folded to lower case; "<name>" is read as "$name". While the identifier switch is off this is scanWord.
+/// A name, folded to lower case; "<name>" is read as "$name". While the identifier switch is off, a word ends only at a
+/// blank, an operator or a bracket.
 std::optional<std::string> scanIdentifier(InterpreterContext& context);
 std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context);
-
-/// A word, folded to lower case, up to a blank, an operator or a bracket. It may be empty.
-std::optional<std::string> scanWord(InterpreterContext& context);
 
 /// Takes `word` (given in lower case) if it stands at the scan position in either case. Blanks in front of it are
 /// skipped unless the word begins with one.
@@ -37,9 +35,6 @@ bool matchWordAtCursor(InterpreterContext& context, std::string_view word);
 /// Whether an argument stands at the scan position: false at ";", at "," and at the end. A "!" that is not followed by
 /// "." begins a comment, which is skipped.
 bool statementRest(InterpreterContext& context);
-
-/// Whether the statement has another argument; for use behind evalIntArgument, which may have taken the ";".
-bool moreBeforeSemicolon(InterpreterContext& context);
 
 /// Moves to the next `end` outside quotes and brackets. False if the statement ends first; the scan is then at its end.
 bool skipBalanced(InterpreterContext& context, char end);

@@ -141,15 +141,6 @@ bool Variables::assignTo(Variable& variable, Value value) {
     return true;
 }
 
-bool Variables::assignVariableInCaller(std::string_view name, Value value) {
-    Symbol& symbol = intern(name);
-    if (!assignVariable(symbol, std::move(value))) return false;
-    Variable* variable = symbol.innermost;
-    if (!variable || variable->level != level_ || level_ == 0 || variable->kind == VariableKind::Reference) return true;
-    const bool callerHasIt = variable->hidden && variable->hidden->level == level_ - 1;
-    return callerHasIt || moveVariableToLevel(*variable, level_ - 1);
-}
-
 Variable* Variables::assignObject(Symbol& symbol, VariableKind kind, std::unique_ptr<VariableObject> object) {
     Variable* variable = findVariableOrInsertPoint(symbol);
     if (variable && (variable->system || variable->kind == VariableKind::Table)) {

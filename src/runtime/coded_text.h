@@ -111,13 +111,6 @@ std::size_t findSubstring(std::string_view pattern, std::string_view text, Match
 std::size_t findLastSubstring(std::string_view pattern, std::string_view text, Match match = Match::Exact);
 std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
 std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
-/// Takes a token as one character; the position counts characters.
-std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match = Match::Exact);
-/// The pattern is in the page `from`, the text in the page `to`.
-std::size_t findSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
-                                  CodePage to);
-std::size_t findLastSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
-                                      CodePage to);
 
 // Colour tags
 
@@ -131,6 +124,5 @@ constexpr int attrToLangCode(int attribute) {
 /// Turns the tags "<ooo>" and "<4nn>" (a user colour), each with two optional digits of a font slot, into attribute
 /// codes. The caller decides whether tags are switched on. Removes no HTML.
 void expandCodeTags(std::string& text);
-void expandCodeTags16(std::u16string& text);
 
 }  // namespace tuvak::inline runtime

@@ -151,7 +151,6 @@ inline NumericValue addDigits(const NumericValue& a, const NumericValue& b) {
 // Integers and tags
 
 constexpr NumericValue numFromInt(std::int64_t value) { return NumericValue(value); }
-constexpr NumericValue numFromInt64(std::int64_t value) { return NumericValue(value); }
 
 /// The digits, whatever the decimal places: 12.50 gives 1250. A wide value gives its last 18 digits; a double is
 /// rounded to a whole number.
@@ -163,7 +162,6 @@ inline std::int32_t numToInt(const NumericValue& value) { return static_cast<std
 
 /// Decimal places, or one of the marking tags.
 constexpr int numGetScale(const NumericValue& value) { return value.tag() % kTagModulus; }
-constexpr void numSetScale(NumericValue& value, int tag) { value.setTag(tag); }
 /// Decimal places to show, also of a double. 60 for a date-time.
 constexpr int numDecimals(const NumericValue& value) {
     return value.tag() < kDoubleTag ? value.tag() : value.tag() / kTagModulus;
@@ -224,7 +222,6 @@ Division numDivideWithRemainder(const NumericValue& a, const NumericValue& b, in
 inline NumericValue numMulDiv(const NumericValue& value, int exponent) {
     return exponent == 0 ? value : number_detail::scale(value, exponent);
 }
-inline NumericValue numScalePow10(const NumericValue& value, int exponent) { return numMulDiv(value, exponent); }
 
 // Arithmetic that minds the decimal places.
 

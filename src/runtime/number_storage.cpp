@@ -88,8 +88,6 @@ NumericValue numFromWords16(std::span<const std::int16_t> words, int tag) {
 
 bool numToWords16(const NumericValue& value, std::span<std::int16_t> words) { return toWords<kWordBase>(value, words); }
 
-void numNegate16(std::span<std::int16_t> words) { complement(words); }
-
 NumericValue numFromLimbs(std::span<const std::int32_t> limbs, int tag) {
     if (std::ranges::find(limbs, kEmptyLimb) != limbs.end()) return NumericValue::empty(tag);
     return fromWords<kLimbBase, 2>(limbs, tag);

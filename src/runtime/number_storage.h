@@ -19,7 +19,6 @@ inline constexpr std::int32_t kEmptyLimb = 0x40000000;
 NumericValue numFromWords16(std::span<const std::int16_t> words, int tag = 0);
 /// False, reporting nothing, when the words cannot hold the digits.
 bool numToWords16(const NumericValue& value, std::span<std::int16_t> words);
-void numNegate16(std::span<std::int16_t> words);
 
 /// Limbs of nine digits; otherwise as for words. kEmptyLimb stands for the empty value.
 NumericValue numFromLimbs(std::span<const std::int32_t> limbs, int tag = 0);

@@ -51,9 +51,6 @@ int alignmentIndent(Alignment alignment, int spare);
 /// that of the cell under it. A negative row writes nothing. Returns where the text ended.
 Point winWriteAt(Point position, std::optional<CellAttribute> attribute, std::string_view text);
 
-/// Writes the pieces of a text, parted by the code that ends an attribute run, one below the other.
-void writeRuns(Point position, CellAttribute attribute, std::string_view text, int widthLimit);
-
 /// Draws cells, each in its own attribute. The cursor stays.
 void drawCellArray(Point position, std::span<const Cell> cells, int limit = 0);
 
@@ -88,12 +85,9 @@ struct TextSelection {
     int end = 0;
 };
 
+/// Used by the screen forms.
 /// Writes the text of an input field from the byte `firstShown` on and marks the selected part.
 void drawEditField(Point position, CellAttribute attribute, std::string_view text, int firstShown = 0,
                    TextSelection selection = {});
-
-/// Writes at the cursor what lies beyond the first `skippedWidth` of a line, and clears the rest of the row; or, to
-/// `scroll`, first moves the window's contents left by the width of that tail. The cursor stays.
-void writeLineTail(std::string_view text, int skippedWidth, bool scroll);
 
 }  // namespace tuvak::inline screen

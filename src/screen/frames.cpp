@@ -379,11 +379,4 @@ void drawDialogFrame(std::string_view title, CellAttribute attribute, CellAttrib
 
 Rect closeButtonRect() { return currentTextWindow().titleButtons > 0 ? titleButtonRect(0) : Rect{}; }
 
-void placeWindowPicture(TitleBarCopy action) {
-    thread_local std::optional<SavedArea> titleBar;
-    if (action == TitleBarCopy::Save && !titleBar) titleBar = saveScreenArea(windowSideRect(kTopSide));
-    if (action == TitleBarCopy::Restore && titleBar) restoreScreenArea(*titleBar);
-    if (action != TitleBarCopy::Save) titleBar.reset();
-}
-
 }  // namespace tuvak::inline screen

@@ -32,6 +32,7 @@ bool openPanel(const TitledWindow& request);
 /// The strip that the top or the bottom side of the current window takes, or would take.
 Rect windowSideRect(unsigned side);
 
+/// Used by the pull-down menus.
 /// Opens the box of a pop-up menu.
 bool drawMenuFrame(Rect area, CellAttribute attribute, CellAttribute frameAttribute, std::string_view title);
 
@@ -58,6 +59,5 @@ Rect closeButtonRect();
 
 /// Puts aside what the title bar of the current window shows, unless that is done already; puts it back; forgets it.
 enum class TitleBarCopy { Save, Restore, Drop };
-void placeWindowPicture(TitleBarCopy action);
 
 }  // namespace tuvak::inline screen

@@ -40,10 +40,6 @@ void callProgramAction(InterpreterContext& context, std::string_view text, Actio
     }
 }
 
-std::optional<int> takeDialogResult(InterpreterContext& context) {
-    return std::exchange(context.flow->dialogResult, std::nullopt);
-}
-
 void showCallNesting(InterpreterContext& context) {
     const std::string title = fromUtf8("Hierarchie zanoření");
     if (!showTextWindow({.area = textWindow(kBaseWindow).outer,

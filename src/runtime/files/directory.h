@@ -72,9 +72,6 @@ std::optional<DirEntry> dirSearchNext(int slot, std::string_view pattern);
 void dirSearchClose(int slot);
 void dirSearchCloseAll();
 
-/// `dirSearchNext` that passes over ".", ".." and the entries that have none of the attributes in the mask.
-std::optional<DirEntry> dirListNext(int slot, std::string_view pattern, int attributeMask);
-
 enum class ListingForm { Short, Long };
 
 /// "name.ext          1234 31.12.99 23.59", or in the long form with "31.12.1999 23:59:58".
@@ -100,8 +97,5 @@ std::string getCurrentDirectory();
 /// Drives are counted from 0 for A.
 int getCurrentDrive();
 bool setCurrentDrive(int drive);
-
-/// The current directory of a drive without the drive: "\" or "\DIR".
-std::string driveCurrentDir(int drive);
 
 }  // namespace tuvak::inline runtime

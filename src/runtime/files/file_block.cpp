@@ -314,11 +314,6 @@ bool fileBlockUnlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t 
     return written && outcome == SharedFile::LockOutcome::Done;
 }
 
-bool fileBlockHoldsLock(const FileBlock& block, std::uint64_t offset, std::uint64_t length) {
-    const SharedFile* file = Internals::file(block);
-    return file && file->holdsLock({offset, length});
-}
-
 RangeLock::RangeLock(FileBlock& block, std::uint64_t offset, std::uint64_t length, Retry retry)
     : block_(block), range_{offset, length} {
     const auto attempt = [&] {

@@ -158,9 +158,6 @@ bool fileBlockOpenAppend(FileBlock& block, std::string_view name, Error failure 
 /// Makes the block a file in memory that holds the bytes and grows when written to; `end` is their count.
 bool fileBlockOpenMemory(FileBlock& block, std::string_view content = {});
 
-/// Makes the block the null file: reads give zeros and writes vanish.
-void fileBlockOpenNull(FileBlock& block);
-
 // Reading. The count is short only at the end of the file; `nullopt` is a failure, already reported.
 
 /// Where a read takes its bytes from. The cache serves many small reads, in order or not, and most of them make no
@@ -223,9 +220,6 @@ bool fileBlockLockRange(FileBlock& block, std::uint64_t offset, std::uint64_t le
 
 /// Undoes one `fileBlockLockRange`. A range that is not held is shown as error 332, but the statement goes on.
 bool fileBlockUnlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
-
-/// Whether this block, or one that shares its open file, holds exactly this range.
-bool fileBlockHoldsLock(const FileBlock& block, std::uint64_t offset, std::uint64_t length);
 
 /// Holds a range for a scope. The block must outlive it and stay where it is.
 class RangeLock {

@@ -279,6 +279,4 @@ bool fileBlockOpenMemory(FileBlock& block, std::string_view content) {
     return true;
 }
 
-void fileBlockOpenNull(FileBlock& block) { Internals::become(block, Kind::Null, "null"); }
-
 }  // namespace tuvak::inline runtime

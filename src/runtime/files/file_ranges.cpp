@@ -108,13 +108,6 @@ std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_
     return decode(block, std::move(*bytes));
 }
 
-bool fileBlockWriteConverted(FileBlock& block, std::string_view text) {
-    if (block.encoding == TextEncoding::Utf8) return fileBlockWrite(block, textToUtf8(text));
-    if (block.encoding == TextEncoding::Utf16) return fileBlockWrite(block, utf16ToBytes(textToUtf16(text)));
-    if (!block.codePage) return fileBlockWrite(block, text);
-    return fileBlockWrite(block, encodeTextCodePage(text, internalCodePage(), *block.codePage));
-}
-
 std::optional<std::string> fileBlockReadLine(FileBlock& block) {
     constexpr std::uint64_t kStep = 256;
     noteFileStatus(FileStatus::Ok);
@@ -138,23 +131,6 @@ std::optional<std::string> fileBlockReadLine(FileBlock& block) {
     line.resize(std::min(lineEnd, line.size()));
     if (line.ends_with(storedForm(block, '\r'))) line.resize(line.size() - lineFeed.size());
     return decode(block, std::move(line));
-}
-
-std::optional<TextLines> fileBlockReadRecord(FileBlock& block, std::uint64_t from, std::uint64_t to) {
-    const auto text = fileBlockReadConverted(block, block.textStart, block.end - std::min(block.end, block.textStart));
-    if (!text) return std::nullopt;
-    TextLines result;
-    std::size_t at = 0;
-    for (std::uint64_t line = 1; line <= to && at < text->size(); ++line) {
-        const std::size_t start = at;
-        while (at < text->size() && (*text)[at] != '\n' && (*text)[at] != kMemoLineBreak) at += codedSizeAt(*text, at);
-        at = std::min(at + 1, text->size());
-        if (line < from) continue;
-        result.text.append(*text, start, at - start);
-        ++result.lines;
-    }
-    result.exhausted = at == text->size();
-    return result;
 }
 
 }  // namespace tuvak::inline runtime

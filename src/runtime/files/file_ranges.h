@@ -31,9 +31,6 @@ std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view 
 /// Up to `count` bytes from the offset, turned from the block's encoding into internal text.
 std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count);
 
-/// Writes internal text at `position` in the block's encoding, without a line end.
-bool fileBlockWriteConverted(FileBlock& block, std::string_view text);
-
 /// Reads the line at `position` as internal text without its line end (LF or CR LF), moves behind it and counts it.
 /// None at `end`, and after a failure (`lastFileStatus()` tells them apart).
 std::optional<std::string> fileBlockReadLine(FileBlock& block);
@@ -43,8 +40,5 @@ struct TextLines {
     std::uint64_t lines = 0;
     bool exhausted = false;  ///< the text ended with or before the last line asked for
 };
-
-/// The lines `from` to `to`, counted from 1, as internal text. Error 186 after a failed read.
-std::optional<TextLines> fileBlockReadRecord(FileBlock& block, std::uint64_t from, std::uint64_t to);
 
 }  // namespace tuvak::inline runtime

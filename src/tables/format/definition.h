@@ -133,7 +133,5 @@ bool completeDefinition(RelationDefinition& definition);
 
 /// True when the used parts of two records differ.
 bool recordsDiffer(RecordView a, RecordView b, const RelationDefinition& definition);
-/// Compares the fixed parts without the check word.
-bool recordsDifferButLastWord(RecordView a, RecordView b, const RelationDefinition& definition);
 
 }  // namespace tuvak::inline tables

@@ -27,12 +27,4 @@ void reportBadInput(std::string_view text) {
     }
 }
 
-void reportInputNote(std::string_view text) {
-    if (utilityRunning()) {
-        deviceWrite(channel::kMessage, text);
-    } else {
-        beep();
-    }
-}
-
 }  // namespace tuvak::inline tables

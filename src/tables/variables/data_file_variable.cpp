@@ -73,10 +73,6 @@ void DataFile::unlock() {
     claimed = false;
 }
 
-void offerMarkedRecords(std::string_view fileName, std::deque<RecordNumber> numbers) {
-    markedRecords = {resolveFilePath(fileName), std::move(numbers)};
-}
-
 DataFileVariable::DataFileVariable(std::unique_ptr<Layout> layout, OpenMode mode)
     : ownerSerial_(serial()),
       recordBytes_(joinedRecordBytes(*layout)),

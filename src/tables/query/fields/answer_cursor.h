@@ -61,11 +61,6 @@ private:
     ArgumentScanner& arguments_;
 };
 
-/// Steps over `word`, in either case, when it stands at the read position.
-inline bool matchKeywordAtCursor(ArgumentScanner& arguments, std::string_view word) {
-    return AnswerCursor(arguments).accept(word);
-}
-
 constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace tuvak::inline tables

@@ -175,14 +175,6 @@ void appendLayoutChain(Layout& first, std::unique_ptr<Layout> second) {
     lastOf(first).next = std::move(second);
 }
 
-std::unique_ptr<Layout> removeLayoutShift(Layout& last) {
-    std::unique_ptr<Layout> second = std::move(last.next);
-    if (!second) return nullptr;
-    moveChain(second.get(), -second->shift);
-    second->link = nullptr;
-    return second;
-}
-
 std::size_t joinedRecordBytes(const Layout& first) {
     const Layout* last = &first;
     while (last->next) last = last->next.get();
