@@ -76,9 +76,6 @@ void shiftScreenRect(Rect area, Point distance, CellAttribute attribute, char ch
 /// Scrolls an area up by `shift`, or down for a negative one, filling with the window's fill character.
 void screenRectFill(Rect area, int shift, CellAttribute attribute);
 
-/// Inverts the pixels of a stretch of one line in the attribute's font.
-void invertRect(Point position, CellAttribute attribute, int width);
-
 /// The part [start, end) of a text, in bytes.
 struct TextSelection {
     int start = 0;

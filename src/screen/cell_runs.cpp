@@ -196,13 +196,4 @@ void screenRectFill(Rect area, int shift, CellAttribute attribute) {
     shiftScreenRect(area, {shift, 0}, attribute, currentTextWindow().fillChar);
 }
 
-void invertRect(Point position, CellAttribute attribute, int width) {
-    const DrawingTarget target;
-    if (!target) return;
-    const CellMetrics& font = fontOf(attribute).cell;
-    const PixelRect area = target.place(toPixels(Rect::at(lineCorner(position, font), {font.height, width})));
-    target.canvas().pixels().invert(area);
-    target.changed(area);
-}
-
 }  // namespace tuvak::inline screen

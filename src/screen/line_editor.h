@@ -36,7 +36,4 @@ int editTextField(std::string& text, const EditField& field);
 /// `editTextField` with the input history on Up, Down and F7; it starts with the caret behind the text.
 int editLine(std::string& text, const EditField& field);
 
-/// False for Left, Right, Home, End, Del, Backspace, Ins, Ctrl+V and Ctrl+A.
-bool isNotLineEditKey(KeyCode code);
-
 }  // namespace tuvak::inline screen

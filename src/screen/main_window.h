@@ -31,7 +31,6 @@ void restoreMainWindow();
 void hideMainWindowToTray(std::string_view tip);
 /// Sizes and scrolls the window so that it shows just the current text window.
 void fitMainWindowToScreen();
-bool mainWindowIsMinimized();
 /// Puts the window's top left corner at a point of the desktop.
 void moveMainWindow(PixelPoint position);
 /// By how much the desktop is higher and wider than the window.

@@ -36,8 +36,6 @@ struct OpenFileEntry {
 /// The files that this process holds open, in the order in which they were opened.
 std::vector<OpenFileEntry> openFileList();
 
-/// Names of all in-memory files.
-std::vector<std::string> virtualFilesList();
 /// Drops all in-memory files; one that is open lives on without its name until it is closed.
 void virtualFilesClear();
 

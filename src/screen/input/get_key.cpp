@@ -221,8 +221,6 @@ KeyCode getKey() {
 
 void setProgramKeys(std::vector<KeyCode> keys) { programKeys = {std::move(keys)}; }
 
-void claimAllKeys() { programKeys = {.all = true}; }
-
 bool isKeyEnabled(KeyCode code) {
     return !programKeys.all && std::ranges::find(programKeys.codes, code) == programKeys.codes.end();
 }

@@ -298,10 +298,4 @@ int editTextField(std::string& text, const EditField& field) { return editField(
 
 int editLine(std::string& text, const EditField& field) { return editField(text, field, History::Used); }
 
-bool isNotLineEditKey(KeyCode code) {
-    constexpr KeyCode kEditKeys[] = {key::kLeft,      key::kRight,  key::kHome,  key::kEnd, key::kDelete,
-                                     key::kBackspace, key::kInsert, key::kPaste, kSelectAll};
-    return std::ranges::find(kEditKeys, code) == std::end(kEditKeys);
-}
-
 }  // namespace tuvak::inline screen

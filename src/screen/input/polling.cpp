@@ -251,16 +251,6 @@ void followPointer(std::optional<milliseconds> limit) {
     mouseButtonEvent();
 }
 
-KeyCode waitForInputEvent() {
-    InputState& state = inputState();
-    const ScopedValue mode(state.mouseKeyMode, MouseKeyMode::Buttons);
-    scrollCaretIntoView();
-    while (true) {
-        if (const KeyCode code = pollThroughHook()) return state.pendingEvent = code;
-        waitForInputStep();
-    }
-}
-
 KeyCode waitForEventFor(milliseconds limit, bool forKey) {
     const auto deadline = Clock::now() + limit;
     KeyIntake intake = forKey ? KeyIntake::LetKeyIn : KeyIntake::LeaveKeys;
@@ -309,17 +299,9 @@ void keyQueuePut(KeyCode code) {
 
 int keyModifiers() { return inputQueue().modifiers(); }
 
-int setLastKeyCode(int code) {
-    constexpr int kHighestMode = 90;
-    if (code >= 0 && code <= kHighestMode) inputState().mouseKeyMode = static_cast<MouseKeyMode>(code);
-    return code;
-}
-
 void setPendingKeys(std::span<const KeyCode> keys) {
     sources.pending.assign(keys.begin(), std::ranges::find(keys, key::kNone));
 }
-
-void setReplayKeys(std::vector<KeyCode> keys) { sources.replay = std::move(keys); }
 
 void startKeyReplay() { sources.sequence.assign(sources.replay.begin(), sources.replay.end()); }
 

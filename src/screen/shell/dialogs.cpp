@@ -102,10 +102,6 @@ BoxAnswer showMessageBox(std::string_view text, std::string_view title, BoxIcon 
 
 void showInfoBox(std::string_view title, std::string_view text) { showMessageBox(text, title); }
 
-void showDebugBox(std::string_view text) { showInfoBox("Debug", text); }
-
-void showNumberBox(std::string_view title, int number) { showInfoBox(title, fmt::format("{:05}", number)); }
-
 bool askYesNo(std::string_view title, std::string_view text) {
     const int previous = currentTextWindowIndex();
     const std::string padded = " " + std::string(text) + " ";

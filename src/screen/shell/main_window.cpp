@@ -86,8 +86,6 @@ void hideMainWindowToTray(std::string_view tip) {
     showAs(ShowState::Hidden);
 }
 
-bool mainWindowIsMinimized() { return host::display().showState(kMainWindow) == ShowState::Minimised; }
-
 void moveMainWindow(PixelPoint position) { host::display().moveWindow(kMainWindow, {position.row, position.column}); }
 
 void fitMainWindowToScreen() {

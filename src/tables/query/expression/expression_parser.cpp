@@ -285,11 +285,4 @@ ExpressionPtr ExpressionParser::functionOperand(const BuiltinFunction& function,
     return textList(std::move(first));
 }
 
-ExpressionPtr scanExpression(ArgumentScanner& arguments, const FieldScope& scope, ExpressionMode mode) {
-    if (aborted()) return nullptr;
-    ExpressionParser parser(arguments, scope);
-    if (mode == ExpressionMode::Text) return parser.textList();
-    return mode == ExpressionMode::Number ? parser.arithmetic() : parser.comparison();
-}
-
 }  // namespace tuvak::inline tables
