@@ -237,7 +237,7 @@ StatementHandler dumping(DumpLayout layout) {
             const std::uint64_t count = std::min<std::uint64_t>(units, layout.unitsPerLine);
             const std::string bytes = fileBlockReadBytes(file, offset, count * layout.unitSize).value_or("");
             if (bytes.empty() ||
-                deviceWriteN(-channel::kScreen, dumpLine(offset, bytes, layout)) == WriteResult::Failed)
+                deviceWriteN(unsilenced(channel::kScreen), dumpLine(offset, bytes, layout)) == WriteResult::Failed)
                 break;
             offset += bytes.size();
             units -= count;

@@ -44,8 +44,8 @@ bool isWatched() { return hasDesktopWindow() && runState().threadNumber == kMain
 
 void endLastPage(const ReportState& report) {
     if (report.channelNumber != channel::kPrinter) return;
-    deviceWrite(-channel::kPrinter, "\r\n");
-    if (report.ejectsLastPage && !outputChannels().printerToScreen) deviceWrite(-channel::kPrinter, "\r\f");
+    deviceWrite(unsilenced(channel::kPrinter), "\r\n");
+    if (report.ejectsLastPage && !outputChannels().printerToScreen) deviceWrite(unsilenced(channel::kPrinter), "\r\f");
 }
 
 void tellOfEmptyReport() {

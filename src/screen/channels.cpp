@@ -184,7 +184,7 @@ void showErrorText(std::string_view title, std::string_view text) {
         showMessageBox(text, title.empty() ? kErrorTitle : title, BoxIcon::Warning);
         return;
     }
-    writeErrorLine(-channel::kMessage, text);
+    writeErrorLine(unsilenced(channel::kMessage), text);
     beep();
 }
 

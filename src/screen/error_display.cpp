@@ -30,7 +30,7 @@ public:
     }
 
     void writeLine(std::string_view text) override {
-        if (hasWindowForErrors()) return writeErrorLine(-channel::kScreen, text);
+        if (hasWindowForErrors()) return writeErrorLine(unsilenced(channel::kScreen), text);
         consoleWriteError(text);
         if (host::display().hasWindows()) unseenLines.append(text).append("\r\n");
     }

@@ -147,8 +147,8 @@ std::optional<std::string> openSecond(FileBlock& file, std::string_view name, st
 
 std::optional<Comparison> compareTextFiles(std::string_view firstName, std::string_view secondName,
                                            std::string_view listingName) {
-    Text first{.mark = "<<<", .channel = -channel::kInverse};
-    Text second{.mark = ">>>", .channel = -channel::kText};
+    Text first{.mark = "<<<", .channel = unsilenced(channel::kInverse)};
+    Text second{.mark = ">>>", .channel = unsilenced(channel::kText)};
     FileBlock firstFile;
     FileBlock secondFile;
     if (!fileBlockOpen(firstFile, firstName)) {

@@ -23,7 +23,7 @@ namespace {
 Action runRestOfLine(InterpreterContext& context, ShellMode mode) {
     context.line.prescanStatement();
     if (aborted()) return Action::Failed;
-    if (settings().run.traceShell) deviceWriteN(-channel::kScreen, maskPasswords(context.line.text()));
+    if (settings().run.traceShell) deviceWriteN(unsilenced(channel::kScreen), maskPasswords(context.line.text()));
     flushScreenUpdate();
     endConsoleLine();
     context.variables.setNumber(SystemVariable::Exstat, runShellCommand(trim(context.line.rest()), mode));

@@ -101,7 +101,7 @@ void showPrompt() {
     if (currentTextWindowIndex() == kBaseWindow) {
         showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
-    deviceWriteN(-channel::kUnechoed, getCurrentDirectory() + ">");
+    deviceWriteN(unsilenced(channel::kUnechoed), getCurrentDirectory() + ">");
     flushScreenUpdate();
 }
 

@@ -43,9 +43,9 @@ OutputRoutine emitFieldText(std::optional<PackedPosition> position, int lineOffs
     return [=](std::string_view text, LineBreak) mutable {
         if (position) {
             setPositionFromPacked(*std::exchange(position, std::nullopt), lineOffset);
-            deviceWrite(-channel::kScreen, text);
+            deviceWrite(unsilenced(channel::kScreen), text);
         } else {
-            deviceWriteN(-channel::kScreen, text);
+            deviceWriteN(unsilenced(channel::kScreen), text);
         }
     };
 }

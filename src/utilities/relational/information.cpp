@@ -197,7 +197,7 @@ private:
     }
 
     void showCounter() const {
-        deviceWriteN(-channel::kScreen, ordinal_ == 0 ? "****" : counterLine(ordinal_, number_));
+        deviceWriteN(unsilenced(channel::kScreen), ordinal_ == 0 ? "****" : counterLine(ordinal_, number_));
     }
 
     void writeImage(OutputLine line) {
@@ -210,7 +210,7 @@ private:
     void show() {
         showCounter();
         recordInfoLine(*relation_.definition, record_);
-        writeImage(OutputLine(channelOutput(-channel::kScreen), windowLineStyle(channel::kScreen)));
+        writeImage(OutputLine(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen)));
         if (!prints_) return;
         writeImage(listing_.line());
         listing_.write("");

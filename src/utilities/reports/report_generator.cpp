@@ -40,7 +40,7 @@ std::string readTitleDate(bool fromFile) {
     if (FileBlock file; fromFile && findOnSearchPath(file, "datum.dat")) {
         date = fileBlockReadLine(file).value_or("");
     } else if (runState().threadNumber == kMainThreadNumber) {
-        deviceWriteN(-channel::kScreen, msgTextPadded(kDateMessage));
+        deviceWriteN(unsilenced(channel::kScreen), msgTextPadded(kDateMessage));
         terminalSource().readLine(date);
     }
     return std::string(trim(date).substr(0, kLongestDate));
@@ -71,7 +71,7 @@ public:
         std::optional<EchoedAnswers> echo;
         if (options_.has("zk")) {
             echo.emplace(context_.arguments);
-            formats_.echoChannel = -channel::kScreen;
+            formats_.echoChannel = unsilenced(channel::kScreen);
         }
         if (options_.value("zn") > 1) formats_.fieldMark = static_cast<char>(options_.value("zn"));
         if (options_.has("vi")) askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_);
@@ -227,7 +227,8 @@ void tellMemoryNeeded(const Report& report, const Layout& relation) {
     constexpr int kNumberWidth = 8;
     const std::size_t bytes =
         2 * newJoinedRecord(relation).size() + report.levels.size() * report.summed.size() * sizeof(NumericValue);
-    deviceWriteN(-channel::kScreen, msgText(kMemoryMessage) + intToDec(std::int64_t(bytes / 2), kNumberWidth));
+    deviceWriteN(unsilenced(channel::kScreen),
+                 msgText(kMemoryMessage) + intToDec(std::int64_t(bytes / 2), kNumberWidth));
 }
 
 }  // namespace

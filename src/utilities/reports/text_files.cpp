@@ -198,14 +198,16 @@ private:
 /// Sends a file to the printer as it is.
 void printRaw(FileBlock& file) {
     if (isProtected(file) || !beginPrintPage()) return;
-    if (const auto bytes = fileBlockReadBytes(file, 0, dataFileSize64(file))) deviceWrite(-channel::kPrinter, *bytes);
+    if (const auto bytes = fileBlockReadBytes(file, 0, dataFileSize64(file)))
+        deviceWrite(unsilenced(channel::kPrinter), *bytes);
 }
 
 /// False when the user wants no further file either.
 bool typeFile(FileBlock& file) {
     StepMode steps;
     for (const std::string& line : readLines(file)) {
-        if (deviceWriteN(-channel::kScreen, line == kFormFeed ? "\n\n\n\n" : line) == WriteResult::Failed) return false;
+        if (deviceWriteN(unsilenced(channel::kScreen), line == kFormFeed ? "\n\n\n\n" : line) == WriteResult::Failed)
+            return false;
         if (steps.stepModeKey()) break;
     }
     return steps.lastKey() != key::kEscape;

@@ -101,7 +101,7 @@ TEST_F(Screen, ChannelsChooseWindowFileOrNothing) {
     outputChannels() = {};
     settings().run.quiet = true;
     EXPECT_EQ(deviceWriteN(channel::kScreen, "dropped"), WriteResult::Elsewhere);
-    EXPECT_EQ(deviceWriteN(-channel::kScreen, "shown"), WriteResult::Shown);
+    EXPECT_EQ(deviceWriteN(unsilenced(channel::kScreen), "shown"), WriteResult::Shown);
     deviceWriteN(channel::kMessage, "message");
     EXPECT_EQ(screenRow(2) + "|" + screenRow(25), "shown|message");
     flushPendingScreenLine();
@@ -110,8 +110,8 @@ TEST_F(Screen, ChannelsChooseWindowFileOrNothing) {
 
     std::string echoed;
     outputChannels().echoFile = [&](std::string_view text) { echoed += text; };
-    deviceWriteN(-channel::kText, "to file");
-    deviceWriteN(-channel::kUnechoed, "to screen");
+    deviceWriteN(unsilenced(channel::kText), "to file");
+    deviceWriteN(unsilenced(channel::kUnechoed), "to screen");
     outputChannels() = {};
     EXPECT_EQ(echoed + "|" + screenRow(3), "\r\nto file|to screen");
 }
