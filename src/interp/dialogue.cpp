@@ -26,9 +26,9 @@ void showPrompt(std::string_view text, const std::optional<std::string>& help) {
 
 }  // namespace
 
-int& promptChannel() {
-    thread_local int channelNumber = channel::kNone;
-    return channelNumber;
+Channel& promptChannel() {
+    thread_local Channel prompts = channel::kNone;
+    return prompts;
 }
 
 void showQuestion(const Question& question) {

@@ -148,7 +148,7 @@ private:
         const std::string word(wordAhead());
         lastGiven_ = {};
         readItem(format);
-        if (context_.echoChannel != channel::kNone && !aborted())
+        if (context_.echoChannel.number != channel::kNone && !aborted())
             deviceWriteN(context_.echoChannel, trimRight(describeItem(word, lastGiven_)));
     }
 

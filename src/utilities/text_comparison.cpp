@@ -23,7 +23,7 @@ constexpr int kUnmatched = -1;
 
 struct Text {
     std::string_view mark;
-    int channel = 0;
+    Channel channel = channel::kNone;
     std::vector<std::string> lines;
     std::vector<int> links;  ///< for each line the index of its match in the other text
     int nextListed = kUnmatched;

@@ -38,7 +38,8 @@ int columnsOf(std::string_view text) {
 }  // namespace
 
 OutputRoutine channelOutput(int channelNumber) {
-    const int target = channelNumber == kTraceChannel ? channel::kTrace : -std::abs(channelNumber);
+    const Channel target =
+        channelNumber == kTraceChannel ? Channel(channel::kTrace) : unsilenced(std::abs(channelNumber));
     return [target](std::string_view line, LineBreak) {
         if (!aborted()) deviceWriteN(target, line);
     };

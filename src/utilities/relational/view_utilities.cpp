@@ -173,7 +173,7 @@ void viewOutputUtility(InterpreterContext& context) {
 
     std::optional<ConditionList> selection = ConditionList();
     if (marks.find('+') != std::string::npos) {
-        OutputLine names(channelOutput(promptChannel()), windowLineStyle(promptChannel()));
+        OutputLine names(channelOutput(promptChannel().number), windowLineStyle(promptChannel().number));
         if (answersAreTyped()) printLayoutNames(names, *view->relation->definition);
         selection = askCondition(context, kSelectionQuestion, *view->relation);
     }
