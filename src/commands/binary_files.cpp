@@ -236,8 +236,8 @@ StatementHandler dumping(DumpLayout layout) {
         while (units > 0 && !aborted()) {
             const std::uint64_t count = std::min<std::uint64_t>(units, layout.unitsPerLine);
             const std::string bytes = fileBlockReadBytes(file, offset, count * layout.unitSize).value_or("");
-            if (bytes.empty() ||
-                deviceWriteN(unsilenced(channel::kScreen), dumpLine(offset, bytes, layout)) == WriteResult::Failed)
+            if (bytes.empty() || writeLineToChannel(unsilenced(channel::kScreen), dumpLine(offset, bytes, layout)) ==
+                                     WriteResult::Failed)
                 break;
             offset += bytes.size();
             units -= count;

@@ -19,7 +19,7 @@ bool failedWithError() {
 
 void showPrompt(std::string_view text, const std::optional<std::string>& help) {
     if (failedWithError()) runState().status = RunStatus::Running;
-    if (!text.empty()) deviceWriteN(promptChannel(), text);
+    if (!text.empty()) writeLineToChannel(promptChannel(), text);
     // The report generator keeps its list of options in the message line.
     if (help && runState().utility != Utility::Tbn) showMessageLine(*help);
 }

@@ -108,7 +108,7 @@ void listCodes(const Options& options) {
         if (isLetter(codes.front())) line.append(codes.substr(0, kCodeLength)).append(",");
     }
     if (line.ends_with(',')) line.back() = '.';
-    deviceWriteN(promptChannel(), line);
+    writeLineToChannel(promptChannel(), line);
 }
 
 bool readOptionLine(ArgumentScanner& scanner, Options& options) {

@@ -241,7 +241,7 @@ std::optional<std::string> askFileName(InterpreterContext& context, const Questi
 
 bool mayOverwrite() {
     beep();
-    deviceWriteN(promptChannel(), fromUtf8("Soubor existuje! Přepsat a/n? "));
+    writeLineToChannel(promptChannel(), fromUtf8("Soubor existuje! Přepsat a/n? "));
     const int answer = toLowerCz(getKey());
     return answer == 'a' || answer == 'y';
 }

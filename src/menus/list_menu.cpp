@@ -317,7 +317,7 @@ private:
 void menuTooLarge(int rows) {
     std::string text = msgTextPadded(kTooHighText);
     formatIntRight(rows, text, kTooHighNumberAt, kTooHighNumberWidth);
-    deviceWriteN(channel::kMessage, text);
+    writeLineToChannel(channel::kMessage, text);
     getKey();
     raiseRuntimeError(kMenuTooHigh);
 }

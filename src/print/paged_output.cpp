@@ -139,8 +139,8 @@ bool PagedOutput::isWanted() {
     if (pageNumber_ < layout_.firstPage || (layout_.choice != PageChoice::All && layout_.choice != side)) return false;
     if (!layout_.asksForEachPage || !isPrinter()) return true;
     constexpr int kNumberWidth = 6;
-    deviceWriteN(unsilenced(channel::kScreen),
-                 intToDec(pageNumber_, kNumberWidth) + ' ' + msgTextPadded(kPrintPageQuestion));
+    writeLineToChannel(unsilenced(channel::kScreen),
+                       intToDec(pageNumber_, kNumberWidth) + ' ' + msgTextPadded(kPrintPageQuestion));
     const KeyCode answer = getKey();
     if (isStopKey(answer)) breakReportOff();
     return !aborted() && answer != key::kEnter;
@@ -226,7 +226,7 @@ void PagedOutput::runBlock(const std::function<void()>& block) {
 }
 
 void PagedOutput::write(std::string_view text) const {
-    if (shown_ && !aborted()) deviceWrite(unsilenced(layout_.channelNumber), text);
+    if (shown_ && !aborted()) writeToChannel(unsilenced(layout_.channelNumber), text);
 }
 
 void PagedOutput::putLine(std::string_view text) {
@@ -236,7 +236,7 @@ void PagedOutput::putLine(std::string_view text) {
     if (std::exchange(atPageStart_, false)) {
         if (!text.empty()) writePrinterMargin(unsilenced(layout_.channelNumber));
         write(text);
-    } else if (deviceWriteN(unsilenced(layout_.channelNumber), text) == WriteResult::Failed && !aborted()) {
+    } else if (writeLineToChannel(unsilenced(layout_.channelNumber), text) == WriteResult::Failed && !aborted()) {
         breakReportOff();
     }
 }

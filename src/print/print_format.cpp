@@ -149,7 +149,7 @@ private:
         lastGiven_ = {};
         readItem(format);
         if (context_.echoChannel.number != channel::kNone && !aborted())
-            deviceWriteN(context_.echoChannel, trimRight(describeItem(word, lastGiven_)));
+            writeLineToChannel(context_.echoChannel, trimRight(describeItem(word, lastGiven_)));
     }
 
     void readItem(PrintFormat& format) {

@@ -44,13 +44,14 @@ bool isWatched() { return hasDesktopWindow() && runState().threadNumber == kMain
 
 void endLastPage(const ReportState& report) {
     if (report.channelNumber != channel::kPrinter) return;
-    deviceWrite(unsilenced(channel::kPrinter), "\r\n");
-    if (report.ejectsLastPage && !outputChannels().printerToScreen) deviceWrite(unsilenced(channel::kPrinter), "\r\f");
+    writeToChannel(unsilenced(channel::kPrinter), "\r\n");
+    if (report.ejectsLastPage && !outputChannels().printerToScreen)
+        writeToChannel(unsilenced(channel::kPrinter), "\r\f");
 }
 
 void tellOfEmptyReport() {
     if (settings().run.quiet) return;
-    deviceWriteN(channel::kScreen, msgText(kEmptyReportMessage));
+    writeLineToChannel(channel::kScreen, msgText(kEmptyReportMessage));
     beep(isWatched() ? kEmptyReportSeconds : 0);
 }
 

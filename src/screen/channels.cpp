@@ -130,7 +130,7 @@ OutputChannels& outputChannels() {
 
 int& printerMargin() { return output.printerMargin; }
 
-WriteResult deviceWrite(Channel target, std::string_view text) {
+WriteResult writeToChannel(Channel target, std::string_view text) {
     OutputChannels& channels = outputChannels();
     if (target.number == channel::kNone) return WriteResult::Elsewhere;
     if (isTracedToFile(target)) {
@@ -154,29 +154,29 @@ WriteResult deviceWrite(Channel target, std::string_view text) {
     return kind == channel::kMessage ? writeToOutputWindow(text) : writeToScreen(kind, text);
 }
 
-WriteResult deviceWriteN(Channel target, std::string_view text) {
+WriteResult writeLineToChannel(Channel target, std::string_view text) {
     if (target.number == channel::kNone) return WriteResult::Shown;
     const OutputChannels& channels = outputChannels();
     if (channels.beforeOutput && !isTrace(target) && !channels.beforeOutput(target.number)) return WriteResult::Failed;
     const int kind = target.number;
     const bool alwaysBreaks = kind == channel::kPrinter || kind == channel::kMessage || isTracedToFile(target);
-    if ((channels.pendingLineBreak || alwaysBreaks) && deviceWrite(target, kLineBreak) == WriteResult::Failed) {
+    if ((channels.pendingLineBreak || alwaysBreaks) && writeToChannel(target, kLineBreak) == WriteResult::Failed) {
         return WriteResult::Failed;
     }
     if (!text.empty()) writePrinterMargin(target);
-    return deviceWrite(target, text);
+    return writeToChannel(target, text);
 }
 
 void writePrinterMargin(Channel target) {
     if (target.number != channel::kPrinter || output.printerMargin <= 0) return;
     const ScopedValue keptForTheText(outputChannels().requestedPosition, std::nullopt);
-    deviceWrite(target, std::string(output.printerMargin, ' '));
+    writeToChannel(target, std::string(output.printerMargin, ' '));
 }
 
 void writeErrorLine(Channel target, std::string_view text) {
     if (!text.empty()) consoleWriteError(text);
     const ScopedValue toStandardError(output.writingError, true);
-    deviceWriteN(target, text);
+    writeLineToChannel(target, text);
 }
 
 void showErrorText(std::string_view title, std::string_view text) {
@@ -191,7 +191,7 @@ void showErrorText(std::string_view title, std::string_view text) {
 
 void flushPendingScreenLine() {
     if (currentTextWindowIndex() == kNoWindow || !textWindows().pendingLine) return;
-    deviceWriteN(channel::kMessage, {});
+    writeLineToChannel(channel::kMessage, {});
     textWindows().pendingLine = false;
 }
 

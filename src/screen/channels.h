@@ -43,14 +43,14 @@ enum class WriteResult {
     Shown = 1,
 };
 
-WriteResult deviceWrite(Channel target, std::string_view text);
+WriteResult writeToChannel(Channel target, std::string_view text);
 
 /// Writes a text on a new line: the line break comes first, and none follows.
-WriteResult deviceWriteN(Channel target, std::string_view text);
+WriteResult writeLineToChannel(Channel target, std::string_view text);
 
 void writePrinterMargin(Channel target);
 
-/// `deviceWriteN` for a line of an error report, which without a display goes to standard error.
+/// `writeLineToChannel` for a line of an error report, which without a display goes to standard error.
 void writeErrorLine(Channel target, std::string_view text);
 
 /// Tells the user in a warning box, or on the message channel with a beep while error boxes are off.
@@ -72,7 +72,7 @@ struct OutputChannels {
     TextSink comparisonFile;
     std::function<WriteResult(std::string_view)> printer;  ///< without one, printing is an error
     bool printerToScreen = false;
-    /// While the debugger is on: called before output to the screen; false makes `deviceWriteN` fail.
+    /// While the debugger is on: called before output to the screen; false makes `writeLineToChannel` fail.
     std::function<bool(int channelNumber)> beforeOutput;
 
     bool pendingLineBreak = false;           ///< something was written, so the next line needs a break before it

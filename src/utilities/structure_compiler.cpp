@@ -57,8 +57,8 @@ bool writeFlatDefinition(const std::string& name, const CompiledDescription& com
         !std::ranges::all_of(writeRdfText(compiled.definition, compiled.treeCode), writeLine) || !work.commit()) {
         return false;
     }
-    deviceWriteN(channel::kUnechoed, intToDec(compiled.definition.recordBytes / kWordBytes, kRecordLengthWidth) +
-                                         msgText(kRecordLengthMessage));
+    writeLineToChannel(channel::kUnechoed, intToDec(compiled.definition.recordBytes / kWordBytes, kRecordLengthWidth) +
+                                               msgText(kRecordLengthMessage));
     return true;
 }
 
@@ -71,7 +71,7 @@ void createRelationFromRsd(InterpreterContext& context) {
     const auto lines = descriptionLines(file);
     if (aborted()) return;
     auto compiled =
-        compileStructureDescription(lines, [](std::string_view line) { deviceWriteN(channel::kScreen, line); });
+        compileStructureDescription(lines, [](std::string_view line) { writeLineToChannel(channel::kScreen, line); });
     if (!compiled) return;
 
     const std::string& named = compiled->definitionFileName;

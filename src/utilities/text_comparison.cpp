@@ -125,7 +125,7 @@ private:
 
     void write(const Text& text, std::string_view line) {
         stopped_ = stopped_ || (file_.isOpen() ? !fileBlockWriteText(file_, line)
-                                               : deviceWriteN(text.channel, line) == WriteResult::Failed);
+                                               : writeLineToChannel(text.channel, line) == WriteResult::Failed);
     }
 
     FileBlock file_;

@@ -92,7 +92,7 @@ Action changeCachedFiles(InterpreterContext& context, void (CachedFileList::*cha
 }
 
 Action listCachedFiles(InterpreterContext&) {
-    for (const std::string& name : cachedFiles.names()) deviceWriteN(unsilenced(channel::kScreen), name);
+    for (const std::string& name : cachedFiles.names()) writeLineToChannel(unsilenced(channel::kScreen), name);
     return Action::Continue;
 }
 

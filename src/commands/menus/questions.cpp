@@ -40,7 +40,7 @@ public:
     /// The answer, which is empty after Esc. Nothing when the statement is to end: see `interruption`.
     std::optional<std::string> ask() {
         while (!aborted()) {
-            deviceWriteN(unsilenced(channel::kScreen), prompt_.empty() ? hint_ : prompt_ + " " + hint_);
+            writeLineToChannel(unsilenced(channel::kScreen), prompt_.empty() ? hint_ : prompt_ + " " + hint_);
             const std::string line = readInputLine(kMaxTextLength + 1);
             const KeyCode control =
                 line.size() == 1 && line.front() == inputState().lastKey ? line.front() : key::kSpace;

@@ -205,7 +205,7 @@ Action notImplementedNotice(InterpreterContext& context) {
     constexpr int kNotImplementedMessage = 200;
     if (!scanStringArg(context, ' ')) return Action::Failed;
     hideTextWindowStack();
-    deviceWriteN(channel::kMessage, msgText(kNotImplementedMessage));
+    writeLineToChannel(channel::kMessage, msgText(kNotImplementedMessage));
     beep();
     pressEnterPrompt();
     showTextWindowStack();

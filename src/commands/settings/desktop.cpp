@@ -152,8 +152,8 @@ Action setHelpTopic(InterpreterContext& context) {
 
 Action showOpenFiles(InterpreterContext&) {
     for (const OpenFileEntry& file : openFileList()) {
-        deviceWriteN(unsilenced(channel::kScreen),
-                     fmt::format("{} {:4} {}", file.writable ? 'W' : 'R', file.uses, file.name));
+        writeLineToChannel(unsilenced(channel::kScreen),
+                           fmt::format("{} {:4} {}", file.writable ? 'W' : 'R', file.uses, file.name));
     }
     return Action::Continue;
 }

@@ -167,7 +167,7 @@ Action restoreSettingFlags(InterpreterContext& context) {
 
 /// Four keys, which are not shown; nothing after Esc.
 std::optional<std::string> askPassword() {
-    deviceWriteN(unsilenced(channel::kScreen), msgText(kMessageEnterPassword));
+    writeLineToChannel(unsilenced(channel::kScreen), msgText(kMessageEnterPassword));
     std::string password;
     while (password.size() < kPasswordLength) {
         const KeyCode code = getKey();

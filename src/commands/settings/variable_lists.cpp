@@ -71,7 +71,7 @@ std::string shown(const Value& value) {
 }
 
 bool writeLine(const std::string& text) {
-    return deviceWriteN(channel::kScreen, text) != WriteResult::Failed && !aborted();
+    return writeLineToChannel(channel::kScreen, text) != WriteResult::Failed && !aborted();
 }
 
 /// Lists the flags, numbers and texts of every level, or only those of one kind.

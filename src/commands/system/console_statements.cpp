@@ -55,7 +55,7 @@ Action clearByNumber(InterpreterContext& context) {
         case CurrentTop: eraseSideText(currentTextWindowIndex(), window_flag::kTopSide); break;
         case CurrentBottom: eraseSideText(currentTextWindowIndex(), window_flag::kBottomSide); break;
         case Messages:
-        case MessagesToo: deviceWrite(channel::kMessage, {}); break;
+        case MessagesToo: writeToChannel(channel::kMessage, {}); break;
         default:
             currentTextWindow().fillChar = number->value == ' ' ? '\0' : static_cast<char>(number->value);
             [[fallthrough]];

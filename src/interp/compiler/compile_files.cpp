@@ -22,7 +22,7 @@ constexpr std::size_t kCipherTrailerSize = 3;
 bool writeImage(const std::string& name, std::string image, CompiledForm form) {
     const std::uint16_t openToAll = settings().files.openToAllCode;
     const std::size_t size = image.size() + (form == CompiledForm::Ordinary ? kCipherTrailerSize : 0);
-    deviceWriteN(channel::kScreen, fmt::format("Velikost {}{:7} bajtu", name, size));
+    writeLineToChannel(channel::kScreen, fmt::format("Velikost {}{:7} bajtu", name, size));
     if (form == CompiledForm::Scrambled) {
         cipherBytes(image, 0, openToAll, CipherMode::Encipher);
         return writeWholeFile(name, image);
@@ -39,14 +39,14 @@ bool compileSource(InterpreterContext& context, const std::string& source, const
         reportFileErrorByName(source, Error::InvalidStatement);
         return false;
     }
-    deviceWriteN(channel::kScreen, "Kompiluji " + source);
+    writeLineToChannel(channel::kScreen, "Kompiluji " + source);
     std::optional<std::string> text = readSourceText(block);
     if (!text) return false;
 
     const Compilation compilation = compileLines(context, splitIntoLines(std::move(*text)));
     std::optional<std::string> image = compilation.program ? writeCompiledImage(*compilation.program) : std::nullopt;
     if (!image) {
-        deviceWriteN(channel::kScreen, source + fromUtf8(" nepřeložen!"));
+        writeLineToChannel(channel::kScreen, source + fromUtf8(" nepřeložen!"));
         if (compilation.program) raiseRuntimeError(Error::OutOfMemory);
         return false;
     }

@@ -31,7 +31,7 @@ std::optional<std::vector<std::string>> readSource(std::string_view name, std::s
         reportFileErrorByName(name, Error::SameFile);
         return std::nullopt;
     }
-    deviceWriteN(channel::kScreen, "Kompiluji " + std::string(name));
+    writeLineToChannel(channel::kScreen, "Kompiluji " + std::string(name));
     std::optional<std::string> text = readSourceText(source);
     return text ? std::optional(splitIntoLines(std::move(*text))) : std::nullopt;
 }

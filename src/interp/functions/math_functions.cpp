@@ -55,8 +55,8 @@ Real fetchRatio(FunctionCall& call) {
     constexpr std::size_t kShownCharacters = 18;
     const Real ratio = fetchReal(call);
     if (std::fabs(ratio) <= 1) return ratio;
-    deviceWrite(channel::kScreen, fmt::format("{:.16f}", static_cast<double>(ratio)).substr(0, kShownCharacters));
-    deviceWrite(channel::kScreen, errorText(Error::ArcArgumentOutside));
+    writeToChannel(channel::kScreen, fmt::format("{:.16f}", static_cast<double>(ratio)).substr(0, kShownCharacters));
+    writeToChannel(channel::kScreen, errorText(Error::ArcArgumentOutside));
     return ratio < 0 ? -1 : 1;
 }
 
@@ -116,7 +116,7 @@ NumberResult scaledPower(FunctionCall& call) {
     const int scale = fetchInt(call);
     if (aborted()) return std::nullopt;
     if (!base.isNegative()) return deliver(std::pow(x, y) * powInt(10, scale), Error::BadPower);
-    deviceWrite(channel::kMessage, msgText(kNegativeBaseMessage));
+    writeToChannel(channel::kMessage, msgText(kNegativeBaseMessage));
     return base;
 }
 

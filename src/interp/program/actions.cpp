@@ -24,8 +24,8 @@ bool callsSubroutine(std::string_view text) {
 void writePlace(const ProgramCursor& cursor, const StatementLine& line) {
     const ProgramCursor& named = cursor.named();
     if (!named.text) return;
-    deviceWriteN(unsilenced(channel::kUnechoed), fmt::format("{}:{:07}", named.text->name(), named.lineNumber()));
-    deviceWriteN(unsilenced(channel::kUnechoed), line.text());
+    writeLineToChannel(unsilenced(channel::kUnechoed), fmt::format("{}:{:07}", named.text->name(), named.lineNumber()));
+    writeLineToChannel(unsilenced(channel::kUnechoed), line.text());
 }
 
 }  // namespace

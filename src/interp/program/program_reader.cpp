@@ -101,7 +101,7 @@ void showPrompt() {
     if (currentTextWindowIndex() == kBaseWindow) {
         showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
-    deviceWriteN(unsilenced(channel::kUnechoed), getCurrentDirectory() + ">");
+    writeLineToChannel(unsilenced(channel::kUnechoed), getCurrentDirectory() + ">");
     flushScreenUpdate();
 }
 

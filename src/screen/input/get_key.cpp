@@ -45,7 +45,7 @@ void callClient(const std::function<void()>& entry) {
 }
 
 void showHelp(HelpTopic topic) {
-    if (!inputClient().showHelp || !inputClient().showHelp(topic)) deviceWrite(unsilenced(channel::kMessage), {});
+    if (!inputClient().showHelp || !inputClient().showHelp(topic)) writeToChannel(unsilenced(channel::kMessage), {});
 }
 
 /// Forms, charts, the grid and the editor have help of their own.

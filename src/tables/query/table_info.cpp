@@ -248,9 +248,9 @@ void recordInfoLine(const RelationDefinition& definition, RecordView record) {
         return text;
     };
     const std::int64_t number = numToInt64(fetchFieldValue(*definition.findItem("#cv"), record));
-    deviceWriteN(unsilenced(channel::kScreen),
-                 '#' + intToDec(number, -kCounterLineDigits) + " Vyt: " + shown("#dv", kStampWidth) +
-                     " Akt: " + shown("#dz", kStampWidth) + " Aut: " + shown("#au", kAuthorWidth));
+    writeLineToChannel(unsilenced(channel::kScreen),
+                       '#' + intToDec(number, -kCounterLineDigits) + " Vyt: " + shown("#dv", kStampWidth) +
+                           " Akt: " + shown("#dz", kStampWidth) + " Aut: " + shown("#au", kAuthorWidth));
 }
 
 std::optional<Lines> listGroupPaths(std::string_view tableName) {

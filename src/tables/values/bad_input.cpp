@@ -23,7 +23,7 @@ void reportBadInput(std::string_view text) {
     } else if (threadHandlers.show) {
         threadHandlers.show(text);
     } else {
-        deviceWriteN(unsilenced(channel::kUnechoed), text);
+        writeLineToChannel(unsilenced(channel::kUnechoed), text);
     }
 }
 

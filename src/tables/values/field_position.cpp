@@ -43,9 +43,9 @@ OutputRoutine emitFieldText(std::optional<PackedPosition> position, int lineOffs
     return [=](std::string_view text, LineBreak) mutable {
         if (position) {
             setPositionFromPacked(*std::exchange(position, std::nullopt), lineOffset);
-            deviceWrite(unsilenced(channel::kScreen), text);
+            writeToChannel(unsilenced(channel::kScreen), text);
         } else {
-            deviceWriteN(unsilenced(channel::kScreen), text);
+            writeLineToChannel(unsilenced(channel::kScreen), text);
         }
     };
 }

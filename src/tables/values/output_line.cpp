@@ -41,7 +41,7 @@ OutputRoutine channelOutput(int channelNumber) {
     const Channel target =
         channelNumber == kTraceChannel ? Channel(channel::kTrace) : unsilenced(std::abs(channelNumber));
     return [target](std::string_view line, LineBreak) {
-        if (!aborted()) deviceWriteN(target, line);
+        if (!aborted()) writeLineToChannel(target, line);
     };
 }
 

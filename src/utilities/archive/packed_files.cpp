@@ -39,7 +39,7 @@ enum Message {
     kPackingGoesOn,
 };
 
-void tell(std::string_view text) { deviceWriteN(promptChannel(), text); }
+void tell(std::string_view text) { writeLineToChannel(promptChannel(), text); }
 
 /// Esc abandons the statement.
 bool awaitVolume(std::string_view request) {

@@ -134,7 +134,7 @@ private:
         report(fmt::format("Nejčastější počet sloupců je {:4} v počtu {:5}", usualCount_, lines));
     }
 
-    static void report(const std::string& utf8) { deviceWriteN(channel::kScreen, fromUtf8(utf8)); }
+    static void report(const std::string& utf8) { writeLineToChannel(channel::kScreen, fromUtf8(utf8)); }
 
     void study(Column& column, std::string_view field) const {
         if (field.empty()) return;
@@ -179,7 +179,7 @@ private:
                 if (columns_[index].dates == 0 || field.empty() || columns_[index].dateOf(field)) continue;
                 const std::string text =
                     fromUtf8(fmt::format("Řádek {:5} sloupec {:3} hodnota=", line.number(), index + 1)) + field;
-                deviceWriteN(channel::kScreen, text);
+                writeLineToChannel(channel::kScreen, text);
                 writeErrorLine(text, line);
             }
         });

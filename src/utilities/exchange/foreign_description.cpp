@@ -40,7 +40,7 @@ std::optional<ForeignDescription> describeDbf(FileBlock& file, const std::string
     }
     definition->items.pop_back();  // the deletion mark has a line of its own
     for (ItemDescriptor& item : definition->items) {
-        deviceWriteN(channel::kScreen, item.name);
+        writeLineToChannel(channel::kScreen, item.name);
         // The memo file is not part of the record: its block number is all that there is to read.
         if (item.isOutside()) {
             item = {.name = item.name, .type = ItemType::Text, .offset = item.offset, .length = item.valueBytes()};
@@ -155,7 +155,7 @@ void writeDefinition(const ForeignDescription& description) {
     WorkFile work;
     const auto writeLine = [&](const std::string& line) { return fileBlockWriteText(work.file(), line); };
     if (work.openText(description.definitionFile) && std::ranges::all_of(lines, writeLine) && work.commit()) {
-        deviceWriteN(channel::kScreen, fromUtf8(fmt::format("Délka věty v bytech: {}", description.recordBytes)));
+        writeLineToChannel(channel::kScreen, fromUtf8(fmt::format("Délka věty v bytech: {}", description.recordBytes)));
     }
 }
 

@@ -95,7 +95,7 @@ private:
         } else if (const auto item = resolveQualifiedName(scope, *name)) {
             addItem(*item);
         } else if (scope.hasGroups()) {
-            deviceWriteN(channel::kScreen, "Pozor! polozka v RDF neexistuje! " + name->name);
+            writeLineToChannel(channel::kScreen, "Pozor! polozka v RDF neexistuje! " + name->name);
         } else {
             failWith(Error::UnknownField);
         }
@@ -116,8 +116,8 @@ public:
 
     void writeLine(std::string_view line) {
         if (testChannel_ != channel::kNone) {
-            deviceWriteN(testChannel_, kRuler);
-            deviceWriteN(testChannel_, line);
+            writeLineToChannel(testChannel_, kRuler);
+            writeLineToChannel(testChannel_, line);
         }
         writeRecoded(file_, std::string(line) + settings().files.lineEnd, outputOptions().recoding);
     }

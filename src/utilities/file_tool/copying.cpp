@@ -86,7 +86,9 @@ Outcome sendFiles(const FileRequest& request, Sources sources, ByteSink sink) {
 
 Outcome sendToChannel(const FileRequest& request, Sources sources, int channelNumber) {
     std::string line;
-    const auto writeLine = [&] { return deviceWriteN(channelNumber, std::exchange(line, {})) != WriteResult::Failed; };
+    const auto writeLine = [&] {
+        return writeLineToChannel(channelNumber, std::exchange(line, {})) != WriteResult::Failed;
+    };
     const Outcome outcome = sendFiles(request, sources, [&](std::string_view bytes) {
         return std::ranges::all_of(bytes, [&](char c) {
             if (c != '\r' && c != '\n' && c != kEndOfText) line += c;

@@ -197,7 +197,7 @@ private:
     }
 
     void showCounter() const {
-        deviceWriteN(unsilenced(channel::kScreen), ordinal_ == 0 ? "****" : counterLine(ordinal_, number_));
+        writeLineToChannel(unsilenced(channel::kScreen), ordinal_ == 0 ? "****" : counterLine(ordinal_, number_));
     }
 
     void writeImage(OutputLine line) {
@@ -243,7 +243,7 @@ Next lookInto(InterpreterContext& context, Subject& subject) {
         bool empty = false;
         const auto asked = askAndRead(context, kConditionQuestion, [&](ArgumentScanner& answer) {
             empty = trim(answer.rest()).empty();
-            if (!empty && !answersAreTyped()) deviceWriteN(channel::kScreen, answer.rest());
+            if (!empty && !answersAreTyped()) writeLineToChannel(channel::kScreen, answer.rest());
             return evalConditionClean(answer, relation);
         });
         if (!asked || empty) return Next::End;

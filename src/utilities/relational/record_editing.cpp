@@ -48,7 +48,7 @@ TerminalDialogue::TerminalDialogue(InterpreterContext& context)
     context.arguments.setSource(&lines_);
 }
 
-void tell(int message) { deviceWriteN(unsilenced(channel::kUnechoed), msgText(message)); }
+void tell(int message) { writeLineToChannel(unsilenced(channel::kUnechoed), msgText(message)); }
 
 void listRecord(OutputLine& line, const Layout& relation, RecordView record, std::span<const ItemDescriptor> fields) {
     for (const ItemDescriptor& field : fields) formatValue(line, field, record, kItemNameWidth);
@@ -117,7 +117,7 @@ bool rewriteIfUnchanged(Table& table, Record& record, Record& before) {
         const OnExit release([&] { table.unlock(number); });
         return table.rewrite(number, record);
     }
-    if (!aborted()) deviceWriteN(unsilenced(channel::kUnechoed), errorText(Error::FileBusy));
+    if (!aborted()) writeLineToChannel(unsilenced(channel::kUnechoed), errorText(Error::FileBusy));
     return false;
 }
 

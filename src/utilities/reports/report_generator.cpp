@@ -40,7 +40,7 @@ std::string readTitleDate(bool fromFile) {
     if (FileBlock file; fromFile && findOnSearchPath(file, "datum.dat")) {
         date = fileBlockReadLine(file).value_or("");
     } else if (runState().threadNumber == kMainThreadNumber) {
-        deviceWriteN(unsilenced(channel::kScreen), msgTextPadded(kDateMessage));
+        writeLineToChannel(unsilenced(channel::kScreen), msgTextPadded(kDateMessage));
         terminalSource().readLine(date);
     }
     return std::string(trim(date).substr(0, kLongestDate));
@@ -227,8 +227,8 @@ void tellMemoryNeeded(const Report& report, const Layout& relation) {
     constexpr int kNumberWidth = 8;
     const std::size_t bytes =
         2 * newJoinedRecord(relation).size() + report.levels.size() * report.summed.size() * sizeof(NumericValue);
-    deviceWriteN(unsilenced(channel::kScreen),
-                 msgText(kMemoryMessage) + intToDec(std::int64_t(bytes / 2), kNumberWidth));
+    writeLineToChannel(unsilenced(channel::kScreen),
+                       msgText(kMemoryMessage) + intToDec(std::int64_t(bytes / 2), kNumberWidth));
 }
 
 }  // namespace

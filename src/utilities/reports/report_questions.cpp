@@ -39,7 +39,7 @@ std::optional<std::string> askRawLine(InterpreterContext& context, const Questio
 
 std::optional<std::string> EchoedAnswers::readArgumentLine() {
     std::optional<std::string> answer = source_.readArgumentLine();
-    if (answer && !answersAreTyped()) deviceWriteN(unsilenced(channel::kScreen), *answer);
+    if (answer && !answersAreTyped()) writeLineToChannel(unsilenced(channel::kScreen), *answer);
     return answer;
 }
 

@@ -43,8 +43,8 @@ bool isProtected(const FileBlock& file) { return file.accessCode == settings().f
 /// Reminds whoever types the answers of the keys or options at hand.
 void showHint(int message) {
     if (!answersAreTyped()) return;
-    deviceWrite(channel::kMessage, {});
-    deviceWrite(channel::kMessage, msgText(message));
+    writeToChannel(channel::kMessage, {});
+    writeToChannel(channel::kMessage, msgText(message));
 }
 
 /// A form feed is a line of its own.
@@ -107,7 +107,7 @@ public:
         while (next_ < lines_.size() && !aborted() && !output_.isPastLastPage()) {
             const std::size_t index = next_++;
             if (shows && lines_[index] != kFormFeed)
-                deviceWriteN(channel::kScreen, makeControlLineVisible(lines_[index]));
+                writeLineToChannel(channel::kScreen, makeControlLineVisible(lines_[index]));
             if (printing_) writeListingLine(index);
             if (shows) showKeys();
             if (steps_.stepModeKey()) break;
@@ -199,14 +199,15 @@ private:
 void printRaw(FileBlock& file) {
     if (isProtected(file) || !beginPrintPage()) return;
     if (const auto bytes = fileBlockReadBytes(file, 0, dataFileSize64(file)))
-        deviceWrite(unsilenced(channel::kPrinter), *bytes);
+        writeToChannel(unsilenced(channel::kPrinter), *bytes);
 }
 
 /// False when the user wants no further file either.
 bool typeFile(FileBlock& file) {
     StepMode steps;
     for (const std::string& line : readLines(file)) {
-        if (deviceWriteN(unsilenced(channel::kScreen), line == kFormFeed ? "\n\n\n\n" : line) == WriteResult::Failed)
+        if (writeLineToChannel(unsilenced(channel::kScreen), line == kFormFeed ? "\n\n\n\n" : line) ==
+            WriteResult::Failed)
             return false;
         if (steps.stepModeKey()) break;
     }

@@ -100,18 +100,18 @@ TEST_F(Screen, PixelsPaintedLateAreThosePaintedAtOnce) {
 TEST_F(Screen, ChannelsChooseWindowFileOrNothing) {
     outputChannels() = {};
     settings().run.quiet = true;
-    EXPECT_EQ(deviceWriteN(channel::kScreen, "dropped"), WriteResult::Elsewhere);
-    EXPECT_EQ(deviceWriteN(unsilenced(channel::kScreen), "shown"), WriteResult::Shown);
-    deviceWriteN(channel::kMessage, "message");
+    EXPECT_EQ(writeLineToChannel(channel::kScreen, "dropped"), WriteResult::Elsewhere);
+    EXPECT_EQ(writeLineToChannel(unsilenced(channel::kScreen), "shown"), WriteResult::Shown);
+    writeLineToChannel(channel::kMessage, "message");
     EXPECT_EQ(screenRow(2) + "|" + screenRow(25), "shown|message");
     flushPendingScreenLine();
     EXPECT_EQ(screenRow(25), "");
-    EXPECT_EQ(deviceWrite(-42, "x"), WriteResult::Failed);
+    EXPECT_EQ(writeToChannel(-42, "x"), WriteResult::Failed);
 
     std::string echoed;
     outputChannels().echoFile = [&](std::string_view text) { echoed += text; };
-    deviceWriteN(unsilenced(channel::kText), "to file");
-    deviceWriteN(unsilenced(channel::kUnechoed), "to screen");
+    writeLineToChannel(unsilenced(channel::kText), "to file");
+    writeLineToChannel(unsilenced(channel::kUnechoed), "to screen");
     outputChannels() = {};
     EXPECT_EQ(echoed + "|" + screenRow(3), "\r\nto file|to screen");
 }
@@ -124,7 +124,7 @@ TEST_F(Screen, FullPageWaitsForTheUser) {
     openTextWindow(cellArea(1, 0, 3, 30), 0x1F, 0);
     std::vector<int> refused;
     for (int line = 1; line <= 30; ++line) {
-        if (deviceWriteN(channel::kScreen, std::to_string(line)) == WriteResult::Failed) refused.push_back(line);
+        if (writeLineToChannel(channel::kScreen, std::to_string(line)) == WriteResult::Failed) refused.push_back(line);
     }
     EXPECT_THAT(refused, ::testing::ElementsAre(7));
     EXPECT_EQ(screenRow(2) + screenRow(3) + screenRow(4), "282930");
