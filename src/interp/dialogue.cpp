@@ -48,7 +48,7 @@ void showQuestion(int prompt) {
 bool mustAskAgain() { return answersAreTyped() && failedWithError() && inputState().lastKey != key::kEscape; }
 
 std::optional<std::string> readAnswerLine(InterpreterContext& context) {
-    context.arguments.argBegin();
+    context.arguments.beginLine();
     if (aborted()) return std::nullopt;
     return std::string(trim(context.arguments.takeRest()));
 }

@@ -191,7 +191,7 @@ int scanSignedInt(InterpreterContext& context) {
     if (const int first = line.skipBlanks(); first == '<' || first == kAttributeCode) {
         line.prescanTo(">");
         ArgumentScanner notation(line.rest());
-        value = static_cast<unsigned>(notation.argReadIntExt().value);
+        value = static_cast<unsigned>(notation.readIntInLine().value);
         line.seek(line.position() + notation.position() - 1);
     } else {
         while (isDigit(line.peek())) value = value * 10 + static_cast<unsigned>(line.nextChar() - '0');

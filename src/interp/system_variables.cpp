@@ -62,8 +62,8 @@ void assignAttribute(std::size_t number, std::string_view text) {
 void assignColourSet(std::size_t number, std::string_view text) {
     ArgumentScanner scanner(text.substr(std::min<std::size_t>(text.size(), 1)));
     Configuration::ColourSet set;
-    for (std::uint8_t& part : set.colours) part = static_cast<std::uint8_t>(scanner.argReadIntExt().value);
-    set.fontSlot = scanner.argReadIntExt().value;
+    for (std::uint8_t& part : set.colours) part = static_cast<std::uint8_t>(scanner.readIntInLine().value);
+    set.fontSlot = scanner.readIntInLine().value;
     auto& sets = settings().config.colourSets;
     sets.resize(std::max(sets.size(), number + 1));
     sets[number] = set;

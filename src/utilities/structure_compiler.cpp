@@ -41,7 +41,7 @@ std::vector<std::string> descriptionLines(FileBlock& file) {
     LineParameters parameters(source);
     ArgumentScanner scanner;
     std::vector<std::string> lines;
-    for (scanner.argBegin(&parameters); !scanner.atSourceEnd() && !aborted(); scanner.argBegin()) {
+    for (scanner.beginLine(&parameters); !scanner.atSourceEnd() && !aborted(); scanner.beginLine()) {
         lines.push_back(scanner.takeRest());
     }
     return lines;

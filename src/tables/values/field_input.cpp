@@ -204,7 +204,7 @@ std::optional<ArgumentDate> ValueReader::readDateParts(DateArgumentForm form) {
     if (day > kCodesPerMonth) return refuse(kDayOutOfRange);
 
     ArgumentScanner scanner(written);
-    const auto date = scanner.argReadDate(form);
+    const auto date = scanner.readDate(form);
     return date && date->end > ' ' ? refuse(kBadSeparator) : date;
 }
 
@@ -314,7 +314,7 @@ std::optional<std::string> ValueReader::readQuotedLines() {
         }
         value += "\r\n";
         arguments_.takeRest();
-        if (arguments_.source()) arguments_.argRefill();
+        if (arguments_.source()) arguments_.refill();
         text_ = TextCursor(arguments_.rest());
         if (!arguments_.source() || arguments_.atSourceEnd() || aborted()) return refuse(kBadSeparator);
     }

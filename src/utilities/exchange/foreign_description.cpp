@@ -54,11 +54,11 @@ class RscReader {
 public:
     /// One line: name, code, length[/decimals]. False after an error.
     bool readField(ArgumentScanner& line) {
-        ItemDescriptor item{.name = line.argReadName(kItemNameWidth).text};
-        const std::string code = line.argReadName(2).text;
-        const ArgumentNumber length = line.exhausted() ? ArgumentNumber() : line.argReadIntExt();
+        ItemDescriptor item{.name = line.readName(kItemNameWidth).text};
+        const std::string code = line.readName(2).text;
+        const ArgumentNumber length = line.exhausted() ? ArgumentNumber() : line.readIntInLine();
         item.length = length.value;
-        if (length.end == '/' || length.end == ' ') item.decimals = line.argReadIntExt().value;
+        if (length.end == '/' || length.end == ' ') item.decimals = line.readIntInLine().value;
         item.widthCode = static_cast<std::int16_t>(item.length + (code == "bc" && item.decimals > 0 ? 1 : 0));
 
         const Error error = code == "zn" ? placeSign() : place(item, code);

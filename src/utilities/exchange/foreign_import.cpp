@@ -22,7 +22,7 @@ constexpr char kDbfDeletionMark = '*';
 /// Programs may leave the option line out: a first line that is no option list is the next answer.
 bool readOptionalOptions(InterpreterContext& context, Options& options) {
     if (answersAreTyped()) return parseOptions(context, options);
-    context.arguments.argBegin();
+    context.arguments.beginLine();
     ArgumentScanner line(context.arguments.rest());
     Options trial = options;
     const bool isList = trim(line.rest()).empty() || (parseOptionFlags(line, trial) && trim(line.rest()).empty());

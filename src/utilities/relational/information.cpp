@@ -61,7 +61,7 @@ std::optional<Subject> readVirtualRelation(InterpreterContext& context) {
 
 /// Text behind the print block of a file is a print format, which completes the image.
 bool readClosingFormat(ArgumentScanner& text, Subject& subject) {
-    if (text.argBegin() == 0 || !AnswerCursor(text).skipToContent()) return !aborted();
+    if (text.beginLine() == 0 || !AnswerCursor(text).skipToContent()) return !aborted();
     FormatContext formats;
     std::optional<PrintFormat> format = printFormatCommands(text, *subject.view.relation, formats);
     if (format) subject.image.push_back({std::move(*format)});

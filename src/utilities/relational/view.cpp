@@ -40,14 +40,14 @@ bool holdsText(FileBlock& file) {
 
 bool readViewBody(ArgumentScanner& text, View& view) {
     const FieldScope scope(*view.relation);
-    const std::optional<FieldList> list = text.argBegin() > 0 ? parseFieldNameList(text, scope) : std::nullopt;
+    const std::optional<FieldList> list = text.beginLine() > 0 ? parseFieldNameList(text, scope) : std::nullopt;
     if (!list) return false;
     if (list->fields.empty() && list->open) return true;
     view.fields = elementsOf(list->fields);
     view.keepsRecord = list->open;
     if (!view.keepsRecord) return true;
     for (ItemProgram* program : {&view.beforeLine, &view.afterLine}) {
-        std::optional<ItemProgram> compiled = text.argBegin() > 0 ? compileItemProgram(text, scope) : std::nullopt;
+        std::optional<ItemProgram> compiled = text.beginLine() > 0 ? compileItemProgram(text, scope) : std::nullopt;
         if (!compiled) return false;
         *program = std::move(*compiled);
     }
@@ -157,7 +157,7 @@ std::optional<View> readView(FileBlock* file, std::unique_ptr<Layout> relation) 
         FileLineSource lines(*file);
         LineParameters source(lines);
         ArgumentScanner text;
-        text.argBegin(&source);
+        text.beginLine(&source);
         if (!view.relation && !(view.relation = openTableWithOptions(text))) return rejectAnswer(Error::EmptyView);
         if (!text.atSourceEnd()) text.takeRest();
         view.fields = enterableFields(*view.relation->definition);

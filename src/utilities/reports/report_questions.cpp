@@ -14,7 +14,7 @@ int askNumber(InterpreterContext& context, const Question& question, int whenEmp
     return ask(question, [&] {
         const std::string answer = readAnswerLine(context).value_or("");
         if (answer.empty()) return whenEmpty;
-        const ArgumentNumber number = ArgumentScanner(answer).argReadDecimal();
+        const ArgumentNumber number = ArgumentScanner(answer).readSignedDigits();
         if (number.end > ' ' && number.end != '.' && number.end != ',')
             handleRuntimeErrorAfterCleanup(Error::BadNumber);
         return aborted() ? whenEmpty : number.value;

@@ -83,7 +83,7 @@ std::optional<NumericValue> readPeriod(AnswerCursor& cursor) {
     const std::string_view text = cursor.rest().substr(mark);
     const std::size_t length = digitGroups(text, 2).length;
     if (length == 0) return std::nullopt;
-    const auto period = ArgumentScanner(text.substr(0, length)).argReadDate(DateArgumentForm::PeriodSince1900);
+    const auto period = ArgumentScanner(text.substr(0, length)).readDate(DateArgumentForm::PeriodSince1900);
     if (!period) return std::nullopt;
     cursor.advance(mark + length);
     return NumericValue(period->month == 0 ? 0 : periodCode(kPeriodBaseYear + period->year, period->month));
