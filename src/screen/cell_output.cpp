@@ -198,7 +198,7 @@ void drawWideTextAtCursor(std::u16string_view text) {
 
 void drawTextAtCursor(std::string_view text) { drawWideTextAtCursor(widenText(text)); }
 
-Point winWriteAt(Point position, std::optional<CellAttribute> attribute, std::string_view text) {
+Point writeInWindow(Point position, std::optional<CellAttribute> attribute, std::string_view text) {
     if (position.row < 0) return position;
     return drawTextAt(position, text, attribute ? *attribute : cellAt(position).attribute, {.keepCursor = true});
 }
@@ -221,15 +221,15 @@ void showMessageLine(std::string_view text, MessageLine where) {
 void clearTextWindow() {
     TextWindow& window = currentTextWindow();
     if (currentTextWindowIndex() == kNoWindow) {
-        winClearRect(Rect::at({}, currentWindowRecord().screenSize), screenState().defaultAttribute);
+        clearInWindow(Rect::at({}, currentWindowRecord().screenSize), screenState().defaultAttribute);
         window.cursor = cellPosition({});
         return;
     }
     const ScreenUpdate update;
     const Rect area = window.contentArea();
     const int overhang = screenState().graphicScreen ? window.margin / 2 : 0;
-    winFillRect(Rect::fromEdges(area.top - overhang, area.left, area.bottom(), area.right()), window.fillAttr,
-                window.fillChar);
+    fillInWindow(Rect::fromEdges(area.top - overhang, area.left, area.bottom(), area.right()), window.fillAttr,
+                 window.fillChar);
     takePendingBackground(window);
     if (window.background) drawPicture(*window.background, toPixels(area.corner()));
     window.cursor = window.home();
@@ -252,7 +252,7 @@ void drawEditField(Point position, CellAttribute attribute, std::string_view tex
         marked += attributeEscape(reached);
     }
     marked += text.substr(end);
-    winWriteAt(position, attribute, marked);
+    writeInWindow(position, attribute, marked);
 }
 
 }  // namespace tuvak::inline screen

@@ -49,7 +49,7 @@ int alignmentIndent(Alignment alignment, int spare);
 
 /// Writes at a position and leaves the window's cursor and page count alone. Without an attribute the text takes
 /// that of the cell under it. A negative row writes nothing. Returns where the text ended.
-Point winWriteAt(Point position, std::optional<CellAttribute> attribute, std::string_view text);
+Point writeInWindow(Point position, std::optional<CellAttribute> attribute, std::string_view text);
 
 /// Draws cells, each in its own attribute. The cursor stays.
 void drawCellArray(Point position, std::span<const Cell> cells, int limit = 0);
@@ -67,8 +67,8 @@ void showMessageLine(std::string_view text, MessageLine where = MessageLine::Bas
 void clearTextWindow();
 
 /// Rectangles are given by their top edge, not by a base line.
-void winClearRect(Rect area, CellAttribute attribute);
-void winFillRect(Rect area, CellAttribute attribute, char character);
+void clearInWindow(Rect area, CellAttribute attribute);
+void fillInWindow(Rect area, CellAttribute attribute, char character);
 
 /// Moves the contents of an area, up and left for positive distances, and fills what is uncovered. Without a
 /// distance the whole area is filled.

@@ -60,7 +60,7 @@ bool writeToCurrentWindow(std::string_view text, CellAttribute attribute) {
     std::optional<Point>& requested = outputChannels().requestedPosition;
     if (!requested) return drawTextAtCursor(text, attribute);
     const Point position = *std::exchange(requested, std::nullopt);
-    winWriteAt(position, usesFontSlots() ? std::optional(textWindow(kBaseWindow).textAttr) : std::nullopt, text);
+    writeInWindow(position, usesFontSlots() ? std::optional(textWindow(kBaseWindow).textAttr) : std::nullopt, text);
     if (position.row > textWindow(kMessageWindow).edges.top) textWindows().pendingLine = true;
     return true;
 }
@@ -83,7 +83,7 @@ WriteResult writeToOutputWindow(std::string_view text) {
         const TextWindowScope scope(screenState().outputWindow);
         TextWindow& window = currentTextWindow();
         if (text.empty()) {
-            winClearRect(window.edges.rect(), window.fillAttr);
+            clearInWindow(window.edges.rect(), window.fillAttr);
             window.cursor = window.home();
         } else {
             textWindows().pendingLine = true;

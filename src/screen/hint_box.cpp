@@ -119,7 +119,7 @@ void drawBox(HintMode mode, Point position, std::string_view text) {
     const OutsideVirtualArea onScreen;
     hint.covered = saveScreenArea(box);
     if (screenState().graphicScreen) {
-        winClearRect(box, attribute);
+        clearInWindow(box, attribute);
         draw3dFrame(box, kTenthsPerPixel, colour::kLightGrey, colour::kBlack);
     } else {
         drawCharacterFrame(box, attribute);

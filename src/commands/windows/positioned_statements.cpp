@@ -106,7 +106,7 @@ void placeCursor(Point position) {
 
 void writeText(Origin origin, Place place, std::string_view text) {
     const OriginScope scope(origin);
-    winWriteAt(place.position, place.attribute, translateText(text));
+    writeInWindow(place.position, place.attribute, translateText(text));
 }
 
 /// .xy row,column[,text] and .xyr; without a text they place the cursor.
@@ -135,7 +135,7 @@ Action writeAligned(InterpreterContext& context) {
     const std::string text = translateText(*given);
     const Place place = alignTextPosition(flags, *row, *column, text, currentTextWindow().textAttr);
     const OriginScope scope(flags & text_align::kInBaseWindow ? Origin::Screen : Origin::Window);
-    winWriteAt(place.position, place.attribute, text);
+    writeInWindow(place.position, place.attribute, text);
     return Action::Continue;
 }
 
@@ -168,10 +168,10 @@ Action writeOnBox(InterpreterContext& context) {
     const TextExtent extent = measureText(text, colour, width);
     const Point start = place->position;
     const ScreenUpdate update;
-    winClearRect(Rect::fromEdges(start.row - extent.ascent - (*box)[0].value * kTenthsPerPixel, start.column,
-                                 start.row + extent.descent + (*box)[1].value * kTenthsPerPixel,
-                                 start.column + (width > 0 ? width : extent.width)),
-                 colour);
+    clearInWindow(Rect::fromEdges(start.row - extent.ascent - (*box)[0].value * kTenthsPerPixel, start.column,
+                                  start.row + extent.descent + (*box)[1].value * kTenthsPerPixel,
+                                  start.column + (width > 0 ? width : extent.width)),
+                  colour);
     const ScopedValue overBox(settings().screen.transparent, true);
     drawTextAt(start, text, colour, {.layout = {.limit = width}, .keepCursor = true});
     return Action::Continue;

@@ -67,8 +67,8 @@ void showPositionDisplay() {
         const PixelPoint pixel = toPixels(mouseState().position);
         const std::string text =
             fmt::format("{:03} {:03}:{:03} {:04}:{:04}", last, at.row, at.column, pixel.row, pixel.column);
-        winWriteAt({cell.ascent(), 0}, screenState().messageAttribute,
-                   std::string_view(text).substr(0, kPattern.size()));
+        writeInWindow({cell.ascent(), 0}, screenState().messageAttribute,
+                      std::string_view(text).substr(0, kPattern.size()));
         while (pollOrEscape() == key::kNone) waitForInputStep();
         const KeyCode event = takePendingEvent();
         if (event < key::kMouseFlag) last = event == key::kNone ? key::kEscape : event;

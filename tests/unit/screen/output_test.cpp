@@ -93,7 +93,7 @@ TEST_F(Screen, PixelsPaintedLateAreThosePaintedAtOnce) {
     currentWindowRecord().canvas.pixels();
     EXPECT_TRUE(late == drawScene());
     EXPECT_EQ(screenPixelRgb({4 * 16, 8 * 8}), makeRgb(0, 180, 0)) << "old text keeps its colour";
-    winClearRect(cellArea(0, 0, 1, 1), makeAttribute(0, 2));
+    clearInWindow(cellArea(0, 0, 1, 1), makeAttribute(0, 2));
     EXPECT_EQ(screenPixelRgb({}), makeRgb(255, 0, 0));
 }
 
@@ -142,7 +142,7 @@ TEST_F(Screen, AttributesAreReadWrittenAndMeasured) {
 
     const std::string text = "A" + attributeEscape(0x1E) + "B\4C";
     EXPECT_EQ(measureText(text, 0x07, 80).visibleCharacters, 1);
-    winWriteAt(cellPosition({5, 0}), 0x07, text);
+    writeInWindow(cellPosition({5, 0}), 0x07, text);
     EXPECT_EQ(cellAt(cellPosition({5, 1})), (Cell{u'B', 0x1E}));
     EXPECT_EQ(cellAt(cellPosition({5, 2})), (Cell{u'C', 0x07}));
 
@@ -176,7 +176,7 @@ TEST_F(Screen, FontFileWinsOverTheBuiltInFont) {
     glyphs['A' * 16 + 3] = '\x81';
     directory.write("vga16.fnt", glyphs);
     startScreen(0);
-    winWriteAt(cellPosition({1, 0}), 0x0F, "A");
+    writeInWindow(cellPosition({1, 0}), 0x0F, "A");
     const Picture cell = grabPicture({16, 0, 16, 8});
     EXPECT_EQ(std::ranges::count(cell.pixels(), kWhiteRgb), 2);
     EXPECT_EQ(cell.at({3, 7}), kWhiteRgb);
@@ -190,7 +190,7 @@ TEST_F(Screen, ProportionalFontKeepsFiguresAndLinesEven) {
     EXPECT_EQ(widthOf("1111"), widthOf("8080"));
 
     const Point start = currentTextWindow().home();
-    winWriteAt(start, 0x0F, fromUtf8("────"));
+    writeInWindow(start, 0x0F, fromUtf8("────"));
     const PixelPoint corner = toPixels(lineCorner(start, screenState().cell));
     const Picture line = grabPicture(
         {corner.row + toPixels(screenState().cell.height) / 2, corner.column, 1, toPixels(widthOf("────"))});
@@ -211,7 +211,7 @@ TEST_F(Screen, VirtualAreaScrollsByRequestAndByMouse) {
     screenState().pendingVirtualSize = {40, 0};
     showTextWindow({.area = cellArea(2, 0, 10, 20), .attribute = 0x1F, .flags = kAllSides | kSingleFrame});
     for (int line = 1; line <= 30; ++line)
-        winWriteAt(cellPosition({2 + line, 1}), 0x1F, "line " + std::to_string(line));
+        writeInWindow(cellPosition({2 + line, 1}), 0x1F, "line " + std::to_string(line));
     EXPECT_THAT(screenRow(4), HasSubstr("line 1 "));
     scrollWindowToRect(cellArea(2 + 20, 1, 1, 1));
     EXPECT_THAT(screenRow(11), HasSubstr("line 20"));
