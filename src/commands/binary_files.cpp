@@ -71,7 +71,7 @@ StatementHandler onFile(FileStatement statement) {
 /// A position or a length; -1 gives `standIn`. After an error, which aborted() tells, it is 0.
 std::uint64_t scanOffset(InterpreterContext& context, std::uint64_t standIn) {
     const std::optional<NumericValue> value = aborted() ? std::nullopt : evalNumericArgument(context);
-    const std::int64_t offset = value ? numToInt64(*value) : 0;
+    const std::int64_t offset = value ? number::toInt64(*value) : 0;
     if (offset < kCurrentPosition) fail(Error::BadRange);
     return offset == kCurrentPosition ? standIn : static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0));
 }

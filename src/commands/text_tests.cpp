@@ -52,8 +52,8 @@ void describeVariable(Variables& variables, const Variable& variable) {
     if (variable.kind == VariableKind::Number) {
         type = TypeCode::Number;
         const NumericValue number = variable.number;
-        variables.setNumber(SystemVariable::Strlen, numGetScale(number));
-        setSize(variables, SystemVariable::Filerr, numWriteDigits(number).size());
+        variables.setNumber(SystemVariable::Strlen, number::scale(number));
+        setSize(variables, SystemVariable::Filerr, number::writeDigits(number).size());
     } else if (const auto* array = variable.objectAs<Array>()) {
         type = TypeCode::Array;
         setSize(variables, SystemVariable::Strlen, array->bounds.size());

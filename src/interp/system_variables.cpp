@@ -116,7 +116,7 @@ std::array<SystemVariableDefinition, kSystemVariableCount> systemVariableDefinit
 Value clockValue(std::string_view name) {
     const ClockReading now = updateDateTime();
     if (name == "$time") return fmt::format("{:02}:{:02}:{:02}", now.time.hour, now.time.minute, now.time.second);
-    if (name != "$date") return numFromInt(dateToCode(now.date));
+    if (name != "$date") return number::fromInt(dateToCode(now.date));
     return fmt::format("{:02}.{:02}{}{:02}", now.date.day, now.date.month, yearSeparatorFor(now.date.year),
                        now.date.year % 100);
 }
@@ -125,7 +125,7 @@ std::optional<Value> constantValue(std::string_view name) {
     if (!name.starts_with('$') || name.size() < 2 || name.size() > kLongestConstantName) return std::nullopt;
     if (name == "$dt") {
         const ClockReading now = updateDateTime();
-        return numFromTimeStamp(toTimeStamp({now.date, now.time}));
+        return number::fromTimeStamp(toTimeStamp({now.date, now.time}));
     }
     if (isColourName(name)) {
         const std::size_t number = colourNumber(name);
@@ -133,10 +133,10 @@ std::optional<Value> constantValue(std::string_view name) {
     }
     if (name.size() == 2) {
         if (!isAsciiLetter(name[1]) || !settings().language.identifierLexer) return std::nullopt;
-        return numFromInt(toUpperCz(name[1]));
+        return number::fromInt(toUpperCz(name[1]));
     }
-    if (const auto code = keyCodeOfName(name.substr(1))) return numFromInt(*code);
-    if (isWindowMeasure(name)) return numFromInt(0);
+    if (const auto code = keyCodeOfName(name.substr(1))) return number::fromInt(*code);
+    if (isWindowMeasure(name)) return number::fromInt(0);
     return std::nullopt;
 }
 

@@ -41,7 +41,7 @@ std::string timeText(const TimeOfDay& time, std::size_t width) {
 }
 
 std::string dateTimeText(const NumericValue& value, WidthStyle style, std::size_t width) {
-    const DateTime moment = fromTimeStamp(numToTimeStamp(value));
+    const DateTime moment = fromTimeStamp(number::toTimeStamp(value));
     if (style == WidthStyle::Grouped) return timeText(moment.time, width);
     std::string text = dateText(moment.date.year == 0 ? std::nullopt : std::optional(moment.date), width);
     if (width > kLongDateWidth) text += ' ' + timeText(moment.time, width - kLongDateWidth - 1);
@@ -50,7 +50,7 @@ std::string dateTimeText(const NumericValue& value, WidthStyle style, std::size_
 }
 
 std::string calendarText(const NumericValue& value, WidthStyle style, std::size_t width) {
-    const int code = numToInt(value);
+    const int code = number::toInt(value);
     std::string text;
     if (style == WidthStyle::Date) {
         text = dateText(code <= 0 ? std::nullopt : std::optional(dateFromCode(code)), std::max(width, kShortDateWidth));
@@ -73,7 +73,7 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
         return std::string(std::max<std::size_t>(format.width, 1), *format.zeroFiller);
     if (format.hexadecimal) {
         const int width = static_cast<int>(format.width);
-        return intToHex(numToInt64(number), format.suppressZeros ? width : -width);
+        return intToHex(number::toInt64(number), format.suppressZeros ? width : -width);
     }
     std::string text;
     appendFormattedNumber(number, format.widthCode(), text);
@@ -124,8 +124,9 @@ void appendFormattedNumber(const NumericValue& value, int widthCode, std::string
     } else if (style == WidthStyle::Date || style == WidthStyle::Period) {
         text += calendarText(value, style, static_cast<std::size_t>(width));
     } else {
-        const NumericValue decimal = value.isDouble() ? numFromDoubleAuto(value.doubleValue()) : value;
-        text += numDigitsOut(decimal, style == WidthStyle::ZeroFilled ? -width : widthCode, numDecimals(decimal));
+        const NumericValue decimal = value.isDouble() ? number::fromDoubleAuto(value.doubleValue()) : value;
+        text +=
+            number::digitsOut(decimal, style == WidthStyle::ZeroFilled ? -width : widthCode, number::decimals(decimal));
     }
 }
 

@@ -134,7 +134,7 @@ bool Variables::assignTo(Variable& variable, Value value) {
     if (variable.system && !fitSystemValue(variable, value)) return false;
     store(variable, std::move(value));
     if (&variable == &system(SystemVariable::Strlen)) {
-        system(SystemVariable::Key).text.assign(1, static_cast<char>(numToInt(variable.number)));
+        system(SystemVariable::Key).text.assign(1, static_cast<char>(number::toInt(variable.number)));
     }
     if (assignsGlobals) variable.global = true;
     if (watcher) watcher(variable);
@@ -263,7 +263,7 @@ std::vector<Variable*> Variables::variablesOf(int level) const {
     return variables;
 }
 
-void Variables::setNumber(SystemVariable which, std::int64_t value) { system(which).number = numFromInt(value); }
+void Variables::setNumber(SystemVariable which, std::int64_t value) { system(which).number = number::fromInt(value); }
 
 Value valueOf(const Variable& variable) {
     switch (variable.kind) {

@@ -169,7 +169,7 @@ Action setUnsortedLimit(InterpreterContext& context) {
     const auto value = evalExpression(context);
     if (value)
         settings().tables.unsortedLimit =
-            numToInt64(numDivide(*value, NumericValue(1), -numDecimals(*value), Rounding::Truncate));
+            number::toInt64(number::divide(*value, NumericValue(1), -number::decimals(*value), Rounding::Truncate));
     return continueIf(value.has_value());
 }
 

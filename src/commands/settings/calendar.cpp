@@ -116,7 +116,7 @@ Action pretendDate(InterpreterContext& context) {
     setClockCorrection(0);
     if (!pretends) return Action::Continue;
     const int today = dateCodeToDayNumber(dateToCode(updateDateTime().date));
-    setClockCorrection((dateCodeToDayNumber(numToDateCode(*date)) - today) * kSecondsPerDay);
+    setClockCorrection((dateCodeToDayNumber(number::toDateCode(*date)) - today) * kSecondsPerDay);
     return Action::Continue;
 }
 

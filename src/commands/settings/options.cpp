@@ -321,7 +321,7 @@ void registerValues(StatementRegistry& statements) {
     });
     statements.add(".euro", [](InterpreterContext& context) {
         const auto rate = evalExpression(context);
-        if (rate) settings().numbers.euroRate = numToDouble(*rate);
+        if (rate) settings().numbers.euroRate = number::toDouble(*rate);
         return continueIf(rate.has_value());
     });
     statements.add(".setprninch", [](InterpreterContext& context) {

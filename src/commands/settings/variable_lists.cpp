@@ -65,7 +65,7 @@ Action eraseVariables(InterpreterContext& context) {
 }
 
 std::string shown(const Value& value) {
-    if (const auto* number = std::get_if<NumericValue>(&value)) return numToText(*number);
+    if (const auto* number = std::get_if<NumericValue>(&value)) return number::toText(*number);
     if (const auto* text = std::get_if<std::string>(&value)) return '"' + *text + '"';
     return std::get<bool>(value) ? "y" : "n";
 }

@@ -84,7 +84,7 @@ Action runUnkeyedCommand(InterpreterContext& context) {
 Action setDate(InterpreterContext& context) {
     const std::optional<NumericValue> date = evalExpression(context);
     if (!date) return Action::Failed;
-    const int code = numToDateCode(*date);
+    const int code = number::toDateCode(*date);
     return code > 0 && setLocalDate(dateFromCode(code)) ? Action::Continue : fail(Error::BadNumber);
 }
 

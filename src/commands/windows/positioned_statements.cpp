@@ -180,11 +180,11 @@ Action writeOnBox(InterpreterContext& context) {
 enum class Answer { Text, Number, YesOrNo };
 
 std::optional<Value> typedNumber(std::string_view typed) {
-    if (typed.empty()) return numFromInt(0);
-    if (const auto number = numFromText(typed)) return *number;
+    if (typed.empty()) return number::fromInt(0);
+    if (const auto number = number::fromText(typed)) return *number;
     if (std::ranges::count(typed, '.') != 2) return std::nullopt;
     const auto moment = readMoment(std::string(typed) + " 0:00");
-    if (moment && isValidDate(moment->date)) return numFromInt(dateToCode(moment->date));
+    if (moment && isValidDate(moment->date)) return number::fromInt(dateToCode(moment->date));
     return std::nullopt;
 }
 

@@ -55,7 +55,7 @@ struct NumberComparison final : TestNode {
         const NumericValue value = left.evaluate(context);
         bool any = false;
         for (const NumberExpression& other : right)
-            any |= satisfies(askedOfEach(relation), numCompare(value, other.evaluate(context)));
+            any |= satisfies(askedOfEach(relation), number::compare(value, other.evaluate(context)));
         if (right.empty()) any = value.isZero();
         return any != (relation == Relation::NotEqual);
     }

@@ -247,7 +247,7 @@ void recordInfoLine(const RelationDefinition& definition, RecordView record) {
         text.resize(width, ' ');
         return text;
     };
-    const std::int64_t number = numToInt64(fetchFieldValue(*definition.findItem("#cv"), record));
+    const std::int64_t number = number::toInt64(fetchFieldValue(*definition.findItem("#cv"), record));
     writeLineToChannel(unsilenced(channel::kScreen),
                        '#' + intToDec(number, -kCounterLineDigits) + " Vyt: " + shown("#dv", kStampWidth) +
                            " Akt: " + shown("#dz", kStampWidth) + " Aut: " + shown("#au", kAuthorWidth));

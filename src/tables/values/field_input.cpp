@@ -173,7 +173,7 @@ std::optional<NumericValue> ValueReader::readNumber() {
 std::optional<NumericValue> ValueReader::readTimeOfDay() {
     const auto number = readNumber();
     if (!number) return std::nullopt;
-    std::int64_t digits = std::min<std::int64_t>(numToInt64(*number), kHourFactor * kHourFactor);
+    std::int64_t digits = std::min<std::int64_t>(number::toInt64(*number), kHourFactor * kHourFactor);
     if (text_.accept(':')) digits = digits * kHourFactor + std::min(text_.readCount().value_or(0), kMinutesPerHour);
     if (digits / kHourFactor >= kHoursPerDay || digits % kHourFactor >= kMinutesPerHour) return refuse(kDateOutOfRange);
     return NumericValue(digits / kHourFactor * kMinutesPerHour + digits % kHourFactor);
@@ -273,7 +273,7 @@ std::optional<NumericValue> ValueReader::readMoment() {
         }
     }
     if (inBraces) text_.accept('}');
-    if (item_->holdsDateTime()) return numFromTimeStamp(toTimeStamp(moment));
+    if (item_->holdsDateTime()) return number::fromTimeStamp(toTimeStamp(moment));
     return NumericValue(moment.date.year == 0 ? 0 : dateToCode(moment.date));
 }
 

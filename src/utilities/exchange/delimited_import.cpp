@@ -235,7 +235,7 @@ private:
             const ItemDescriptor& item = definition.items[*column.item];
             const std::string& field = line.fields()[index];
             if (column.holdsDates()) {
-                storeFieldValue(item, numFromInt(column.dateOf(field).value_or(0)), record);
+                storeFieldValue(item, number::fromInt(column.dateOf(field).value_or(0)), record);
             } else if (!column.holdsNumbers()) {
                 storeFieldText(item, field, record);
             } else if (const auto number = recogniseNumber(field)) {

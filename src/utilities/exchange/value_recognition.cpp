@@ -33,7 +33,7 @@ int digitsToNumber(std::string_view digits) {
 }  // namespace
 
 std::optional<NumericValue> ForeignNumber::value() const {
-    return numFromDigits(whole + fraction, negative, static_cast<int>(fraction.size()));
+    return number::fromDigits(whole + fraction, negative, static_cast<int>(fraction.size()));
 }
 
 std::optional<ForeignNumber> recogniseNumber(std::string_view text) {

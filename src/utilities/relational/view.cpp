@@ -72,10 +72,10 @@ std::string exactValue(const ItemDescriptor& item, RecordView record) {
     const NumericValue value = fetchFieldValue(item, record);
     if (item.isTimeOfDay()) return std::to_string(fetchBitField(item, record));
     if (value.isEmpty() || (lastSelectorOf(item) > 0 && value.isZero())) return "?";
-    if (item.type == ItemType::CodeList && item.values && item.values->find(numToInt(value))) {
+    if (item.type == ItemType::CodeList && item.values && item.values->find(number::toInt(value))) {
         return std::string(trim(fetchFieldText(item, record)));
     }
-    if (lastSelectorOf(item) == 0) return numToText(value);
+    if (lastSelectorOf(item) == 0) return number::toText(value);
     if (item.holdsDateTime()) return formatItemValue({.type = ItemType::DateTime, .widthCode = kFullStampWidth}, value);
     if (item.holdsPeriod()) return formatItemValue({.type = ItemType::Period, .widthCode = kFullPeriodWidth}, value);
     return formatItemValue({.type = ItemType::Date, .widthCode = kFullDateWidth}, value);

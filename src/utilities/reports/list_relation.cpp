@@ -133,7 +133,7 @@ public:
             if (!sumsOnly_) cells[i] = formatFieldText(columns_[i].item, record);
             if (!columns_[i].summed) continue;
             const NumericValue value = fetchFieldValue(columns_[i].item, record);
-            for (std::vector<NumericValue>& level : sums_) level[i] = numAdd(level[i], value);
+            for (std::vector<NumericValue>& level : sums_) level[i] = number::add(level[i], value);
         }
         if (!sumsOnly_) writer_.writeRecord(cells);
     }

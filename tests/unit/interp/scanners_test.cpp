@@ -55,7 +55,7 @@ TEST_F(Scanners, IntegerArguments) {
 
 TEST_F(Scanners, ParameterLinesComeWithoutCommentsAndEndAtThePercentSign) {
     settings().language.substitution = true;
-    context.variables.assignVariable("n", numFromInt(12));
+    context.variables.assignVariable("n", number::fromInt(12));
     TextLineSource program(".;skipped\nName<* a\nb *>X,'n' -1.25\n'missing'\n %\nnext");
     ProgramParameters source(context, program);
     ArgumentScanner& arguments = context.arguments;

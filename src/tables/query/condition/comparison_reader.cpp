@@ -44,7 +44,7 @@ std::optional<StatedValue> readText(AnswerCursor& cursor, const FieldPart& subje
 }
 
 bool outgrowsItem(const ItemDescriptor& item, const NumericValue& value) {
-    const std::int64_t code = numToInt64(value);
+    const std::int64_t code = number::toInt64(value);
     return (item.type == ItemType::ShortDate && code >= dateToCode({kLastShortDateYear + 1, 1, 1})) ||
            (item.type == ItemType::ShortPeriod && code >= periodCode(kLastShortPeriodYear + 1, 1));
 }
