@@ -47,7 +47,7 @@ using FileStatement = std::function<Action(InterpreterContext&, FileBlock&)>;
 Action withFile(InterpreterContext& context, const FileStatement& rest) {
     if (MemoryFile* variable = scanMemoryFile(context)) {
         FileBlock copy;
-        if (!fileBlockOpenMemory(copy, variable->bytes)) return Action::Failed;
+        if (!files::openMemory(copy, variable->bytes)) return Action::Failed;
         copy.position = variable->position;
         context.line.accept(',');
         const std::string before = variable->bytes;
@@ -78,7 +78,7 @@ std::uint64_t scanOffset(InterpreterContext& context, std::uint64_t standIn) {
 
 ByteRange scanRange(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t offset = scanOffset(context, file.position);
-    const std::uint64_t size = dataFileSize64(file);
+    const std::uint64_t size = files::size(file);
     return {offset, scanOffset(context, size - std::min(size, offset))};
 }
 
@@ -123,7 +123,7 @@ Action readItems(InterpreterContext& context, FileBlock& file) {
     if (!moreBinaryItems(context)) setStrlen(context, position);
     while (moreBinaryItems(context)) {
         const std::optional<BinaryItem> item = scanBinaryItem(context);
-        const auto bytes = item ? fileBlockReadBytes(file, file.position, item->length) : std::nullopt;
+        const auto bytes = item ? files::readBytes(file, file.position, item->length) : std::nullopt;
         if (!bytes) return Action::Failed;
         if (bytes->size() < item->length && item->form != BinaryItem::Form::Text)
             return failOn(file, Error::ReadFailed);
@@ -145,31 +145,31 @@ Action writeItems(InterpreterContext& context, FileBlock& file) {
     while (moreBinaryItems(context)) bytes += scanItemBytes(context).value_or("");
     if (aborted()) return Action::Failed;
     file.position = position;
-    return continueIf(fileBlockWrite(file, bytes));
+    return continueIf(files::write(file, bytes));
 }
 
 /// .bset file, position, item: as many bytes as the item has, all like its first.
 Action fillBytes(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t position = scanOffset(context, file.position);
     const std::optional<std::string> bytes = scanItemBytes(context);
-    return continueIf(bytes && fileBlockFillRange(file, position, bytes->size(), (*bytes)[0]));
+    return continueIf(bytes && files::fillRange(file, position, bytes->size(), (*bytes)[0]));
 }
 
 /// .bsize file, size
 Action setSize(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t size = scanOffset(context, file.position);
-    return continueIf(!aborted() && hfTruncate(file, size));
+    return continueIf(!aborted() && files::truncate(file, size));
 }
 
 /// .bmove file, position, file, position, length
 Action moveBytes(InterpreterContext& context, FileBlock& source) {
     const std::uint64_t from = scanOffset(context, source.position);
     return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& target) {
-        const std::uint64_t targetSize = dataFileSize64(target);
+        const std::uint64_t targetSize = files::size(target);
         const std::uint64_t to = scanOffset(context, targetSize - std::min(targetSize, target.position));
-        const std::uint64_t sourceSize = dataFileSize64(source);
+        const std::uint64_t sourceSize = files::size(source);
         const std::uint64_t length = scanOffset(context, sourceSize - std::min(sourceSize, from));
-        return continueIf(!aborted() && fileBlockCopyRange(source, target, from, to, length));
+        return continueIf(!aborted() && files::copyRange(source, target, from, to, length));
     });
 }
 
@@ -235,7 +235,7 @@ StatementHandler dumping(DumpLayout layout) {
         auto [offset, units] = scanRange(context, file);
         while (units > 0 && !aborted()) {
             const std::uint64_t count = std::min<std::uint64_t>(units, layout.unitsPerLine);
-            const std::string bytes = fileBlockReadBytes(file, offset, count * layout.unitSize).value_or("");
+            const std::string bytes = files::readBytes(file, offset, count * layout.unitSize).value_or("");
             if (bytes.empty() || writeLineToChannel(unsilenced(channel::kScreen), dumpLine(offset, bytes, layout)) ==
                                      WriteResult::Failed)
                 break;

@@ -73,7 +73,7 @@ bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength) 
     LineExtent extent{};
     for (std::size_t wanted = kFirstReadSize;; wanted *= 2) {
         line.resize(std::min<std::uint64_t>(wanted, remaining));
-        const std::optional<std::size_t> count = fileBlockReadAt(block, line, block.position, ReadFrom::Cache);
+        const std::optional<std::size_t> count = files::readAt(block, line, block.position, ReadFrom::Cache);
         if (!count || *count == 0) return false;
         line.resize(*count);
         extent = measureLine(line, block.encoding, block.bigEndian);

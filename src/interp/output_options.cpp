@@ -248,8 +248,8 @@ bool mayOverwrite() {
 
 bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
     while (const auto name = askFileName(context, kOutputFileQuestion)) {
-        if (output.append) return fileBlockOpenAppend(output.file, *name);
-        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return fileBlockOpenByName(output.file, *name);
+        if (output.append) return files::openForAppend(output.file, *name);
+        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return files::create(output.file, *name);
     }
     return false;
 }

@@ -30,7 +30,7 @@ std::string openDescription(InterpreterContext& context, FileBlock& file) {
         return {};
     }
     std::string name = pathSplitName(*answer).path() + ".rsd";
-    if (fileBlockOpen(file, name)) return name;
+    if (files::openText(file, name)) return name;
     reportFileErrorByName(name, Error::FileNotFound);
     return {};
 }
@@ -52,7 +52,7 @@ bool writeFlatDefinition(const std::string& name, const CompiledDescription& com
     constexpr int kRecordLengthWidth = 5;
 
     WorkFile work;
-    const auto writeLine = [&](const std::string& line) { return fileBlockWriteText(work.file(), line); };
+    const auto writeLine = [&](const std::string& line) { return files::writeText(work.file(), line); };
     if (!work.openText(name) || !writeLine(compiled.dataFileName) ||
         !std::ranges::all_of(writeRdfText(compiled.definition, compiled.treeCode), writeLine) || !work.commit()) {
         return false;

@@ -189,9 +189,9 @@ Action saveFoundRecords(InterpreterContext& context, const TableArgument& argume
     context.variables.setNumber(SystemVariable::Exstat, 0);
     if (!argument.file.foundRecords) return Action::Continue;
     FileBlock file;
-    bool written = fileBlockOpenByName(file, *name) && fileBlockWriteText(file, "0");
+    bool written = files::create(file, *name) && files::writeText(file, "0");
     for (const RecordNumber number : *argument.file.foundRecords) {
-        written = written && fileBlockWriteText(file, std::to_string(number));
+        written = written && files::writeText(file, std::to_string(number));
     }
     if (written && closeDataFile(file)) context.variables.setNumber(SystemVariable::Exstat, 1);
     return Action::Continue;

@@ -127,10 +127,10 @@ Action copyOutput(InterpreterContext& context) {
     if (context.line.accept('#')) return Action::Continue;
     const auto name = readFileName(context);
     const auto file = std::make_shared<FileBlock>();
-    if (!name || !fileBlockOpenByName(*file, *name)) return Action::Failed;
+    if (!name || !files::create(*file, *name)) return Action::Failed;
     outputChannels().echoFile = [file](std::string_view text) {
         // The break that would end the screen's last line is no part of the copy.
-        if (file->position > 0 || text != "\r\n") fileBlockWriteText(*file, text, LineEnd::Omit);
+        if (file->position > 0 || text != "\r\n") files::writeText(*file, text, LineEnd::Omit);
     };
     return Action::Continue;
 }

@@ -74,7 +74,7 @@ StatementHandler suppressingOutput(bool quiet) {
 bool openNamedFile(InterpreterContext& context, FileBlock& file) {
     const std::optional<StringArgument> name = scanStringArg(context, ' ');
     if (!name) return false;
-    if (!fileBlockOpen(file, name->text)) reportFileErrorByName(name->text, Error::CannotOpenFile);
+    if (!files::openText(file, name->text)) reportFileErrorByName(name->text, Error::CannotOpenFile);
     return file.isOpen();
 }
 

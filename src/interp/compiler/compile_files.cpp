@@ -29,13 +29,13 @@ bool writeImage(const std::string& name, std::string image, CompiledForm form) {
     }
     const ScopedValue accessCode(settings().files.accessCode, openToAll);
     WorkFile output;
-    return output.openText(name) && fileBlockWrite(output.file(), image) && output.commit();
+    return output.openText(name) && files::write(output.file(), image) && output.commit();
 }
 
 bool compileSource(InterpreterContext& context, const std::string& source, const std::string& target,
                    CompiledForm form) {
     FileBlock block;
-    if (!fileBlockOpen(block, source)) {
+    if (!files::openText(block, source)) {
         reportFileErrorByName(source, Error::InvalidStatement);
         return false;
     }

@@ -103,7 +103,7 @@ NumberResult convertFile(FunctionCall& call) {
     if (!bytes) return whole(kNoInput);
     const DecodedText decoded = decode(*bytes);
     WorkFile output;
-    const bool written = output.open(outputName) && fileBlockWrite(output.file(), decoded.text) && output.commit();
+    const bool written = output.open(outputName) && files::write(output.file(), decoded.text) && output.commit();
     return whole(written ? decoded.encoding : kNoOutput);
 }
 

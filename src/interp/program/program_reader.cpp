@@ -49,7 +49,7 @@ void obey(InterpreterContext& context, const Directive& directive) {
 
 bool includeFile(FlowState& flow, std::string_view name) {
     FileBlock block;
-    if (name.empty() || !fileBlockOpen(block, name)) return false;
+    if (name.empty() || !files::openText(block, name)) return false;
     if (std::shared_ptr<ProgramText> text = flow.files.read(block)) includeText(flow, std::move(text));
     return true;
 }

@@ -11,7 +11,7 @@ constexpr std::uint64_t kChunkSize = 1 << 18;
 
 /// Fills the whole buffer, or reports why not.
 bool readExactly(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    const auto count = fileBlockReadAt(block, buffer, offset);
+    const auto count = files::readAt(block, buffer, offset);
     if (count && *count < buffer.size()) {
         noteFileStatus(FileStatus::Ok);
         reportFileError(block, Error::ReadFailed);
@@ -44,23 +44,23 @@ std::size_t findAligned(std::string_view bytes, std::string_view character, std:
 
 }  // namespace
 
-bool fileBlockCopyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset, std::uint64_t targetOffset,
-                        std::uint64_t length) {
+bool files::copyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset, std::uint64_t targetOffset,
+                      std::uint64_t length) {
     const bool backwards = source.isSameFile(target) && targetOffset > sourceOffset;
     std::string chunk;
     for (std::uint64_t done = 0; done < length; done += chunk.size()) {
         chunk.resize(std::min(kChunkSize, length - done));
         const std::uint64_t start = backwards ? length - done - chunk.size() : done;
         if (!readExactly(source, chunk, sourceOffset + start)) return false;
-        if (!fileBlockWriteAt(target, chunk, targetOffset + start)) return false;
+        if (!files::writeAt(target, chunk, targetOffset + start)) return false;
     }
     return true;
 }
 
-bool fileBlockFillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler) {
+bool files::fillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler) {
     const std::string chunk(std::min(kChunkSize, length), filler);
     for (std::uint64_t done = 0; done < length; done += chunk.size()) {
-        if (!fileBlockWriteAt(target, std::string_view(chunk).substr(0, length - done), offset + done)) return false;
+        if (!files::writeAt(target, std::string_view(chunk).substr(0, length - done), offset + done)) return false;
     }
     return true;
 }
@@ -82,7 +82,7 @@ std::optional<std::uint64_t> compareFileRanges(FileBlock& first, FileBlock& seco
 
 std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view pattern, ByteRange range,
                                              SearchDirection direction, Match match) {
-    const std::uint64_t size = dataFileSize64(block);
+    const std::uint64_t size = files::size(block);
     const std::uint64_t length = std::min(range.length, size - std::min(size, range.offset));
     if (pattern.empty() || pattern.size() > length) return std::nullopt;
 
@@ -102,13 +102,13 @@ std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view 
     return std::nullopt;
 }
 
-std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count) {
-    auto bytes = fileBlockReadBytes(block, offset, count);
+std::optional<std::string> files::readConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count) {
+    auto bytes = files::readBytes(block, offset, count);
     if (!bytes) return std::nullopt;
     return decode(block, std::move(*bytes));
 }
 
-std::optional<std::string> fileBlockReadLine(FileBlock& block) {
+std::optional<std::string> files::readLine(FileBlock& block) {
     constexpr std::uint64_t kStep = 256;
     noteFileStatus(FileStatus::Ok);
     const std::string lineFeed = storedForm(block, '\n');
@@ -118,7 +118,7 @@ std::optional<std::string> fileBlockReadLine(FileBlock& block) {
         const std::size_t known = line.size();
         line.resize(known + std::min(kStep, block.end - block.position - known));
         const auto count =
-            fileBlockReadAt(block, std::span(line).subspan(known), block.position + known, ReadFrom::Cache);
+            files::readAt(block, std::span(line).subspan(known), block.position + known, ReadFrom::Cache);
         if (!count) return std::nullopt;
         if (known + *count < line.size()) block.end = block.position + known + *count;  // the file has shrunk
         line.resize(known + *count);

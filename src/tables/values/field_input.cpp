@@ -324,8 +324,8 @@ std::optional<std::string> ValueReader::readMemoFile(std::string_view name) cons
     std::optional<std::string> content;
     if (FileBlock file; item_->type != ItemType::Memo) {
         content = readWholeFile(name);
-    } else if (fileBlockOpen(file, name)) {
-        content = fileBlockReadConverted(file, file.textStart, file.end - file.textStart);
+    } else if (files::openText(file, name)) {
+        content = files::readConverted(file, file.textStart, file.end - file.textStart);
     }
     return content || aborted() ? content : refuse(kNoSuchFile);
 }

@@ -103,7 +103,7 @@ private:
     }
 
     void writeErrorLine(const std::string& report, const DelimitedLines& line) const {
-        if (errorFile_.isOpen()) fileBlockWriteText(errorFile_, report + "; " + std::string(line.source()));
+        if (errorFile_.isOpen()) files::writeText(errorFile_, report + "; " + std::string(line.source()));
     }
 
     /// Finds the usual number of columns, and reports the runs of lines that have another.
@@ -256,11 +256,11 @@ private:
 
 std::optional<std::string> readDelimitedFile(const std::string& name) {
     FileBlock file;
-    if (!fileBlockOpen(file, name)) {
+    if (!files::openText(file, name)) {
         reportFileErrorByName(name, Error::FileNotFound);
         return std::nullopt;
     }
-    auto bytes = fileBlockReadBytes(file, file.textStart, file.end - file.textStart);
+    auto bytes = files::readBytes(file, file.textStart, file.end - file.textStart);
     if (!bytes) return std::nullopt;
     // A byte-order mark knows better than the option.
     if (const Recoding& recoding = outputOptions().recoding; file.encoding == TextEncoding::Bytes) {
@@ -279,7 +279,7 @@ void importDelimitedText(InterpreterContext& context) {
     if (!name || name->empty()) return;
     auto text = readDelimitedFile(*name);
     FileBlock errorFile;
-    if (!text || (options.has("ch") && !fileBlockOpenByName(errorFile, *name + "chb"))) return;
+    if (!text || (options.has("ch") && !files::create(errorFile, *name + "chb"))) return;
     DelimitedImport(std::move(*text), options, errorFile).run(context);
     if (errorFile.isOpen()) closeDataFile(errorFile);
 }

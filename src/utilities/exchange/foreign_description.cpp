@@ -31,8 +31,8 @@ struct ForeignDescription {
 };
 
 std::optional<ForeignDescription> describeDbf(FileBlock& file, const std::string& name) {
-    const auto head = decodeDbfHeader(fileBlockReadBytes(file, 0, DbfHeader::kBytes).value_or(""));
-    const std::string header = head ? fileBlockReadBytes(file, 0, head->headerBytes).value_or("") : "";
+    const auto head = decodeDbfHeader(files::readBytes(file, 0, DbfHeader::kBytes).value_or(""));
+    const std::string header = head ? files::readBytes(file, 0, head->headerBytes).value_or("") : "";
     auto definition = head && header.size() == head->headerBytes ? importDbfDefinition(header) : std::nullopt;
     if (!definition) {
         reportFileError(file, Error::HeaderReadFailed);
@@ -153,7 +153,7 @@ void writeDefinition(const ForeignDescription& description) {
     lines.emplace_back("$");
 
     WorkFile work;
-    const auto writeLine = [&](const std::string& line) { return fileBlockWriteText(work.file(), line); };
+    const auto writeLine = [&](const std::string& line) { return files::writeText(work.file(), line); };
     if (work.openText(description.definitionFile) && std::ranges::all_of(lines, writeLine) && work.commit()) {
         writeLineToChannel(channel::kScreen, fromUtf8(fmt::format("Délka věty v bytech: {}", description.recordBytes)));
     }
@@ -169,7 +169,7 @@ void describeForeignFile(InterpreterContext& context) {
         isDbf = endsWithNoCase(answer, ".dbf");
         if (answer.empty()) return answer;
         if (!isDbf && !endsWithNoCase(answer, ".rsc")) answer += ".rsc";
-        if (!(isDbf ? fileBlockOpenRead(file, answer) : fileBlockOpen(file, answer))) {
+        if (!(isDbf ? files::openForReading(file, answer) : files::openText(file, answer))) {
             reportFileErrorByName(answer, Error::FileNotFound);
         }
         return answer;

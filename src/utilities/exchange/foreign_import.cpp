@@ -42,7 +42,7 @@ public:
     bool open(const std::string& name, Layout& description) {
         asLines_ = description.marks.keepsText;
         recordBytes_ = description.definition->recordBytes;
-        if (!(asLines_ ? fileBlockOpen(file_, name) : fileBlockOpenRead(file_, name))) {
+        if (!(asLines_ ? files::openText(file_, name) : files::openForReading(file_, name))) {
             reportFileErrorByName(name, Error::FileNotFound);
             return false;
         }
@@ -74,15 +74,15 @@ private:
     bool readBytes() {
         if (asLines_) return readSourceLine(file_, bytes_);
         bytes_.resize(recordBytes_);
-        bytes_.resize(fileBlockRead(file_, bytes_).value_or(0));
+        bytes_.resize(files::read(file_, bytes_).value_or(0));
         return !bytes_.empty();
     }
 
     /// The header also knows the code page of the texts, which a written definition does not.
     bool skipDbfHeader(Layout& description) {
-        const auto head = decodeDbfHeader(fileBlockReadBytes(file_, 0, DbfHeader::kBytes).value_or(""));
+        const auto head = decodeDbfHeader(files::readBytes(file_, 0, DbfHeader::kBytes).value_or(""));
         const auto own =
-            head ? importDbfDefinition(fileBlockReadBytes(file_, 0, head->headerBytes).value_or("")) : std::nullopt;
+            head ? importDbfDefinition(files::readBytes(file_, 0, head->headerBytes).value_or("")) : std::nullopt;
         if (!own || head->recordBytes != recordBytes_) {
             reportFileError(file_, Error::BadRecordStructure);
             return false;

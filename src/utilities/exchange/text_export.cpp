@@ -112,7 +112,7 @@ class ExportFile {
 public:
     ExportFile(std::size_t recordLength, int testChannel) : recordLength_(recordLength), testChannel_(testChannel) {}
 
-    bool open(const std::string& name) { return fileBlockOpenAppend(file_, name); }
+    bool open(const std::string& name) { return files::openForAppend(file_, name); }
 
     void writeLine(std::string_view line) {
         if (testChannel_ != channel::kNone) {

@@ -34,7 +34,7 @@ bool userRetries(std::string_view name, std::string_view titleUtf8) {
 
 Outcome openInput(const FileRequest& request, const SourceFile& source, FileBlock& input) {
     const bool deciphers = request.operation == Decipher && request.password.empty();
-    while (!(deciphers ? fileBlockOpen(input, source.path) : fileBlockOpenRead(input, source.path))) {
+    while (!(deciphers ? files::openText(input, source.path) : files::openForReading(input, source.path))) {
         if (aborted()) return Outcome::Stop;
         if (request.onFailure == OnFailure::Skip) return Outcome::Skipped;
         if (request.onFailure == OnFailure::Report) {
@@ -45,7 +45,7 @@ Outcome openInput(const FileRequest& request, const SourceFile& source, FileBloc
     if (!deciphers) return Outcome::Done;
     // Programs that anybody may run are not for anybody to read.
     if (input.accessCode == settings().files.openToAllCode) return stopWith(source.path, Error::WriteFailed);
-    if (input.accessCode == 0) input.end = dataFileSize64(input);
+    if (input.accessCode == 0) input.end = files::size(input);
     return Outcome::Done;
 }
 
@@ -106,7 +106,7 @@ Outcome appendTo(const FileRequest& request, Sources sources, const std::string&
         openOutput(request, target, [&] { return openSharedName(output, target, Access::ReadWrite, Share::None); });
     if (opened != Outcome::Done) return opened;
     const bool text = request.operation == AppendText && output.end > 0;
-    const auto last = text ? fileBlockReadBytes(output, output.end - 1, 1) : std::string();
+    const auto last = text ? files::readBytes(output, output.end - 1, 1) : std::string();
     if (!last) return Outcome::Stop;
     if (!last->empty() && static_cast<unsigned char>(last->front()) < kFirstPlainByte)
         return stopWith(target, Error::WrongFileKind);
@@ -114,7 +114,7 @@ Outcome appendTo(const FileRequest& request, Sources sources, const std::string&
     output.position = output.end - (last->starts_with(kEndOfText) ? 1 : 0);
     if (sendFiles(request, sources, sinkOf(output)) != Outcome::Stop)
         return closeDataFile(output) ? Outcome::Done : Outcome::Stop;
-    if (hfTruncate(output, output.end)) fileBlockWriteAt(output, *last, output.end - last->size());
+    if (files::truncate(output, output.end)) files::writeAt(output, *last, output.end - last->size());
     return Outcome::Stop;
 }
 
@@ -128,7 +128,7 @@ Outcome replace(const FileRequest& request, Sources sources, const std::string& 
     Outcome outcome = openOutput(request, target, open);
     if (outcome != Outcome::Done) return outcome;
     if (request.operation == Encipher && request.password.empty())
-        fileBlockEncipher(work.file(), settings().files.openToAllCode);
+        files::encipher(work.file(), settings().files.openToAllCode);
     outcome = sendFiles(request, sources, sinkOf(work.file()));
     if (outcome != Outcome::Done) return outcome;
     return commitTarget(work, request.targetTime.value_or(sources.back().entry.written)) ? Outcome::Done

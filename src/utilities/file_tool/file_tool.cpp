@@ -50,7 +50,7 @@ bool showLines(const FileJob& job, const Lines& lines) {
     }
     WorkFile work;
     if (!openTarget(work, resolveFilePath(job.request().target))) return fail(work.target(), Error::CannotCreateFile);
-    return std::ranges::all_of(lines, [&](const std::string& line) { return fileBlockWriteText(work.file(), line); }) &&
+    return std::ranges::all_of(lines, [&](const std::string& line) { return files::writeText(work.file(), line); }) &&
            work.commit();
 }
 

@@ -34,7 +34,7 @@ std::vector<ItemDescriptor> elementsOf(std::span<const ItemDescriptor> items) {
 bool holdsText(FileBlock& file) {
     constexpr std::uint64_t kHeadSize = 32;
     if (file.encoding != TextEncoding::Bytes) return true;
-    const std::optional<std::string> head = fileBlockReadBytes(file, 0, std::min(kHeadSize, file.end));
+    const std::optional<std::string> head = files::readBytes(file, 0, std::min(kHeadSize, file.end));
     return head && findOutsideTokens(*head, {"\0", 1}) == std::string::npos;
 }
 

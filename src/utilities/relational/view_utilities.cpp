@@ -61,7 +61,7 @@ void writeRecords(View& view, const ConditionList& selection, ValueWidths widths
     if (!reader.open()) return;
     while (reader.next()) {
         if (!evalRecordConditions(reader.record(), selection)) continue;
-        if (!fileBlockWriteText(file, formatViewLine(view, reader.record(), widths))) return;
+        if (!files::writeText(file, formatViewLine(view, reader.record(), widths))) return;
     }
 }
 
@@ -181,7 +181,7 @@ void viewOutputUtility(InterpreterContext& context) {
     WorkFile output;
     if (!target || target->empty() || !output.openText(copyPathFolded(*target))) return;
     if (isRdvName(*target) &&
-        !(fileBlockWriteText(output.file(), *name + '*') && fileBlockWriteText(output.file(), *source)))
+        !(files::writeText(output.file(), *name + '*') && files::writeText(output.file(), *source)))
         return;
     const bool displayed = std::ranges::count(marks, '!') % 2 == 1;
     writeRecords(*view, *selection, displayed ? ValueWidths::Displayed : ValueWidths::Minimal, output.file());

@@ -214,7 +214,7 @@ bool directOutputTo(std::string_view name) {
     OutputOptions& output = outputOptions();
     if (output.file.isOpen()) return true;
     output.destination = OutputDestination::FileOnly;
-    return fileBlockOpenByName(output.file, name);
+    return files::create(output.file, name);
 }
 
 /// What the user wants after a listing.

@@ -38,7 +38,7 @@ std::string readTitleDate(bool fromFile) {
     constexpr std::size_t kLongestDate = 12;
     std::string date;
     if (FileBlock file; fromFile && findOnSearchPath(file, "datum.dat")) {
-        date = fileBlockReadLine(file).value_or("");
+        date = files::readLine(file).value_or("");
     } else if (runState().threadNumber == kMainThreadNumber) {
         writeLineToChannel(unsilenced(channel::kScreen), msgTextPadded(kDateMessage));
         terminalSource().readLine(date);

@@ -74,7 +74,7 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
     while (const ProgramLine* line = readPhysicalLine(context, ReadPurpose::Skip)) {
         if (std::exchange(text, flow.cursor.text) != flow.cursor.text) {
             FileBlock included;
-            hidden = flow.cursor.outer && (!fileBlockOpen(included, text->name()) || isProtected(included));
+            hidden = flow.cursor.outer && (!files::openText(included, text->name()) || isProtected(included));
         }
         if (!hidden) lines.push_back(line->text);
     }
@@ -85,7 +85,7 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
 bool askForFile(InterpreterContext& context, const Question& question, std::string& name, FileBlock& file) {
     return !aborted() && ask(question, [&] {
         name = pathSplitName(readAnswerLine(context).value_or("")).path();
-        if (name.empty() || fileBlockOpen(file, name)) return !name.empty();
+        if (name.empty() || files::openText(file, name)) return !name.empty();
         reportFileErrorByName(name, Error::FileNotFound);
         return false;
     });
@@ -198,7 +198,7 @@ private:
 /// Sends a file to the printer as it is.
 void printRaw(FileBlock& file) {
     if (isProtected(file) || !beginPrintPage()) return;
-    if (const auto bytes = fileBlockReadBytes(file, 0, dataFileSize64(file)))
+    if (const auto bytes = files::readBytes(file, 0, files::size(file)))
         writeToChannel(unsilenced(channel::kPrinter), *bytes);
 }
 
@@ -238,7 +238,7 @@ void typeUtility(InterpreterContext& context) {
     for (FileBlock file; askForFile(context, kTypeQuestion, pattern, file);) {
         const PathParts parts = pathSplitName(pattern);
         for (const DirEntry& entry : findFiles(pattern)) {
-            if (entry.isDirectory() || !fileBlockOpen(file, parts.drive + parts.directory + entry.name)) continue;
+            if (entry.isDirectory() || !files::openText(file, parts.drive + parts.directory + entry.name)) continue;
             if (!typeFile(file)) return;
         }
     }
