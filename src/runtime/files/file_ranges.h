@@ -11,11 +11,13 @@
 /// Work on stretches of open files. Content is deciphered and enciphered on the way; failures have been reported.
 namespace tuvak::inline runtime {
 
+namespace files {
 /// Copies bytes, also between overlapping ranges of one file. A source that ends too soon is error 186.
-bool fileBlockCopyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset, std::uint64_t targetOffset,
-                        std::uint64_t length);
+bool copyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset, std::uint64_t targetOffset,
+               std::uint64_t length);
 
-bool fileBlockFillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler);
+bool fillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler);
+}  // namespace files
 
 /// The number of equal bytes before the first difference. A file that ends too soon is error 186.
 std::optional<std::uint64_t> compareFileRanges(FileBlock& first, FileBlock& second, std::uint64_t firstOffset,
@@ -28,12 +30,14 @@ std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view 
                                              SearchDirection direction = SearchDirection::Forward,
                                              Match match = Match::Exact);
 
+namespace files {
 /// Up to `count` bytes from the offset, turned from the block's encoding into internal text.
-std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count);
+std::optional<std::string> readConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count);
 
 /// Reads the line at `position` as internal text without its line end (LF or CR LF), moves behind it and counts it.
 /// None at `end`, and after a failure (`lastFileStatus()` tells them apart).
-std::optional<std::string> fileBlockReadLine(FileBlock& block);
+std::optional<std::string> readLine(FileBlock& block);
+}  // namespace files
 
 struct TextLines {
     std::string text;  ///< with the line ends
