@@ -19,7 +19,7 @@ namespace tuvak::inline interp {
 namespace {
 
 /// A width code holds widths below this.
-constexpr std::size_t kWidestCoded = kWidthStyleStep / 2 - 1;
+constexpr std::size_t kWidestCoded = kWidthModifierStep / 2 - 1;
 constexpr std::size_t kShortDateWidth = 8;
 constexpr std::size_t kLongDateWidth = 10;
 constexpr std::size_t kLongPeriodWidth = 7;
@@ -116,8 +116,8 @@ void appendFormattedNumber(const NumericValue& value, int widthCode, std::string
         text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value.smallDigits()).ptr);
         return;
     }
-    const auto style = static_cast<WidthStyle>((widthCode + kWidthStyleStep / 2) / kWidthStyleStep);
-    const int signedWidth = widthCode - static_cast<int>(style) * kWidthStyleStep;
+    const auto style = static_cast<WidthStyle>((widthCode + kWidthModifierStep / 2) / kWidthModifierStep);
+    const int signedWidth = widthCode - static_cast<int>(style) * kWidthModifierStep;
     const int width = std::abs(signedWidth);
     if (value.isDateTime()) {
         text += dateTimeText(value, style, static_cast<std::size_t>(width));
@@ -134,7 +134,7 @@ int ValueFormat::widthCode() const {
     const int coded = static_cast<int>(std::min(width, kWidestCoded));
     const bool calendar = style == WidthStyle::Date || style == WidthStyle::Period;
     const bool zeroFilled = !suppressZeros && !calendar && alignment == Alignment::None;
-    return static_cast<int>(style) * kWidthStyleStep + (zeroFilled ? -coded : coded);
+    return static_cast<int>(style) * kWidthModifierStep + (zeroFilled ? -coded : coded);
 }
 
 std::optional<ValueFormat> scanValueFormat(InterpreterContext& context) {

@@ -196,7 +196,7 @@ void DataFileVariable::appendFormatted(const RecordField& field, int widthCode, 
     if (static_cast<WidthStyle>(code.modifier) == WidthStyle::ZeroFilled) code.modifier = 0;
     code.width = std::abs(isCalendar && code.width == 0 ? item->widthCode : code.width);
     ItemDescriptor shown = *item;
-    shown.widthCode = static_cast<std::int16_t>(code.modifier * kWidthStyleStep + code.width);
+    shown.widthCode = static_cast<std::int16_t>(code.modifier * kWidthModifierStep + code.width);
     text += formatFieldText(shown, record_);
 }
 
