@@ -193,30 +193,36 @@ std::string formatDigitField(std::string_view digits, bool negative, const Numbe
 WidthCode splitWidthCode(std::int16_t code, int itemType) {
     constexpr int kPlainWidthType = 7;
     constexpr int kBlankFractionType = 5;
+    // Of that type, the codes 60700 to 65407 (read unsigned) blank a zero fraction, around a base of 61000.
+    constexpr int kBlankFractionFirst = 60700;
+    constexpr int kBlankFractionLast = 65407;
     constexpr int kBlankFractionBase = 61000;
     constexpr int kBlankFractionSpan = 60900;
+    // Codes below this are read unsigned; of those, 62000 to 62999 are special widths.
+    constexpr int kLowestSignedCode = -3000;
     constexpr int kSpecialBase = 62000;
+    constexpr int kSpecialSpan = 1000;
     constexpr int kHalfStep = kWidthModifierStep / 2;
     if (itemType == kPlainWidthType) return {0, code};
     const int asUnsigned = static_cast<std::uint16_t>(code);
-    if (itemType == kBlankFractionType && code >= -4836 && code <= -129) {
+    if (itemType == kBlankFractionType && asUnsigned >= kBlankFractionFirst && asUnsigned <= kBlankFractionLast) {
         const int width = asUnsigned % kBlankFractionBase;
-        return {32, width > kBlankFractionSpan ? width - kBlankFractionBase : width};
+        return {kBlankFractionModifier, width > kBlankFractionSpan ? width - kBlankFractionBase : width};
     }
-    const int value = code < -3000 ? asUnsigned : code;
-    if (value / 1000 == kSpecialBase / 1000) return {33, value - kSpecialBase};
+    const int value = code < kLowestSignedCode ? asUnsigned : code;
+    if (value / kSpecialSpan == kSpecialBase / kSpecialSpan) return {kSpecialWidthModifier, value - kSpecialBase};
     return {(value + kHalfStep) / kWidthModifierStep, (value + kHalfStep) % kWidthModifierStep - kHalfStep};
 }
 
 NumberLayout numberLayoutOf(WidthCode code, int decimals) {
-    enum Modifier { kZoned = 1, kBlankZero, kGrouped, kBlankZeroGrouped, kBlankFraction = 32 };
+    enum Modifier { kZoned = 1, kBlankZero, kGrouped, kBlankZeroGrouped };
     return {.width = std::abs(code.width),
             .decimals = decimals,
             .zeroFill = (code.width < 0) != (code.modifier == kZoned),
             .zonedSign = code.modifier == kZoned,
             .blankWhenZero = code.modifier == kBlankZero || code.modifier == kBlankZeroGrouped,
             .grouped = code.modifier == kGrouped || code.modifier == kBlankZeroGrouped,
-            .blankZeroFraction = code.modifier == kBlankFraction};
+            .blankZeroFraction = code.modifier == kBlankFractionModifier};
 }
 
 std::string number::digitsOut(const NumericValue& value, int widthCode, int decimals) {

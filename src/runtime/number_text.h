@@ -51,6 +51,9 @@ struct WidthCode {
     int width = 0;  ///< may be negative
 };
 inline constexpr int kWidthModifierStep = 10000;
+/// The modifiers that stand apart from the styles: a zero fraction left blank, and the special widths.
+inline constexpr int kBlankFractionModifier = 32;
+inline constexpr int kSpecialWidthModifier = 33;
 WidthCode splitWidthCode(std::int16_t code, int itemType = 0);
 
 /// Negative width: zero fill. Modifier 1 zoned sign, 2 blank when zero, 3 grouped, 4 both, 32 blank zero fraction.
