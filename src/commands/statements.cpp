@@ -2,10 +2,12 @@
 #include "commands/data_files/data_file_statements.h"
 
 #include "commands/binary_files.h"
+#include "commands/crypto_statements.h"
 #include "commands/directory_statements.h"
 #include "commands/document_statements.h"
 #include "commands/file_commands.h"
 #include "commands/menus/menu_statements.h"
+#include "commands/network_statements.h"
 #include "commands/program/program_statements.h"
 #include "commands/settings/settings_statements.h"
 #include "commands/system/system_statements.h"
@@ -42,6 +44,9 @@ void registerStatements(StatementRegistry& statements) {
     registerDataFileStatements(statements);
     registerSettingsStatements(statements);
     registerDocumentStatements(statements);
+    registerCryptoStatements(statements);
+    registerNetworkStatements(statements);
+    registerDdeStatements(statements);
 }
 
 }  // namespace tuvak::inline commands
