@@ -103,9 +103,12 @@ std::string escapedPath(CURL* handle, const std::string& path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
-        char* part = curl_easy_escape(handle, path.data() + start, static_cast<int>(end - start));
-        escaped += part;
-        curl_free(part);
+        // A length of 0 would mean the whole rest of the text.
+        if (end > start) {
+            char* part = curl_easy_escape(handle, path.data() + start, static_cast<int>(end - start));
+            escaped += part;
+            curl_free(part);
+        }
         if (end < path.size()) escaped += '/';
         start = end + 1;
     }
