@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "comm/serial_ports.h"
 #include "commands/binary_items.h"
 #include "commands/file_slots.h"
 #include "interp/context.h"
@@ -247,6 +248,30 @@ StatementHandler dumping(DumpLayout layout) {
 }
 
 /// Programs get no access to the sectors of a disk.
+/// .bfilecom file, position, length: the byte range goes to the serial port.
+Action sendToPort(InterpreterContext& context, FileBlock& file) {
+    const ByteRange range = scanRange(context, file);
+    const auto bytes = aborted() ? std::nullopt : fileBlockReadBytes(file, range.offset, range.length);
+    if (!bytes) return Action::Failed;
+    if (!comWrite(*bytes)) return fail(Error::WriteFailed);
+    setStrlen(context, bytes->size());
+    context.variables.setNumber(SystemVariable::Filerr, kNeutralSerialStatus);
+    return Action::Continue;
+}
+
+/// .bcomfile file, position, length: what the serial port gives within its time-out goes to the file.
+Action receiveFromPort(InterpreterContext& context, FileBlock& file) {
+    const std::uint64_t position = scanOffset(context, file.position);
+    const std::uint64_t length = scanOffset(context, 0);
+    if (aborted()) return Action::Failed;
+    const auto bytes = comRead(length);
+    if (!bytes) return fail(Error::TextFileNotOpen);
+    if (!fileBlockWriteAt(file, *bytes, position)) return Action::Failed;
+    setStrlen(context, bytes->size());
+    context.variables.setNumber(SystemVariable::Filerr, kNeutralSerialStatus);
+    return Action::Continue;
+}
+
 Action refuseSectors(InterpreterContext& /*context*/) {
     noteFileStatus(FileStatus::Denied);
     reportFileErrorByName("disk", Error::ReadFailed);
@@ -272,6 +297,8 @@ void registerBinaryFileStatements(StatementRegistry& statements) {
     statements.add(".bshows", dumping({.unitsPerLine = 8, .hexadecimalDigits = 5}));
     statements.add(".bshowd", dumping({.unitSize = 2, .unitsPerLine = 10}));
     statements.add(".bshowl", dumping({.unitSize = 4, .unitsPerLine = 5}));
+    statements.add(".bfilecom", onFile(sendToPort));
+    statements.add(".bcomfile", onFile(receiveFromPort));
     statements.add({".babsrd", ".babsmv"}, refuseSectors);
 }
 

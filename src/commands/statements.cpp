@@ -9,6 +9,7 @@
 #include "commands/menus/menu_statements.h"
 #include "commands/network_statements.h"
 #include "commands/program/program_statements.h"
+#include "commands/serial_statements.h"
 #include "commands/settings/settings_statements.h"
 #include "commands/system/system_statements.h"
 #include "commands/text_files.h"
@@ -26,6 +27,7 @@ void registerStatements(StatementRegistry& statements) {
     registerTextStatements(statements);
     registerTextFileStatements(statements);
     registerBinaryFileStatements(statements);
+    registerSerialStatements(statements);
     registerFileCommands(statements);
     registerDirectoryStatements(statements);
     registerWindowStatements(statements);

@@ -9,6 +9,7 @@ import os
 import shutil
 import socket
 import subprocess
+import threading
 import time
 
 from harness import TuvakTest, main
@@ -299,6 +300,49 @@ class CommTest(TuvakTest):
                                   f'"{values["subject"]}","text","",{port}')
             self.assertIn("Zprávu nelze odeslat", result.stderr)
         self.assertEqual(len(list(mailbox.Maildir(box, factory=None))), 1)
+
+    # ---- serial ports
+
+    def test_a_serial_port_speaks_to_the_other_end_of_a_pseudo_terminal(self):
+        ours, theirs = self.dir / "com1", self.dir / "peer"
+        # Each end waits for its opener, so that neither sees the other hang up first.
+        socat = subprocess.Popen(["socat", f"pty,raw,echo=0,wait-slave,link={theirs}",
+                                  f"pty,raw,echo=0,wait-slave,link={ours}"],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(socat.wait)
+        self.addCleanup(socat.kill)
+        def appears(link):
+            deadline = time.monotonic() + 10
+            while not link.exists() and time.monotonic() < deadline:
+                time.sleep(0.05)
+
+        appears(theirs)
+        peer = os.open(theirs, os.O_RDWR | os.O_NOCTTY)
+        appears(ours)
+        self.addCleanup(os.close, peer)
+        heard = []
+
+        def answer():
+            received = b""
+            while len(received) < 4:
+                received += os.read(peer, 16)
+            heard.append(received)
+            os.write(peer, b"OK\x34\x12")
+
+        listener = threading.Thread(target=answer, daemon=True)
+        listener.start()
+        self.env["TUVAK_COM1"] = str(ours)
+        out = self.succeeds(".comset 1,9600,8,n,1,n,3000", ";'$filerr'", 'n=513', '.comwr "AT",n#2',
+                            ".comrd s:2,m#2", ";'s' 'm' '$filerr'", ".comrd rest:4", ";['rest']",
+                            '.fisk "frame",reply', ";'$filerr' ['reply']", ".comset 0", ".comset 2,9600,8,n,1,n,0",
+                            ";'$filerr'")
+        listener.join(10)
+        self.assertEqual(heard, [b"AT\x01\x02"])
+        lines = out.splitlines()
+        self.assertEqual(lines[:4], ["0", "OK 4660 0", "[]", "999 []"])
+        self.assertNotEqual(lines[4], "0")
+        result = self.program(".comset 0", '.comwr "AT"')
+        self.assertIn("Chyba při zápisu do souboru", result.stderr)
 
     # ---- DDE
 
