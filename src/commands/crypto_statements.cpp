@@ -3,6 +3,7 @@
 #include "comm/certificate_store.h"
 #include "comm/ciphers.h"
 #include "comm/signing_keys.h"
+#include "comm/xml_signature.h"
 #include "commands/settings/settings_statements.h"
 #include "host/paths.h"
 #include "host/private_file.h"
@@ -147,6 +148,14 @@ Action publicKeyStatement(InterpreterContext& context) {
     return cryptoResult(publicKeyPem(*store), *target);
 }
 
+/// .verify answer file: $filerr 0 when its signature holds and a trusted authority vouches for the signer.
+Action verifyStatement(InterpreterContext& context) {
+    const auto answer = readFileArgument(context);
+    if (!answer) return Action::Failed;
+    context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(verifyXmlSignature(*answer)));
+    return Action::Continue;
+}
+
 }  // namespace
 
 void registerCryptoStatements(StatementRegistry& statements) {
@@ -160,6 +169,7 @@ void registerCryptoStatements(StatementRegistry& statements) {
     statements.add(".pkcs12_pem", importPkcs12Statement);
     statements.add(".dgst", signWithStoreStatement);
     statements.add(".pubkey", publicKeyStatement);
+    statements.add(".verify", verifyStatement);
 }
 
 }  // namespace tuvak::inline commands

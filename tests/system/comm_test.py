@@ -171,6 +171,50 @@ class CommTest(TuvakTest):
         for statement in ['.pkcs12_pem "b.p12","spatne","x.dat","klic"', '.dgst "ettv.dat","spatne","ABC",s']:
             self.assertIn("nezdařil", self.program(statement).stderr)
 
+    def signed_answer(self):
+        """An answer signed the way the tax authority signs: a WS-Security header over a body named by its Id."""
+        soap, utility = "http://schemas.xmlsoap.org/soap/envelope/", "http://docs.oasis-open.org/wss/2004/01/" \
+                                                                     "oasis-200401-wss-wssecurity-utility-1.0.xsd"
+        dsig, exclusive = "http://www.w3.org/2000/09/xmldsig#", "http://www.w3.org/2001/10/xml-exc-c14n#"
+
+        def canonical(text):
+            (self.dir / "part.xml").write_text(text)
+            return run("xmllint", "--exc-c14n", "part.xml", cwd=self.dir, check=True).stdout
+
+        def sign(data):
+            (self.dir / "part.bin").write_bytes(data)
+            return run("openssl", "dgst", "-sha256", "-sign", "signer.key", "part.bin", cwd=self.dir,
+                       check=True).stdout
+
+        inner = '<Potvrzeni fik="b3309b52-7c87-4014-a496-4c7a53cf9125"></Potvrzeni>'
+        body = canonical(f'<soap:Body xmlns:soap="{soap}" xmlns:wsu="{utility}" wsu:Id="body">{inner}</soap:Body>')
+        digest = base64.b64encode(hashlib.sha256(body).digest()).decode()
+        info = (f'<CanonicalizationMethod Algorithm="{exclusive}"></CanonicalizationMethod>'
+                '<SignatureMethod Algorithm="http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"></SignatureMethod>'
+                f'<Reference URI="#body"><Transforms><Transform Algorithm="{exclusive}"></Transform></Transforms>'
+                '<DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"></DigestMethod>'
+                f'<DigestValue>{digest}</DigestValue></Reference>')
+        value = base64.encodebytes(sign(canonical(f'<SignedInfo xmlns="{dsig}">{info}</SignedInfo>'))).decode()
+        certificate = "".join((self.dir / "signer.pem").read_text().splitlines()[1:-1])
+        signature = (f'<Signature xmlns="{dsig}"><SignedInfo>{info}</SignedInfo><SignatureValue>{value}'
+                     f'</SignatureValue><KeyInfo><X509Data><X509Certificate>{certificate}</X509Certificate>'
+                     '</X509Data></KeyInfo></Signature>')
+        return (f'<?xml version="1.0" encoding="UTF-8"?>\n<soap:Envelope xmlns:soap="{soap}" xmlns:wsu="{utility}">'
+                f'<soap:Header>{signature}</soap:Header><soap:Body wsu:Id="body">{inner}</soap:Body></soap:Envelope>')
+
+    def test_a_signed_answer_is_checked_against_the_trusted_certificates(self):
+        self.signer()
+        answer = self.signed_answer()
+        cases = {"valid.xml": answer, "changed.xml": answer.replace("b3309b52", "b3309b53"),
+                 "unsigned.xml": answer.replace("<SignatureValue>", "<SignatureValue>AAAA"),
+                 "plain.xml": "<a></a>", "broken.xml": "<a>"}
+        for name, text in cases.items():
+            (self.dir / name).write_text(text)
+        out = self.succeeds(*[f'.verify "{name}"\n;\'$filerr\'' for name in cases])
+        self.assertEqual(out.split(), ["0", "3", "4", "2", "1"])
+        (self.certs / "signer.pem").unlink()
+        self.assertEqual(self.succeeds('.verify "valid.xml"', ";'$filerr'").split(), ["5"])
+
     # ---- HTTP and HTTPS
 
     def https_server(self, port, directory):
