@@ -93,7 +93,7 @@ void secure(CURL* handle) {
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addFolderAuthorities);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,sftp,smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // Without a file of known hosts every key would be taken; an empty name stands for a file that is not there.
+    // Without a file of known hosts every key would be taken. A file that is not there makes every host unknown.
     const std::string knownHosts = knownHostsFile();
     curl_easy_setopt(handle, CURLOPT_SSH_KNOWNHOSTS, knownHosts.empty() ? "/nonexistent" : knownHosts.c_str());
 }
