@@ -143,6 +143,9 @@ std::string quotedForSftp(const std::string& path) {
     return quoted + '"';
 }
 
+/// A line break in a name would end the command and start another.
+bool startsAnotherCommand(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
 }  // namespace
 
 HttpAnswer httpGet(const std::string& address) {
@@ -239,6 +242,7 @@ std::optional<std::string> RemoteSession::download(std::string_view name) {
 
 /// Sends one command of the protocol before an empty transfer in the current directory.
 bool RemoteSession::command(const std::string& text) {
+    if (startsAnotherCommand(text)) return false;
     CURL* handle = connection_->easy.handle;
     const std::string url = urlOf(directory_ == "/" ? "/" : directory_ + '/');
     StringList commands;
@@ -270,6 +274,7 @@ bool RemoteSession::rename(std::string_view from, std::string_view to) {
     if (login_.protocol == RemoteProtocol::Sftp) {
         return command("rename " + quotedForSftp(source) + ' ' + quotedForSftp(target));
     }
+    if (startsAnotherCommand(source) || startsAnotherCommand(target)) return false;
     CURL* handle = connection_->easy.handle;
     const std::string url = urlOf("/");
     StringList commands;

@@ -274,12 +274,14 @@ class CommTest(TuvakTest):
         out = self.remote_session("ftp", opening)
         self.assertEqual(out.splitlines(), ["open 0", "/box 0"])
         self.assertEqual(list(root.iterdir()), [])
-        # FTP leaves its failures in $filerr alone.
-        out = self.succeeds(opening, '.cdftp "nowhere"', ";'$filerr'", '.readftp "none.bin","none.bin"', ";'$filerr'",
+        # FTP leaves its failures in $filerr alone. A line break in a name would smuggle in a command of its own.
+        out = self.succeeds(opening, '.writeftp "a.bin","keep.bin"', "cr:=char(10)", '.delftp "x\'cr\'DELE keep.bin"',
+                            ";'$filerr'", '.cdftp "nowhere"', ";'$filerr'", '.readftp "none.bin","none.bin"', ";'$filerr'",
                             f'.openftp "127.0.0.1:{port}","uzivatel","spatne"', ";'$filerr'", '.writeftp "x","y"',
                             ";'$filerr'")
-        self.assertEqual(out.split(), ["1", "1", "1", "1"])
+        self.assertEqual(out.split(), ["1", "1", "1", "1", "1"])
         self.assertFalse((self.dir / "none.bin").exists())
+        self.assertTrue((root / "keep.bin").exists())
 
     def sshd(self, port, home):
         if os.geteuid() != 0 or not os.path.exists("/usr/sbin/sshd"):
