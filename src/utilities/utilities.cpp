@@ -21,6 +21,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%cob", describeForeignFile);
     utilities.add("%cmt", importForeignFile);
     utilities.add("%zuz", transferRelation);
+    utilities.add("%xml", importXml);
     registerRelationalUtilities(utilities);
     utilities.add("%tbn", reportGeneratorUtility);
     utilities.add("%opt", listRelationUtility);

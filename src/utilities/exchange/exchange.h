@@ -20,6 +20,9 @@ void describeForeignFile(InterpreterContext& context);
 /// %cmt: loads a relation from a foreign file that has such a definition.
 void importForeignFile(InterpreterContext& context);
 
+/// %xml: loads the elements of an XML document into a grouped relation, or writes the structure it derives.
+void importXml(InterpreterContext& context);
+
 /// %zuz: fills a relation with the like-named items of another one.
 void transferRelation(InterpreterContext& context);
 
