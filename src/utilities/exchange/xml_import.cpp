@@ -8,6 +8,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/path_parts.h"
+#include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "tables/format/group_entries.h"
 #include "tables/format/stored_definition.h"
@@ -149,7 +150,8 @@ private:
         const GroupEntry& parent = entries[static_cast<std::size_t>(group)];
         for (int index = group + 1; index < parent.end; index = entries[static_cast<std::size_t>(index)].end) {
             const GroupEntry& entry = entries[static_cast<std::size_t>(index)];
-            if (bool(entry.flags & GroupEntry::kAttribute) == attribute && source_.sameName(entry.name, name))
+            const bool named = runState().policy.namesKeepCase ? entry.name == name : source_.sameName(entry.name, name);
+            if (bool(entry.flags & GroupEntry::kAttribute) == attribute && named)
                 return index;
         }
         // An attribute that the definition holds as a plain member.

@@ -87,8 +87,11 @@ void appendXmlText(std::string& out, std::string_view raw, XmlTextKind kind) {
 }
 
 std::string xmlDocumentToUtf8(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, kDeclarationReach);
     const auto declares = [&](std::string_view name) {
-        return findSubstring(name, bytes.substr(0, kDeclarationReach), Match::IgnoreCaseAndAccents) != std::string_view::npos;
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto equal = [&](char a, char b) { return lower(a) == lower(b); };
+        return std::ranges::search(head, name, equal).begin() != head.end();
     };
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         std::u16string units = utf16FromBytes(bytes);
@@ -98,7 +101,7 @@ std::string xmlDocumentToUtf8(std::string_view bytes) {
         return utf16ToUtf8(units);
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
-    if (declares("UTF-8")) return std::string(bytes);
+    if (declares("utf-8")) return std::string(bytes);
     if (declares("windows-1250")) return encodeTextCodePage(bytes, CodePage::Windows1250, CodePage::Utf8);
     return textToUtf8(bytes);
 }
@@ -120,8 +123,10 @@ std::string_view XmlReader::faultContext() const {
 bool XmlReader::skipMarkup() {
     const std::string_view rest = document_.substr(position_);
     std::string_view end = ">";
+    std::size_t from = position_ + 2;
     if (rest.starts_with("<!--")) {
         end = "-->";
+        from = position_ + 4;
     } else if (rest.starts_with("<?")) {
         end = "?>";
     } else if (rest.starts_with("<!")) {
@@ -129,12 +134,12 @@ bool XmlReader::skipMarkup() {
         const std::size_t bracket = rest.find('[');
         const std::size_t close = rest.find('>');
         if (bracket != rest.npos && bracket < close) {
-            const std::size_t inner = rest.find("]", bracket);
+            const std::size_t inner = rest.find(']', bracket);
             if (inner == rest.npos) return false;
-            position_ += inner;
+            from = position_ + inner;
         }
     }
-    const std::size_t found = document_.find(end, position_ + 2);
+    const std::size_t found = document_.find(end, from);
     if (found == document_.npos) return false;
     position_ = found + end.size();
     return true;
@@ -261,7 +266,7 @@ XmlReader::Event XmlReader::next() {
     if (document_[position_] != '<' || document_.substr(position_).starts_with("<![CDATA[") ||
         document_.substr(position_).starts_with("<!") || document_.substr(position_).starts_with("<?")) {
         const Event text = readText();
-        if (text != Event::Text || !text_.empty() || position_ >= document_.size()) return text;
+        if (text != Event::Text || !trim(text_).empty() || position_ >= document_.size()) return text;
         if (document_[position_] != '<') return fail();
         return next();
     }

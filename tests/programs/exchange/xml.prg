@@ -1,0 +1,79 @@
+.ver 3
+.enable substitution
+.; Each occurrence of the chosen group is a record; the one in the comment is none.
+%xml
+sk.
+in.xml
+pol
+polozka
+%
+_openr f pol
+_read f 1
+_list f
+_read f 2
+_list f
+_read f 3
+_list f
+_close f
+.; Without a group the whole document is one record.
+%xml
+.
+in.xml
+cele
+%
+_openr g cele
+_read g 1
+_list g
+_close g
+%xml
+rs.
+in.xml
+out
+%
+%xml
+po,rs.
+old.xml
+old
+%
+.; A given definition takes what it names and leaves out the rest.
+.enable quiet
+%cpo
+zbozi
+%
+.disable quiet
+%xml
+sk.
+zbozi in.xml
+dane
+polozka
+%
+_openr h dane
+_read h 2
+_list h
+_close h
+%xml
+.
+wide.xml
+wide
+%
+_openr w wide
+_read w 1
+_list w
+_close w
+.onerr bad
+%xml
+.
+bad.xml
+bad
+%
+.bad:
+;mismatch '$filerr'
+.onerr cut
+%xml
+.
+cut.xml
+cut
+%
+.cut:
+;unended '$filerr'
+bye
