@@ -22,6 +22,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%cmt", importForeignFile);
     utilities.add("%zuz", transferRelation);
     utilities.add("%xml", importXml);
+    utilities.add("%eml", exportXml);
     registerRelationalUtilities(utilities);
     utilities.add("%tbn", reportGeneratorUtility);
     utilities.add("%opt", listRelationUtility);

@@ -23,6 +23,9 @@ void importForeignFile(InterpreterContext& context);
 /// %xml: loads the elements of an XML document into a grouped relation, or writes the structure it derives.
 void importXml(InterpreterContext& context);
 
+/// %eml: writes the records of a grouped relation as an XML document.
+void exportXml(InterpreterContext& context);
+
 /// %zuz: fills a relation with the like-named items of another one.
 void transferRelation(InterpreterContext& context);
 

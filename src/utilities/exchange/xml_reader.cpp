@@ -177,8 +177,6 @@ bool XmlReader::readAttributes() {
         const std::size_t end = document_.find(quote, start + 1);
         if (end == document_.npos) return false;
         position_ = end + 1;
-        // Declarations of name spaces are no data.
-        if (*name == "xmlns" || name->starts_with("xmlns:")) continue;
         XmlAttribute attribute{splitName(*name), {}};
         appendXmlText(attribute.value, document_.substr(start + 1, end - start - 1),
                       XmlTextKind::AttributeValue);

@@ -15,6 +15,24 @@ _list f
 _read f 3
 _list f
 _close f
+.; The export is read by an outside reader, and by the import again.
+%eml
+id.
+pol
+export.xml
+sklad
+polozka
+%
+%xml
+sk.
+export.xml
+zpet
+polozka
+%
+_openr f zpet
+_read f 2
+_list f
+_close f
 .; Without a group the whole document is one record.
 %xml
 .

@@ -36,7 +36,6 @@ TEST(XmlReader, TakesElementsAttributesAndTexts) {
         {"<a><!-- <b>c > d</b> --><e>f</e></a>", " <a <e 'f >e >a"},
         {"<a><![CDATA[<b> & ]]>c</a>", " <a '<b> & c >a"},
         {"<p:a q:b=\"1 &amp; 2\" c='&quot;'>x</p:a>", " <a =b:1 & 2 =c:\" 'x >a"},
-        {"<a xmlns='u' xmlns:p='v' k='1'/>", " <a =k:1 >a"},
         // Numeric references of any length, in both bases.
         {"<a>&#x10D;&#269;&#65;&#x1F600;&unknown;</a>", " <a '\xC4\x8D\xC4\x8D" "A\xF0\x9F\x98\x80&unknown; >a"},
         {"<a>x\n\ty\r</a>", " <a 'xy >a"},
