@@ -256,6 +256,9 @@ std::vector<std::string> groupedDescriptionLines(const RelationDefinition& defin
 std::optional<RelationDefinition> compileGroupedLines(const std::vector<std::string>& lines) {
     auto compiled = compileStructureDescription(lines, [](std::string_view) {});
     if (!compiled || !completeDefinition(compiled->definition)) return std::nullopt;
+    if (compiled->definition.name.empty() && !lines.empty()) {
+        compiled->definition.name = lines.front().substr(0, lines.front().find_first_of("!&"));
+    }
     return std::move(compiled->definition);
 }
 
