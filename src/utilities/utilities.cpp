@@ -23,6 +23,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%zuz", transferRelation);
     utilities.add("%xml", importXml);
     utilities.add("%eml", exportXml);
+    utilities.add("%xls", listWorkbookSheets);
     registerRelationalUtilities(utilities);
     utilities.add("%tbn", reportGeneratorUtility);
     utilities.add("%opt", listRelationUtility);

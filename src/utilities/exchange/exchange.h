@@ -26,6 +26,9 @@ void importXml(InterpreterContext& context);
 /// %eml: writes the records of a grouped relation as an XML document.
 void exportXml(InterpreterContext& context);
 
+/// %xls: tells in $list1 and $list0 which sheets of a workbook hold cells and which are empty.
+void listWorkbookSheets(InterpreterContext& context);
+
 /// %zuz: fills a relation with the like-named items of another one.
 void transferRelation(InterpreterContext& context);
 
