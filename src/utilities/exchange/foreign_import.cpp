@@ -8,6 +8,7 @@
 #include "tables/format/dbf_definition.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/exchange/record_transfer.h"
+#include "utilities/exchange/xml_structure.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -33,6 +34,17 @@ void setCodePage(Layout& description, int codePage) {
     auto definition = std::make_shared<RelationDefinition>(*description.definition);
     setDefinitionCodePage(*definition, codePage);
     description.definition = std::move(definition);
+}
+
+/// A document read against a grouped definition is a single record.
+void importXmlFile(InterpreterContext& context, const std::string& name, const Layout& description,
+                   const Options& options) {
+    if (!description.definition->grouped) return reportFileErrorByName(name, Error::BadRecordStructure);
+    auto record = readXmlRecord(name, *description.definition);
+    const auto transfer = record ? RecordTransfer::ask(context, description, options) : nullptr;
+    if (!transfer) return;
+    leaveToRunState(transfer->offer(*record));
+    transfer->finish();
 }
 
 /// The bare records of a file that is no table of ours.
@@ -106,9 +118,9 @@ void importForeignFile(InterpreterContext& context) {
     Options options(kOptionCodes);
     const auto name = readOptionalOptions(context, options) ? askLine(context, kForeignFilePrompt) : std::nullopt;
     if (!name || name->empty()) return;
-    if (endsWithNoCase(*name, ".xml")) return raiseRuntimeError(Error::UnknownUtility);
     const auto description =
         askRelation(context, kDefinitionQuestion, {.search = {.dataFileFirst = false}, .mainTableOnly = true});
+    if (description && endsWithNoCase(*name, ".xml")) return importXmlFile(context, *name, *description, options);
     ForeignRecords records;
     if (!description || !records.open(*name, *description)) return;
     const auto transfer = RecordTransfer::ask(context, *description, options);

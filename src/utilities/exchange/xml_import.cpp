@@ -347,6 +347,18 @@ void storeRecords(const std::string& relationName, const RelationDefinition& def
 
 }  // namespace
 
+std::optional<Record> readXmlRecord(const std::string& fileName, const RelationDefinition& definition) {
+    const auto document = loadDocument(fileName);
+    if (!document) return std::nullopt;
+    XmlRecords reader(definition, 0, definition, {});
+    auto records = reader.read(*document);
+    if (!records || records->empty()) {
+        if (!aborted()) reportXmlMismatch(fileName, reader.fault());
+        return std::nullopt;
+    }
+    return std::move(records->front());
+}
+
 void importXml(InterpreterContext& context) {
     Options options(kOptionCodes);
     if (!parseOptions(context, options)) return;

@@ -36,6 +36,10 @@ std::vector<std::string> groupedDescriptionLines(const RelationDefinition& defin
 /// Compiles such lines into a complete definition. Nothing after an error, which has been raised.
 [[nodiscard]] std::optional<RelationDefinition> compileGroupedLines(const std::vector<std::string>& lines);
 
+/// A whole document read against a grouped definition as one record. Nothing after an error, which has been reported:
+/// file error 44 when the file does not open.
+[[nodiscard]] std::optional<Record> readXmlRecord(const std::string& fileName, const RelationDefinition& definition);
+
 /// Reports the place of a mismatch: the bytes around it on the screen, and the error on the file.
 void reportXmlMismatch(std::string_view fileName, std::string_view context);
 

@@ -69,6 +69,23 @@ _openr h dane
 _read h 2
 _list h
 _close h
+.; A foreign file that is XML is one record of its definition.
+.enable quiet
+%cpo
+plocha
+%
+.disable quiet
+%cmt
+in.xml
+zbozi
+plocha
+;
+.co()
+%
+_openr p plocha
+_read p 1
+_list p
+_close p
 %xml
 .
 wide.xml
