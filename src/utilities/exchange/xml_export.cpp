@@ -171,6 +171,8 @@ void addBlockLines(XmlExport& out, const std::string& text) {
 void exportXml(InterpreterContext& context) {
     Options options(kOptionCodes);
     if (!parseOptions(context, options)) return;
+    // Values put by print blocks in place of items are not to be had yet.
+    if (options.has("kb")) return raiseRuntimeError(Error::UnknownUtility);
     const auto relation = askRelation(context, kRelationQuestion);
     if (!relation) return;
     if (!relation->definition->grouped) return reportFileErrorByName(relation->fileName, Error::RelationNotSortable);
