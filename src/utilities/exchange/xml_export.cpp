@@ -40,13 +40,13 @@ std::string xmlText(std::string_view text, bool escape) {
         }
         const char c = text[index++];
         const auto byte = static_cast<unsigned char>(c);
-        const std::string_view entity = !escape            ? std::string_view()
-                                        : c == '<'         ? "&lt;"
-                                        : c == '>'         ? "&gt;"
-                                        : c == '&'         ? "&amp;"
-                                        : c == '"'         ? "&quot;"
-                                        : c == '\''        ? "&apos;"
-                                                           : std::string_view();
+        const std::string_view entity = !escape     ? std::string_view()
+                                        : c == '<'  ? "&lt;"
+                                        : c == '>'  ? "&gt;"
+                                        : c == '&'  ? "&amp;"
+                                        : c == '"'  ? "&quot;"
+                                        : c == '\'' ? "&apos;"
+                                                    : std::string_view();
         if (!entity.empty()) {
             out += entity;
         } else if (c == kFormFeed) {
@@ -85,7 +85,8 @@ private:
     }
 
     std::string indent(int depth) const {
-        return compact_ ? std::string() : std::string(static_cast<std::size_t>(kIndentPerLevel * depth + recordIndent_), ' ');
+        return compact_ ? std::string()
+                        : std::string(static_cast<std::size_t>(kIndentPerLevel * depth + recordIndent_), ' ');
     }
 
     std::string valueOf(const GroupEntry& entry, const ValueNode& node) const {
@@ -111,7 +112,8 @@ private:
         const GroupEntry* entry = entryOf(node);
         if (!entry || node.isDeleted()) return;
         const std::string name = nameOf(*entry);
-        if (!entry->isGroup()) return line(indent(depth) + "<" + name + ">" + valueOf(*entry, node) + "</" + name + ">");
+        if (!entry->isGroup())
+            return line(indent(depth) + "<" + name + ">" + valueOf(*entry, node) + "</" + name + ">");
         std::string start = indent(depth) + "<" + name;
         bool hasMembers = false;
         for (auto child = node.firstChild(); child; child = child->nextSibling(node)) {

@@ -32,7 +32,10 @@ constexpr char kNameQuote = '\xAC';
 /// written once, however many nodes it has.
 class TreeWriter {
 public:
-    TreeWriter() { resetValueTree(tree_); tree_.resize(ValueNode::kHeadBytes); }
+    TreeWriter() {
+        resetValueTree(tree_);
+        tree_.resize(ValueNode::kHeadBytes);
+    }
 
     void open(const GroupEntry& entry, std::uint16_t flags, RecordView value) {
         const std::size_t offset = tree_.size();
@@ -137,8 +140,8 @@ public:
 
 private:
     struct Open {
-        int entry;       ///< in the source definition; -1 for an element that it lacks, which is left out whole
-        bool isNode;     ///< written as a node of the current record
+        int entry;    ///< in the source definition; -1 for an element that it lacks, which is left out whole
+        bool isNode;  ///< written as a node of the current record
         std::string text;
     };
 
@@ -150,9 +153,9 @@ private:
         const GroupEntry& parent = entries[static_cast<std::size_t>(group)];
         for (int index = group + 1; index < parent.end; index = entries[static_cast<std::size_t>(index)].end) {
             const GroupEntry& entry = entries[static_cast<std::size_t>(index)];
-            const bool named = runState().policy.namesKeepCase ? entry.name == name : source_.sameName(entry.name, name);
-            if (bool(entry.flags & GroupEntry::kAttribute) == attribute && named)
-                return index;
+            const bool named =
+                runState().policy.namesKeepCase ? entry.name == name : source_.sameName(entry.name, name);
+            if (bool(entry.flags & GroupEntry::kAttribute) == attribute && named) return index;
         }
         // An attribute that the definition holds as a plain member.
         return attribute ? memberOf(group, local, false) : -1;

@@ -20,8 +20,7 @@ struct NamedReference {
     std::string_view name;
     char character;
 };
-constexpr NamedReference kNamedReferences[] = {
-    {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+constexpr NamedReference kNamedReferences[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
 
 bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool endsName(char c) { return isXmlBlank(c) || c == '>' || c == '/' || c == '='; }
@@ -178,8 +177,7 @@ bool XmlReader::readAttributes() {
         if (end == document_.npos) return false;
         position_ = end + 1;
         XmlAttribute attribute{splitName(*name), {}};
-        appendXmlText(attribute.value, document_.substr(start + 1, end - start - 1),
-                      XmlTextKind::AttributeValue);
+        appendXmlText(attribute.value, document_.substr(start + 1, end - start - 1), XmlTextKind::AttributeValue);
         attributes_.push_back(std::move(attribute));
     }
 }

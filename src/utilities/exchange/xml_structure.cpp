@@ -221,7 +221,7 @@ std::string typeTextOf(const ItemDescriptor& item) {
 }  // namespace
 
 std::optional<DerivedStructure> deriveXmlStructure(std::string_view document, std::string_view name,
-                                                    const XmlDerivation& derivation) {
+                                                   const XmlDerivation& derivation) {
     Derivation walk(derivation);
     if (!walk.walk(document)) {
         if (!aborted()) reportXmlMismatch(name, walk.fault());

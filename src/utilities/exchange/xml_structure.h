@@ -27,7 +27,7 @@ struct DerivedStructure {
 
 /// Nothing after a mismatch, which has been reported.
 [[nodiscard]] std::optional<DerivedStructure> deriveXmlStructure(std::string_view document, std::string_view name,
-                                                                  const XmlDerivation& derivation);
+                                                                 const XmlDerivation& derivation);
 
 /// The description of a grouped definition, or of the part of it below `top` (its index in `entries`), whose members
 /// then stand at the top and whose attributes become plain items.

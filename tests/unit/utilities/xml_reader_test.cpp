@@ -37,7 +37,9 @@ TEST(XmlReader, TakesElementsAttributesAndTexts) {
         {"<a><![CDATA[<b> & ]]>c</a>", " <a '<b> & c >a"},
         {"<p:a q:b=\"1 &amp; 2\" c='&quot;'>x</p:a>", " <a =b:1 & 2 =c:\" 'x >a"},
         // Numeric references of any length, in both bases.
-        {"<a>&#x10D;&#269;&#65;&#x1F600;&unknown;</a>", " <a '\xC4\x8D\xC4\x8D" "A\xF0\x9F\x98\x80&unknown; >a"},
+        {"<a>&#x10D;&#269;&#65;&#x1F600;&unknown;</a>",
+         " <a '\xC4\x8D\xC4\x8D"
+         "A\xF0\x9F\x98\x80&unknown; >a"},
         {"<a>x\n\ty\r</a>", " <a 'xy >a"},
         {"<a>\n <b/>\n</a><c>", " <a <b >b >a"},
     };
@@ -45,9 +47,8 @@ TEST(XmlReader, TakesElementsAttributesAndTexts) {
 }
 
 TEST(XmlReader, AnUnendedScanIsAMismatch) {
-    for (const std::string_view document :
-         {"<a><b>x</c></a>", "<a b=\"1>x</a>", "<a><b", "<a>text", "<a><!-- x </a>", "<a><![CDATA[x</a>", "<a b=1/>",
-          "", "<a></a", "<a/ >"}) {
+    for (const std::string_view document : {"<a><b>x</c></a>", "<a b=\"1>x</a>", "<a><b", "<a>text", "<a><!-- x </a>",
+                                            "<a><![CDATA[x</a>", "<a b=1/>", "", "<a></a", "<a/ >"}) {
         EXPECT_TRUE(eventsOf(document).ends_with(" !")) << document;
     }
 }
