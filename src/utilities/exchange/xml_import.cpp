@@ -93,7 +93,7 @@ Record storedValue(const ItemDescriptor& item, std::string_view utf8, ForeignDat
     flat.shift = 0;
     Record bytes(static_cast<std::size_t>(flat.valueBytes()), 0);
     if (item.type == ItemType::Date || item.type == ItemType::ShortDate) {
-        const auto date = recogniseDate(text);
+        const auto date = recogniseShortDate(text);
         const auto code = date ? date->code(order) : std::nullopt;
         if (code) leaveToRunState(storeFieldValue(flat, numFromInt(*code), bytes));
     } else if (const auto number = item.type == ItemType::Decimal ? recogniseNumber(text) : std::nullopt) {

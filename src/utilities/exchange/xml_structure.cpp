@@ -50,7 +50,7 @@ struct ValueEvidence {
             ++texts;
             return;
         }
-        if (const auto date = recogniseDate(value); date && date->year >= kFirstYear && date->year <= kLastYear) {
+        if (const auto date = recogniseShortDate(value); date && date->year >= kFirstYear && date->year <= kLastYear) {
             ++dates;
             dayFirst |= !date->yearFirst && date->first > kMonths;
             monthFirst |= !date->yearFirst && date->second > kMonths;

@@ -53,6 +53,15 @@ po,rs.
 old.xml
 old
 %
+%xml
+.
+old.xml
+old
+%
+_openr o old
+_read o 1
+_list o
+_close o
 .; A given definition takes what it names and leaves out the rest.
 .enable quiet
 %cpo
