@@ -54,6 +54,12 @@ old.xml
 old
 %
 %xml
+sk,rs.
+in.xml
+skupina
+polozka
+%
+%xml
 .
 old.xml
 old
