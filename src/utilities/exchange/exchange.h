@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 // The utilities that bring data in from files of other systems, and take them out.
 
 namespace tuvak::inline interp {
 struct InterpreterContext;
+}
+namespace tuvak::inline tables {
+struct RelationDefinition;
 }
 
 namespace tuvak::inline utilities {
@@ -22,6 +28,9 @@ void importForeignFile(InterpreterContext& context);
 
 /// %xml: loads the elements of an XML document into a grouped relation, or writes the structure it derives.
 void importXml(InterpreterContext& context);
+
+/// The structure that an XML document shows, for a table named by the document. Null after an error.
+std::shared_ptr<const RelationDefinition> describeXmlFile(std::string_view fileName);
 
 /// %eml: writes the records of a grouped relation as an XML document.
 void exportXml(InterpreterContext& context);

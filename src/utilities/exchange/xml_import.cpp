@@ -362,6 +362,13 @@ std::optional<Record> readXmlRecord(const std::string& fileName, const RelationD
     return std::move(records->front());
 }
 
+DefinitionPtr describeXmlFile(std::string_view fileName) {
+    const auto document = loadDocument(std::string(fileName));
+    const auto derived = document ? deriveXmlStructure(*document, pathSplitName(fileName).name, {}) : std::nullopt;
+    auto definition = derived ? compileGroupedLines(derived->lines) : std::nullopt;
+    return definition ? std::make_shared<const RelationDefinition>(std::move(*definition)) : nullptr;
+}
+
 void importXml(InterpreterContext& context) {
     Options options(kOptionCodes);
     if (!parseOptions(context, options)) return;

@@ -43,6 +43,18 @@ _openr g cele
 _read g 1
 _list g
 _close g
+.; A table named by its document takes the structure that the document shows.
+.enable quiet
+%xml
+.
+in.xml
+in
+%
+.disable quiet
+_openr d in.xml
+_read d 1
+_list d
+_close d
 %xml
 rs.
 in.xml
