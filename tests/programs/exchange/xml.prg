@@ -72,6 +72,11 @@ skupina
 polozka
 %
 %xml
+re,rs.
+old.xml
+texty
+%
+%xml
 .
 old.xml
 old
