@@ -43,6 +43,16 @@ _openr g cele
 _read g 1
 _list g
 _close g
+%eml
+.
+cele
+cele.xml
+%
+%eml
+ca.
+cele
+ca.xml
+%
 .; A table named by its document takes the structure that the document shows.
 .enable quiet
 %xml
@@ -118,6 +128,14 @@ _openr p plocha
 _read p 1
 _list p
 _close p
+.onerr flat
+%eml
+.
+plocha
+flat.xml
+%
+.flat:
+;flat '$filerr'
 %xml
 .
 wide.xml
