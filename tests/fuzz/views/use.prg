@@ -1,4 +1,4 @@
-.; damaged: vse.rdv lines.rsc
+.; damaged: vse.rdv lines.rsc bill.rdv
 .onerr failed
 %vsd
 vse
@@ -8,6 +8,10 @@ zk,pr,so,q5:18. chyby.txt
 vse
 vse
 kopie.rdv
+%
+%vsd
+bill
+zk,pr,so. chyby2.txt
 %
 %cob
 lines
