@@ -9,6 +9,7 @@
 #include "host/system.h"
 #include "interp/configuration.h"
 #include "interp/interpreter_thread.h"
+#include "print/printer_driver.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
 #include "runtime/files/directory.h"
@@ -58,6 +59,8 @@ void readStartupConfig(const CommandLine& line) {
     }
     selectNumberFormat(settings().numbers.limbCount, settings().numbers.use64Bit);
     leaveToRunState(loadKeyAssignments());
+    const int driverLoaded = loadPrinterDriver(paths.printerDriverFile);
+    if (driverLoaded == kDriverLoaded) settings().print.portNumber = printerDriver().port;
 }
 
 void loadStartHistory() {

@@ -166,6 +166,8 @@ void parseScreenConfigLine(std::string_view text) {
     settings().screen.fontNumber = line.text(22, 2) == "FO" ? line.number(24, 10, 2).value_or(0) : 0;
     setSwitch(27, line[3] != '+');
     setSwitch(36, line[15] == '+');
+    print.abortDialog = line[15] == '+';
+    print.portTimeoutSeconds = line[21] == '-' ? PrintSettings::kLongPortTimeout : PrintSettings::kPortTimeout;
 }
 
 void parseSwitchConfigLine(std::string_view text) {

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "interp/output_options.h"
+#include "print/escape_printer.h"
 #include "print/pdf_device.h"
+#include "print/printer_driver.h"
 #include "print/text_print_file.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_operations.h"
@@ -34,6 +36,8 @@ PrintDevice* device() {
         jobDevice = openTextPrintFile(options);
     } else if (isPdfTarget(options)) {
         jobDevice = openPdfDevice(options);
+    } else if (printerDriver().isEscapePrinter()) {
+        jobDevice = openEscapePrinter(options);
     } else if (printDeviceFactory()) {
         jobDevice = printDeviceFactory()(options);
     } else {

@@ -184,6 +184,11 @@ struct PrintSettings {
     std::string fixedOutput;               ///< `.fix_output`
     bool czechLetters = true;              ///< `.lpczech`
     bool resetAtStart = true;              ///< `.lpreset`
+    static constexpr int kPortTimeout = 120;
+    static constexpr int kLongPortTimeout = 1800;
+    /// How long a printer port may take a write before the user is asked; until a screen line is read, 5000.
+    int portTimeoutSeconds = 5000;
+    bool abortDialog = false;  ///< the abort box is served while printing
 };
 
 struct PathSettings {

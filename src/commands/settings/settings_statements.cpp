@@ -13,6 +13,7 @@ void registerSettingsStatements(StatementRegistry& statements) {
     registerCalendarStatements(statements);
     registerDesktopStatements(statements);
     registerEncodingStatements(statements);
+    registerPrinterStatements(statements);
 }
 
 std::optional<std::vector<int>> readIntegers(InterpreterContext& context, std::size_t limit) {

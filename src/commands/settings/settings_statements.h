@@ -24,6 +24,8 @@ void registerCalendarStatements(StatementRegistry& statements);
 void registerDesktopStatements(StatementRegistry& statements);
 /// Hexadecimal and Base64.
 void registerEncodingStatements(StatementRegistry& statements);
+/// Printer drivers and RTF documents.
+void registerPrinterStatements(StatementRegistry& statements);
 
 // No value means that an error was raised.
 

@@ -1,0 +1,222 @@
+#include "print/escape_printer.h"
+
+#include <mutex>
+
+#include "interp/output_options.h"
+#include "print/printer_port.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_block.h"
+#include "runtime/settings.h"
+
+namespace tuvak::inline print {
+namespace {
+
+constexpr int kHighestAttributeFont = 'Y';
+constexpr char kEscapeLead = '\x02';
+constexpr char kEscapeBrace = '{';
+constexpr int kFirstPrintable = 32;
+constexpr int kShiftOut = 14;
+constexpr int kShiftIn = 15;
+constexpr int kNormalSetEntry = 6;
+constexpr int kDownloadedSetEntry = 5;
+constexpr int kFirstAlternativeKind = 10;
+constexpr int kLastAlternativeKind = 13;
+constexpr int kDirectAttributes = 3;  ///< the top part of an attribute whose strings are entries 7 to 13
+
+[[nodiscard]] bool isPrintable(int c) { return c >= kFirstPrintable || c == kShiftOut || c == kShiftIn; }
+
+}  // namespace
+
+bool EscapeRenderer::flush() {
+    if (out_.empty()) return true;
+    const std::string bytes = std::exchange(out_, {});
+    return send_(bytes);
+}
+
+bool EscapeRenderer::beginJob() {
+    characterSet_ = Normal;
+    if (driver_.mode != PrintMode::None && settings().print.resetAtStart) putEntry(kNormalSetEntry);
+    return flush();
+}
+
+bool EscapeRenderer::beginPage() {
+    current_ = kCurrentAtPageStart;
+    characterSet_ = Normal;
+    if (driver_.mode == PrintMode::None) return true;
+    putEntry(3);
+    putEntry(4);
+    if (driver_.mode == PrintMode::Escape && !driver_.downloadRecords.empty()) {
+        std::string slots;
+        for (const std::string& record : driver_.downloadRecords) {
+            std::string slot = driver_.downloadHeader + record;
+            slot.resize(std::max<std::size_t>(static_cast<std::size_t>(driver_.slotLength), slot.size()), '\0');
+            slots += slot;
+        }
+        put(slots);
+    }
+    putEntry(kDownloadedSetEntry);
+    return flush();
+}
+
+void EscapeRenderer::leaveAlternativeSet() {
+    // Sets 20, 22, 24 and 26 close with entries 8, 10, 12 and 14.
+    constexpr int kClosingOffset = 12;
+    if (characterSet_ >= FirstAlternative) putEntry(characterSet_ - kClosingOffset);
+}
+
+void EscapeRenderer::character(unsigned char c) {
+    if (!isPrintable(c)) {
+        put(std::string_view(reinterpret_cast<const char*>(&c), 1));
+        return;
+    }
+    const char code = static_cast<char>(driver_.outputCode[c]);
+    if (driver_.mode == PrintMode::None) {
+        put(std::string_view(&code, 1));
+        return;
+    }
+    const int kind = driver_.kind[c];
+    int wanted = -1;
+    if (kind == 0) {
+        wanted = Normal;
+    } else if (kind == 1 || kind == 2) {
+        wanted = Downloaded;
+    } else if (kind >= kFirstAlternativeKind && kind <= kLastAlternativeKind) {
+        wanted = 2 * kind;
+    }
+    if (wanted < 0) return;  // drawn only as graphics, or not at all
+    if (characterSet_ != wanted) {
+        leaveAlternativeSet();
+        if (wanted == Normal) {
+            putEntry(kNormalSetEntry);
+        } else if (wanted == Downloaded) {
+            putEntry(kDownloadedSetEntry);
+        } else {
+            // Kinds 10 to 13 open with entries 7, 9, 11 and 13.
+            constexpr int kOpeningOffset = 13;
+            putEntry(2 * kind - kOpeningOffset);
+        }
+        characterSet_ = wanted;
+    }
+    put(std::string_view(&code, 1));
+}
+
+void EscapeRenderer::attribute(unsigned char colour) {
+    const int code = attrToLangCode(colour);
+    const int low = code % 8;
+    const int style = code / 8 % 8;
+    const int top = code / 64;
+    if (style == 2 || top == kDirectAttributes) spacing_ = true;
+    if (style == 3) spacing_ = false;
+    if (style == 6) wideLine_ = true;
+    if (style == 7 || top == kDirectAttributes) wideLine_ = false;
+    if (driver_.mode == PrintMode::None) return;
+    current_ = colour;
+    if (top == kDirectAttributes && (style | low) != 0) {
+        putEntry(kNormalSetEntry + low);
+        return;
+    }
+    put(driver_.attributeString(0, low));
+    put(driver_.attributeString(1, style));
+    put(driver_.attributeString(2, top));
+}
+
+/// A bar code goes out as its text.
+std::size_t EscapeRenderer::barCodeText(std::string_view text, std::size_t at) {
+    const std::size_t dataStart = at + kAttributeCodeSize;
+    std::size_t dataEnd = text.find(kAttributeCode, dataStart);
+    if (dataEnd == std::string_view::npos) dataEnd = text.size();
+    for (std::size_t i = dataStart; i < dataEnd; ++i) character(static_cast<unsigned char>(text[i]));
+    return std::min(text.size(), dataEnd + kAttributeCodeSize);
+}
+
+bool EscapeRenderer::write(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (isAttributeCodeAt(text, at)) {
+            if (static_cast<unsigned char>(text[at + 2]) > kHighestAttributeFont) {
+                at = barCodeText(text, at);
+            } else {
+                attribute(static_cast<unsigned char>(text[at + 1]));
+                at += kAttributeCodeSize;
+            }
+        } else if (c == kEscapeLead && at + 1 < text.size() && text[at + 1] == kEscapeBrace) {
+            // A command of the page printers, which this printer has no use for.
+            const std::size_t end = text.find('}', at);
+            at = end == std::string_view::npos ? text.size() : end + 1;
+        } else if (isTokenAt(text, at)) {
+            const auto byte = unicodeToNearestByte(tokenAt(text, at));
+            if (byte) character(static_cast<unsigned char>(*byte));
+            at += kTokenSize;
+        } else if (c == kAttributeCode) {
+            ++at;  // a code cut short
+        } else {
+            character(static_cast<unsigned char>(c));
+            ++at;
+        }
+    }
+    return flush();
+}
+
+namespace {
+
+std::mutex& portLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+PrinterPort& thePort() {
+    static PrinterPort port;
+    return port;
+}
+
+class EscapePrinter final : public PrintDevice {
+public:
+    explicit EscapePrinter(OutputOptions& options)
+        : file_(options.file.isOpen() ? &options.file : nullptr),
+          renderer_(printerDriver(), [this](std::string_view bytes) { return send(bytes); }) {
+        if (!file_) job_ = std::unique_lock(portLock());
+    }
+    ~EscapePrinter() override {
+        if (job_) thePort().cancel();
+    }
+
+    [[nodiscard]] bool start() { return renderer_.beginJob(); }
+    bool beginPage() override { return renderer_.beginPage(); }
+    bool write(std::string_view text) override { return renderer_.write(text); }
+    bool finish() override {
+        if (!job_) return true;
+        const bool closed = thePort().close();
+        job_.unlock();
+        return closed;
+    }
+
+private:
+    [[nodiscard]] bool send(std::string_view bytes) {
+        if (file_) return fileBlockWrite(*file_, bytes);
+        PrinterPort& port = thePort();
+        if (!port.isOpen() && !port.open(settings().print.portNumber)) {
+            if (!aborted()) raiseRuntimeError(Error::PrintFailed);
+            return false;
+        }
+        for (const char byte : bytes) {
+            if (!port.put(byte)) return false;
+        }
+        return true;
+    }
+
+    FileBlock* file_;
+    std::unique_lock<std::mutex> job_;
+    EscapeRenderer renderer_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintDevice> openEscapePrinter(OutputOptions& options) {
+    auto device = std::make_unique<EscapePrinter>(options);
+    if (!device->start()) return nullptr;
+    return device;
+}
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,51 @@
+#pragma once
+
+// The port of an escape-sequence printer. "LPT1" and up are mapped to device files by the setting TUVAK_PORTS, a list
+// such as "LPT1=/dev/usb/lp0;LPT2=printer.fifo". Bytes are gathered in a spool buffer and written whole; a write has a
+// deadline, so a printer that takes nothing never holds the program.
+
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace tuvak::inline print {
+
+/// "LPT" and the port number + 1.
+std::string portName(int port);
+
+/// The device file of a port name, or empty when the name is not mapped.
+std::string portDevice(std::string_view name);
+
+class PrinterPort {
+public:
+    static constexpr std::size_t kSpoolSize = 500;
+
+    PrinterPort() = default;
+    PrinterPort(const PrinterPort&) = delete;
+    PrinterPort& operator=(const PrinterPort&) = delete;
+    ~PrinterPort() { std::ignore = close(); }
+
+    /// Opens the port and tests it with one zero byte, which must go within five seconds. Raises error 340 when the
+    /// port cannot be opened; false also when the test failed, after which the port stays closed.
+    [[nodiscard]] bool open(int port);
+    [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+
+    /// Into the spool buffer, which is written when it is full and at a form feed. False, with error 88 raised, when
+    /// the printer did not take it and the user gave up.
+    [[nodiscard]] bool put(char byte);
+    /// Writes what the buffer holds and closes the port.
+    [[nodiscard]] bool close();
+    /// Closes the port and drops what was not yet written.
+    void cancel();
+
+private:
+    enum class Wait { Test, Job };
+    [[nodiscard]] bool flush();
+    [[nodiscard]] bool writeAll(std::string_view bytes, Wait wait);
+    [[nodiscard]] bool openWithin(const std::string& device, int seconds);
+
+    int fd_ = -1;
+    std::string spool_;
+};
+
+}  // namespace tuvak::inline print

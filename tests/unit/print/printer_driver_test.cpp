@@ -1,0 +1,162 @@
+#include "print/printer_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "print/escape_printer.h"
+#include "runtime/coded_text.h"
+
+namespace tuvak {
+namespace {
+
+using namespace std::string_view_literals;
+
+/// A driver file: its first line, the code table with some characters changed, attribute tables 0 to 2 and entries
+/// 3 to 14, then whatever follows.
+struct DriverText {
+    std::string firstLine = "1 0 0 0";
+    std::string screenLine;
+    std::map<int, std::pair<int, int>> codes;  ///< character: output code and kind
+    std::vector<std::string> lists = std::vector<std::string>(7 + 7 + 4 + 12, ".");
+    std::string tail;
+    int codeListLength = 20;
+
+    /// Table 0 string k (1 to 7) is list k - 1, table 1 list 6 + k, table 2 list 13 + k, entry n list 17 + n - 2.
+    DriverText& entry(int number, std::string bytes) {
+        lists.at(static_cast<std::size_t>(18 + number - 3)) = std::move(bytes) + ".";
+        return *this;
+    }
+    DriverText& table(int which, int k, std::string bytes) {
+        constexpr std::array kStarts{0, 7, 14};
+        lists.at(static_cast<std::size_t>(kStarts.at(which) + k - 1)) = std::move(bytes) + ".";
+        return *this;
+    }
+
+    std::string text() const {
+        std::string out = firstLine + "\n";
+        if (!screenLine.empty()) out += screenLine + "\n";
+        for (int list = 0; list < 26; ++list) {
+            const int pairs = list == 25 ? 6 : codeListLength / 2;
+            for (int i = 0; i < pairs; ++i) {
+                const int c = list * 10 + i;
+                const auto changed = codes.find(c);
+                const auto [code, kind] = changed == codes.end() ? std::pair{c, 0} : changed->second;
+                out += std::to_string(code) + ' ' + std::to_string(kind) + ' ';
+            }
+            out += ".\n";
+        }
+        for (const std::string& list : lists) out += list + "\n";
+        return out + tail;
+    }
+};
+
+TEST(PrinterDriver, ReadsTablesAndStrings) {
+    DriverText file;
+    file.firstLine = "201 100 0 9:127";
+    file.codes[0x82] = {'e', 0};
+    file.codes['a'] = {'A', 11};
+    file.table(0, 2, "27 87 49").table(2, 3, "27,67,0").entry(6, "27 64").entry(14, "-1 300");
+    file.tail = "2 3 4.\n9 8.\n1 2 3.\n4 5 6.\n";
+    PrinterDriver driver;
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    EXPECT_EQ(driver.mode, PrintMode::Escape);
+    EXPECT_TRUE(driver.spooler);
+    EXPECT_EQ(driver.port, 9);
+    EXPECT_EQ(driver.statusMask, 127);
+    EXPECT_EQ(driver.tableArea, 1800);
+    EXPECT_EQ(driver.outputCode[0x82], 'e');
+    EXPECT_EQ(driver.kind['a'], 11);
+    EXPECT_EQ(driver.attributeString(0, 2), "\x1bW1");
+    EXPECT_EQ(driver.attributeString(2, 3), std::string("\x1b" "C\0", 3));
+    EXPECT_EQ(driver.attributeString(1, 9), "");
+    EXPECT_EQ(driver.entry(6), "\x1b@");
+    EXPECT_EQ(driver.entry(14), "\xff\x2c");  // low eight bits of each number
+    EXPECT_EQ(driver.downloadHeader, "\x09\x08");
+    ASSERT_EQ(driver.downloadRecords.size(), 2U);
+    EXPECT_EQ(driver.downloadRecords[1], "\x04\x05\x06");
+}
+
+TEST(PrinterDriver, RefusesWhatIsMalformed) {
+    DriverText shortList;
+    shortList.codeListLength = 19;
+    DriverText tooSmall;
+    tooSmall.firstLine = "1 -1690 0 0";
+    tooSmall.entry(3, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
+    DriverText noQuote;
+    noQuote.firstLine = "4 0 0 0";
+    noQuote.tail = "1 0 0.\n0 1 2 3 4 5 6. \"Courier New\n";
+    DriverText wrongRecord;
+    wrongRecord.tail = "2 3 4.\n9 8.\n1 2.\n";
+    const std::vector<std::pair<std::string, int>> cases{
+        {shortList.text(), kDriverBadList}, {tooSmall.text(), kDriverAreaTooSmall}, {noQuote.text(), kDriverBadList},
+        {wrongRecord.text(), kDriverBadList}, {"1\n", kDriverMissing}};
+    for (const auto& [text, error] : cases) {
+        PrinterDriver driver;
+        EXPECT_EQ(parsePrinterDriver(text, driver), error) << text.substr(0, 20);
+        EXPECT_EQ(driver.mode, PrintMode::None);
+    }
+}
+
+TEST(PrinterDriver, ModeZeroEndsAfterTheAttributeTablesAndModeFiveIsAPagePrinter) {
+    DriverText none;
+    none.firstLine = "0 0 0 0";
+    none.lists.resize(18);
+    PrinterDriver driver;
+    EXPECT_EQ(parsePrinterDriver(none.text(), driver), kDriverLoaded);
+    EXPECT_EQ(driver.mode, PrintMode::None);
+
+    DriverText page;
+    page.firstLine = "5 0 0 0";
+    page.tail = "1 0 0.\n0 -13 0 700 -10 0 113. \"Courier \"New\" \"\n0 1 2 3 4 5 6. \"Arial\"\n";
+    ASSERT_EQ(parsePrinterDriver(page.text(), driver), kDriverLoaded);
+    EXPECT_EQ(driver.mode, PrintMode::PagePrinter);
+    EXPECT_TRUE(driver.pageDriver);
+    ASSERT_EQ(driver.fonts.size(), 2U);
+    EXPECT_EQ(driver.fonts[0].face, "Courier \"New\" ");  // to the last quote of the line
+    EXPECT_EQ(driver.fonts[0].numbers[0], 14 + 14);
+    EXPECT_EQ(driver.fonts[0].numbers[4], 10);
+    EXPECT_EQ(driver.fonts[1].numbers[4], 400);
+    EXPECT_EQ(driver.recordLength, 2);
+}
+
+std::string rendered(const PrinterDriver& driver, std::string_view text) {
+    std::string out;
+    EscapeRenderer renderer(driver, [&](std::string_view bytes) {
+        out += bytes;
+        return true;
+    });
+    EXPECT_TRUE(renderer.write(text));
+    return out;
+}
+
+TEST(EscapeRenderer, SwitchesSetsAndSendsAttributeStrings) {
+    DriverText file;
+    file.codes['x'] = {'X', 11};
+    file.codes['d'] = {'D', 1};
+    file.codes['n'] = {'N', 3};
+    file.codes[0x82] = {'e', 0};
+    file.table(0, 1, "65").table(1, 1, "66").table(2, 1, "67");
+    for (int n = 3; n <= 14; ++n) file.entry(n, std::to_string(96 + n));  // entry n is the letter 'c' + n - 3
+    PrinterDriver driver;
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    const auto entry = [](int n) { return std::string(1, static_cast<char>(96 + n)); };
+
+    // kind 11 then kind 0: open the set, the character, close the set, the normal set, the character
+    EXPECT_EQ(rendered(driver, "x\x82"), entry(9) + "X" + entry(10) + entry(6) + "e");
+    EXPECT_EQ(rendered(driver, "dd\r\nn"), entry(5) + "DD\r\n");
+    // lang code 0o111: low 1, style 1, top 1 -> a string of each table
+    EXPECT_EQ(rendered(driver, std::string("\x01") + static_cast<char>(attrFromLangCode(0111)) + '\0' + "a"), "ABCa");
+    // top 3 and low 2: the direct string, entry 8
+    EXPECT_EQ(rendered(driver, std::string("\x01") + static_cast<char>(attrFromLangCode(0302)) + '\0'), entry(8));
+    // a bar code goes out as its text; page commands are left out
+    EXPECT_EQ(rendered(driver, "\x01\x05Z123\x01\x00\x00|\x02{X1234}|"sv), "123||");
+
+    DriverText plain = file;
+    plain.firstLine = "0 0 0 0";
+    ASSERT_EQ(parsePrinterDriver(plain.text(), driver), kDriverLoaded);
+    EXPECT_EQ(rendered(driver, std::string("x\x82\x01") + static_cast<char>(attrFromLangCode(0302)) + '\0'), "Xe");
+}
+
+}  // namespace
+}  // namespace tuvak
