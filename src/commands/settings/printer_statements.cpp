@@ -37,7 +37,7 @@ namespace {
 }  // namespace
 
 void registerPrinterStatements(StatementRegistry& statements) {
-    statements.add({".setprn", ".setlpt", ".setprn#", ".setlpt#"}, setPrinterDriver);
+    statements.add({".setprn", ".setprn#"}, setPrinterDriver);
     statements.add(".reportrtf", writeRtfReport);
 }
 
