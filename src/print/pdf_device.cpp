@@ -41,8 +41,8 @@ PdfInfo documentInfo() {
 
 class PdfDevice final : public PrintDevice {
 public:
-    explicit PdfDevice(OutputOptions& options)
-        : file_(options.file),
+    PdfDevice(OutputOptions& options, PdfDelivery deliver)
+        : deliver_(std::move(deliver)),
           document_(documentInfo(), pdfPasswords(), pdfSignatureRequest()),
           surface_(document_, {kDotsPerInch, kPrintableArea, kPrintableArea}),
           walker_(surface_) {
@@ -58,7 +58,7 @@ public:
     bool finish() override {
         if (!walker_.endPage()) return false;
         const auto bytes = document_.finish();
-        return bytes && fileBlockWrite(file_, *bytes);
+        return bytes && deliver_(*bytes);
     }
 
 private:
@@ -85,7 +85,7 @@ private:
         return surface.drawPicture(area, page);
     }
 
-    FileBlock& file_;
+    PdfDelivery deliver_;
     std::optional<PictureFile> picture_;
     PdfDocument document_;
     PdfSurface surface_;
@@ -101,6 +101,13 @@ bool isPdfTarget(const OutputOptions& options) {
     return name.ends_with(".pdf");
 }
 
-std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options) { return std::make_unique<PdfDevice>(options); }
+std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options) {
+    return std::make_unique<PdfDevice>(options,
+                                       [&file = options.file](std::string_view bytes) { return fileBlockWrite(file, bytes); });
+}
+
+std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver) {
+    return std::make_unique<PdfDevice>(options, std::move(deliver));
+}
 
 }  // namespace tuvak::inline print

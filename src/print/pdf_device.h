@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "print/print_job.h"
 
@@ -15,5 +17,10 @@ bool isPdfTarget(const OutputOptions& options);
 
 /// The document is written to the output file when the job finishes; until then the file stays empty.
 std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options);
+
+/// Takes the finished document; false after a reported error.
+using PdfDelivery = std::function<bool(std::string_view document)>;
+/// The same document handed elsewhere, such as to a printer.
+std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver);
 
 }  // namespace tuvak::inline print

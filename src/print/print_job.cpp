@@ -4,6 +4,7 @@
 
 #include "interp/output_options.h"
 #include "print/escape_printer.h"
+#include "print/page_printer.h"
 #include "print/pdf_device.h"
 #include "print/printer_driver.h"
 #include "print/text_print_file.h"
@@ -38,6 +39,8 @@ PrintDevice* device() {
         jobDevice = openPdfDevice(options);
     } else if (printerDriver().isEscapePrinter()) {
         jobDevice = openEscapePrinter(options);
+    } else if (printerDriver().mode == PrintMode::PagePrinter && !options.file.isOpen()) {
+        jobDevice = openPagePrinter(options);
     } else if (printDeviceFactory()) {
         jobDevice = printDeviceFactory()(options);
     } else {

@@ -1,7 +1,10 @@
 #include "commands/settings/settings_statements.h"
+#include "interp/expressions.h"
+#include "print/page_printer.h"
 #include "print/printer_driver.h"
 #include "print/rtf_document.h"
 #include "runtime/error_report.h"
+#include "runtime/number_text.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline commands {
@@ -34,11 +37,60 @@ namespace {
     return continueIf(rtfWriteDocument(*source, *target, !landscape->empty() && landscape->front() == 1));
 }
 
+/// $prn: the name, the orientation (1 landscape, 2 portrait), the paper code and the model, separated by "|".
+[[nodiscard]] Action reportPrinterEntry(InterpreterContext& context, std::size_t index) {
+    const auto& printers = printerList();
+    const bool exists = index < printers.size();
+    context.variables.setFlag(SystemVariable::Eof, !exists);
+    if (!exists) return Action::Continue;
+    const host::PrinterInfo& printer = printers[index];
+    constexpr int kLandscape = 1;
+    constexpr int kPortrait = 2;
+    const std::string entry = printer.name + '|' + std::to_string(printer.landscape ? kLandscape : kPortrait) + '|' +
+                              intToDec(paperCodeOf(printer.paper), -3) + '|' + printer.model;
+    return continueIf(context.variables.assignVariable("$prn", entry));
+}
+
+/// .prnfirst: lists the printers again and reports the first; $filerr is the current one's place.
+[[nodiscard]] Action listFirstPrinter(InterpreterContext& context) {
+    const auto& printers = refreshPrinterList();
+    const auto count = static_cast<std::int64_t>(printers.size());
+    context.variables.setNumber(SystemVariable::Strlen, count);
+    const auto current = currentPrinter();
+    std::int64_t place = count + 1;
+    for (std::size_t i = 0; current && i < printers.size(); ++i) {
+        if (printers[i].name == current->name) place = static_cast<std::int64_t>(i) + 1;
+    }
+    context.variables.setNumber(SystemVariable::Filerr, place);
+    return reportPrinterEntry(context, 0);
+}
+
+/// .prnnext n: the entry n of the list, counted from 1.
+[[nodiscard]] Action listNextPrinter(InterpreterContext& context) {
+    const auto number = evalInt32Argument(context);
+    if (!number) return Action::Failed;
+    return reportPrinterEntry(context, *number > 0 ? static_cast<std::size_t>(*number - 1) : printerList().size());
+}
+
+/// .setprns name: makes the named printer current; an empty name goes back to the default one.
+[[nodiscard]] Action setPrinterByName(InterpreterContext& context) {
+    const auto name = readWordArgument(context);
+    if (!name) return Action::Failed;
+    const auto rest = readIntegers(context, 2);
+    if (!rest) return Action::Failed;
+    if (selectPrinter(*name)) return Action::Continue;
+    raiseRuntimeError(Error::PrinterNotFound);
+    return Action::Failed;
+}
+
 }  // namespace
 
 void registerPrinterStatements(StatementRegistry& statements) {
     statements.add({".setprn", ".setprn#"}, setPrinterDriver);
     statements.add(".reportrtf", writeRtfReport);
+    statements.add(".prnfirst", listFirstPrinter);
+    statements.add(".prnnext", listNextPrinter);
+    statements.add(".setprns", setPrinterByName);
 }
 
 }  // namespace tuvak::inline commands

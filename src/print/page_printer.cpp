@@ -1,0 +1,93 @@
+#include "print/page_printer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "interp/output_options.h"
+#include "print/pdf_device.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "screen/main_window.h"
+
+namespace tuvak::inline print {
+namespace {
+
+constexpr int kA4 = 9;
+
+struct PrinterChoice {
+    std::mutex lock;
+    std::string chosen;  ///< empty: the default printer
+    std::vector<host::PrinterInfo> listed;
+};
+
+PrinterChoice& choice() {
+    static PrinterChoice state;
+    return state;
+}
+
+}  // namespace
+
+std::optional<host::PrinterInfo> currentPrinter() {
+    const std::vector<host::PrinterInfo> printers = host::listPrinters();
+    std::string chosen;
+    {
+        const std::scoped_lock guard(choice().lock);
+        chosen = choice().chosen;
+    }
+    const host::PrinterInfo* found = nullptr;
+    for (const host::PrinterInfo& printer : printers) {
+        if (chosen.empty() ? printer.isDefault : equalsNoCase(printer.name, chosen)) found = &printer;
+    }
+    if (!found && chosen.empty() && !printers.empty()) found = &printers.front();
+    if (!found) return std::nullopt;
+    return *found;
+}
+
+bool selectPrinter(std::string_view name) {
+    if (!name.empty()) {
+        const auto printers = host::listPrinters();
+        if (std::ranges::none_of(printers, [&](const auto& printer) { return equalsNoCase(printer.name, name); })) {
+            return false;
+        }
+    }
+    const std::scoped_lock guard(choice().lock);
+    choice().chosen = std::string(name);
+    return true;
+}
+
+const std::vector<host::PrinterInfo>& refreshPrinterList() {
+    auto printers = host::listPrinters();
+    const std::scoped_lock guard(choice().lock);
+    choice().listed = std::move(printers);
+    return choice().listed;
+}
+
+const std::vector<host::PrinterInfo>& printerList() { return choice().listed; }
+
+int paperCodeOf(std::string_view media) {
+    constexpr std::pair<std::string_view, int> kPapers[]{
+        {"letter", 1}, {"legal", 5}, {"a3", 8}, {"a4", kA4}, {"a5", 11}};
+    std::string lower(media);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [name, code] : kPapers) {
+        if (lower == name || lower.find("_" + std::string(name) + "_") != std::string::npos) return code;
+    }
+    return kA4;
+}
+
+std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options) {
+    const auto printer = currentPrinter();
+    if (!printer) {
+        raiseRuntimeError(Error::NoPrinterDriver);
+        return nullptr;
+    }
+    return openPdfDevice(options, [name = printer->name](std::string_view document) {
+        std::string failure;
+        if (host::printPdfDocument(name, windowTitle(), document, 1, failure)) return true;
+        raiseRuntimeErrorInBox(Error::PrintFailed, failure);
+        return false;
+    });
+}
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,36 @@
+#pragma once
+
+// The system's printers as the printer channel's page printer: a job is a PDF document of its pages, handed to the
+// current printer when it ends, so that what prints is what the PDF shows.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/printers.h"
+#include "print/print_job.h"
+
+namespace tuvak::inline interp {
+struct OutputOptions;
+}
+
+namespace tuvak::inline print {
+
+/// The printer chosen by name, else the system's default one, else the first; none when there are no printers.
+std::optional<host::PrinterInfo> currentPrinter();
+
+/// Makes the named printer current; an empty name goes back to the default. False when there is no such printer.
+[[nodiscard]] bool selectPrinter(std::string_view name);
+
+/// The printers as `.prnfirst` lists them; `.prnnext` reads the same list.
+const std::vector<host::PrinterInfo>& refreshPrinterList();
+const std::vector<host::PrinterInfo>& printerList();
+
+/// The paper code of a media name: 9 for A4 and for names it does not know.
+int paperCodeOf(std::string_view media);
+
+/// The job for the current printer; error 148 when there is none.
+std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options);
+
+}  // namespace tuvak::inline print

@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""The system's printers, from a print service of our own: a private scheduler on the loopback with one queue whose
+back end writes each job into a file."""
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from harness import TuvakTest, main
+
+CUPSD = "/usr/sbin/cupsd"
+QUEUE = "pokus"
+
+BACK_END = """#!/bin/sh
+# tofile:/path writes each job into that file.
+if [ $# -eq 0 ]; then echo 'file tofile "Unknown" "File"'; exit 0; fi
+target=${DEVICE_URI#tofile:}
+if [ $# -ge 6 ]; then cat "$6" > "$target.part"; else cat > "$target.part"; fi
+mv "$target.part" "$target"
+"""
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class PrintService:
+    """A scheduler that lives as long as the tests."""
+
+    def __init__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="tuvak-cups-"))
+        self.port = free_port()
+        self.server = f"127.0.0.1:{self.port}"
+        self.output = self.root / "out"
+        for folder in ("spool", "cache", "state", "log", "tmp", "bin/backend", "out"):
+            (self.root / folder).mkdir(parents=True)
+        for folder in ("out", "tmp"):
+            (self.root / folder).chmod(0o1777)
+        os.chmod(self.root, 0o755)
+        for part in ("filter", "daemon", "cgi-bin", "monitor", "notifier", "driver"):
+            if Path(f"/usr/lib/cups/{part}").exists():
+                (self.root / "bin" / part).symlink_to(f"/usr/lib/cups/{part}")
+        back_end = self.root / "bin/backend/tofile"
+        back_end.write_text(BACK_END)
+        back_end.chmod(0o755)
+        (self.root / "cupsd.conf").write_text(
+            f"Listen {self.server}\nLogLevel warn\nWebInterface No\nDefaultAuthType None\n"
+            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+        (self.root / "cups-files.conf").write_text("\n".join([
+            "FileDevice Yes", f"ServerRoot {self.root}", f"RequestRoot {self.root}/spool",
+            f"CacheDir {self.root}/cache", f"StateDir {self.root}/state", f"TempDir {self.root}/tmp",
+            f"ErrorLog {self.root}/log/error_log", f"AccessLog {self.root}/log/access_log",
+            f"PageLog {self.root}/log/page_log", f"ServerBin {self.root}/bin", "DataDir /usr/share/cups",
+            "SystemGroup root", ""]))
+        self.process = subprocess.Popen([CUPSD, "-f", "-c", str(self.root / "cupsd.conf"), "-s",
+                                         str(self.root / "cups-files.conf")], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.wait_until(lambda: self.admin("lpstat", "-r").returncode == 0)
+        result = self.admin("lpadmin", "-p", QUEUE, "-v", f"tofile:{self.output}/{QUEUE}.pdf", "-E")
+        if result.returncode != 0:
+            raise RuntimeError(result.stderr)
+
+    def admin(self, *command):
+        return subprocess.run([command[0], "-h", self.server, *command[1:]], capture_output=True, encoding="utf-8")
+
+    @staticmethod
+    def wait_until(ready, seconds=20):
+        deadline = time.monotonic() + seconds
+        while not ready():
+            if time.monotonic() > deadline:
+                raise TimeoutError("the print service did not come up")
+            time.sleep(0.2)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+@unittest.skipUnless(Path(CUPSD).exists(), "no print scheduler installed")
+class PrintingTest(TuvakTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.service = PrintService()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()
+
+    def env(self):
+        return {"CUPS_SERVER": self.service.server}
+
+    def test_the_queue_is_listed_and_a_report_arrives_as_a_pdf(self):
+        self.write("a.txt", "Faktura 2026/117\r\nCelkem 1 234,50\r\n")
+        output = self.output_of("\n".join([
+            ".enable substitution", ".prnfirst", ";'$strlen' '$filerr' '$eof' '$prn'", ".prnnext 2", ";'$eof'",
+            "%lst", "ce.", "a.txt", "%", "bye", ""]), env=self.env())
+        self.assertEqual(output.splitlines(), [f"1 1 n {QUEUE}|2|009|Local Raw Printer", "y"])
+        document = self.service.output / f"{QUEUE}.pdf"
+        PrintService.wait_until(document.exists)
+        self.assertTrue(document.read_bytes().startswith(b"%PDF-"))
+        text = subprocess.run(["pdftotext", str(document), "-"], capture_output=True, encoding="utf-8").stdout
+        self.assertIn("Faktura 2026/117", text)
+        self.assertIn("Celkem 1 234,50", text)
+
+    def test_only_a_known_printer_can_be_chosen(self):
+        output = self.output_of("\n".join([
+            ".enable substitution", f'.setprns "{QUEUE.upper()}"', ".onerr missing", '.setprns "none"', ";chosen",
+            "bye", ".missing:", ";error '$filerr'", "bye", ""]), env=self.env())
+        self.assertEqual(output.splitlines(), ["error 341"])
+
+    def test_without_a_print_service_printing_reports_no_printer(self):
+        self.write("a.txt", "x\r\n")
+        result = self.attempt("%lst\nce.\na.txt\n%\nbye\n", env={"CUPS_SERVER": f"127.0.0.1:{free_port()}"})
+        self.assertIn("148", result.stderr)
+
+
+if __name__ == "__main__":
+    main()
