@@ -40,8 +40,8 @@ bool printPdfDocument(std::string_view printer, std::string_view title, std::str
     if (sent) {
         sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, name.c_str(), CUPS_FORMAT_PDF, 1) ==
                HTTP_STATUS_CONTINUE;
-        sent = sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.data(), document.size()) ==
-                           HTTP_STATUS_CONTINUE;
+        sent =
+            sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.data(), document.size()) == HTTP_STATUS_CONTINUE;
         sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) == IPP_STATUS_OK && sent;
     }
     cupsFreeOptions(optionCount, options);

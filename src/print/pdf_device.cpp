@@ -102,8 +102,8 @@ bool isPdfTarget(const OutputOptions& options) {
 }
 
 std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options) {
-    return std::make_unique<PdfDevice>(options,
-                                       [&file = options.file](std::string_view bytes) { return fileBlockWrite(file, bytes); });
+    return std::make_unique<PdfDevice>(
+        options, [&file = options.file](std::string_view bytes) { return fileBlockWrite(file, bytes); });
 }
 
 std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver) {

@@ -206,7 +206,8 @@ std::string rtfStripPageCommands(std::string_view text) {
         } else if (c == kPageLead && at + 2 < text.size() && text[at + 1] == kCommandBrace) {
             if (text[at + 2] == kObjectCommand) {
                 std::size_t stored = 0;
-                const std::string_view digits = text.substr(std::min(text.size(), at + kObjectSizeAt), kObjectSizeDigits);
+                const std::string_view digits =
+                    text.substr(std::min(text.size(), at + kObjectSizeAt), kObjectSizeDigits);
                 std::from_chars(digits.data(), digits.data() + digits.size(), stored);
                 at = stored > text.size() ? text.size() : std::min(text.size(), at + stored + kObjectFrame);
             } else {

@@ -68,7 +68,9 @@ TEST(PrinterDriver, ReadsTablesAndStrings) {
     EXPECT_EQ(driver.outputCode[0x82], 'e');
     EXPECT_EQ(driver.kind['a'], 11);
     EXPECT_EQ(driver.attributeString(0, 2), "\x1bW1");
-    EXPECT_EQ(driver.attributeString(2, 3), std::string("\x1b" "C\0", 3));
+    EXPECT_EQ(driver.attributeString(2, 3), std::string("\x1b"
+                                                        "C\0",
+                                                        3));
     EXPECT_EQ(driver.attributeString(1, 9), "");
     EXPECT_EQ(driver.entry(6), "\x1b@");
     EXPECT_EQ(driver.entry(14), "\xff\x2c");  // low eight bits of each number
@@ -88,9 +90,11 @@ TEST(PrinterDriver, RefusesWhatIsMalformed) {
     noQuote.tail = "1 0 0.\n0 1 2 3 4 5 6. \"Courier New\n";
     DriverText wrongRecord;
     wrongRecord.tail = "2 3 4.\n9 8.\n1 2.\n";
-    const std::vector<std::pair<std::string, int>> cases{
-        {shortList.text(), kDriverBadList}, {tooSmall.text(), kDriverAreaTooSmall}, {noQuote.text(), kDriverBadList},
-        {wrongRecord.text(), kDriverBadList}, {"1\n", kDriverMissing}};
+    const std::vector<std::pair<std::string, int>> cases{{shortList.text(), kDriverBadList},
+                                                         {tooSmall.text(), kDriverAreaTooSmall},
+                                                         {noQuote.text(), kDriverBadList},
+                                                         {wrongRecord.text(), kDriverBadList},
+                                                         {"1\n", kDriverMissing}};
     for (const auto& [text, error] : cases) {
         PrinterDriver driver;
         EXPECT_EQ(parsePrinterDriver(text, driver), error) << text.substr(0, 20);

@@ -18,9 +18,11 @@ TEST(RtfStripPageCommands, RemovesEachCommandWhole) {
         std::string text;
         std::string_view plain;
     } cases[]{
-        {"a\x02{S1234}b", "ab"},                                   // a short command, and the text behind it stays
+        {"a\x02{S1234}b", "ab"},                                       // a short command, and the text behind it stays
         {"a\x02{X00001:00002:00003:00004:00005:00006:00007}b", "ab"},  // the long header
-        {"a\x02{F00001" "Courier}b\x02{L1}", "ab"},
+        {"a\x02{F00001"
+         "Courier}b\x02{L1}",
+         "ab"},
         {"x" + picture + "y", "xy"},  // the data may hold a brace
         {"a\0b"s, "ab"},
     };
