@@ -8,6 +8,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "host/device_port.h"
+
 namespace tuvak::inline print {
 
 /// "LPT" and the port number + 1.
@@ -28,7 +30,7 @@ public:
     /// Opens the port and tests it with one zero byte, which must go within five seconds. Raises error 340 when the
     /// port cannot be opened; false also when the test failed, after which the port stays closed.
     [[nodiscard]] bool open(int port);
-    [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+    [[nodiscard]] bool isOpen() const { return device_.isOpen(); }
 
     /// Into the spool buffer, which is written when it is full and at a form feed. False, with error 88 raised, when
     /// the printer did not take it and the user gave up.
@@ -42,9 +44,8 @@ private:
     enum class Wait { Test, Job };
     [[nodiscard]] bool flush();
     [[nodiscard]] bool writeAll(std::string_view bytes, Wait wait);
-    [[nodiscard]] bool openWithin(const std::string& device, int seconds);
 
-    int fd_ = -1;
+    host::DevicePort device_;
     std::string spool_;
 };
 

@@ -63,7 +63,7 @@ class PrintService:
         self.process = subprocess.Popen([CUPSD, "-f", "-c", str(self.root / "cupsd.conf"), "-s",
                                          str(self.root / "cups-files.conf")], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        self.wait_until(lambda: self.admin("lpstat", "-r").returncode == 0)
+        self.wait_until(lambda: "scheduler is running" in self.admin("lpstat", "-r").stdout)
         result = self.admin("lpadmin", "-p", QUEUE, "-v", f"tofile:{self.output}/{QUEUE}.pdf", "-E")
         if result.returncode != 0:
             raise RuntimeError(result.stderr)
