@@ -175,7 +175,8 @@ class EscapePrinter final : public PrintDevice {
 public:
     explicit EscapePrinter(OutputOptions& options)
         : file_(options.file.isOpen() ? &options.file : nullptr),
-          renderer_(printerDriver(), [this](std::string_view bytes) { return send(bytes); }) {
+          driver_(printerDriver()),
+          renderer_(driver_, [this](std::string_view bytes) { return send(bytes); }) {
         if (!file_) job_ = std::unique_lock(portLock());
     }
     ~EscapePrinter() override {
@@ -208,6 +209,7 @@ private:
 
     FileBlock* file_;
     std::unique_lock<std::mutex> job_;
+    PrinterDriver driver_;  ///< as it was when the job began
     EscapeRenderer renderer_;
 };
 

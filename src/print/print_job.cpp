@@ -33,13 +33,14 @@ thread_local std::unique_ptr<PrintDevice> jobDevice;
 PrintDevice* device() {
     if (jobDevice || aborted()) return jobDevice.get();
     OutputOptions& options = outputOptions();
+    const PrintMode mode = printerDriver().mode;
     if (goesToTextFile(options)) {
         jobDevice = openTextPrintFile(options);
     } else if (isPdfTarget(options)) {
         jobDevice = openPdfDevice(options);
-    } else if (printerDriver().isEscapePrinter()) {
+    } else if (mode != PrintMode::None && mode != PrintMode::PagePrinter) {
         jobDevice = openEscapePrinter(options);
-    } else if (printerDriver().mode == PrintMode::PagePrinter && !options.file.isOpen()) {
+    } else if (mode == PrintMode::PagePrinter && !options.file.isOpen()) {
         jobDevice = openPagePrinter(options);
     } else if (printDeviceFactory()) {
         jobDevice = printDeviceFactory()(options);

@@ -326,14 +326,22 @@ int loadPrinterDriver(std::string_view name) {
     return parsePrinterDriver(*text, state.driver);
 }
 
-const PrinterDriver& printerDriver() { return loaded().driver; }
+PrinterDriver printerDriver() {
+    const std::scoped_lock guard(loaded().lock);
+    return loaded().driver;
+}
 
 std::string initPrinterDevice(int loadResult, bool quiet) {
     constexpr std::string_view kYes = "ano";
     constexpr std::string_view kNo = " ne";
     const bool loadedWell = loadResult == kDriverLoaded;
-    std::string status = fmt::format("PRN{}W {} INIT5W {} VIDEO {:02}", loaded().fellBack ? '4' : '5',
-                                     loadedWell ? kYes : kNo, quiet ? kNo : kYes, settings().screen.videoMode % 100);
+    bool fellBack = false;
+    {
+        const std::scoped_lock guard(loaded().lock);
+        fellBack = loaded().fellBack;
+    }
+    std::string status = fmt::format("PRN{}W {} INIT5W {} VIDEO {:02}", fellBack ? '4' : '5', loadedWell ? kYes : kNo,
+                                     quiet ? kNo : kYes, settings().screen.videoMode % 100);
     if (!quiet) showMessageLine(status);
     return status;
 }

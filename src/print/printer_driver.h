@@ -79,8 +79,8 @@ int parsePrinterDriver(std::string_view text, PrinterDriver& driver);
 /// An error leaves print mode None.
 int loadPrinterDriver(std::string_view name);
 
-/// The loaded driver. It changes only between jobs, under the print lock.
-const PrinterDriver& printerDriver();
+/// A copy of the loaded driver, which another thread may replace at any time.
+PrinterDriver printerDriver();
 
 /// Writes the status text, shows the error of a failed load, and, unless `quiet`, shows the status on the message
 /// line. Returns the status text.

@@ -60,7 +60,7 @@ PitchTable pitchesOfDriver() {
     constexpr int kPitchMark = 2;
     constexpr int kLastControl = 3;
     constexpr int kWholePitch = 100;
-    const PrinterDriver& driver = printerDriver();
+    const PrinterDriver driver = printerDriver();
     for (int index = 1; index < std::ssize(pitches); ++index) {
         const std::string_view bytes = driver.attributeString(0, index);
         for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {

@@ -17,9 +17,9 @@ namespace {
     const auto port = readIntegers(context, 1);
     if (!port) return Action::Failed;
     const int result = loadPrinterDriver(*name);
-    settings().print.portNumber = printerDriver().port;
-    if (!port->empty()) settings().print.portNumber = port->front();
-    if (printerDriver().mode == PrintMode::PagePrinter) settings().print.portNumber = 0;
+    const PrinterDriver driver = printerDriver();
+    settings().print.portNumber = port->empty() ? driver.port : port->front();
+    if (driver.mode == PrintMode::PagePrinter) settings().print.portNumber = 0;
     std::ignore = initPrinterDevice(result, true);
     if (result == kDriverLoaded) return Action::Continue;
     raiseRuntimeError(static_cast<Error>(result));
