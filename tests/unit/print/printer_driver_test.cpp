@@ -5,6 +5,7 @@
 #include <map>
 
 #include "print/escape_printer.h"
+#include "print/page_printer.h"
 #include "runtime/coded_text.h"
 
 namespace tuvak {
@@ -160,6 +161,20 @@ TEST(EscapeRenderer, SwitchesSetsAndSendsAttributeStrings) {
     plain.firstLine = "0 0 0 0";
     ASSERT_EQ(parsePrinterDriver(plain.text(), driver), kDriverLoaded);
     EXPECT_EQ(rendered(driver, std::string("x\x82\x01") + static_cast<char>(attrFromLangCode(0302)) + '\0'), "Xe");
+}
+
+}  // namespace
+}  // namespace tuvak
+
+namespace tuvak {
+namespace {
+
+TEST(PaperCode, FromTheMediaNameOfAPrinter) {
+    const std::pair<std::string_view, int> cases[]{{"na_letter_8.5x11in", 1}, {"na_legal_8.5x14in", 5},
+                                                   {"iso_a3_297x420mm", 8},   {"A5", 11},
+                                                   {"iso_a4_210x297mm", 9},   {"", 9},
+                                                   {"iso_b5_176x250mm", 9}};
+    for (const auto& [media, code] : cases) EXPECT_EQ(paperCodeOf(media), code) << media;
 }
 
 }  // namespace
