@@ -28,8 +28,10 @@ std::vector<PrinterInfo> listPrinters() {
     return printers;
 }
 
-bool printPdfDocument(std::string_view printer, std::string_view title, std::string_view document, int copies,
-                      std::string& failure) {
+namespace {
+
+bool printDocument(std::string_view printer, std::string_view title, std::string_view document, const char* format,
+                   int copies, std::string& failure) {
     const std::string queue(printer);
     const std::string name(title);
     cups_option_t* options = nullptr;
@@ -38,8 +40,8 @@ bool printPdfDocument(std::string_view printer, std::string_view title, std::str
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), name.c_str(), optionCount, options);
     bool sent = job > 0;
     if (sent) {
-        sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, name.c_str(), CUPS_FORMAT_PDF, 1) ==
-               HTTP_STATUS_CONTINUE;
+        sent =
+            cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, name.c_str(), format, 1) == HTTP_STATUS_CONTINUE;
         sent =
             sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.data(), document.size()) == HTTP_STATUS_CONTINUE;
         sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) == IPP_STATUS_OK && sent;
@@ -47,6 +49,17 @@ bool printPdfDocument(std::string_view printer, std::string_view title, std::str
     cupsFreeOptions(optionCount, options);
     if (!sent) failure = cupsLastErrorString();
     return sent;
+}
+
+}  // namespace
+
+bool printPdfDocument(std::string_view printer, std::string_view title, std::string_view document, int copies,
+                      std::string& failure) {
+    return printDocument(printer, title, document, CUPS_FORMAT_PDF, copies, failure);
+}
+
+bool printRawDocument(std::string_view printer, std::string_view title, std::string_view bytes, std::string& failure) {
+    return printDocument(printer, title, bytes, CUPS_FORMAT_RAW, 1, failure);
 }
 
 }  // namespace tuvak::host

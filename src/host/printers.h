@@ -24,4 +24,8 @@ std::vector<PrinterInfo> listPrinters();
 [[nodiscard]] bool printPdfDocument(std::string_view printer, std::string_view title, std::string_view document,
                                     int copies, std::string& failure);
 
+/// Hands bytes that are already in the printer's own language to a printer as one job.
+[[nodiscard]] bool printRawDocument(std::string_view printer, std::string_view title, std::string_view bytes,
+                                    std::string& failure);
+
 }  // namespace tuvak::host

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "interp/output_options.h"
+#include "print/page_printer.h"
 #include "print/printer_port.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -197,6 +198,14 @@ private:
     [[nodiscard]] bool send(std::string_view bytes) {
         if (file_) return fileBlockWrite(*file_, bytes);
         PrinterPort& port = thePort();
+        if (!port.isOpen() && driver_.spooler) {
+            const auto printer = currentPrinter();
+            if (!printer) {
+                raiseRuntimeError(Error::PortNotMapped);
+                return false;
+            }
+            port.openQueue(printer->name);
+        }
         if (!port.isOpen() && !port.open(settings().print.portNumber)) {
             if (!aborted()) raiseRuntimeError(Error::PrintFailed);
             return false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "host/printers.h"
 #include "host/system.h"
 
 #include "runtime/error_report.h"
@@ -10,6 +11,7 @@
 #include "screen/cell_output.h"
 #include "screen/channels.h"
 #include "screen/input.h"
+#include "screen/main_window.h"
 
 namespace tuvak::inline print {
 namespace {
@@ -53,6 +55,11 @@ std::string portDevice(std::string_view name) {
 bool PrinterPort::open(int port) {
     if (isOpen()) return true;
     const std::string device = portDevice(portName(port));
+    constexpr std::string_view kQueuePrefix = "cups:";
+    if (device.starts_with(kQueuePrefix) && device.size() > kQueuePrefix.size()) {
+        openQueue(device.substr(kQueuePrefix.size()));
+        return true;
+    }
     if (device.empty() || !host::DevicePort::isWritable(device)) {
         raiseRuntimeError(Error::PortNotMapped);
         return false;
@@ -85,13 +92,26 @@ bool PrinterPort::flush() {
     return false;
 }
 
+void PrinterPort::openQueue(std::string queue) {
+    cancel();
+    queue_ = std::move(queue);
+}
+
 bool PrinterPort::put(char byte) {
     spool_ += byte;
+    if (!queue_.empty()) return true;
     if (spool_.size() < kSpoolSize && byte != kFormFeed) return true;
     return flush();
 }
 
 bool PrinterPort::close() {
+    if (!queue_.empty()) {
+        std::string failure;
+        const bool sent = spool_.empty() || host::printRawDocument(queue_, windowTitle(), spool_, failure);
+        cancel();
+        if (!sent) raiseRuntimeErrorInBox(Error::PrintFailed, failure);
+        return sent;
+    }
     if (!isOpen()) return true;
     const bool written = flush();
     device_.close();
@@ -100,6 +120,7 @@ bool PrinterPort::close() {
 
 void PrinterPort::cancel() {
     spool_.clear();
+    queue_.clear();
     device_.close();
 }
 

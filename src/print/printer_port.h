@@ -1,8 +1,9 @@
 #pragma once
 
-// The port of an escape-sequence printer. "LPT1" and up are mapped to device files by the setting TUVAK_PORTS, a list
-// such as "LPT1=/dev/usb/lp0;LPT2=printer.fifo". Bytes are gathered in a spool buffer and written whole; a write has a
-// deadline, so a printer that takes nothing never holds the program.
+// The port of an escape-sequence printer. "LPT1" and up are mapped by the setting TUVAK_PORTS, a list such as
+// "LPT1=/dev/usb/lp0;LPT2=printer.fifo;LPT3=cups:labels", to device files or to raw queues of the print service. Bytes
+// for a device are gathered in a spool buffer and written whole; a write has a deadline, so a printer that takes
+// nothing never holds the program. A raw queue gets the whole job when the port closes.
 
 #include <string>
 #include <string_view>
@@ -30,7 +31,9 @@ public:
     /// Opens the port and tests it with one zero byte, which must go within five seconds. Raises error 340 when the
     /// port cannot be opened; false also when the test failed, after which the port stays closed.
     [[nodiscard]] bool open(int port);
-    [[nodiscard]] bool isOpen() const { return device_.isOpen(); }
+    /// The raw queue of the system's printer, as the driver's spooler switch asks.
+    void openQueue(std::string queue);
+    [[nodiscard]] bool isOpen() const { return device_.isOpen() || !queue_.empty(); }
 
     /// Into the spool buffer, which is written when it is full and at a form feed. False, with error 88 raised, when
     /// the printer did not take it and the user gave up.
@@ -46,6 +49,7 @@ private:
     [[nodiscard]] bool writeAll(std::string_view bytes, Wait wait);
 
     host::DevicePort device_;
+    std::string queue_;  ///< a raw queue, whose job is `spool_`
     std::string spool_;
 };
 

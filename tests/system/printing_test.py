@@ -10,7 +10,7 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import TuvakTest, main
+from harness import ROOT, TuvakTest, main
 
 CUPSD = "/usr/sbin/cupsd"
 QUEUE = "pokus"
@@ -98,18 +98,35 @@ class PrintingTest(TuvakTest):
     def env(self):
         return {"CUPS_SERVER": self.service.server}
 
+    def fresh_output(self):
+        """Where the queue's next job will be, with the last one gone."""
+        document = self.service.output / f"{QUEUE}.pdf"
+        document.unlink(missing_ok=True)
+        return document
+
     def test_the_queue_is_listed_and_a_report_arrives_as_a_pdf(self):
         self.write("a.txt", "Faktura 2026/117\r\nCelkem 1 234,50\r\n")
+        document = self.fresh_output()
         output = self.output_of("\n".join([
             ".enable substitution", ".prnfirst", ";'$strlen' '$filerr' '$eof' '$prn'", ".prnnext 2", ";'$eof'",
             "%lst", "ce.", "a.txt", "%", "bye", ""]), env=self.env())
         self.assertEqual(output.splitlines(), [f"1 1 n {QUEUE}|2|009|Local Raw Printer", "y"])
-        document = self.service.output / f"{QUEUE}.pdf"
         PrintService.wait_until(document.exists)
         self.assertTrue(document.read_bytes().startswith(b"%PDF-"))
         text = subprocess.run(["pdftotext", str(document), "-"], capture_output=True, encoding="utf-8").stdout
         self.assertIn("Faktura 2026/117", text)
         self.assertIn("Celkem 1 234,50", text)
+
+    def test_an_escape_printer_on_a_raw_queue_gets_its_bytes_unchanged(self):
+        shutil.copy(ROOT / "tests/programs/printers/common.files/esc.drv", self.dir)
+        self.write("a.txt", "abc\r\nxxa\r\n")
+        document = self.fresh_output()
+        self.output_of('.setprn "esc.drv"\n%lst\nce.\na.txt\n%\nbye\n',
+                       env=self.env() | {"TUVAK_PORTS": f"LPT1=cups:{QUEUE}"})
+        PrintService.wait_until(document.exists)
+        job = document.read_bytes()
+        self.assertTrue(job.startswith(b"\x1b@\r\x1bP\x1bQ\x1b%1"), job[:20])
+        self.assertTrue(job.endswith(b"Abc\r\n\x1bnXX\x1bf\x1b@A\r\n\r\x0c"), job[-30:])
 
     def test_only_a_known_printer_can_be_chosen(self):
         output = self.output_of("\n".join([
