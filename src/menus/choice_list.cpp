@@ -100,7 +100,7 @@ private:
     bool open(MenuWindow& window, int drop) {
         const Size screen = currentWindowRecord().screenSize;
         int widest = request_.width * cell_.width;
-        for (int i = 0; i < source_.count(); ++i) {
+        for (int i = 0; !source_.hasFixedWidth() && i < source_.count(); ++i) {
             widest = std::max(widest, measureText(" " + plainMenuText(entry(i).shown) + " ", colours_.normal).width);
         }
         const int room = (screen.height - request_.place.corner.row - drop) / cell_.height - 2;
@@ -232,6 +232,13 @@ private:
     }
 
     bool findTyped(const std::string& wanted) {
+        if (const auto found = source_.findTyped(wanted)) {
+            if (!*found) return false;
+            search_ = wanted;
+            top_ = std::min(**found, std::max(count() - rows_, 0));
+            moveTo(**found);
+            return true;
+        }
         for (int i = 0; i < count(); ++i) {
             const std::string text(trim(plainMenuText(entry(i).shown)));
             if (!isActive(i) || compareChoiceKey(wanted, text) != 0) continue;

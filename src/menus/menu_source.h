@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ public:
     /// Valid until the source is changed.
     virtual std::string_view text(int index) const = 0;
     virtual void setMarked(int index, bool marked) = 0;
+
+    /// A source in the order of a key finds the first entry that begins with a typed text itself, without the list
+    /// reading every entry; nothing when it has none or leaves the search to the list.
+    virtual std::optional<std::optional<int>> findTyped(std::string_view /*typed*/) const { return std::nullopt; }
+    /// Whether the list is to be as wide as asked, without measuring every entry first.
+    virtual bool hasFixedWidth() const { return false; }
 };
 
 class MenuTexts final : public MenuSource {

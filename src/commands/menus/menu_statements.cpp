@@ -328,6 +328,7 @@ const MenuColours& menuColours() { return state.colours; }
 void registerMenuStatements(StatementRegistry& statements) {
     registerPullDownStatement(statements);
     registerMenuFileStatements(statements);
+    registerTableSelection(statements);
     statements.add(".menu(", with(beginMenu, MenuKind::Plain));
     statements.add(".bigmen(", with(beginMenu, MenuKind::Numbered));
     statements.add(".grdmen(", with(beginMenu, MenuKind::Browsed));

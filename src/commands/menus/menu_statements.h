@@ -14,6 +14,7 @@ void registerMenuStatements(StatementRegistry& statements);
 void registerQuestionStatements(StatementRegistry& statements);
 void registerPullDownStatement(StatementRegistry& statements);
 void registerMenuFileStatements(StatementRegistry& statements);
+void registerTableSelection(StatementRegistry& statements);
 
 /// The colours of menus, as `.setmen(` sets them.
 const MenuColours& menuColours();

@@ -1,0 +1,167 @@
+#include <charconv>
+
+#include "commands/menus/menu_statements.h"
+#include "interp/context.h"
+#include "interp/flow.h"
+#include "interp/parameter_sources.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "screen/text_window.h"
+#include "tables/query/links/table_chain.h"
+#include "menus/choice_list.h"
+#include "menus/table_choice_source.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+/// The list's place in cells, from 1; a row or column of 0 centres it.
+struct ListPlace {
+    int row = 0;
+    int column = 0;
+    int width = 0;
+    int rows = 0;
+};
+
+/// "{row, column, width, height}"; anything else cannot be placed.
+std::optional<ListPlace> parseListPlace(std::string_view line) {
+    line = trim(line);
+    if (!line.starts_with('{') || !line.ends_with('}')) return std::nullopt;
+    line = line.substr(1, line.size() - 2);
+    std::array<int, 4> values{};
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        const std::size_t comma = line.find(',');
+        const std::string_view part = trim(line.substr(0, comma));
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), values[index]);
+        if (error != std::errc() || end != part.data() + part.size() || values[index] < 0) return std::nullopt;
+        if ((comma == std::string_view::npos) != (index + 1 == values.size())) return std::nullopt;
+        line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+    }
+    return ListPlace{values[0], values[1], values[2], values[3]};
+}
+
+/// A title as it stands, or between double quotes.
+std::string plainText(std::string_view line) {
+    line = trim(line);
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+    return std::string(line);
+}
+
+std::optional<std::vector<const ItemDescriptor*>> findFields(const RelationDefinition& definition,
+                                                             std::string_view names) {
+    std::vector<const ItemDescriptor*> fields;
+    while (!trim(names).empty()) {
+        const std::size_t comma = names.find(',');
+        const ItemDescriptor* item = definition.findItem(trim(names.substr(0, comma)));
+        if (!item) {
+            raiseRuntimeError(Error::UnknownField);
+            return std::nullopt;
+        }
+        fields.push_back(item);
+        names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
+    }
+    if (fields.empty() && !definition.items.empty()) fields.push_back(&definition.items.front());
+    return fields;
+}
+
+/// The two-letter options behind the keyword.
+TableChoiceSource::Options readOptions(std::string_view text) {
+    const std::string codes = toLowerCz(text);
+    TableChoiceSource::Options options;
+    for (std::size_t at = 0; at + 1 < codes.size(); at += 2) {
+        const std::string_view code = std::string_view(codes).substr(at, 2);
+        if (code == "sv") options.descending = true;
+        if (code == "as") options.ignoresCase = true;
+    }
+    return options;
+}
+
+MenuRequest listRequest(const ListPlace& place, const TableChoiceSource& source) {
+    const CellMetrics cell = screenState().cell;
+    MenuRequest request;
+    request.colours = menuColours();
+    request.style.search = true;
+    request.style.ending = MenuStyle::Ending::Close;
+    request.rows = place.rows;
+    request.width = place.width ? place.width : source.lineWidth() + 2;
+    request.place.corner = {std::max(place.row - 1, 0) * cell.height, std::max(place.column - 1, 0) * cell.width};
+    request.place.vertical = place.row ? MenuPlace::Align::Corner : MenuPlace::Align::Centre;
+    request.place.horizontal = place.column ? MenuPlace::Align::Corner : MenuPlace::Align::Centre;
+    return request;
+}
+
+/// What the user chose: the record number in $exstat, its position in $strlen, its line in $mnu.
+void publishSelection(InterpreterContext& context, const MenuOutcome& outcome, const TableChoiceSource& source) {
+    using enum SystemVariable;
+    Variables& variables = context.variables;
+    variables.setNumber(Filerr, outcome.key);
+    if (outcome.choice == 0) return;
+    const int index = outcome.choice - 1;
+    variables.setNumber(Exstat, source.recordNumberOf(index));
+    variables.setNumber(Strlen, source.positionOf(index));
+    variables.setNumber(Stav, outcome.placeInPage);
+    leaveToRunState(variables.assignVariable("$mnu", outcome.text));
+    if (outcome.searchText) leaveToRunState(variables.assignVariable("$mnupv", *outcome.searchText));
+}
+
+/// The lines that follow up to "%": the table, the list's place in braces, the title, the second text and the fields
+/// that a line shows.
+struct SelectionLines {
+    std::unique_ptr<Layout> layout;
+    ListPlace place;
+    std::string title;
+    std::string footer;
+    std::vector<const ItemDescriptor*> fields;
+};
+
+std::optional<SelectionLines> readSelectionLines(ArgumentScanner& arguments) {
+    SelectionLines lines;
+    lines.layout = openTableWithOptions(arguments, {.search = {.dataFileFirst = true}});
+    if (!lines.layout || !openLayoutTable(*lines.layout, OpenMode::Read)) return std::nullopt;
+    const auto nextLine = [&arguments] {
+        arguments.argBegin();
+        return arguments.atSourceEnd() ? std::string() : arguments.takeRest();
+    };
+    const auto place = parseListPlace(nextLine());
+    if (!place) {
+        raiseRuntimeError(Error::TooManyWindows);
+        return std::nullopt;
+    }
+    lines.place = *place;
+    lines.title = plainText(nextLine());
+    lines.footer = plainText(nextLine());
+    auto fields = findFields(lines.layout->table->definition(), nextLine());
+    if (!fields) return std::nullopt;
+    lines.fields = std::move(*fields);
+    return lines;
+}
+
+/// %mnu [options]: the user chooses a record of a table from a list in the table's order, and finds one by typing
+/// the beginning of its key.
+Action selectFromTable(InterpreterContext& context) {
+    context.line.skipBlanks();
+    context.line.prescanStatement();
+    const auto options = readOptions(trim(context.line.rest()));
+    ProgramParameters parameters(context, programSource(context));
+    ArgumentScanner arguments;
+    arguments.setSource(&parameters);
+    arguments.argBegin();
+    auto lines = readSelectionLines(arguments);
+    while (!parameters.ended() && parameters.readArgumentLine()) continue;
+    if (!lines) return Action::Failed;
+
+    TableChoiceSource source(*lines->layout->table, std::move(lines->fields), options);
+    source.heading = lines->title;
+    source.bottomText = lines->footer;
+    const MenuOutcome outcome = showChoiceList(listRequest(lines->place, source), source);
+    publishSelection(context, outcome, source);
+    releaseLayoutChain(*lines->layout);
+    return aborted() ? Action::Failed : Action::NextLine;
+}
+
+}  // namespace
+
+void registerTableSelection(StatementRegistry& statements) { statements.add("%mnu", selectFromTable); }
+
+}  // namespace tuvak::inline commands

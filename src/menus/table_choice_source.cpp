@@ -1,0 +1,116 @@
+#include "menus/table_choice_source.h"
+
+#include <algorithm>
+
+#include "menus/choice_list.h"
+#include "runtime/letters.h"
+#include "tables/query/index/indexed_table.h"
+#include "tables/values/value_text.h"
+
+namespace tuvak::inline menus {
+namespace {
+
+/// Enough for a page and the thirty or so lines that a search over many records looks at.
+constexpr std::size_t kKeptLines = 512;
+
+int widthOf(const ItemDescriptor& item) {
+    const int shown = displayWidthOf(item);
+    if (shown > 0) return shown;
+    return item.type == ItemType::Text ? item.length : 0;
+}
+
+/// The typed letters against the start of a key, letter by letter without regard to case.
+int compareIgnoringCase(std::string_view typed, std::string_view key) {
+    for (std::size_t at = 0; at < typed.size(); ++at) {
+        if (at >= key.size()) return 1;
+        const int wanted = static_cast<unsigned char>(toLowerCz(typed[at]));
+        const int found = static_cast<unsigned char>(toLowerCz(key[at]));
+        if (wanted != found) return wanted < found ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescriptor*> fields, Options options)
+    : table_(table), fields_(std::move(fields)), options_(options) {
+    const IndexedTable* indexed = asIndexed(table);
+    if (indexed && indexed->isTree()) {
+        for (ReadStatus status = table.step(Step::First, record_); wasRead(status);
+             status = table.step(Step::Next, record_)) {
+            order_.push_back(currentRecordNumber(table));
+        }
+        count_ = static_cast<int>(order_.size());
+    } else {
+        count_ = static_cast<int>(std::max<RecordNumber>(table.count(), 0));
+    }
+}
+
+RecordNumber TableChoiceSource::positionOf(int index) const {
+    return options_.descending ? count_ - index : index + 1;
+}
+
+const std::string& TableChoiceSource::line(int index) const {
+    if (const auto kept = lines_.find(index); kept != lines_.end()) return kept->second;
+    if (lines_.size() >= kKeptLines) {
+        lines_.clear();
+        numbers_.clear();
+    }
+    std::string text;
+    const RecordNumber position = positionOf(index);
+    const RecordNumber stored = order_.empty() ? position : order_[static_cast<std::size_t>(position - 1)];
+    if (wasRead(table_.read(stored, record_))) {
+        numbers_[index] = currentRecordNumber(table_);
+        for (const ItemDescriptor* field : fields_) {
+            if (!text.empty()) text += ' ';
+            std::string value = formatFieldText(*field, record_);
+            value.resize(std::max<std::size_t>(value.size(), static_cast<std::size_t>(widthOf(*field))), ' ');
+            text += value;
+        }
+    }
+    return lines_[index] = std::move(text);
+}
+
+std::string_view TableChoiceSource::text(int index) const { return line(index); }
+
+RecordNumber TableChoiceSource::recordNumberOf(int index) const {
+    line(index);
+    const auto number = numbers_.find(index);
+    return number == numbers_.end() ? 0 : number->second;
+}
+
+int TableChoiceSource::lineWidth() const {
+    int width = 0;
+    for (const ItemDescriptor* field : fields_) width += widthOf(*field) + (width ? 1 : 0);
+    return width;
+}
+
+int TableChoiceSource::compareKey(std::string_view typed, int index) const {
+    std::string_view key = line(index);
+    key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
+    const int order = options_.ignoresCase ? compareIgnoringCase(typed, key) : compareChoiceKey(typed, key);
+    return options_.descending ? -order : order;
+}
+
+std::optional<std::optional<int>> TableChoiceSource::findTyped(std::string_view typed) const {
+    // The lines stand in key order, so the first that does not sort before the typed text is found by halving.
+    const auto firstFrom = [this](std::string_view wanted) -> std::optional<int> {
+        int low = 0;
+        int high = count_;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (compareKey(wanted, middle) > 0) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low < count_ && compareKey(wanted, low) == 0) return low;
+        return std::nullopt;
+    };
+    if (const auto found = firstFrom(typed)) return found;
+    // A key may hold a blank where the typed text ends.
+    return firstFrom(std::string(typed) + ' ');
+}
+
+}  // namespace tuvak::inline menus
