@@ -35,6 +35,7 @@ int compareIgnoringCase(std::string_view typed, std::string_view key) {
 TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescriptor*> fields, Options options)
     : table_(table), fields_(std::move(fields)), options_(options) {
     const IndexedTable* indexed = asIndexed(table);
+    keyOrdered_ = indexed != nullptr;
     if (indexed && indexed->isTree()) {
         for (ReadStatus status = table.step(Step::First, record_); wasRead(status);
              status = table.step(Step::Next, record_)) {
@@ -93,6 +94,8 @@ int TableChoiceSource::compareKey(std::string_view typed, int index) const {
 }
 
 std::optional<std::optional<int>> TableChoiceSource::findTyped(std::string_view typed) const {
+    // Records in their own order are searched by the list, line by line.
+    if (!keyOrdered_) return std::nullopt;
     // The lines stand in key order, so the first that does not sort before the typed text is found by halving.
     const auto firstFrom = [this](std::string_view wanted) -> std::optional<int> {
         int low = 0;

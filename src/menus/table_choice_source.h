@@ -12,8 +12,8 @@
 namespace tuvak::inline menus {
 
 /// The records of an open table as entries of a list, in the table's order (that of its index, when it was opened
-/// through one): entry i is the record at position i + 1. A line holds the chosen fields, parted by blanks, and its
-/// start is the key that typed letters are looked up by.
+/// through one): entry i is the record at position i + 1. A line holds the chosen fields, parted by blanks. Through an
+/// index its start is taken for the key, and typed letters are looked up by halving.
 class TableChoiceSource final : public MenuSource {
 public:
     struct Options {
@@ -50,6 +50,7 @@ private:
     std::vector<const ItemDescriptor*> fields_;
     Options options_;
     int count_ = 0;
+    bool keyOrdered_ = false;
     /// Through a tree the records are read by their numbers, which stand here in the order of its keys.
     std::vector<RecordNumber> order_;
     mutable Record record_;

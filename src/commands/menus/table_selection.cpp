@@ -102,7 +102,6 @@ void publishSelection(InterpreterContext& context, const MenuOutcome& outcome, c
     variables.setNumber(Strlen, source.positionOf(index));
     variables.setNumber(Stav, outcome.placeInPage);
     leaveToRunState(variables.assignVariable("$mnu", outcome.text));
-    if (outcome.searchText) leaveToRunState(variables.assignVariable("$mnupv", *outcome.searchText));
 }
 
 /// The lines that follow up to "%": the table, the list's place in braces, the title, the second text and the fields
