@@ -12,6 +12,8 @@
 #include "interp/program/program_text.h"
 #include "runtime/geometry.h"
 #include "screen/keys.h"
+#include "tables/format/record.h"
+#include "tables/query/condition/condition_list.h"
 
 /// The input mask: fields spread over the current window, which the user walks through while the program's read
 /// position moves from one field statement to the next.
@@ -60,6 +62,29 @@ struct MaskResults {
     std::uint32_t flags = 0;
 };
 
+/// A record shown in a strip of the browse.
+struct BrowseRow {
+    RecordNumber number = 0;
+    Record image;
+};
+
+/// A mask tied to a table: its fields repeat in strips one under another, a record in each, and the program moves
+/// between the records.
+struct MaskBrowse {
+    std::string variable;  ///< the table variable; empty when the mask browses nothing
+    int stripRows = 0;     ///< text rows of one strip
+    int rows = 0;          ///< strips that fit the window
+    int leading = 0;       ///< strips kept free above the first
+    std::size_t current = 0;
+    std::vector<BrowseRow> filled;
+    ConditionList condition;  ///< that the records shown meet
+    int mode = 0;             ///< `.br n`: other than 0 fills from the table's last record
+
+    bool active() const { return !variable.empty(); }
+    /// How far the fields of a row lie below their registered place, in text rows.
+    int rowOffset(std::size_t row) const { return (static_cast<int>(row) + leading) * stripRows; }
+};
+
 struct Mask {
     std::vector<MaskField> fields;
     ProgramPosition exit = 0;  ///< where leaving the mask goes on: behind the last field
@@ -82,6 +107,7 @@ struct Mask {
                              ///< fields without running them
     MaskColours colours{};
     MaskResults results;
+    MaskBrowse browse;
     /// The program that the positions lie in.
     std::shared_ptr<ProgramText> text;
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "commands/masks/mask_browse.h"
 #include "commands/masks/mask_program.h"
 #include "commands/masks/mask_statements.h"
 #include "interp/expressions.h"
@@ -431,7 +432,9 @@ StatementHandler fieldStatement(FieldKind kind) {
         }
         const auto statement = readFieldStatement(context);
         if (!statement) return Action::Failed;
-        const Point position = placeOf(statement->cell);
+        const bool browses = kind.inMask && mask.browse.active();
+        const int rowOffset = browses ? mask.browse.rowOffset(mask.browse.current) : 0;
+        const Point position = placeOf({statement->cell.row + rowOffset, statement->cell.column});
         const std::string text = shownValue(context, *statement);
         const int length = static_cast<int>(characterCount(text));
         const int width = statement->width > 0 ? statement->width : std::max(length, 1);
@@ -444,7 +447,17 @@ StatementHandler fieldStatement(FieldKind kind) {
             if (mask.collecting) return Action::Continue;
             if (mask.editing) mask.current = static_cast<std::size_t>(field - mask.fields.data());
         }
-        drawField(position, text, width, maskColour(mask, kind.keyboard ? MaskColour::Keyboard : MaskColour::Field));
+        const CellAttribute resting = maskColour(mask, kind.keyboard ? MaskColour::Keyboard : MaskColour::Field);
+        if (browses && !mask.editing) {
+            // The first field fills the rows from the table; each field then shows itself in every row.
+            if (field == mask.fields.data() && !fillBrowse(context, mask)) return Action::Failed;
+            forEachBrowseRow(context, mask, [&](int offset) {
+                const Point place = placeOf({statement->cell.row + offset, statement->cell.column});
+                drawField(place, shownValue(context, *statement), width, resting);
+            });
+            return aborted() ? Action::Failed : showOnly(context, mask, *field);
+        }
+        drawField(position, text, width, resting);
         if (kind.inMask && !mask.editing) return showOnly(context, mask, *field);
 
         FieldInput input;

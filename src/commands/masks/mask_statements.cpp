@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/masks/mask_browse.h"
 #include "commands/masks/mask_program.h"
 #include "interp/expressions.h"
 #include "interp/program/flow_state.h"
@@ -88,13 +89,13 @@ Action clearChangedMark(InterpreterContext& context) {
     return Action::Continue;
 }
 
-/// .cf: a new, empty mask. A browse over a table is not built.
+/// .cf [table variable, strip rows [, leading strip]]: a new, empty mask, which may browse a table.
 Action clearMask(InterpreterContext& context) {
-    if (statementRest(context)) return fail(Error::UnknownStatement);
-    currentMask() = {};
+    Mask& mask = currentMask();
+    mask = {};
     TextWindow& window = currentTextWindow();
     window.cursor.row = window.home().row;
-    return Action::Continue;
+    return statementRest(context) ? beginBrowse(context, mask) : Action::Continue;
 }
 
 StatementHandler settingEditKeys(bool edit) {
@@ -236,6 +237,7 @@ void publishMaskResults(InterpreterContext& context, const MaskResults& results,
 
 void registerMaskStatements(StatementRegistry& statements) {
     registerMaskFieldStatements(statements);
+    registerBrowseStatements(statements);
     statements.add(".cl", setMaskColours);
     statements.add(".er", enterEditMode);
     statements.add(".dr", leaveEditMode);
