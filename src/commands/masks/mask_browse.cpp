@@ -265,6 +265,17 @@ void forEachBrowseRow(InterpreterContext& context, Mask& mask, const std::functi
     show(browse.rowOffset(browse.current));
 }
 
+bool stepBrowseRow(InterpreterContext& context, Mask& mask, int direction) {
+    MaskBrowse& browse = mask.browse;
+    const bool forward = direction > 0;
+    if (forward ? browse.current + 1 >= browse.filled.size() : browse.current == 0) return false;
+    const auto table = browseTable(context, browse, Error::LayoutMismatch);
+    if (!table) return false;
+    browse.filled[browse.current].image = table->record();
+    browse.current = forward ? browse.current + 1 : browse.current - 1;
+    return showCurrentRow(context, *table, browse);
+}
+
 void registerBrowseStatements(StatementRegistry& statements) {
     statements.add(".rl", selectBrowseRows);
     statements.add(".con", continueBrowse);

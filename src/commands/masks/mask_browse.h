@@ -20,6 +20,10 @@ namespace tuvak::inline commands {
 /// offset of the row in text rows.
 void forEachBrowseRow(InterpreterContext& context, Mask& mask, const std::function<void(int offset)>& show);
 
+/// Makes the next row (or the previous one) of the browse current and reads its record. False when there is no such
+/// filled row, or after an error.
+[[nodiscard]] bool stepBrowseRow(InterpreterContext& context, Mask& mask, int direction);
+
 void registerBrowseStatements(StatementRegistry& statements);
 
 }  // namespace tuvak::inline commands

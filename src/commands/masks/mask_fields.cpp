@@ -396,12 +396,25 @@ bool maskFieldFollows(InterpreterContext& context) {
     return word == keywordNamed(".rda") || word == keywordNamed(".vsna");
 }
 
+/// In a browse, a key that finds no field goes on to the first field of the next row or the previous one: 0 when it
+/// does not.
+int browseRowStep(const Mask& mask, KeyCode code) {
+    if (!mask.browse.active() || !mask.editing) return 0;
+    if (code == key::kEnter || code == key::kRight || code == key::kDown) return 1;
+    return code == key::kUp || code == key::kLeft ? -1 : 0;
+}
+
 /// After the input of a mask field: goes on at the field that the key leads to, or leaves the mask.
 Action moveOn(InterpreterContext& context, Mask& mask, KeyCode code) {
     if (const FieldIndex target = targetOf(mask, code)) {
         mask.current = *target;
         return jumpTo(context, mask, mask.fields[*target].entry()) ? Action::NextLine : Action::Continue;
     }
+    if (const int step = browseRowStep(mask, code); step && mask.replaying && stepBrowseRow(context, mask, step)) {
+        mask.current = 0;
+        return jumpTo(context, mask, mask.fields.front().entry()) ? Action::NextLine : Action::Continue;
+    }
+    if (aborted()) return Action::Failed;
     // While the fields are being registered, the next one may be the statement behind.
     if (!mask.replaying && code == key::kEnter && maskFieldFollows(context)) return Action::Continue;
     mask.replaying = true;

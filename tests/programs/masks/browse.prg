@@ -59,13 +59,14 @@ log:=log|"; still 'row' 'r.nazev'"
 .rl psc>1000
 .fnd -
 log:=log|"; none: eof '$eof' 'r.nazev'"
-.; Editing goes to the field in the current row.
+.; Editing goes to the field in the current row, and from its last field to the next row; Esc leaves.
 .rl
 .br 0,2
 .er
 .goto show
 .typed:
-log:=log|"; typed 'r.nazev'"
+.br -1,row
+log:=log|"; Enter on the last field goes on in row 'row' with 'r.nazev'"
 .ef
 ;'log'
 .; A strip that does not fit, a name that is too long, and statements without a browse.
