@@ -36,10 +36,12 @@ TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescrip
     : table_(table), fields_(std::move(fields)), options_(options) {
     const IndexedTable* indexed = asIndexed(table);
     keyOrdered_ = indexed != nullptr;
-    if (indexed && indexed->isTree()) {
+    if ((indexed && indexed->isTree()) || options_.condition) {
         for (ReadStatus status = table.step(Step::First, record_); wasRead(status);
              status = table.step(Step::Next, record_)) {
-            order_.push_back(currentRecordNumber(table));
+            if (!options_.condition || evalRecordConditions(record_, *options_.condition)) {
+                order_.push_back(table.current());
+            }
         }
         count_ = static_cast<int>(order_.size());
     } else {

@@ -7,18 +7,21 @@
 
 #include "menus/menu_source.h"
 #include "tables/format/record.h"
+#include "tables/query/condition/condition_list.h"
 #include "tables/storage/table.h"
 
 namespace tuvak::inline menus {
 
 /// The records of an open table as entries of a list, in the table's order (that of its index, when it was opened
-/// through one): entry i is the record at position i + 1. A line holds the chosen fields, parted by blanks. Through an
+/// through one): entry i is the record at position i + 1 of those listed. A line holds the chosen fields, parted by blanks. Through an
 /// index its start is taken for the key, and typed letters are looked up by halving.
 class TableChoiceSource final : public MenuSource {
 public:
     struct Options {
         bool descending = false;  ///< the list runs from the last position to the first
         bool ignoresCase = false;  ///< typed letters are compared without regard to case, else in Czech order
+        /// Only the records that meet it are listed.
+        std::optional<ConditionList> condition;
     };
 
     TableChoiceSource(Table& table, std::vector<const ItemDescriptor*> fields, Options options);
@@ -51,7 +54,8 @@ private:
     Options options_;
     int count_ = 0;
     bool keyOrdered_ = false;
-    /// Through a tree the records are read by their numbers, which stand here in the order of its keys.
+    /// Where the records cannot be read by their place in the order (through a tree, or with a condition), what reads
+    /// each of them, in the table's order.
     std::vector<RecordNumber> order_;
     mutable Record record_;
     /// Lines read lately; a page, and what the search looked at.

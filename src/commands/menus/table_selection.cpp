@@ -9,6 +9,7 @@
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "screen/text_window.h"
+#include "tables/query/fields/field_names.h"
 #include "tables/query/links/table_chain.h"
 #include "menus/choice_list.h"
 #include "menus/table_choice_source.h"
@@ -65,14 +66,20 @@ std::optional<std::vector<const ItemDescriptor*>> findFields(const RelationDefin
     return fields;
 }
 
-/// The two-letter options behind the keyword.
-TableChoiceSource::Options readOptions(std::string_view text) {
+/// The two-letter options behind the keyword; "po" asks for a condition.
+struct SelectionOptions {
+    TableChoiceSource::Options list;
+    bool conditioned = false;
+};
+
+SelectionOptions readOptions(std::string_view text) {
     const std::string codes = toLowerCz(text);
-    TableChoiceSource::Options options;
+    SelectionOptions options;
     for (std::size_t at = 0; at + 1 < codes.size(); at += 2) {
         const std::string_view code = std::string_view(codes).substr(at, 2);
-        if (code == "sv") options.descending = true;
-        if (code == "as") options.ignoresCase = true;
+        if (code == "sv") options.list.descending = true;
+        if (code == "as") options.list.ignoresCase = true;
+        if (code == "po") options.conditioned = true;
     }
     return options;
 }
@@ -104,17 +111,18 @@ void publishSelection(InterpreterContext& context, const MenuOutcome& outcome, c
     leaveToRunState(variables.assignVariable("$mnu", outcome.text));
 }
 
-/// The lines that follow up to "%": the table, the list's place in braces, the title, the second text and the fields
-/// that a line shows.
+/// The lines that follow up to "%": the table, the list's place in braces, the title, the second text, with "po" the
+/// condition that the records meet, and the fields that a line shows.
 struct SelectionLines {
     std::unique_ptr<Layout> layout;
     ListPlace place;
     std::string title;
     std::string footer;
     std::vector<const ItemDescriptor*> fields;
+    std::optional<ConditionList> condition;
 };
 
-std::optional<SelectionLines> readSelectionLines(ArgumentScanner& arguments) {
+std::optional<SelectionLines> readSelectionLines(ArgumentScanner& arguments, bool conditioned) {
     SelectionLines lines;
     lines.layout = openTableWithOptions(arguments, {.search = {.dataFileFirst = true}});
     if (!lines.layout || !openLayoutTable(*lines.layout, OpenMode::Read)) return std::nullopt;
@@ -130,6 +138,11 @@ std::optional<SelectionLines> readSelectionLines(ArgumentScanner& arguments) {
     lines.place = *place;
     lines.title = plainText(nextLine());
     lines.footer = plainText(nextLine());
+    if (conditioned) {
+        arguments.argBegin();
+        lines.condition = compileStatementCondition(arguments, FieldScope(*lines.layout));
+        if (!lines.condition) return std::nullopt;
+    }
     auto fields = findFields(lines.layout->table->definition(), nextLine());
     if (!fields) return std::nullopt;
     lines.fields = std::move(*fields);
@@ -146,11 +159,13 @@ Action selectFromTable(InterpreterContext& context) {
     ArgumentScanner arguments;
     arguments.setSource(&parameters);
     arguments.argBegin();
-    auto lines = readSelectionLines(arguments);
+    auto lines = readSelectionLines(arguments, options.conditioned);
     while (!parameters.ended() && parameters.readArgumentLine()) continue;
     if (!lines) return Action::Failed;
 
-    TableChoiceSource source(*lines->layout->table, std::move(lines->fields), options);
+    TableChoiceSource::Options listed = options.list;
+    listed.condition = std::move(lines->condition);
+    TableChoiceSource source(*lines->layout->table, std::move(lines->fields), std::move(listed));
     source.heading = lines->title;
     source.bottomText = lines->footer;
     const MenuOutcome outcome = showChoiceList(listRequest(lines->place, source), source);

@@ -39,6 +39,17 @@ psc,nazev
 ;last: '$exstat' at '$strlen' mnu='$mnu'
 .; "sv" runs the list backwards: "h" finds the last key with H, which stands before those with CH.
 .call pick("sv","backwards")
+.; "po" lists only the records that meet the condition on the line after the texts. A "c" that finds nothing asks
+.; whether CH was meant, and the answer Yes finds it.
+%mnu po
+obce.x01
+{2,3,0,5}
+"Obce"
+""
+psc>4
+nazev,psc
+%
+;condition: '$exstat' at '$strlen' mnu='$mnu'
 .; A line that is not a place in braces, and a field that the table lacks.
 .onerr bad
 %mnu
