@@ -49,9 +49,7 @@ TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescrip
     }
 }
 
-RecordNumber TableChoiceSource::positionOf(int index) const {
-    return options_.descending ? count_ - index : index + 1;
-}
+RecordNumber TableChoiceSource::positionOf(int index) const { return options_.descending ? count_ - index : index + 1; }
 
 const std::string& TableChoiceSource::line(int index) const {
     if (const auto kept = lines_.find(index); kept != lines_.end()) return kept->second;

@@ -13,12 +13,12 @@
 namespace tuvak::inline menus {
 
 /// The records of an open table as entries of a list, in the table's order (that of its index, when it was opened
-/// through one): entry i is the record at position i + 1 of those listed. A line holds the chosen fields, parted by blanks. Through an
-/// index its start is taken for the key, and typed letters are looked up by halving.
+/// through one): entry i is the record at position i + 1 of those listed. A line holds the chosen fields, parted by
+/// blanks. Through an index its start is taken for the key, and typed letters are looked up by halving.
 class TableChoiceSource final : public MenuSource {
 public:
     struct Options {
-        bool descending = false;  ///< the list runs from the last position to the first
+        bool descending = false;   ///< the list runs from the last position to the first
         bool ignoresCase = false;  ///< typed letters are compared without regard to case, else in Czech order
         /// Only the records that meet it are listed.
         std::optional<ConditionList> condition;

@@ -57,14 +57,16 @@ void fillFrom(const TableArgument& table, MaskBrowse& browse, RecordNumber first
     Table& records = table.table();
     bool found = false;
     if (first > 0 && readBrowseRecord(table, first)) {
-        found = evalRecordConditions(table.record(), browse.condition) || nextMatching(table, browse, Direction::Forward);
+        found =
+            evalRecordConditions(table.record(), browse.condition) || nextMatching(table, browse, Direction::Forward);
     } else {
         records.rewind();
         found = nextMatching(table, browse, Direction::Forward);
     }
     while (found && static_cast<int>(browse.filled.size()) < browse.rows) {
         browse.filled.push_back(rowOf(table));
-        if (static_cast<int>(browse.filled.size()) < browse.rows) found = nextMatching(table, browse, Direction::Forward);
+        if (static_cast<int>(browse.filled.size()) < browse.rows)
+            found = nextMatching(table, browse, Direction::Forward);
     }
 }
 
@@ -242,7 +244,7 @@ bool fillBrowse(InterpreterContext& context, Mask& mask) {
     const RecordNumber now = table->table().current();
     const auto shown = std::ranges::find(browse.filled, now, &BrowseRow::number);
     const bool keepsPage = browse.mode == 0 && shown != browse.filled.end();
-    const RecordNumber first = keepsPage ? browse.filled.front().number
+    const RecordNumber first = keepsPage          ? browse.filled.front().number
                                : browse.mode != 0 ? table->table().count()
                                                   : now;
     fillFrom(*table, browse, first);

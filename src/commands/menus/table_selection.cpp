@@ -4,6 +4,8 @@
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/parameter_sources.h"
+#include "menus/choice_list.h"
+#include "menus/table_choice_source.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -11,8 +13,6 @@
 #include "screen/text_window.h"
 #include "tables/query/fields/field_names.h"
 #include "tables/query/links/table_chain.h"
-#include "menus/choice_list.h"
-#include "menus/table_choice_source.h"
 
 namespace tuvak::inline commands {
 namespace {
