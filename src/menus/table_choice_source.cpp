@@ -51,6 +51,11 @@ TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescrip
 
 RecordNumber TableChoiceSource::positionOf(int index) const { return options_.descending ? count_ - index : index + 1; }
 
+int TableChoiceSource::indexAt(RecordNumber position) const {
+    const RecordNumber index = options_.descending ? count_ - position : position - 1;
+    return static_cast<int>(std::clamp<RecordNumber>(index, 0, std::max(count_ - 1, 0)));
+}
+
 const std::string& TableChoiceSource::line(int index) const {
     if (const auto kept = lines_.find(index); kept != lines_.end()) return kept->second;
     if (lines_.size() >= kKeptLines) {

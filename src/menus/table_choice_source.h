@@ -36,6 +36,8 @@ public:
 
     /// The position in the table's order, from 1.
     RecordNumber positionOf(int index) const;
+    /// The entry at a position; the nearest one for a position beyond the ends.
+    int indexAt(RecordNumber position) const;
     /// The number of the record in the table's file; 0 when it cannot be read.
     RecordNumber recordNumberOf(int index) const;
     /// The width of a line in cells.

@@ -70,7 +70,11 @@ std::optional<std::vector<const ItemDescriptor*>> findFields(const RelationDefin
 struct SelectionOptions {
     TableChoiceSource::Options list;
     bool conditioned = false;
+    bool resumes = false;  ///< "na": the list opens at the position chosen last time
 };
+
+/// The position of the record chosen last, from 1.
+thread_local RecordNumber lastChosen = 0;
 
 SelectionOptions readOptions(std::string_view text) {
     const std::string codes = toLowerCz(text);
@@ -80,6 +84,7 @@ SelectionOptions readOptions(std::string_view text) {
         if (code == "sv") options.list.descending = true;
         if (code == "as") options.list.ignoresCase = true;
         if (code == "po") options.conditioned = true;
+        if (code == "na") options.resumes = true;
     }
     return options;
 }
@@ -105,6 +110,7 @@ void publishSelection(InterpreterContext& context, const MenuOutcome& outcome, c
     variables.setNumber(Filerr, outcome.key);
     if (outcome.choice == 0) return;
     const int index = outcome.choice - 1;
+    lastChosen = source.positionOf(index);
     variables.setNumber(Exstat, source.recordNumberOf(index));
     variables.setNumber(Strlen, source.positionOf(index));
     variables.setNumber(Stav, outcome.placeInPage);
@@ -168,7 +174,9 @@ Action selectFromTable(InterpreterContext& context) {
     TableChoiceSource source(*lines->layout->table, std::move(lines->fields), std::move(listed));
     source.heading = lines->title;
     source.bottomText = lines->footer;
-    const MenuOutcome outcome = showChoiceList(listRequest(lines->place, source), source);
+    MenuRequest request = listRequest(lines->place, source);
+    if (options.resumes && lastChosen > 0) request.preselected = source.indexAt(lastChosen) + 1;
+    const MenuOutcome outcome = showChoiceList(request, source);
     publishSelection(context, outcome, source);
     releaseLayoutChain(*lines->layout);
     return aborted() ? Action::Failed : Action::NextLine;

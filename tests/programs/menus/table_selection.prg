@@ -25,6 +25,8 @@ obce
 %
 .disable quiet
 .call pick("","typed ch")
+.; "na" opens the list at the place chosen last.
+.call pick("na","again")
 .; Esc leaves the last choice as it was.
 $exstat=-5
 .call pick("","escape")
