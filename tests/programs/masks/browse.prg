@@ -69,6 +69,13 @@ log:=log|"; none: eof '$eof' 'r.nazev'"
 log:=log|"; Enter on the last field goes on in row 'row' with 'r.nazev'"
 .ef
 ;'log'
+.; A leading strip stays free above the rows: three strips of two rows fit the eight rows of the window.
+_read r 1
+.cf r,2,1
+.rda 1,1,r.nazev,12
+.br 0,-1
+;rows under a leading strip: '$filerr', the last 'r.nazev'
+.ef
 .; A strip that does not fit, a name that is too long, and statements without a browse.
 .onerr bad
 .cf r,30
