@@ -65,9 +65,10 @@ enum class Step { GoOn, Chosen, Left };
 
 class ChoiceList {
 public:
-    ChoiceList(const MenuRequest& request, MenuSource& source)
+    ChoiceList(const MenuRequest& request, MenuSource& source, ChoiceMode mode)
         : request_(request),
-          style_(request.style),
+          mode_(mode),
+          style_(markingStyle(request.style, mode)),
           source_(source),
           colours_(request.colours.completed()),
           cell_(fontOf(colours_.normal).cell) {
@@ -79,6 +80,9 @@ public:
         if (source_.count() == 0) return {.key = key::kEscape};
         MenuWindow window(style_.ending);
         if (!open(window, drop)) return {.key = key::kEscape};
+        // The entry current at the start is in view: in the last row, or for the first row's kind in the first.
+        if (mode_ == ChoiceMode::FromFirstRow) top_ = std::min(current_, std::max(count() - rows_, 0));
+        moveTo(current_);
         skipRules(1);
         Step step = Step::GoOn;
         while (step == Step::GoOn && !aborted()) {
@@ -91,6 +95,14 @@ public:
     }
 
 private:
+    static MenuStyle markingStyle(MenuStyle style, ChoiceMode mode) {
+        if (mode == ChoiceMode::Marking || mode == ChoiceMode::FixedMarking) style.marking = true;
+        return style;
+    }
+
+    /// Whether the list chooses an entry, or only reports where it stood.
+    bool chooses() const { return mode_ == ChoiceMode::Menu || mode_ == ChoiceMode::TableSelection; }
+
     // Layout
 
     Edges edges() const { return currentTextWindow().edges; }
@@ -178,6 +190,9 @@ private:
                 beep();
                 return Step::GoOn;
             case key::kEscape: return Step::Left;
+            case key::kTab:
+                if (mode_ == ChoiceMode::FixedMarking) return Step::Left;
+                break;
             default: break;
         }
         if (code == key::alt('d') || code == key::alt('f')) return filter(code == key::alt('d')), Step::GoOn;
@@ -394,7 +409,8 @@ private:
 
     MenuOutcome outcome(Step step) const {
         const bool chosen = step == Step::Chosen && count() > 0;
-        MenuOutcome result{.choice = chosen ? shown_[current_] + 1 : 0,
+        const bool reported = chosen || (!chooses() && count() > 0);
+        MenuOutcome result{.choice = reported ? shown_[current_] + 1 : 0,
                            .key = chosen && mouseKey(key_) ? key::kEnter : key_,
                            .text = chosen ? plainMenuText(source_.text(shown_[current_])) : "",
                            .placeInPage = rowOf(current_) + 1,
@@ -414,7 +430,8 @@ private:
     }
 
     const MenuRequest& request_;
-    const MenuStyle& style_;
+    const ChoiceMode mode_;
+    const MenuStyle style_;
     MenuSource& source_;
     const MenuColours colours_;
     const CellMetrics cell_;
@@ -434,8 +451,8 @@ private:
 
 }  // namespace
 
-MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop) {
-    return ChoiceList(request, source).run(drop);
+MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop, ChoiceMode mode) {
+    return ChoiceList(request, source, mode).run(drop);
 }
 
 }  // namespace tuvak::inline menus

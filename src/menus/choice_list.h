@@ -6,9 +6,22 @@
 /// that knows the Czech letter CH, a filter by a searched text, and marks.
 namespace tuvak::inline menus {
 
-/// Shows the list as a menu in a window of its own; `drop` moves it that far below the requested corner. The outcome's
-/// choice counts from 1, and is 0 after Esc, a click outside the window or the right button.
-MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop = 0);
+/// What a list is shown for. Only a menu and the selection from a table choose an entry: the other kinds report the
+/// entry that was current when the list ended, whatever the key, and leave the rest to their caller.
+enum class ChoiceMode {
+    General = 0,
+    Marking = 1,  ///< entries can be marked even when the style does not say so
+    TableSelection = 3,
+    FromFirstRow = 10,  ///< the first page begins with the current entry
+    Panel = 11,
+    FixedMarking = 12,  ///< as `Marking`; Tab ends the list
+    Menu = 20,
+};
+
+/// Shows the list in a window of its own; `drop` moves it that far below the requested corner. The outcome's choice
+/// counts from 1. In a menu it is 0 after Esc, a click outside the window or the right button.
+MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop = 0,
+                           ChoiceMode mode = ChoiceMode::Menu);
 
 /// Compares a typed text with the start of an entry by Czech sort order, CH being one letter between H and I:
 /// negative, 0 when the entry begins with the text, or positive.

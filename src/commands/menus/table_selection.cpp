@@ -176,7 +176,7 @@ Action selectFromTable(InterpreterContext& context) {
     source.bottomText = lines->footer;
     MenuRequest request = listRequest(lines->place, source);
     if (options.resumes && lastChosen > 0) request.preselected = source.indexAt(lastChosen) + 1;
-    const MenuOutcome outcome = showChoiceList(request, source);
+    const MenuOutcome outcome = showChoiceList(request, source, 0, ChoiceMode::TableSelection);
     publishSelection(context, outcome, source);
     releaseLayoutChain(*lines->layout);
     return aborted() ? Action::Failed : Action::NextLine;

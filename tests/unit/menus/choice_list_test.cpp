@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "menus/choice_list.h"
 #include "menus/pull_down_menu.h"
 #include "screen/keys.h"
+#include "screen/screen_fonts.h"
+#include "screen/screen_state.h"
+#include "support/scripted_input.h"
 
 namespace tuvak {
 namespace {
@@ -23,6 +28,38 @@ TEST(ChoiceKey, KnowsTheLetterCh) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sign(compareChoiceKey(c.typed, c.entry)), c.expected) << c.typed << " / " << c.entry;
+    }
+}
+
+/// A menu chooses an entry; the other kinds report the current one whatever ends them, and the marking kinds mark.
+TEST(ChoiceList, ModesEndAndReportAsTheirUseAsks) {
+    struct Case {
+        ChoiceMode mode;
+        std::string script;
+        int choice;
+        KeyCode key;
+        int placeInPage;
+        int marks;
+    };
+    // Eight entries, three rows in view, the fifth current at the start.
+    const Case cases[] = {
+        {ChoiceMode::Menu, "{Down}\t", 0, key::kTab, 3, -1},
+        {ChoiceMode::FixedMarking, "{Down}\t", 6, key::kTab, 3, 0},
+        {ChoiceMode::General, "{Down}{Esc}", 6, key::kEscape, 3, -1},
+        {ChoiceMode::Menu, "\n", 5, key::kEnter, 3, -1},
+        {ChoiceMode::FromFirstRow, "\n", 5, key::kEnter, 1, -1},
+        {ChoiceMode::Marking, "{Ins}{Ins}{Esc}", 7, key::kEscape, 3, 2},
+    };
+    for (const Case& c : cases) {
+        chooseTextModeFont();
+        initScreen(0x0F, 0x07);
+        const test::ScriptedInput input(c.script);
+        MenuTexts texts;
+        for (char letter = 'a'; letter < 'i'; ++letter) texts.entries.push_back(std::string(1, letter) + " entry");
+        const MenuOutcome outcome = showChoiceList({.rows = 3, .preselected = 5}, texts, 0, c.mode);
+        EXPECT_EQ(std::tuple(outcome.choice, outcome.key, outcome.placeInPage, outcome.markCount.value_or(-1)),
+                  std::tuple(c.choice, c.key, c.placeInPage, c.marks))
+            << static_cast<int>(c.mode) << " " << c.script;
     }
 }
 
