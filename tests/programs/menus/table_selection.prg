@@ -52,6 +52,16 @@ psc>4
 nazev,psc
 %
 ;condition: '$exstat' at '$strlen' mnu='$mnu'
+.; No record meets the condition: the list is empty, and leaves the last choice as it was.
+%mnu po
+obce.x01
+{2,3,0,5}
+"Obce"
+""
+psc>100
+nazev
+%
+;empty: '$exstat' key '$filerr'
 .; A line that is not a place in braces, and a field that the table lacks.
 .onerr bad
 %mnu
