@@ -168,6 +168,7 @@ Action selectFromTable(InterpreterContext& context) {
     auto lines = readSelectionLines(arguments, options.conditioned);
     while (!parameters.ended() && parameters.readArgumentLine()) continue;
     if (!lines) return Action::Failed;
+    if (!trim(context.line.text()).starts_with('%')) return fail(Error::MissingUtilityEnd);
 
     TableChoiceSource::Options listed = options.list;
     listed.condition = std::move(lines->condition);

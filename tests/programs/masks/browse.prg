@@ -75,6 +75,12 @@ _read r 1
 .rda 1,1,r.nazev,12
 .br 0,-1
 ;rows under a leading strip: '$filerr', the last 'r.nazev'
+.; With a browse mode the rows are filled from the table's last record.
+.cf r,2
+.br 1
+.rda 1,1,r.nazev,12
+.br 0,-1
+;filled from the end: '$filerr' 'r.nazev'
 .ef
 .; A strip that does not fit, a name that is too long, and statements without a browse.
 .onerr bad
