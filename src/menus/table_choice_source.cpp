@@ -1,6 +1,7 @@
 #include "menus/table_choice_source.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "menus/choice_list.h"
 #include "runtime/letters.h"
@@ -10,7 +11,8 @@
 namespace tuvak::inline menus {
 namespace {
 
-/// Enough for a page and the thirty or so lines that a search over many records looks at.
+/// Lines kept in each of two rounds: far more than a page and the thirty or so lines that a search over many records
+/// looks at.
 constexpr std::size_t kKeptLines = 512;
 
 int widthOf(const ItemDescriptor& item) {
@@ -56,34 +58,29 @@ int TableChoiceSource::indexAt(RecordNumber position) const {
     return static_cast<int>(std::clamp<RecordNumber>(index, 0, std::max(count_ - 1, 0)));
 }
 
-const std::string& TableChoiceSource::line(int index) const {
+const TableChoiceSource::Line& TableChoiceSource::line(int index) const {
     if (const auto kept = lines_.find(index); kept != lines_.end()) return kept->second;
-    if (lines_.size() >= kKeptLines) {
-        lines_.clear();
-        numbers_.clear();
-    }
-    std::string text;
+    if (const auto kept = older_.find(index); kept != older_.end()) return kept->second;
+    // The lines read before stay where they are for one more round, so that what a caller still looks at holds.
+    if (lines_.size() >= kKeptLines) older_ = std::exchange(lines_, {});
+    Line made;
     const RecordNumber position = positionOf(index);
     const RecordNumber stored = order_.empty() ? position : order_[static_cast<std::size_t>(position - 1)];
     if (wasRead(table_.read(stored, record_))) {
-        numbers_[index] = currentRecordNumber(table_);
+        made.number = currentRecordNumber(table_);
         for (const ItemDescriptor* field : fields_) {
-            if (!text.empty()) text += ' ';
+            if (!made.text.empty()) made.text += ' ';
             std::string value = formatFieldText(*field, record_);
             value.resize(std::max<std::size_t>(value.size(), static_cast<std::size_t>(widthOf(*field))), ' ');
-            text += value;
+            made.text += value;
         }
     }
-    return lines_[index] = std::move(text);
+    return lines_[index] = std::move(made);
 }
 
-std::string_view TableChoiceSource::text(int index) const { return line(index); }
+std::string_view TableChoiceSource::text(int index) const { return line(index).text; }
 
-RecordNumber TableChoiceSource::recordNumberOf(int index) const {
-    line(index);
-    const auto number = numbers_.find(index);
-    return number == numbers_.end() ? 0 : number->second;
-}
+RecordNumber TableChoiceSource::recordNumberOf(int index) const { return line(index).number; }
 
 int TableChoiceSource::lineWidth() const {
     int width = 0;
@@ -92,7 +89,7 @@ int TableChoiceSource::lineWidth() const {
 }
 
 int TableChoiceSource::compareKey(std::string_view typed, int index) const {
-    std::string_view key = line(index);
+    std::string_view key = line(index).text;
     key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
     const int order = options_.ignoresCase ? compareIgnoringCase(typed, key) : compareChoiceKey(typed, key);
     return options_.descending ? -order : order;

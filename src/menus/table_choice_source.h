@@ -29,6 +29,7 @@ public:
     std::string_view title() const override { return heading; }
     std::string_view footer() const override { return bottomText; }
     int count() const override { return count_; }
+    /// Valid while fewer than a few hundred other lines are read.
     std::string_view text(int index) const override;
     void setMarked(int, bool) override {}
     std::optional<std::optional<int>> findTyped(std::string_view typed) const override;
@@ -49,7 +50,12 @@ public:
 private:
     /// Compares a typed text with the key that a line begins with, in the list's order.
     int compareKey(std::string_view typed, int index) const;
-    const std::string& line(int index) const;
+
+    struct Line {
+        std::string text;
+        RecordNumber number = 0;  ///< in the table's file; 0 when the record could not be read
+    };
+    const Line& line(int index) const;
 
     Table& table_;
     std::vector<const ItemDescriptor*> fields_;
@@ -60,9 +66,9 @@ private:
     /// each of them, in the table's order.
     std::vector<RecordNumber> order_;
     mutable Record record_;
-    /// Lines read lately; a page, and what the search looked at.
-    mutable std::unordered_map<int, std::string> lines_;
-    mutable std::unordered_map<int, RecordNumber> numbers_;
+    /// Lines read lately, and those of the round before.
+    mutable std::unordered_map<int, Line> lines_;
+    mutable std::unordered_map<int, Line> older_;
 };
 
 }  // namespace tuvak::inline menus
