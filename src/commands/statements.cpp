@@ -34,6 +34,7 @@ void registerStatements(StatementRegistry& statements) {
     registerCompilerStatements(statements);
     registerShellStatements(statements);
     registerConsoleStatements(statements);
+    registerEditorStatements(statements);
     registerThreadStatements(statements);
     registerDebugger(statements);
     registerTextTestStatements(statements);

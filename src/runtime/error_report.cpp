@@ -49,9 +49,12 @@ std::optional<RunningProgram::Place> runningPlace() {
     return std::move(levels.back());
 }
 
+thread_local std::optional<RunningProgram::Place> lastShownPlace;
+
 /// On the screen "main.prg:   12", and the statement; nothing at the prompt.
 void showPlace() {
     if (const auto place = runningPlace()) {
+        lastShownPlace = place;
         errorDisplay().writeScreenLine(place->file + ':' + intToDec(place->line, kLineNumberWidth));
         showErrorCaret();
     }
@@ -102,6 +105,8 @@ std::string RunningProgram::Statement::caretLine() const {
     const std::size_t column = displayWidth(std::string_view(text).substr(0, scanned));
     return std::string(column > 0 ? column - 1 : 0, ' ') + '^';
 }
+
+std::optional<RunningProgram::Place> lastErrorPlace() { return lastShownPlace; }
 
 void raiseRuntimeError(Error error) {
     if (!needsShowing(error)) return;

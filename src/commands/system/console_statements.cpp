@@ -170,8 +170,6 @@ void registerConsoleStatements(StatementRegistry& statements) {
     statements.add("winwin(", openPlainWindow);
     statements.add("ediwin(", openingCellWindow(CellWindow::Editor));
     statements.add("grdwin(", openingCellWindow(CellWindow::Grid));
-    // There is no text editor yet, so every edit ends as a cancelled one does.
-    statements.add("edi", [](InterpreterContext&) { return Action::NextLine; });
     resetRegistry().add([](InterpreterContext&) { clearTranslations(); });
 }
 

@@ -10,6 +10,9 @@ void registerShellStatements(StatementRegistry& statements);
 /// cls, on, off, translations, and the windows of their own on the desktop.
 void registerConsoleStatements(StatementRegistry& statements);
 
+/// edi: the program editor.
+void registerEditorStatements(StatementRegistry& statements);
+
 /// Utilities on threads, and thread scripts.
 void registerThreadStatements(StatementRegistry& statements);
 
