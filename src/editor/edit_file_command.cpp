@@ -39,7 +39,12 @@ int editFileCommand(std::string_view name, EditorMode mode, std::size_t line) {
     const ScopedValue utility(runState().utility, mode == EditorMode::View ? Utility::Pro : Utility::TextEditor);
     EditorOptions options{.mode = mode, .line = line, .colours = std::nullopt, .title = file->name, .save = {}};
     if (isProgramName(name)) options.colours = programColours(currentTextWindow().textAttr);
-    options.save = [&](const GapBuffer& text) { return saveEditedText(file->name, file->encoding, text); };
+    options.save = [&](const GapBuffer& text) {
+        if (saveEditedText(file->name, file->encoding, text)) return true;
+        // The error has been shown; the user may go on and save again.
+        runState().status = RunStatus::Running;
+        return false;
+    };
     const EditorResult result = runTextEditor(file->text, options);
     if (result.exit == EditorExit::Run) return static_cast<int>(result.line);
     return result.saved ? kEditorLeft : kEditorNothingDone;

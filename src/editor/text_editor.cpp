@@ -176,7 +176,7 @@ private:
         if (!canEdit() || !options_.save) return false;
         const bool stored = options_.save(text_);
         saved_ = saved_ || stored;
-        message_ = stored ? u"Uloženo" : u"Soubor se nepodařilo uložit, původní zůstal beze změny";
+        message_ = stored ? u"Uloženo" : u"Neuloženo, soubor zůstal beze změny";
         return stored;
     }
 
