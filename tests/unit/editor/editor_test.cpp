@@ -77,6 +77,8 @@ TEST(SyntaxColour, ClassifiesTokens) {
         {u"x='open", 2, 5, kString},               // unclosed: to the line's end
         {u"  .start:\n", 0, 9, kKeyword},          // a label
         {u".if x=1\n", 0, 3, kKeyword},            // a flow keyword
+        {u".if castka>0\n", 0, 3, kKeyword},
+        {u"x\n.if $filerr<>0 .goto konec\n", 2, 3, kKeyword},
         {u"  .end_do\n", 0, 9, kKeyword},
         {u"!.break\n", 0, 7, kKeyword},
         {u".beep\n", 0, 5, kPlain},                // another keyword is plain
