@@ -20,7 +20,7 @@ namespace {
 constexpr KeyCode kSaveKey = key::function(2);
 constexpr KeyCode kMarkKey = key::function(7);
 constexpr KeyCode kRunKey = key::function(9);
-constexpr KeyCode kAgainKey = key::control('l');
+constexpr KeyCode kBackKey = key::control('l');
 constexpr std::size_t kSearchLength = 80;
 constexpr char16_t kTabShown = u' ';
 
@@ -180,15 +180,14 @@ private:
         return stored;
     }
 
+    /// Alt+D asks for a text and finds it forward; Alt+L finds it again forward, Ctrl+L backward.
     bool search(KeyCode code) {
-        const bool ask = code == key::alt('d') || code == key::alt('l');
-        if (!ask && code != kAgainKey) return false;
-        if (ask) {
-            searchBackward_ = code == key::alt('l');
-            if (!askSearchText()) return true;
-        }
-        const std::size_t from = searchBackward_ ? cursor() : cursor() + 1;
-        const auto found = text_.find(searchText_, std::min(from, text_.size()), searchBackward_);
+        const bool ask = code == key::alt('d') || (code == key::alt('l') && searchText_.empty());
+        if (!ask && code != key::alt('l') && code != kBackKey) return false;
+        if (ask && !askSearchText()) return true;
+        const bool backward = code == kBackKey;
+        const std::size_t from = backward ? cursor() : cursor() + 1;
+        const auto found = text_.find(searchText_, std::min(from, text_.size()), backward);
         if (found) {
             moveTo(*found);
         } else if (!searchText_.empty()) {
@@ -310,7 +309,6 @@ private:
     bool overwrite_ = false;
     bool saved_ = false;
     std::u16string searchText_;
-    bool searchBackward_ = false;
     std::u16string message_;
 };
 

@@ -42,8 +42,8 @@ struct EditorResult {
 ///
 /// Keys: the cursor keys, Home, End, the page keys and Ctrl with them move; Ins switches insert and overwrite; F7
 /// starts and drops a marked block, whose other end is the cursor; Ctrl+X cuts the block (or the line), Ctrl+O copies
-/// it, Ctrl+V pastes at the cursor, through the clipboard; Alt+D searches forward and Alt+L backward for a typed text,
-/// and Ctrl+L again; F2 saves, F9 saves and runs, Esc leaves.
+/// it, Ctrl+V pastes at the cursor, through the clipboard; Alt+D asks for a text and finds it, Alt+L finds the next and
+/// Ctrl+L the previous place; F2 saves, F9 saves and runs, Esc leaves.
 EditorResult runTextEditor(GapBuffer& text, const EditorOptions& options);
 
 }  // namespace tuvak::inline editor
