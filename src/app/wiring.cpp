@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "commands/statements.h"
+#include "editor/help_viewer.h"
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
@@ -35,6 +36,11 @@ void wireInput() {
     client.chooseLine = chooseLine;
     client.runCommandShell = openCommandShell;
     client.showCallNesting = [] { showCallNesting(*currentContext()); };
+    client.showHelp = [](HelpTopic topic) {
+        const std::string& file = settings().paths.helpFile;
+        if (file.empty() || (topic != HelpTopic::Current && topic != HelpTopic::Program)) return false;
+        return showHelp(file, settings().run.helpNumber) >= 0;
+    };
     client.runButtonAction = [](std::string_view action, bool inList) {
         callProgramAction(*currentContext(), action, inList ? ActionCalls::Refused : ActionCalls::Allowed);
     };

@@ -6,6 +6,7 @@
 
 #include "commands/data_files/data_file_statements.h"
 #include "commands/data_files/table_argument.h"
+#include "editor/help_viewer.h"
 #include "interp/expressions.h"
 #include "interp/options.h"
 #include "interp/scanner.h"
@@ -156,7 +157,7 @@ void endOutputCopy(InterpreterContext&) {
     return Action::Continue;
 }
 
-/// _sethlp file, n: a negative number would show that topic at once, and there is no viewer for it.
+/// _sethlp file, n: the help file and topic of the help key; a negative number shows that topic at once.
 [[nodiscard]] Action setHelpFile(InterpreterContext& context) {
     const auto name = readFileName(context);
     context.line.accept(',');
@@ -164,7 +165,8 @@ void endOutputCopy(InterpreterContext&) {
     if (!number) return Action::Failed;
     settings().paths.helpFile = *name;
     settings().run.helpNumber = static_cast<int>(std::abs(std::int64_t{number->value}));
-    return number->value < 0 ? fail(Error::UnknownStatement) : Action::NextLine;
+    if (number->value < 0) leaveToRunState(showHelp(*name, settings().run.helpNumber));
+    return Action::NextLine;
 }
 
 [[nodiscard]] Action setUnsortedLimit(InterpreterContext& context) {

@@ -4,6 +4,7 @@
 
 #include "editor/editor_file.h"
 #include "editor/gap_buffer.h"
+#include "editor/help_viewer.h"
 #include "editor/syntax_colour.h"
 
 namespace tuvak {
@@ -97,6 +98,17 @@ TEST(SyntaxColour, ColoursThatAreNotSetDrawPlain) {
     for (const std::u16string_view text : {u".; note", u"\"quoted\"", u".label:"}) {
         const GapBuffer buffer(text);
         EXPECT_EQ(syntaxColourToken(buffer, 0, colours).attribute, 0x07);
+    }
+}
+
+TEST(HelpTopic, ReadsLinesAndRefusesDamage) {
+    // Index: topic 0 empty, topic 1 at 12 with two lines, topic 2 a place inside it; then the lines and the end mark.
+    const std::string image = std::string("\0\0\0\0\x02\x30\0\0\x00\x4c\0\0", 12) + "\x03\xff" + "one" +
+                              "\x02\x03" + "tw" + "\xff";
+    EXPECT_EQ(readHelpTopic(image, 1), (std::vector<std::string>{"one", "tw"}));
+    for (const int topic : {0, 2, 3, -1}) EXPECT_EQ(readHelpTopic(image, topic), std::nullopt) << topic;
+    for (const std::size_t cut : {std::size_t{6}, std::size_t{15}, std::size_t{19}}) {
+        EXPECT_EQ(readHelpTopic(image.substr(0, cut), 1), std::nullopt) << cut;
     }
 }
 
