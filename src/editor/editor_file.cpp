@@ -8,9 +8,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool isUtf8(std::string_view bytes) {
-    return utf16ToUtf8(utf8ToUtf16(bytes)) == bytes;
-}
+bool isUtf8(std::string_view bytes) { return utf16ToUtf8(utf8ToUtf16(bytes)) == bytes; }
 
 /// Carriage returns go when every line feed has one, and come back on saving.
 std::u16string dropCarriageReturns(std::u16string text, TextEncoding& encoding) {

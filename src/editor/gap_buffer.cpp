@@ -11,9 +11,7 @@ constexpr std::size_t kLeastGap = 4096;
 
 }  // namespace
 
-GapBuffer::GapBuffer(std::u16string_view text) {
-    insert(0, text);
-}
+GapBuffer::GapBuffer(std::u16string_view text) { insert(0, text); }
 
 std::u16string GapBuffer::text(std::size_t position, std::size_t count) const {
     count = std::min(count, size() - std::min(position, size()));

@@ -16,9 +16,7 @@ public:
     explicit GapBuffer(std::u16string_view text = {});
 
     std::size_t size() const { return cells_.size() - gapLength(); }
-    char16_t at(std::size_t position) const {
-        return cells_[position < gapStart_ ? position : position + gapLength()];
-    }
+    char16_t at(std::size_t position) const { return cells_[position < gapStart_ ? position : position + gapLength()]; }
     std::u16string text(std::size_t position, std::size_t count) const;
     std::u16string text() const { return text(0, size()); }
 

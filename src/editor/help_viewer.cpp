@@ -57,16 +57,20 @@ int showHelp(std::string_view file, int topic) {
     const TextWindow& base = textWindow(kBaseWindow);
     const int marginRows = kMargin * base.cell.height / 2;
     const int marginColumns = kMargin * base.cell.width;
-    const Rect area{base.edges.top + marginRows, base.edges.left + marginColumns,
-                    base.edges.height() - 2 * marginRows, base.edges.width() - 2 * marginColumns};
+    const Rect area{base.edges.top + marginRows, base.edges.left + marginColumns, base.edges.height() - 2 * marginRows,
+                    base.edges.width() - 2 * marginColumns};
     const std::string title = fromUtf8(kTitle);
-    if (!showTextWindow({.area = area, .attribute = base.textAttr, .flags = window_flag::kAllSides,
-                         .frameAttribute = base.frameAttr, .title = title, .bottomText = {}})) {
+    if (!showTextWindow({.area = area,
+                         .attribute = base.textAttr,
+                         .flags = window_flag::kAllSides,
+                         .frameAttribute = base.frameAttr,
+                         .title = title,
+                         .bottomText = {}})) {
         return -1;
     }
     const ScopedValue activity(inputState().activity, ScreenActivity::Help);
-    leaveToRunState(runTextEditor(buffer, {.mode = EditorMode::View, .line = 0, .colours = std::nullopt,
-                                           .title = title, .save = {}}));
+    leaveToRunState(runTextEditor(
+        buffer, {.mode = EditorMode::View, .line = 0, .colours = std::nullopt, .title = title, .save = {}}));
     closeWindow();
     return 0;
 }

@@ -202,11 +202,11 @@ private:
         const Point row = rowPoint(textRows());
         drawStatus(textToUtf16(kPrompt));
         std::string typed;
-        const int length = editLine(typed, {.position = {row.row, row.column + static_cast<int>(kPrompt.size()) *
-                                                                                   window.cell.width},
-                                            .visibleWidth = static_cast<int>(columns() - kPrompt.size() - 1),
-                                            .maxLength = kSearchLength,
-                                            .attribute = statusAttribute()});
+        const int length =
+            editLine(typed, {.position = {row.row, row.column + static_cast<int>(kPrompt.size()) * window.cell.width},
+                             .visibleWidth = static_cast<int>(columns() - kPrompt.size() - 1),
+                             .maxLength = kSearchLength,
+                             .attribute = statusAttribute()});
         if (length < 0 || inputState().lastKey == key::kEscape) return false;
         searchText_ = textToWideChecked(typed);
         return true;
@@ -314,8 +314,6 @@ private:
 
 }  // namespace
 
-EditorResult runTextEditor(GapBuffer& text, const EditorOptions& options) {
-    return Editor(text, options).run();
-}
+EditorResult runTextEditor(GapBuffer& text, const EditorOptions& options) { return Editor(text, options).run(); }
 
 }  // namespace tuvak::inline editor

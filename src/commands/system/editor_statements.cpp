@@ -38,8 +38,6 @@ namespace {
 
 }  // namespace
 
-void registerEditorStatements(StatementRegistry& statements) {
-    statements.add("edi", editFile);
-}
+void registerEditorStatements(StatementRegistry& statements) { statements.add("edi", editFile); }
 
 }  // namespace tuvak::inline commands

@@ -12,10 +12,10 @@ namespace {
 
 TEST(GapBuffer, KeepsTextAndLineStartsThroughEdits) {
     GapBuffer text(u"one\ntwo\nthree");
-    text.insert(4, u"new\n");     // before "two"
-    text.erase(0, 4);             // "one\n"
+    text.insert(4, u"new\n");  // before "two"
+    text.erase(0, 4);          // "one\n"
     text.insert(text.size(), u"\nend");
-    text.erase(2, 3);             // "w\nt" joins two lines
+    text.erase(2, 3);  // "w\nt" joins two lines
     EXPECT_EQ(text.text(), u"newo\nthree\nend");
     ASSERT_EQ(text.lineCount(), 3U);
     EXPECT_EQ(text.lineText(0), u"newo");
@@ -72,18 +72,16 @@ TEST(SyntaxColour, ClassifiesTokens) {
     constexpr CellAttribute kComment = 0x13;
     const SyntaxColours colours{.plain = kPlain, .keyword = kKeyword, .string = kString, .comment = kComment};
     const ColourCase cases[] = {
-        {u"x=1 .; note\n", 3, 8, kComment},        // blanks before it count
-        {u";text line\nx", 0, 10, kString},        // a text line at the start of a line
-        {u"x=\"a;b\"+1", 2, 5, kString},           // quoted, with the quotes
-        {u"x='open", 2, 5, kString},               // unclosed: to the line's end
-        {u"  .start:\n", 0, 9, kKeyword},          // a label
-        {u".if x=1\n", 0, 3, kKeyword},            // a flow keyword
-        {u".if castka>0\n", 0, 3, kKeyword},
-        {u"x\n.if $filerr<>0 .goto konec\n", 2, 3, kKeyword},
-        {u"  .end_do\n", 0, 9, kKeyword},
-        {u"!.break\n", 0, 7, kKeyword},
-        {u".beep\n", 0, 5, kPlain},                // another keyword is plain
-        {u"abc:=1", 0, 0, kPlain},                 // an assignment is no keyword
+        {u"x=1 .; note\n", 3, 8, kComment},  // blanks before it count
+        {u";text line\nx", 0, 10, kString},  // a text line at the start of a line
+        {u"x=\"a;b\"+1", 2, 5, kString},     // quoted, with the quotes
+        {u"x='open", 2, 5, kString},         // unclosed: to the line's end
+        {u"  .start:\n", 0, 9, kKeyword},    // a label
+        {u".if x=1\n", 0, 3, kKeyword},      // a flow keyword
+        {u".if castka>0\n", 0, 3, kKeyword}, {u"x\n.if $filerr<>0 .goto konec\n", 2, 3, kKeyword},
+        {u"  .end_do\n", 0, 9, kKeyword},    {u"!.break\n", 0, 7, kKeyword},
+        {u".beep\n", 0, 5, kPlain},  // another keyword is plain
+        {u"abc:=1", 0, 0, kPlain},   // an assignment is no keyword
     };
     for (const ColourCase& c : cases) {
         const GapBuffer text(c.text);
@@ -103,8 +101,8 @@ TEST(SyntaxColour, ColoursThatAreNotSetDrawPlain) {
 
 TEST(HelpTopic, ReadsLinesAndRefusesDamage) {
     // Index: topic 0 empty, topic 1 at 12 with two lines, topic 2 a place inside it; then the lines and the end mark.
-    const std::string image = std::string("\0\0\0\0\x02\x30\0\0\x00\x4c\0\0", 12) + "\x03\xff" + "one" +
-                              "\x02\x03" + "tw" + "\xff";
+    const std::string image =
+        std::string("\0\0\0\0\x02\x30\0\0\x00\x4c\0\0", 12) + "\x03\xff" + "one" + "\x02\x03" + "tw" + "\xff";
     EXPECT_EQ(readHelpTopic(image, 1), (std::vector<std::string>{"one", "tw"}));
     for (const int topic : {0, 2, 3, -1}) EXPECT_EQ(readHelpTopic(image, topic), std::nullopt) << topic;
     for (const std::size_t cut : {std::size_t{6}, std::size_t{15}, std::size_t{19}}) {
