@@ -122,10 +122,14 @@ private:
             case key::kBackspace:
                 if (at > 0) {
                     text_.erase(at - 1, 1);
+                    unsaved_ = true;
                     moveTo(at - 1);
                 }
                 break;
-            case key::kDelete: text_.erase(at, 1); break;
+            case key::kDelete:
+                unsaved_ = unsaved_ || at < text_.size();
+                text_.erase(at, 1);
+                break;
             case key::kCut: cutSelection(); break;
             case key::kPaste: insert(clipboardGetWideText()); break;
             case kSaveKey: leaveToRunState(save()); break;
@@ -143,6 +147,7 @@ private:
     void insert(std::u16string_view piece) {
         const std::size_t at = cursor();
         text_.insert(at, piece);
+        unsaved_ = unsaved_ || !piece.empty();
         moveTo(at + piece.size());
     }
 
@@ -169,6 +174,7 @@ private:
         const auto [start, end] = selection();
         clipboardPutWideText(text_.text(start, end - start));
         text_.erase(start, end - start);
+        unsaved_ = unsaved_ || end > start;
         moveTo(start);
     }
 
@@ -176,6 +182,7 @@ private:
         if (!canEdit() || !options_.save) return false;
         const bool stored = options_.save(text_);
         saved_ = saved_ || stored;
+        unsaved_ = unsaved_ && !stored;
         message_ = stored ? u"Uloženo" : u"Neuloženo, soubor zůstal beze změny";
         return stored;
     }
@@ -247,7 +254,7 @@ private:
         for (std::size_t row = 0; row < rows; ++row) drawLine(row, top_ + row);
         std::u16string status = u" " + textToUtf16(options_.title) + u"  ř." + toUtf16(line_ + 1) + u" s." +
                                 toUtf16(cursor() - text_.lineStart(line_) + 1);
-        if (text_.text() != original_ && canEdit()) status += u"  *";
+        if (unsaved_) status += u"  *";
         if (!message_.empty()) status += u"  " + message_;
         drawStatus(status);
         placeEditorCursor();
@@ -308,6 +315,7 @@ private:
     std::optional<std::size_t> mark_;
     bool overwrite_ = false;
     bool saved_ = false;
+    bool unsaved_ = false;  ///< edited since the last save; the whole text is compared only at the end
     std::u16string searchText_;
     std::u16string message_;
 };
