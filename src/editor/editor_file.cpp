@@ -39,6 +39,14 @@ std::u16string decodeEditedText(std::string_view bytes, TextEncoding& encoding) 
     return dropCarriageReturns(encoding.utf8 ? utf8ToUtf16(bytes) : textToWideChecked(bytes), encoding);
 }
 
+std::u16string decodeStoredText(std::string_view text, TextEncoding& encoding) {
+    encoding.byteOrderMark = encoding.utf8 = false;
+    std::u16string wide = dropCarriageReturns(textToWideChecked(text), encoding);
+    // Lines typed into a text of one line end as the system's stored texts end them.
+    encoding.crLf = encoding.crLf || text.find('\n') == std::string_view::npos;
+    return wide;
+}
+
 std::string encodeEditedText(std::u16string_view text, const TextEncoding& encoding) {
     std::u16string lines;
     lines.reserve(text.size());

@@ -28,6 +28,9 @@ struct EditedFile {
 std::string encodeEditedText(std::u16string_view text, const TextEncoding& encoding);
 /// Reads bytes as `loadEditedFile` does; `encoding` learns how they were stored.
 std::u16string decodeEditedText(std::string_view bytes, TextEncoding& encoding);
+/// The same for a text of the internal code page held in memory, such as a memo. New lines in a text of one line
+/// will end in CR LF.
+std::u16string decodeStoredText(std::string_view text, TextEncoding& encoding);
 
 /// Writes under a work name and renames it when whole. On failure the old file stays and the error is reported.
 [[nodiscard]] bool saveEditedText(std::string_view name, const TextEncoding& encoding, const GapBuffer& text);

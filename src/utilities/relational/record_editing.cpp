@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "editor/memo_editor.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::string_view kSeparators = " ,;";
 constexpr unsigned kDeletionBit = 0x8000;
+constexpr std::string_view kEditMemo = "\t";
 
 /// Whether `item=` or `item[n]=` stands at the start.
 [[nodiscard]] bool startsChange(std::string_view text) {
@@ -78,6 +80,10 @@ std::optional<WrittenValues> readChanges(ArgumentScanner& line, const FieldScope
 
 bool storeWrittenValue(const WrittenValue& value, Record& record) {
     const auto& [item, text] = value;
+    // A tab alone opens the memo's text in the editor; Esc there keeps the memo as it was.
+    if (item.isOutside() && item.holdsText() && text == kEditMemo) {
+        return parseFieldValue(item, text, record, {.editMemo = editMemoText}) != FieldInput::Bad;
+    }
     if (item.isOutside() && item.holdsText()) return storeFieldText(item, text, record);
     if (!trim(text).empty()) return parseFieldValue(item, text, record) != FieldInput::Bad;
     clearField(item, record);
