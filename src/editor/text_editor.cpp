@@ -22,7 +22,7 @@ constexpr KeyCode kMarkKey = key::function(7);
 constexpr KeyCode kRunKey = key::function(9);
 constexpr KeyCode kBackKey = key::control('l');
 constexpr std::size_t kSearchLength = 80;
-constexpr char16_t kTabShown = u' ';
+constexpr std::size_t kTabWidth = 8;
 
 CellAttribute inverse(CellAttribute attribute) {
     constexpr CellAttribute kKeep = 0xFF00;
@@ -239,11 +239,22 @@ private:
     }
     CellAttribute statusAttribute() const { return inverse(plainAttribute()); }
 
+    static std::size_t nextTabStop(std::size_t column) { return (column / kTabWidth + 1) * kTabWidth; }
+
+    /// The column of the screen that the cursor stands in, counted from the line's start; tabs reach the next stop.
+    std::size_t cursorColumn() const {
+        std::size_t visual = 0;
+        for (std::size_t i = text_.lineStart(line_); i < cursor(); ++i) {
+            visual = text_.at(i) == u'\t' ? nextTabStop(visual) : visual + 1;
+        }
+        return visual;
+    }
+
     void scrollToCursor() {
         const std::size_t rows = textRows();
         if (line_ < top_) top_ = line_;
         if (line_ >= top_ + rows) top_ = line_ - rows + 1;
-        const std::size_t column = cursor() - text_.lineStart(line_);
+        const std::size_t column = cursorColumn();
         if (column < left_) left_ = column;
         if (column >= left_ + columns()) left_ = column - columns() + 1;
     }
@@ -275,6 +286,7 @@ private:
             const std::size_t end = start + text_.lineLength(line);
             const auto [selStart, selEnd] = marked();
             std::size_t position = start;
+            std::size_t visual = 0;
             while (position < end) {
                 ColouredToken token{1, plainAttribute()};
                 if (options_.colours) {
@@ -283,11 +295,13 @@ private:
                     token.length = std::clamp<std::size_t>(token.length, 1, end - position);
                 }
                 for (std::size_t i = position; i < position + token.length; ++i) {
-                    if (i - start < left_ || i - start - left_ >= cells.size()) continue;
                     const char16_t unit = text_.at(i);
-                    const bool selected = i >= selStart && i < selEnd;
-                    cells[i - start - left_] = {unit == u'\t' ? kTabShown : unit,
-                                                selected ? inverse(token.attribute) : token.attribute};
+                    const std::size_t next = unit == u'\t' ? nextTabStop(visual) : visual + 1;
+                    const Cell cell{unit == u'\t' ? u' ' : unit,
+                                    i >= selStart && i < selEnd ? inverse(token.attribute) : token.attribute};
+                    for (; visual < next; ++visual) {
+                        if (visual >= left_ && visual - left_ < cells.size()) cells[visual - left_] = cell;
+                    }
                 }
                 position += token.length;
             }
@@ -298,7 +312,7 @@ private:
     /// The caret stands at the cursor, and so does the window's own cursor, for whoever puts the caret back.
     void placeEditorCursor() const {
         TextWindow& window = currentTextWindow();
-        const std::size_t column = cursor() - text_.lineStart(line_) - left_;
+        const std::size_t column = cursorColumn() - left_;
         const Point point = rowPoint(line_ - top_);
         window.cursor = {point.row, point.column + static_cast<int>(column) * window.cell.width};
         refreshCursor(window.cursor);
