@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "menus/system_menus.h"
 #include "runtime/code_page.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
@@ -21,7 +22,6 @@ constexpr KeyCode kSaveKey = key::function(2);
 constexpr KeyCode kMarkKey = key::function(7);
 constexpr KeyCode kRunKey = key::function(9);
 constexpr KeyCode kBackKey = key::control('l');
-constexpr std::size_t kSearchLength = 80;
 constexpr std::size_t kTabWidth = 8;
 
 CellAttribute inverse(CellAttribute attribute) {
@@ -203,18 +203,12 @@ private:
         return true;
     }
 
+    /// Offers the last search texts, then a prompt; a new text goes on top of the history.
     bool askSearchText() {
-        constexpr std::string_view kPrompt = "Hledat: ";
-        const TextWindow& window = currentTextWindow();
-        const Point row = rowPoint(textRows());
-        drawStatus(textToUtf16(kPrompt));
         std::string typed;
-        const int length =
-            editLine(typed, {.position = {row.row, row.column + static_cast<int>(kPrompt.size()) * window.cell.width},
-                             .visibleWidth = static_cast<int>(columns() - kPrompt.size() - 1),
-                             .maxLength = kSearchLength,
-                             .attribute = statusAttribute()});
-        if (length < 0 || inputState().lastKey == key::kEscape) return false;
+        const std::optional<int> chosen = searchDialog(typed, HistoryList::Searches);
+        if (!chosen || typed.empty()) return false;
+        historyFilePush(HistoryList::Searches, typed, 0);
         searchText_ = textToWideChecked(typed);
         return true;
     }
