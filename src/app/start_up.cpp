@@ -46,6 +46,10 @@ void applyCommandLine(const CommandLine& line) {
     if (!line.screenFontFile.empty()) paths.screenFontFile = line.screenFontFile;
     if (const auto folder = host::environmentVariable("TUVAK_CERTS"))
         paths.certificateFolder = host::nameOfNativePath(*folder);
+    for (std::size_t port = 0; port < paths.serialPorts.size(); ++port) {
+        if (const auto device = host::environmentVariable("TUVAK_COM" + std::to_string(port + 1)))
+            paths.serialPorts[port] = *device;
+    }
     setStationNumber(line.station ? line.station : kDefaultStation);
 }
 

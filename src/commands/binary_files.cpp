@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "comm/serial_ports.h"
 #include "commands/binary_items.h"
 #include "commands/file_slots.h"
 #include "interp/context.h"
@@ -47,7 +48,7 @@ using FileStatement = std::function<Action(InterpreterContext&, FileBlock&)>;
 [[nodiscard]] Action withFile(InterpreterContext& context, const FileStatement& rest) {
     if (MemoryFile* variable = scanMemoryFile(context)) {
         FileBlock copy;
-        if (!fileBlockOpenMemory(copy, variable->bytes)) return Action::Failed;
+        if (!files::openMemory(copy, variable->bytes)) return Action::Failed;
         copy.position = variable->position;
         context.line.accept(',');
         const std::string before = variable->bytes;
@@ -71,14 +72,14 @@ StatementHandler onFile(FileStatement statement) {
 /// A position or a length; -1 gives `standIn`. After an error, which aborted() tells, it is 0.
 std::uint64_t scanOffset(InterpreterContext& context, std::uint64_t standIn) {
     const std::optional<NumericValue> value = aborted() ? std::nullopt : evalNumericArgument(context);
-    const std::int64_t offset = value ? numToInt64(*value) : 0;
+    const std::int64_t offset = value ? number::toInt64(*value) : 0;
     if (offset < kCurrentPosition) fail(Error::BadRange);
     return offset == kCurrentPosition ? standIn : static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0));
 }
 
 ByteRange scanRange(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t offset = scanOffset(context, file.position);
-    const std::uint64_t size = dataFileSize64(file);
+    const std::uint64_t size = files::size(file);
     return {offset, scanOffset(context, size - std::min(size, offset))};
 }
 
@@ -123,7 +124,7 @@ StatementHandler opening(Opening how) {
     if (!moreBinaryItems(context)) setStrlen(context, position);
     while (moreBinaryItems(context)) {
         const std::optional<BinaryItem> item = scanBinaryItem(context);
-        const auto bytes = item ? fileBlockReadBytes(file, file.position, item->length) : std::nullopt;
+        const auto bytes = item ? files::readBytes(file, file.position, item->length) : std::nullopt;
         if (!bytes) return Action::Failed;
         if (bytes->size() < item->length && item->form != BinaryItem::Form::Text)
             return failOn(file, Error::ReadFailed);
@@ -145,31 +146,31 @@ std::optional<std::string> scanItemBytes(InterpreterContext& context) {
     while (moreBinaryItems(context)) bytes += scanItemBytes(context).value_or("");
     if (aborted()) return Action::Failed;
     file.position = position;
-    return continueIf(fileBlockWrite(file, bytes));
+    return continueIf(files::write(file, bytes));
 }
 
 /// .bset file, position, item: as many bytes as the item has, all like its first.
 [[nodiscard]] Action fillBytes(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t position = scanOffset(context, file.position);
     const std::optional<std::string> bytes = scanItemBytes(context);
-    return continueIf(bytes && fileBlockFillRange(file, position, bytes->size(), (*bytes)[0]));
+    return continueIf(bytes && files::fillRange(file, position, bytes->size(), (*bytes)[0]));
 }
 
 /// .bsize file, size
 [[nodiscard]] Action setSize(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t size = scanOffset(context, file.position);
-    return continueIf(!aborted() && hfTruncate(file, size));
+    return continueIf(!aborted() && files::truncate(file, size));
 }
 
 /// .bmove file, position, file, position, length
 [[nodiscard]] Action moveBytes(InterpreterContext& context, FileBlock& source) {
     const std::uint64_t from = scanOffset(context, source.position);
     return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& target) {
-        const std::uint64_t targetSize = dataFileSize64(target);
+        const std::uint64_t targetSize = files::size(target);
         const std::uint64_t to = scanOffset(context, targetSize - std::min(targetSize, target.position));
-        const std::uint64_t sourceSize = dataFileSize64(source);
+        const std::uint64_t sourceSize = files::size(source);
         const std::uint64_t length = scanOffset(context, sourceSize - std::min(sourceSize, from));
-        return continueIf(!aborted() && fileBlockCopyRange(source, target, from, to, length));
+        return continueIf(!aborted() && files::copyRange(source, target, from, to, length));
     });
 }
 
@@ -235,9 +236,9 @@ StatementHandler dumping(DumpLayout layout) {
         auto [offset, units] = scanRange(context, file);
         while (units > 0 && !aborted()) {
             const std::uint64_t count = std::min<std::uint64_t>(units, layout.unitsPerLine);
-            const std::string bytes = fileBlockReadBytes(file, offset, count * layout.unitSize).value_or("");
-            if (bytes.empty() ||
-                deviceWriteN(-channel::kScreen, dumpLine(offset, bytes, layout)) == WriteResult::Failed)
+            const std::string bytes = files::readBytes(file, offset, count * layout.unitSize).value_or("");
+            if (bytes.empty() || writeLineToChannel(unsilenced(channel::kScreen), dumpLine(offset, bytes, layout)) ==
+                                     WriteResult::Failed)
                 break;
             offset += bytes.size();
             units -= count;
@@ -247,6 +248,30 @@ StatementHandler dumping(DumpLayout layout) {
 }
 
 /// Programs get no access to the sectors of a disk.
+/// .bfilecom file, position, length: the byte range goes to the serial port.
+[[nodiscard]] Action sendToPort(InterpreterContext& context, FileBlock& file) {
+    const ByteRange range = scanRange(context, file);
+    const auto bytes = aborted() ? std::nullopt : files::readBytes(file, range.offset, range.length);
+    if (!bytes) return Action::Failed;
+    if (!comWrite(*bytes)) return fail(Error::WriteFailed);
+    setStrlen(context, bytes->size());
+    context.variables.setNumber(SystemVariable::Filerr, kNeutralSerialStatus);
+    return Action::Continue;
+}
+
+/// .bcomfile file, position, length: what the serial port gives within its time-out goes to the file.
+[[nodiscard]] Action receiveFromPort(InterpreterContext& context, FileBlock& file) {
+    const std::uint64_t position = scanOffset(context, file.position);
+    const std::uint64_t length = scanOffset(context, 0);
+    if (aborted()) return Action::Failed;
+    const auto bytes = comRead(length);
+    if (!bytes) return fail(Error::TextFileNotOpen);
+    if (!files::writeAt(file, *bytes, position)) return Action::Failed;
+    setStrlen(context, bytes->size());
+    context.variables.setNumber(SystemVariable::Filerr, kNeutralSerialStatus);
+    return Action::Continue;
+}
+
 [[nodiscard]] Action refuseSectors(InterpreterContext& /*context*/) {
     noteFileStatus(FileStatus::Denied);
     reportFileErrorByName("disk", Error::ReadFailed);
@@ -272,6 +297,8 @@ void registerBinaryFileStatements(StatementRegistry& statements) {
     statements.add(".bshows", dumping({.unitsPerLine = 8, .hexadecimalDigits = 5}));
     statements.add(".bshowd", dumping({.unitSize = 2, .unitsPerLine = 10}));
     statements.add(".bshowl", dumping({.unitSize = 4, .unitsPerLine = 5}));
+    statements.add(".bfilecom", onFile(sendToPort));
+    statements.add(".bcomfile", onFile(receiveFromPort));
     statements.add({".babsrd", ".babsmv"}, refuseSectors);
 }
 

@@ -58,9 +58,9 @@ NumericValue numberOf(const BinaryItem& item, std::string_view bytes) {
     std::string word(bytes);
     if (item.form == Form::Big) std::ranges::reverse(word);
     word.resize(sizeof(std::int64_t));
-    if (isDouble(item)) return numFromDoubleAuto(loadLittle<double>(word.data()));
-    if (item.form == Form::Big && item.length == 2) return numFromInt(loadLittle<std::int16_t>(word.data()));
-    return numFromInt(loadLittle<std::int64_t>(word.data()));
+    if (isDouble(item)) return number::fromDoubleAuto(loadLittle<double>(word.data()));
+    if (item.form == Form::Big && item.length == 2) return number::fromInt(loadLittle<std::int16_t>(word.data()));
+    return number::fromInt(loadLittle<std::int64_t>(word.data()));
 }
 
 }  // namespace
@@ -107,8 +107,8 @@ std::optional<std::string> encodeBinaryItem(InterpreterContext& context, const B
     }
     const auto number = readPart(context, item.operand, evalExpression);
     if (!number) return std::nullopt;
-    std::string bytes = isDouble(item) ? ByteWriter().writeAt<double>(0, numToDouble(*number)).take()
-                                       : ByteWriter().i64(numToInt64(*number)).take();
+    std::string bytes = isDouble(item) ? ByteWriter().writeAt<double>(0, number::toDouble(*number)).take()
+                                       : ByteWriter().i64(number::toInt64(*number)).take();
     bytes.resize(item.length);
     if (item.form == Form::Big) std::ranges::reverse(bytes);
     return bytes;

@@ -100,7 +100,7 @@ Action readPixelStatement(InterpreterContext& context) {
     const PixelPoint point{*row, *column};
     if (picture->pixels.empty() || !picture->pixels.bounds().contains(point)) return fail(Error::BadNumber);
     const int value = blueOf(picture->pixels.at(point));
-    return assignVariable(context, *target, numFromInt(value)) ? Action::NextLine : Action::Failed;
+    return assignVariable(context, *target, number::fromInt(value)) ? Action::NextLine : Action::Failed;
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include "commands/data_files/data_file_statements.h"
 
 #include "commands/binary_files.h"
+#include "commands/crypto_statements.h"
 #include "commands/directory_statements.h"
 #include "commands/document_statements.h"
 #include "commands/file_commands.h"
 #include "commands/masks/mask_statements.h"
 #include "commands/menus/menu_statements.h"
+#include "commands/network_statements.h"
 #include "commands/program/program_statements.h"
+#include "commands/serial_statements.h"
 #include "commands/settings/settings_statements.h"
 #include "commands/system/system_statements.h"
 #include "commands/text_files.h"
@@ -25,6 +28,7 @@ void registerStatements(StatementRegistry& statements) {
     registerTextStatements(statements);
     registerTextFileStatements(statements);
     registerBinaryFileStatements(statements);
+    registerSerialStatements(statements);
     registerFileCommands(statements);
     registerDirectoryStatements(statements);
     registerWindowStatements(statements);
@@ -45,6 +49,9 @@ void registerStatements(StatementRegistry& statements) {
     registerSettingsStatements(statements);
     registerDocumentStatements(statements);
     registerMaskStatements(statements);
+    registerCryptoStatements(statements);
+    registerNetworkStatements(statements);
+    registerDdeStatements(statements);
 }
 
 }  // namespace tuvak::inline commands

@@ -68,8 +68,8 @@ StatementHandler openingForWriting(Opening opening, TextEncoding encoding) {
         if (!target) return Action::Failed;
         FileBlock& file = target->slot.file;
         const bool opened = opening == Opening::Append
-                                ? fileBlockOpenAppend(file, target->name, Error::CannotOpenFile, encoding)
-                                : fileBlockOpenByName(file, target->name, Error::CannotOpenFile);
+                                ? files::openForAppend(file, target->name, Error::CannotOpenFile, encoding)
+                                : files::create(file, target->name, Error::CannotOpenFile);
         if (!opened) return Action::Failed;
 
         target->slot.textOutput = true;
@@ -77,7 +77,7 @@ StatementHandler openingForWriting(Opening opening, TextEncoding encoding) {
         if (opening == Opening::Append) {
             context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(file.position));
         }
-        return continueIf(encoding != TextEncoding::Utf16 || file.position > 0 || fileBlockWrite(file, kUtf16Mark));
+        return continueIf(encoding != TextEncoding::Utf16 || file.position > 0 || files::write(file, kUtf16Mark));
     };
 }
 
@@ -94,7 +94,7 @@ StatementHandler openingForReading(TextEncoding encoding) {
         if (!source) return Action::Failed;
         FileBlock& file = source->slot.file;
         // The text of a compiled program is not for reading.
-        if (!fileBlockOpen(file, source->name) || file.accessCode == settings().files.openToAllCode) {
+        if (!files::openText(file, source->name) || file.accessCode == settings().files.openToAllCode) {
             leaveToRunState(closeFileSlot(source->slot));
             reportFileErrorByName(source->name, Error::CannotOpenFile);
             return Action::Failed;
@@ -162,7 +162,7 @@ Presence probe(FileBlock& file, std::string_view name) {
     FileSlot& slot = source->slot;
     Presence presence = probe(slot.file, source->name);
     if (presence == Presence::Opened &&
-        (!fileBlockOpen(slot.file, source->name) || slot.file.accessCode == settings().files.openToAllCode)) {
+        (!files::openText(slot.file, source->name) || slot.file.accessCode == settings().files.openToAllCode)) {
         leaveToRunState(closeFileSlot(slot));
         presence = Presence::Locked;
     }
@@ -182,7 +182,7 @@ Action readLine(InterpreterContext& context) {
 [[nodiscard]] Action writeDataLine(InterpreterContext& context) {
     FileSlot* slot = scanOpenSlot(context, true);
     const std::optional<StringArgument> text = slot ? scanStringArg(context, 0, AtSign::Quotes) : std::nullopt;
-    return continueIf(text && fileBlockWriteText(slot->file, text->text));
+    return continueIf(text && files::writeText(slot->file, text->text));
 }
 
 /// .datax: quotes, blanks and semicolons are all part of the line.
@@ -191,7 +191,7 @@ Action readLine(InterpreterContext& context) {
     if (line.peek() == ' ') line.nextChar();
     FileSlot* slot = scanOpenSlot(context, true);
     line.prescanStatement();
-    return slot && !aborted() && fileBlockWriteText(slot->file, line.rest()) ? Action::NextLine : Action::Failed;
+    return slot && !aborted() && files::writeText(slot->file, line.rest()) ? Action::NextLine : Action::Failed;
 }
 
 /// .write: appends a text without a line end, also to a file that other stations append to.
@@ -201,15 +201,15 @@ Action readLine(InterpreterContext& context) {
     if (!text) return Action::Failed;
     FileBlock& file = slot->file;
     if (!file.isWritable()) return fail(Error::TextFileNotOpen);
-    if (slot->textOutput) return continueIf(fileBlockWriteText(file, text->text, LineEnd::Omit));
+    if (slot->textOutput) return continueIf(files::writeText(file, text->text, LineEnd::Omit));
 
     // The range behind the end can only be had by one; another station may have moved the end in the meantime.
     for (;;) {
-        file.position = dataFileSize64(file);
+        file.position = files::size(file);
         const RangeLock lock(file, file.position, text->text.size() + 1, Retry::WhileLocked);
         if (!lock) return fail(Error::LockViolation);
-        if (file.position != dataFileSize64(file)) continue;
-        return continueIf(fileBlockWriteText(file, text->text, LineEnd::Omit));
+        if (file.position != files::size(file)) continue;
+        return continueIf(files::writeText(file, text->text, LineEnd::Omit));
     }
 }
 
@@ -246,7 +246,7 @@ Action copyDataBlock(InterpreterContext& context) {
         if (line->text.starts_with(".;")) continue;
         context.line.load(line->text);
         context.line.prescanStatement();
-        if (aborted() || !fileBlockWriteText(slot->file, context.line.text())) return Action::Failed;
+        if (aborted() || !files::writeText(slot->file, context.line.text())) return Action::Failed;
     }
     return Action::NextLine;
 }

@@ -53,8 +53,8 @@ void describeVariable(Variables& variables, const Variable& variable) {
     if (variable.kind == VariableKind::Number) {
         type = TypeCode::Number;
         const NumericValue number = variable.number;
-        variables.setNumber(SystemVariable::Strlen, numGetScale(number));
-        setSize(variables, SystemVariable::Filerr, numWriteDigits(number).size());
+        variables.setNumber(SystemVariable::Strlen, number::scale(number));
+        setSize(variables, SystemVariable::Filerr, number::writeDigits(number).size());
     } else if (const auto* array = variable.objectAs<Array>()) {
         type = TypeCode::Array;
         setSize(variables, SystemVariable::Strlen, array->bounds.size());
@@ -79,7 +79,8 @@ std::optional<std::size_t> readStart(InterpreterContext& context) {
 
 /// Leaves the place of the find in $strlen, and for a character its place among the searched ones in $filerr. Places
 /// count characters, and a character that the code page lacks is one, never the bytes of its code.
-[[nodiscard]] bool search(Variables& variables, TextTest test, std::string_view text, std::size_t start, std::string_view searched) {
+[[nodiscard]] bool search(Variables& variables, TextTest test, std::string_view text, std::size_t start,
+                          std::string_view searched) {
     const std::u16string wideText = textToWideChecked(text);
     const std::u16string set = textToWideChecked(searched);
     std::u16string_view rest = wideText;

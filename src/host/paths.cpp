@@ -244,14 +244,6 @@ std::string nameOnDisk(std::string_view name) {
     return nameOf(location);
 }
 
-std::string driveLetters() {
-    std::string letters;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (rootOf(letter)) letters += letter;
-    }
-    return letters;
-}
-
 char currentDrive() { return currentLocation().drive; }
 
 Status setCurrentDrive(char letter) {

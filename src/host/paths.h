@@ -25,9 +25,6 @@ std::string nameOfNativePath(std::string_view path);
 /// `fullName` with each existing component spelled as it is on disk.
 std::string nameOnDisk(std::string_view name);
 
-/// Letters of the drives that exist, in upper case and in order.
-std::string driveLetters();
-
 /// Upper-case letter of the current drive.
 char currentDrive();
 Status setCurrentDrive(char letter);

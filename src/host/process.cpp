@@ -86,8 +86,4 @@ Status openDocument(std::string_view nameOrAddress, const std::vector<std::strin
     return runProgram(command, Wait::No).status();
 }
 
-int processId() { return ::getpid(); }
-
-void exitProcess(int code) { ::_exit(code); }
-
 }  // namespace tuvak::host

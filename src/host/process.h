@@ -20,9 +20,4 @@ Result<int> runProgram(const std::vector<std::string>& arguments, Wait wait = Wa
 /// Hands a file or a web address to the desktop, or starts it when it is a program. Does not wait.
 Status openDocument(std::string_view nameOrAddress, const std::vector<std::string>& arguments = {});
 
-int processId();
-
-/// Ends the process at once, without destructors. The standard streams need no flushing.
-[[noreturn]] void exitProcess(int code);
-
 }  // namespace tuvak::host

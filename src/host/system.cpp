@@ -63,9 +63,8 @@ SystemVersion systemVersion() {
 }
 
 std::string programDirectory() { return nameOfNativePath(parentPath(executablePath())); }
-std::string homeDirectory() { return directoryFromEnvironment("HOME", "/"); }
-std::string temporaryDirectory() { return directoryFromEnvironment("TMPDIR", "/tmp"); }
 std::string programFile() { return nameOfNativePath(executablePath()); }
+std::string temporaryDirectory() { return directoryFromEnvironment("TMPDIR", "/tmp"); }
 
 std::uint64_t freePhysicalMemory() {
     return static_cast<std::uint64_t>(::sysconf(_SC_AVPHYS_PAGES)) *

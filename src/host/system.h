@@ -27,11 +27,9 @@ SystemVersion systemVersion();
 
 /// Where the executable lies, and beside it the files that come with it.
 std::string programDirectory();
-std::string homeDirectory();
-std::string temporaryDirectory();
-
 /// Full name of the running executable.
 std::string programFile();
+std::string temporaryDirectory();
 
 std::uint64_t freePhysicalMemory();
 

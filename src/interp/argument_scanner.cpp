@@ -77,7 +77,7 @@ bool ArgumentScanner::fetchLine() {
     return !failed;
 }
 
-std::size_t ArgumentScanner::argBegin(ParameterSource* source, char terminator) {
+std::size_t ArgumentScanner::beginLine(ParameterSource* source, char terminator) {
     if (source != source_) sourceEnded_ = false;
     source_ = source;
     terminator_ = terminator;
@@ -89,7 +89,7 @@ std::size_t ArgumentScanner::argBegin(ParameterSource* source, char terminator) 
     return lineLength_ + 1;
 }
 
-std::size_t ArgumentScanner::argRefill() {
+std::size_t ArgumentScanner::refill() {
     if (exhausted() && !fetchLine()) return 0;
     return buffer_.size();
 }
@@ -114,17 +114,17 @@ void ArgumentScanner::replace(std::size_t start, std::size_t count, std::string_
     position_ = start;
 }
 
-int ArgumentScanner::argNextChar() {
+int ArgumentScanner::nextChar() {
     if (exhausted() && !fetchLine()) return 0;
     return bufNextChar(buffer_, position_);
 }
 
-int ArgumentScanner::argPeekChar() {
+int ArgumentScanner::peekChar() {
     if (exhausted() && !fetchLine()) return 0;
-    return argPeekNextChar(0);
+    return peekAhead(0);
 }
 
-int ArgumentScanner::argPeekNextChar(std::size_t distance) const {
+int ArgumentScanner::peekAhead(std::size_t distance) const {
     std::size_t ahead = position_;
     int character = bufNextChar(buffer_, ahead);
     for (; distance > 0 && character >= 0; --distance) character = bufNextChar(buffer_, ahead);
@@ -134,18 +134,18 @@ int ArgumentScanner::argPeekNextChar(std::size_t distance) const {
 int ArgumentScanner::skipBlanks() {
     if (exhausted() && !fetchLine()) return 0;
     while (position_ + 1 < buffer_.size() && (buffer_[position_] == ' ' || buffer_[position_] == '\t')) ++position_;
-    return argPeekChar();
+    return peekChar();
 }
 
 int ArgumentScanner::takeNonBlank() {
-    int character = argNextChar();
-    while (character == ' ' || character == '\t' || character == kLineEnd) character = argNextChar();
+    int character = nextChar();
+    while (character == ' ' || character == '\t' || character == kLineEnd) character = nextChar();
     return character;
 }
 
 int ArgumentScanner::takeInLine() { return exhausted() ? kLineEnd : bufNextChar(buffer_, position_); }
 
-ArgumentName ArgumentScanner::argReadName(std::size_t width, NameSyntax syntax) {
+ArgumentName ArgumentScanner::readName(std::size_t width, NameSyntax syntax) {
     ArgumentName name;
     int character = takeNonBlank();
     const int quote = isQuote(character) || (syntax.atQuotes && character == '@') ? character : 0;
@@ -181,23 +181,23 @@ ArgumentNumber ArgumentScanner::readDecimal(int first) {
 }
 
 ArgumentNumber ArgumentScanner::readInteger(int first) {
-    if (first != kAttributeCode && (first != '<' || !isDigit(argPeekNextChar(0)))) return readDecimal(first);
+    if (first != kAttributeCode && (first != '<' || !isDigit(peekAhead(0)))) return readDecimal(first);
     unread();
     const int value = parseColourNumber(text().substr(0, lineLength_), position_);
     return {value, takeInLine()};
 }
 
-ArgumentNumber ArgumentScanner::argReadInt() { return readInteger(takeNonBlank()); }
+ArgumentNumber ArgumentScanner::readInt() { return readInteger(takeNonBlank()); }
 
-ArgumentNumber ArgumentScanner::argReadIntExt() {
+ArgumentNumber ArgumentScanner::readIntInLine() {
     int first = takeInLine();
     while (first == ' ') first = takeInLine();
     return readInteger(first);
 }
 
-ArgumentNumber ArgumentScanner::argReadDecimal() { return readDecimal(takeNonBlank()); }
+ArgumentNumber ArgumentScanner::readSignedDigits() { return readDecimal(takeNonBlank()); }
 
-ArgumentNumber ArgumentScanner::argReadTenths() {
+ArgumentNumber ArgumentScanner::readTenths() {
     const int first = takeNonBlank();
     ArgumentNumber number = readDecimal(first);
     unsigned tenths = static_cast<unsigned>(number.value) * 10;
@@ -209,7 +209,7 @@ ArgumentNumber ArgumentScanner::argReadTenths() {
     return {static_cast<int>(tenths), number.end};
 }
 
-ArgumentNumber ArgumentScanner::argReadOctal() {
+ArgumentNumber ArgumentScanner::readOctal() {
     int character = takeNonBlank();
     const bool negative = character == '-';
     if (negative) character = takeInLine();

@@ -43,7 +43,7 @@ struct ArgumentNumber {
     int end = 0;
 };
 
-/// What argReadDate reads, and how it counts the year.
+/// What readDate reads, and how it counts the year.
 enum class DateArgumentForm { DateSince1900, PeriodSince1900, DateFullYear };
 
 struct ArgumentDate {
@@ -74,12 +74,11 @@ public:
 
     /// Starts on the next line of `source` (which must outlive its use here), or stays on the current line if nothing
     /// of it has been taken. Answers the length of the line with its terminator, so below 2 for an empty line.
-    std::size_t argBegin(ParameterSource* source, char terminator = kLineEnd);
-    std::size_t argBeginSource(ParameterSource* source) { return argBegin(source, 0); }
+    std::size_t beginLine(ParameterSource* source, char terminator = kLineEnd);
     /// The same with the current source.
-    std::size_t argBegin(char terminator = kLineEnd) { return argBegin(source_, terminator); }
+    std::size_t beginLine(char terminator = kLineEnd) { return beginLine(source_, terminator); }
     /// Fetches the next line if the current one is used up, and answers the length of the buffer.
-    std::size_t argRefill();
+    std::size_t refill();
 
     ParameterSource* source() const { return source_; }
     void setSource(ParameterSource* source) { source_ = source; }
@@ -100,29 +99,29 @@ public:
     void replace(std::size_t start, std::size_t count, std::string_view text);
 
     /// Takes the next character. A code above 255 comes from a four-byte token.
-    int argNextChar();
+    int nextChar();
     /// The next character, not taken, with A to Z in lower case.
-    int argPeekChar();
+    int peekChar();
     /// The character `distance` places behind the next one in this line, folded likewise; 0 beyond the line.
-    int argPeekNextChar(std::size_t distance = 1) const;
-    /// Steps over blanks inside the line and answers argPeekChar.
+    int peekAhead(std::size_t distance = 1) const;
+    /// Steps over blanks inside the line and answers peekChar.
     int skipBlanks();
 
     /// A name, bare or quoted, behind any blanks and line ends.
-    ArgumentName argReadName(std::size_t width, NameSyntax syntax = {});
+    ArgumentName readName(std::size_t width, NameSyntax syntax = {});
     /// An integer behind any blanks and line ends; also a colour, as "<octal>" or as an attribute code.
-    ArgumentNumber argReadInt();
-    /// As argReadInt, but it never fetches another line.
-    ArgumentNumber argReadIntExt();
+    ArgumentNumber readInt();
+    /// As readInt, but it never fetches another line.
+    ArgumentNumber readIntInLine();
     /// Only an optional "-" and digits.
-    ArgumentNumber argReadDecimal();
+    ArgumentNumber readSignedDigits();
     /// A number with an optional fraction, in whole tenths.
-    ArgumentNumber argReadTenths();
+    ArgumentNumber readTenths();
     /// Octal digits, with an optional "-" and optional angle brackets.
-    ArgumentNumber argReadOctal();
+    ArgumentNumber readOctal();
     /// A date day.month.year (a period: month.year), from the next character on. Missing parts come from today or from
     /// the working period. A bad date shows "chyba datum" and gives nothing.
-    [[nodiscard]] std::optional<ArgumentDate> argReadDate(DateArgumentForm form);
+    [[nodiscard]] std::optional<ArgumentDate> readDate(DateArgumentForm form);
 
 private:
     [[nodiscard]] bool fetchLine();

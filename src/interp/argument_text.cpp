@@ -17,7 +17,7 @@ constexpr std::string_view kProtected = "\\\"\xAC";
 
 }  // namespace
 
-ArgumentText argReadTextField(ArgumentScanner& arguments, std::size_t minimumWidth, char end) {
+ArgumentText readTextField(ArgumentScanner& arguments, std::size_t minimumWidth, char end) {
     const std::string_view line = arguments.rest();
     ArgumentText field;
     std::size_t width = 0;
@@ -48,7 +48,7 @@ std::optional<RepeatCode> parseRepeatCode(ArgumentScanner& arguments, int count,
 
     char code = '\0';
     if (letter == 'd') {
-        count = arguments.argReadDecimal().value;
+        count = arguments.readSignedDigits().value;
         arguments.unread();
     } else if (const std::size_t place = kLetters.find(letter); place != std::string_view::npos) {
         code = kCodes[place];

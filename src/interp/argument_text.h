@@ -17,9 +17,10 @@ struct ArgumentText {
     std::size_t length = 0;
 };
 
+/// Used by the screen forms and the print formats, with `parseRepeatCode`.
 /// Reads up to `end`, which is taken, or to the end of the line. A backslash takes a quote, `end` or another backslash
 /// as it is. `minimumWidth` counts the characters that take room.
-ArgumentText argReadTextField(ArgumentScanner& arguments, std::size_t minimumWidth, char end = '@');
+ArgumentText readTextField(ArgumentScanner& arguments, std::size_t minimumWidth, char end = '@');
 
 /// A character that a print format repeats.
 struct RepeatCode {

@@ -61,11 +61,14 @@ std::uint16_t windowFlagsOf(int number) {
     return static_cast<std::uint16_t>(flags);
 }
 
-MenuOptionBytes menuOptionsOf(int number) {
-    const auto bit = [&](int index) { return static_cast<std::uint8_t>(number >> index & 1); };
-    MenuOptionBytes result{{0, bit(2), bit(3), bit(4)}};
-    if (bit(0)) result.bytes[MenuOptionBytes::kFrame] = kSingleFrame | kAllSides;
-    if (bit(1)) result.bytes[MenuOptionBytes::kFrame] = kDoubleFrame | kAllSides;
+MenuOptions menuOptionsOf(int number) {
+    const auto bit = [&](int index) { return number >> index & 1; };
+    MenuOptions result;
+    result.codes.set("mx", bit(2));
+    result.codes.set("dp", bit(3));
+    result.codes.set("dv", bit(4));
+    if (bit(0)) result.windowFlags = kSingleFrame | kAllSides;
+    if (bit(1)) result.windowFlags = kDoubleFrame | kAllSides;
     return result;
 }
 
@@ -90,31 +93,30 @@ std::optional<std::uint16_t> lookupTwoLetterCode(std::string_view& text) {
                              {"w2", 0x800}});
 }
 
-int MenuOptionBytes::value(std::string_view code) const {
-    const auto index = Options(kCodes).indexOf(code);
-    return index && *index < kPlacing ? bytes[*index] : 0;
+int MenuOptions::value(std::string_view code) const {
+    constexpr std::size_t kOwnCodes = 19;
+    const auto index = codes.indexOf(code);
+    return index && *index < kOwnCodes ? static_cast<std::uint8_t>(codes.value(code)) : 0;
 }
 
-std::optional<MenuOptionBytes> parseSettingsOptions(std::string_view& text, FrameDrawing drawing) {
+std::optional<MenuOptions> parseSettingsOptions(std::string_view& text, FrameDrawing drawing) {
     if (const auto number = takeNumber(text)) return menuOptionsOf(*number);
-    Options options(MenuOptionBytes::kCodes);
+    MenuOptions result;
+    Options& options = result.codes;
     if (!takeCodes(text, options)) return std::nullopt;
 
-    MenuOptionBytes result;
-    auto& bytes = result.bytes;
-    std::copy_n(options.values().begin(), MenuOptionBytes::kPlacing, bytes.begin());
     const bool panels = drawing == FrameDrawing::Panels;
     const int panelSides = kAllSides | (panels ? 0 : kSingleFrame);
-    if (options.has("r2")) bytes[MenuOptionBytes::kFrame] = kSingleFrame | kAllSides;
-    bytes[MenuOptionBytes::kFrame] |= flagsOf(options, {{"rw", kDoubleFrame | kAllSides},
-                                                        {"r1", kBarFrame | kAllSides},
-                                                        {"sh", kAllSides | (panels ? kPanelFrame : kSingleFrame)},
-                                                        {"w1", kShadow},
-                                                        {"w2", panelSides},
-                                                        {"rm", panelSides}});
-    bytes[MenuOptionBytes::kPlacing] = flagsOf(options, {{"do", 1}, {"vl", 2}, {"vp", 4}, {"r0", 8}});
-    bytes[MenuOptionBytes::kPanel] = panels ? flagsOf(options, {{"w2", 4}, {"rm", 8}}) : 0;
-    bytes[MenuOptionBytes::kNumber] = options.value("nu");
+    if (options.has("r2")) result.windowFlags = kSingleFrame | kAllSides;
+    result.windowFlags |= flagsOf(options, {{"rw", kDoubleFrame | kAllSides},
+                                            {"r1", kBarFrame | kAllSides},
+                                            {"sh", kAllSides | (panels ? kPanelFrame : kSingleFrame)},
+                                            {"w1", kShadow},
+                                            {"w2", panelSides},
+                                            {"rm", panelSides}});
+    result.endingEdges = {
+        .top = options.has("do"), .bottom = options.has("vl"), .left = options.has("vp"), .right = options.has("r0")};
+    result.rowSpacing = static_cast<std::int8_t>(options.value("nu"));
     return result;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "interp/options.h"
 
 // The looks of windows and menus, written as a number or as two-letter codes parted by "|". Each reader takes what it
 // has read off the front of `text`, with a closing full stop. A bad list gives nothing and is not reported.
@@ -15,24 +16,31 @@ namespace tuvak::inline interp {
 /// shadow) and the sides.
 [[nodiscard]] std::optional<std::uint16_t> lookupTwoLetterCode(std::string_view& text);
 
-/// What the codes of a menu set. The first 19 bytes hold the values of the first 19 codes.
-struct MenuOptionBytes {
+/// What the codes of a menu set.
+struct MenuOptions {
     static constexpr std::string_view kCodes = "mhmxdpdvkuhxpmn1etctmiefpvsntkcylzprnadovlvpr0ror1r2rwshw1w2rmnu";
-    static constexpr std::size_t kFrame = 0;     ///< window flags, from "r1", "r2", "rw", "sh" and "w1"
-    static constexpr std::size_t kPlacing = 19;  ///< "do" 1, "vl" 2, "vp" 4, "r0" 8
-    static constexpr std::size_t kPanel = 20;    ///< "w2" 4, "rm" 8
-    static constexpr std::size_t kNumber = 21;   ///< the value of "nu"
 
-    std::array<std::uint8_t, 22> bytes{};
+    /// A move beyond such an edge ends the menu.
+    struct Edges {
+        bool top = false;     ///< "do"
+        bool bottom = false;  ///< "vl"
+        bool left = false;    ///< "vp"
+        bool right = false;   ///< "r0"
+    };
 
-    /// The value of one of the first 19 codes.
+    std::uint8_t windowFlags = 0;  ///< from "r1", "r2", "rw", "sh" and "w1"
+    Edges endingEdges;
+    std::int8_t rowSpacing = 0;  ///< "nu"
+    /// The codes before "do", which stand for themselves; `value` reads them.
+    Options codes{kCodes};
+
+    /// The value of one of those codes, kept in a byte.
     int value(std::string_view code) const;
 };
 
 /// Whether frames are drawn as lines of characters, or as the panels of the graphic modes.
 enum class FrameDrawing { Lines, Panels };
 
-[[nodiscard]] std::optional<MenuOptionBytes> parseSettingsOptions(std::string_view& text,
-                                                                  FrameDrawing drawing = FrameDrawing::Lines);
+std::optional<MenuOptions> parseSettingsOptions(std::string_view& text, FrameDrawing drawing = FrameDrawing::Lines);
 
 }  // namespace tuvak::inline interp

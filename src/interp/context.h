@@ -27,8 +27,6 @@ public:
     InterpreterContext(const InterpreterContext&) = delete;
     InterpreterContext& operator=(const InterpreterContext&) = delete;
 
-    const std::shared_ptr<Variables>& sharedVariables() const { return variableStore_; }
-
     /// The line being run.
     StatementLine line{*this};
     /// The parameter line that a utility or a table statement is reading.

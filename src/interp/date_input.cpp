@@ -53,11 +53,11 @@ std::optional<ArgumentDate> checked(ArgumentDate date, DateArgumentForm form) {
 
 std::optional<TimeOfDay> readTime(ArgumentScanner& text) {
     TimeOfDay time;
-    ArgumentNumber part = text.argReadIntExt();
+    ArgumentNumber part = text.readIntInLine();
     time.hour = part.value;
-    if (part.end == ':') time.minute = (part = text.argReadIntExt()).value;
-    if (part.end == ':') time.second = (part = text.argReadIntExt()).value;
-    if (part.end == '.') time.tenths = (part = text.argReadIntExt()).value;
+    if (part.end == ':') time.minute = (part = text.readIntInLine()).value;
+    if (part.end == ':') time.second = (part = text.readIntInLine()).value;
+    if (part.end == '.') time.tenths = (part = text.readIntInLine()).value;
     const auto below = [](int value, int limit) { return value >= 0 && value < limit; };
     const bool valid = part.end <= ' ' && below(time.hour, kHoursPerDay) && below(time.minute, kMinutesPerHour) &&
                        below(time.second, kSecondsPerMinute) && below(time.tenths, kTenthsPerSecond);
@@ -74,7 +74,7 @@ std::optional<DateTime> readMoment(std::string_view text) {
     ArgumentScanner scanner(text);
     DateTime moment{.date = {.year = 0}};
     if (constexpr std::size_t kHourDigits = 2; text.find(':') > kHourDigits) {
-        const auto date = scanner.argReadDate(DateArgumentForm::DateFullYear);
+        const auto date = scanner.readDate(DateArgumentForm::DateFullYear);
         if (!date) return std::nullopt;
         if (date->month != 0) moment.date = {date->year, date->month, date->day};
         if (date->month != 0 && !isValidDate(moment.date)) return std::nullopt;
@@ -103,8 +103,8 @@ char yearSeparatorFor(int year) {
     return sincePivot >= 0 && sincePivot < kCentury ? rules.yearSeparator : rules.centuryMark;
 }
 
-std::optional<ArgumentDate> ArgumentScanner::argReadDate(DateArgumentForm form) {
-    if (const int first = skipBlanks(); first == '?' || first == kLineEnd) return ArgumentDate{.end = argNextChar()};
+std::optional<ArgumentDate> ArgumentScanner::readDate(DateArgumentForm form) {
+    if (const int first = skipBlanks(); first == '?' || first == kLineEnd) return ArgumentDate{.end = nextChar()};
 
     const Date today = updateDateTime().date;
     const DateSettings& rules = settings().dates;
@@ -116,7 +116,7 @@ std::optional<ArgumentDate> ArgumentScanner::argReadDate(DateArgumentForm form) 
     }
     // Reads one part, if it is there, and the character behind it.
     const auto readPart = [&](int& part) {
-        const bool present = !exhausted() && argPeekChar() >= '0' && argPeekChar() <= '9';
+        const bool present = !exhausted() && peekChar() >= '0' && peekChar() <= '9';
         const ArgumentNumber number = readDecimal(takeInLine());
         if (present) part = number.value;
         date.end = number.end;

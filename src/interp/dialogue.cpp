@@ -18,16 +18,16 @@ namespace {
 }
 
 void showPrompt(std::string_view text, const std::optional<std::string>& help) {
-    if (!text.empty()) deviceWriteN(promptChannel(), text);
+    if (!text.empty()) writeLineToChannel(promptChannel(), text);
     // The report generator keeps its list of options in the message line.
     if (help && !runState().policy.keepsMessageLine) showMessageLine(*help);
 }
 
 }  // namespace
 
-int& promptChannel() {
-    thread_local int channelNumber = channel::kNone;
-    return channelNumber;
+Channel& promptChannel() {
+    thread_local Channel prompts = channel::kNone;
+    return prompts;
 }
 
 void showQuestion(const Question& question) {
@@ -51,20 +51,9 @@ bool mustAskAgain() {
 }
 
 std::optional<std::string> readAnswerLine(InterpreterContext& context) {
-    context.arguments.argBegin();
+    context.arguments.beginLine();
     if (aborted()) return std::nullopt;
     return std::string(trim(context.arguments.takeRest()));
-}
-
-Confirmation readConfirmation(InterpreterContext& context) {
-    const auto answer = readAnswerLine(context);
-    if (!answer) return Confirmation::NoAndEnd;
-    switch (answer->empty() ? 'A' : toUpperCz(answer->front())) {
-        case 'A':
-        case 'Y': return Confirmation::Yes;
-        case 'X': return Confirmation::NoAndEnd;
-        default: return Confirmation::No;
-    }
 }
 
 }  // namespace tuvak::inline interp

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/run_state.h"
+#include "screen/channels.h"
 
 // The questions of a utility. Its answers come through `context.arguments`, a line for each. When a person types them
 // the questions are shown and a wrong answer is asked for again; otherwise they are read silently and a wrong one ends
@@ -15,8 +16,8 @@ namespace tuvak::inline interp {
 struct InterpreterContext;
 
 /// The channel on which this thread shows its questions; `channel::kNone` while the answers are not typed.
-int& promptChannel();
-[[nodiscard]] inline bool answersAreTyped() { return promptChannel() != 0; }
+Channel& promptChannel();
+[[nodiscard]] inline bool answersAreTyped() { return promptChannel().number != channel::kNone; }
 
 /// A question and the help line that says what it expects, both in UTF-8.
 struct Question {
@@ -61,8 +62,5 @@ template <typename Prompt>
 }
 
 enum class Confirmation { Yes, No, NoAndEnd };
-
-/// Reads an answer by its first letter: "A", "Y" or none is yes, "X" (or no answer to be had) no and end.
-Confirmation readConfirmation(InterpreterContext& context);
 
 }  // namespace tuvak::inline interp

@@ -73,19 +73,9 @@ std::optional<bool> evalCondition(InterpreterContext& context) {
     return truth ? kTrue : kFalse;
 }
 
-std::optional<NumericValue> readNumberLiteral(InterpreterContext& context) {
-    const bool negative = context.line.accept('-');
-    const NumberPtr literal = Parser(context).parseLiteral();
-    if (aborted()) return std::nullopt;
-    Calculation calculation{context, 0, 0};
-    NumericValue value = literal->evaluate(calculation);
-    if (negative) value = numNegate(value);
-    return valueIf(!aborted(), value);
-}
-
 std::string withLineEnds(std::string_view text) {
     std::string lines(text);
-    replaceOutsideTokens(lines, kLineSeparator, "\r\n");
+    replaceOutsideTokens(lines, kMemoLineBreak, "\r\n");
     return lines;
 }
 

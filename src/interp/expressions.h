@@ -33,10 +33,7 @@ struct IntArgument {
 /// The same, but the character that ended the expression is taken, so the next argument can be read at once.
 [[nodiscard]] std::optional<IntArgument> evalIntArgument(InterpreterContext& context);
 
-/// What separates the lines of a memo or a memory file that has become part of a text.
-inline constexpr char kLineSeparator = 18;
-
-/// The text with CR LF in place of each kLineSeparator.
+/// The text with CR LF in place of each kMemoLineBreak.
 std::string withLineEnds(std::string_view text);
 
 /// A text made of literals, variables, fields, functions and {condition?one:other}, joined by "+", or by "|", which
@@ -46,8 +43,5 @@ std::string withLineEnds(std::string_view text);
 /// Comparisons joined by "&&" and "||", with or without enclosing parentheses. The scan stops at the first character
 /// behind the condition that is no blank.
 [[nodiscard]] std::optional<bool> evalCondition(InterpreterContext& context);
-
-/// A number, date (5.3.2024), period (!3.2024) or date with time ({5.3.2024 14:30}).
-[[nodiscard]] std::optional<NumericValue> readNumberLiteral(InterpreterContext& context);
 
 }  // namespace tuvak::inline interp

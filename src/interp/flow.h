@@ -31,15 +31,8 @@ int programLineNumber(const InterpreterContext& context);
 /// How many programs are running, libraries included; 0 at the prompt.
 int callDepth(const InterpreterContext& context);
 
-/// Matches a keyword at the scan position, after substitution, and moves behind it. False when there is none.
-Keyword scanKeyword(InterpreterContext& context);
-
 /// Runs `text` as a statement line in the middle of another statement, as the action of a menu item, a button or a
 /// field does. The interrupted line and the switches are put back afterwards. False when the run state is set.
 [[nodiscard]] bool runWithSavedContext(InterpreterContext& context, std::string_view text);
-
-/// Runs the statements of `text`, lines separated by LF, as a program of its own in `context`. For worker threads.
-/// False when it ended with an error.
-[[nodiscard]] bool runProgramText(InterpreterContext& context, std::string name, std::string_view text);
 
 }  // namespace tuvak::inline interp

@@ -83,17 +83,9 @@ const BuiltinFunction* lookupBuiltinFunction(std::string_view name) {
     return found == kFunctions.end() ? nullptr : &*found;
 }
 
-const BuiltinFunction* builtinFunction(int number) {
-    return number >= 0 && number < kBuiltinFunctionCount ? &kFunctions[static_cast<std::size_t>(number)] : nullptr;
-}
-
 void registerFunction(std::string_view name, NumberFunction function) { enter(name, {.number = function}); }
 
 void registerFunction(std::string_view name, TextFunction function) { enter(name, {.text = function}); }
-
-bool isFunctionRegistered(const BuiltinFunction& function) {
-    return implementationOf(function).number || implementationOf(function).text;
-}
 
 std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call) {
     const NumberFunction run = implementationOf(function).number;

@@ -69,13 +69,10 @@ inline constexpr int kBuiltinFunctionCount = 121;
 
 /// The function of a name in either case, or null.
 const BuiltinFunction* lookupBuiltinFunction(std::string_view name);
-/// The function of a number, or null.
-const BuiltinFunction* builtinFunction(int number);
 
 /// Enters what a function does, at start-up, under every number that has this name.
 void registerFunction(std::string_view name, NumberFunction function);
 void registerFunction(std::string_view name, TextFunction function);
-[[nodiscard]] bool isFunctionRegistered(const BuiltinFunction& function);
 
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.

@@ -73,7 +73,7 @@ bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength) 
     LineExtent extent{};
     for (std::size_t wanted = kFirstReadSize;; wanted *= 2) {
         line.resize(std::min<std::uint64_t>(wanted, remaining));
-        const std::optional<std::size_t> count = fileBlockReadThroughCache(block, line, block.position);
+        const std::optional<std::size_t> count = files::readAt(block, line, block.position, ReadFrom::Cache);
         if (!count || *count == 0) return false;
         line.resize(*count);
         extent = measureLine(line, block.encoding, block.bigEndian);
@@ -86,12 +86,6 @@ bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength) 
     line = decodeSourceBytes(std::move(line), block);
     dropCarriageReturns(line);
     if (line.size() > maxLength) line.resize(maxLength);
-    return true;
-}
-
-bool readLineNoDel(FileBlock& block, std::string& line, std::size_t maxLength) {
-    if (!readSourceLine(block, line, maxLength)) return false;
-    std::ranges::replace(line, '\x7F', ' ');
     return true;
 }
 

@@ -38,9 +38,6 @@ bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength =
 /// Bytes of a text file, converted from the block's encoding to the internal code page.
 std::string decodeSourceBytes(std::string bytes, const FileBlock& block);
 
-/// The same with a blank for each byte 127.
-[[nodiscard]] bool readLineNoDel(FileBlock& block, std::string& line, std::size_t maxLength = kMaxLineLength);
-
 /// The lines of an open file, which must outlive the source.
 class FileLineSource final : public LineSource {
 public:

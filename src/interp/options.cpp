@@ -40,12 +40,12 @@ private:
 
     bool accept(char character) {
         if (next() != character) return false;
-        scanner_.argNextChar();
+        scanner_.nextChar();
         return true;
     }
 
     int readNumber() {
-        const int value = scanner_.argReadIntExt().value;
+        const int value = scanner_.readIntInLine().value;
         scanner_.unread();
         return value;
     }
@@ -76,8 +76,8 @@ private:
     std::string readCode() {
         std::string code;
         for (int character = next(); character > ' ' && character <= 0xFF && isIdentChar(static_cast<char>(character));
-             character = scanner_.rest().empty() ? 0 : scanner_.argPeekChar()) {
-            code += toLowerCz(static_cast<char>(scanner_.argNextChar()));
+             character = scanner_.rest().empty() ? 0 : scanner_.peekChar()) {
+            code += toLowerCz(static_cast<char>(scanner_.nextChar()));
         }
         return code;
     }
@@ -108,11 +108,11 @@ void listCodes(const Options& options) {
         if (isLetter(codes.front())) line.append(codes.substr(0, kCodeLength)).append(",");
     }
     if (line.ends_with(',')) line.back() = '.';
-    deviceWriteN(promptChannel(), line);
+    writeLineToChannel(promptChannel(), line);
 }
 
 [[nodiscard]] bool readOptionLine(ArgumentScanner& scanner, Options& options) {
-    scanner.argBegin();
+    scanner.beginLine();
     if (aborted()) return false;
     if (scanner.atSourceEnd()) {
         endDialogue();

@@ -31,15 +31,15 @@ public:
     explicit OptionValues(ArgumentScanner& scanner) : scanner_(scanner) {}
 
     bool accept(char character) {
-        if (scanner_.exhausted() || scanner_.argPeekChar() != character) return false;
-        scanner_.argNextChar();
+        if (scanner_.exhausted() || scanner_.peekChar() != character) return false;
+        scanner_.nextChar();
         return true;
     }
-    std::optional<int> next() { return read(&ArgumentScanner::argReadIntExt); }
-    std::optional<int> nextOctal() { return read(&ArgumentScanner::argReadOctal); }
+    std::optional<int> next() { return read(&ArgumentScanner::readIntInLine); }
+    std::optional<int> nextOctal() { return read(&ArgumentScanner::readOctal); }
     std::optional<char> nextCharacter() {
         if (!accept(':') || scanner_.rest().empty()) return std::nullopt;
-        return static_cast<char>(scanner_.argNextChar());
+        return static_cast<char>(scanner_.nextChar());
     }
 
     /// Fills the first places of `target` with the values given; false when there is none.
@@ -243,15 +243,15 @@ std::optional<std::string> askFileName(InterpreterContext& context, const Questi
 
 [[nodiscard]] bool mayOverwrite() {
     beep();
-    deviceWriteN(promptChannel(), fromUtf8("Soubor existuje! Přepsat a/n? "));
+    writeLineToChannel(promptChannel(), fromUtf8("Soubor existuje! Přepsat a/n? "));
     const int answer = toLowerCz(getKey());
     return answer == 'a' || answer == 'y';
 }
 
 [[nodiscard]] bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
     while (const auto name = askFileName(context, kOutputFileQuestion)) {
-        if (output.append) return fileBlockOpenAppend(output.file, *name);
-        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return fileBlockOpenByName(output.file, *name);
+        if (output.append) return files::openForAppend(output.file, *name);
+        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return files::create(output.file, *name);
     }
     return false;
 }
@@ -275,7 +275,7 @@ void askColumns(InterpreterContext& context, OutputOptions& output) {
     if (!answer) return;
     ArgumentScanner scanner(*answer);
     for (int end = ':'; end == ':' && output.columns.size() < kMaxColumns;) {
-        const ArgumentNumber column = scanner.argReadIntExt();
+        const ArgumentNumber column = scanner.readIntInLine();
         output.columns.push_back(column.value);
         end = column.end;
     }

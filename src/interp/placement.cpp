@@ -65,7 +65,7 @@ int operandPrefix(InterpreterContext& context) {
 }
 
 int operandPrefix(ArgumentScanner& arguments) {
-    return readPrefix([&] { return arguments.argPeekNextChar(0); }, [&] { arguments.argNextChar(); });
+    return readPrefix([&] { return arguments.peekAhead(0); }, [&] { arguments.nextChar(); });
 }
 
 int resolveWindowExtent(int dimension, int cell, int extent) {

@@ -117,10 +117,6 @@ std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context) {
     return scanName(context.line, LetterCase::Keep, !settings().language.identifierLexer);
 }
 
-std::optional<std::string> scanWord(InterpreterContext& context) {
-    return scanName(context.line, LetterCase::Fold, true);
-}
-
 bool matchWordAtCursor(InterpreterContext& context, std::string_view word) {
     StatementLine& line = context.line;
     const std::size_t start = line.position();
@@ -215,7 +211,7 @@ int scanSignedInt(InterpreterContext& context) {
     if (const int first = line.skipBlanks(); first == '<' || first == kAttributeCode) {
         line.prescanTo(">");
         ArgumentScanner notation(line.rest());
-        value = static_cast<unsigned>(notation.argReadIntExt().value);
+        value = static_cast<unsigned>(notation.readIntInLine().value);
         line.seek(line.position() + notation.position() - 1);
     } else {
         while (isDigit(line.peek())) value = value * 10 + static_cast<unsigned>(line.nextChar() - '0');

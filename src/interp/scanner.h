@@ -31,12 +31,10 @@ bool isNationalLetter(int character);
 /// Whether a program can name an item so after a record variable's dot, whichever way names are scanned.
 bool isUsableItemName(std::string_view name);
 
-/// A name, folded to lower case; "<name>" is read as "$name". While the identifier switch is off this is scanWord.
+/// A name, folded to lower case; "<name>" is read as "$name". While the identifier switch is off, a word ends only at a
+/// blank, an operator or a bracket.
 [[nodiscard]] std::optional<std::string> scanIdentifier(InterpreterContext& context);
 [[nodiscard]] std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context);
-
-/// A word, folded to lower case, up to a blank, an operator or a bracket. It may be empty.
-[[nodiscard]] std::optional<std::string> scanWord(InterpreterContext& context);
 
 /// Takes `word` (given in lower case) if it stands at the scan position in either case. Blanks in front of it are
 /// skipped unless the word begins with one.

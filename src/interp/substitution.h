@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/number.h"
+#include "runtime/number_text.h"
 
 namespace tuvak::inline interp {
 
@@ -16,9 +17,8 @@ void substituteApostrophes(InterpreterContext& context);
 /// Performs all substitutions in a text that is not the statement line. False if one failed; nothing is reported then.
 [[nodiscard]] bool substituteInText(InterpreterContext& context, std::string& text);
 
-/// The styles of a width code, which is a width plus kWidthStyleStep times the style.
+/// The styles of a width code, which is a width plus kWidthModifierStep times the style.
 enum class WidthStyle { Plain, ZeroFilled, BlankIfZero, Grouped, GroupedBlankIfZero, Date, Period };
-inline constexpr int kWidthStyleStep = 10000;
 
 /// Appends a number as '%...' shows it. With width code 0: unpadded and without trailing zeros in the fraction.
 void appendFormattedNumber(const NumericValue& value, int widthCode, std::string& text);

@@ -60,8 +60,8 @@ void assignAttribute(std::size_t number, std::string_view text) {
 void assignColourSet(std::size_t number, std::string_view text) {
     ArgumentScanner scanner(text.substr(std::min<std::size_t>(text.size(), 1)));
     Configuration::ColourSet set;
-    for (std::uint8_t& part : set.colours) part = static_cast<std::uint8_t>(scanner.argReadIntExt().value);
-    set.fontSlot = scanner.argReadIntExt().value;
+    for (std::uint8_t& part : set.colours) part = static_cast<std::uint8_t>(scanner.readIntInLine().value);
+    set.fontSlot = scanner.readIntInLine().value;
     auto& sets = settings().config.colourSets;
     sets.resize(std::max(sets.size(), number + 1));
     sets[number] = set;
@@ -112,7 +112,7 @@ std::array<SystemVariableDefinition, kSystemVariableCount> systemVariableDefinit
 Value clockValue(std::string_view name) {
     const ClockReading now = updateDateTime();
     if (name == "$time") return fmt::format("{:02}:{:02}:{:02}", now.time.hour, now.time.minute, now.time.second);
-    if (name != "$date") return numFromInt(dateToCode(now.date));
+    if (name != "$date") return number::fromInt(dateToCode(now.date));
     return fmt::format("{:02}.{:02}{}{:02}", now.date.day, now.date.month, yearSeparatorFor(now.date.year),
                        now.date.year % 100);
 }
@@ -121,7 +121,7 @@ std::optional<Value> constantValue(std::string_view name) {
     if (!name.starts_with('$') || name.size() < 2 || name.size() > kLongestConstantName) return std::nullopt;
     if (name == "$dt") {
         const ClockReading now = updateDateTime();
-        return numFromTimeStamp(toTimeStamp({now.date, now.time}));
+        return number::fromTimeStamp(toTimeStamp({now.date, now.time}));
     }
     if (isColourName(name)) {
         const std::size_t number = colourNumber(name);
@@ -129,10 +129,10 @@ std::optional<Value> constantValue(std::string_view name) {
     }
     if (name.size() == 2) {
         if (!isAsciiLetter(name[1]) || !settings().language.identifierLexer) return std::nullopt;
-        return numFromInt(toUpperCz(name[1]));
+        return number::fromInt(toUpperCz(name[1]));
     }
-    if (const auto code = keyCodeOfName(name.substr(1))) return numFromInt(*code);
-    if (const auto measure = measureOfWindow(name)) return numFromInt(*measure);
+    if (const auto code = keyCodeOfName(name.substr(1))) return number::fromInt(*code);
+    if (const auto measure = measureOfWindow(name)) return number::fromInt(*measure);
     return std::nullopt;
 }
 

@@ -19,7 +19,7 @@ namespace tuvak::inline interp {
 namespace {
 
 /// A width code holds widths below this.
-constexpr std::size_t kWidestCoded = kWidthStyleStep / 2 - 1;
+constexpr std::size_t kWidestCoded = kWidthModifierStep / 2 - 1;
 constexpr std::size_t kShortDateWidth = 8;
 constexpr std::size_t kLongDateWidth = 10;
 constexpr std::size_t kLongPeriodWidth = 7;
@@ -41,7 +41,7 @@ std::string timeText(const TimeOfDay& time, std::size_t width) {
 }
 
 std::string dateTimeText(const NumericValue& value, WidthStyle style, std::size_t width) {
-    const DateTime moment = fromTimeStamp(numToTimeStamp(value));
+    const DateTime moment = fromTimeStamp(number::toTimeStamp(value));
     if (style == WidthStyle::Grouped) return timeText(moment.time, width);
     std::string text = dateText(moment.date.year == 0 ? std::nullopt : std::optional(moment.date), width);
     if (width > kLongDateWidth) text += ' ' + timeText(moment.time, width - kLongDateWidth - 1);
@@ -50,7 +50,7 @@ std::string dateTimeText(const NumericValue& value, WidthStyle style, std::size_
 }
 
 std::string calendarText(const NumericValue& value, WidthStyle style, std::size_t width) {
-    const int code = numToInt(value);
+    const int code = number::toInt(value);
     std::string text;
     if (style == WidthStyle::Date) {
         text = dateText(code <= 0 ? std::nullopt : std::optional(dateFromCode(code)), std::max(width, kShortDateWidth));
@@ -73,7 +73,7 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
         return std::string(std::max<std::size_t>(format.width, 1), *format.zeroFiller);
     if (format.hexadecimal) {
         const int width = static_cast<int>(format.width);
-        return intToHex(numToInt64(number), format.suppressZeros ? width : -width);
+        return intToHex(number::toInt64(number), format.suppressZeros ? width : -width);
     }
     std::string text;
     appendFormattedNumber(number, format.widthCode(), text);
@@ -116,16 +116,17 @@ void appendFormattedNumber(const NumericValue& value, int widthCode, std::string
         text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value.smallDigits()).ptr);
         return;
     }
-    const auto style = static_cast<WidthStyle>((widthCode + kWidthStyleStep / 2) / kWidthStyleStep);
-    const int signedWidth = widthCode - static_cast<int>(style) * kWidthStyleStep;
+    const auto style = static_cast<WidthStyle>((widthCode + kWidthModifierStep / 2) / kWidthModifierStep);
+    const int signedWidth = widthCode - static_cast<int>(style) * kWidthModifierStep;
     const int width = std::abs(signedWidth);
     if (value.isDateTime()) {
         text += dateTimeText(value, style, static_cast<std::size_t>(width));
     } else if (style == WidthStyle::Date || style == WidthStyle::Period) {
         text += calendarText(value, style, static_cast<std::size_t>(width));
     } else {
-        const NumericValue decimal = value.isDouble() ? numFromDoubleAuto(value.doubleValue()) : value;
-        text += numDigitsOut(decimal, style == WidthStyle::ZeroFilled ? -width : widthCode, numDecimals(decimal));
+        const NumericValue decimal = value.isDouble() ? number::fromDoubleAuto(value.doubleValue()) : value;
+        text +=
+            number::digitsOut(decimal, style == WidthStyle::ZeroFilled ? -width : widthCode, number::decimals(decimal));
     }
 }
 
@@ -133,7 +134,7 @@ int ValueFormat::widthCode() const {
     const int coded = static_cast<int>(std::min(width, kWidestCoded));
     const bool calendar = style == WidthStyle::Date || style == WidthStyle::Period;
     const bool zeroFilled = !suppressZeros && !calendar && alignment == Alignment::None;
-    return static_cast<int>(style) * kWidthStyleStep + (zeroFilled ? -coded : coded);
+    return static_cast<int>(style) * kWidthModifierStep + (zeroFilled ? -coded : coded);
 }
 
 std::optional<ValueFormat> scanValueFormat(InterpreterContext& context) {

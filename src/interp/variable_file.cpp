@@ -58,7 +58,7 @@ std::size_t valueStoredSize(VariableKind kind, std::string_view name, std::strin
 }
 
 std::optional<Value> decodeValue(VariableKind kind, std::string_view bytes) {
-    if (kind == VariableKind::Number) return numFromImage(bytes);
+    if (kind == VariableKind::Number) return number::fromImage(bytes);
     if (kind == VariableKind::Text) return std::string(lenPrefixText(bytes).value_or(""));
     if (kind == VariableKind::Flag && bytes[0] != static_cast<char>(Flag::Unset))
         return bytes[0] == static_cast<char>(Flag::Yes);
@@ -75,7 +75,7 @@ std::string encodeVariables(const std::vector<Variable*>& variables) {
         bytes += variable->name();
         bytes += static_cast<char>(variable->kind);
         if (variable->kind == VariableKind::Flag) bytes += static_cast<char>(variable->flag);
-        if (variable->kind == VariableKind::Number) bytes += numToImage(variable->number);
+        if (variable->kind == VariableKind::Number) bytes += number::toImage(variable->number);
         if (variable->kind == VariableKind::Text) {
             appendLenPrefixed(bytes, variable->text);
             if (variable->text.size() <= kMaxShortPrefixedLength) bytes += static_cast<char>(variable->text.size());

@@ -134,20 +134,11 @@ bool Variables::assignTo(Variable& variable, Value value) {
     if (variable.system && !fitSystemValue(variable, value)) return false;
     store(variable, std::move(value));
     if (&variable == &system(SystemVariable::Strlen)) {
-        system(SystemVariable::Key).text.assign(1, static_cast<char>(numToInt(variable.number)));
+        system(SystemVariable::Key).text.assign(1, static_cast<char>(number::toInt(variable.number)));
     }
     if (assignsGlobals) variable.global = true;
     if (watcher) watcher(variable);
     return true;
-}
-
-bool Variables::assignVariableInCaller(std::string_view name, Value value) {
-    Symbol& symbol = intern(name);
-    if (!assignVariable(symbol, std::move(value))) return false;
-    Variable* variable = symbol.innermost;
-    if (!variable || variable->level != level_ || level_ == 0 || variable->kind == VariableKind::Reference) return true;
-    const bool callerHasIt = variable->hidden && variable->hidden->level == level_ - 1;
-    return callerHasIt || moveVariableToLevel(*variable, level_ - 1);
 }
 
 Variable* Variables::assignObject(Symbol& symbol, VariableKind kind, std::unique_ptr<VariableObject> object) {
@@ -272,7 +263,7 @@ std::vector<Variable*> Variables::variablesOf(int level) const {
     return variables;
 }
 
-void Variables::setNumber(SystemVariable which, std::int64_t value) { system(which).number = numFromInt(value); }
+void Variables::setNumber(SystemVariable which, std::int64_t value) { system(which).number = number::fromInt(value); }
 
 Value valueOf(const Variable& variable) {
     switch (variable.kind) {

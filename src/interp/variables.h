@@ -165,8 +165,6 @@ public:
     [[nodiscard]] bool assignVariable(Symbol& symbol, Value value);
     /// Assigns to a variable that has been looked up.
     [[nodiscard]] bool assignTo(Variable& variable, Value value);
-    /// Assigns, and leaves the variable on the calling level unless that level has one of the name.
-    [[nodiscard]] bool assignVariableInCaller(std::string_view name, Value value);
     /// Makes a variable the owner of an object.
     Variable* assignObject(Symbol& symbol, VariableKind kind, std::unique_ptr<VariableObject> object);
 

@@ -361,7 +361,7 @@ private:
         }
         const MenuEntry shown = entry(item);
         if (shown.kind == MenuEntry::Kind::Rule) {
-            winFillRect({rowTop(row), area.left, cell_.height, area.width()}, colours_.frame, shown.shown.front());
+            fillInWindow({rowTop(row), area.left, cell_.height, area.width()}, colours_.frame, shown.shown.front());
             return;
         }
         const bool current = item == current_;

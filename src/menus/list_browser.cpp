@@ -45,10 +45,10 @@ std::vector<std::string> splitFields(std::string_view row) {
 }
 
 int compareNumbers(std::string_view a, std::string_view b) {
-    const auto first = numFromText(trim(a));
-    const auto second = numFromText(trim(b));
+    const auto first = number::fromText(trim(a));
+    const auto second = number::fromText(trim(b));
     if (!first || !second) return compareCollated(a, b);
-    return numCompare(*first, *second);
+    return number::compare(*first, *second);
 }
 
 class ListBrowser {
@@ -123,20 +123,23 @@ private:
         if (current_ >= top_ + visible_) top_ = current_ - visible_ + 1;
     }
 
-    /// True when the key ends the list.
+    /// True when the key ends the list. The window does not scroll sideways, so Left, Right, Home and End end it.
     bool dispatch(KeyCode code) {
+        const int page = std::max(visible_ - 1, 1);
         switch (code) {
             case key::kUp: return moveTo(current_ - 1), false;
             case key::kDown: return moveTo(current_ + 1), false;
-            case key::kPageUp: return moveTo(current_ - visible_), false;
-            case key::kPageDown: return moveTo(current_ + visible_), false;
-            case key::kHome:
+            case key::kPageUp: return top_ = std::max(top_ - page, 0), moveTo(top_), false;
+            case key::kPageDown:
+                top_ = std::clamp(top_ + page, 0, std::max(count() - visible_, 0));
+                return moveTo(std::min(top_ + visible_ - 1, count() - 1)), false;
             case key::kControlPageUp: return moveTo(0), false;
-            case key::kEnd:
             case key::kControlPageDown: return moveTo(count() - 1), false;
             case key::kEnter: return accepted_ = count() > 0;
-            case key::kEscape: return true;
-            case key::kBackspace: return typeAhead(std::nullopt), false;
+            case key::kBackspace:
+                if (typed_.empty()) return true;
+                return typeAhead(std::nullopt), false;
+            case key::function(2): return unsort(), false;
             default: break;
         }
         if (code == key::alt('d')) return narrow(), false;
@@ -144,11 +147,26 @@ private:
             code == key::kDoubleClick) {
             return mouse(code);
         }
-        if (code > key::kSpace && code < key::kExtended) return typeAhead(static_cast<char>(code)), false;
-        return code != key::kSpace;
+        if (code >= key::kSpace && code < key::kExtended) {
+            if (sortColumn_ != 0) typeAhead(static_cast<char>(code));
+            return false;
+        }
+        return code == key::kEscape || code == key::kTab || code >= key::kExtended;
+    }
+
+    /// F2: the rows in the order in which they were given.
+    void unsort() {
+        sortColumn_ = 0;
+        const int chosen = count() > 0 ? shown_[current_] : 0;
+        std::ranges::sort(shown_);
+        moveTo(static_cast<int>(std::ranges::find(shown_, chosen) - shown_.begin()));
     }
 
     // Sorting
+
+    std::string_view fieldOf(int row, int column) const {
+        return column < std::ssize(rows_[row]) ? std::string_view(rows_[row][column]) : std::string_view();
+    }
 
     void sortBy(int column) {
         sortColumn_ = sortColumn_ == column + 1 ? -(column + 1) : column + 1;
@@ -156,8 +174,8 @@ private:
         const bool numeric = columns_[column].numeric;
         const int chosen = count() > 0 ? shown_[current_] : 0;
         std::ranges::stable_sort(shown_, [&](int a, int b) {
-            const std::string_view first = column < std::ssize(rows_[a]) ? rows_[a][column] : "";
-            const std::string_view second = column < std::ssize(rows_[b]) ? rows_[b][column] : "";
+            const std::string_view first = fieldOf(a, column);
+            const std::string_view second = fieldOf(b, column);
             const int order = numeric ? compareNumbers(first, second) : compareCollated(first, second);
             return descending ? order > 0 : order < 0;
         });
@@ -167,17 +185,19 @@ private:
 
     // Searching
 
-    /// Typed letters find the first row whose field in the sort column begins with them.
+    /// Typed letters, while the rows are sorted, find the first row whose field in the sort column begins with them.
     void typeAhead(std::optional<char> letter) {
         if (letter) {
-            if (typed_.size() < kLongestSearch) typed_ += *letter;
+            if (typed_.size() < kLongestSearch) typed_ += upcaseNational(*letter);
         } else if (!typed_.empty()) {
             typed_.pop_back();
         }
-        const int column = std::abs(sortColumn_ == 0 ? 1 : sortColumn_) - 1;
+        const int column = std::abs(sortColumn_) - 1;
         for (int i = 0; i < count(); ++i) {
-            const auto& row = rows_[shown_[i]];
-            if (column < std::ssize(row) && startsWithNoCase(trim(row[column]), typed_)) return moveTo(i);
+            if (startsWithNoCase(fieldOf(shown_[i], column), typed_)) {
+                top_ = std::min(i, std::max(count() - visible_, 0));
+                return moveTo(i);
+            }
         }
         if (letter) {
             typed_.pop_back();
@@ -185,38 +205,36 @@ private:
         }
     }
 
-    /// Alt+D: only the rows that hold a text stay; an empty text brings them all back.
+    /// Alt+D: the rows in the order in which they were given, and only those that hold a text in the sort column
+    /// (anywhere, when unsorted); Esc shows them all again.
     void narrow() {
         const auto wanted = promptLine(kSearchTitle, search_, kLongestSearch);
         selectTextWindow(window_);
-        if (!wanted) return;
-        std::vector<int> kept;
+        shown_.clear();
+        const int column = std::abs(sortColumn_) - 1;
         for (int i = 0; i < std::ssize(rows_); ++i) {
-            const bool holds = std::ranges::any_of(rows_[i], [&](const std::string& field) {
-                return wanted->empty() || findSubstring(*wanted, field, Match::IgnoreCaseAndAccents) != 0;
-            });
-            if (holds) kept.push_back(i);
+            const auto holds = [&](std::string_view field) {
+                return findSubstring(*wanted, field, Match::IgnoreCaseAndAccents) != 0;
+            };
+            const bool kept = !wanted || wanted->empty() ||
+                              (sortColumn_ != 0 ? holds(fieldOf(i, column)) : std::ranges::any_of(rows_[i], holds));
+            if (kept) shown_.push_back(i);
         }
-        if (kept.empty()) return beep();
-        search_ = *wanted;
-        shown_ = std::move(kept);
+        if (wanted) search_ = *wanted;
         top_ = 0;
         moveTo(0);
-        if (sortColumn_ != 0) {
-            const int column = std::abs(sortColumn_) - 1;
-            sortColumn_ = -sortColumn_;  // sorting again keeps the order
-            sortBy(column);
-        }
     }
 
     // The mouse
 
+    /// A click on a title sorts, on a row chooses it; above the rows it clears the marks, below them it is F2.
     bool mouse(KeyCode code) {
-        if (code == key::kRightRelease) return true;
         if (code != key::kLeftRelease && code != key::kDoubleClick) return false;
         const Point pointer = mouseState().position;
         const Edges area = edges();
-        if (!currentTextWindow().outer.contains(pointer)) return true;
+        const Rect outer = currentTextWindow().outer;
+        if (!outer.contains(pointer) || pointer.row < area.top) return false;
+        if (pointer.row >= area.bottom) return unsort(), false;
         if (pointer.column < area.left || pointer.column >= area.right) return false;
         const int row = (pointer.row - area.top) / cell_.height;
         if (row == 0) {
@@ -230,7 +248,7 @@ private:
             return false;
         }
         const int index = top_ + row - 1;
-        if (row < 1 || index >= count()) return false;
+        if (index >= count()) return false;
         moveTo(index);
         return accepted_ = true;
     }

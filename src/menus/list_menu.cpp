@@ -318,7 +318,7 @@ private:
 void menuTooLarge(int rows) {
     std::string text = msgTextPadded(kTooHighText);
     formatIntRight(rows, text, kTooHighNumberAt, kTooHighNumberWidth);
-    deviceWriteText(channel::kMessage, text);
+    writeLineToChannel(channel::kMessage, text);
     getKey();
     raiseRuntimeError(kMenuTooHigh);
 }

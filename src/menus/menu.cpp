@@ -36,14 +36,16 @@ std::optional<MenuStyle> parseMenuStyle(std::string_view text) {
     const auto options = parseSettingsOptions(text, usesPanels() ? FrameDrawing::Panels : FrameDrawing::Lines);
     if (!options) return std::nullopt;
     const auto has = [&](std::string_view code) { return options->value(code) != 0; };
-    const auto edge = [&](int bit) { return (options->bytes[MenuOptionBytes::kPlacing] >> bit & 1) != 0; };
     const int hotKeyRule = has("dv") ? 2 : options->value("ku");
-    return MenuStyle{.windowFlags = options->bytes[MenuOptionBytes::kFrame],
+    return MenuStyle{.windowFlags = options->windowFlags,
                      .ending = endingOf(has("dp"), has("mx")),
                      .hotKeys = hotKeyRule == 0   ? None
                                 : hotKeyRule == 1 ? FirstCapital
                                                   : FirstCharacter,
-                     .endingEdges = {edge(0), edge(1), edge(2), edge(3)},
+                     .endingEdges = {.top = options->endingEdges.top,
+                                     .bottom = options->endingEdges.bottom,
+                                     .left = options->endingEdges.left,
+                                     .right = options->endingEdges.right},
                      .splitsColumns = !has("et"),
                      .marking = has("ct"),
                      .keepsMarks = has("mi"),
@@ -52,7 +54,7 @@ std::optional<MenuStyle> parseMenuStyle(std::string_view text) {
                      .margins = !has("tk"),
                      .wraps = has("lz"),
                      .anyKeyEnds = has("pr"),
-                     .rowSpacing = static_cast<std::int8_t>(options->bytes[MenuOptionBytes::kNumber])};
+                     .rowSpacing = options->rowSpacing};
 }
 
 MenuColours MenuColours::completed() const {

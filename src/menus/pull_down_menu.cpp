@@ -389,8 +389,8 @@ private:
         const Point start{edges.top + area.top + cell_.ascent(), edges.left + area.left};
         const TextOptions options{.layout = {.limit = area.width, .fill = true}, .keepCursor = true, .wrap = false};
         if (face.rule) {
-            winFillRect({start.row - cell_.ascent(), start.column, area.height, area.width}, colours_.frame,
-                        kRulePrefix.back());
+            fillInWindow({start.row - cell_.ascent(), start.column, area.height, area.width}, colours_.frame,
+                         kRulePrefix.back());
             return;
         }
         const CellAttribute resting = face.special ? colours_.inactive : colours_.normal;

@@ -85,7 +85,7 @@ void breakHandler(KeyCode cause) {
     if (cause != key::kStop && currentTextWindowIndex() != kNoWindow && userGoesOn()) return;
     forgetButtonHover();
     buttonBars().clear();
-    deviceWrite(channel::kMessage, {});
+    writeToChannel(channel::kMessage, {});
     setMouseCursor(pointer_shape::kArrow);
     throw Abort{cause == key::kStop ? RunStatus::Break : RunStatus::Aborted};
 }

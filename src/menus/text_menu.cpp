@@ -136,7 +136,7 @@ private:
     }
 
     void drawRule(const Line& line, Rect area) const {
-        if (!graphic()) return winFillRect(area, colours_.frame, line.text.front());
+        if (!graphic()) return fillInWindow(area, colours_.frame, line.text.front());
         const PixelRect pixels = toPixels(area);
         draw3dFrame(PixelRect{pixels.top + pixels.height / 2 - 1, pixels.left, 2, pixels.width}, 1, colour::kGrey,
                     colour::kWhite);

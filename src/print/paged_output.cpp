@@ -140,7 +140,8 @@ bool PagedOutput::isWanted() {
     if (pageNumber_ < layout_.firstPage || (layout_.choice != PageChoice::All && layout_.choice != side)) return false;
     if (!layout_.asksForEachPage || !isPrinter()) return true;
     constexpr int kNumberWidth = 6;
-    deviceWriteN(-channel::kScreen, intToDec(pageNumber_, kNumberWidth) + ' ' + msgTextPadded(kPrintPageQuestion));
+    writeLineToChannel(unsilenced(channel::kScreen),
+                       intToDec(pageNumber_, kNumberWidth) + ' ' + msgTextPadded(kPrintPageQuestion));
     const KeyCode answer = getKey();
     if (isStopKey(answer)) breakReportOff();
     return !aborted() && answer != key::kEnter;
@@ -226,7 +227,7 @@ void PagedOutput::runBlock(const std::function<void()>& block) {
 }
 
 void PagedOutput::write(std::string_view text) const {
-    if (shown_ && !aborted()) deviceWrite(-layout_.channelNumber, text);
+    if (shown_ && !aborted()) writeToChannel(unsilenced(layout_.channelNumber), text);
 }
 
 void PagedOutput::putLine(std::string_view text) {
@@ -234,9 +235,9 @@ void PagedOutput::putLine(std::string_view text) {
     publish();
     if (!shown_ || aborted()) return;
     if (std::exchange(atPageStart_, false)) {
-        if (!text.empty()) writePrinterMargin(-layout_.channelNumber);
+        if (!text.empty()) writePrinterMargin(unsilenced(layout_.channelNumber));
         write(text);
-    } else if (deviceWriteN(-layout_.channelNumber, text) == WriteResult::Failed && !aborted()) {
+    } else if (writeLineToChannel(unsilenced(layout_.channelNumber), text) == WriteResult::Failed && !aborted()) {
         breakReportOff();
     }
 }

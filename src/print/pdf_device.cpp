@@ -58,7 +58,7 @@ public:
     bool finish() override {
         if (!walker_.endPage()) return false;
         const auto bytes = document_.finish();
-        return bytes && fileBlockWrite(file_, *bytes);
+        return bytes && files::write(file_, *bytes);
     }
 
 private:

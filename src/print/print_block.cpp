@@ -101,7 +101,8 @@ private:
         auto format = printFormatCommands(cursor_.arguments(), scope_, context_);
         while (!format && mustAskAgain()) {
             showQuestion(kCorrectionPrompt);
-            if (cursor_.arguments().argBegin() > 0) format = printFormatCommands(cursor_.arguments(), scope_, context_);
+            if (cursor_.arguments().beginLine() > 0)
+                format = printFormatCommands(cursor_.arguments(), scope_, context_);
         }
         if (!format) return std::nullopt;
 

@@ -26,7 +26,7 @@ struct PrintStep {
     std::variant<PrintFormat, ItemProgram, GuardedSteps> action;
 };
 
-/// Compiles the answer at the read position (the caller has called `argBegin`), which is one of:
+/// Compiles the answer at the read position (the caller has called `beginLine`), which is one of:
 ///  - an empty line or "$";
 ///  - steps on one line: ".pr(...)", ".co(...)" or ".pco(...)", each perhaps behind ".se(condition)";
 ///  - steps between "(" and ")", or on the lines between ".begin_print" and ".end_print".

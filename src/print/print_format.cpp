@@ -148,8 +148,8 @@ private:
         const std::string word(wordAhead());
         lastGiven_ = {};
         readItem(format);
-        if (context_.echoChannel != channel::kNone && !aborted())
-            deviceWriteN(context_.echoChannel, trimRight(describeItem(word, lastGiven_)));
+        if (context_.echoChannel.number != channel::kNone && !aborted())
+            writeLineToChannel(context_.echoChannel, trimRight(describeItem(word, lastGiven_)));
     }
 
     void readItem(PrintFormat& format) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/channels.h"
 #include "tables/query/fields/field_names.h"
 #include "tables/values/field_walker.h"
 
@@ -25,7 +26,7 @@ struct FormatContext {
     /// Places an item in a template line.
     char fieldMark = '\xDD';
     /// Each item is shown on this channel as it was understood; 0: on none.
-    int echoChannel = 0;
+    Channel echoChannel = channel::kNone;
 
     /// The tags of "xt+n" and "xt-n", from 1.
     std::vector<std::string> tags;

@@ -47,13 +47,14 @@ PrintDevice* device() {
 
 void endLastPage(const ReportState& report) {
     if (report.channelNumber != channel::kPrinter) return;
-    deviceWrite(-channel::kPrinter, "\r\n");
-    if (report.ejectsLastPage && !outputChannels().printerToScreen) deviceWrite(-channel::kPrinter, "\r\f");
+    writeToChannel(unsilenced(channel::kPrinter), "\r\n");
+    if (report.ejectsLastPage && !outputChannels().printerToScreen)
+        writeToChannel(unsilenced(channel::kPrinter), "\r\f");
 }
 
 void tellOfEmptyReport() {
     if (settings().run.quiet) return;
-    deviceWriteN(channel::kScreen, msgText(kEmptyReportMessage));
+    writeLineToChannel(channel::kScreen, msgText(kEmptyReportMessage));
     beep(isWatched() ? kEmptyReportSeconds : 0);
 }
 

@@ -60,11 +60,6 @@ void cipherBytes(std::span<char> bytes, std::uint64_t position, std::uint16_t ke
     }
 }
 
-void cipherProgramText(std::span<char> bytes, std::uint64_t position, std::uint16_t keyWord) {
-    cipherBytes(bytes, position, static_cast<std::uint16_t>(keyWord + settings().files.openToAllCode),
-                CipherMode::Decipher);
-}
-
 std::uint16_t cipherKeyFromText(std::string_view password) {
     int sum = 0;
     for (std::size_t i = 0; i < kPasswordLength; ++i)

@@ -16,9 +16,6 @@ enum class CipherMode { Encipher, Decipher };
 void cipherBytes(std::span<char> bytes, std::uint64_t position, std::uint16_t key, CipherMode mode,
                  std::uint8_t salt = 0);
 
-/// Deciphers a program that is open to all.
-void cipherProgramText(std::span<char> bytes, std::uint64_t position, std::uint16_t keyWord);
-
 /// The access code of a password of four characters (a shorter one is padded with blanks). Never 0, and never the code
 /// that is open to all.
 std::uint16_t cipherKeyFromText(std::string_view password);

@@ -54,8 +54,6 @@ bool setLocalTime(const TimeOfDay& time) {
 
 void setClockCorrection(std::int64_t seconds) { correctionSeconds = seconds; }
 
-std::int64_t clockCorrection() { return correctionSeconds; }
-
 TimeStamp makeRecordStamp() {
     if (!runState().policy.sharesRecordStamp || !lastReading) updateDateTime();
     return *lastReading;

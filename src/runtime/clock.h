@@ -27,7 +27,6 @@ ClockReading updateDateTime(std::int64_t extraSeconds = 0);
 
 /// A further shift, for a program that pretends to run on another day. Setting 0 ends it.
 void setClockCorrection(std::int64_t seconds);
-std::int64_t clockCorrection();
 
 /// Now. The utilities that stamp whole tables (ari, tri, zuz) get the thread's last reading, so they call
 /// updateDateTime when they start.

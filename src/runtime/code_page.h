@@ -84,6 +84,7 @@ std::string utf16ToCodePage(std::u16string_view text, CodePage page = internalCo
 std::u16string textToWideAttr(std::string_view text, CodePage page = internalCodePage());
 /// For editing: one unit for each byte or token.
 std::u16string textToWideChecked(std::string_view text, CodePage page = internalCodePage());
+/// Used by the text editor.
 /// The way back from editing; the units 3001 to 3255 stand for the raw bytes 1 to 255.
 std::string utf16ToCodedText(std::u16string_view text, CodePage page = internalCodePage());
 

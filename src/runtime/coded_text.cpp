@@ -178,18 +178,6 @@ std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, 
     return findSubstring16(textToWideChecked(pattern), textToWideChecked(text), match);
 }
 
-std::size_t findSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
-                                  CodePage to) {
-    return searchAcrossPages(pattern, text, match, from, to, Direction::Forward);
-}
-
-std::size_t findLastSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
-                                      CodePage to) {
-    return searchAcrossPages(pattern, text, match, from, to, Direction::Backward);
-}
-
 void expandCodeTags(std::string& text) { expandTags(text); }
-
-void expandCodeTags16(std::u16string& text) { expandTags(text); }
 
 }  // namespace tuvak::inline runtime

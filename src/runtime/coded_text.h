@@ -22,6 +22,8 @@ inline constexpr std::size_t kTokenSize = 4;
 /// After kTokenLead: raw UTF-16 units follow, up to the unit kWideRunEnd.
 inline constexpr char kWideRunMark = '\xFE';
 inline constexpr char16_t kWideRunEnd = 0xFF02;
+/// Ends a line inside a memo, a multi-line field or a memory file that has become part of a text.
+inline constexpr char kMemoLineBreak = 18;
 
 [[nodiscard]] constexpr bool isAttributeSwitch(int c) { return c >= 19 && c <= 24; }
 
@@ -111,11 +113,6 @@ std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view tex
 std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
 /// Takes a token as one character; the position counts characters.
 std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match = Match::Exact);
-/// The pattern is in the page `from`, the text in the page `to`.
-std::size_t findSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
-                                  CodePage to);
-std::size_t findLastSubstringCodePage(std::string_view pattern, std::string_view text, Match match, CodePage from,
-                                      CodePage to);
 
 // Colour tags
 
@@ -129,6 +126,5 @@ constexpr int attrToLangCode(int attribute) {
 /// Turns the tags "<ooo>" and "<4nn>" (a user colour), each with two optional digits of a font slot, into attribute
 /// codes. The caller decides whether tags are switched on. Removes no HTML.
 void expandCodeTags(std::string& text);
-void expandCodeTags16(std::u16string& text);
 
 }  // namespace tuvak::inline runtime

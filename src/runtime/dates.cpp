@@ -84,21 +84,21 @@ DateTime fromTimeStamp(const TimeStamp& stamp) {
              stamp.tenthsOfHour % kTenthsPerMinute / kTenthsPerSecond, stamp.tenthsOfHour % kTenthsPerSecond}};
 }
 
-NumericValue numFromTimeStamp(const TimeStamp& stamp) {
+NumericValue number::fromTimeStamp(const TimeStamp& stamp) {
     const std::int64_t inYear = std::int64_t{stamp.hourOfYear} << kStampShift | stamp.tenthsOfHour;
     return NumericValue(std::int64_t{stamp.year} * kLimbBase + inYear, kDateTimeTag);
 }
 
-TimeStamp numToTimeStamp(const NumericValue& value) {
-    const std::int64_t digits = numToInt64(value);
+TimeStamp number::toTimeStamp(const NumericValue& value) {
+    const std::int64_t digits = number::toInt64(value);
     const std::int64_t inYear = digits % kLimbBase;
     return {static_cast<std::uint16_t>(digits / kLimbBase), static_cast<std::uint16_t>(inYear >> kStampShift),
             static_cast<std::uint16_t>(inYear)};
 }
 
-int numToDateCode(const NumericValue& value) {
-    if (!value.isDateTime() || value.isZero()) return numToInt(value);
-    return dateToCode(fromTimeStamp(numToTimeStamp(value)).date);
+int number::toDateCode(const NumericValue& value) {
+    if (!value.isDateTime() || value.isZero()) return number::toInt(value);
+    return dateToCode(runtime::fromTimeStamp(number::toTimeStamp(value)).date);
 }
 
 }  // namespace tuvak::inline runtime

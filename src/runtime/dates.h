@@ -81,11 +81,15 @@ struct TimeStamp {
 TimeStamp toTimeStamp(const DateTime& moment);
 DateTime fromTimeStamp(const TimeStamp& stamp);
 
+namespace number {
+
 /// A value with kDateTimeTag. Its digits are year * 10^9 + hourOfYear * 65536 + tenthsOfHour, so later is greater.
-NumericValue numFromTimeStamp(const TimeStamp& stamp);
-TimeStamp numToTimeStamp(const NumericValue& value);
+NumericValue fromTimeStamp(const TimeStamp& stamp);
+TimeStamp toTimeStamp(const NumericValue& value);
 
 /// The date of a date-time; of any other value its digits.
-int numToDateCode(const NumericValue& value);
+int toDateCode(const NumericValue& value);
+
+}  // namespace number
 
 }  // namespace tuvak::inline runtime

@@ -44,7 +44,7 @@ std::optional<std::string> readErrorTextFile() {
     FileBlock file;
     if (!findOnSearchPath(file, kErrorTextFile)) return std::nullopt;
     std::string content(kErrorTextFileLimit, '\0');
-    const auto size = fileBlockReadDirect(file, content, 0);
+    const auto size = files::readAt(file, content, 0, ReadFrom::File, Cipher::Skip);
     if (!size) return std::nullopt;
     content.resize(*size);
     return content;

@@ -154,10 +154,6 @@ char16_t changeWideLetter(char16_t unit, LetterChange change) {
     return unit;
 }
 
-void convertWideCase(std::span<char16_t> text, LetterChange change) {
-    for (char16_t& unit : text) unit = changeWideLetter(unit, change);
-}
-
 char16_t upcaseHotKey(char16_t unit) {
     return changeWideLetter(changeWideLetter(unit, LetterChange::StripAccent), LetterChange::Upper);
 }
@@ -215,10 +211,6 @@ int wideCollationWeight(char16_t unit) {
     const int own = weights[static_cast<unsigned char>(*unicodeToNearestByte(unit, CodePage::Koi8Cs))];
     return own == 0 && forms ? weights[forms->base] : own;
 }
-
-bool isBoxDrawingByte(char c) { return isBoxDrawingChar(byteToUnicode(c)); }
-
-bool boxCharHasDownStroke(char16_t unit) { return u"┌│├┤┼┬┐╒╞╡╪╤╔║╠╣╬╦╗╕"sv.find(unit) != std::u16string_view::npos; }
 
 void packName(std::string_view text, std::span<std::uint16_t> words) {
     for (std::size_t word = 0; word < words.size(); ++word) {

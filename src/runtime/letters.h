@@ -47,12 +47,12 @@ std::string toUpperCz(std::string_view text);
 // 16-bit characters
 
 char16_t changeWideLetter(char16_t unit, LetterChange change);
-void convertWideCase(std::span<char16_t> text, LetterChange change);
 inline char16_t toLowerCzWide(char16_t unit) { return changeWideLetter(unit, LetterChange::Lower); }
 /// Upper case without the accent.
 char16_t upcaseHotKey(char16_t unit);
 /// The accented forms of an ASCII letter, for the list that the accent key opens.
 std::u16string accentedForms(char16_t letter);
+/// Used by the input masks.
 /// The Cyrillic letter typed by a Latin key: layout 1 is phonetic, 2 has only Ё and Щ, any other is the Russian one.
 char16_t cyrillicKeyChar(int layout, char16_t key);
 
@@ -88,8 +88,6 @@ int wideCollationWeight(char16_t unit);
 // Line drawing
 
 [[nodiscard]] constexpr bool isBoxDrawingChar(char16_t unit) { return unit >= u'\u2500' && unit <= u'\u2594'; }
-[[nodiscard]] bool isBoxDrawingByte(char c);
-[[nodiscard]] bool boxCharHasDownStroke(char16_t unit);
 
 // Names packed three characters to a word
 
@@ -102,6 +100,7 @@ char packedNameChar(std::span<const std::uint16_t> words, std::size_t index);
 /// Three characters for each word.
 std::string unpackName(std::span<const std::uint16_t> words);
 
+/// Used by the field transfer between tables, with `ebcdicToAscii`.
 /// Letters come out in upper case without accents; what EBCDIC lacks becomes 0.
 void asciiToEbcdic(std::span<char> text);
 /// The way back, small letters included; any other byte becomes 0.

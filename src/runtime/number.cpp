@@ -45,7 +45,7 @@ std::uint64_t absolute(std::int64_t value) {
 /// The decimal places that apply to the digits: none under a marking tag.
 int places(const NumericValue& value) { return value.tag() < kDateTimeTag ? value.tag() : 0; }
 
-int placesToShow(const NumericValue& value) { return value.isDouble() ? numDecimals(value) : places(value); }
+int placesToShow(const NumericValue& value) { return value.isDouble() ? number::decimals(value) : places(value); }
 
 /// Times 10^exponent; digits that are dropped round half up.
 void shiftDigits(WideInteger& magnitude, int exponent, Rounding rounding) {
@@ -137,19 +137,19 @@ NumericValue::Magnitude NumericValue::magnitude() const {
 namespace number_detail {
 
 std::int64_t wholeDigits(const NumericValue& value) {
-    if (value.isDouble()) return numFromDouble(value.doubleValue(), 0).smallDigits();
+    if (value.isDouble()) return number::fromDouble(value.doubleValue(), 0).smallDigits();
     WideInteger rest(value);
     const std::int64_t last = rest.divide(kLimbBase);
     return value.sign() * (std::int64_t{rest.divide(kLimbBase)} * kLimbBase + last);
 }
 
 NumericValue negate(const NumericValue& value) {
-    if (value.isDouble()) return NumericValue::ofDouble(0.0 - value.doubleValue(), numDecimals(value));
+    if (value.isDouble()) return NumericValue::ofDouble(0.0 - value.doubleValue(), number::decimals(value));
     return checked(WideInteger(value), !value.isNegative(), value.tag(), Operation::Add);
 }
 
 NumericValue add(const NumericValue& a, const NumericValue& b) {
-    if (a.isDouble() || b.isDouble()) return dblAdd(a, b);
+    if (a.isDouble() || b.isDouble()) return number::addAsDoubles(a, b);
     WideInteger larger(a);
     WideInteger smaller(b);
     bool negative = a.isNegative();
@@ -166,7 +166,7 @@ NumericValue add(const NumericValue& a, const NumericValue& b) {
 }
 
 NumericValue multiply(const NumericValue& a, const NumericValue& b, int shift) {
-    if (a.isDouble() || b.isDouble()) return dblMultiply(a, b);
+    if (a.isDouble() || b.isDouble()) return number::multiplyAsDoubles(a, b);
     std::int64_t small = 0;
     if (a.isSmall() && b.isSmall() && !__builtin_mul_overflow(a.smallDigits(), b.smallDigits(), &small) &&
         shiftSmall(small, shift, scalingRounding())) {
@@ -187,9 +187,9 @@ NumericValue scale(const NumericValue& value, int exponent) {
 }
 
 NumericValue sum(const NumericValue& a, const NumericValue& b) {
-    if (a.isDouble() || b.isDouble()) return dblAdd(a, b);
+    if (a.isDouble() || b.isDouble()) return number::addAsDoubles(a, b);
     const int tag = std::max(a.tag(), b.tag());
-    return numAdd(numWithDecimals(a, tag), numWithDecimals(b, tag));
+    return addDigits(number::withDecimals(a, tag), number::withDecimals(b, tag));
 }
 
 int compare(const NumericValue& a, const NumericValue& b) {
@@ -200,7 +200,7 @@ int compare(const NumericValue& a, const NumericValue& b) {
         const auto right = static_cast<__int128>(b.smallDigits()) * kPowersOfTen[std::max(-shift, 0)];
         return (left > right) - (left < right);
     }
-    if (a.isDouble() || b.isDouble()) return NumericValue::ofDouble(numToDouble(a) - numToDouble(b)).sign();
+    if (a.isDouble() || b.isDouble()) return NumericValue::ofDouble(number::toDouble(a) - number::toDouble(b)).sign();
     if (a.sign() != b.sign()) return a.sign() < b.sign() ? -1 : 1;
     WideInteger left(a);
     WideInteger right(b);
@@ -210,10 +210,10 @@ int compare(const NumericValue& a, const NumericValue& b) {
 
 }  // namespace number_detail
 
-Division numDivideWithRemainder(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding) {
+Division number::divideWithRemainder(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding) {
     if (a.isDouble() || b.isDouble()) {
-        const double remainder = b.isZero() ? 0 : std::fmod(std::fabs(numToDouble(a)), numToDouble(b));
-        return {dblDivide(a, b), NumericValue::ofDouble(remainder)};
+        const double remainder = b.isZero() ? 0 : std::fmod(std::fabs(number::toDouble(a)), number::toDouble(b));
+        return {number::divideAsDoubles(a, b), NumericValue::ofDouble(remainder)};
     }
     if (a.isZero()) return {NumericValue(0, a.tag()), {}};
     if (b.isZero()) return {largestNumber(a.tag()), {}};
@@ -232,19 +232,19 @@ Division numDivideWithRemainder(const NumericValue& a, const NumericValue& b, in
     return {NumericValue(quotient, a.tag()), NumericValue(remainder)};
 }
 
-NumericValue numDivide(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding) {
-    return numDivideWithRemainder(a, b, shift, rounding).quotient;
+NumericValue number::divide(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding) {
+    return number::divideWithRemainder(a, b, shift, rounding).quotient;
 }
 
-NumericValue numWithDecimals(const NumericValue& value, int decimals) {
-    if (value.isDouble()) return numFromDouble(value.doubleValue(), decimals < kDateTimeTag ? decimals : 0);
+NumericValue number::withDecimals(const NumericValue& value, int decimals) {
+    if (value.isDouble()) return number::fromDouble(value.doubleValue(), decimals < kDateTimeTag ? decimals : 0);
     if (value.tag() >= kDateTimeTag || decimals >= kDateTimeTag) return value.withTag(decimals);
-    return numMulDiv(value, decimals - value.tag()).withTag(decimals);
+    return number::mulDiv(value, decimals - value.tag()).withTag(decimals);
 }
 
-double numToDouble(const NumericValue& value) { return numToDouble(value, places(value)); }
+double number::toDouble(const NumericValue& value) { return number::toDouble(value, places(value)); }
 
-double numToDouble(const NumericValue& value, int decimals) {
+double number::toDouble(const NumericValue& value, int decimals) {
     if (value.isDouble()) return value.doubleValue();
     if (!value.isWide()) return static_cast<double>(value.smallDigits()) / tenTo(decimals);
     long double digits = 0;
@@ -253,7 +253,7 @@ double numToDouble(const NumericValue& value, int decimals) {
     return static_cast<double>(value.sign() * digits / std::pow(10.0L, decimals));
 }
 
-NumericValue numFromDouble(double value, int decimals) {
+NumericValue number::fromDouble(double value, int decimals) {
     constexpr int kMostWholeDigits = 16;
     const double magnitude = std::fabs(value);
     int order = 0;
@@ -265,7 +265,7 @@ NumericValue numFromDouble(double value, int decimals) {
     return fromScaledDouble(std::round(magnitude * tenTo(decimals)), value < 0, decimals);
 }
 
-NumericValue numFromDoubleAuto(double value) {
+NumericValue number::fromDoubleAuto(double value) {
     constexpr int kPlacesBelowOne = 16;
     constexpr int kFewestPlaces = 6;
     constexpr double kLargestWithPlaces = 1e11;
@@ -286,17 +286,18 @@ double powInt(double base, int exponent) {
     return exponent < 0 ? 1 / result : result;
 }
 
-NumericValue dblAdd(const NumericValue& a, const NumericValue& b) {
-    return NumericValue::ofDouble(numToDouble(a) + numToDouble(b), std::max(placesToShow(a), placesToShow(b)));
+NumericValue number::addAsDoubles(const NumericValue& a, const NumericValue& b) {
+    return NumericValue::ofDouble(number::toDouble(a) + number::toDouble(b),
+                                  std::max(placesToShow(a), placesToShow(b)));
 }
 
-NumericValue dblMultiply(const NumericValue& a, const NumericValue& b) {
-    return NumericValue::ofDouble(numToDouble(a) * numToDouble(b));
+NumericValue number::multiplyAsDoubles(const NumericValue& a, const NumericValue& b) {
+    return NumericValue::ofDouble(number::toDouble(a) * number::toDouble(b));
 }
 
-NumericValue dblDivide(const NumericValue& a, const NumericValue& b) {
+NumericValue number::divideAsDoubles(const NumericValue& a, const NumericValue& b) {
     if (b.isZero()) return NumericValue::ofDouble(a.isZero() ? 0 : static_cast<double>(kEighteenNines));
-    return NumericValue::ofDouble(numToDouble(a) / numToDouble(b));
+    return NumericValue::ofDouble(number::toDouble(a) / number::toDouble(b));
 }
 
 }  // namespace tuvak::inline runtime

@@ -80,7 +80,7 @@ public:
     [[nodiscard]] constexpr bool isDateTime() const { return tag_ == kDateTimeTag; }
 
     constexpr int tag() const { return tag_; }
-    /// The digits stay as they are. Of a double only the places to show can change: use numMarkDouble.
+    /// The digits stay as they are. Of a double only the places to show can change: use number::markDouble.
     constexpr void setTag(int tag) { tag_ = static_cast<std::int16_t>(tag); }
     constexpr NumericValue withTag(int tag) const {
         NumericValue copy = *this;
@@ -88,9 +88,9 @@ public:
         return copy;
     }
 
-    /// Only for a small (or empty) value; numToInt64 takes any.
+    /// Only for a small (or empty) value; number::toInt64 takes any.
     constexpr std::int64_t smallDigits() const { return low_; }
-    /// Only for a double; numToDouble takes any.
+    /// Only for a double; number::toDouble takes any.
     constexpr double doubleValue() const { return std::bit_cast<double>(low_); }
     /// Not for a double.
     Magnitude magnitude() const;
@@ -104,7 +104,7 @@ public:
     [[nodiscard]] constexpr bool isZero() const { return sign() == 0; }
     [[nodiscard]] constexpr bool isNegative() const { return sign() < 0; }
 
-    /// The same digits and the same tag: 1.0 differs from 1.00. See numCompare.
+    /// The same digits and the same tag: 1.0 differs from 1.00. See number::compare.
     constexpr bool operator==(const NumericValue&) const = default;
 
 private:
@@ -138,75 +138,75 @@ NumericValue multiply(const NumericValue& a, const NumericValue& b, int shift);
 NumericValue scale(const NumericValue& value, int exponent);
 NumericValue sum(const NumericValue& a, const NumericValue& b);
 int compare(const NumericValue& a, const NumericValue& b);
+
+/// a + b under the places of `a`: the digits alone are added.
+inline NumericValue addDigits(const NumericValue& a, const NumericValue& b) {
+    std::int64_t total = 0;
+    if (a.isSmall() && b.isSmall() && !__builtin_add_overflow(a.smallDigits(), b.smallDigits(), &total) &&
+        inRange(total)) [[likely]] {
+        return NumericValue(total, a.tag());
+    }
+    return add(a, b);
+}
 }  // namespace number_detail
+
+double powInt(double base, int exponent);
+
+namespace number {
 
 // Integers and tags
 
-constexpr NumericValue numFromInt(std::int64_t value) { return NumericValue(value); }
-constexpr NumericValue numFromInt64(std::int64_t value) { return NumericValue(value); }
+constexpr NumericValue fromInt(std::int64_t value) { return NumericValue(value); }
 
 /// The digits, whatever the decimal places: 12.50 gives 1250. A wide value gives its last 18 digits; a double is
 /// rounded to a whole number.
-inline std::int64_t numToInt64(const NumericValue& value) {
+inline std::int64_t toInt64(const NumericValue& value) {
     return value.isSmall() ? value.smallDigits() : number_detail::wholeDigits(value);
 }
-/// The low 32 bits of numToInt64.
-inline std::int32_t numToInt(const NumericValue& value) { return static_cast<std::int32_t>(numToInt64(value)); }
+/// The low 32 bits of toInt64.
+inline std::int32_t toInt(const NumericValue& value) { return static_cast<std::int32_t>(toInt64(value)); }
 
 /// Decimal places, or one of the marking tags.
-constexpr int numGetScale(const NumericValue& value) { return value.tag() % kTagModulus; }
-constexpr void numSetScale(NumericValue& value, int tag) { value.setTag(tag); }
+constexpr int scale(const NumericValue& value) { return value.tag() % kTagModulus; }
 /// Decimal places to show, also of a double. 60 for a date-time.
-constexpr int numDecimals(const NumericValue& value) {
+constexpr int decimals(const NumericValue& value) {
     return value.tag() < kDoubleTag ? value.tag() : value.tag() / kTagModulus;
 }
 
 // Doubles
 
 /// The value with its decimal places applied.
-double numToDouble(const NumericValue& value);
+double toDouble(const NumericValue& value);
 /// The digits read as if they had `decimals` places. A double is itself.
-double numToDouble(const NumericValue& value, int decimals);
+double toDouble(const NumericValue& value, int decimals);
 /// Rounds half away from zero. Has fewer places when 18 digits cannot hold them all; saturates.
-NumericValue numFromDouble(double value, int decimals);
+NumericValue fromDouble(double value, int decimals);
 /// Chooses the places by magnitude: 16 below 1, 14 below 100, ... 6 up to 10^11, then none.
-NumericValue numFromDoubleAuto(double value);
+NumericValue fromDoubleAuto(double value);
 /// The value as a double that shows `decimals` places.
-inline NumericValue numMarkDouble(const NumericValue& value, int decimals) {
-    return NumericValue::ofDouble(numToDouble(value), decimals);
+inline NumericValue markDouble(const NumericValue& value, int decimals) {
+    return NumericValue::ofDouble(toDouble(value), decimals);
 }
-double powInt(double base, int exponent);
 
 /// Floating-point arithmetic on any two values. The sum shows the larger number of places, the others none.
-NumericValue dblAdd(const NumericValue& a, const NumericValue& b);
-NumericValue dblMultiply(const NumericValue& a, const NumericValue& b);
-NumericValue dblDivide(const NumericValue& a, const NumericValue& b);
+NumericValue addAsDoubles(const NumericValue& a, const NumericValue& b);
+NumericValue multiplyAsDoubles(const NumericValue& a, const NumericValue& b);
+NumericValue divideAsDoubles(const NumericValue& a, const NumericValue& b);
 
 // Arithmetic on the digits alone. The result has the tag of the first operand: the caller sets the right one.
 // With a double among the operands the work is done in floating point, and a shift means nothing.
 
-inline NumericValue numNegate(const NumericValue& value) {
+inline NumericValue negate(const NumericValue& value) {
     if (value.isSmall() && value.smallDigits() != std::numeric_limits<std::int64_t>::min()) [[likely]] {
         return NumericValue(-value.smallDigits(), value.tag());
     }
     return number_detail::negate(value);
 }
 
-inline NumericValue numAbs(const NumericValue& value) { return value.isNegative() ? numNegate(value) : value; }
+inline NumericValue abs(const NumericValue& value) { return value.isNegative() ? negate(value) : value; }
 
-inline NumericValue numAdd(const NumericValue& a, const NumericValue& b) {
-    std::int64_t sum = 0;
-    if (a.isSmall() && b.isSmall() && !__builtin_add_overflow(a.smallDigits(), b.smallDigits(), &sum) &&
-        number_detail::inRange(sum)) [[likely]] {
-        return NumericValue(sum, a.tag());
-    }
-    return number_detail::add(a, b);
-}
-
-inline NumericValue numSubtract(const NumericValue& a, const NumericValue& b) { return numAdd(a, numNegate(b)); }
-
-/// a * b * 10^shift, rounded like numMulDiv. Only the final result has to fit.
-inline NumericValue numMultiply(const NumericValue& a, const NumericValue& b, int shift = 0) {
+/// a * b * 10^shift, rounded like mulDiv. Only the final result has to fit.
+inline NumericValue multiply(const NumericValue& a, const NumericValue& b, int shift = 0) {
     std::int64_t product = 0;
     if (shift == 0 && a.isSmall() && b.isSmall() &&
         !__builtin_mul_overflow(a.smallDigits(), b.smallDigits(), &product) && number_detail::inRange(product))
@@ -219,33 +219,34 @@ inline NumericValue numMultiply(const NumericValue& a, const NumericValue& b, in
 /// a * 10^shift / b. Division by zero is no error: it gives 0 for 0 and the largest number for anything else.
 /// An exact negative half is rounded away from zero only while empty values are switched on, and nothing is rounded
 /// while rounding is switched off.
-NumericValue numDivide(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding);
-Division numDivideWithRemainder(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding);
+NumericValue divide(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding);
+Division divideWithRemainder(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding);
 
 /// The digits times 10^exponent. Dropped digits are rounded half away from zero (cut off while rounding is switched
 /// off). A double stays as it is.
-inline NumericValue numMulDiv(const NumericValue& value, int exponent) {
+inline NumericValue mulDiv(const NumericValue& value, int exponent) {
     return exponent == 0 ? value : number_detail::scale(value, exponent);
 }
-inline NumericValue numScalePow10(const NumericValue& value, int exponent) { return numMulDiv(value, exponent); }
 
 // Arithmetic that minds the decimal places.
 
 /// The same number with `decimals` places; a double becomes a decimal. Nothing is scaled from or to a marking tag.
-NumericValue numWithDecimals(const NumericValue& value, int decimals);
+NumericValue withDecimals(const NumericValue& value, int decimals);
 
 /// a + b with the larger number of places. A date-time is not scaled and passes its tag on.
-inline NumericValue numSum(const NumericValue& a, const NumericValue& b) {
-    return a.tag() == b.tag() ? numAdd(a, b) : number_detail::sum(a, b);
+inline NumericValue add(const NumericValue& a, const NumericValue& b) {
+    return a.tag() == b.tag() ? number_detail::addDigits(a, b) : number_detail::sum(a, b);
 }
-inline NumericValue numDifference(const NumericValue& a, const NumericValue& b) { return numSum(a, numNegate(b)); }
+inline NumericValue subtract(const NumericValue& a, const NumericValue& b) { return add(a, negate(b)); }
 
 /// -1, 0 or 1 by value. Never overflows.
-inline int numCompare(const NumericValue& a, const NumericValue& b) {
+inline int compare(const NumericValue& a, const NumericValue& b) {
     if (a.isSmall() && b.isSmall() && a.tag() == b.tag()) [[likely]] {
         return (a.smallDigits() > b.smallDigits()) - (a.smallDigits() < b.smallDigits());
     }
     return number_detail::compare(a, b);
 }
+
+}  // namespace number
 
 }  // namespace tuvak::inline runtime

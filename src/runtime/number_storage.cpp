@@ -66,7 +66,7 @@ template <int Base, typename Word>
         for (auto word = words.rbegin(); word != words.rend(); ++word) *word = static_cast<Word>(rest.divide(Base));
         fits = rest.isZero();
     } else {
-        std::int64_t rest = numToInt64(value);
+        std::int64_t rest = number::toInt64(value);
         for (auto word = words.rbegin(); word != words.rend(); ++word, rest /= Base) {
             *word = static_cast<Word>(std::abs(rest % Base));
         }
@@ -82,26 +82,26 @@ std::int32_t limbAt(std::string_view image, std::size_t index) {
 
 }  // namespace
 
-NumericValue numFromWords16(std::span<const std::int16_t> words, int tag) {
+NumericValue number::fromWords16(std::span<const std::int16_t> words, int tag) {
     return fromWords<kWordBase, 4>(words, tag);
 }
 
-bool numToWords16(const NumericValue& value, std::span<std::int16_t> words) { return toWords<kWordBase>(value, words); }
+bool number::toWords16(const NumericValue& value, std::span<std::int16_t> words) {
+    return toWords<kWordBase>(value, words);
+}
 
-void numNegate16(std::span<std::int16_t> words) { complement(words); }
-
-NumericValue numFromLimbs(std::span<const std::int32_t> limbs, int tag) {
+NumericValue number::fromLimbs(std::span<const std::int32_t> limbs, int tag) {
     if (std::ranges::find(limbs, kEmptyLimb) != limbs.end()) return NumericValue::empty(tag);
     return fromWords<kLimbBase, 2>(limbs, tag);
 }
 
-bool numToLimbs(const NumericValue& value, std::span<std::int32_t> limbs) {
+bool number::toLimbs(const NumericValue& value, std::span<std::int32_t> limbs) {
     const bool fits = toWords<kLimbBase>(value, limbs);
     if (value.isEmpty() && !limbs.empty()) limbs.front() = kEmptyLimb;
     return fits;
 }
 
-std::string numToImage(const NumericValue& value) {
+std::string number::toImage(const NumericValue& value) {
     const NumberFormat& format = numberFormat();
     const auto limbCount = static_cast<std::size_t>(format.limbCount);
     std::string image(static_cast<std::size_t>(format.valueBytes()), '\0');
@@ -109,10 +109,10 @@ std::string numToImage(const NumericValue& value) {
     if (value.isDouble()) {
         storeIntBytesChecked(std::bit_cast<std::int64_t>(value.doubleValue()), bytes.first(kIntegerBytes));
     } else if (format.is64Bit && !value.isDateTime()) {
-        storeIntBytesChecked(numToInt64(value), bytes.first(kIntegerBytes));
+        storeIntBytesChecked(number::toInt64(value), bytes.first(kIntegerBytes));
     } else {
         std::array<std::int32_t, kMaxLimbCount> limbs{};
-        numToLimbs(value, std::span(limbs).first(limbCount));
+        number::toLimbs(value, std::span(limbs).first(limbCount));
         for (std::size_t i = 0; i < limbCount; ++i) {
             storeIntBytesChecked(limbs[i], bytes.subspan(i * kLimbBytes, kLimbBytes));
         }
@@ -121,7 +121,7 @@ std::string numToImage(const NumericValue& value) {
     return image;
 }
 
-NumericValue numFromImage(std::string_view image) {
+NumericValue number::fromImage(std::string_view image) {
     const NumberFormat& format = numberFormat();
     const auto limbCount = static_cast<std::size_t>(format.limbCount);
     if (std::ssize(image) < format.valueBytes()) return {};
@@ -132,7 +132,7 @@ NumericValue numFromImage(std::string_view image) {
     if (format.is64Bit && tag != kDateTimeTag) return NumericValue(integer, tag);
     std::array<std::int32_t, kMaxLimbCount> limbs{};
     for (std::size_t i = 0; i < limbCount; ++i) limbs[i] = limbAt(image, i);
-    return numFromLimbs(std::span(limbs).first(limbCount), tag);
+    return number::fromLimbs(std::span(limbs).first(limbCount), tag);
 }
 
 std::int64_t getSignedLe(std::string_view bytes) {

@@ -45,7 +45,7 @@ std::uint64_t absolute(std::int64_t value) {
 }
 
 void appendDigits(std::string& text, const NumericValue& value) {
-    if (!value.isWide()) return appendUnsigned(text, absolute(numToInt64(value)), 10);
+    if (!value.isWide()) return appendUnsigned(text, absolute(number::toInt64(value)), 10);
     const std::size_t start = text.size();
     for (WideInteger rest(value); !rest.isZero();) text += static_cast<char>('0' + rest.divide(10));
     std::reverse(text.begin() + static_cast<std::ptrdiff_t>(start), text.end());
@@ -54,8 +54,9 @@ void appendDigits(std::string& text, const NumericValue& value) {
 void dropTrailingZeros(std::string& fraction) { fraction.erase(fraction.find_last_not_of('0') + 1); }
 
 void appendDouble(std::string& text, const NumericValue& value) {
-    if (numDecimals(value) > 0) return appendNumber(text, numFromDouble(value.doubleValue(), numDecimals(value)));
-    const NumericValue decimal = numFromDoubleAuto(value.doubleValue());
+    if (number::decimals(value) > 0)
+        return appendNumber(text, number::fromDouble(value.doubleValue(), number::decimals(value)));
+    const NumericValue decimal = number::fromDoubleAuto(value.doubleValue());
     appendNumber(text, decimal);
     if (decimal.tag() == 0) return;
     dropTrailingZeros(text);
@@ -115,7 +116,7 @@ TypedNumber::Fault readTypedNumber(std::string_view& text, int maxDigits, int de
     if (decimals < 0) decimals = std::min(typedPlaces, kDateTimeTag - 1);
     if (typedPlaces > decimals) return decimals == 0 ? IsWhole : TooManyDecimals;
     digits.append(fraction).append(static_cast<std::size_t>(decimals - typedPlaces), '0');
-    const auto number = numFromDigits(digits, negative, decimals);
+    const auto number = number::fromDigits(digits, negative, decimals);
     if (!number || std::ssize(withoutLeadingZeros(digits)) > maxDigits) return OutOfRange;
     value = *number;
     return None;
@@ -135,19 +136,19 @@ void appendNumber(std::string& text, const NumericValue& value) {
     text.insert(text.size() - decimals, 1, '.');
 }
 
-std::string numToText(const NumericValue& value) {
+std::string number::toText(const NumericValue& value) {
     std::string text;
     appendNumber(text, value);
     return text;
 }
 
-std::string numWriteDigits(const NumericValue& value) {
+std::string number::writeDigits(const NumericValue& value) {
     std::string digits;
     appendDigits(digits, value);
     return digits;
 }
 
-std::optional<NumericValue> numFromDigits(std::string_view digits, bool negative, int tag) {
+std::optional<NumericValue> number::fromDigits(std::string_view digits, bool negative, int tag) {
     if (digits.size() <= kMaxPowerOfTen) {
         std::int64_t small = 0;
         for (const char digit : digits) small = small * 10 + (digit - '0');
@@ -158,7 +159,7 @@ std::optional<NumericValue> numFromDigits(std::string_view digits, bool negative
     return magnitude.toNumber(negative, tag);
 }
 
-std::optional<NumericValue> numFromText(std::string_view text) {
+std::optional<NumericValue> number::fromText(std::string_view text) {
     const TypedNumber typed = numberCheck(text, std::numeric_limits<int>::max(), kDecimalsAsTyped);
     const bool onlyBlanksFollow = text.find_first_not_of(' ', typed.length) == std::string_view::npos;
     if (typed.fault != TypedNumber::Fault::None || typed.value.isEmpty() || !onlyBlanksFollow) return std::nullopt;
@@ -192,37 +193,43 @@ std::string formatDigitField(std::string_view digits, bool negative, const Numbe
 WidthCode splitWidthCode(std::int16_t code, int itemType) {
     constexpr int kPlainWidthType = 7;
     constexpr int kBlankFractionType = 5;
+    // Of that type, the codes 60700 to 65407 (read unsigned) blank a zero fraction, around a base of 61000.
+    constexpr int kBlankFractionFirst = 60700;
+    constexpr int kBlankFractionLast = 65407;
     constexpr int kBlankFractionBase = 61000;
     constexpr int kBlankFractionSpan = 60900;
+    // Codes below this are read unsigned; of those, 62000 to 62999 are special widths.
+    constexpr int kLowestSignedCode = -3000;
     constexpr int kSpecialBase = 62000;
+    constexpr int kSpecialSpan = 1000;
     constexpr int kHalfStep = kWidthModifierStep / 2;
     if (itemType == kPlainWidthType) return {0, code};
     const int asUnsigned = static_cast<std::uint16_t>(code);
-    if (itemType == kBlankFractionType && code >= -4836 && code <= -129) {
+    if (itemType == kBlankFractionType && asUnsigned >= kBlankFractionFirst && asUnsigned <= kBlankFractionLast) {
         const int width = asUnsigned % kBlankFractionBase;
-        return {32, width > kBlankFractionSpan ? width - kBlankFractionBase : width};
+        return {kBlankFractionModifier, width > kBlankFractionSpan ? width - kBlankFractionBase : width};
     }
-    const int value = code < -3000 ? asUnsigned : code;
-    if (value / 1000 == kSpecialBase / 1000) return {33, value - kSpecialBase};
+    const int value = code < kLowestSignedCode ? asUnsigned : code;
+    if (value / kSpecialSpan == kSpecialBase / kSpecialSpan) return {kSpecialWidthModifier, value - kSpecialBase};
     return {(value + kHalfStep) / kWidthModifierStep, (value + kHalfStep) % kWidthModifierStep - kHalfStep};
 }
 
 NumberLayout numberLayoutOf(WidthCode code, int decimals) {
-    enum Modifier { kZoned = 1, kBlankZero, kGrouped, kBlankZeroGrouped, kBlankFraction = 32 };
+    enum Modifier { kZoned = 1, kBlankZero, kGrouped, kBlankZeroGrouped };
     return {.width = std::abs(code.width),
             .decimals = decimals,
             .zeroFill = (code.width < 0) != (code.modifier == kZoned),
             .zonedSign = code.modifier == kZoned,
             .blankWhenZero = code.modifier == kBlankZero || code.modifier == kBlankZeroGrouped,
             .grouped = code.modifier == kGrouped || code.modifier == kBlankZeroGrouped,
-            .blankZeroFraction = code.modifier == kBlankFraction};
+            .blankZeroFraction = code.modifier == kBlankFractionModifier};
 }
 
-std::string numDigitsOut(const NumericValue& value, int widthCode, int decimals) {
-    const NumericValue decimal = value.isDouble() ? numFromDouble(value.doubleValue(), decimals) : value;
+std::string number::digitsOut(const NumericValue& value, int widthCode, int decimals) {
+    const NumericValue decimal = value.isDouble() ? number::fromDouble(value.doubleValue(), decimals) : value;
     const NumberLayout layout = numberLayoutOf(splitWidthCode(static_cast<std::int16_t>(widthCode)),
                                                value.isDouble() ? decimal.tag() : decimals);
-    return formatDigitField(numWriteDigits(decimal), decimal.isNegative(), layout);
+    return formatDigitField(number::writeDigits(decimal), decimal.isNegative(), layout);
 }
 
 std::string formatIntRadix(std::int64_t value, int width, int radix) {

@@ -11,19 +11,24 @@
 
 namespace tuvak::inline runtime {
 
+namespace number {
+
 /// The plain form with all decimal places: "-12.50", "0.3", "7". A double is rounded to its places; one that has none
 /// gets as many as it needs.
-std::string numToText(const NumericValue& value);
-void appendNumber(std::string& text, const NumericValue& value);
+std::string toText(const NumericValue& value);
 
 /// The digits without sign, point or leading zeros: "1250" for -12.50, "0" for zero.
-std::string numWriteDigits(const NumericValue& value);
+std::string writeDigits(const NumericValue& value);
 
 /// From the characters '0' to '9'. Nothing when the number is out of range; reports no error.
-[[nodiscard]] std::optional<NumericValue> numFromDigits(std::string_view digits, bool negative, int tag = 0);
+[[nodiscard]] std::optional<NumericValue> fromDigits(std::string_view digits, bool negative, int tag = 0);
 
 /// From a whole text such as " -12.50 "; the places are those written. Nothing when it is no number or out of range.
-[[nodiscard]] std::optional<NumericValue> numFromText(std::string_view text);
+[[nodiscard]] std::optional<NumericValue> fromText(std::string_view text);
+
+}  // namespace number
+
+void appendNumber(std::string& text, const NumericValue& value);
 
 /// How a number fills a field.
 struct NumberLayout {
@@ -46,13 +51,18 @@ struct WidthCode {
     int width = 0;  ///< may be negative
 };
 inline constexpr int kWidthModifierStep = 10000;
+/// The modifiers that stand apart from the styles: a zero fraction left blank, and the special widths.
+inline constexpr int kBlankFractionModifier = 32;
+inline constexpr int kSpecialWidthModifier = 33;
 WidthCode splitWidthCode(std::int16_t code, int itemType = 0);
 
 /// Negative width: zero fill. Modifier 1 zoned sign, 2 blank when zero, 3 grouped, 4 both, 32 blank zero fraction.
 NumberLayout numberLayoutOf(WidthCode code, int decimals);
 
 /// The value's digits, with `decimals` of them behind the point, laid out by a width code (mostly just a width).
-std::string numDigitsOut(const NumericValue& value, int widthCode, int decimals);
+namespace number {
+std::string digitsOut(const NumericValue& value, int widthCode, int decimals);
+}  // namespace number
 
 /// Right-aligned in |width| characters; a negative width pads with '0' and puts the minus first. Digits that do not fit
 /// are cut on the left. Width 0 gives as many as needed.

@@ -195,8 +195,9 @@ struct PathSettings {
     std::string printerDriverFile = "prn5w";
     std::string graphicsFontFile = "graf5w";
     std::string screenFontFile = "font5w";
-    std::string certificateFolder;  ///< the PEM files with which documents are signed
-    bool readOnlyStart = false;     ///< the start directory cannot be written
+    std::string certificateFolder;           ///< the PEM files with which documents are signed
+    std::array<std::string, 9> serialPorts;  ///< the devices of serial ports 1 to 9, as system paths
+    bool readOnlyStart = false;              ///< the start directory cannot be written
 };
 
 /// The keys of a hint bar and what it calls them.

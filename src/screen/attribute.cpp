@@ -72,17 +72,6 @@ CellAttribute completedAttribute(CellAttribute attribute, CellAttribute referenc
     return fontSlotOf(attribute) != 0 ? attribute : attrWithScheme(attribute, reference);
 }
 
-CellAttribute combineAttrFgBg(CellAttribute foreground, CellAttribute background, int userSlot) {
-    if (foreground == background) return foreground;
-    const int slot = fontSlotOf(foreground) != 0 ? fontSlotOf(foreground) : fontSlotOf(background);
-    if (isUserColour(foreground) || isUserColour(background)) {
-        setUserColour(userSlot, {coloursOf(foreground).foreground, coloursOf(background).background});
-        return withFontSlot(kUserColourFlag | (userSlot & kColourMask), slot);
-    }
-    if (foregroundOf(foreground) == backgroundOf(background)) return foreground;
-    return withFontSlot(makeAttribute(foregroundOf(foreground), backgroundOf(background)), slot);
-}
-
 std::string attributeEscape(CellAttribute attribute) {
     std::string escape;
     appendAttributeCode(escape, attribute);

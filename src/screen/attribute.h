@@ -47,10 +47,6 @@ CellAttribute attrWithScheme(CellAttribute attribute, CellAttribute reference);
 /// `attrWithScheme` for an attribute without a font slot; any other stays as it is.
 CellAttribute completedAttribute(CellAttribute attribute, CellAttribute reference);
 
-/// The foreground of one attribute on the background of another. When a user colour takes part, the mixture is
-/// stored as the user colour `userSlot`.
-CellAttribute combineAttrFgBg(CellAttribute foreground, CellAttribute background, int userSlot);
-
 /// The three bytes that switch a text to an attribute.
 std::string attributeEscape(CellAttribute attribute);
 

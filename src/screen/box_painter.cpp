@@ -199,7 +199,7 @@ public:
         if (box.fill) {
             const Point from = middleOf(box.corner);
             const Point to = middleOf(bottomRight);
-            winClearRect(Rect::fromEdges(from.row, from.column, to.row, to.column), *box.fill);
+            clearInWindow(Rect::fromEdges(from.row, from.column, to.row, to.column), *box.fill);
         }
         const std::array<Edge, 4> edges{{{box.top, box.corner, topRight, kRightward, box.left, box.right},
                                          {box.bottom, bottomLeft, bottomRight, kRightward, box.left, box.right},
@@ -231,8 +231,8 @@ private:
     void drawBand(const Edge& edge) const {
         const Point from = middleOf(edge.from);
         const Point to = middleOf(edge.to);
-        winClearRect(inset(Rect::fromEdges(from.row, from.column, to.row, to.column), -cell_.width / 2),
-                     colourAt(edge.from));
+        clearInWindow(inset(Rect::fromEdges(from.row, from.column, to.row, to.column), -cell_.width / 2),
+                      colourAt(edge.from));
     }
 
     void drawEdge(const Edge& edge) const {

@@ -24,6 +24,7 @@ struct MarkState {
     bool pressed = false;
 };
 
+/// Used by the dialog panels, with `drawMarkGlyph`.
 /// Marks of any size.
 void drawCheckBox(Point corner, int size, MarkState state);
 void drawRadioCircle(Point corner, int size, MarkState state);

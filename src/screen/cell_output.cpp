@@ -199,22 +199,9 @@ void drawWideTextAtCursor(std::u16string_view text) {
 
 void drawTextAtCursor(std::string_view text) { drawWideTextAtCursor(widenText(text)); }
 
-Point winWriteAt(Point position, std::optional<CellAttribute> attribute, std::string_view text) {
+Point writeInWindow(Point position, std::optional<CellAttribute> attribute, std::string_view text) {
     if (position.row < 0) return position;
     return drawTextAt(position, text, attribute ? *attribute : cellAt(position).attribute, {.keepCursor = true});
-}
-
-void writeRuns(Point position, CellAttribute attribute, std::string_view text, int widthLimit) {
-    text = text.substr(0, attrTextLength(text));
-    while (!text.empty()) {
-        std::size_t length = 0;
-        while (length < text.size() && text[length] != kEndOfAttributeRun) length += codedSizeAt(text, length);
-        const TextExtent extent = measureText(text.substr(0, length), attribute, widthLimit);
-        const int drop = currentTextWindow().fixedFrame ? extent.ascent : 0;
-        winWriteAt({position.row + drop, position.column}, attribute, text.substr(0, extent.fittedLength));
-        position.row += extent.height();
-        text.remove_prefix(std::min(length + 1, text.size()));
-    }
 }
 
 void showMessageLine(std::string_view text, MessageLine where) {
@@ -235,15 +222,15 @@ void showMessageLine(std::string_view text, MessageLine where) {
 void clearTextWindow() {
     TextWindow& window = currentTextWindow();
     if (currentTextWindowIndex() == kNoWindow) {
-        winClearRect(Rect::at({}, currentWindowRecord().screenSize), screenState().defaultAttribute);
+        clearInWindow(Rect::at({}, currentWindowRecord().screenSize), screenState().defaultAttribute);
         window.cursor = cellPosition({});
         return;
     }
     const ScreenUpdate update;
     const Rect area = window.contentArea();
     const int overhang = screenState().graphicScreen ? window.margin / 2 : 0;
-    winFillRect(Rect::fromEdges(area.top - overhang, area.left, area.bottom(), area.right()), window.fillAttr,
-                window.fillChar);
+    fillInWindow(Rect::fromEdges(area.top - overhang, area.left, area.bottom(), area.right()), window.fillAttr,
+                 window.fillChar);
     takePendingBackground(window);
     if (window.background) drawPicture(*window.background, toPixels(area.corner()));
     window.cursor = window.home();
@@ -266,28 +253,7 @@ void drawEditField(Point position, CellAttribute attribute, std::string_view tex
         marked += attributeEscape(reached);
     }
     marked += text.substr(end);
-    winWriteAt(position, attribute, marked);
-}
-
-void writeLineTail(std::string_view text, int skippedWidth, bool scroll) {
-    const TextWindow& window = currentTextWindow();
-    const TextExtent head = skippedWidth > 0 ? measureText(text, window.textAttr, skippedWidth)
-                                             : TextExtent{.endAttribute = window.textAttr};
-    text.remove_prefix(head.fittedLength);
-    std::size_t length = 0;
-    while (length < text.size() && text[length] != '\r') length += codedSizeAt(text, length);
-    text = text.substr(0, length);
-
-    const Rect area = window.contentArea();
-    Point position = window.cursor;
-    if (scroll) {
-        const int width = std::min(measureText(text, head.endAttribute).width, position.column - area.left);
-        if (width > 0) shiftScreenRect(area, {0, width}, window.fillAttr, window.fillChar);
-        position.column -= width;
-    }
-    if (position.column >= area.right()) return;
-    drawTextAt(position, text, head.endAttribute,
-               {.layout = {.limit = area.right() - position.column, .fill = true}, .keepCursor = true});
+    writeInWindow(position, attribute, marked);
 }
 
 }  // namespace tuvak::inline screen

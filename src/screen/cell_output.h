@@ -49,10 +49,7 @@ int alignmentIndent(Alignment alignment, int spare);
 
 /// Writes at a position and leaves the window's cursor and page count alone. Without an attribute the text takes
 /// that of the cell under it. A negative row writes nothing. Returns where the text ended.
-Point winWriteAt(Point position, std::optional<CellAttribute> attribute, std::string_view text);
-
-/// Writes the pieces of a text, parted by the code that ends an attribute run, one below the other.
-void writeRuns(Point position, CellAttribute attribute, std::string_view text, int widthLimit);
+Point writeInWindow(Point position, std::optional<CellAttribute> attribute, std::string_view text);
 
 /// Draws cells, each in its own attribute. The cursor stays.
 void drawCellArray(Point position, std::span<const Cell> cells, int limit = 0);
@@ -70,8 +67,8 @@ void showMessageLine(std::string_view text, MessageLine where = MessageLine::Bas
 void clearTextWindow();
 
 /// Rectangles are given by their top edge, not by a base line.
-void winClearRect(Rect area, CellAttribute attribute);
-void winFillRect(Rect area, CellAttribute attribute, char character);
+void clearInWindow(Rect area, CellAttribute attribute);
+void fillInWindow(Rect area, CellAttribute attribute, char character);
 
 /// Moves the contents of an area, up and left for positive distances, and fills what is uncovered. Without a
 /// distance the whole area is filled.
@@ -79,21 +76,15 @@ void shiftScreenRect(Rect area, Point distance, CellAttribute attribute, char ch
 /// Scrolls an area up by `shift`, or down for a negative one, filling with the window's fill character.
 void screenRectFill(Rect area, int shift, CellAttribute attribute);
 
-/// Inverts the pixels of a stretch of one line in the attribute's font.
-void invertRect(Point position, CellAttribute attribute, int width);
-
 /// The part [start, end) of a text, in bytes.
 struct TextSelection {
     int start = 0;
     int end = 0;
 };
 
+/// Used by the screen forms.
 /// Writes the text of an input field from the byte `firstShown` on and marks the selected part.
 void drawEditField(Point position, CellAttribute attribute, std::string_view text, int firstShown = 0,
                    TextSelection selection = {});
-
-/// Writes at the cursor what lies beyond the first `skippedWidth` of a line, and clears the rest of the row; or, to
-/// `scroll`, first moves the window's contents left by the width of that tail. The cursor stays.
-void writeLineTail(std::string_view text, int skippedWidth, bool scroll);
 
 }  // namespace tuvak::inline screen

@@ -147,7 +147,7 @@ Point cellPosition(CellPoint cell) {
     return {cell.row * metrics.height + metrics.ascent(), cell.column * metrics.width};
 }
 
-void winClearRect(Rect area, CellAttribute attribute) {
+void clearInWindow(Rect area, CellAttribute attribute) {
     const DrawingTarget target;
     if (!target || area.empty()) return;
     const PixelRect pixels = target.place(toPixels(onGrid(area)));
@@ -155,8 +155,8 @@ void winClearRect(Rect area, CellAttribute attribute) {
     target.changed(pixels);
 }
 
-void winFillRect(Rect area, CellAttribute attribute, char character) {
-    winClearRect(area, attribute);
+void fillInWindow(Rect area, CellAttribute attribute, char character) {
+    clearInWindow(area, attribute);
     if (character == 0 || character == ' ' || area.empty()) return;
     const DrawingTarget target;
     if (!target) return;
@@ -180,7 +180,7 @@ void shiftScreenRect(Rect area, Point distance, CellAttribute attribute, char ch
         const CellMetrics& cell = screenState().cell;
         distance = {distance.row / cell.height * cell.height, distance.column / cell.width * cell.width};
     }
-    if (distance == Point{}) return winFillRect(area, attribute, character);
+    if (distance == Point{}) return fillInWindow(area, attribute, character);
     const DrawingTarget target;
     if (!target || area.empty()) return;
 
@@ -189,20 +189,11 @@ void shiftScreenRect(Rect area, Point distance, CellAttribute attribute, char ch
     target.canvas().scroll(pixels, toPixels(distance));
     target.changed(pixels);
     const Rect shifted = toTenths(pixels.moved(PixelPoint{} - target.place(PixelPoint{})));
-    for (const Rect strip : uncoveredStrips(shifted, distance)) winFillRect(strip, attribute, character);
+    for (const Rect strip : uncoveredStrips(shifted, distance)) fillInWindow(strip, attribute, character);
 }
 
 void screenRectFill(Rect area, int shift, CellAttribute attribute) {
     shiftScreenRect(area, {shift, 0}, attribute, currentTextWindow().fillChar);
-}
-
-void invertRect(Point position, CellAttribute attribute, int width) {
-    const DrawingTarget target;
-    if (!target) return;
-    const CellMetrics& font = fontOf(attribute).cell;
-    const PixelRect area = target.place(toPixels(Rect::at(lineCorner(position, font), {font.height, width})));
-    target.canvas().pixels().invert(area);
-    target.changed(area);
 }
 
 }  // namespace tuvak::inline screen

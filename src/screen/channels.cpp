@@ -30,13 +30,16 @@ struct ThreadOutput {
 };
 thread_local ThreadOutput output;
 
-[[nodiscard]] bool isSuppressed(int number) {
-    return number > 0 && number != channel::kMessage && number != channel::kTrace && settings().run.quiet &&
-           !textWindows().ignoreQuiet;
+[[nodiscard]] bool isSuppressed(Channel target) {
+    return target.heedsQuiet && target.number != channel::kNone && target.number != channel::kMessage &&
+           target.number != channel::kTrace && settings().run.quiet && !textWindows().ignoreQuiet;
 }
 
-[[nodiscard]] bool isTracedToFile(int number) {
-    return number == channel::kTrace && outputChannels().traceFile && !output.inSink;
+/// Only the trace channel that heeds the quiet switch is the trace: the other one writes to the screen.
+bool isTrace(Channel target) { return target.number == channel::kTrace && target.heedsQuiet; }
+
+[[nodiscard]] bool isTracedToFile(Channel target) {
+    return isTrace(target) && outputChannels().traceFile && !output.inSink;
 }
 
 void writeToSink(const TextSink& sink, std::string_view text) {
@@ -60,7 +63,7 @@ CellAttribute attributeOfChannel(int kind) {
     std::optional<Point>& requested = outputChannels().requestedPosition;
     if (!requested) return drawTextAtCursor(text, attribute);
     const Point position = *std::exchange(requested, std::nullopt);
-    winWriteAt(position, usesFontSlots() ? std::optional(textWindow(kBaseWindow).textAttr) : std::nullopt, text);
+    writeInWindow(position, usesFontSlots() ? std::optional(textWindow(kBaseWindow).textAttr) : std::nullopt, text);
     if (position.row > textWindow(kMessageWindow).edges.top) textWindows().pendingLine = true;
     return true;
 }
@@ -83,7 +86,7 @@ WriteResult writeToOutputWindow(std::string_view text) {
         const TextWindowScope scope(screenState().outputWindow);
         TextWindow& window = currentTextWindow();
         if (text.empty()) {
-            winClearRect(window.edges.rect(), window.fillAttr);
+            clearInWindow(window.edges.rect(), window.fillAttr);
             window.cursor = window.home();
         } else {
             textWindows().pendingLine = true;
@@ -130,23 +133,23 @@ OutputChannels& outputChannels() {
 
 int& printerMargin() { return output.printerMargin; }
 
-WriteResult deviceWrite(int channelNumber, std::string_view text) {
+WriteResult writeToChannel(Channel target, std::string_view text) {
     OutputChannels& channels = outputChannels();
-    if (channelNumber == channel::kNone) return WriteResult::Elsewhere;
-    if (isTracedToFile(channelNumber)) {
+    if (target.number == channel::kNone) return WriteResult::Elsewhere;
+    if (isTracedToFile(target)) {
         writeToSink(channels.traceFile, text);
         return WriteResult::Elsewhere;
     }
-    if (channelNumber == channel::kComparison) {
+    if (target.number == channel::kComparison && target.heedsQuiet) {
         if (!channels.comparisonFile) return WriteResult::Failed;
         channels.pendingLineBreak = true;
         writeToSink(channels.comparisonFile, text);
         return WriteResult::Elsewhere;
     }
-    if (isSuppressed(channelNumber)) return WriteResult::Elsewhere;
-    if (channels.beforeOutput) channels.beforeOutput(channelNumber);
+    if (isSuppressed(target)) return WriteResult::Elsewhere;
+    if (channels.beforeOutput) channels.beforeOutput(target.number);
 
-    const int kind = channelNumber == channel::kTrace ? channel::kUnechoed : std::abs(channelNumber);
+    const int kind = isTrace(target) ? channel::kUnechoed : target.number;
     if (kind == channel::kPrinter) return writeToPrinter(text);
     if (kind == channel::kTrace || kind > channel::kErrorBox) return WriteResult::Failed;
     if (kind != channel::kUnechoed && channels.echoFile && !output.inSink) return writeToEchoFile(text);
@@ -154,35 +157,33 @@ WriteResult deviceWrite(int channelNumber, std::string_view text) {
     return kind == channel::kMessage ? writeToOutputWindow(text) : writeToScreen(kind, text);
 }
 
-WriteResult deviceWriteN(int channelNumber, std::string_view text) {
-    if (channelNumber == channel::kNone) return WriteResult::Shown;
+WriteResult writeLineToChannel(Channel target, std::string_view text) {
+    if (target.number == channel::kNone) return WriteResult::Shown;
     const OutputChannels& channels = outputChannels();
-    if (channels.beforeOutput && channelNumber != channel::kTrace && !channels.beforeOutput(channelNumber)) {
+    if (channels.beforeOutput && !isTrace(target) && !channels.beforeOutput(target.number)) return WriteResult::Failed;
+    const int kind = target.number;
+    const bool alwaysBreaks = kind == channel::kPrinter || kind == channel::kMessage || isTracedToFile(target);
+    if ((channels.pendingLineBreak || alwaysBreaks) && writeToChannel(target, kLineBreak) == WriteResult::Failed) {
         return WriteResult::Failed;
     }
-    const int kind = std::abs(channelNumber);
-    const bool alwaysBreaks = kind == channel::kPrinter || kind == channel::kMessage || isTracedToFile(channelNumber);
-    if ((channels.pendingLineBreak || alwaysBreaks) && deviceWrite(channelNumber, kLineBreak) == WriteResult::Failed) {
-        return WriteResult::Failed;
-    }
-    if (!text.empty()) writePrinterMargin(channelNumber);
-    return deviceWrite(channelNumber, text);
+    if (!text.empty()) writePrinterMargin(target);
+    return writeToChannel(target, text);
 }
 
-void writePrinterMargin(int channelNumber) {
-    if (std::abs(channelNumber) != channel::kPrinter || output.printerMargin <= 0) return;
+void writePrinterMargin(Channel target) {
+    if (target.number != channel::kPrinter || output.printerMargin <= 0) return;
     const ScopedValue keptForTheText(outputChannels().requestedPosition, std::nullopt);
-    deviceWrite(channelNumber, std::string(output.printerMargin, ' '));
+    writeToChannel(target, std::string(output.printerMargin, ' '));
 }
 
-void writeErrorLine(int channelNumber, std::string_view text) {
+void writeErrorLine(Channel target, std::string_view text) {
     if (!text.empty()) consoleWriteError(text);
-    writeErrorLineOnScreen(channelNumber, text);
+    writeErrorLineOnScreen(target, text);
 }
 
-void writeErrorLineOnScreen(int channelNumber, std::string_view text) {
+void writeErrorLineOnScreen(Channel target, std::string_view text) {
     const ScopedValue toStandardError(output.writingError, true);
-    deviceWriteN(channelNumber, text);
+    writeLineToChannel(target, text);
 }
 
 void showErrorText(std::string_view title, std::string_view text) {
@@ -191,13 +192,13 @@ void showErrorText(std::string_view title, std::string_view text) {
         showMessageBox(text, title.empty() ? kErrorTitle : title, BoxIcon::Warning);
         return;
     }
-    writeErrorLine(-channel::kMessage, text);
+    writeErrorLine(unsilenced(channel::kMessage), text);
     beep();
 }
 
 void flushPendingScreenLine() {
     if (currentTextWindowIndex() == kNoWindow || !textWindows().pendingLine) return;
-    deviceWriteN(channel::kMessage, {});
+    writeLineToChannel(channel::kMessage, {});
     textWindows().pendingLine = false;
 }
 

@@ -6,8 +6,7 @@
 
 #include "runtime/geometry.h"
 
-// All text output goes through a numbered channel. A negative number is no file: it is the same channel, but is not
-// silenced while output is suppressed.
+// All text output goes through a numbered channel.
 
 namespace tuvak::inline screen {
 
@@ -24,26 +23,37 @@ constexpr int kErrorBox = 9;
 constexpr int kComparison = 100;
 }  // namespace channel
 
+/// A channel as the output calls take it.
+struct Channel {
+    /// A number as programs write it: a negative one is the same channel, but is not silenced while output is
+    /// suppressed.
+    constexpr Channel(int signedNumber)  // NOLINT(google-explicit-constructor): the edge where programs meet it
+        : number(signedNumber < 0 ? -signedNumber : signedNumber), heedsQuiet(signedNumber >= 0) {}
+
+    int number;       ///< one of `channel`
+    bool heedsQuiet;  ///< silenced while output is suppressed
+};
+
+/// The channel, not silenced while output is suppressed.
+constexpr Channel unsilenced(int number) { return Channel(-number); }
+
 enum class WriteResult {
     Failed = -1,    ///< callers that loop over output stop
     Elsewhere = 0,  ///< dropped, or sent to a file or a box
     Shown = 1,
 };
 
-WriteResult deviceWrite(int channelNumber, std::string_view text);
+WriteResult writeToChannel(Channel target, std::string_view text);
 
 /// Writes a text on a new line: the line break comes first, and none follows.
-WriteResult deviceWriteN(int channelNumber, std::string_view text);
-inline WriteResult deviceWriteText(int channelNumber, std::string_view text) {
-    return deviceWriteN(channelNumber, text);
-}
+WriteResult writeLineToChannel(Channel target, std::string_view text);
 
-void writePrinterMargin(int channelNumber);
+void writePrinterMargin(Channel target);
 
-/// `deviceWriteN` for a line of an error report, which without a display goes to standard error.
-void writeErrorLine(int channelNumber, std::string_view text);
+/// `writeLineToChannel` for a line of an error report, which without a display goes to standard error.
+void writeErrorLine(Channel target, std::string_view text);
 /// The same line on the screen alone.
-void writeErrorLineOnScreen(int channelNumber, std::string_view text);
+void writeErrorLineOnScreen(Channel target, std::string_view text);
 
 /// Tells the user in a warning box, or on the message channel with a beep while error boxes are off.
 void showErrorText(std::string_view title, std::string_view text);
@@ -64,7 +74,7 @@ struct OutputChannels {
     TextSink comparisonFile;
     std::function<WriteResult(std::string_view)> printer;  ///< without one, printing is an error
     bool printerToScreen = false;
-    /// While the debugger is on: called before output to the screen; false makes `deviceWriteN` fail.
+    /// While the debugger is on: called before output to the screen; false makes `writeLineToChannel` fail.
     std::function<bool(int channelNumber)> beforeOutput;
 
     bool pendingLineBreak = false;           ///< something was written, so the next line needs a break before it

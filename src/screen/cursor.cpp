@@ -60,7 +60,6 @@ void setCursorChar(int shape) {
 int cursorChar() { return caret.shape; }
 
 void refreshCursor(Point position) { placeCaret(position, View::FollowsCaret); }
-void setTextCursorPosDirect(Point position) { placeCaret(position, View::Stays); }
 void restoreCursorPos() { refreshCursor(currentTextWindow().cursor); }
 
 void scrollCaretIntoView() {

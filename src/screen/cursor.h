@@ -15,8 +15,6 @@ int cursorChar();
 
 /// Shows the caret at a position; the window's own cursor stays. A virtual area scrolls after a visible caret.
 void refreshCursor(Point position);
-/// The same, but a virtual area stays where it is, and a caret outside its view is hidden.
-void setTextCursorPosDirect(Point position);
 /// Shows the caret at the cursor of the current text window.
 void restoreCursorPos();
 

@@ -18,9 +18,6 @@ BoxAnswer showMessageBox(std::string_view text, std::string_view title, BoxIcon 
                          BoxButtons buttons = BoxButtons::Ok, int defaultButton = 1);
 
 void showInfoBox(std::string_view title, std::string_view text);
-void showDebugBox(std::string_view text);
-/// Shows the number as five digits.
-void showNumberBox(std::string_view title, int number);
 
 /// Shows two texts in a framed text window and waits for a key: "a" and "y" say yes.
 [[nodiscard]] bool askYesNo(std::string_view title, std::string_view text);

@@ -38,11 +38,6 @@ PixelPoint transformPoint(PixelPoint point) {
             withinReach((row * map.columnFromRow + column * map.columnFromColumn) / divisor + map.origin.column)};
 }
 
-bool graphicScreenCheck() {
-    if (!screenState().graphicScreen) raiseRuntimeError(Error::NotOnGraphicScreen);
-    return screenState().graphicScreen;
-}
-
 void fillPixelsRgb(PixelRect area, Rgb colour) {
     const DrawingTarget target;
     if (!target || area.empty()) return;
@@ -51,15 +46,11 @@ void fillPixelsRgb(PixelRect area, Rgb colour) {
 }
 
 void fillPixels(PixelRect area, int colour) { fillPixelsRgb(area, paletteRgb(colour)); }
-void putPixelClipped(PixelPoint point, int colour) { fillPixels(PixelRect::at(point, {1, 1}), colour); }
-void putPenPixel(PixelPoint point, int colour) { fillPixels(PixelRect::at(transformPoint(point), pen().size), colour); }
 
 Rgb screenPixelRgb(PixelPoint point) {
     const DrawingTarget target;
     return target ? target.canvas().pixels().at(target.place(point)) : 0;
 }
-
-int getScreenPixel(PixelPoint point) { return nearestPaletteIndex(screenPixelRgb(point)); }
 
 void drawLine(PixelPoint from, PixelPoint to, int colour) {
     from = transformPoint(from);

@@ -28,15 +28,8 @@ struct Pen {
 Pen& pen();
 PixelPoint transformPoint(PixelPoint point);
 
-/// Raises an error and gives false on the text screen.
-[[nodiscard]] bool graphicScreenCheck();
-
-void putPixelClipped(PixelPoint point, int colour);
-void putPenPixel(PixelPoint point, int colour);
 /// Black off the screen.
 Rgb screenPixelRgb(PixelPoint point);
-/// The palette entry nearest to a pixel.
-int getScreenPixel(PixelPoint point);
 
 /// A line with the pen, both ends included.
 void drawLine(PixelPoint from, PixelPoint to, int colour);
@@ -49,6 +42,7 @@ void fillPixelsRgb(PixelRect area, Rgb colour);
 Picture grabPicture(PixelRect area);
 void drawPicture(const Picture& picture, PixelPoint corner);
 void drawPicture(const Picture& picture, PixelRect from, PixelPoint corner);
+/// Used by the picture statements.
 /// Draws the picture of a slot stretched over an area; a height or width of 0 is the picture's own.
 /// False for an empty slot, and after the error for a bad number.
 [[nodiscard]] bool drawImageSlot(int slot, PixelRect area);

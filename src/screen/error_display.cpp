@@ -35,7 +35,7 @@ public:
     }
 
     void writeScreenLine(std::string_view text) override {
-        if (hasWindowForErrors()) return writeErrorLineOnScreen(-channel::kScreen, text);
+        if (hasWindowForErrors()) return writeErrorLineOnScreen(unsilenced(channel::kScreen), text);
         if (host::display().hasWindows()) unseenLines.append(text).append("\r\n");
     }
 

@@ -119,7 +119,7 @@ void drawHorizontalSide(unsigned side, CellAttribute attribute, std::string_view
     TextWindow& window = currentTextWindow();
     Rect free = windowSideRect(side);
     if (window.fixedFrame) {
-        winClearRect(free, window.frameAttr);
+        clearInWindow(free, window.frameAttr);
         free = Rect::fromEdges(free.top, free.left + kBarTextIndent, free.bottom(), free.right() - kBarTextIndent);
     } else {
         window.frameAttr = completedAttribute(attribute, window.fillAttr);
@@ -214,7 +214,7 @@ TextWindow& beginPlate(CellAttribute attribute, CellAttribute frameAttribute, Ce
     window.frameAttr = completedAttribute(frameAttribute, window.fillAttr);
     window.openFlags &= ~kAllSides;
     window.fixedFrame = true;
-    winClearRect(window.outer, surface);
+    clearInWindow(window.outer, surface);
     drawButtonFrame(window.outer, ButtonStyle::Raised);
     return window;
 }
@@ -231,7 +231,7 @@ void finishPlate(TextWindow& window, Edges edges) {
 
 /// A sunken strip in the frame attribute with a centred title.
 void drawTitleField(Rect field, std::string_view title, CellAttribute attribute) {
-    winClearRect(field, attribute);
+    clearInWindow(field, attribute);
     drawCaption(field, title, attribute, Alignment::Centred);
     draw3dFrame(inset(field, -kTenthsPerPixel), kTenthsPerPixel, colour::kGrey, colour::kWhite);
 }
@@ -378,12 +378,5 @@ void drawDialogFrame(std::string_view title, CellAttribute attribute, CellAttrib
 }
 
 Rect closeButtonRect() { return currentTextWindow().titleButtons > 0 ? titleButtonRect(0) : Rect{}; }
-
-void placeWindowPicture(TitleBarCopy action) {
-    thread_local std::optional<SavedArea> titleBar;
-    if (action == TitleBarCopy::Save && !titleBar) titleBar = saveScreenArea(windowSideRect(kTopSide));
-    if (action == TitleBarCopy::Restore && titleBar) restoreScreenArea(*titleBar);
-    if (action != TitleBarCopy::Save) titleBar.reset();
-}
 
 }  // namespace tuvak::inline screen

@@ -32,6 +32,7 @@ int panelBarHeight(CellAttribute frameAttribute);
 /// The strip that the top or the bottom side of the current window takes, or would take.
 Rect windowSideRect(unsigned side);
 
+/// Used by the pull-down menus.
 /// Opens the box of a pop-up menu.
 [[nodiscard]] bool drawMenuFrame(Rect area, CellAttribute attribute, CellAttribute frameAttribute,
                                  std::string_view title);
@@ -59,6 +60,5 @@ Rect closeButtonRect();
 
 /// Puts aside what the title bar of the current window shows, unless that is done already; puts it back; forgets it.
 enum class TitleBarCopy { Save, Restore, Drop };
-void placeWindowPicture(TitleBarCopy action);
 
 }  // namespace tuvak::inline screen

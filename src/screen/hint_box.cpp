@@ -19,7 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMostLines = 20;
 constexpr std::size_t kLongestText = 999;
-constexpr char kLineMark = 18;
 
 struct HintState {
     enum class Phase { Idle, Waiting, Shown, Over };
@@ -50,16 +49,18 @@ std::optional<int> takeMarkedNumber(std::string_view& text) {
     return parseColourNumber(digits, position);
 }
 
+bool isBreakPoint(char c) { return c == ' ' || c == '\r' || c == '\n' || c == kMemoLineBreak; }
+
 std::vector<std::string_view> wrapped(std::string_view text, CellAttribute attribute, int width) {
     std::vector<std::string_view> lines;
     while (!text.empty() && lines.size() < kMostLines) {
         const std::size_t fitted = measureText(text, attribute, width).fittedLength;
         std::size_t end = 0;
         std::size_t lastBlank = 0;
-        for (; end < fitted && text[end] != kLineMark; end += codedSizeAt(text, end)) {
+        for (; end < fitted && text[end] != kMemoLineBreak; end += codedSizeAt(text, end)) {
             if (text[end] == ' ') lastBlank = end;
         }
-        const bool atBreak = end == text.size() || std::string_view(" \r\n\x12").find(text[end]) != text.npos;
+        const bool atBreak = end == text.size() || isBreakPoint(text[end]);
         if (!atBreak) end = lastBlank > 0 ? lastBlank : std::max(end, codedSizeAt(text, 0));
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end);
@@ -118,7 +119,7 @@ void drawBox(HintMode mode, Point position, std::string_view text) {
     const OutsideVirtualArea onScreen;
     hint.covered = saveScreenArea(box);
     if (screenState().graphicScreen) {
-        winClearRect(box, attribute);
+        clearInWindow(box, attribute);
         draw3dFrame(box, kTenthsPerPixel, colour::kLightGrey, colour::kBlack);
     } else {
         drawCharacterFrame(box, attribute);

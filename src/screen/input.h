@@ -77,9 +77,6 @@ KeyCode takePendingEvent();
 /// for the user. Without a display it lets one key in, and ends the system when standard input is used up.
 void waitForInputStep(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
-/// Polls until an event is pending and returns it, still pending. The mouse reports its buttons meanwhile.
-KeyCode waitForInputEvent();
-
 /// Polls until an event is pending (returned, still pending) or the time is up (0). Without a display this takes
 /// no key from standard input unless `forKey` is set: a pause does not eat the answer to the next question.
 KeyCode waitForEventFor(std::chrono::milliseconds limit, bool forKey = false);
@@ -102,9 +99,6 @@ void keyQueuePut(KeyCode code);
 /// Replaces the list of keys that come before the keyboard's (`.put $key`). See `key::kWideOffset`.
 void setPendingKeys(std::span<const KeyCode> keys);
 
-/// The keys that Ctrl+F10 plays.
-void setReplayKeys(std::vector<KeyCode> keys);
-
 namespace modifier {
 constexpr int kShift = 3;
 constexpr int kControl = 4;
@@ -119,7 +113,6 @@ int setLastKeyCode(int code);
 
 /// The program's own keys (`.my_key`): `getKey` returns them untouched, and menus end on them.
 void setProgramKeys(std::vector<KeyCode> keys);
-void claimAllKeys();
 /// False for the program's own keys.
 [[nodiscard]] bool isKeyEnabled(KeyCode code);
 

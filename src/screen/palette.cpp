@@ -107,7 +107,6 @@ void setVgaPaletteEntry(int index, int redLevel, int greenLevel, int blueLevel) 
     setPaletteRgb(index, rgbOfLevels(redLevel, greenLevel, blueLevel));
 }
 
-int nearestPaletteIndex(Rgb colour) { return nearestAmong(kPaletteSize, colour); }
 int nearestTextColour(Rgb colour) { return nearestAmong(kTextColourCount, colour); }
 
 void setupScreenPalette() {

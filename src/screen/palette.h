@@ -28,7 +28,6 @@ constexpr int paletteLevelToByte(int level) { return level == 63 ? 255 : level *
 Rgb paletteRgb(int index);
 void setPaletteRgb(int index, Rgb colour);
 void setVgaPaletteEntry(int index, int redLevel, int greenLevel, int blueLevel);
-int nearestPaletteIndex(Rgb colour);
 int nearestTextColour(Rgb colour);
 
 /// Gives the current window the standard palette with the configured entries over it, and resets the registers.

@@ -34,7 +34,7 @@ std::optional<std::string> readFontFile(std::string_view name) {
     constexpr std::uint64_t kLargestFile = 1 << 24;
     FileBlock file;
     if (!findOnSearchPath(file, name)) return std::nullopt;
-    return fileBlockReadBytes(file, 0, kLargestFile);
+    return files::readBytes(file, 0, kLargestFile);
 }
 
 FontSlot fixedSlot(std::shared_ptr<CellFont> glyphs, CellMetrics cell, FontStyle style = {}) {
@@ -123,7 +123,7 @@ Loading readFontConfiguration(Use use) {
     if (!findOnSearchPath(file, name) && !(name == kFontFile && findOnSearchPath(file, kOlderFontFile))) {
         return Loading::NoFile;
     }
-    for (auto text = fileBlockReadLine(file); text && text->size() >= kShortestLine; text = fileBlockReadLine(file)) {
+    for (auto text = files::readLine(file); text && text->size() >= kShortestLine; text = files::readLine(file)) {
         const auto line = readFontLine(*text);
         if (line && use(*line)) continue;
         reportFileErrorByName(file.name() + ": " + *text, Error::BadFontFile);

@@ -50,6 +50,7 @@ struct ScrollBar {
     std::chrono::steady_clock::time_point nextRepeat;
 };
 
+/// Used by the grid viewer, with `scrollBarRedraw`.
 /// Draws a bar along the right or the bottom edge of the current window, whose edges give way to it.
 ScrollBar scrollBarCreate(Orientation orientation, int thickness, ScrollRange range);
 /// Draws a bar over an area.

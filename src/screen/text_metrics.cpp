@@ -62,45 +62,8 @@ TextExtent measureText(std::string_view text, CellAttribute attribute, int limit
     return extent;
 }
 
-TextExtent fieldTextExtent(int column, std::string_view text, CellAttribute attribute, int limit) {
-    const Rect area = currentTextWindow().contentArea();
-    TextExtent total{.endAttribute = attribute};
-    for (int room = area.right() - column;; room = area.width) {
-        const bool lastLine = limit > 0 && limit - total.width <= room;
-        const int allowed = std::max(1, lastLine ? limit - total.width : room);
-        const TextExtent line = measureText(text.substr(total.fittedLength), total.endAttribute, allowed);
-        total.fittedLength += line.fittedLength;
-        total.visibleCharacters += line.visibleCharacters;
-        total.endAttribute = line.endAttribute;
-        total.ascent = std::max(total.ascent, line.ascent);
-        total.descent = std::max(total.descent, line.descent);
-
-        const bool stuck = line.fittedLength == 0 && room >= area.width;
-        if (lastLine || stuck || total.fittedLength == std::ssize(text)) {
-            total.width += line.width;
-            return total;
-        }
-        total.width += std::max(room, 0);
-    }
-}
-
 int glyphAdvance(const FontSlot& font, char16_t character) {
     return font.proportional ? font.glyphs->glyph(character).advance * kTenthsPerPixel : font.cell.width;
-}
-
-int glyphPairWidth(const FontSlot& font, char16_t character, char16_t next) {
-    if (character == 0) return 0;
-    if (!font.proportional) return font.cell.width;
-    const Glyph& glyph = font.glyphs->glyph(character);
-    if (next != 0) return (font.glyphs->glyph(next).box.left - glyph.box.left + glyph.advance) * kTenthsPerPixel;
-    const int ink = character == u' ' ? glyph.advance : glyph.box.width;
-    return (ink + (isLineOrBlock(character) ? 0 : 1)) * kTenthsPerPixel;
-}
-
-int visibleTextLength(std::string_view text) {
-    std::string coded(text);
-    expandCodeTags(coded);
-    return static_cast<int>(displayWidth(coded));
 }
 
 std::u16string widenText(std::string_view text) { return textToWideAttr(text); }

@@ -27,17 +27,8 @@ struct TextExtent {
 TextExtent measureText(std::string_view text, CellAttribute attribute, int limit = 0);
 TextExtent measureWideText(std::u16string_view text, CellAttribute attribute, int limit = 0);
 
-/// Measures a field's text as it wraps in the current window from a column on. A line that was cut counts up to
-/// the edge.
-TextExtent fieldTextExtent(int column, std::string_view text, CellAttribute attribute, int limit = 0);
-
 /// How far the pen moves for a character.
 int glyphAdvance(const FontSlot& font, char16_t character);
-/// From the first ink of a character to that of the next; without a next one, the width of its ink and a gap.
-int glyphPairWidth(const FontSlot& font, char16_t character, char16_t next = 0);
-
-/// The characters of a text that take room, colour tags not counted.
-int visibleTextLength(std::string_view text);
 
 /// A text in the internal code page as a wide text.
 std::u16string widenText(std::string_view text);

@@ -297,7 +297,7 @@ bool openTextWindow(Rect area, CellAttribute attribute, unsigned flags, WindowFi
 
     const ScreenUpdate update;
     coverScreen(*window);
-    winClearRect(window->outer, attribute);
+    clearInWindow(window->outer, attribute);
     setFontSlot(attribute);
     clearTextWindow();
     return true;
@@ -368,7 +368,7 @@ void raiseNextTextWindow() {
     const int highest = highestUsedTextWindow();
     if (highest == kBaseWindow) {
         const TextWindowScope message(kMessageWindow);
-        winWriteAt(currentTextWindow().home(), inverseAttribute(screenState().defaultAttribute), "F9-odkryj");
+        writeInWindow(currentTextWindow().home(), inverseAttribute(screenState().defaultAttribute), "F9-odkryj");
     }
     for (int index = currentTextWindowIndex() + 1; index <= highest; ++index) {
         if (isOpen(index)) return raiseTextWindow(index);

@@ -41,11 +41,6 @@ void addTranslation(std::string_view source, std::string_view translation) {
     if (!source.empty()) table.emplace(source, translation);
 }
 
-bool hasTranslation(std::string_view text) {
-    const std::lock_guard lock(tableLock);
-    return table.contains(coreOf(text, OuterBlanks::SteppedOver));
-}
-
 std::string translateText(std::string_view text, OuterBlanks blanks) {
     std::string translated(text);
     const std::lock_guard lock(tableLock);

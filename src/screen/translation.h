@@ -10,7 +10,6 @@ namespace tuvak::inline screen {
 void clearTranslations();
 /// The first translation of a text is the one that counts.
 void addTranslation(std::string_view source, std::string_view translation);
-[[nodiscard]] bool hasTranslation(std::string_view text);
 
 enum class OuterBlanks { SteppedOver, PartOfText };
 

@@ -59,8 +59,8 @@ void addScrollBars(TextWindow& window, VirtualArea& content) {
             scrollBarInit(Orientation::Horizontal, Rect::fromEdges(view.bottom, view.left, whole.bottom, view.right),
                           rangeOf(content.size.width, view.width(), window.cell.width));
     }
-    winClearRect(Rect::fromEdges(view.bottom, view.right, whole.bottom, whole.right),
-                 makeAttribute(colour::kBlack, colour::kLightGrey));
+    clearInWindow(Rect::fromEdges(view.bottom, view.right, whole.bottom, whole.right),
+                  makeAttribute(colour::kBlack, colour::kLightGrey));
 }
 
 /// The steps by which the mouse moves a view; nothing when it is not on the bar.

@@ -145,7 +145,7 @@ void runFromProgram(InterpreterContext& context, Utility utility, LineSource& pr
 
 void runFromFile(InterpreterContext& context, Utility utility, std::string_view name) {
     FileBlock file;
-    if (!fileBlockOpen(file, copyPathFolded(name)) && !fileBlockOpen(file, withDefaultExtension(name, "cmd"))) {
+    if (!files::openText(file, copyPathFolded(name)) && !files::openText(file, withDefaultExtension(name, "cmd"))) {
         reportFileErrorByName(name, Error::FileNotFound);
         return;
     }

@@ -15,13 +15,14 @@ constexpr int kStatementCorrectionPrompt = 96;
 AskAnswer answersOf(InterpreterContext& context) {
     return [&context](int prompt) {
         showQuestion(prompt);
-        return context.arguments.argBegin() > 0;
+        return context.arguments.beginLine() > 0;
     };
 }
 
 std::optional<ConditionList> readConditionAnswer(InterpreterContext& context, const FieldScope& scope) {
     for (;; showQuestion(kConditionCorrectionPrompt)) {
-        auto condition = context.arguments.argBegin() > 0 ? evalConditionClean(context.arguments, scope) : std::nullopt;
+        auto condition =
+            context.arguments.beginLine() > 0 ? evalConditionClean(context.arguments, scope) : std::nullopt;
         if (!mustAskAgain()) return condition;
     }
 }

@@ -30,7 +30,7 @@ template <typename Prompt, typename Read>
 auto askAndRead(InterpreterContext& context, const Prompt& prompt, Read read) {
     using Answer = decltype(read(context.arguments));
     if (aborted()) return Answer();
-    return ask(prompt, [&] { return context.arguments.argBegin() > 0 ? read(context.arguments) : Answer(); });
+    return ask(prompt, [&] { return context.arguments.beginLine() > 0 ? read(context.arguments) : Answer(); });
 }
 
 /// Lets the table layer put questions of its own.

@@ -29,14 +29,15 @@ constexpr int kByMessage = 140;
     if (foreground && !answersAreTyped()) {
         std::string_view answer = context.arguments.text();
         answer.remove_suffix(1);
-        deviceWriteN(channel::kScreen, relation.fileName + msgTextPadded(kByMessage) + std::string(trim(answer)));
+        writeLineToChannel(channel::kScreen, relation.fileName + msgTextPadded(kByMessage) + std::string(trim(answer)));
     }
 
     const auto tell = [&](int message) {
-        if (foreground && !settings().run.quiet) deviceWriteN(channel::kMessage, relation.fileName + msgText(message));
+        if (foreground && !settings().run.quiet)
+            writeLineToChannel(channel::kMessage, relation.fileName + msgText(message));
     };
     const auto tellOfDamage = [&](RecordNumber number, RecordNumber count) {
-        if (foreground) deviceWriteN(channel::kScreen, counterLine(number, count) + msgText(kDamageMessage));
+        if (foreground) writeLineToChannel(channel::kScreen, counterLine(number, count) + msgText(kDamageMessage));
     };
     const std::optional<SortResult> result =
         sortTableByKeys(relation, *keys, {.onStart = [&] { tell(kStartMessage); }, .onDamage = tellOfDamage});

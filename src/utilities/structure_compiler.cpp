@@ -30,7 +30,7 @@ std::string openDescription(InterpreterContext& context, FileBlock& file) {
         return {};
     }
     std::string name = pathSplitName(*answer).path() + ".rsd";
-    if (fileBlockOpen(file, name)) return name;
+    if (files::openText(file, name)) return name;
     reportFileErrorByName(name, Error::FileNotFound);
     return {};
 }
@@ -41,7 +41,7 @@ std::vector<std::string> descriptionLines(FileBlock& file) {
     LineParameters parameters(source);
     ArgumentScanner scanner;
     std::vector<std::string> lines;
-    for (scanner.argBegin(&parameters); !scanner.atSourceEnd() && !aborted(); scanner.argBegin()) {
+    for (scanner.beginLine(&parameters); !scanner.atSourceEnd() && !aborted(); scanner.beginLine()) {
         lines.push_back(scanner.takeRest());
     }
     return lines;
@@ -52,13 +52,13 @@ std::vector<std::string> descriptionLines(FileBlock& file) {
     constexpr int kRecordLengthWidth = 5;
 
     WorkFile work;
-    const auto writeLine = [&](const std::string& line) { return fileBlockWriteText(work.file(), line); };
+    const auto writeLine = [&](const std::string& line) { return files::writeText(work.file(), line); };
     if (!work.openText(name) || !writeLine(compiled.dataFileName) ||
         !std::ranges::all_of(writeRdfText(compiled.definition, compiled.treeCode), writeLine) || !work.commit()) {
         return false;
     }
-    deviceWriteN(channel::kUnechoed, intToDec(compiled.definition.recordBytes / kWordBytes, kRecordLengthWidth) +
-                                         msgText(kRecordLengthMessage));
+    writeLineToChannel(channel::kUnechoed, intToDec(compiled.definition.recordBytes / kWordBytes, kRecordLengthWidth) +
+                                               msgText(kRecordLengthMessage));
     return true;
 }
 
@@ -71,7 +71,7 @@ void createRelationFromRsd(InterpreterContext& context) {
     const auto lines = descriptionLines(file);
     if (aborted()) return;
     auto compiled =
-        compileStructureDescription(lines, [](std::string_view line) { deviceWriteN(channel::kScreen, line); });
+        compileStructureDescription(lines, [](std::string_view line) { writeLineToChannel(channel::kScreen, line); });
     if (!compiled) return;
 
     const std::string& named = compiled->definitionFileName;

@@ -23,7 +23,7 @@ constexpr int kUnmatched = -1;
 
 struct Text {
     std::string_view mark;
-    int channel = 0;
+    Channel channel = channel::kNone;
     std::vector<std::string> lines;
     std::vector<int> links;  ///< for each line the index of its match in the other text
     int nextListed = kUnmatched;
@@ -80,8 +80,8 @@ void matchLines(Text& first, Text& second) {
 
 class Listing {
 public:
-    bool open(std::string_view name) { return name.empty() || fileBlockOpenByName(file_, name); }
-    bool close() { return fileBlockFlush(file_); }
+    bool open(std::string_view name) { return name.empty() || files::create(file_, name); }
+    bool close() { return files::finish(file_); }
 
     void writeName(const Text& text, std::string_view name) {
         write(text, fmt::format("{0} \"{1}\" {0}", text.mark, name));
@@ -124,8 +124,8 @@ private:
     }
 
     void write(const Text& text, std::string_view line) {
-        stopped_ = stopped_ || (file_.isOpen() ? !fileBlockWriteText(file_, line)
-                                               : deviceWriteN(text.channel, line) == WriteResult::Failed);
+        stopped_ = stopped_ || (file_.isOpen() ? !files::writeText(file_, line)
+                                               : writeLineToChannel(text.channel, line) == WriteResult::Failed);
     }
 
     FileBlock file_;
@@ -136,9 +136,9 @@ private:
 /// Gives the name that opened.
 std::optional<std::string> openSecond(FileBlock& file, std::string_view name, std::string_view firstName) {
     const std::string namesake(baseName(firstName));
-    if (!baseName(name).empty() && fileBlockOpen(file, name)) return std::string(name);
+    if (!baseName(name).empty() && files::openText(file, name)) return std::string(name);
     const std::string inDirectory = std::string(name) + (baseName(name).empty() ? "" : "\\") + namesake;
-    if (!name.empty() && fileBlockOpen(file, inDirectory)) return inDirectory;
+    if (!name.empty() && files::openText(file, inDirectory)) return inDirectory;
     reportFileErrorByName(baseName(name).empty() ? inDirectory : name, Error::FileNotFound);
     return std::nullopt;
 }
@@ -147,11 +147,11 @@ std::optional<std::string> openSecond(FileBlock& file, std::string_view name, st
 
 std::optional<Comparison> compareTextFiles(std::string_view firstName, std::string_view secondName,
                                            std::string_view listingName) {
-    Text first{.mark = "<<<", .channel = -channel::kInverse};
-    Text second{.mark = ">>>", .channel = -channel::kText};
+    Text first{.mark = "<<<", .channel = unsilenced(channel::kInverse)};
+    Text second{.mark = ">>>", .channel = unsilenced(channel::kText)};
     FileBlock firstFile;
     FileBlock secondFile;
-    if (!fileBlockOpen(firstFile, firstName)) {
+    if (!files::openText(firstFile, firstName)) {
         reportFileErrorByName(firstName.empty() ? "?" : firstName, Error::FileNotFound);
         return std::nullopt;
     }

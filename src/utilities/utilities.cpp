@@ -1,5 +1,6 @@
 #include "utilities/utilities.h"
 
+#include "tables/storage/table_sources.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/file_tool/file_tool.h"
 #include "utilities/frame.h"
@@ -21,6 +22,10 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%cob", describeForeignFile);
     utilities.add("%cmt", importForeignFile);
     utilities.add("%zuz", transferRelation);
+    utilities.add("%xml", importXml);
+    utilities.add("%eml", exportXml);
+    utilities.add("%xls", listWorkbookSheets);
+    tableSources().loadXmlDefinition = describeXmlFile;
     registerRelationalUtilities(utilities);
     utilities.add("%tbn", reportGeneratorUtility);
     utilities.add("%opt", listRelationUtility);

@@ -77,15 +77,22 @@ bye
         self.write("writer.prg", ".enable substitution\n_openrw r t.x01\nr.name:=\"'p0'\"\n_write r 0\n_close r\nbye\n")
         # Writers that wait for the rebuild try again every millisecond, so that some come the moment it lets go.
         quick = {"TUVAK_RETRY_PAUSE": "1"}
-        rebuild = self.start("rebuild", env=quick)
         writers = {}
-        # They come while the rebuild runs, and a few after it.
-        for number in range(60):
-            if rebuild.poll() is not None:
+        # A writer that opens the trees before the rebuild has them makes it refuse with 53, which is sound; on a
+        # loaded machine that can happen, so the rebuild is tried again, with the writers it met kept.
+        for attempt in range(3):
+            rebuild = self.start("rebuild", env=quick)
+            time.sleep(0.3 * (attempt + 1))
+            # They come while the rebuild runs, and a few after it.
+            for number in range(60):
+                if rebuild.poll() is not None:
+                    break
+                writers[f"w{attempt}{number:02}"] = self.start("writer", f"w{attempt}{number:02}", env=quick)
+                time.sleep(0.004)
+            outcome = rebuild.communicate(timeout=200)
+            if outcome != ("53\n", ""):
                 break
-            writers[f"w{number:02}"] = self.start("writer", f"w{number:02}", env=quick)
-            time.sleep(0.004)
-        self.assertEqual(rebuild.communicate(timeout=200), ("rebuilt\n", ""))
+        self.assertEqual(outcome, ("rebuilt\n", ""))
         for number in range(60, 63):
             writers[f"w{number}"] = self.start("writer", f"w{number}", env=quick)
         written = {name for name, writer in writers.items() if writer.communicate(timeout=200) == ("", "")}

@@ -56,8 +56,8 @@ std::optional<std::string> contentOf(const std::string& name, const BigText& tar
     std::optional<std::string> content;
     if (FileBlock file; target.table) {
         content = readWholeFile(name);
-    } else if (fileBlockOpen(file, name)) {
-        content = fileBlockReadConverted(file, file.textStart, file.end - file.textStart);
+    } else if (files::openText(file, name)) {
+        content = files::readConverted(file, file.textStart, file.end - file.textStart);
     }
     if (!content && !aborted()) reportFileErrorByName(name, Error::FileNotFound);
     return content;

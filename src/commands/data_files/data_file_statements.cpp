@@ -93,12 +93,11 @@ Action openStretch(InterpreterContext& context, const TableArgument& argument) {
     const auto length = start ? readStretchNumber(context) : std::nullopt;
     if (!length) return Action::Failed;
     FileBlock file;
-    if (!fileBlockOpenRead(file, *name)) {
+    if (!files::openForReading(file, *name)) {
         reportFileErrorByName(*name, Error::FileNotFound);
         return Action::Failed;
     }
-    const auto bytes =
-        fileBlockReadBytes(file, static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*length));
+    const auto bytes = files::readBytes(file, static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*length));
     if (!closeDataFile(file) || !bytes) return Action::Failed;
     if (bytes->size() < static_cast<std::uint64_t>(*length)) {
         reportFileErrorByName(*name, Error::ReadFailed);
@@ -249,9 +248,9 @@ std::optional<std::size_t> readPlace(InterpreterContext& context) {
     context.variables.setNumber(SystemVariable::Exstat, 0);
     if (!argument.file.foundRecords) return Action::Continue;
     FileBlock file;
-    bool written = fileBlockOpenByName(file, *name) && fileBlockWriteText(file, "0");
+    bool written = files::create(file, *name) && files::writeText(file, "0");
     for (const RecordNumber number : *argument.file.foundRecords) {
-        written = written && fileBlockWriteText(file, std::to_string(number));
+        written = written && files::writeText(file, std::to_string(number));
     }
     if (written && closeDataFile(file)) context.variables.setNumber(SystemVariable::Exstat, 1);
     return Action::Continue;

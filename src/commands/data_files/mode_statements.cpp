@@ -95,7 +95,7 @@ CachedFileList cachedFiles;
 }
 
 [[nodiscard]] Action listCachedFiles(InterpreterContext&) {
-    for (const std::string& name : cachedFiles.names()) deviceWriteN(-channel::kScreen, name);
+    for (const std::string& name : cachedFiles.names()) writeLineToChannel(unsilenced(channel::kScreen), name);
     return Action::Continue;
 }
 
@@ -130,10 +130,10 @@ void endOutputCopy(InterpreterContext&) {
     if (context.line.accept('#')) return Action::Continue;
     const auto name = readFileName(context);
     const auto file = std::make_shared<FileBlock>();
-    if (!name || !fileBlockOpenByName(*file, *name)) return Action::Failed;
+    if (!name || !files::create(*file, *name)) return Action::Failed;
     outputChannels().echoFile = [file](std::string_view text) {
         // The break that would end the screen's last line is no part of the copy.
-        if (file->position > 0 || text != "\r\n") leaveToRunState(fileBlockWriteText(*file, text, LineEnd::Omit));
+        if (file->position > 0 || text != "\r\n") leaveToRunState(files::writeText(*file, text, LineEnd::Omit));
     };
     return Action::Continue;
 }
@@ -173,7 +173,7 @@ void endOutputCopy(InterpreterContext&) {
     const auto value = evalExpression(context);
     if (value)
         settings().tables.unsortedLimit =
-            numToInt64(numDivide(*value, NumericValue(1), -numDecimals(*value), Rounding::Truncate));
+            number::toInt64(number::divide(*value, NumericValue(1), -number::decimals(*value), Rounding::Truncate));
     return continueIf(value.has_value());
 }
 

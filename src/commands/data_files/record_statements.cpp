@@ -39,9 +39,9 @@ std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const 
         raiseRuntimeError(Error::UndefinedVariable);
     if (aborted() || !argument.data.file()) return std::nullopt;
 
-    if (value->tag() == 0) return numToInt64(*value);
-    const NumericValue whole = numWithDecimals(*value, 0);
-    if (numCompare(whole, *value) == 0) return numToInt64(whole);
+    if (value->tag() == 0) return number::toInt64(*value);
+    const NumericValue whole = number::withDecimals(*value, 0);
+    if (number::compare(whole, *value) == 0) return number::toInt64(whole);
     failTable(argument, Error::RecordNotWritten);
     return std::nullopt;
 }

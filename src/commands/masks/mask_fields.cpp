@@ -193,8 +193,8 @@ std::optional<Value> typedValue(InterpreterContext& context, const FieldStatemen
     const auto current = variable ? readValue(context, statement.variable) : std::nullopt;
     if (current && std::holds_alternative<NumericValue>(*current)) {
         const std::string_view number = trim(typed);
-        if (number.empty()) return numFromInt(0);
-        const auto value = numFromText(number);
+        if (number.empty()) return number::fromInt(0);
+        const auto value = number::fromText(number);
         return value ? std::optional<Value>(*value) : std::nullopt;
     }
     if (current && std::holds_alternative<bool>(*current)) {

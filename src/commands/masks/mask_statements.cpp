@@ -17,6 +17,9 @@ namespace tuvak::inline commands {
 namespace {
 
 constexpr Keyword kEndCall = keywordNamed(".end_call");
+/// `.cl` needs three colours; the two further ones are the third colour of the scheme unless given.
+constexpr std::size_t kGivenColours = 3;
+constexpr std::uint8_t kThirdColour = 15;
 
 std::string paddedName(std::string_view name) {
     std::string padded = toLowerCz(name.substr(0, kFieldNameLength));
@@ -29,8 +32,8 @@ Action setMaskColours(InterpreterContext& context) {
     Mask& mask = currentMask();
     MaskColours colours = mask.colours;
     for (std::size_t index = 0; index < colours.size(); ++index) {
-        if (index >= 3 && !moreBeforeSemicolon(context)) {
-            colours[index] = colours[2];
+        if (index >= kGivenColours && !moreBeforeSemicolon(context)) {
+            colours[index] = kThirdColour;
             continue;
         }
         const auto value = evalIntArgument(context);

@@ -127,7 +127,7 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
             publishMenuOutcome(outcome);
             context.variables.setNumber(SystemVariable::Strlen, outcome.placeInPage);
             return runWithSavedContext(context, program) &&
-                   numToInt64(context.variables.system(SystemVariable::Filerr).number) != 0;
+                   number::toInt64(context.variables.system(SystemVariable::Filerr).number) != 0;
         };
     }
     const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
@@ -248,7 +248,7 @@ void closeAllMenus() {
 
 /// A text variable may hold the number of its menu too.
 int menuNumberIn(const Value& value) {
-    if (const auto* number = std::get_if<NumericValue>(&value)) return numToInt(*number);
+    if (const auto* number = std::get_if<NumericValue>(&value)) return number::toInt(*number);
     const auto* text = std::get_if<std::string>(&value);
     return text ? std::atoi(text->c_str()) : 0;
 }

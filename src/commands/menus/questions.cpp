@@ -40,7 +40,7 @@ public:
     /// The answer, which is empty after Esc. Nothing when the statement is to end: see `interruption`.
     std::optional<std::string> ask() {
         while (!aborted()) {
-            deviceWriteN(-channel::kScreen, prompt_.empty() ? hint_ : prompt_ + " " + hint_);
+            writeLineToChannel(unsilenced(channel::kScreen), prompt_.empty() ? hint_ : prompt_ + " " + hint_);
             const std::string line = readInputLine(kMaxTextLength + 1);
             const KeyCode control =
                 line.size() == 1 && line.front() == inputState().lastKey ? line.front() : key::kSpace;
@@ -98,7 +98,7 @@ private:
     Question question(context, "? [d]: ");
     while (const auto answer = question.ask()) {
         const std::string_view text = trim(*answer);
-        const auto number = text.empty() ? numFromInt(0) : numFromText(text);
+        const auto number = text.empty() ? number::fromInt(0) : number::fromText(text);
         if (!number) continue;
         context.variables.setNumber(SystemVariable::Strlen, std::ssize(*answer));
         return continueIf(assignVariable(context, *target, *number));
@@ -151,7 +151,7 @@ private:
     if (!bytes) return Action::Failed;
     const bool isNumber = bytes->size() == sizeof(std::int32_t) && static_cast<unsigned char>(bytes->back()) < ' ';
     return continueIf(
-        assignVariable(context, target, isNumber ? Value(numFromInt(ByteReader(*bytes).i32())) : Value(*bytes)));
+        assignVariable(context, target, isNumber ? Value(number::fromInt(ByteReader(*bytes).i32())) : Value(*bytes)));
 }
 
 /// .getkey variable, path
@@ -178,7 +178,7 @@ Action storeChoice(InterpreterContext& context, const VariableReference& target,
                    const MenuOutcome& outcome) {
     if (aborted()) return Action::Failed;
     const Value answer =
-        kind == AnswerKind::Number ? Value(numFromInt(outcome.choice)) : Value(menuAnswerText(outcome.text));
+        kind == AnswerKind::Number ? Value(number::fromInt(outcome.choice)) : Value(menuAnswerText(outcome.text));
     return continueIf(assignVariable(context, target, answer));
 }
 

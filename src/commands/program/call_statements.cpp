@@ -207,7 +207,7 @@ std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
     constexpr int kNotImplementedMessage = 200;
     if (!scanStringArg(context, ' ')) return Action::Failed;
     hideTextWindowStack();
-    deviceWriteN(channel::kMessage, msgText(kNotImplementedMessage));
+    writeLineToChannel(channel::kMessage, msgText(kNotImplementedMessage));
     beep();
     std::ignore = pressEnterPrompt();  // any answer goes on
     showTextWindowStack();

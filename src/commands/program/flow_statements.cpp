@@ -65,7 +65,7 @@ std::optional<bool> testFlag(InterpreterContext& context) {
         if (!label) return Action::Failed;
         if (isDefault) {
             otherwise = label;
-        } else if (numCompare(*value, *number) == 0) {
+        } else if (number::compare(*value, *number) == 0) {
             return jumpToLabel(context, *label);
         }
     }

@@ -34,8 +34,8 @@ constexpr std::int64_t kSecondsPerDay = kTenthsPerDay / kTenthsPerSecond;
 
 /// Steps over blanks and line ends; 0 at the end of the file.
 int peekInList(ArgumentScanner& text) {
-    while (!aborted() && !text.atSourceEnd() && text.argPeekChar() <= ' ') text.argNextChar();
-    return aborted() || text.atSourceEnd() ? 0 : text.argPeekChar();
+    while (!aborted() && !text.atSourceEnd() && text.peekChar() <= ' ') text.nextChar();
+    return aborted() || text.atSourceEnd() ? 0 : text.peekChar();
 }
 
 /// Dates separated by commas and ended by a full stop, as day numbers.
@@ -43,10 +43,10 @@ std::optional<std::vector<int>> parseDateList(ArgumentScanner& text) {
     std::vector<int> days;
     for (int next = peekInList(text); next != 0; next = peekInList(text)) {
         if (next == '.' || next == ',') {
-            if (text.argNextChar() == '.') return days;
+            if (text.nextChar() == '.') return days;
             continue;
         }
-        const auto date = text.argReadDate(DateArgumentForm::DateFullYear);
+        const auto date = text.readDate(DateArgumentForm::DateFullYear);
         if (!date || !isValidDate({date->year, date->month, date->day})) {
             raiseRuntimeError(Error::BadNumber);
             return std::nullopt;
@@ -81,11 +81,11 @@ std::optional<WorkCalendar> readCalendar(ArgumentScanner& text) {
     FileLineSource lines(file);
     LineParameters source(lines);
     ArgumentScanner text;
-    text.argBegin(&source);
+    text.beginLine(&source);
     int count = 1;
     if (peekInList(text) == '+') {
-        text.argNextChar();
-        count = text.argReadInt().value;
+        text.nextChar();
+        count = text.readInt().value;
     }
     std::vector<WorkCalendar> calendars;
     for (; count > 0 && (calendars.empty() || peekInList(text) != 0); --count) {
@@ -116,7 +116,7 @@ std::optional<WorkCalendar> readCalendar(ArgumentScanner& text) {
     setClockCorrection(0);
     if (!pretends) return Action::Continue;
     const int today = dateCodeToDayNumber(dateToCode(updateDateTime().date));
-    setClockCorrection((dateCodeToDayNumber(numToDateCode(*date)) - today) * kSecondsPerDay);
+    setClockCorrection((dateCodeToDayNumber(number::toDateCode(*date)) - today) * kSecondsPerDay);
     return Action::Continue;
 }
 

@@ -162,7 +162,8 @@ Action loadWindowIcon(InterpreterContext& context) {
 
 [[nodiscard]] Action showOpenFiles(InterpreterContext&) {
     for (const OpenFileEntry& file : openFileList()) {
-        deviceWriteN(-channel::kScreen, fmt::format("{} {:4} {}", file.writable ? 'W' : 'R', file.uses, file.name));
+        writeLineToChannel(unsilenced(channel::kScreen),
+                           fmt::format("{} {:4} {}", file.writable ? 'W' : 'R', file.uses, file.name));
     }
     return Action::Continue;
 }

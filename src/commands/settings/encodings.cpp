@@ -7,10 +7,8 @@
 #include "runtime/files/file_operations.h"
 
 namespace tuvak::inline commands {
-namespace {
 
-/// A bare name is a variable, a quoted text the name of a file.
-std::optional<std::string> readSource(InterpreterContext& context) {
+std::optional<std::string> readDataSource(InterpreterContext& context) {
     if (!isQuote(context.line.skipBlanks())) {
         const auto variable = readVariableReference(context);
         context.line.accept(',');
@@ -22,7 +20,7 @@ std::optional<std::string> readSource(InterpreterContext& context) {
     return bytes;
 }
 
-[[nodiscard]] bool writeDestination(InterpreterContext& context, std::string bytes) {
+[[nodiscard]] bool writeDataDestination(InterpreterContext& context, std::string bytes) {
     if (isQuote(context.line.skipBlanks())) {
         const auto name = scanDelimitedText(context, 0);
         return name && writeWholeFile(*name, bytes);
@@ -32,11 +30,13 @@ std::optional<std::string> readSource(InterpreterContext& context) {
     return !aborted() && assignVariable(context, *variable, std::move(bytes));
 }
 
+namespace {
+
 /// source, destination
 StatementHandler converting(std::string (*convert)(std::string_view)) {
     return [convert](InterpreterContext& context) {
-        const auto source = readSource(context);
-        return continueIf(source && writeDestination(context, convert(*source)));
+        const auto source = readDataSource(context);
+        return continueIf(source && writeDataDestination(context, convert(*source)));
     };
 }
 

@@ -167,7 +167,7 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
 
 /// Four keys, which are not shown; nothing after Esc.
 std::optional<std::string> askPassword() {
-    deviceWriteN(-channel::kScreen, msgText(kMessageEnterPassword));
+    writeLineToChannel(unsilenced(channel::kScreen), msgText(kMessageEnterPassword));
     std::string password;
     while (password.size() < kPasswordLength) {
         const KeyCode code = getKey();
@@ -321,7 +321,7 @@ void registerValues(StatementRegistry& statements) {
     });
     statements.add(".euro", [](InterpreterContext& context) {
         const auto rate = evalExpression(context);
-        if (rate) settings().numbers.euroRate = numToDouble(*rate);
+        if (rate) settings().numbers.euroRate = number::toDouble(*rate);
         return continueIf(rate.has_value());
     });
     statements.add(".setprninch", [](InterpreterContext& context) {

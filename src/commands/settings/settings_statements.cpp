@@ -44,7 +44,7 @@ std::optional<std::string> readWordArgument(InterpreterContext& context) {
 std::optional<int> evalInt32Argument(InterpreterContext& context) {
     const auto value = evalExpression(context);
     if (!value) return std::nullopt;
-    return numToInt(numWithDecimals(*value, 0));
+    return number::toInt(number::withDecimals(*value, 0));
 }
 
 }  // namespace tuvak::inline commands

@@ -33,6 +33,13 @@ void registerEncodingStatements(StatementRegistry& statements);
 /// A quoted text, or a bare one up to a blank, a comma or a semicolon. A comma behind it is taken.
 [[nodiscard]] std::optional<std::string> readWordArgument(InterpreterContext& context);
 
+/// The data of a statement's source: a bare name is a variable, a quoted text the name of a file, read whole. A comma
+/// behind it is taken.
+[[nodiscard]] std::optional<std::string> readDataSource(InterpreterContext& context);
+
+/// Assigns the bytes to a variable named bare, or writes them to the file named in quotes. Reports its failure.
+[[nodiscard]] bool writeDataDestination(InterpreterContext& context, std::string bytes);
+
 /// A numeric expression, rounded to a whole number.
 [[nodiscard]] std::optional<int> evalInt32Argument(InterpreterContext& context);
 

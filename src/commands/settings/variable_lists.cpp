@@ -66,13 +66,13 @@ void truncateVariableList(Variables& variables, std::size_t count) {
 }
 
 std::string shown(const Value& value) {
-    if (const auto* number = std::get_if<NumericValue>(&value)) return numToText(*number);
+    if (const auto* number = std::get_if<NumericValue>(&value)) return number::toText(*number);
     if (const auto* text = std::get_if<std::string>(&value)) return '"' + *text + '"';
     return std::get<bool>(value) ? "y" : "n";
 }
 
 [[nodiscard]] bool writeLine(const std::string& text) {
-    return deviceWriteN(channel::kScreen, text) != WriteResult::Failed && !aborted();
+    return writeLineToChannel(channel::kScreen, text) != WriteResult::Failed && !aborted();
 }
 
 /// Lists the flags, numbers and texts of every level, or only those of one kind.

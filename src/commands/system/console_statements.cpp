@@ -55,7 +55,7 @@ void eraseSideText(int window, unsigned side) {
         case CurrentTop: eraseSideText(currentTextWindowIndex(), window_flag::kTopSide); break;
         case CurrentBottom: eraseSideText(currentTextWindowIndex(), window_flag::kBottomSide); break;
         case Messages:
-        case MessagesToo: deviceWrite(channel::kMessage, {}); break;
+        case MessagesToo: writeToChannel(channel::kMessage, {}); break;
         default:
             currentTextWindow().fillChar = number->value == ' ' ? '\0' : static_cast<char>(number->value);
             [[fallthrough]];
@@ -74,7 +74,7 @@ StatementHandler suppressingOutput(bool quiet) {
 [[nodiscard]] bool openNamedFile(InterpreterContext& context, FileBlock& file) {
     const std::optional<StringArgument> name = scanStringArg(context, ' ');
     if (!name) return false;
-    if (!fileBlockOpen(file, name->text)) reportFileErrorByName(name->text, Error::CannotOpenFile);
+    if (!files::openText(file, name->text)) reportFileErrorByName(name->text, Error::CannotOpenFile);
     return file.isOpen();
 }
 

@@ -159,7 +159,7 @@ private:
         const ScopedValue writing(writing_, true);
         if (!outputChannels().traceFile && !showTrace()) return;
         if (isShown()) currentTextWindow().pageLines = 0;
-        deviceWriteN(channel::kTrace, line);
+        writeLineToChannel(channel::kTrace, line);
         lines_.push_back(line);
         if (lines_.size() > kKeptLines) lines_.pop_front();
     }

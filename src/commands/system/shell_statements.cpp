@@ -23,7 +23,7 @@ namespace {
 [[nodiscard]] Action runRestOfLine(InterpreterContext& context, ShellMode mode) {
     context.line.prescanStatement();
     if (aborted()) return Action::Failed;
-    if (settings().run.traceShell) deviceWriteN(-channel::kScreen, maskPasswords(context.line.text()));
+    if (settings().run.traceShell) writeLineToChannel(unsilenced(channel::kScreen), maskPasswords(context.line.text()));
     flushScreenUpdate();
     endConsoleLine();
     context.variables.setNumber(SystemVariable::Exstat, runShellCommand(trim(context.line.rest()), mode));
@@ -58,7 +58,7 @@ StatementHandler running(ShellMode mode) {
     std::string line = msgText(kMemoryMessage);
     for (const auto& [position, width, value] : fields) formatIntRight(value, line, position, width);
     showTextWindowStack();
-    deviceWriteN(channel::kScreen, line);
+    writeLineToChannel(channel::kScreen, line);
     context.variables.setNumber(SystemVariable::Exstat, 0);
     context.variables.setNumber(SystemVariable::Strlen, free);
     context.variables.setNumber(SystemVariable::Filerr, free);
@@ -84,7 +84,7 @@ StatementHandler running(ShellMode mode) {
 [[nodiscard]] Action setDate(InterpreterContext& context) {
     const std::optional<NumericValue> date = evalExpression(context);
     if (!date) return Action::Failed;
-    const int code = numToDateCode(*date);
+    const int code = number::toDateCode(*date);
     return code > 0 && setLocalDate(dateFromCode(code)) ? Action::Continue : fail(Error::BadNumber);
 }
 

@@ -45,7 +45,7 @@ std::optional<Answers> readAnswerFile(InterpreterContext& context) {
     const std::optional<std::string> name = scanText(context, ')');
     if (!name) return std::nullopt;
     FileBlock file;
-    if (!fileBlockOpen(file, *name)) {
+    if (!files::openText(file, *name)) {
         reportFileErrorByName(*name, Error::FileNotFound);
         return std::nullopt;
     }

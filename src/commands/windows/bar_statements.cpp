@@ -133,7 +133,7 @@ void drawFace(const Button& button, CellAttribute colour) {
     const Rect area = button.item.area;
     if (button.item.kind == ButtonKind::Separator || button.item.kind == ButtonKind::HotArea) return;
     colour = completedAttribute(colour, currentTextWindow().textAttr);
-    winClearRect(area, colour);
+    clearInWindow(area, colour);
     const TextExtent extent = measureText(button.caption, colour);
     drawTextAt({area.top + (area.height - extent.height()) / 2 + extent.ascent, area.left}, button.caption, colour,
                {.layout = {.limit = area.width, .alignment = Alignment::Centred}, .keepCursor = true});

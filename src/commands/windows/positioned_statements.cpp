@@ -106,7 +106,7 @@ void placeCursor(Point position) {
 
 void writeText(Origin origin, Place place, std::string_view text) {
     const OriginScope scope(origin);
-    winWriteAt(place.position, place.attribute, translateText(text));
+    writeInWindow(place.position, place.attribute, translateText(text));
 }
 
 /// .xy row,column[,text] and .xyr; without a text they place the cursor.
@@ -135,7 +135,7 @@ void writeText(Origin origin, Place place, std::string_view text) {
     const std::string text = translateText(*given);
     const Place place = alignTextPosition(flags, *row, *column, text, currentTextWindow().textAttr);
     const OriginScope scope(flags & text_align::kInBaseWindow ? Origin::Screen : Origin::Window);
-    winWriteAt(place.position, place.attribute, text);
+    writeInWindow(place.position, place.attribute, text);
     return Action::Continue;
 }
 
@@ -168,10 +168,10 @@ StatementHandler writingRestOfLine(Origin origin) {
     const TextExtent extent = measureText(text, colour, width);
     const Point start = place->position;
     const ScreenUpdate update;
-    winClearRect(Rect::fromEdges(start.row - extent.ascent - (*box)[0].value * kTenthsPerPixel, start.column,
-                                 start.row + extent.descent + (*box)[1].value * kTenthsPerPixel,
-                                 start.column + (width > 0 ? width : extent.width)),
-                 colour);
+    clearInWindow(Rect::fromEdges(start.row - extent.ascent - (*box)[0].value * kTenthsPerPixel, start.column,
+                                  start.row + extent.descent + (*box)[1].value * kTenthsPerPixel,
+                                  start.column + (width > 0 ? width : extent.width)),
+                  colour);
     const ScopedValue overBox(settings().screen.transparent, true);
     drawTextAt(start, text, colour, {.layout = {.limit = width}, .keepCursor = true});
     return Action::Continue;
@@ -180,11 +180,11 @@ StatementHandler writingRestOfLine(Origin origin) {
 enum class Answer { Text, Number, YesOrNo };
 
 std::optional<Value> typedNumber(std::string_view typed) {
-    if (typed.empty()) return numFromInt(0);
-    if (const auto number = numFromText(typed)) return *number;
+    if (typed.empty()) return number::fromInt(0);
+    if (const auto number = number::fromText(typed)) return *number;
     if (std::ranges::count(typed, '.') != 2) return std::nullopt;
     const auto moment = readMoment(std::string(typed) + " 0:00");
-    if (moment && isValidDate(moment->date)) return numFromInt(dateToCode(moment->date));
+    if (moment && isValidDate(moment->date)) return number::fromInt(dateToCode(moment->date));
     return std::nullopt;
 }
 

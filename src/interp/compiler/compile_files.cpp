@@ -22,31 +22,31 @@ constexpr std::size_t kCipherTrailerSize = 3;
 [[nodiscard]] bool writeImage(const std::string& name, std::string image, CompiledForm form) {
     const std::uint16_t openToAll = settings().files.openToAllCode;
     const std::size_t size = image.size() + (form == CompiledForm::Ordinary ? kCipherTrailerSize : 0);
-    deviceWriteN(channel::kScreen, fmt::format("Velikost {}{:7} bajtu", name, size));
+    writeLineToChannel(channel::kScreen, fmt::format("Velikost {}{:7} bajtu", name, size));
     if (form == CompiledForm::Scrambled) {
         cipherBytes(image, 0, openToAll, CipherMode::Encipher);
         return writeWholeFile(name, image);
     }
     const ScopedValue accessCode(settings().files.accessCode, openToAll);
     WorkFile output;
-    return output.openText(name) && fileBlockWrite(output.file(), image) && output.commit();
+    return output.openText(name) && files::write(output.file(), image) && output.commit();
 }
 
 [[nodiscard]] bool compileSource(InterpreterContext& context, const std::string& source, const std::string& target,
                                  CompiledForm form) {
     FileBlock block;
-    if (!fileBlockOpen(block, source)) {
+    if (!files::openText(block, source)) {
         reportFileErrorByName(source, Error::InvalidStatement);
         return false;
     }
-    deviceWriteN(channel::kScreen, "Kompiluji " + source);
+    writeLineToChannel(channel::kScreen, "Kompiluji " + source);
     std::optional<std::string> text = readSourceText(block);
     if (!text) return false;
 
     const Compilation compilation = compileLines(context, splitIntoLines(std::move(*text)));
     std::optional<std::string> image = compilation.program ? writeCompiledImage(*compilation.program) : std::nullopt;
     if (!image) {
-        deviceWriteN(channel::kScreen, source + fromUtf8(" nepřeložen!"));
+        writeLineToChannel(channel::kScreen, source + fromUtf8(" nepřeložen!"));
         if (compilation.program) raiseRuntimeError(Error::OutOfMemory);
         return false;
     }

@@ -106,7 +106,7 @@ private:
     }
 
     void say(std::string_view format, std::size_t lineNumber, std::string_view text = {}) const {
-        deviceWriteN(channel::kScreen, fromUtf8(fmt::format(fmt::runtime(format), lineNumber)).append(text));
+        writeLineToChannel(channel::kScreen, fromUtf8(fmt::format(fmt::runtime(format), lineNumber)).append(text));
     }
 
     void complain(std::string_view format, std::string_view text = {}) {
@@ -222,7 +222,7 @@ private:
     }
 
     void compileUnkeyed(std::string_view text, Keyword keyword) {
-        if (!keyword && (text.starts_with('.') || text.starts_with("!."))) deviceWriteN(channel::kScreen, text);
+        if (!keyword && (text.starts_with('.') || text.starts_with("!."))) writeLineToChannel(channel::kScreen, text);
         if (text == "%") return emit(header(kUnkeyed, '%').append(text));
 
         // Drive A would be the header of an empty statement, so it stays text.
@@ -238,7 +238,7 @@ private:
             if (closesRawBlock(block, line)) return closeBlock(block, line);
             if (!warned && looksLikeStatement(line)) {
                 say(fmt::format("Pozor! Volání %xxx na {:6}. řádku asi nekončí % pred {{:6}}. řádkem", opening), next_);
-                deviceWriteN(channel::kScreen, line);
+                writeLineToChannel(channel::kScreen, line);
                 warned = true;
             }
             if (block == RawBlock::Macro) {

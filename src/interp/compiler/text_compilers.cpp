@@ -23,15 +23,15 @@ namespace {
 /// The lines of a source, which is closed again; nothing after an error, which a target that is the source is too.
 std::optional<std::vector<std::string>> readSource(std::string_view name, std::string_view target) {
     FileBlock source;
-    if (!fileBlockOpen(source, name)) {
+    if (!files::openText(source, name)) {
         reportFileErrorByName(name, Error::CannotOpenFile);
         return std::nullopt;
     }
-    if (FileBlock existing; fileBlockOpenRead(existing, target) && existing.isSameFile(source)) {
+    if (FileBlock existing; files::openForReading(existing, target) && existing.isSameFile(source)) {
         reportFileErrorByName(name, Error::SameFile);
         return std::nullopt;
     }
-    deviceWriteN(channel::kScreen, "Kompiluji " + std::string(name));
+    writeLineToChannel(channel::kScreen, "Kompiluji " + std::string(name));
     std::optional<std::string> text = readSourceText(source);
     return text ? std::optional(splitIntoLines(std::move(*text))) : std::nullopt;
 }

@@ -103,7 +103,7 @@ NumberResult convertFile(FunctionCall& call) {
     if (!bytes) return whole(kNoInput);
     const DecodedText decoded = decode(*bytes);
     WorkFile output;
-    const bool written = output.open(outputName) && fileBlockWrite(output.file(), decoded.text) && output.commit();
+    const bool written = output.open(outputName) && files::write(output.file(), decoded.text) && output.commit();
     return whole(written ? decoded.encoding : kNoOutput);
 }
 
@@ -127,12 +127,12 @@ int dateCodeOfOrdinal(std::int64_t ordinal) {
 std::string packKey(FunctionCall& call) {
     const NumericValue value = call.fetchNumOperand();
     const auto kind = static_cast<KeyKind>(fetchInt(call));
-    const NumericValue magnitude = numAbs(value);
+    const NumericValue magnitude = number::abs(value);
     std::int64_t bits = 0;
     switch (kind) {
-        case KeyKind::Short: bits = numToInt(magnitude); break;
-        case KeyKind::Date: bits = dateCodeToDayNumber(numToDateCode(magnitude)) + kOrdinalOfFirstDay; break;
-        case KeyKind::Double: bits = std::bit_cast<std::int64_t>(numToDouble(magnitude)); break;
+        case KeyKind::Short: bits = number::toInt(magnitude); break;
+        case KeyKind::Date: bits = dateCodeToDayNumber(number::toDateCode(magnitude)) + kOrdinalOfFirstDay; break;
+        case KeyKind::Double: bits = std::bit_cast<std::int64_t>(number::toDouble(magnitude)); break;
         default: return {};
     }
     std::string key(keySize(kind), '\0');
@@ -157,7 +157,7 @@ NumberResult unpackKey(FunctionCall& call) {
         case KeyKind::Integer:
         case KeyKind::Short: return whole(bits);
         case KeyKind::Date: return whole(dateCodeOfOrdinal(bits));
-        case KeyKind::Double: return numFromDoubleAuto(std::bit_cast<double>(bits));
+        case KeyKind::Double: return number::fromDoubleAuto(std::bit_cast<double>(bits));
         default: return whole(0);
     }
 }

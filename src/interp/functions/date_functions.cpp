@@ -16,7 +16,7 @@ constexpr int kMinutesPerDay = kMinutesPerHour * kHoursPerDay;
 /// The months from the first date to the first period.
 constexpr int kPeriodOffset = (kFirstPeriodYear - kFirstDateYear) * kMonthsPerYear;
 
-int fetchDateCode(FunctionCall& call) { return numToDateCode(call.fetchNumOperand()); }
+int fetchDateCode(FunctionCall& call) { return number::toDateCode(call.fetchNumOperand()); }
 Date fetchDate(FunctionCall& call) { return dateFromCode(fetchDateCode(call)); }
 int fetchDayNumber(FunctionCall& call) { return dateCodeToDayNumber(fetchDateCode(call)); }
 
@@ -49,7 +49,7 @@ NumberResult makePeriod(FunctionCall& call) {
 NumberResult makeDateTime(FunctionCall& call) {
     const auto part = [&call] { return static_cast<std::int16_t>(fetchInt(call)); };
     // The members of a braced list are evaluated in their order.
-    return numFromTimeStamp(toTimeStamp({fetchDate(call), {part(), part(), part(), part()}}));
+    return number::fromTimeStamp(toTimeStamp({fetchDate(call), {part(), part(), part(), part()}}));
 }
 
 template <int Date::*Part>
@@ -144,9 +144,9 @@ NumberResult countWeekdays(FunctionCall& call) {
 
 /// Tenths of a second from the first day of the calendar to a date or a date-time.
 std::int64_t tenthsSinceFirstDay(const NumericValue& value) {
-    std::int64_t tenths = std::int64_t{dateCodeToDayNumber(numToDateCode(value))} * kTenthsPerDay;
+    std::int64_t tenths = std::int64_t{dateCodeToDayNumber(number::toDateCode(value))} * kTenthsPerDay;
     if (value.isDateTime()) {
-        const TimeStamp stamp = numToTimeStamp(value);
+        const TimeStamp stamp = number::toTimeStamp(value);
         tenths += stamp.hourOfYear % kHoursPerDay * kTenthsPerHour + stamp.tenthsOfHour;
     }
     return tenths;
@@ -154,8 +154,8 @@ std::int64_t tenthsSinceFirstDay(const NumericValue& value) {
 
 /// A date-time as a duration is its days, hours and tenths; any other number counts tenths.
 std::int64_t durationOf(const NumericValue& value) {
-    if (!value.isDateTime()) return numToInt64(value);
-    const TimeStamp stamp = numToTimeStamp(value);
+    if (!value.isDateTime()) return number::toInt64(value);
+    const TimeStamp stamp = number::toTimeStamp(value);
     return std::int64_t{stamp.hourOfYear} * kTenthsPerHour + stamp.tenthsOfHour;
 }
 
@@ -164,14 +164,16 @@ NumericValue moveMoment(const NumericValue& moment, const NumericValue& duration
     const std::int64_t tenths = tenthsSinceFirstDay(moment) + length % kTenthsPerDay;
     const auto inDay = static_cast<int>((tenths % kTenthsPerDay + kTenthsPerDay) % kTenthsPerDay);
     const Date date = dateOfDay((tenths - inDay) / kTenthsPerDay + length / kTenthsPerDay);
-    return numFromTimeStamp(toTimeStamp({date, {.hour = inDay / kTenthsPerHour, .tenths = inDay % kTenthsPerHour}}));
+    return number::fromTimeStamp(
+        toTimeStamp({date, {.hour = inDay / kTenthsPerHour, .tenths = inDay % kTenthsPerHour}}));
 }
 
 NumberResult addDays(FunctionCall& call) {
     const NumericValue date = call.fetchNumOperand();
     const NumericValue days = call.fetchNumOperand();
     if (days.isDateTime()) return moveMoment(date, days);
-    return whole(dateToCode(dateOfDay(std::int64_t{dateCodeToDayNumber(numToDateCode(date))} + numToInt(days))));
+    return whole(
+        dateToCode(dateOfDay(std::int64_t{dateCodeToDayNumber(number::toDateCode(date))} + number::toInt(days))));
 }
 
 NumberResult addTenths(FunctionCall& call) {
@@ -182,10 +184,10 @@ NumberResult addTenths(FunctionCall& call) {
 NumberResult addYears(FunctionCall& call) {
     const NumericValue moment = call.fetchNumOperand();
     const std::int64_t years = fetchInt(call);
-    if (!moment.isDateTime()) return numAdd(moment, whole(years));
-    TimeStamp stamp = numToTimeStamp(moment);
+    if (!moment.isDateTime()) return number::add(moment, whole(years));
+    TimeStamp stamp = number::toTimeStamp(moment);
     stamp.year = static_cast<std::uint16_t>(stamp.year + years);
-    return numFromTimeStamp(stamp);
+    return number::fromTimeStamp(stamp);
 }
 
 // Times of day
@@ -199,7 +201,7 @@ NumberResult timeBetween(FunctionCall& call) {
     const NumericValue to = call.fetchNumOperand();
     if (from.isDateTime() && to.isDateTime()) return whole(tenthsSinceFirstDay(to) - tenthsSinceFirstDay(from));
     const auto minutesOf = [](const NumericValue& time) {
-        return time.tag() == kMinutesTag ? numToInt(time) : minutesOfClock(numToInt(time));
+        return time.tag() == kMinutesTag ? number::toInt(time) : minutesOfClock(number::toInt(time));
     };
     std::int64_t minutes = minutesOf(to) - minutesOf(from);
     if (minutes < 0) minutes += kMinutesPerDay;

@@ -76,11 +76,12 @@ std::string dateAsText(FunctionCall& call) {
     const int form = fetchInt(call);
     if (form == kIsoOrEmptyForm && value.isZero()) return {};
     if (form == kIsoForm && value.isDateTime()) {
-        const auto [date, time] = fromTimeStamp(numToTimeStamp(value));
+        const auto [date, time] = fromTimeStamp(number::toTimeStamp(value));
         return writeDate(date, kDateForms[1]) +
                fmt::format(" {:02}:{:02}:{:02}.{}", time.hour, time.minute, time.second, time.tenths);
     }
-    return writeDate(dateFromCode(numToDateCode(value)), formOf(kDateForms, form == kIsoOrEmptyForm ? kIsoForm : form));
+    return writeDate(dateFromCode(number::toDateCode(value)),
+                     formOf(kDateForms, form == kIsoOrEmptyForm ? kIsoForm : form));
 }
 
 std::string periodAsText(FunctionCall& call) {
@@ -105,8 +106,8 @@ NumberResult periodOfText(FunctionCall& call) {
 
 NumberResult dateTimeOfText(FunctionCall& call) {
     const std::string_view text = trim(fetchShortText(call));
-    if (text.empty()) return numFromTimeStamp({});
-    if (const auto moment = readMoment(text)) return numFromTimeStamp(toTimeStamp(*moment));
+    if (text.empty()) return number::fromTimeStamp({});
+    if (const auto moment = readMoment(text)) return number::fromTimeStamp(toTimeStamp(*moment));
     raiseRuntimeError(Error::BadNumber);
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ void registerProgramFunctions();
 using NumberResult = std::optional<NumericValue>;
 
 /// The digits of the next operand; its decimal places are not applied.
-inline int fetchInt(FunctionCall& call) { return numToInt(call.fetchNumOperand()); }
+inline int fetchInt(FunctionCall& call) { return number::toInt(call.fetchNumOperand()); }
 
 /// How much of a text the functions that yield numbers look at.
 inline constexpr std::size_t kLongestTextOperand = 2047;

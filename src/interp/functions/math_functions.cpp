@@ -32,14 +32,14 @@ NumberResult refuse(Error error) {
     return std::nullopt;
 }
 
-Real fetchReal(FunctionCall& call) { return numToDouble(call.fetchNumOperand()); }
+Real fetchReal(FunctionCall& call) { return number::toDouble(call.fetchNumOperand()); }
 
 NumberResult deliver(Real value, Error tooLarge = Error::ArithmeticOverflow) {
     const auto result = static_cast<double>(value);
     if (!std::isfinite(result)) return refuse(tooLarge);
     if (settings().numbers.floatingPoint) return NumericValue::ofDouble(result);
     if (std::fabs(result) >= (numberFormat().is64Bit ? 0x1p63 : 1e18)) return refuse(tooLarge);
-    return numFromDoubleAuto(result);
+    return number::fromDoubleAuto(result);
 }
 
 Real toRadians(Real angle) {
@@ -55,8 +55,8 @@ Real fetchRatio(FunctionCall& call) {
     constexpr std::size_t kShownCharacters = 18;
     const Real ratio = fetchReal(call);
     if (std::fabs(ratio) <= 1) return ratio;
-    deviceWrite(channel::kScreen, fmt::format("{:.16f}", static_cast<double>(ratio)).substr(0, kShownCharacters));
-    deviceWrite(channel::kScreen, errorText(Error::ArcArgumentOutside));
+    writeToChannel(channel::kScreen, fmt::format("{:.16f}", static_cast<double>(ratio)).substr(0, kShownCharacters));
+    writeToChannel(channel::kScreen, errorText(Error::ArcArgumentOutside));
     return ratio < 0 ? -1 : 1;
 }
 
@@ -84,14 +84,14 @@ NumberResult decimalLogarithm(FunctionCall& call) {
 /// Each product is rounded to the places of the base.
 NumericValue exactPower(const NumericValue& base, std::int64_t exponent) {
     if (exponent == 0) return whole(1);
-    const NumericValue factor = numAbs(base);
+    const NumericValue factor = number::abs(base);
     NumericValue power = factor;
     for (std::int64_t done = 1; done < exponent; ++done) {
-        const NumericValue next = numMultiply(power, factor, -factor.tag());
+        const NumericValue next = number::multiply(power, factor, -factor.tag());
         if (next == power) break;
         power = next;
     }
-    return base.isNegative() && exponent % 2 != 0 ? numNegate(power) : power;
+    return base.isNegative() && exponent % 2 != 0 ? number::negate(power) : power;
 }
 
 NumberResult power(FunctionCall& call) {
@@ -101,22 +101,22 @@ NumberResult power(FunctionCall& call) {
     if (counts && exponent.smallDigits() < kLimbBase && base.tag() < kDateTimeTag) {
         return exactPower(base, exponent.smallDigits());
     }
-    const Real y = numToDouble(exponent);
+    const Real y = number::toDouble(exponent);
     const bool wholeOfDouble = (base.isDouble() || exponent.isDouble()) && y >= 0 && y == std::floor(y);
     if (base.sign() <= 0 && !wholeOfDouble) return refuse(Error::BadPower);
-    return deliver(std::pow(Real{numToDouble(base)}, y), Error::BadPower);
+    return deliver(std::pow(Real{number::toDouble(base)}, y), Error::BadPower);
 }
 
 /// pw(base, its places, exponent, its places, power of ten)
 NumberResult scaledPower(FunctionCall& call) {
     const NumericValue base = call.fetchNumOperand();
-    const Real x = numToDouble(base, fetchInt(call));
+    const Real x = number::toDouble(base, fetchInt(call));
     const NumericValue exponent = call.fetchNumOperand();
-    const Real y = numToDouble(exponent, fetchInt(call));
+    const Real y = number::toDouble(exponent, fetchInt(call));
     const int scale = fetchInt(call);
     if (aborted()) return std::nullopt;
     if (!base.isNegative()) return deliver(std::pow(x, y) * powInt(10, scale), Error::BadPower);
-    deviceWrite(channel::kMessage, msgText(kNegativeBaseMessage));
+    writeToChannel(channel::kMessage, msgText(kNegativeBaseMessage));
     return base;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 /// cf(x, count, skipped): `count` digits of x, left of its last `skipped` ones.
 NumberResult digitsOf(FunctionCall& call) {
-    const std::string digits = numWriteDigits(call.fetchNumOperand());
+    const std::string digits = number::writeDigits(call.fetchNumOperand());
     const int count = fetchInt(call);
     const int skipped = fetchInt(call);
     const int limit = numberFormat().limbCount * kDigitsPerLimb;
@@ -22,7 +22,7 @@ NumberResult digitsOf(FunctionCall& call) {
         part.remove_suffix(std::min<std::size_t>(skipped, part.size()));
         part.remove_prefix(part.size() - std::min<std::size_t>(count, part.size()));
     }
-    return numFromDigits(part, false).value_or(NumericValue());
+    return number::fromDigits(part, false).value_or(NumericValue());
 }
 
 /// The whole quotient of the next two operands, and what is left of the first.
@@ -31,8 +31,8 @@ Division fetchDivision(FunctionCall& call) {
     const NumericValue divisor = call.fetchNumOperand();
     const auto places = [](const NumericValue& value) { return value.tag() < kDateTimeTag ? value.tag() : 0; };
     const int common = std::max(places(dividend), places(divisor));
-    const auto [quotient, remainder] = numDivideWithRemainder(numWithDecimals(dividend, common),
-                                                              numWithDecimals(divisor, common), 0, Rounding::Truncate);
+    const auto [quotient, remainder] = number::divideWithRemainder(
+        number::withDecimals(dividend, common), number::withDecimals(divisor, common), 0, Rounding::Truncate);
     return {quotient.withTag(0), remainder.withTag(common)};
 }
 
@@ -45,8 +45,8 @@ NumberResult divideKeepingRemainder(FunctionCall& call) {
 
 template <typename Operation>
 NumberResult bitwise(FunctionCall& call) {
-    const std::int64_t a = numToInt64(call.fetchNumOperand());
-    const std::int64_t b = numToInt64(call.fetchNumOperand());
+    const std::int64_t a = number::toInt64(call.fetchNumOperand());
+    const std::int64_t b = number::toInt64(call.fetchNumOperand());
     return whole(Operation()(a, b));
 }
 
@@ -81,7 +81,7 @@ NumberResult fillElements(FunctionCall& call) {
 }  // namespace
 
 void registerNumberFunctions() {
-    registerFunction("abs", [](FunctionCall& call) -> NumberResult { return numAbs(call.fetchNumOperand()); });
+    registerFunction("abs", [](FunctionCall& call) -> NumberResult { return number::abs(call.fetchNumOperand()); });
     registerFunction("sgn", [](FunctionCall& call) -> NumberResult { return whole(call.fetchNumOperand().sign()); });
     registerFunction("cf", digitsOf);
     registerFunction("dc", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).quotient; });

@@ -193,7 +193,7 @@ std::string formattedItem(FunctionCall& call) {
     const int width = std::clamp(fetchInt(call), -room, room);
     const auto style = styleOfLetter(call.fetchTextOperand());
     if (aborted() || !style) return refuse("Nezname pismeno formatu!");
-    return call.formatItem(static_cast<int>(*style) * kWidthStyleStep + width);
+    return call.formatItem(static_cast<int>(*style) * kWidthModifierStep + width);
 }
 
 /// slib(field[, code])

@@ -25,8 +25,8 @@ namespace {
 void writePlace(const ProgramCursor& cursor, const StatementLine& line) {
     const ProgramCursor& named = cursor.named();
     if (!named.text) return;
-    deviceWriteN(-channel::kUnechoed, fmt::format("{}:{:07}", named.text->name(), named.lineNumber()));
-    deviceWriteN(-channel::kUnechoed, line.text());
+    writeLineToChannel(unsilenced(channel::kUnechoed), fmt::format("{}:{:07}", named.text->name(), named.lineNumber()));
+    writeLineToChannel(unsilenced(channel::kUnechoed), line.text());
 }
 
 }  // namespace
@@ -39,10 +39,6 @@ void callProgramAction(InterpreterContext& context, std::string_view text, Actio
     } else if (calls == ActionCalls::Allowed || !callsSubroutine(text)) {
         leaveToRunState(runWithSavedContext(context, text));
     }
-}
-
-std::optional<int> takeDialogResult(InterpreterContext& context) {
-    return std::exchange(context.flow->dialogResult, std::nullopt);
 }
 
 void showCallNesting(InterpreterContext& context) {

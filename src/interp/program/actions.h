@@ -14,9 +14,6 @@ enum class ActionCalls { Allowed, Refused };
 /// reads the keyboard refuses the texts that call a subroutine.
 void callProgramAction(InterpreterContext& context, std::string_view text, ActionCalls calls = ActionCalls::Allowed);
 
-/// The number of the last action "(n)", which is forgotten by asking.
-[[nodiscard]] std::optional<int> takeDialogResult(InterpreterContext& context);
-
 /// Shows the calls that have led to the running statement, and waits for a key.
 void showCallNesting(InterpreterContext& context);
 

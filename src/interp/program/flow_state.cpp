@@ -149,15 +149,6 @@ int callDepth(const InterpreterContext& context) {
     return static_cast<int>(programs + std::ssize(context.flow->libraries));
 }
 
-Keyword scanKeyword(InterpreterContext& context) {
-    StatementLine& line = context.line;
-    line.skipBlanks();
-    line.prescanToSeparator();
-    const KeywordMatch match = matchKeyword(line.rest());
-    line.seek(line.position() + match.end);
-    return match.keyword;
-}
-
 bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
     if (aborted() || !hasRoomForSubroutine(context)) return false;
     const std::string statement(text);
@@ -175,17 +166,6 @@ bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
     enterFrame(context, CallFrame::Kind::Action);
     context.line.load(statement);
     return runNested(context, Action::RunRest);
-}
-
-bool runProgramText(InterpreterContext& context, std::string name, std::string_view text) {
-    FlowState flow(context);
-    flow.cursor.text = std::make_shared<ProgramText>(std::move(name), splitIntoLines(std::string(text)));
-    try {
-        return runProgramLoop(context, Action::NextLine) != Action::Failed;
-    } catch (const Abort& abort) {
-        runState().status = abort.status;
-        return false;
-    }
 }
 
 }  // namespace tuvak::inline interp

@@ -112,7 +112,7 @@ bool openProgramFile(FileBlock& block, std::string_view name, ExtensionOrder ord
 
 std::optional<std::string> readSourceText(FileBlock& block) {
     std::optional<std::string> bytes =
-        fileBlockReadBytes(block, block.textStart, block.end - std::min(block.textStart, block.end));
+        files::readBytes(block, block.textStart, block.end - std::min(block.textStart, block.end));
     // A program written in UTF-8 without a mark is told by its bytes; enciphered text is left alone.
     if (bytes && block.encoding == TextEncoding::Bytes && block.accessCode == 0 && host::isMultiByteUtf8(*bytes)) {
         block.encoding = TextEncoding::Utf8;
@@ -150,8 +150,7 @@ std::shared_ptr<ProgramText> ProgramFiles::load(std::string_view name, Extension
 }
 
 std::shared_ptr<ProgramText> ProgramFiles::read(FileBlock& block) {
-    std::optional<std::string> content =
-        block.compiled ? fileBlockReadBytes(block, 0, block.end) : readSourceText(block);
+    std::optional<std::string> content = block.compiled ? files::readBytes(block, 0, block.end) : readSourceText(block);
     std::shared_ptr<ProgramText> text = content ? textOf(block.name(), std::move(*content), block.compiled) : nullptr;
     if (text && !block.compiled && block.encoding != TextEncoding::Bytes && !text->unicodeSource) {
         text->unicodeSource = std::make_shared<std::string>(toUtf8(known_[block.name()].content));
@@ -167,7 +166,7 @@ std::shared_ptr<ProgramText> ProgramFiles::assemble(FileBlock& block) {
     if (known != known_.end() && known->second.content == assembler.text()) return known->second.text;
 
     WorkFile map;
-    if (!map.openText(name) || !fileBlockWrite(map.file(), assembler.mapImage()) || !map.commit()) return nullptr;
+    if (!map.openText(name) || !files::write(map.file(), assembler.mapImage()) || !map.commit()) return nullptr;
     std::shared_ptr<ProgramText> text = textOf(name, assembler.text(), false);
     if (text && assembler.followsCodePage() && !text->unicodeSource) {
         text->unicodeSource = std::make_shared<std::string>(toUtf8(assembler.text()));

@@ -51,7 +51,7 @@ void obey(InterpreterContext& context, const Directive& directive) {
 
 [[nodiscard]] bool includeFile(FlowState& flow, std::string_view name) {
     FileBlock block;
-    if (name.empty() || !fileBlockOpen(block, name)) return false;
+    if (name.empty() || !files::openText(block, name)) return false;
     if (std::shared_ptr<ProgramText> text = flow.files.read(block)) leaveToRunState(includeText(flow, std::move(text)));
     return true;
 }
@@ -103,7 +103,7 @@ void showPrompt(const FlowState& flow) {
         showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
     if (!hasDesktopWindow() && !host::standardInputIsTerminal() && !flow.promptWithoutTerminal) return;
-    deviceWriteN(-channel::kUnechoed, getCurrentDirectory() + ">");
+    writeLineToChannel(unsilenced(channel::kUnechoed), getCurrentDirectory() + ">");
     flushScreenUpdate();
 }
 

@@ -306,7 +306,7 @@ Action writeTextLine(InterpreterContext& context, std::string_view text) {
     if (runHooks().collectText && runHooks().collectText(context, line)) return continueIf(!aborted());
     showTextWindowStack();
     expandCodeTags(line);
-    deviceWriteN(-channel::kText, line);
+    writeLineToChannel(unsilenced(channel::kText), line);
     return continueIf(!aborted());
 }
 

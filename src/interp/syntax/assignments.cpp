@@ -156,7 +156,7 @@ struct OuterAssignment final : ActionNode {
 /// A sum gets the decimal places of the operand that has more; a product and a quotient keep those of the variable.
 struct NumberUpdate final : ActionNode {
     void run(InterpreterContext& context) const override {
-        const NumericValue operand = amount.root ? amount.evaluate(context) : numFromInt(1);
+        const NumericValue operand = amount.root ? amount.evaluate(context) : number::fromInt(1);
         if (aborted()) return;
         Variable* variable = target.isPlainName() ? context.variables.findVariable(*target.symbol) : nullptr;
         if (takesDirectly(context.variables, variable, VariableKind::Number)) [[likely]] {
@@ -176,7 +176,7 @@ struct NumberUpdate final : ActionNode {
 
     NumericValue updated(const NumericValue& old, const NumericValue& operand) const {
         NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0);
-        if (value.isDouble()) value = numFromDoubleAuto(value.doubleValue());
+        if (value.isDouble()) value = number::fromDoubleAuto(value.doubleValue());
         return value;
     }
 

@@ -71,7 +71,7 @@ public:
         const Argument* operand = take();
         if (!operand) return {};
         if (operand->number) return operand->number->evaluate(context_);
-        if (operand->text) return numFromText(textOf(*operand)).value_or(NumericValue());
+        if (operand->text) return number::fromText(textOf(*operand)).value_or(NumericValue());
         const auto reference = operand->place->resolve(context_);
         return reference ? readNumber(context_, *reference).value_or(NumericValue()) : NumericValue();
     }

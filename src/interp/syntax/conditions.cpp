@@ -4,6 +4,7 @@
 
 #include "interp/flow.h"
 #include "interp/functions.h"
+#include "interp/relations.h"
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
 #include "runtime/coded_text.h"
@@ -12,23 +13,6 @@
 
 namespace tuvak::inline interp {
 namespace {
-
-enum class Relation { Equal, Unequal, Less, LessOrEqual, GreaterOrEqual, Greater, EqualNoCase, EqualNoAccents };
-
-struct RelationWord {
-    std::string_view text;
-    Relation relation;
-};
-
-/// Of two that begin alike, the longer comes first.
-constexpr RelationWord kRelationWords[] = {
-    {"==", Relation::Equal},           {"=", Relation::Equal},         {"eq ", Relation::Equal},
-    {"!=", Relation::Unequal},         {"<>", Relation::Unequal},      {"ne ", Relation::Unequal},
-    {"<=", Relation::LessOrEqual},     {"le ", Relation::LessOrEqual}, {">=", Relation::GreaterOrEqual},
-    {"ge ", Relation::GreaterOrEqual}, {"<", Relation::Less},          {"lt ", Relation::Less},
-    {">", Relation::Greater},          {"gt ", Relation::Greater},     {"~=", Relation::EqualNoCase},
-    {"~~", Relation::EqualNoAccents},
-};
 
 enum class Connector { And, Or };
 
@@ -49,28 +33,20 @@ std::optional<Connector> takeConnector(InterpreterContext& context) {
 std::optional<Relation> takeRelation(InterpreterContext& context) {
     constexpr std::string_view kEnds = ")?&|.;,}";
     if (context.line.skipBlanks() == 0 || kEnds.find(context.line.rest().front()) != kEnds.npos) return std::nullopt;
-    for (const RelationWord& word : kRelationWords) {
+    for (const RelationSpelling& word : kProgramRelations) {
         if (matchWordAtCursor(context, word.text)) return word.relation;
     }
     return Relation::Equal;
 }
 
-/// `order` is negative, zero or positive as the left operand is less, equal or greater.
-constexpr bool satisfies(Relation relation, int order) {
-    switch (relation) {
-        case Relation::Less: return order < 0;
-        case Relation::LessOrEqual: return order <= 0;
-        case Relation::GreaterOrEqual: return order >= 0;
-        case Relation::Greater: return order > 0;
-        default:
-            // "Unequal" asks whether any operand is equal, and inverts the answer.
-            return order == 0;
-    }
+/// "Not equal" asks whether any operand is equal, and inverts the answer.
+constexpr Relation askedOfEach(Relation relation) {
+    return relation == Relation::NotEqual ? Relation::Equal : relation;
 }
 
 int compareTexts(Relation relation, std::string_view left, std::string_view right) {
-    if (relation == Relation::EqualNoCase) return compareWideNoCase(left, right);
-    if (relation != Relation::EqualNoAccents) return left.compare(right);
+    if (relation == Relation::EqualIgnoringCase) return compareWideNoCase(left, right);
+    if (relation != Relation::EqualIgnoringAccents) return left.compare(right);
     return compareNoCaseSkipCodes(left, right, std::max(left.size(), right.size()), Folding::CaseAndAccents);
 }
 
@@ -79,13 +55,13 @@ struct NumberComparison final : TestNode {
         const NumericValue value = left.evaluate(context);
         bool any = false;
         for (const NumberExpression& other : right)
-            any |= satisfies(relation, numCompare(value, other.evaluate(context)));
+            any |= satisfies(askedOfEach(relation), number::compare(value, other.evaluate(context)));
         if (right.empty()) any = value.isZero();
-        return any != (relation == Relation::Unequal);
+        return any != (relation == Relation::NotEqual);
     }
 
     NumberExpression left;
-    Relation relation = Relation::Unequal;
+    Relation relation = Relation::NotEqual;
     /// Without any, the left operand is compared with zero.
     std::vector<NumberExpression> right;
 };
@@ -109,13 +85,13 @@ struct TextComparison final : TestNode {
         const std::string_view value = left.evaluate(context, scratch.take());
         bool any = right.empty() && value.empty();
         for (const Operand& other : right) {
-            any |= satisfies(relation, compareTexts(relation, value, other.evaluate(context, rightText)));
+            any |= satisfies(askedOfEach(relation), compareTexts(relation, value, other.evaluate(context, rightText)));
         }
-        return any != (relation == Relation::Unequal);
+        return any != (relation == Relation::NotEqual);
     }
 
     Operand left;
-    Relation relation = Relation::Unequal;
+    Relation relation = Relation::NotEqual;
     /// Without any, the left operand is compared with the empty text.
     std::vector<Operand> right;
 };
@@ -258,8 +234,8 @@ bool Parser::atGroup() const {
     if (behind.size() < 2) return true;
     constexpr std::string_view kArithmetic = "+-*/";
     if (kArithmetic.find(behind.front()) != kArithmetic.npos) return false;
-    return std::ranges::none_of(kRelationWords,
-                                [&](const RelationWord& word) { return startsWithNoCase(behind, word.text); });
+    return std::ranges::none_of(kProgramRelations,
+                                [&](const RelationSpelling& word) { return startsWithNoCase(behind, word.text); });
 }
 
 TestPtr Parser::parseGroup() {

@@ -27,7 +27,7 @@ struct IntegerOfNumber final : IntegerNode {
     explicit IntegerOfNumber(NumberPtr node) : number(std::move(node)) {}
     int evaluate(InterpreterContext& context, int) const override {
         Calculation calculation{context, 0, 0};
-        return numToInt(number->evaluate(calculation));
+        return number::toInt(number->evaluate(calculation));
     }
 
     NumberPtr number;

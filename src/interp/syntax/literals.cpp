@@ -87,7 +87,7 @@ struct Moment final : NumberNode {
     NumericValue evaluate(Calculation&) const override {
         const auto moment = readMoment(text);
         if (!moment) raiseRuntimeError(Error::BadNumber);
-        return moment ? numFromTimeStamp(toTimeStamp(*moment)) : NumericValue();
+        return moment ? number::fromTimeStamp(toTimeStamp(*moment)) : NumericValue();
     }
 
     std::string text;
@@ -120,12 +120,12 @@ NumberPtr Parser::parseLiteral() {
         // What a short year means can be changed while the program runs.
         if (digits.year.size() != kMaxYearDigits) reusable_ = false;
         if (const auto code = isPeriod ? periodOf(digits) : dateOf(digits)) {
-            return std::make_unique<Constant>(numFromInt(*code));
+            return std::make_unique<Constant>(number::fromInt(*code));
         }
     }
     const int places = static_cast<int>(digits.fraction.size());
     const std::string all = digits.whole + digits.fraction;
-    const auto value = all.empty() || places >= kDateTimeTag ? std::nullopt : numFromDigits(all, false, places);
+    const auto value = all.empty() || places >= kDateTimeTag ? std::nullopt : number::fromDigits(all, false, places);
     if (!value) raiseRuntimeError(Error::BadNumber);
     return std::make_unique<Constant>(value.value_or(NumericValue()));
 }

@@ -99,7 +99,7 @@ private:
         Calculation calculation{context, settings().numbers.defaultPrecision, kDateTimeTag};
         NumericValue value = root->evaluate(calculation);
         if (value.isDouble()) [[unlikely]]
-            value = numFromDoubleAuto(value.doubleValue());
+            value = number::fromDoubleAuto(value.doubleValue());
         return value;
     }
     NumericValue evaluateToPlaces(InterpreterContext& context) const;

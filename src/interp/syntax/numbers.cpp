@@ -16,9 +16,9 @@ namespace {
 int placesOf(const NumericValue& value) { return value.tag() < kDateTimeTag ? value.tag() : 0; }
 
 NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, const NumericValue& right) {
-    if (operation == Operator::Multiply) return dblMultiply(left, right);
-    if (operation == Operator::Divide) return dblDivide(left, right);
-    return dblAdd(left, operation == Operator::Add ? right : numNegate(right));
+    if (operation == Operator::Multiply) return number::multiplyAsDoubles(left, right);
+    if (operation == Operator::Divide) return number::divideAsDoubles(left, right);
+    return number::addAsDoubles(left, operation == Operator::Add ? right : number::negate(right));
 }
 
 [[gnu::always_inline]] inline NumericValue apply(Operator operation, const NumericValue& left,
@@ -27,15 +27,15 @@ NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, 
         (settings().numbers.floatingPoint && !left.isDateTime() && !right.isDateTime())) [[unlikely]] {
         return applyInFloatingPoint(operation, left, right);
     }
-    if (operation == Operator::Add) return numSum(left, right);
-    if (operation == Operator::Subtract) return numDifference(left, right);
+    if (operation == Operator::Add) return number::add(left, right);
+    if (operation == Operator::Subtract) return number::subtract(left, right);
     if (operation == Operator::Multiply) {
-        NumericValue product = numMultiply(left, right, places - placesOf(left) - placesOf(right));
+        NumericValue product = number::multiply(left, right, places - placesOf(left) - placesOf(right));
         product.setTag(places);
         return copyOf(product);
     }
     const Rounding rounding = settings().language.precedence ? Rounding::Nearest : Rounding::Truncate;
-    return numDivide(left, right, places + placesOf(right) - placesOf(left), rounding).withTag(places);
+    return number::divide(left, right, places + placesOf(right) - placesOf(left), rounding).withTag(places);
 }
 
 struct NumberChain final : Chain<NumberNode> {
@@ -55,7 +55,9 @@ struct Zero final : NumberNode {
 
 struct Negation final : NumberNode {
     explicit Negation(NumberPtr node) : operand(std::move(node)) {}
-    NumericValue evaluate(Calculation& calculation) const override { return numNegate(operand->evaluate(calculation)); }
+    NumericValue evaluate(Calculation& calculation) const override {
+        return number::negate(operand->evaluate(calculation));
+    }
 
     NumberPtr operand;
 };
@@ -128,7 +130,7 @@ NumericValue NumberExpression::evaluateToPlaces(InterpreterContext& context) con
     if (aborted()) return {};
     if (target == kDateTimeTag) return evaluateFreely(context);
     Calculation calculation{context, target, 0};
-    return numWithDecimals(root->evaluate(calculation), target);
+    return number::withDecimals(root->evaluate(calculation), target);
 }
 
 NumberExpression Parser::parseExpression() {

@@ -147,7 +147,7 @@ struct PlaceText final : TextNode {
         }
         MemoryFile selection{std::string(part)};
         while (const auto line = selection.readLine()) {
-            if (selection.lineNumber > 1) text += kLineSeparator;
+            if (selection.lineNumber > 1) text += kMemoLineBreak;
             text += *line;
         }
     }

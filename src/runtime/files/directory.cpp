@@ -46,8 +46,6 @@ DirEntry entryOf(const host::FileInfo& info) {
             .link = info.link};
 }
 
-[[nodiscard]] bool isDotEntry(const DirEntry& entry) { return entry.name == "." || entry.name == ".."; }
-
 Search startSearch(std::string_view pattern) {
     const std::vector<DirEntry> found = findFiles(pattern);
     Search search(found.begin(), found.end());
@@ -150,13 +148,6 @@ void dirSearchCloseAll() {
     numberedSearches.bySlot.clear();
 }
 
-std::optional<DirEntry> dirListNext(int slot, std::string_view pattern, int attributeMask) {
-    while (auto entry = dirSearchNext(slot, pattern)) {
-        if (!isDotEntry(*entry) && (entry->attributes & attributeMask) != 0) return entry;
-    }
-    return std::nullopt;
-}
-
 std::string formatDirListingLine(const DirEntry& entry, ListingForm form) {
     constexpr std::size_t kNameWidth = 12;
     std::string name = entry.name;
@@ -219,7 +210,5 @@ std::string getCurrentDirectory() { return fromHostName(host::currentDirectory()
 
 int getCurrentDrive() { return host::currentDrive() - 'A'; }
 bool setCurrentDrive(int drive) { return noteFileStatus(host::setCurrentDrive(driveLetter(drive))); }
-
-std::string driveCurrentDir(int drive) { return fromHostName(host::currentDirectory(driveLetter(drive))).substr(2); }
 
 }  // namespace tuvak::inline runtime

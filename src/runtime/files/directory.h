@@ -36,8 +36,6 @@ struct OpenFileEntry {
 /// The files that this process holds open, in the order in which they were opened.
 std::vector<OpenFileEntry> openFileList();
 
-/// Names of all in-memory files.
-std::vector<std::string> virtualFilesList();
 /// Drops all in-memory files; one that is open lives on without its name until it is closed.
 void virtualFilesClear();
 
@@ -72,9 +70,6 @@ std::vector<DirEntry> findFiles(std::string_view pattern);
 void dirSearchClose(int slot);
 void dirSearchCloseAll();
 
-/// `dirSearchNext` that passes over ".", ".." and the entries that have none of the attributes in the mask.
-[[nodiscard]] std::optional<DirEntry> dirListNext(int slot, std::string_view pattern, int attributeMask);
-
 enum class ListingForm { Short, Long };
 
 /// "name.ext          1234 31.12.99 23.59", or in the long form with "31.12.1999 23:59:58".
@@ -100,8 +95,5 @@ std::string getCurrentDirectory();
 /// Drives are counted from 0 for A.
 int getCurrentDrive();
 [[nodiscard]] bool setCurrentDrive(int drive);
-
-/// The current directory of a drive without the drive: "\" or "\DIR".
-std::string driveCurrentDir(int drive);
 
 }  // namespace tuvak::inline runtime

@@ -19,7 +19,6 @@ namespace tuvak::inline runtime {
 namespace {
 
 using Internals = FileBlockInternals;
-using Cipher = Internals::Cipher;
 using Kind = FileBlock::Kind;
 using Reading = SharedFile::Reading;
 
@@ -50,7 +49,7 @@ Error readErrorOf(FileStatus status) {
 
 std::optional<std::size_t> readReporting(FileBlock& block, std::span<char> buffer, std::uint64_t offset,
                                          Reading reading, Cipher cipher) {
-    if (!fileBlockWritePending(block)) return std::nullopt;
+    if (!files::writePending(block)) return std::nullopt;
     std::size_t count = 0;
     const FileStatus status = retryWhileLocked([&] {
         const auto result = Internals::read(block, buffer, offset, reading);
@@ -217,29 +216,18 @@ void traceFile(int message, std::string_view name) {
     if (settings().files.traceFiles) fileClient().writeTrace(msgText(message) + ' ' + std::string(name));
 }
 
-std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Direct, Cipher::Apply);
+std::optional<std::size_t> files::readAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset, ReadFrom from,
+                                         Cipher cipher) {
+    return readReporting(block, buffer, offset, from == ReadFrom::Cache ? Reading::Cached : Reading::Direct, cipher);
 }
 
-std::optional<std::size_t> fileBlockReadDirect(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Direct, Cipher::Skip);
-}
-
-std::optional<std::size_t> fileBlockReadThroughCache(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Cached, Cipher::Apply);
-}
-
-std::optional<std::size_t> fileBlockReadCached(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    return readReporting(block, buffer, offset, Reading::Cached, Cipher::Skip);
-}
-
-std::optional<std::size_t> fileBlockRead(FileBlock& block, std::span<char> buffer) {
-    const auto count = fileBlockReadThroughCache(block, buffer, block.position);
+std::optional<std::size_t> files::read(FileBlock& block, std::span<char> buffer) {
+    const auto count = files::readAt(block, buffer, block.position, ReadFrom::Cache);
     if (count) block.position += *count;
     return count;
 }
 
-std::optional<std::string> fileBlockReadBytes(FileBlock& block, std::uint64_t offset, std::uint64_t count) {
+std::optional<std::string> files::readBytes(FileBlock& block, std::uint64_t offset, std::uint64_t count) {
     constexpr std::uint64_t kTrustedCount = 1 << 16;
     if (count > kTrustedCount) {
         const auto size = Internals::size(block);
@@ -247,30 +235,26 @@ std::optional<std::string> fileBlockReadBytes(FileBlock& block, std::uint64_t of
         count = std::min(count, *size - std::min(*size, offset));
     }
     std::string bytes(count, '\0');
-    const auto read = fileBlockReadThroughCache(block, bytes, offset);
+    const auto read = files::readAt(block, bytes, offset, ReadFrom::Cache);
     if (!read) return std::nullopt;
     bytes.resize(*read);
     return bytes;
 }
 
-std::uint64_t dataFileSize64(FileBlock& block) {
+std::uint64_t files::size(FileBlock& block) {
     const auto size = Internals::size(block);
     return succeeded(block, size.status(), Error::DiskReadFailed) ? *size : 0;
 }
 
-bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset) {
-    return succeeded(block, Internals::write(block, bytes, offset, Cipher::Apply), Error::DiskWriteFailed);
+bool files::writeAt(FileBlock& block, std::string_view bytes, std::uint64_t offset, Cipher cipher) {
+    return succeeded(block, Internals::write(block, bytes, offset, cipher), Error::DiskWriteFailed);
 }
 
-bool fileBlockWriteDirect(FileBlock& block, std::string_view bytes, std::uint64_t offset) {
-    return succeeded(block, Internals::write(block, bytes, offset, Cipher::Skip), Error::DiskWriteFailed);
-}
-
-bool fileBlockWrite(FileBlock& block, std::string_view bytes) {
+bool files::write(FileBlock& block, std::string_view bytes) {
     return succeeded(block, writeAtPosition(block, bytes), Error::DiskWriteFailed);
 }
 
-bool fileBlockWriteText(FileBlock& block, std::string_view text, LineEnd lineEnd) {
+bool files::writeText(FileBlock& block, std::string_view text, LineEnd lineEnd) {
     if (block.writeFailed()) {
         runState().status = RunStatus::SystemError;
         return false;
@@ -286,17 +270,17 @@ bool fileBlockWriteText(FileBlock& block, std::string_view text, LineEnd lineEnd
     return succeeded(block, status, Error::WriteFailed);
 }
 
-bool fileBlockWritePending(FileBlock& block) {
+bool files::writePending(FileBlock& block) {
     return succeeded(block, Internals::writePending(block), Error::WriteFailed);
 }
 
-bool hfTruncate(FileBlock& block, std::uint64_t size) {
+bool files::truncate(FileBlock& block, std::uint64_t size) {
     return succeeded(block, Internals::truncate(block, size), Error::DiskWriteFailed);
 }
 
-bool fileBlockSync(FileBlock& block) {
+bool files::sync(FileBlock& block) {
     SharedFile* file = Internals::file(block);
-    return fileBlockWritePending(block) && (!file || succeeded(block, file->sync(), Error::DiskWriteFailed));
+    return files::writePending(block) && (!file || succeeded(block, file->sync(), Error::DiskWriteFailed));
 }
 
 bool closeDataFile(FileBlock& block) {
@@ -313,7 +297,7 @@ bool closeDataFile(FileBlock& block) {
     return closed.status == FileStatus::Ok && !failedBefore;
 }
 
-bool fileBlockLockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length) {
+bool files::lockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length) {
     SharedFile* file = Internals::file(block);
     if (!file || length == 0) return block.isOpen() || noteFileStatus(FileStatus::BadHandle);
     const auto outcome = file->lock({offset, length});
@@ -321,24 +305,19 @@ bool fileBlockLockRange(FileBlock& block, std::uint64_t offset, std::uint64_t le
     return outcome == SharedFile::LockOutcome::Done;
 }
 
-bool fileBlockUnlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length) {
+bool files::unlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length) {
     SharedFile* file = Internals::file(block);
     if (!file || length == 0) return true;
-    const bool written = fileBlockWritePending(block);
+    const bool written = files::writePending(block);
     const auto outcome = file->unlock({offset, length});
     if (outcome == SharedFile::LockOutcome::NotHeld) reportLockError(block, Error::NotLocked);
     return written && outcome == SharedFile::LockOutcome::Done;
 }
 
-bool fileBlockHoldsLock(const FileBlock& block, std::uint64_t offset, std::uint64_t length) {
-    const SharedFile* file = Internals::file(block);
-    return file && file->holdsLock({offset, length});
-}
-
 RangeLock::RangeLock(FileBlock& block, std::uint64_t offset, std::uint64_t length, Retry retry)
     : block_(block), range_{offset, length} {
     const auto attempt = [&] {
-        held_ = fileBlockLockRange(block, offset, length);
+        held_ = files::lockRange(block, offset, length);
         return held_ ? FileStatus::Ok : lastFileStatus();
     };
     retryWhileLocked(attempt, retry);

@@ -45,7 +45,7 @@ struct FileBlockFields {
     std::uint64_t position = 0;   ///< where the next sequential read or write goes; positioned calls leave it alone
     std::uint64_t end = 0;        ///< end of the text as found at the open, before any trailer
     std::uint64_t textStart = 0;  ///< behind the byte-order mark or the header
-    std::uint32_t lineCount = 0;  ///< lines written by `fileBlockWriteText`; readers keep the line number here
+    std::uint32_t lineCount = 0;  ///< lines written by `files::writeText`; readers keep the line number here
     TextEncoding encoding = TextEncoding::Bytes;
     std::optional<CodePage> codePage;  ///< of `Bytes`, for the calls that convert; none: the internal one
     bool bigEndian = false;            ///< of UTF-16 text
@@ -85,7 +85,7 @@ public:
     [[nodiscard]] bool writeFailed() const { return state_.writeFailed; }
 
     /// Collects adjoining writes up to this many bytes (0: none). This block's own reads see them, others only after
-    /// `fileBlockWritePending`, an unlock or the close: meant for files that nobody shares.
+    /// `files::writePending`, an unlock or the close: meant for files that nobody shares.
     void setWriteBuffer(std::size_t capacity) { state_.bufferCapacity = capacity; }
 
     /// Makes every write to a shared file raise the stamps that lie at `offset`. A page has `pageCode` x 512 bytes.
@@ -121,18 +121,20 @@ enum class Retry { WhileLocked, No };
 [[nodiscard]] bool openSharedName(FileBlock& block, std::string_view name, Access access, Share share,
                                   Retry retry = Retry::WhileLocked);
 
+namespace files {
 /// `openSharedName` for reading, shared with all.
-[[nodiscard]] bool fileBlockOpenRead(FileBlock& block, std::string_view name);
+[[nodiscard]] bool openForReading(FileBlock& block, std::string_view name);
 
 /// Opens an existing program or text file for reading ("TI:" is the terminal; wildcards take the first match).
 /// Looks at the byte-order mark, the cipher trailer and the header of a ".cmp" or ".crt" file, and drops a last
 /// byte 0 or 0x1A: the text lies from `textStart` (= `position`) to `end`. May ask before reading a foreign file.
-[[nodiscard]] bool fileBlockOpen(FileBlock& block, std::string_view name);
+[[nodiscard]] bool openText(FileBlock& block, std::string_view name);
+}  // namespace files
 
 /// Asks before a file is read under an access code other than the current one. Any answer but "a" throws `Abort`.
 void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode);
 
-/// `fileBlockOpen` of the name as given, then in each directory of a list separated by ";", last among the
+/// `files::openText` of the name as given, then in each directory of a list separated by ";", last among the
 /// system's own data files.
 [[nodiscard]] bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_view directories);
 
@@ -142,81 +144,75 @@ void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode);
 /// CREATES a file, or EMPTIES an existing one, for exclusive reading and writing. Plain and unbuffered.
 [[nodiscard]] bool openFileRetry(FileBlock& block, std::string_view name, Retry retry = Retry::WhileLocked);
 
+namespace files {
 /// CREATES or EMPTIES a text or program file: `openFileRetry` with a write buffer, enciphered while an access code
-/// is set. Reports its failure. Finish with `fileBlockFlush`.
-[[nodiscard]] bool fileBlockOpenByName(FileBlock& block, std::string_view name,
-                                       Error failure = Error::CannotOpenForWriting);
+/// is set. Reports its failure. Finish with `files::finish`.
+[[nodiscard]] bool create(FileBlock& block, std::string_view name, Error failure = Error::CannotOpenForWriting);
 
 /// Has a file that is still empty enciphered under this access code and a fresh key word, and closed with a trailer.
-void fileBlockEncipher(FileBlock& block, std::uint16_t accessCode);
+void encipher(FileBlock& block, std::uint16_t accessCode);
 
 /// Opens a text file for exclusive, buffered writing behind its text, in the encoding and cipher that it has.
-/// A missing file is made as by `fileBlockOpenByName`. Reports its failure. `unmarked` is the encoding of a file
+/// A missing file is made as by `files::create`. Reports its failure. `unmarked` is the encoding of a file
 /// without a byte-order mark.
-[[nodiscard]] bool fileBlockOpenAppend(FileBlock& block, std::string_view name,
-                                       Error failure = Error::CannotOpenForWriting,
-                                       TextEncoding unmarked = TextEncoding::Bytes);
+[[nodiscard]] bool openForAppend(FileBlock& block, std::string_view name, Error failure = Error::CannotOpenForWriting,
+                                 TextEncoding unmarked = TextEncoding::Bytes);
 
 /// Makes the block a file in memory that holds the bytes and grows when written to; `end` is their count.
-[[nodiscard]] bool fileBlockOpenMemory(FileBlock& block, std::string_view content = {});
-
-/// Makes the block the null file: reads give zeros and writes vanish.
-void fileBlockOpenNull(FileBlock& block);
+[[nodiscard]] bool openMemory(FileBlock& block, std::string_view content = {});
+}  // namespace files
 
 // Reading. The count is short only at the end of the file; `nullopt` is a failure, already reported.
 
-/// Reads from the file itself and deciphers.
-[[nodiscard]] std::optional<std::size_t> fileBlockReadAt(FileBlock& block, std::span<char> buffer,
-                                                         std::uint64_t offset);
+/// Where a read takes its bytes from. The cache serves many small reads, in order or not, and most of them make no
+/// system call. It sees every write of this process at once, and another station's within some milliseconds or as
+/// soon as any file is opened or locked.
+enum class ReadFrom { File, Cache };
 
-/// Reads from the file itself without deciphering.
-[[nodiscard]] std::optional<std::size_t> fileBlockReadDirect(FileBlock& block, std::span<char> buffer,
-                                                             std::uint64_t offset);
+/// Whether the bytes pass the block's cipher on their way.
+enum class Cipher { Apply, Skip };
 
-/// `fileBlockReadAt` for many small reads, in order or not: most make no system call. It sees every write of this
-/// process at once, and another station's within some milliseconds or as soon as any file is opened or locked.
-[[nodiscard]] std::optional<std::size_t> fileBlockReadThroughCache(FileBlock& block, std::span<char> buffer,
-                                                                   std::uint64_t offset);
+namespace files {
+[[nodiscard]] std::optional<std::size_t> readAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset,
+                                                ReadFrom from = ReadFrom::File, Cipher cipher = Cipher::Apply);
 
-/// `fileBlockReadThroughCache` without deciphering.
-[[nodiscard]] std::optional<std::size_t> fileBlockReadCached(FileBlock& block, std::span<char> buffer,
-                                                             std::uint64_t offset);
-
-/// `fileBlockReadThroughCache` at `position`, which moves on. Does not stop at `end`.
-[[nodiscard]] std::optional<std::size_t> fileBlockRead(FileBlock& block, std::span<char> buffer);
+/// `files::readAt` from the cache at `position`, which moves on. Does not stop at `end`.
+[[nodiscard]] std::optional<std::size_t> read(FileBlock& block, std::span<char> buffer);
 
 /// Up to `count` deciphered bytes from the offset. Safe with a count that came from a damaged file.
-[[nodiscard]] std::optional<std::string> fileBlockReadBytes(FileBlock& block, std::uint64_t offset,
-                                                            std::uint64_t count);
+[[nodiscard]] std::optional<std::string> readBytes(FileBlock& block, std::uint64_t offset, std::uint64_t count);
 
 /// The true size, with what waits in the write buffer; 0 after a reported failure.
-std::uint64_t dataFileSize64(FileBlock& block);
+std::uint64_t size(FileBlock& block);
+}  // namespace files
 
 // Writing. All bytes are written, or the failure is reported and the result is false. The caller's bytes never change.
 
-/// Enciphers, writes, and keeps caches and page stamps current. Error 326.
-[[nodiscard]] bool fileBlockWriteAt(FileBlock& block, std::string_view bytes, std::uint64_t offset);
+namespace files {
+/// Enciphers unless told not to, writes, and keeps caches and page stamps current. Error 326.
+[[nodiscard]] bool writeAt(FileBlock& block, std::string_view bytes, std::uint64_t offset,
+                           Cipher cipher = Cipher::Apply);
 
-/// `fileBlockWriteAt` without enciphering.
-[[nodiscard]] bool fileBlockWriteDirect(FileBlock& block, std::string_view bytes, std::uint64_t offset);
-
-/// `fileBlockWriteAt` at `position`, which moves on.
-[[nodiscard]] bool fileBlockWrite(FileBlock& block, std::string_view bytes);
+/// `files::writeAt` at `position`, which moves on.
+[[nodiscard]] bool write(FileBlock& block, std::string_view bytes);
+}  // namespace files
 
 enum class LineEnd { Append, Omit };
 
+namespace files {
 /// Writes a line of internal text at `position`, as UTF-8 or UTF-16 when that is the encoding, and counts it.
 /// The first failure is error 120; later calls only abandon their statement.
-[[nodiscard]] bool fileBlockWriteText(FileBlock& block, std::string_view text, LineEnd lineEnd = LineEnd::Append);
+[[nodiscard]] bool writeText(FileBlock& block, std::string_view text, LineEnd lineEnd = LineEnd::Append);
 
 /// Writes out the write buffer; the file stays open. Error 120.
-[[nodiscard]] bool fileBlockWritePending(FileBlock& block);
+[[nodiscard]] bool writePending(FileBlock& block);
 
 /// Sets the size of the file. Error 326.
-[[nodiscard]] bool hfTruncate(FileBlock& block, std::uint64_t size);
+[[nodiscard]] bool truncate(FileBlock& block, std::uint64_t size);
 
 /// Returns when everything written has reached the disk. Error 326.
-[[nodiscard]] bool fileBlockSync(FileBlock& block);
+[[nodiscard]] bool sync(FileBlock& block);
+}  // namespace files
 
 // Closing.
 
@@ -224,20 +220,21 @@ enum class LineEnd { Append, Omit };
 /// something written to the block is missing from the file, which has been reported (error 120) now or before.
 [[nodiscard]] bool closeDataFile(FileBlock& block);
 
-/// Finishes a written file: despite the name it also CLOSES it, being `closeDataFile` with a result to heed.
-[[nodiscard]] inline bool fileBlockFlush(FileBlock& block) { return closeDataFile(block); }
+namespace files {
+/// Finishes a written file and CLOSES it: `closeDataFile` with a result to heed.
+[[nodiscard]] inline bool finish(FileBlock& block) { return closeDataFile(block); }
+}  // namespace files
 
 // Record locks. They keep other stations and threads from locking or writing the bytes, not from reading them.
 
+namespace files {
 /// Takes the range, or fails at once and silently when somebody else holds part of it (a full lock table is
 /// error 331). Taking the same range again only counts. Reads that follow see the file as it now is.
-[[nodiscard]] bool fileBlockLockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] bool lockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
 
-/// Undoes one `fileBlockLockRange`. A range that is not held is shown as error 332, but the statement goes on.
-[[nodiscard]] bool fileBlockUnlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
-
-/// Whether this block, or one that shares its open file, holds exactly this range.
-[[nodiscard]] bool fileBlockHoldsLock(const FileBlock& block, std::uint64_t offset, std::uint64_t length);
+/// Undoes one `files::lockRange`. A range that is not held is shown as error 332, but the statement goes on.
+[[nodiscard]] bool unlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
+}  // namespace files
 
 /// Holds a range for a scope. The block must outlive it and stay where it is.
 class RangeLock {

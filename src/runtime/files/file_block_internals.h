@@ -8,8 +8,6 @@ namespace tuvak::inline runtime {
 
 /// The steps of the file layer that reach into a block. They give statuses; reporting is left to their callers.
 struct FileBlockInternals {
-    enum class Cipher { Apply, Skip };
-
     [[nodiscard]] static bool open(FileBlock& block, std::string_view name, Access access, Share share,
                                    host::Creation creation, Retry retry);
     /// Makes the block one of the kinds that have no file behind them.

@@ -66,8 +66,7 @@ std::uint16_t readingAccessCode() {
 /// Takes the cipher trailer or the end-of-text byte off the end. False after a failed read.
 [[nodiscard]] bool takeTrailer(FileBlock& block) {
     if (block.end == 0 || (block.encoding == TextEncoding::Utf16 && block.end % 2 == 0)) return true;
-    const auto tail =
-        fileBlockReadBytes(block, block.end - std::min(block.end, kCipherTrailerSize), kCipherTrailerSize);
+    const auto tail = files::readBytes(block, block.end - std::min(block.end, kCipherTrailerSize), kCipherTrailerSize);
     if (!tail || tail->empty()) return tail.has_value();
     const char last = tail->back();
     if ((last == kPasswordMarker || last == kOpenToAllMarker) && tail->size() == kCipherTrailerSize) {
@@ -82,11 +81,11 @@ std::uint16_t readingAccessCode() {
 
 /// Finds out where the text of a freshly opened file lies and how it is stored. False after a failed read.
 [[nodiscard]] bool inspectText(FileBlock& block) {
-    auto head = fileBlockReadBytes(block, 0, kLookedAtBytes);
+    auto head = files::readBytes(block, 0, kLookedAtBytes);
     if (!head) return false;
     if (!block.compiled && takeByteOrderMark(block, *head)) return true;
     if (block.accessCode == 0 && !takeTrailer(block)) return false;
-    if (block.accessCode != 0 && !(head = fileBlockReadBytes(block, 0, std::min(block.end, kLookedAtBytes))))
+    if (block.accessCode != 0 && !(head = files::readBytes(block, 0, std::min(block.end, kLookedAtBytes))))
         return false;
 
     ByteReader reader(*head);
@@ -163,17 +162,17 @@ bool openSharedName(FileBlock& block, std::string_view name, Access access, Shar
     return Internals::open(block, name, access, share, Creation::OpenExisting, retry);
 }
 
-bool fileBlockOpenRead(FileBlock& block, std::string_view name) {
+bool files::openForReading(FileBlock& block, std::string_view name) {
     return openSharedName(block, name, Access::Read, Share::All);
 }
 
-bool fileBlockOpen(FileBlock& block, std::string_view name) {
+bool files::openText(FileBlock& block, std::string_view name) {
     if (startsWithNoCase(name, kTerminalName)) {
         Internals::become(block, Kind::Terminal, kTerminalName);
         return true;
     }
     const bool hasWildcards = name.find_first_of("*?") != std::string_view::npos;
-    if (!fileBlockOpenRead(block, hasWildcards ? firstMatch(name) : std::string(name))) return false;
+    if (!files::openForReading(block, hasWildcards ? firstMatch(name) : std::string(name))) return false;
     // A ".crt" file has no trailer: its key is the same everywhere.
     if (endsWithNoCase(block.name(), ".crt")) block.accessCode = settings().files.openToAllCode;
     block.compiled = block.accessCode != 0 || endsWithNoCase(block.name(), ".cmp");
@@ -194,7 +193,7 @@ void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode) {
 
 bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_view directories) {
     const std::string wanted(name);
-    if (fileBlockOpen(block, wanted)) return true;
+    if (files::openText(block, wanted)) return true;
     if (wanted.empty() || isTiedToOneDirectory(wanted)) return false;
     const FileStatus firstStatus = lastFileStatus();
     const std::string firstName = lastFileName();
@@ -207,7 +206,7 @@ bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_v
         rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
         const std::string directory(trim(entry));
         if (directory.empty()) continue;
-        if (fileBlockOpen(block, directory + (directory.ends_with('\\') ? "" : "\\") + wanted)) return true;
+        if (files::openText(block, directory + (directory.ends_with('\\') ? "" : "\\") + wanted)) return true;
     }
     setLastFileName(firstName);
     return noteFileStatus(firstStatus);
@@ -224,22 +223,22 @@ bool openFileRetry(FileBlock& block, std::string_view name, Retry retry) {
 void prepareTextOutput(FileBlock& block) {
     block.setWriteBuffer(kDefaultWriteBuffer);
     if (settings().files.accessCode != 0 && block.kind() == Kind::Disk)
-        fileBlockEncipher(block, settings().files.accessCode);
+        files::encipher(block, settings().files.accessCode);
 }
 
-void fileBlockEncipher(FileBlock& block, std::uint16_t accessCode) {
+void files::encipher(FileBlock& block, std::uint16_t accessCode) {
     block.accessCode = accessCode;
     block.keyA = static_cast<std::uint16_t>(std::random_device()());
     block.appendsTrailer = true;
 }
 
-bool fileBlockOpenByName(FileBlock& block, std::string_view name, Error failure) {
+bool files::create(FileBlock& block, std::string_view name, Error failure) {
     if (!openFileRetry(block, name)) return reportUnopened(failure);
     prepareTextOutput(block);
     return true;
 }
 
-bool fileBlockOpenAppend(FileBlock& block, std::string_view name, Error failure, TextEncoding unmarked) {
+bool files::openForAppend(FileBlock& block, std::string_view name, Error failure, TextEncoding unmarked) {
     if (!Internals::open(block, name, Access::ReadWrite, Share::None, Creation::OpenOrCreate, Retry::WhileLocked)) {
         return reportUnopened(failure);
     }
@@ -260,8 +259,8 @@ bool fileBlockOpenAppend(FileBlock& block, std::string_view name, Error failure,
         return reportUnopened(failure);
     }
     // A last zero is half a character in UTF-16 without a mark, and data in a binary file.
-    if (size - block.end == 1 && fileBlockReadBytes(block, block.end, 1) != std::string(1, kEndOfTextByte)) ++block.end;
-    if (block.end < size && !hfTruncate(block, block.end)) {
+    if (size - block.end == 1 && files::readBytes(block, block.end, 1) != std::string(1, kEndOfTextByte)) ++block.end;
+    if (block.end < size && !files::truncate(block, block.end)) {
         block = {};
         return false;
     }
@@ -271,7 +270,7 @@ bool fileBlockOpenAppend(FileBlock& block, std::string_view name, Error failure,
     return true;
 }
 
-bool fileBlockOpenMemory(FileBlock& block, std::string_view content) {
+bool files::openMemory(FileBlock& block, std::string_view content) {
     OwnedMemoryHead memory(memHeadAlloc(std::max<std::size_t>(content.size(), 1)));
     if (!memory) return false;
     memHeadWrite(memory.get(), 0, content);
@@ -279,7 +278,5 @@ bool fileBlockOpenMemory(FileBlock& block, std::string_view content) {
     block.end = content.size();
     return true;
 }
-
-void fileBlockOpenNull(FileBlock& block) { Internals::become(block, Kind::Null, "null"); }
 
 }  // namespace tuvak::inline runtime

@@ -96,25 +96,25 @@ bool replaceOpenFile(std::string_view source, FileBlock& held) {
 
 std::optional<std::string> readWholeFile(std::string_view name) {
     FileBlock file;
-    if (!fileBlockOpenRead(file, name)) return std::nullopt;
-    return fileBlockReadBytes(file, 0, file.end);
+    if (!files::openForReading(file, name)) return std::nullopt;
+    return files::readBytes(file, 0, file.end);
 }
 
 bool writeWholeFile(std::string_view name, std::string_view bytes) {
     WorkFile work;
     if (!work.open(name)) return reportUncreated();
-    return fileBlockWrite(work.file(), bytes) && work.commit();
+    return files::write(work.file(), bytes) && work.commit();
 }
 
 bool copyFile(std::string_view source, std::string_view target) {
     FileBlock from;
-    if (!fileBlockOpenRead(from, source)) {
+    if (!files::openForReading(from, source)) {
         reportCurrentFileError(Error::FileNotFound);
         return false;
     }
     WorkFile work;
     if (!work.open(target)) return reportUncreated();
-    return fileBlockCopyRange(from, work.file(), 0, 0, from.end) && closeDataFile(from) && work.commit();
+    return files::copyRange(from, work.file(), 0, 0, from.end) && closeDataFile(from) && work.commit();
 }
 
 WorkFile::WorkFile(WorkFile&& other) noexcept { *this = std::move(other); }

@@ -53,7 +53,7 @@ public:
     /// unused one is chosen. Reports nothing; `lastFileName()` is the target.
     [[nodiscard]] bool open(std::string_view target, std::string_view workName = {});
 
-    /// Like `open`, but enciphered and reporting as `fileBlockOpenByName` is.
+    /// Like `open`, but enciphered and reporting as `files::create` is.
     [[nodiscard]] bool openText(std::string_view target);
 
     FileBlock& file() { return file_; }

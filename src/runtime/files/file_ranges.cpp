@@ -8,12 +8,10 @@ namespace tuvak::inline runtime {
 namespace {
 
 constexpr std::uint64_t kChunkSize = 1 << 18;
-/// Ends a line in memo texts.
-constexpr char kSoftLineEnd = '\x12';
 
 /// Fills the whole buffer, or reports why not.
 [[nodiscard]] bool readExactly(FileBlock& block, std::span<char> buffer, std::uint64_t offset) {
-    const auto count = fileBlockReadAt(block, buffer, offset);
+    const auto count = files::readAt(block, buffer, offset);
     if (count && *count < buffer.size()) {
         noteFileStatus(FileStatus::Ok);
         reportFileError(block, Error::ReadFailed);
@@ -46,23 +44,23 @@ std::size_t findAligned(std::string_view bytes, std::string_view character, std:
 
 }  // namespace
 
-bool fileBlockCopyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset, std::uint64_t targetOffset,
-                        std::uint64_t length) {
+bool files::copyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset, std::uint64_t targetOffset,
+                      std::uint64_t length) {
     const bool backwards = source.isSameFile(target) && targetOffset > sourceOffset;
     std::string chunk;
     for (std::uint64_t done = 0; done < length; done += chunk.size()) {
         chunk.resize(std::min(kChunkSize, length - done));
         const std::uint64_t start = backwards ? length - done - chunk.size() : done;
         if (!readExactly(source, chunk, sourceOffset + start)) return false;
-        if (!fileBlockWriteAt(target, chunk, targetOffset + start)) return false;
+        if (!files::writeAt(target, chunk, targetOffset + start)) return false;
     }
     return true;
 }
 
-bool fileBlockFillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler) {
+bool files::fillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler) {
     const std::string chunk(std::min(kChunkSize, length), filler);
     for (std::uint64_t done = 0; done < length; done += chunk.size()) {
-        if (!fileBlockWriteAt(target, std::string_view(chunk).substr(0, length - done), offset + done)) return false;
+        if (!files::writeAt(target, std::string_view(chunk).substr(0, length - done), offset + done)) return false;
     }
     return true;
 }
@@ -84,7 +82,7 @@ std::optional<std::uint64_t> compareFileRanges(FileBlock& first, FileBlock& seco
 
 std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view pattern, ByteRange range,
                                              SearchDirection direction, Match match) {
-    const std::uint64_t size = dataFileSize64(block);
+    const std::uint64_t size = files::size(block);
     const std::uint64_t length = std::min(range.length, size - std::min(size, range.offset));
     if (pattern.empty() || pattern.size() > length) return std::nullopt;
 
@@ -104,20 +102,13 @@ std::optional<std::uint64_t> searchFileBlock(FileBlock& block, std::string_view 
     return std::nullopt;
 }
 
-std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count) {
-    auto bytes = fileBlockReadBytes(block, offset, count);
+std::optional<std::string> files::readConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count) {
+    auto bytes = files::readBytes(block, offset, count);
     if (!bytes) return std::nullopt;
     return decode(block, std::move(*bytes));
 }
 
-bool fileBlockWriteConverted(FileBlock& block, std::string_view text) {
-    if (block.encoding == TextEncoding::Utf8) return fileBlockWrite(block, textToUtf8(text));
-    if (block.encoding == TextEncoding::Utf16) return fileBlockWrite(block, utf16ToBytes(textToUtf16(text)));
-    if (!block.codePage) return fileBlockWrite(block, text);
-    return fileBlockWrite(block, encodeTextCodePage(text, internalCodePage(), *block.codePage));
-}
-
-std::optional<std::string> fileBlockReadLine(FileBlock& block) {
+std::optional<std::string> files::readLine(FileBlock& block) {
     constexpr std::uint64_t kStep = 256;
     noteFileStatus(FileStatus::Ok);
     const std::string lineFeed = storedForm(block, '\n');
@@ -126,7 +117,8 @@ std::optional<std::string> fileBlockReadLine(FileBlock& block) {
     while (lineEnd == std::string::npos && block.position + line.size() < block.end) {
         const std::size_t known = line.size();
         line.resize(known + std::min(kStep, block.end - block.position - known));
-        const auto count = fileBlockReadThroughCache(block, std::span(line).subspan(known), block.position + known);
+        const auto count =
+            files::readAt(block, std::span(line).subspan(known), block.position + known, ReadFrom::Cache);
         if (!count) return std::nullopt;
         if (known + *count < line.size()) block.end = block.position + known + *count;  // the file has shrunk
         line.resize(known + *count);
@@ -139,23 +131,6 @@ std::optional<std::string> fileBlockReadLine(FileBlock& block) {
     line.resize(std::min(lineEnd, line.size()));
     if (line.ends_with(storedForm(block, '\r'))) line.resize(line.size() - lineFeed.size());
     return decode(block, std::move(line));
-}
-
-std::optional<TextLines> fileBlockReadRecord(FileBlock& block, std::uint64_t from, std::uint64_t to) {
-    const auto text = fileBlockReadConverted(block, block.textStart, block.end - std::min(block.end, block.textStart));
-    if (!text) return std::nullopt;
-    TextLines result;
-    std::size_t at = 0;
-    for (std::uint64_t line = 1; line <= to && at < text->size(); ++line) {
-        const std::size_t start = at;
-        while (at < text->size() && (*text)[at] != '\n' && (*text)[at] != kSoftLineEnd) at += codedSizeAt(*text, at);
-        at = std::min(at + 1, text->size());
-        if (line < from) continue;
-        result.text.append(*text, start, at - start);
-        ++result.lines;
-    }
-    result.exhausted = at == text->size();
-    return result;
 }
 
 }  // namespace tuvak::inline runtime

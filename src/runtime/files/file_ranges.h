@@ -11,11 +11,13 @@
 /// Work on stretches of open files. Content is deciphered and enciphered on the way; failures have been reported.
 namespace tuvak::inline runtime {
 
+namespace files {
 /// Copies bytes, also between overlapping ranges of one file. A source that ends too soon is error 186.
-[[nodiscard]] bool fileBlockCopyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset,
-                                      std::uint64_t targetOffset, std::uint64_t length);
+[[nodiscard]] bool copyRange(FileBlock& source, FileBlock& target, std::uint64_t sourceOffset,
+                             std::uint64_t targetOffset, std::uint64_t length);
 
-[[nodiscard]] bool fileBlockFillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler);
+[[nodiscard]] bool fillRange(FileBlock& target, std::uint64_t offset, std::uint64_t length, char filler);
+}  // namespace files
 
 /// The number of equal bytes before the first difference. A file that ends too soon is error 186.
 [[nodiscard]] std::optional<std::uint64_t> compareFileRanges(FileBlock& first, FileBlock& second,
@@ -29,24 +31,19 @@ enum class SearchDirection { Forward, Backward };
                                                            SearchDirection direction = SearchDirection::Forward,
                                                            Match match = Match::Exact);
 
+namespace files {
 /// Up to `count` bytes from the offset, turned from the block's encoding into internal text.
-[[nodiscard]] std::optional<std::string> fileBlockReadConverted(FileBlock& block, std::uint64_t offset,
-                                                                std::uint64_t count);
-
-/// Writes internal text at `position` in the block's encoding, without a line end.
-[[nodiscard]] bool fileBlockWriteConverted(FileBlock& block, std::string_view text);
+[[nodiscard]] std::optional<std::string> readConverted(FileBlock& block, std::uint64_t offset, std::uint64_t count);
 
 /// Reads the line at `position` as internal text without its line end (LF or CR LF), moves behind it and counts it.
 /// None at `end`, and after a failure (`lastFileStatus()` tells them apart).
-[[nodiscard]] std::optional<std::string> fileBlockReadLine(FileBlock& block);
+[[nodiscard]] std::optional<std::string> readLine(FileBlock& block);
+}  // namespace files
 
 struct TextLines {
     std::string text;  ///< with the line ends
     std::uint64_t lines = 0;
     bool exhausted = false;  ///< the text ended with or before the last line asked for
 };
-
-/// The lines `from` to `to`, counted from 1, as internal text. Error 186 after a failed read.
-[[nodiscard]] std::optional<TextLines> fileBlockReadRecord(FileBlock& block, std::uint64_t from, std::uint64_t to);
 
 }  // namespace tuvak::inline runtime

@@ -226,13 +226,6 @@ std::vector<DirEntry> virtualFileFind(const std::string& pattern) {
     return entries;
 }
 
-std::vector<std::string> virtualFilesList() {
-    const std::lock_guard lock(table().mutex);
-    std::vector<std::string> names;
-    for (const auto& [key, file] : table().virtualFiles) names.push_back(file->name);
-    return names;
-}
-
 void virtualFilesClear() {
     const std::lock_guard lock(table().mutex);
     table().virtualFiles.clear();

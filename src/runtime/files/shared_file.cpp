@@ -47,11 +47,6 @@ SharedFile::LockOutcome SharedFile::unlock(host::ByteRange range) {
     return status == FileStatus::Ok || noteFileStatus(status) ? LockOutcome::Done : LockOutcome::Refused;
 }
 
-bool SharedFile::holdsLock(host::ByteRange range) const {
-    const std::lock_guard guard(locksMutex_);
-    return std::ranges::find(locks_, range, &Lock::range) != locks_.end();
-}
-
 bool SharedFile::dropLocks() {
     const std::lock_guard guard(locksMutex_);
     lockCount -= static_cast<int>(locks_.size());

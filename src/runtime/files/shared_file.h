@@ -38,7 +38,6 @@ public:
 
     LockOutcome lock(host::ByteRange range);
     LockOutcome unlock(host::ByteRange range);
-    [[nodiscard]] bool holdsLock(host::ByteRange range) const;
     /// Drops all locks and tells whether there were any.
     [[nodiscard]] bool dropLocks();
 

@@ -45,7 +45,7 @@ void callClient(const std::function<void()>& entry) {
 }
 
 void showHelp(HelpTopic topic) {
-    if (!inputClient().showHelp || !inputClient().showHelp(topic)) deviceWrite(-channel::kMessage, {});
+    if (!inputClient().showHelp || !inputClient().showHelp(topic)) writeToChannel(unsilenced(channel::kMessage), {});
 }
 
 /// Forms, charts, the grid and the editor have help of their own.
@@ -64,8 +64,8 @@ void showPositionDisplay() {
         const PixelPoint pixel = toPixels(mouseState().position);
         const std::string text =
             fmt::format("{:03} {:03}:{:03} {:04}:{:04}", last, at.row, at.column, pixel.row, pixel.column);
-        winWriteAt({cell.ascent(), 0}, screenState().messageAttribute,
-                   std::string_view(text).substr(0, kPattern.size()));
+        writeInWindow({cell.ascent(), 0}, screenState().messageAttribute,
+                      std::string_view(text).substr(0, kPattern.size()));
         while (pollOrEscape() == key::kNone) waitForInputStep();
         const KeyCode event = takePendingEvent();
         if (event < key::kMouseFlag) last = event == key::kNone ? key::kEscape : event;
@@ -217,8 +217,6 @@ KeyCode getKey() {
 }
 
 void setProgramKeys(std::vector<KeyCode> keys) { programKeys = {std::move(keys)}; }
-
-void claimAllKeys() { programKeys = {.all = true}; }
 
 bool isKeyEnabled(KeyCode code) {
     return !programKeys.all && std::ranges::find(programKeys.codes, code) == programKeys.codes.end();

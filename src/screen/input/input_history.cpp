@@ -28,7 +28,7 @@ std::vector<std::string> lines;
 std::uint64_t offsetOf(HistoryList list) { return static_cast<std::uint64_t>(list) * kListSize; }
 
 std::vector<HistoryEntry> readList(FileBlock& file, HistoryList list) {
-    std::string bytes = fileBlockReadBytes(file, offsetOf(list), kListSize).value_or("");
+    std::string bytes = files::readBytes(file, offsetOf(list), kListSize).value_or("");
     bytes.resize(kListSize);
     ByteReader reader(bytes);
     std::vector<HistoryEntry> entries(std::min<std::size_t>(reader.u16(), kEntriesPerList));
@@ -78,7 +78,7 @@ std::optional<std::size_t> inputHistoryChoose(std::size_t preselected) {
 
 std::vector<HistoryEntry> historyFileRead(HistoryList list) {
     FileBlock file;
-    if (!fileBlockOpenRead(file, stationFileName(kHistoryFile))) return {};
+    if (!files::openForReading(file, stationFileName(kHistoryFile))) return {};
     return readList(file, list);
 }
 
@@ -102,7 +102,7 @@ void historyFilePush(HistoryList list, std::string_view text, std::int32_t value
         entry.text.resize(kEntryTextSize);
         writer.bytes(entry.text);
     }
-    leaveToRunState(fileBlockWriteAt(file, writer.view(), offsetOf(list)));
+    leaveToRunState(files::writeAt(file, writer.view(), offsetOf(list)));
 }
 
 }  // namespace tuvak::inline screen

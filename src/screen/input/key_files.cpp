@@ -100,8 +100,8 @@ std::optional<KeyRecorder> recorder;
 bool openKeyInputFile(std::string_view name) {
     closeKeyInputFile();
     FileBlock file;
-    if (!fileBlockOpen(file, name)) return false;
-    auto bytes = fileBlockReadBytes(file, file.textStart, file.end - file.textStart);
+    if (!files::openText(file, name)) return false;
+    auto bytes = files::readBytes(file, file.textStart, file.end - file.textStart);
     if (bytes) player.emplace(std::move(*bytes));
     return bytes.has_value();
 }
@@ -122,8 +122,7 @@ std::optional<KeyCode> nextPlayedKey() {
 bool startKeyRecording(std::string_view name, KeyRecording mode) {
     stopKeyRecording();
     FileBlock file;
-    if (!(mode == KeyRecording::Append ? fileBlockOpenAppend(file, name) : fileBlockOpenByName(file, name)))
-        return false;
+    if (!(mode == KeyRecording::Append ? files::openForAppend(file, name) : files::create(file, name))) return false;
     recorder.emplace(std::move(file));
     return true;
 }
@@ -145,7 +144,7 @@ void recordKey(KeyCode code) {
         bytes.append(recorder->afterName ? kLineBreak : "").push_back(static_cast<char>(code));
     }
     recorder->afterName = !name.empty();
-    leaveToRunState(fileBlockWrite(recorder->file, bytes));
+    leaveToRunState(files::write(recorder->file, bytes));
 }
 
 }  // namespace tuvak::inline screen

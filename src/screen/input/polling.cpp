@@ -259,16 +259,6 @@ void followPointer(std::optional<milliseconds> limit) {
     mouseButtonEvent();
 }
 
-KeyCode waitForInputEvent() {
-    InputState& state = inputState();
-    const ScopedValue mode(state.mouseKeyMode, MouseKeyMode::Buttons);
-    scrollCaretIntoView();
-    while (true) {
-        if (const KeyCode code = pollThroughHook()) return state.pendingEvent = code;
-        waitForInputStep();
-    }
-}
-
 KeyCode waitForEventFor(milliseconds limit, bool forKey) {
     const auto deadline = Clock::now() + limit;
     KeyIntake intake = forKey ? KeyIntake::LetKeyIn : KeyIntake::LeaveKeys;
@@ -327,8 +317,6 @@ int setLastKeyCode(int code) {
 void setPendingKeys(std::span<const KeyCode> keys) {
     sources.pending.assign(keys.begin(), std::ranges::find(keys, key::kNone));
 }
-
-void setReplayKeys(std::vector<KeyCode> keys) { sources.replay = std::move(keys); }
 
 void startKeyReplay() { sources.sequence.assign(sources.replay.begin(), sources.replay.end()); }
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t kLongestTitle = 80;
 constexpr std::size_t kLongestText = 4096;
-constexpr char kLineBreakCode = 18;
 constexpr int kFrameCells = 2;
 
 std::vector<BoxAnswer> answersOf(BoxButtons buttons) {
@@ -51,7 +50,7 @@ host::BoxIcon hostIcon(BoxIcon icon) {
 
 std::string boxText(std::string_view text, std::size_t longest) {
     std::string converted = toUtf8(text.substr(0, characterOffset(text, longest)));
-    std::ranges::replace(converted, kLineBreakCode, '\n');
+    std::ranges::replace(converted, kMemoLineBreak, '\n');
     std::erase_if(converted, [](char c) { return c == '\r' || c == '\0'; });
     return converted;
 }
@@ -102,10 +101,6 @@ BoxAnswer showMessageBox(std::string_view text, std::string_view title, BoxIcon 
 }
 
 void showInfoBox(std::string_view title, std::string_view text) { showMessageBox(text, title); }
-
-void showDebugBox(std::string_view text) { showInfoBox("Debug", text); }
-
-void showNumberBox(std::string_view title, int number) { showInfoBox(title, fmt::format("{:05}", number)); }
 
 bool askYesNo(std::string_view title, std::string_view text) {
     const int previous = currentTextWindowIndex();

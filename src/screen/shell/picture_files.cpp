@@ -29,7 +29,7 @@ struct IconEntry {
 std::optional<std::string> readFile(std::string_view name) {
     FileBlock file;
     if (!findOnSearchPath(file, name)) return std::nullopt;
-    return fileBlockReadBytes(file, 0, dataFileSize64(file));
+    return files::readBytes(file, 0, files::size(file));
 }
 
 std::optional<IconEntry> nearestIcon(std::string_view bytes) {

@@ -182,9 +182,4 @@ bool recordsDiffer(RecordView a, RecordView b, const RelationDefinition& definit
     return !std::ranges::equal(a.first(definition.usedBytes(a)), b.first(definition.usedBytes(b)));
 }
 
-bool recordsDifferButLastWord(RecordView a, RecordView b, const RelationDefinition& definition) {
-    const auto size = static_cast<std::size_t>(std::max(definition.variable.fixedBytes - kWordBytes, 0));
-    return textOf(a).substr(0, size) != textOf(b).substr(0, size);
-}
-
 }  // namespace tuvak::inline tables

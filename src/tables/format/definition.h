@@ -133,7 +133,5 @@ void addTrailerFields(RelationDefinition& definition);
 
 /// True when the used parts of two records differ.
 [[nodiscard]] bool recordsDiffer(RecordView a, RecordView b, const RelationDefinition& definition);
-/// Compares the fixed parts without the check word.
-[[nodiscard]] bool recordsDifferButLastWord(RecordView a, RecordView b, const RelationDefinition& definition);
 
 }  // namespace tuvak::inline tables

@@ -40,13 +40,6 @@ const GroupEntry* findStructureItem(const RelationDefinition& definition, std::s
     return nullptr;
 }
 
-const GroupEntry* findStructureItemAtLevel(const RelationDefinition& definition, std::string_view name, int depth,
-                                           std::uint32_t lowestId) {
-    return findFirst(definition, [&](const GroupEntry& entry) {
-        return entry.id >= lowestId && std::abs(entry.level) - 1 == depth && isNamed(definition, entry, name);
-    });
-}
-
 const GroupEntry* findGroupMember(const RelationDefinition& definition, const GroupEntry& group,
                                   std::string_view name) {
     const auto& entries = definition.entries;

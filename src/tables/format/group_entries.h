@@ -15,10 +15,6 @@ const GroupEntry* findStructureItem(const RelationDefinition& definition, std::s
 const GroupEntry* findStructureItem(const RelationDefinition& definition, std::string_view name,
                                     const GroupEntry& scope);
 
-/// The first entry of that name at `depth` (0 = the top) whose id is at least `lowestId`.
-const GroupEntry* findStructureItemAtLevel(const RelationDefinition& definition, std::string_view name, int depth,
-                                           std::uint32_t lowestId);
-
 /// A direct member of `group`.
 const GroupEntry* findGroupMember(const RelationDefinition& definition, const GroupEntry& group, std::string_view name);
 

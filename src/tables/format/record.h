@@ -33,10 +33,8 @@ struct RecordRef {
 
 inline std::uint16_t loadWord(const std::uint8_t* at) { return loadLittle<std::uint16_t>(at); }
 inline std::uint32_t loadDword(const std::uint8_t* at) { return loadLittle<std::uint32_t>(at); }
-inline std::uint64_t loadQword(const std::uint8_t* at) { return loadLittle<std::uint64_t>(at); }
 inline void storeWord(std::uint8_t* at, std::uint16_t value) { storeLittle<std::uint16_t>(at, value); }
 inline void storeDword(std::uint8_t* at, std::uint32_t value) { storeLittle<std::uint32_t>(at, value); }
-inline void storeQword(std::uint8_t* at, std::uint64_t value) { storeLittle<std::uint64_t>(at, value); }
 
 inline std::span<char> charsOf(RecordSpan bytes) { return {reinterpret_cast<char*>(bytes.data()), bytes.size()}; }
 

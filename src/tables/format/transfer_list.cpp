@@ -49,8 +49,4 @@ std::optional<FieldTransferList> buildFieldTransferList(const RelationDefinition
     return list;
 }
 
-void setTransferTargetCodePage(FieldTransferList& list, int codePage) {
-    for (FieldTransferEntry& entry : list) entry.target.codePage = codePage;
-}
-
 }  // namespace tuvak::inline tables

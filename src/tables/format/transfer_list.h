@@ -32,6 +32,5 @@ struct TransferOptions {
                                                                       const TransferOptions& options = {});
 
 FieldTransferEntry buildFieldTransfer(const ItemDescriptor& source, const ItemDescriptor& target);
-void setTransferTargetCodePage(FieldTransferList& list, int codePage);
 
 }  // namespace tuvak::inline tables

@@ -78,12 +78,12 @@ std::string itemNameOf(const OdbcColumn& column, const OdbcReference& reference,
 }
 
 std::optional<NumericValue> numberOf(std::string_view text, int decimals) {
-    if (const auto exact = numFromText(text)) return exact;
+    if (const auto exact = number::fromText(text)) return exact;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     const double limit = std::pow(10.0, kMaxPowerOfTen - decimals);
     if (error != std::errc() || !(std::abs(value) < limit)) return std::nullopt;
-    return numFromDouble(value, decimals);
+    return number::fromDouble(value, decimals);
 }
 
 /// "yyyy-mm-dd hh:mm:ss.fff", or one of its halves. Nothing for a date that does not exist.
@@ -151,7 +151,7 @@ bool storeColumnValue(const ItemDescriptor& item, std::string_view value, const 
     }
     if (item.holdsDate() || item.holdsDateTime()) {
         if (const auto moment = momentOf(value))
-            leaveToRunState(storeFieldValue(item, numFromTimeStamp(toTimeStamp(*moment)), record));
+            leaveToRunState(storeFieldValue(item, number::fromTimeStamp(toTimeStamp(*moment)), record));
         return true;
     }
     const auto number = numberOf(value, item.decimals);

@@ -67,7 +67,7 @@ NumericValue evalComputedNumber(const ItemDescriptor& item, RecordView record) {
     const ScopedValue deeper(evaluationDepth, evaluationDepth + 1);
     const int decimals = valueDecimals(item);
     const NumericValue value = runCompiledExpr(*item.expression, record, decimals);
-    return item.holdsText() || value.isDateTime() ? value : numWithDecimals(value, decimals);
+    return item.holdsText() || value.isDateTime() ? value : number::withDecimals(value, decimals);
 }
 
 std::string evalComputedText(const ItemDescriptor& item, RecordView record) {

@@ -15,9 +15,9 @@ struct Totals {
     explicit Totals(int decimals) : sum(0, decimals), smallest(sum), largest(sum) {}
 
     void add(const NumericValue& value) {
-        sum = numSum(sum, value);
-        if (count == 0 || numCompare(value, smallest) < 0) smallest = value;
-        if (count == 0 || numCompare(value, largest) > 0) largest = value;
+        sum = number::add(sum, value);
+        if (count == 0 || number::compare(value, smallest) < 0) smallest = value;
+        if (count == 0 || number::compare(value, largest) > 0) largest = value;
         ++count;
     }
 

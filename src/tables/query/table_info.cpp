@@ -247,9 +247,10 @@ void recordInfoLine(const RelationDefinition& definition, RecordView record) {
         text.resize(width, ' ');
         return text;
     };
-    const std::int64_t number = numToInt64(fetchFieldValue(*definition.findItem("#cv"), record));
-    deviceWriteN(-channel::kScreen, '#' + intToDec(number, -kCounterLineDigits) + " Vyt: " + shown("#dv", kStampWidth) +
-                                        " Akt: " + shown("#dz", kStampWidth) + " Aut: " + shown("#au", kAuthorWidth));
+    const std::int64_t number = number::toInt64(fetchFieldValue(*definition.findItem("#cv"), record));
+    writeLineToChannel(unsilenced(channel::kScreen),
+                       '#' + intToDec(number, -kCounterLineDigits) + " Vyt: " + shown("#dv", kStampWidth) +
+                           " Akt: " + shown("#dz", kStampWidth) + " Aut: " + shown("#au", kAuthorWidth));
 }
 
 std::optional<Lines> listGroupPaths(std::string_view tableName) {

@@ -74,21 +74,6 @@ std::optional<std::string> loadMemoValue(const ItemDescriptor& item, RecordView 
     return store ? store->load(item, record) : std::string();
 }
 
-bool openMemoForRead(const ItemDescriptor& item, RecordView record, FileBlock& block) {
-    const auto value = loadMemoValue(item, record);
-    if (!value || !fileBlockOpenMemory(block, *value)) return false;
-    block.codePage = codePageOf(item.codePage);
-    return true;
-}
-
-bool openFileRange(Table& table, std::uint32_t start, std::uint32_t length, FileBlock& block) {
-    if (!table.file()) return false;
-    ByteWriter reference;
-    reference.u32(start).u32(length);
-    const auto value = OwnMemoStore(*table.file()).load({.type = ItemType::File}, viewOf(reference.view()));
-    return value && fileBlockOpenMemory(block, *value);
-}
-
 bool storeMemoInMemory(const ItemDescriptor& item, std::string bytes) {
     MemoStore* store = storeOf(item);
     if (store) store->hold(item, std::move(bytes));

@@ -81,12 +81,6 @@ struct MemoSlot {
 /// The value of an outside item through its slot, in the item's code page. Empty when no table is open.
 [[nodiscard]] std::optional<std::string> loadMemoValue(const ItemDescriptor& item, RecordView record);
 
-/// Makes `block` a file in memory that holds that value. False after a file error.
-[[nodiscard]] bool openMemoForRead(const ItemDescriptor& item, RecordView record, FileBlock& block);
-
-/// The same for a stretch of an own table's file; the length 0xFFFFFFFF names a compressed block.
-[[nodiscard]] bool openFileRange(Table& table, std::uint32_t start, std::uint32_t length, FileBlock& block);
-
 /// Holds a new value for an outside item until the record is written. False when no table is open.
 [[nodiscard]] bool storeMemoInMemory(const ItemDescriptor& item, std::string bytes);
 

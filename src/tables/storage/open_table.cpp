@@ -106,7 +106,7 @@ void showRecordCount(std::string_view name, RecordNumber count) {
     }
     std::string tail = msgText(kCountMessage);
     formatIntRight(count, tail, std::min(tail.find('x'), tail.size()), kCountWidth);
-    deviceWriteN(channel::kUnechoed, msgTextPadded(kFileMessage) + std::string(name) + tail);
+    writeLineToChannel(channel::kUnechoed, msgTextPadded(kFileMessage) + std::string(name) + tail);
 }
 
 bool openLayoutTable(Layout& layout, OpenMode mode) {

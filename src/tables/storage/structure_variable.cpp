@@ -11,17 +11,4 @@ StructureVariable* findStructureVariable(std::string_view name) {
     return variable && variable->isRecord() ? variable->objectAs<StructureVariable>() : nullptr;
 }
 
-StructureVariable* findNamedStructure(const RelationDefinition& definition) {
-    const std::string_view name = definition.name;
-    return findStructureVariable(name.substr(0, std::min(name.find(' '), kMaxAliasLength)));
-}
-
-DefinitionPtr copyStructureDefinition(std::string_view name) {
-    const StructureVariable* variable = findStructureVariable(name);
-    if (!variable || !variable->layout()) return nullptr;
-    auto copy = std::make_shared<RelationDefinition>(*variable->layout()->definition);
-    copy->name = name;
-    return copy;
-}
-
 }  // namespace tuvak::inline tables

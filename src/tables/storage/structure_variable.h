@@ -15,11 +15,4 @@ public:
 /// The data-file variable (or alias) of that name in the calling thread, or null.
 StructureVariable* findStructureVariable(std::string_view name);
 
-/// The variable whose name the definition carries.
-StructureVariable* findNamedStructure(const RelationDefinition& definition);
-
-/// A copy of the variable's definition that carries the variable's name, and whose memo items lead to its table. Null
-/// when there is no such variable.
-DefinitionPtr copyStructureDefinition(std::string_view name);
-
 }  // namespace tuvak::inline tables

@@ -61,7 +61,7 @@ bool TableFile::fail(Error error) const {
     return false;
 }
 
-std::uint64_t TableFile::size() { return mode_ == OpenMode::Create ? createdSize_ : dataFileSize64(*block_); }
+std::uint64_t TableFile::size() { return mode_ == OpenMode::Create ? createdSize_ : files::size(*block_); }
 
 void TableFile::setCipher(std::uint16_t keyWord, std::uint16_t accessCode) {
     block_->keyA = keyWord;
@@ -72,10 +72,10 @@ void TableFile::setCipher(std::uint16_t keyWord, std::uint16_t accessCode) {
 
 bool TableFile::read(std::uint64_t offset, RecordSpan bytes) {
     if (!bypassCache_) {
-        const auto count = fileBlockReadThroughCache(*block_, charsOf(bytes), offset);
+        const auto count = files::readAt(*block_, charsOf(bytes), offset, ReadFrom::Cache);
         if (!count || *count == bytes.size()) return count.has_value();
     }
-    return fileBlockReadAt(*block_, charsOf(bytes), offset) == bytes.size();
+    return files::readAt(*block_, charsOf(bytes), offset) == bytes.size();
 }
 
 bool TableFile::readPlain(std::uint64_t offset, RecordSpan bytes) {
@@ -92,11 +92,11 @@ std::optional<std::string> TableFile::readText(std::uint64_t offset, std::uint64
 }
 
 bool TableFile::write(std::uint64_t offset, RecordView bytes) {
-    return noteWrite(fileBlockWriteAt(*block_, textOf(bytes), offset), offset + bytes.size());
+    return noteWrite(files::writeAt(*block_, textOf(bytes), offset), offset + bytes.size());
 }
 
 bool TableFile::writePlain(std::uint64_t offset, RecordView bytes) {
-    return noteWrite(fileBlockWriteDirect(*block_, textOf(bytes), offset), offset + bytes.size());
+    return noteWrite(files::writeAt(*block_, textOf(bytes), offset, Cipher::Skip), offset + bytes.size());
 }
 
 bool TableFile::noteWrite(bool written, std::uint64_t end) {
@@ -104,19 +104,19 @@ bool TableFile::noteWrite(bool written, std::uint64_t end) {
     return written;
 }
 
-bool TableFile::flushTableIfBusy() { return !runState().policy.syncsEachWrite || fileBlockSync(*block_); }
+bool TableFile::flushTableIfBusy() { return !runState().policy.syncsEachWrite || files::sync(*block_); }
 
 bool TableFile::rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes) {
     const std::uint64_t lastStart = end - recordBytes;
     if (start == lastStart) return true;
     Record last(recordBytes);
     if (!read(lastStart, last)) return fail(Error::RecordReadFailed);
-    return fileBlockCopyRange(*block_, *block_, start, start + recordBytes, lastStart - start) && write(start, last);
+    return files::copyRange(*block_, *block_, start, start + recordBytes, lastStart - start) && write(start, last);
 }
 
 bool TableFile::lock(std::uint64_t offset, std::uint64_t length, LockWait wait) {
     if (!takesLocks_) return true;
-    if (!fileBlockLockRange(*block_, offset, length) && !waitForLock({offset, length}, wait)) return false;
+    if (!files::lockRange(*block_, offset, length) && !waitForLock({offset, length}, wait)) return false;
     locks_.push_back({offset, length});
     return true;
 }
@@ -132,7 +132,7 @@ bool TableFile::waitForLock(ByteRange range, LockWait wait) {
     std::uint64_t since = host::tickMilliseconds();
     for (microseconds pause = kFirstPause; lastFileWasLocked(); pause = std::min(2 * pause, kLongestPause)) {
         std::this_thread::sleep_for(pause);
-        if (fileBlockLockRange(*block_, range.offset, range.length)) return true;
+        if (files::lockRange(*block_, range.offset, range.length)) return true;
         if (host::tickMilliseconds() - since < patience) continue;
         if (wait == LockWait::Refuse) return false;
         if (!waitsSilently()) {
@@ -151,7 +151,7 @@ void TableFile::unlock(std::uint64_t offset, std::uint64_t length) {
     const auto held = std::ranges::find(locks_, ByteRange{offset, length});
     if (held == locks_.end()) return;
     locks_.erase(held);
-    leaveToRunState(fileBlockUnlockRange(*block_, offset, length));
+    leaveToRunState(files::unlockRange(*block_, offset, length));
 }
 
 std::vector<ByteRange> TableFile::unlockedParts(std::uint64_t start, std::uint64_t end) const {

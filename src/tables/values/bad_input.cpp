@@ -23,15 +23,7 @@ void reportBadInput(std::string_view text) {
     } else if (threadHandlers.show) {
         threadHandlers.show(text);
     } else {
-        deviceWriteN(-channel::kUnechoed, text);
-    }
-}
-
-void reportInputNote(std::string_view text) {
-    if (utilityRunning()) {
-        deviceWrite(channel::kMessage, text);
-    } else {
-        beep();
+        writeLineToChannel(unsilenced(channel::kUnechoed), text);
     }
 }
 

@@ -20,7 +20,4 @@ InputErrorHandlers setInputErrorHandlers(InputErrorHandlers handlers);
 
 void reportBadInput(std::string_view text);
 
-/// A hint: written in the message area while a utility runs, else only a beep.
-void reportInputNote(std::string_view text);
-
 }  // namespace tuvak::inline tables

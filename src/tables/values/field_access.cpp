@@ -189,7 +189,7 @@ std::string fetchWideText(const ItemDescriptor& item, RecordView bytes) {
 
 [[nodiscard]] bool storeListedText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
     if (const auto code = findListedCode(item, text)) return storeFieldValue(item, NumericValue(*code), record);
-    const auto number = trim(text).empty() ? NumericValue() : numFromText(text);
+    const auto number = trim(text).empty() ? NumericValue() : number::fromText(text);
     return number && storeFieldValue(item, *number, record);
 }
 
@@ -234,7 +234,7 @@ bool storeFieldValue(const ItemDescriptor& item, const NumericValue& value, Reco
     }
     if (value.isEmpty()) return storeFieldText(item, {}, record);
     if (value.isDateTime()) return storeFieldText(item, stampToDigits(value), record);
-    std::string text = numToText(value);
+    std::string text = number::toText(value);
     if (std::ssize(text) > item.textCapacity()) return false;
     if (item.type != ItemType::VariableText && !item.isOutside()) text.insert(0, item.length - text.size(), ' ');
     return storeFieldText(item, text, record);

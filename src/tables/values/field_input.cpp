@@ -173,7 +173,7 @@ std::optional<NumericValue> ValueReader::readNumber() {
 std::optional<NumericValue> ValueReader::readTimeOfDay() {
     const auto number = readNumber();
     if (!number) return std::nullopt;
-    std::int64_t digits = std::min<std::int64_t>(numToInt64(*number), kHourFactor * kHourFactor);
+    std::int64_t digits = std::min<std::int64_t>(number::toInt64(*number), kHourFactor * kHourFactor);
     if (text_.accept(':')) digits = digits * kHourFactor + std::min(text_.readCount().value_or(0), kMinutesPerHour);
     if (digits / kHourFactor >= kHoursPerDay || digits % kHourFactor >= kMinutesPerHour) return refuse(kDateOutOfRange);
     return NumericValue(digits / kHourFactor * kMinutesPerHour + digits % kHourFactor);
@@ -204,7 +204,7 @@ std::optional<ArgumentDate> ValueReader::readDateParts(DateArgumentForm form) {
     if (day > kCodesPerMonth) return refuse(kDayOutOfRange);
 
     ArgumentScanner scanner(written);
-    const auto date = scanner.argReadDate(form);
+    const auto date = scanner.readDate(form);
     return date && date->end > ' ' ? refuse(kBadSeparator) : date;
 }
 
@@ -273,7 +273,7 @@ std::optional<NumericValue> ValueReader::readMoment() {
         }
     }
     if (inBraces) text_.accept('}');
-    if (item_->holdsDateTime()) return numFromTimeStamp(toTimeStamp(moment));
+    if (item_->holdsDateTime()) return number::fromTimeStamp(toTimeStamp(moment));
     return NumericValue(moment.date.year == 0 ? 0 : dateToCode(moment.date));
 }
 
@@ -314,7 +314,7 @@ std::optional<std::string> ValueReader::readQuotedLines() {
         }
         value += "\r\n";
         arguments_.takeRest();
-        if (arguments_.source()) arguments_.argRefill();
+        if (arguments_.source()) arguments_.refill();
         text_ = TextCursor(arguments_.rest());
         if (!arguments_.source() || arguments_.atSourceEnd() || aborted()) return refuse(kBadSeparator);
     }
@@ -324,8 +324,8 @@ std::optional<std::string> ValueReader::readMemoFile(std::string_view name) cons
     std::optional<std::string> content;
     if (FileBlock file; item_->type != ItemType::Memo) {
         content = readWholeFile(name);
-    } else if (fileBlockOpen(file, name)) {
-        content = fileBlockReadConverted(file, file.textStart, file.end - file.textStart);
+    } else if (files::openText(file, name)) {
+        content = files::readConverted(file, file.textStart, file.end - file.textStart);
     }
     return content || aborted() ? content : refuse(kNoSuchFile);
 }

@@ -39,26 +39,15 @@ void setPositionFromPacked(PackedPosition position, int lineOffset) {
     moveCursor({window.edges.top + offset.row + lineOffset * window.cell.height, window.edges.left + offset.column});
 }
 
-void setPositionAbsolute(PackedPosition position) { moveCursor(unpack(position)); }
-
 OutputRoutine emitFieldText(std::optional<PackedPosition> position, int lineOffset) {
     return [=](std::string_view text, LineBreak) mutable {
         if (position) {
             setPositionFromPacked(*std::exchange(position, std::nullopt), lineOffset);
-            deviceWrite(-channel::kScreen, text);
+            writeToChannel(unsilenced(channel::kScreen), text);
         } else {
-            deviceWriteN(-channel::kScreen, text);
+            writeLineToChannel(unsilenced(channel::kScreen), text);
         }
     };
-}
-
-Point advanceLayoutPosition(int code, Point position, Size cell) {
-    constexpr int kCountFactor = 256;
-    const int character = std::abs(code) % kCountFactor;
-    const int count = std::max(std::abs(code) / kCountFactor, 1);
-    if (character == 0 || isAttributeSwitch(character)) return position;
-    if (character == '\r') return {position.row + count * cell.height, 0};
-    return {position.row, position.column + count * cell.width};
 }
 
 }  // namespace tuvak::inline tables

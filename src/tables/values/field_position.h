@@ -16,13 +16,8 @@ PackedPosition packTenthsPair(Point position);
 
 /// Moves the cursor to that distance from the window's corner, and `lineOffset` lines further down.
 void setPositionFromPacked(PackedPosition position, int lineOffset = 0);
-/// Moves the cursor to that point of the screen.
-void setPositionAbsolute(PackedPosition position);
 
 /// The output routine of a field: its first text goes to the position, if there is one, and any other on a new line.
 OutputRoutine emitFieldText(std::optional<PackedPosition> position, int lineOffset = 0);
-
-/// The position behind one code of a form's text, which is a character plus 256 times its count.
-Point advanceLayoutPosition(int code, Point position, Size cell);
 
 }  // namespace tuvak::inline tables

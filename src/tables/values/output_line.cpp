@@ -13,8 +13,6 @@ namespace tuvak::inline tables {
 namespace {
 
 constexpr int kTraceChannel = 16;
-/// Ends a line inside a memo, like a line feed.
-constexpr char kSoftLineEnd = '\x12';
 
 struct Unit {
     std::size_t bytes;
@@ -40,9 +38,10 @@ int columnsOf(std::string_view text) {
 }  // namespace
 
 OutputRoutine channelOutput(int channelNumber) {
-    const int target = channelNumber == kTraceChannel ? channel::kTrace : -std::abs(channelNumber);
+    const Channel target =
+        channelNumber == kTraceChannel ? Channel(channel::kTrace) : unsilenced(std::abs(channelNumber));
     return [target](std::string_view line, LineBreak) {
-        if (!aborted()) deviceWriteN(target, line);
+        if (!aborted()) writeLineToChannel(target, line);
     };
 }
 
@@ -70,7 +69,7 @@ void OutputLine::append(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const char c = text[at];
         Unit unit = static_cast<unsigned char>(c) >= ' ' ? Unit{1, 1} : unitAt(text, at);
-        if (output_ && (c == '\r' || c == '\n' || c == kSoftLineEnd)) {
+        if (output_ && (c == '\r' || c == '\n' || c == kMemoLineBreak)) {
             if (text.substr(at, 2) == "\r\n") ++unit.bytes;
             endLine();
         } else {

@@ -23,23 +23,23 @@ unsigned bitMask(const ItemDescriptor& item) { return (1U << item.length) - 1; }
 int bitShift(const ItemDescriptor& item) { return kWordBits - item.length - item.bitPosition; }
 
 NumericValue withPlaces(const NumericValue& value, int decimals) {
-    return value.tag() == decimals ? value : numWithDecimals(value, decimals);
+    return value.tag() == decimals ? value : number::withDecimals(value, decimals);
 }
 
 std::optional<std::int64_t> digitsAt(const NumericValue& value, int decimals) {
     const NumericValue scaled = withPlaces(value, decimals);
     if (scaled.isWide()) return std::nullopt;
-    return scaled.isEmpty() ? 0 : numToInt64(scaled);
+    return scaled.isEmpty() ? 0 : number::toInt64(scaled);
 }
 
 std::optional<std::int64_t> dateCodeOf(const NumericValue& value) {
     if (!value.isDateTime()) return digitsAt(value, 0);
-    return value.isZero() ? 0 : numToDateCode(value);
+    return value.isZero() ? 0 : number::toDateCode(value);
 }
 
 std::optional<TimeStamp> stampOf(const NumericValue& value) {
     constexpr std::int64_t kLastDateCode = dateToCode({9999, 12, 31});
-    if (value.isDateTime()) return numToTimeStamp(value);
+    if (value.isDateTime()) return number::toTimeStamp(value);
     const auto code = digitsAt(value, 0);
     if (!code || *code < 0 || *code > kLastDateCode) return std::nullopt;
     return *code == 0 ? TimeStamp() : toTimeStamp({dateFromCode(static_cast<int>(*code))});
@@ -77,7 +77,7 @@ NumericValue decodeGroups(RecordView bytes, int decimals) {
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     std::memcpy(groups.data(), bytes.data(), count * kWordBytes);
     if (groups[0] == kEmptyGroup) return NumericValue::empty(decimals);
-    return numFromWords16({groups.data(), count}, decimals);
+    return number::fromWords16({groups.data(), count}, decimals);
 }
 
 [[nodiscard]] bool encodeGroups(const NumericValue& value, int decimals, RecordSpan bytes) {
@@ -85,7 +85,7 @@ NumericValue decodeGroups(RecordView bytes, int decimals) {
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     if (value.isEmpty()) {
         groups[0] = kEmptyGroup;
-    } else if (!numToWords16(withPlaces(value, decimals), {groups.data(), count})) {
+    } else if (!number::toWords16(withPlaces(value, decimals), {groups.data(), count})) {
         return false;
     }
     std::memcpy(bytes.data(), groups.data(), count * kWordBytes);
@@ -105,7 +105,7 @@ NumericValue decodeGroups(RecordView bytes, int decimals) {
 NumericValue decodeDecimal(const ItemDescriptor& item, RecordView bytes) {
     switch (item.decimalKind()) {
         case DecimalKind::Int32: return NumericValue(loadLittle<std::int32_t>(bytes.data()), item.decimals);
-        case DecimalKind::Native: return numFromImage(textOf(bytes));
+        case DecimalKind::Native: return number::fromImage(textOf(bytes));
         default: return decodeGroups(bytes, item.decimals);
     }
 }
@@ -114,7 +114,7 @@ NumericValue decodeDecimal(const ItemDescriptor& item, RecordView bytes) {
     switch (item.decimalKind()) {
         case DecimalKind::Int32: return encodeInteger(value, item.decimals, bytes.first(sizeof(std::int32_t)));
         case DecimalKind::Native: {
-            const std::string image = numToImage(value);
+            const std::string image = number::toImage(value);
             if (image.size() <= bytes.size()) std::ranges::copy(image, bytes.begin());
             return image.size() <= bytes.size();
         }
@@ -134,11 +134,11 @@ void setNibble(RecordSpan bytes, int index, int value) {
 NumericValue decodeNibbles(RecordView bytes, int first, int count, bool negative, int decimals) {
     std::string digits;
     for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + std::min(nibbleAt(bytes, first + i), 9));
-    return numFromDigits(digits, negative, decimals).value_or(NumericValue(0, decimals));
+    return number::fromDigits(digits, negative, decimals).value_or(NumericValue(0, decimals));
 }
 
 [[nodiscard]] bool encodeNibbles(const NumericValue& value, int decimals, RecordSpan bytes, int first, int count) {
-    std::string digits = numWriteDigits(withPlaces(value, decimals));
+    std::string digits = number::writeDigits(withPlaces(value, decimals));
     if (std::ssize(digits) > count) return false;
     digits.insert(0, count - digits.size(), '0');
     for (int i = 0; i < count; ++i) setNibble(bytes, first + i, digits[i] - '0');
@@ -163,8 +163,8 @@ NumericValue decodeCounter(const ItemDescriptor& item, RecordView bytes) {
 
 NumericValue decodeStamp(RecordView bytes) {
     const bool hasTenths = bytes.size() > 2 * kWordBytes;
-    return numFromTimeStamp({loadWord(&bytes[0]), loadWord(&bytes[kWordBytes]),
-                             hasTenths ? loadWord(&bytes[2 * kWordBytes]) : std::uint16_t{0}});
+    return number::fromTimeStamp({loadWord(&bytes[0]), loadWord(&bytes[kWordBytes]),
+                                  hasTenths ? loadWord(&bytes[2 * kWordBytes]) : std::uint16_t{0}});
 }
 
 [[nodiscard]] bool encodeStamp(const NumericValue& value, RecordSpan bytes) {
@@ -196,7 +196,7 @@ NumericValue decodeDbfField(const ItemDescriptor& item, RecordView bytes) {
                                             loadLittle<std::int32_t>(&bytes[sizeof(std::int32_t)]));
         case TextKind::Double: {
             const auto value = loadLittle<double>(bytes.data());
-            return numFromDouble(std::isfinite(value) ? value : 0, item.decimals);
+            return number::fromDouble(std::isfinite(value) ? value : 0, item.decimals);
         }
         default: return NumericValue(isBlank ? 0 : loadLittle<std::int64_t>(bytes.data()), item.decimals);
     }
@@ -219,7 +219,7 @@ NumericValue decodeDbfField(const ItemDescriptor& item, RecordView bytes) {
         stamp = toTimeStamp({dateFromPeriod(static_cast<int>(*period))});
     }
     if (!stamp) return false;
-    std::string digits = stamp->year == 0 ? "" : stampToDigits(numFromTimeStamp(*stamp));
+    std::string digits = stamp->year == 0 ? "" : stampToDigits(number::fromTimeStamp(*stamp));
     digits.resize(bytes.size(), ' ');
     return storeRightAligned(digits, bytes);
 }
@@ -227,18 +227,18 @@ NumericValue decodeDbfField(const ItemDescriptor& item, RecordView bytes) {
 [[nodiscard]] bool encodeDbfField(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     switch (item.textKind()) {
         case TextKind::Number:
-            return storeRightAligned(value.isEmpty() ? "" : numToText(withPlaces(value, item.decimals)), bytes);
+            return storeRightAligned(value.isEmpty() ? "" : number::toText(withPlaces(value, item.decimals)), bytes);
         case TextKind::Date:
         case TextKind::Period: return encodeCalendarText(item, value, bytes);
         case TextKind::DateTime: {
             const auto stamp = stampOf(value);
             if (!stamp) return false;
-            const auto [day, milliseconds] = dayAndMillisOf(numFromTimeStamp(*stamp));
+            const auto [day, milliseconds] = dayAndMillisOf(number::fromTimeStamp(*stamp));
             storeLittle<std::int32_t>(&bytes[0], day);
             storeLittle<std::int32_t>(&bytes[sizeof day], milliseconds);
             return true;
         }
-        case TextKind::Double: storeLittle<double>(bytes.data(), numToDouble(value)); return true;
+        case TextKind::Double: storeLittle<double>(bytes.data(), number::toDouble(value)); return true;
         default: return encodeInteger(value, item.decimals, bytes);
     }
 }
@@ -258,7 +258,7 @@ void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes) {
 NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes) {
     if (item.isBitField()) return decodeBitField(item, bytes);
     if (bytes.empty() || std::ssize(bytes) < item.valueBytes()) {
-        if (item.holdsDateTime()) return numFromTimeStamp({});
+        if (item.holdsDateTime()) return number::fromTimeStamp({});
         return NumericValue(0, item.holdsDate() || item.holdsPeriod() ? 0 : item.decimals);
     }
     switch (item.type) {

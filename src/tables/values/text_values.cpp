@@ -66,9 +66,9 @@ std::optional<NumericValue> calendarValue(std::string_view written) {
     const bool hasTime = text.accept(' ') && TextCursor::isDigit(text.skipBlanks());
     const DateTime moment{{*year, *month, *day}, hasTime ? readTime(text) : TimeOfDay()};
     if (!text.atEnd() || !isPlausible(moment.time)) return std::nullopt;
-    if (*day == 0 && *month == 0) return hasTime ? numFromTimeStamp({}) : NumericValue();
+    if (*day == 0 && *month == 0) return hasTime ? number::fromTimeStamp({}) : NumericValue();
     if (!isPlausible(moment.date)) return std::nullopt;
-    return hasTime ? numFromTimeStamp(toTimeStamp(moment)) : NumericValue(dateToCode(moment.date));
+    return hasTime ? number::fromTimeStamp(toTimeStamp(moment)) : NumericValue(dateToCode(moment.date));
 }
 
 std::optional<NumericValue> periodValue(std::string_view written) {
@@ -91,7 +91,7 @@ NumericValue plainNumber(std::string_view text) {
     // A fraction that makes the number too long is cut.
     for (int decimals = static_cast<int>(digits.size() - point.value_or(digits.size())); decimals >= 0; --decimals) {
         if (digits.empty()) break;
-        const auto value = decimals < kDateTimeTag ? numFromDigits(digits, negative, decimals) : std::nullopt;
+        const auto value = decimals < kDateTimeTag ? number::fromDigits(digits, negative, decimals) : std::nullopt;
         if (value) return *value;
         digits.pop_back();
     }
@@ -155,11 +155,12 @@ int digitsToPeriodCode(std::string_view text) {
 
 NumericValue digitsToStamp(std::string_view text) {
     const DateTime moment = fromDigits(text);
-    return numFromTimeStamp(isPlausible(moment.date) && isPlausible(moment.time) ? toTimeStamp(moment) : TimeStamp());
+    return number::fromTimeStamp(isPlausible(moment.date) && isPlausible(moment.time) ? toTimeStamp(moment)
+                                                                                      : TimeStamp());
 }
 
 std::string stampToDigits(const NumericValue& stamp) {
-    const auto [date, time] = fromTimeStamp(numToTimeStamp(stamp));
+    const auto [date, time] = fromTimeStamp(number::toTimeStamp(stamp));
     std::string digits = intToDec(date.year, -4);
     for (const int part : {date.month, date.day, time.hour, time.minute, time.second}) digits += intToDec(part, -2);
     return digits + intToDec(time.tenths, 1);
@@ -168,20 +169,20 @@ std::string stampToDigits(const NumericValue& stamp) {
 NumericValue dateTimeFromDayAndMillis(std::int32_t julianDay, std::int32_t milliseconds) {
     if (julianDay < kJulianDayOf1830 || julianDay > kLastJulianDay ||
         (julianDay == kJulianDayOf1900 && milliseconds == 0)) {
-        return numFromTimeStamp({});
+        return number::fromTimeStamp({});
     }
     // Some writers store a time one millisecond early.
     const auto tenths = static_cast<int>(
         std::clamp<std::int64_t>((std::int64_t{milliseconds} + 1) / kMillisPerTenth, 0, kTenthsPerDay - 1));
     TimeStamp stamp = toTimeStamp({dayNumberToDate(julianDay - kJulianDayOf1830), {.hour = tenths / kTenthsPerHour}});
     stamp.tenthsOfHour = static_cast<std::uint16_t>(tenths % kTenthsPerHour);
-    return numFromTimeStamp(stamp);
+    return number::fromTimeStamp(stamp);
 }
 
 std::pair<std::int32_t, std::int32_t> dayAndMillisOf(const NumericValue& value) {
-    const TimeStamp stamp = numToTimeStamp(value);
+    const TimeStamp stamp = number::toTimeStamp(value);
     if (stamp.year < kFirstDateYear) return {0, 0};
-    return {dateCodeToDayNumber(numToDateCode(value)) + kJulianDayOf1830,
+    return {dateCodeToDayNumber(number::toDateCode(value)) + kJulianDayOf1830,
             (stamp.hourOfYear % kHoursPerDay * kTenthsPerHour + stamp.tenthsOfHour) * kMillisPerTenth};
 }
 

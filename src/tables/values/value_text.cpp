@@ -154,8 +154,8 @@ std::string periodText(int period, Shape shape, int formNumber, ItemType type) {
 // ---- Numbers
 
 std::string numberText(const NumericValue& value, const NumberLayout& layout, char point) {
-    const NumericValue scaled = value.isEmpty() ? NumericValue() : numWithDecimals(value, layout.decimals);
-    std::string text = formatDigitField(numWriteDigits(scaled), scaled.isNegative(), layout);
+    const NumericValue scaled = value.isEmpty() ? NumericValue() : number::withDecimals(value, layout.decimals);
+    std::string text = formatDigitField(number::writeDigits(scaled), scaled.isNegative(), layout);
     std::ranges::replace(text, '.', point);
     if (layout.grouped) {
         // Only the blanks between digits part thousands.
@@ -177,7 +177,7 @@ std::string hoursAndMinutes(std::int64_t minutes, Shape shape) {
 
 /// Outside the grid a row of digits is shown as it is stored: with its leading zeros and without a point.
 std::string digitRow(const ItemDescriptor& item, const NumericValue& value, int width) {
-    std::string digits = numWriteDigits(numWithDecimals(value, item.decimals));
+    std::string digits = number::writeDigits(number::withDecimals(value, item.decimals));
     digits.insert(0, std::max(item.length - static_cast<int>(digits.size()), 0), '0');
     return blanks(width - static_cast<int>(digits.size())) + digits;
 }
@@ -188,11 +188,11 @@ std::string plainValueText(const ItemDescriptor& item, const NumericValue& value
     if (value.isEmpty() && settings().numbers.emptyValues) return blanks(shape.width());
     if (item.isTimeOfDay() || value.tag() == kMinutesTag) {
         if (shape.code.width == kTimeOfDayDigits) ++shape.code.width;  // for the colon
-        return hoursAndMinutes(numToInt64(value), shape);
+        return hoursAndMinutes(number::toInt64(value), shape);
     }
     if (shape.look() == Look::Minutes) {
-        return hoursAndMinutes(numToInt64(numWithDecimals(numMultiply(value, NumericValue(kMinutesPerHour)), 0)),
-                               shape);
+        return hoursAndMinutes(
+            number::toInt64(number::withDecimals(number::multiply(value, NumericValue(kMinutesPerHour)), 0)), shape);
     }
     if (item.type == ItemType::Digits && shape.look() == Look::Plain && !runState().policy.digitsAsNumbers) {
         return digitRow(item, value, shape.width());
@@ -236,18 +236,18 @@ std::string formatItemValue(const ItemDescriptor& item, const NumericValue& valu
     const bool isCalendarItem = item.holdsDate() || item.holdsPeriod() || item.holdsDateTime();
     const int form = isCalendarItem ? item.decimals : 0;
     if (value.isDateTime() && !item.holdsDate() && shape.look() != Look::AsDate) {
-        return stampText(numToTimeStamp(value), shape, form, item.separator);
+        return stampText(number::toTimeStamp(value), shape, form, item.separator);
     }
     if (item.holdsDate() || item.holdsDateTime() || shape.look() == Look::AsDate) {
         // A date-time keeps its tag, from which its date is read; any other value counts by its whole part.
-        const NumericValue whole = value.isDateTime() ? value : numWithDecimals(value, 0);
-        const Date date = value.isZero() ? kNoDate : dateFromCode(numToDateCode(whole));
+        const NumericValue whole = value.isDateTime() ? value : number::withDecimals(value, 0);
+        const Date date = value.isZero() ? kNoDate : dateFromCode(number::toDateCode(whole));
         return dateText(date, shape, form, item.separator);
     }
     if (item.holdsPeriod() || shape.look() == Look::AsPeriod) {
-        return periodText(numToInt(numWithDecimals(value, 0)), shape, form, item.type);
+        return periodText(number::toInt(number::withDecimals(value, 0)), shape, form, item.type);
     }
-    if (const auto* entry = item.values ? item.values->find(numToInt(value)) : nullptr) {
+    if (const auto* entry = item.values ? item.values->find(number::toInt(value)) : nullptr) {
         std::string text = encodeTextCodePage(trimRight(entry->text), codePageOf(item.codePage), internalCodePage());
         if (shape.width() > 0) text.resize(shape.width(), ' ');
         return text;

@@ -73,10 +73,6 @@ void DataFile::unlock() {
     claimed = false;
 }
 
-void offerMarkedRecords(std::string_view fileName, std::deque<RecordNumber> numbers) {
-    markedRecords = {resolveFilePath(fileName), std::move(numbers)};
-}
-
 DataFileVariable::DataFileVariable(std::unique_ptr<Layout> layout, OpenMode mode)
     : ownerSerial_(serial()),
       recordBytes_(joinedRecordBytes(*layout)),
@@ -200,7 +196,7 @@ void DataFileVariable::appendFormatted(const RecordField& field, int widthCode, 
     if (static_cast<WidthStyle>(code.modifier) == WidthStyle::ZeroFilled) code.modifier = 0;
     code.width = std::abs(isCalendar && code.width == 0 ? item->widthCode : code.width);
     ItemDescriptor shown = *item;
-    shown.widthCode = static_cast<std::int16_t>(code.modifier * kWidthStyleStep + code.width);
+    shown.widthCode = static_cast<std::int16_t>(code.modifier * kWidthModifierStep + code.width);
     text += formatFieldText(shown, record_);
 }
 

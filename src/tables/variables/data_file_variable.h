@@ -31,9 +31,6 @@ struct DataFile {
     void unlock();
 };
 
-/// Hands the records that a user has marked in a table to the next `_openr` or `_openrw` of that table in this thread.
-void offerMarkedRecords(std::string_view fileName, std::deque<RecordNumber> numbers);
-
 /// What `_openr`, `_openw` and `_openrw` make: a table and its current record, joined with those of its linked tables.
 /// An alias (`.setr`) is one more record for the table of the variable that it names.
 class DataFileVariable final : public StructureVariable {

@@ -7,7 +7,7 @@
 namespace tuvak::inline utilities {
 
 ByteSink sinkOf(FileBlock& file) {
-    return [&file](std::string_view bytes) { return fileBlockWrite(file, bytes); };
+    return [&file](std::string_view bytes) { return files::write(file, bytes); };
 }
 
 bool feed(FileBlock& file, ByteRange range, const ByteSink& sink) {
@@ -15,7 +15,7 @@ bool feed(FileBlock& file, ByteRange range, const ByteSink& sink) {
     std::string piece;
     for (std::uint64_t done = 0; done < range.length; done += piece.size()) {
         piece.resize(std::min(kPieceSize, range.length - done));
-        const auto count = fileBlockReadAt(file, piece, range.offset + done);
+        const auto count = files::readAt(file, piece, range.offset + done);
         if (count && *count < piece.size()) reportFileError(file, Error::ReadFailed);
         if (count != piece.size() || !sink(piece)) return false;
     }

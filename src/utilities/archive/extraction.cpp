@@ -59,7 +59,7 @@ bool commitTarget(WorkFile& work, std::int64_t written) {
 }
 
 bool openSource(FileBlock& file, std::string_view name) {
-    if (fileBlockOpenRead(file, name)) return true;
+    if (files::openForReading(file, name)) return true;
     reportCurrentFileError(lastFileWasLocked() ? Error::SourceInUse : Error::FileNotFound);
     return false;
 }

@@ -40,7 +40,7 @@ enum Message {
     kPackingGoesOn,
 };
 
-void tell(std::string_view text) { deviceWriteN(promptChannel(), text); }
+void tell(std::string_view text) { writeLineToChannel(promptChannel(), text); }
 
 /// Esc abandons the statement.
 [[nodiscard]] bool awaitVolume(std::string_view request) {
@@ -67,7 +67,7 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
 
 [[nodiscard]] bool compress(FileBlock& source, const ByteSink& sink) {
     const auto read = [&](std::span<char> buffer) {
-        return fileBlockRead(source, buffer.first(std::min<std::uint64_t>(buffer.size(), source.end - source.position)))
+        return files::read(source, buffer.first(std::min<std::uint64_t>(buffer.size(), source.end - source.position)))
             .value_or(0);
     };
     if (source.end > 0 && !dclImplode(read, sink)) return false;
@@ -76,13 +76,13 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
 
 [[nodiscard]] bool beginMember(FileBlock& file, PackedHeader& header) {
     header.offset = file.position;
-    return fileBlockWrite(file, header.bytes());
+    return files::write(file, header.bytes());
 }
 
 [[nodiscard]] bool endMember(FileBlock& file, PackedHeader& header) {
     if (file.position - header.offset > kLargestSize) return fail(file.name(), Error::WriteFailed);
     header.length = static_cast<std::uint32_t>(file.position - header.offset);
-    return fileBlockWriteAt(file, header.bytes(), header.offset);
+    return files::writeAt(file, header.bytes(), header.offset);
 }
 
 [[nodiscard]] bool writeMember(FileBlock& source, FileBlock& archive, PackedHeader& header) {
@@ -94,7 +94,7 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
     if (!openSharedName(archive, target, Access::ReadWrite, Share::None)) return fail(target, Error::CannotCreateFile);
     archive.position = archive.end;
     if (writeMember(source, archive, header)) return closeDataFile(archive);
-    leaveToRunState(hfTruncate(archive, archive.end));
+    leaveToRunState(files::truncate(archive, archive.end));
     return false;
 }
 
@@ -120,7 +120,7 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
 [[nodiscard]] bool packStandalone(FileBlock& source, WorkFile& work, PackedHeader& header) {
     const auto sink = [&](std::string_view bytes) {
         if (isFullDiskette(work.target(), bytes.size()) && !changeTargetVolume(work, header)) return false;
-        return fileBlockWrite(work.file(), bytes) && fileBlockWritePending(work.file());
+        return files::write(work.file(), bytes) && files::writePending(work.file());
     };
     if (!beginMember(work.file(), header) || !compress(source, sink)) return false;
     if (header.volume != PackedHeader::kWhole) header.volume = PackedHeader::kLastVolume;
@@ -135,7 +135,7 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
     for (;;) {
         leaveToRunState(closeDataFile(file));
         if (!awaitVolume(request)) return false;
-        const auto found = fileBlockOpenRead(file, name) ? standaloneHeader(file) : std::nullopt;
+        const auto found = files::openForReading(file, name) ? standaloneHeader(file) : std::nullopt;
         const bool endsIt = found && found->volume == PackedHeader::kLastVolume && wanted != PackedHeader::kFirstVolume;
         if (found && (found->volume == wanted || endsIt)) {
             header = *found;
@@ -166,12 +166,12 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
             tell(msgText(kUnpackingGoesOn));
             file.position = header.dataOffset;
         }
-        return fileBlockRead(file, buffer.first(std::min<std::uint64_t>(buffer.size(), header.end() - file.position)))
+        return files::read(file, buffer.first(std::min<std::uint64_t>(buffer.size(), header.end() - file.position)))
             .value_or(0);
     };
     FileBlock& output = work.file();
     const auto write = [&](std::string_view bytes) {
-        return fileBlockWrite(output, bytes) && output.position <= expected;
+        return files::write(output, bytes) && output.position <= expected;
     };
 
     tell(header.name + msgText(kUnpacking));

@@ -24,7 +24,7 @@ std::string PackedHeader::bytes() const {
 
 std::optional<PackedHeader> readPackedHeader(FileBlock& file, std::uint64_t offset) {
     const std::string bytes =
-        fileBlockReadBytes(file, offset, kFixedSize + kNameOverhead + PackedHeader::kLongestName).value_or("");
+        files::readBytes(file, offset, kFixedSize + kNameOverhead + PackedHeader::kLongestName).value_or("");
     ByteReader reader(bytes);
     PackedHeader header{.volume = reader.u8(), .offset = offset};
     if (reader.u8() != kMarker || reader.u16() != 0) return std::nullopt;

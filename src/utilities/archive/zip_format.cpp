@@ -60,7 +60,7 @@ FieldLengths readCommonFields(ByteReader& header, ZipEntry& entry) {
 }
 
 std::string bytesAt(FileBlock& archive, std::uint64_t offset, std::size_t count) {
-    return fileBlockReadBytes(archive, offset, count).value_or("");
+    return files::readBytes(archive, offset, count).value_or("");
 }
 
 /// Some programs write UTF-8 without saying so. In code page 852 its Czech letters would begin with line drawing.

@@ -63,7 +63,7 @@ public:
 
     /// Whether the walk has stopped at the directory, as in an archive that is whole.
     bool endedAtDirectory() {
-        const std::string signature = offset_ ? fileBlockReadBytes(archive_, *offset_, 4).value_or("") : "";
+        const std::string signature = offset_ ? files::readBytes(archive_, *offset_, 4).value_or("") : "";
         return signature.size() == 4 && signature.starts_with("PK") && signature != "PK\x03\x04";
     }
 
@@ -88,7 +88,7 @@ private:
         const auto length = inflateRange(archive_, rest, [](std::string_view) { return true; });
         if (!length) return std::nullopt;
         const std::uint64_t offset = descriptorOffset(entry.dataOffset + *length);
-        const std::string bytes = fileBlockReadBytes(archive_, offset, kDescriptorSize).value_or("");
+        const std::string bytes = files::readBytes(archive_, offset, kDescriptorSize).value_or("");
         ByteReader descriptor(bytes);
         entry.crc = descriptor.u32();
         entry.compressedSize = descriptor.u32();
@@ -98,7 +98,7 @@ private:
 
     /// The signature of a descriptor may be left out.
     std::uint64_t descriptorOffset(std::uint64_t dataEnd) {
-        const bool marked = fileBlockReadBytes(archive_, dataEnd, kDescriptorSignature.size()) == kDescriptorSignature;
+        const bool marked = files::readBytes(archive_, dataEnd, kDescriptorSignature.size()) == kDescriptorSignature;
         return dataEnd + (marked ? kDescriptorSignature.size() : 0);
     }
 
@@ -179,7 +179,7 @@ bool zipExtractMember(std::string_view archiveName, const std::vector<std::strin
 
 std::optional<std::string> zipReadMember(std::string_view archiveName, std::string_view request, MemberMatch match) {
     FileBlock archive;
-    const auto entry = fileBlockOpenRead(archive, archiveName) ? findMember(archive, request, match) : std::nullopt;
+    const auto entry = files::openForReading(archive, archiveName) ? findMember(archive, request, match) : std::nullopt;
     if (!entry) return std::nullopt;
     std::string content;
     const auto append = [&](std::string_view bytes) {
@@ -193,7 +193,7 @@ std::optional<std::string> zipReadMember(std::string_view archiveName, std::stri
 
 std::uint64_t zipMemberSize(std::string_view archiveName, std::string_view request, MemberMatch match) {
     FileBlock archive;
-    const auto entry = fileBlockOpenRead(archive, archiveName) ? findMember(archive, request, match) : std::nullopt;
+    const auto entry = files::openForReading(archive, archiveName) ? findMember(archive, request, match) : std::nullopt;
     return entry ? entry->size : 0;
 }
 

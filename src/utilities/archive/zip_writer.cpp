@@ -52,7 +52,7 @@ constexpr int kMemoryLevel = 8;
             stream.next_out = reinterpret_cast<Bytef*>(output.data());
             stream.avail_out = static_cast<uInt>(output.size());
             deflate(&stream, flush);
-            if (!fileBlockWrite(archive, {output.data(), output.size() - stream.avail_out})) return false;
+            if (!files::write(archive, {output.data(), output.size() - stream.avail_out})) return false;
         } while (stream.avail_out == 0);
         return true;
     };
@@ -72,12 +72,12 @@ constexpr int kMemoryLevel = 8;
     entry.method = ZipMethod::Deflated;
     if (archive.position - start < input.end) return true;
     char first = 0;
-    if (!fileBlockReadAt(archive, {&first, 1}, start)) return false;
+    if (!files::readAt(archive, {&first, 1}, start)) return false;
     if ((first & kLastBlockBit) == 0) return true;
 
     entry.method = ZipMethod::Stored;
     archive.position = start;
-    return hfTruncate(archive, start) && feed(input, {0, input.end}, sinkOf(archive));
+    return files::truncate(archive, start) && feed(input, {0, input.end}, sinkOf(archive));
 }
 
 class ArchiveWriter {
@@ -92,22 +92,22 @@ public:
                        .packedDate = facts.packedDate(),
                        .size = static_cast<std::uint32_t>(input.end),
                        .headerOffset = archive_.position};
-        if (!fileBlockWrite(archive_, localHeaderOf(entry))) return false;
+        if (!files::write(archive_, localHeaderOf(entry))) return false;
         const std::uint64_t start = archive_.position;
         if (input.isOpen() && !writeData(input, archive_, entry)) return false;
         if (archive_.position > kLargestSize) return reportTooLarge();
         entry.compressedSize = static_cast<std::uint32_t>(archive_.position - start);
         entries_.push_back(entry);
-        return fileBlockWriteAt(archive_, localHeaderOf(entry), entry.headerOffset);
+        return files::writeAt(archive_, localHeaderOf(entry), entry.headerOffset);
     }
 
     bool finish() {
         const std::uint64_t start = archive_.position;
         for (const ZipEntry& entry : entries_) {
-            if (!fileBlockWrite(archive_, centralHeaderOf(entry))) return false;
+            if (!files::write(archive_, centralHeaderOf(entry))) return false;
         }
         if (archive_.position > kLargestSize) return reportTooLarge();
-        return fileBlockWrite(archive_, endRecordOf(entries_.size(), {start, archive_.position - start}));
+        return files::write(archive_, endRecordOf(entries_.size(), {start, archive_.position - start}));
     }
 
 private:
@@ -160,7 +160,7 @@ bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName
         showProgress(&source - sources.data(), std::ssize(sources));
         const auto facts = dirFindOne(source.path);
         FileBlock input;
-        if (!facts || (!facts->isDirectory() && !fileBlockOpenRead(input, source.path))) {
+        if (!facts || (!facts->isDirectory() && !files::openForReading(input, source.path))) {
             fault.note(source.path, Error::FileNotFound);
         } else if (!writer.zipupEntry(source.storedName + (facts->isDirectory() ? "/" : ""), *facts, input)) {
             return false;

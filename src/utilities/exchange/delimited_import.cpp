@@ -117,7 +117,7 @@ private:
 
     void writeErrorLine(const std::string& report, const DelimitedLines& line) const {
         if (errorFile_.isOpen())
-            leaveToRunState(fileBlockWriteText(errorFile_, report + "; " + std::string(line.source())));
+            leaveToRunState(files::writeText(errorFile_, report + "; " + std::string(line.source())));
     }
 
     /// Finds the usual number of columns, and reports the runs of lines that have another.
@@ -148,7 +148,7 @@ private:
         report(fmt::format("Nejčastější počet sloupců je {:4} v počtu {:5}", usualCount_, lines));
     }
 
-    static void report(const std::string& utf8) { deviceWriteN(channel::kScreen, fromUtf8(utf8)); }
+    static void report(const std::string& utf8) { writeLineToChannel(channel::kScreen, fromUtf8(utf8)); }
 
     void study(Column& column, std::string_view field) const {
         if (field.empty()) return;
@@ -201,7 +201,7 @@ private:
     void reportCell(const DelimitedLines& line, std::size_t index, std::string_view field) const {
         const std::string text =
             fromUtf8(fmt::format("Řádek {:5} sloupec {:3} hodnota=", line.number(), index + 1)) + std::string(field);
-        deviceWriteN(channel::kScreen, text);
+        writeLineToChannel(channel::kScreen, text);
         writeErrorLine(text, line);
     }
 
@@ -255,7 +255,7 @@ private:
             const ItemDescriptor& item = definition.items[*column.item];
             const std::string& field = line.fields()[index];
             if (column.holdsDates()) {
-                leaveToRunState(storeFieldValue(item, numFromInt(column.dateOf(field).value_or(0)), record));
+                leaveToRunState(storeFieldValue(item, number::fromInt(column.dateOf(field).value_or(0)), record));
             } else if (!column.holdsNumbers()) {
                 leaveToRunState(storeFieldText(item, field, record));
             } else if (const auto number = recogniseNumber(field)) {
@@ -278,11 +278,11 @@ private:
 
 std::optional<std::string> readDelimitedFile(const std::string& name) {
     FileBlock file;
-    if (!fileBlockOpen(file, name)) {
+    if (!files::openText(file, name)) {
         reportFileErrorByName(name, Error::FileNotFound);
         return std::nullopt;
     }
-    auto bytes = fileBlockReadBytes(file, file.textStart, file.end - file.textStart);
+    auto bytes = files::readBytes(file, file.textStart, file.end - file.textStart);
     if (!bytes) return std::nullopt;
     // A byte-order mark knows better than the option.
     if (const Recoding& recoding = outputOptions().recoding; file.encoding == TextEncoding::Bytes) {
@@ -301,7 +301,7 @@ void importDelimitedText(InterpreterContext& context) {
     if (!name || name->empty()) return;
     auto text = readDelimitedFile(*name);
     FileBlock errorFile;
-    if (!text || (options.has("ch") && !fileBlockOpenByName(errorFile, *name + "chb"))) return;
+    if (!text || (options.has("ch") && !files::create(errorFile, *name + "chb"))) return;
     DelimitedImport(std::move(*text), options, errorFile).run(context);
     if (errorFile.isOpen()) leaveToRunState(closeDataFile(errorFile));
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 // The utilities that bring data in from files of other systems, and take them out.
 
 namespace tuvak::inline interp {
 struct InterpreterContext;
+}
+namespace tuvak::inline tables {
+struct RelationDefinition;
 }
 
 namespace tuvak::inline utilities {
@@ -19,6 +25,18 @@ void describeForeignFile(InterpreterContext& context);
 
 /// %cmt: loads a relation from a foreign file that has such a definition.
 void importForeignFile(InterpreterContext& context);
+
+/// %xml: loads the elements of an XML document into a grouped relation, or writes the structure it derives.
+void importXml(InterpreterContext& context);
+
+/// The structure that an XML document shows, for a table named by the document. Null after an error.
+std::shared_ptr<const RelationDefinition> describeXmlFile(std::string_view fileName);
+
+/// %eml: writes the records of a grouped relation as an XML document.
+void exportXml(InterpreterContext& context);
+
+/// %xls: tells in $list1 and $list0 which sheets of a workbook hold cells and which are empty.
+void listWorkbookSheets(InterpreterContext& context);
 
 /// %zuz: fills a relation with the like-named items of another one.
 void transferRelation(InterpreterContext& context);

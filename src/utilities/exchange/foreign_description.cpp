@@ -32,8 +32,8 @@ struct ForeignDescription {
 };
 
 std::optional<ForeignDescription> describeDbf(FileBlock& file, const std::string& name) {
-    const auto head = decodeDbfHeader(fileBlockReadBytes(file, 0, DbfHeader::kBytes).value_or(""));
-    const std::string header = head ? fileBlockReadBytes(file, 0, head->headerBytes).value_or("") : "";
+    const auto head = decodeDbfHeader(files::readBytes(file, 0, DbfHeader::kBytes).value_or(""));
+    const std::string header = head ? files::readBytes(file, 0, head->headerBytes).value_or("") : "";
     auto definition = head && header.size() == head->headerBytes ? importDbfDefinition(header) : std::nullopt;
     if (!definition) {
         reportFileError(file, Error::HeaderReadFailed);
@@ -41,7 +41,7 @@ std::optional<ForeignDescription> describeDbf(FileBlock& file, const std::string
     }
     definition->items.pop_back();  // the deletion mark has a line of its own
     for (ItemDescriptor& item : definition->items) {
-        deviceWriteN(channel::kScreen, item.name);
+        writeLineToChannel(channel::kScreen, item.name);
         // The memo file is not part of the record: its block number is all that there is to read.
         if (item.isOutside()) {
             item = {.name = item.name, .type = ItemType::Text, .offset = item.offset, .length = item.valueBytes()};
@@ -55,11 +55,11 @@ class RscReader {
 public:
     /// One line: name, code, length[/decimals]. False after an error.
     bool readField(ArgumentScanner& line) {
-        ItemDescriptor item{.name = line.argReadName(kItemNameWidth).text};
-        const std::string code = line.argReadName(2).text;
-        const ArgumentNumber length = line.exhausted() ? ArgumentNumber() : line.argReadIntExt();
+        ItemDescriptor item{.name = line.readName(kItemNameWidth).text};
+        const std::string code = line.readName(2).text;
+        const ArgumentNumber length = line.exhausted() ? ArgumentNumber() : line.readIntInLine();
         item.length = length.value;
-        if (length.end == '/' || length.end == ' ') item.decimals = line.argReadIntExt().value;
+        if (length.end == '/' || length.end == ' ') item.decimals = line.readIntInLine().value;
         // A length beyond any record is refused before it is counted, so that no sum of them can overflow.
         if (item.length < -kLongestCounted || item.length > kLongestCounted) {
             raiseRuntimeError(Error::BadNumber);
@@ -159,9 +159,9 @@ void writeDefinition(const ForeignDescription& description) {
     lines.emplace_back("$");
 
     WorkFile work;
-    const auto writeLine = [&](const std::string& line) { return fileBlockWriteText(work.file(), line); };
+    const auto writeLine = [&](const std::string& line) { return files::writeText(work.file(), line); };
     if (work.openText(description.definitionFile) && std::ranges::all_of(lines, writeLine) && work.commit()) {
-        deviceWriteN(channel::kScreen, fromUtf8(fmt::format("Délka věty v bytech: {}", description.recordBytes)));
+        writeLineToChannel(channel::kScreen, fromUtf8(fmt::format("Délka věty v bytech: {}", description.recordBytes)));
     }
 }
 
@@ -175,7 +175,7 @@ void describeForeignFile(InterpreterContext& context) {
         isDbf = endsWithNoCase(answer, ".dbf");
         if (answer.empty()) return answer;
         if (!isDbf && !endsWithNoCase(answer, ".rsc")) answer += ".rsc";
-        if (!(isDbf ? fileBlockOpenRead(file, answer) : fileBlockOpen(file, answer))) {
+        if (!(isDbf ? files::openForReading(file, answer) : files::openText(file, answer))) {
             reportFileErrorByName(answer, Error::FileNotFound);
         }
         return answer;

@@ -8,6 +8,7 @@
 #include "tables/format/dbf_definition.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/exchange/record_transfer.h"
+#include "utilities/exchange/xml_structure.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -22,7 +23,7 @@ constexpr char kDbfDeletionMark = '*';
 /// Programs may leave the option line out: a first line that is no option list is the next answer.
 [[nodiscard]] bool readOptionalOptions(InterpreterContext& context, Options& options) {
     if (answersAreTyped()) return parseOptions(context, options);
-    context.arguments.argBegin();
+    context.arguments.beginLine();
     ArgumentScanner line(context.arguments.rest());
     Options trial = options;
     const bool isList = trim(line.rest()).empty() || (parseOptionFlags(line, trial) && trim(line.rest()).empty());
@@ -35,6 +36,17 @@ void setCodePage(Layout& description, int codePage) {
     description.definition = std::move(definition);
 }
 
+/// A document read against a grouped definition is a single record.
+void importXmlFile(InterpreterContext& context, const std::string& name, const Layout& description,
+                   const Options& options) {
+    if (!description.definition->grouped) return reportFileErrorByName(name, Error::BadRecordStructure);
+    auto record = readXmlRecord(name, *description.definition);
+    const auto transfer = record ? RecordTransfer::ask(context, description, options) : nullptr;
+    if (!transfer) return;
+    leaveToRunState(transfer->offer(*record));
+    transfer->finish();
+}
+
 /// The bare records of a file that is no table of ours.
 class ForeignRecords {
 public:
@@ -42,7 +54,7 @@ public:
     bool open(const std::string& name, Layout& description) {
         asLines_ = description.marks.keepsText;
         recordBytes_ = description.definition->recordBytes;
-        if (!(asLines_ ? fileBlockOpen(file_, name) : fileBlockOpenRead(file_, name))) {
+        if (!(asLines_ ? files::openText(file_, name) : files::openForReading(file_, name))) {
             reportFileErrorByName(name, Error::FileNotFound);
             return false;
         }
@@ -74,15 +86,15 @@ private:
     bool readBytes() {
         if (asLines_) return readSourceLine(file_, bytes_);
         bytes_.resize(recordBytes_);
-        bytes_.resize(fileBlockRead(file_, bytes_).value_or(0));
+        bytes_.resize(files::read(file_, bytes_).value_or(0));
         return !bytes_.empty();
     }
 
     /// The header also knows the code page of the texts, which a written definition does not.
     bool skipDbfHeader(Layout& description) {
-        const auto head = decodeDbfHeader(fileBlockReadBytes(file_, 0, DbfHeader::kBytes).value_or(""));
+        const auto head = decodeDbfHeader(files::readBytes(file_, 0, DbfHeader::kBytes).value_or(""));
         const auto own =
-            head ? importDbfDefinition(fileBlockReadBytes(file_, 0, head->headerBytes).value_or("")) : std::nullopt;
+            head ? importDbfDefinition(files::readBytes(file_, 0, head->headerBytes).value_or("")) : std::nullopt;
         if (!own || head->recordBytes != recordBytes_) {
             reportFileError(file_, Error::BadRecordStructure);
             return false;
@@ -106,9 +118,9 @@ void importForeignFile(InterpreterContext& context) {
     Options options(kOptionCodes);
     const auto name = readOptionalOptions(context, options) ? askLine(context, kForeignFilePrompt) : std::nullopt;
     if (!name || name->empty()) return;
-    if (endsWithNoCase(*name, ".xml")) return raiseRuntimeError(Error::UnknownUtility);
     const auto description =
         askRelation(context, kDefinitionQuestion, {.search = {.dataFileFirst = false}, .mainTableOnly = true});
+    if (description && endsWithNoCase(*name, ".xml")) return importXmlFile(context, *name, *description, options);
     ForeignRecords records;
     if (!description || !records.open(*name, *description)) return;
     const auto transfer = RecordTransfer::ask(context, *description, options);

@@ -32,7 +32,7 @@ std::optional<NumericValue> foreignValue(const ItemDescriptor& item, std::string
         const auto date = recogniseDate(cell);
         auto code = date ? date->code(ForeignDate::Order::DayFirst) : std::nullopt;
         if (date && !code) code = date->code(ForeignDate::Order::MonthFirst);
-        return code ? std::optional(numFromInt(*code)) : std::nullopt;
+        return code ? std::optional(number::fromInt(*code)) : std::nullopt;
     }
     const auto number = recogniseNumber(cell);
     return number ? number->value() : std::nullopt;

@@ -51,10 +51,10 @@ public:
     /// Names and quoted headings, parted by commas and closed by a full stop, on as many lines as they take.
     bool readList(ArgumentScanner& list, const FieldScope& scope) {
         for (;;) {
-            while (list.skipBlanks() == ArgumentScanner::kLineEnd && !list.atSourceEnd()) list.argNextChar();
+            while (list.skipBlanks() == ArgumentScanner::kLineEnd && !list.atSourceEnd()) list.nextChar();
             if (!(list.skipBlanks() == '"' ? readHeading(list) : readItem(list, scope))) return false;
             list.skipBlanks();
-            const int next = list.argNextChar();
+            const int next = list.nextChar();
             if (next == '.') return true;
             if (next != ',') return failWith(Error::BadFieldSeparator);
         }
@@ -90,13 +90,13 @@ private:
         const auto name = replaceNameBySubstitution(list, scope);
         if (!name) return false;
         if (name->name.empty()) return failWith(Error::MissingSlash);
-        if (name->name == "q" && list.argPeekChar() == '[') {
-            list.argNextChar();
-            addItem(registerItem(list.argReadIntExt().value, 0, 0));
+        if (name->name == "q" && list.peekChar() == '[') {
+            list.nextChar();
+            addItem(registerItem(list.readIntInLine().value, 0, 0));
         } else if (const auto item = resolveQualifiedName(scope, *name)) {
             addItem(*item);
         } else if (scope.hasGroups()) {
-            deviceWriteN(channel::kScreen, "Pozor! polozka v RDF neexistuje! " + name->name);
+            writeLineToChannel(channel::kScreen, "Pozor! polozka v RDF neexistuje! " + name->name);
         } else {
             failWith(Error::UnknownField);
         }
@@ -113,12 +113,12 @@ class ExportFile {
 public:
     ExportFile(std::size_t recordLength, int testChannel) : recordLength_(recordLength), testChannel_(testChannel) {}
 
-    bool open(const std::string& name) { return fileBlockOpenAppend(file_, name); }
+    bool open(const std::string& name) { return files::openForAppend(file_, name); }
 
     void writeLine(std::string_view line) {
         if (testChannel_ != channel::kNone) {
-            deviceWriteN(testChannel_, kRuler);
-            deviceWriteN(testChannel_, line);
+            writeLineToChannel(testChannel_, kRuler);
+            writeLineToChannel(testChannel_, line);
         }
         leaveToRunState(writeRecoded(file_, std::string(line) + settings().files.lineEnd, outputOptions().recoding));
     }
@@ -148,7 +148,7 @@ private:
 
 std::optional<std::size_t> askRecordLength(InterpreterContext& context) {
     return askAndRead(context, kRecordLengthPrompt, [](ArgumentScanner& answer) -> std::optional<std::size_t> {
-        const int length = answer.argReadIntExt().value;
+        const int length = answer.readIntInLine().value;
         answer.seek(answer.text().size());
         if (length < 1) raiseRuntimeError(Error::BadNumber);
         return length < 1 ? std::nullopt : std::optional<std::size_t>(length);

@@ -33,7 +33,7 @@ int digitsToNumber(std::string_view digits) {
 }  // namespace
 
 std::optional<NumericValue> ForeignNumber::value() const {
-    return numFromDigits(whole + fraction, negative, static_cast<int>(fraction.size()));
+    return number::fromDigits(whole + fraction, negative, static_cast<int>(fraction.size()));
 }
 
 std::optional<ForeignNumber> recogniseNumber(std::string_view text) {
@@ -73,6 +73,24 @@ std::optional<ForeignDate> recogniseDate(std::string_view text) {
     } else if (hasShape(text, "0000.00.00")) {
         date = {part(8, 2), part(5, 2), part(0, 4), true};
     }
+    const bool exists = date.code(ForeignDate::Order::DayFirst) || date.code(ForeignDate::Order::MonthFirst);
+    return exists ? std::optional(date) : std::nullopt;
+}
+
+std::optional<ForeignDate> recogniseShortDate(std::string_view text) {
+    if (const auto date = recogniseDate(text)) return date;
+    constexpr std::size_t kShortest = 8;
+    constexpr std::size_t kYearDigits = 4;
+    const std::size_t first = text.find('.');
+    const std::size_t second = first == text.npos ? text.npos : text.find('.', first + 1);
+    if (text.size() < kShortest || text.size() >= kDateLength || second == text.npos ||
+        text.size() - second - 1 != kYearDigits || first < 1 || first > 2 || second - first - 1 < 1 ||
+        second - first - 1 > 2 || !std::ranges::all_of(text, [](char c) { return isDecimalDigit(c) || c == '.'; })) {
+        return std::nullopt;
+    }
+    const ForeignDate date{digitsToNumber(text.substr(0, first)),
+                           digitsToNumber(text.substr(first + 1, second - first - 1)),
+                           digitsToNumber(text.substr(second + 1))};
     const bool exists = date.code(ForeignDate::Order::DayFirst) || date.code(ForeignDate::Order::MonthFirst);
     return exists ? std::optional(date) : std::nullopt;
 }

@@ -39,4 +39,7 @@ struct ForeignDate {
 /// "31.12.2020", "12/31/2020" or "2020-12-31", with any separator, if it is a date in one of the two orders.
 [[nodiscard]] std::optional<ForeignDate> recogniseDate(std::string_view text);
 
+/// Also "5.3.2020" or "05.3.2020": full stops, and a day or month of one digit.
+[[nodiscard]] std::optional<ForeignDate> recogniseShortDate(std::string_view text);
+
 }  // namespace tuvak::inline utilities

@@ -35,7 +35,7 @@ Outcome stopWith(std::string_view name, Error error) {
 
 Outcome openInput(const FileRequest& request, const SourceFile& source, FileBlock& input) {
     const bool deciphers = request.operation == Decipher && request.password.empty();
-    while (!(deciphers ? fileBlockOpen(input, source.path) : fileBlockOpenRead(input, source.path))) {
+    while (!(deciphers ? files::openText(input, source.path) : files::openForReading(input, source.path))) {
         if (aborted()) return Outcome::Stop;
         if (request.onFailure == OnFailure::Skip) return Outcome::Skipped;
         if (request.onFailure == OnFailure::Report) {
@@ -46,7 +46,7 @@ Outcome openInput(const FileRequest& request, const SourceFile& source, FileBloc
     if (!deciphers) return Outcome::Done;
     // Programs that anybody may run are not for anybody to read.
     if (input.accessCode == settings().files.openToAllCode) return stopWith(source.path, Error::WriteFailed);
-    if (input.accessCode == 0) input.end = dataFileSize64(input);
+    if (input.accessCode == 0) input.end = files::size(input);
     return Outcome::Done;
 }
 
@@ -87,7 +87,9 @@ Outcome sendFiles(const FileRequest& request, Sources sources, ByteSink sink) {
 
 Outcome sendToChannel(const FileRequest& request, Sources sources, int channelNumber) {
     std::string line;
-    const auto writeLine = [&] { return deviceWriteN(channelNumber, std::exchange(line, {})) != WriteResult::Failed; };
+    const auto writeLine = [&] {
+        return writeLineToChannel(channelNumber, std::exchange(line, {})) != WriteResult::Failed;
+    };
     const Outcome outcome = sendFiles(request, sources, [&](std::string_view bytes) {
         return std::ranges::all_of(bytes, [&](char c) {
             if (c != '\r' && c != '\n' && c != kEndOfText) line += c;
@@ -105,7 +107,7 @@ Outcome appendTo(const FileRequest& request, Sources sources, const std::string&
         openOutput(request, target, [&] { return openSharedName(output, target, Access::ReadWrite, Share::None); });
     if (opened != Outcome::Done) return opened;
     const bool text = request.operation == AppendText && output.end > 0;
-    const auto last = text ? fileBlockReadBytes(output, output.end - 1, 1) : std::string();
+    const auto last = text ? files::readBytes(output, output.end - 1, 1) : std::string();
     if (!last) return Outcome::Stop;
     if (!last->empty() && static_cast<unsigned char>(last->front()) < kFirstPlainByte)
         return stopWith(target, Error::WrongFileKind);
@@ -113,7 +115,7 @@ Outcome appendTo(const FileRequest& request, Sources sources, const std::string&
     output.position = output.end - (last->starts_with(kEndOfText) ? 1 : 0);
     if (sendFiles(request, sources, sinkOf(output)) != Outcome::Stop)
         return closeDataFile(output) ? Outcome::Done : Outcome::Stop;
-    if (hfTruncate(output, output.end)) leaveToRunState(fileBlockWriteAt(output, *last, output.end - last->size()));
+    if (files::truncate(output, output.end)) leaveToRunState(files::writeAt(output, *last, output.end - last->size()));
     return Outcome::Stop;
 }
 
@@ -127,7 +129,7 @@ Outcome replace(const FileRequest& request, Sources sources, const std::string& 
     Outcome outcome = openOutput(request, target, open);
     if (outcome != Outcome::Done) return outcome;
     if (request.operation == Encipher && request.password.empty())
-        fileBlockEncipher(work.file(), settings().files.openToAllCode);
+        files::encipher(work.file(), settings().files.openToAllCode);
     outcome = sendFiles(request, sources, sinkOf(work.file()));
     if (outcome != Outcome::Done) return outcome;
     return commitTarget(work, request.targetTime.value_or(sources.back().entry.written)) ? Outcome::Done

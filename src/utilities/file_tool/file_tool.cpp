@@ -45,12 +45,13 @@ bool fail(std::string_view name, Error error) {
 [[nodiscard]] bool showLines(const FileJob& job, const Lines& lines) {
     if (job.request().target.empty() || job.targetChannel()) {
         const int channelNumber = job.targetChannel().value_or(channel::kScreen);
-        return std::ranges::all_of(
-            lines, [&](const std::string& line) { return deviceWriteN(channelNumber, line) != WriteResult::Failed; });
+        return std::ranges::all_of(lines, [&](const std::string& line) {
+            return writeLineToChannel(channelNumber, line) != WriteResult::Failed;
+        });
     }
     WorkFile work;
     if (!openTarget(work, resolveFilePath(job.request().target))) return fail(work.target(), Error::CannotCreateFile);
-    return std::ranges::all_of(lines, [&](const std::string& line) { return fileBlockWriteText(work.file(), line); }) &&
+    return std::ranges::all_of(lines, [&](const std::string& line) { return files::writeText(work.file(), line); }) &&
            work.commit();
 }
 

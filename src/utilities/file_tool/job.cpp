@@ -149,7 +149,7 @@ Consent FileJob::askToOverwrite(std::string_view name) {
 
 Consent FileJob::askAbout(const std::string& question) {
     while (confirm_) {
-        deviceWriteN(-channel::kScreen, question + msgTextPadded(kAnswersMessage));
+        writeLineToChannel(unsilenced(channel::kScreen), question + msgTextPadded(kAnswersMessage));
         switch (toLowerCz(errorDisplay().waitForKey())) {
             case 'g': confirm_ = false; break;
             case 'a':

@@ -139,7 +139,7 @@ void correctByDataUtility(InterpreterContext& context) {
     const ScopedValue given(promptChannel(), channel::kNone);
     const ScopedValue scanner(context.arguments, ArgumentScanner());
     ArgumentScanner& line = context.arguments;
-    line.argBegin(&source);
+    line.beginLine(&source);
     const std::unique_ptr<Layout> relation = openTableWithOptions(line);
     const bool writes = options.has("zk");
     if (!relation || !openLayoutTable(*relation, writes ? OpenMode::Update : OpenMode::Read) ||
@@ -147,7 +147,7 @@ void correctByDataUtility(InterpreterContext& context) {
         return;
 
     Corrector corrector(options, *relation, "Oprava dle " + data->name + " relace " + relation->fileName);
-    for (line.takeRest(); line.argBegin() > 0 && !line.atSourceEnd() && !aborted(); line.takeRest())
+    for (line.takeRest(); line.beginLine() > 0 && !line.atSourceEnd() && !aborted(); line.takeRest())
         corrector.takeLine(line);
     if (writes) leaveToRunState(finishWrittenTable(*relation->table));
 }

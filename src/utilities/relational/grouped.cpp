@@ -153,8 +153,8 @@ void groupSortUtility(InterpreterContext& context) {
     if (!order) return;
     if (!answersAreTyped()) {
         const std::string_view answer = context.arguments.text();
-        deviceWriteN(channel::kScreen, relation->fileName + msgTextPadded(kByMessage) +
-                                           std::string(trim(answer.substr(0, answer.size() - 1))));
+        writeLineToChannel(channel::kScreen, relation->fileName + msgTextPadded(kByMessage) +
+                                                 std::string(trim(answer.substr(0, answer.size() - 1))));
     }
 
     RelationReader reader(*relation);

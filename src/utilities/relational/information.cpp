@@ -61,7 +61,7 @@ std::optional<Subject> readVirtualRelation(InterpreterContext& context) {
 
 /// Text behind the print block of a file is a print format, which completes the image.
 [[nodiscard]] bool readClosingFormat(ArgumentScanner& text, Subject& subject) {
-    if (text.argBegin() == 0 || !AnswerCursor(text).skipToContent()) return !aborted();
+    if (text.beginLine() == 0 || !AnswerCursor(text).skipToContent()) return !aborted();
     FormatContext formats;
     std::optional<PrintFormat> format = printFormatCommands(text, *subject.view.relation, formats);
     if (format) subject.image.push_back({std::move(*format)});
@@ -197,7 +197,7 @@ private:
     }
 
     void showCounter() const {
-        deviceWriteN(-channel::kScreen, ordinal_ == 0 ? "****" : counterLine(ordinal_, number_));
+        writeLineToChannel(unsilenced(channel::kScreen), ordinal_ == 0 ? "****" : counterLine(ordinal_, number_));
     }
 
     void writeImage(OutputLine line) {
@@ -210,7 +210,7 @@ private:
     void show() {
         showCounter();
         recordInfoLine(*relation_.definition, record_);
-        writeImage(OutputLine(channelOutput(-channel::kScreen), windowLineStyle(channel::kScreen)));
+        writeImage(OutputLine(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen)));
         if (!prints_) return;
         writeImage(listing_.line());
         listing_.write("");
@@ -243,7 +243,7 @@ Next lookInto(InterpreterContext& context, Subject& subject) {
         bool empty = false;
         const auto asked = askAndRead(context, kConditionQuestion, [&](ArgumentScanner& answer) {
             empty = trim(answer.rest()).empty();
-            if (!empty && !answersAreTyped()) deviceWriteN(channel::kScreen, answer.rest());
+            if (!empty && !answersAreTyped()) writeLineToChannel(channel::kScreen, answer.rest());
             return evalConditionClean(answer, relation);
         });
         if (!asked || empty) return Next::End;

@@ -159,7 +159,7 @@ private:
 
     void warnOnce(bool& warned, int message) const {
         if (protocolFields_.empty() || std::exchange(warned, true) || Listing::goesToFile()) return;
-        deviceWriteN(channel::kUnechoed, msgText(message));
+        writeLineToChannel(channel::kUnechoed, msgText(message));
     }
 
     void compareRecords() {

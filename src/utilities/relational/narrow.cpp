@@ -62,8 +62,8 @@ public:
         if (!runItemProgram(operation_, record_)) return false;
         if (!isForeign(*relation_)) return writer_.append(record_);
         const std::string_view bytes = textOf(record_).substr(0, lineBytes(*relation_->definition));
-        return fileBlockWrite(foreign_.file(), bytes) &&
-               (!relation_->marks.keepsText || fileBlockWrite(foreign_.file(), "\r\n"));
+        return files::write(foreign_.file(), bytes) &&
+               (!relation_->marks.keepsText || files::write(foreign_.file(), "\r\n"));
     }
 
     bool finish() { return isForeign(*relation_) ? foreign_.commit() : writer_.finish(); }
@@ -95,14 +95,14 @@ using RecordTaker = std::function<bool(Record&, Table*)>;
 [[nodiscard]] bool readForeignRecord(FileBlock& file, bool asLine, std::string& bytes, std::size_t length) {
     if (asLine) return readSourceLine(file, bytes);
     bytes.resize(length);
-    bytes.resize(fileBlockRead(file, bytes).value_or(0));
+    bytes.resize(files::read(file, bytes).value_or(0));
     return !bytes.empty() && bytes != std::string(1, kEndOfFileMark);
 }
 
 void readForeignFile(const Layout& source, const RecordTaker& take) {
     const bool asLines = source.marks.keepsText;
     FileBlock file;
-    if (!(asLines ? fileBlockOpen(file, source.fileName) : fileBlockOpenRead(file, source.fileName))) {
+    if (!(asLines ? files::openText(file, source.fileName) : files::openForReading(file, source.fileName))) {
         return reportFileErrorByName(source.fileName, Error::FileNotFound);
     }
     Record record;

@@ -46,11 +46,11 @@ void askForValue(const ItemDescriptor& field) { showQuestion(Question{toUtf8(fie
 }  // namespace
 
 TerminalDialogue::TerminalDialogue(InterpreterContext& context)
-    : scanner_(context.arguments, ArgumentScanner()), channel_(promptChannel(), -channel::kScreen) {
+    : scanner_(context.arguments, ArgumentScanner()), channel_(promptChannel(), unsilenced(channel::kScreen)) {
     context.arguments.setSource(&lines_);
 }
 
-void tell(int message) { deviceWriteN(-channel::kUnechoed, msgText(message)); }
+void tell(int message) { writeLineToChannel(unsilenced(channel::kUnechoed), msgText(message)); }
 
 void listRecord(OutputLine& line, const Layout& relation, RecordView record, std::span<const ItemDescriptor> fields) {
     for (const ItemDescriptor& field : fields) formatValue(line, field, record, kItemNameWidth);
@@ -62,7 +62,7 @@ void listRecord(OutputLine& line, const Layout& relation, RecordView record, std
 
 void showRecord(const Layout& relation, RecordView record, std::span<const ItemDescriptor> fields) {
     recordInfoLine(*relation.definition, record);
-    OutputLine line(channelOutput(-channel::kScreen), windowLineStyle(channel::kScreen));
+    OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen));
     listRecord(line, relation, record, fields);
 }
 
@@ -123,7 +123,7 @@ bool rewriteIfUnchanged(Table& table, Record& record, Record& before) {
         const OnExit release([&] { table.unlock(number); });
         return table.rewrite(number, record);
     }
-    if (!aborted()) deviceWriteN(-channel::kUnechoed, errorText(Error::FileBusy));
+    if (!aborted()) writeLineToChannel(unsilenced(channel::kUnechoed), errorText(Error::FileBusy));
     return false;
 }
 

@@ -20,7 +20,7 @@ public:
 private:
     LineParameters lines_{terminalSource()};
     ScopedValue<ArgumentScanner> scanner_;
-    ScopedValue<int> channel_;
+    ScopedValue<Channel> channel_;
 };
 
 /// A catalogue text on a new line of the screen.

@@ -121,7 +121,7 @@ private:
     }
 
     void add(const ItemDescriptor& field, const NumericValue& value) {
-        const NumericValue total = numSum(fetchFieldValue(field, sum_), value);
+        const NumericValue total = number::add(fetchFieldValue(field, sum_), value);
         if (!aborted() && !storeFieldValue(field, total, sum_)) handleRuntimeError(Error::NumberOverflow);
     }
 

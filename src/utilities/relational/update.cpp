@@ -40,7 +40,7 @@ std::optional<ChangeList> readChangeList(ArgumentScanner& answer, const FieldSco
         if (!values) return std::nullopt;
         list.values.insert(list.values.end(), values->begin(), values->end());
         if (list.forFurtherRecords || text.ends_with(';') || text.size() <= kSelfEndingLength) return list;
-        if (answer.argBegin() == 0) return std::nullopt;
+        if (answer.beginLine() == 0) return std::nullopt;
     }
 }
 

@@ -17,9 +17,6 @@
 namespace tuvak::inline utilities {
 namespace {
 
-/// Stands for a line end inside a quoted value.
-constexpr char kLineBreakMark = 18;
-
 // The widths at which dates show their whole year.
 constexpr std::int16_t kFullDateWidth = 10;
 constexpr std::int16_t kFullPeriodWidth = 7;
@@ -37,20 +34,20 @@ std::vector<ItemDescriptor> elementsOf(std::span<const ItemDescriptor> items) {
 bool holdsText(FileBlock& file) {
     constexpr std::uint64_t kHeadSize = 32;
     if (file.encoding != TextEncoding::Bytes) return true;
-    const std::optional<std::string> head = fileBlockReadBytes(file, 0, std::min(kHeadSize, file.end));
+    const std::optional<std::string> head = files::readBytes(file, 0, std::min(kHeadSize, file.end));
     return head && findOutsideTokens(*head, {"\0", 1}) == std::string::npos;
 }
 
 [[nodiscard]] bool readViewBody(ArgumentScanner& text, View& view) {
     const FieldScope scope(*view.relation);
-    const std::optional<FieldList> list = text.argBegin() > 0 ? parseFieldNameList(text, scope) : std::nullopt;
+    const std::optional<FieldList> list = text.beginLine() > 0 ? parseFieldNameList(text, scope) : std::nullopt;
     if (!list) return false;
     if (list->fields.empty() && list->open) return true;
     view.fields = elementsOf(list->fields);
     view.keepsRecord = list->open;
     if (!view.keepsRecord) return true;
     for (ItemProgram* program : {&view.beforeLine, &view.afterLine}) {
-        std::optional<ItemProgram> compiled = text.argBegin() > 0 ? compileItemProgram(text, scope) : std::nullopt;
+        std::optional<ItemProgram> compiled = text.beginLine() > 0 ? compileItemProgram(text, scope) : std::nullopt;
         if (!compiled) return false;
         *program = std::move(*compiled);
     }
@@ -62,7 +59,7 @@ std::string quoted(std::string_view text) {
     replaceOutsideTokens(written, '\\', "\\\\");
     replaceOutsideTokens(written, '"', "\\\"");
     replaceOutsideTokens(written, '\r', "");
-    replaceOutsideTokens(written, '\n', {&kLineBreakMark, 1});
+    replaceOutsideTokens(written, '\n', {&kMemoLineBreak, 1});
     return '"' + written + '"';
 }
 
@@ -75,10 +72,10 @@ std::string exactValue(const ItemDescriptor& item, RecordView record) {
     const NumericValue value = fetchFieldValue(item, record);
     if (item.isTimeOfDay()) return std::to_string(fetchBitField(item, record));
     if (value.isEmpty() || (lastSelectorOf(item) > 0 && value.isZero())) return "?";
-    if (item.type == ItemType::CodeList && item.values && item.values->find(numToInt(value))) {
+    if (item.type == ItemType::CodeList && item.values && item.values->find(number::toInt(value))) {
         return std::string(trim(fetchFieldText(item, record)));
     }
-    if (lastSelectorOf(item) == 0) return numToText(value);
+    if (lastSelectorOf(item) == 0) return number::toText(value);
     if (item.holdsDateTime()) return formatItemValue({.type = ItemType::DateTime, .widthCode = kFullStampWidth}, value);
     if (item.holdsPeriod()) return formatItemValue({.type = ItemType::Period, .widthCode = kFullPeriodWidth}, value);
     return formatItemValue({.type = ItemType::Date, .widthCode = kFullDateWidth}, value);
@@ -110,7 +107,7 @@ std::string formatGroupedLine(const RelationDefinition& definition, RecordView r
     ArgumentScanner scanner(written);
     AnswerCursor cursor(scanner);
     std::string text = cursor.atQuote() ? readQuotedText(cursor) : std::string(written);
-    replaceOutsideTokens(text, kLineBreakMark, "\r\n");
+    replaceOutsideTokens(text, kMemoLineBreak, "\r\n");
     if (item.type == ItemType::Computed) return true;
     if (item.holdsText()) return storeFieldText(item, text, record);
     return text.empty() || parseFieldValue(item, text, record) != FieldInput::Bad;
@@ -160,7 +157,7 @@ std::optional<View> readView(FileBlock* file, std::unique_ptr<Layout> relation) 
         FileLineSource lines(*file);
         LineParameters source(lines);
         ArgumentScanner text;
-        text.argBegin(&source);
+        text.beginLine(&source);
         if (!view.relation && !(view.relation = openTableWithOptions(text))) return rejectAnswer(Error::EmptyView);
         if (!text.atSourceEnd()) text.takeRest();
         view.fields = enterableFields(*view.relation->definition);

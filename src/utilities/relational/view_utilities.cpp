@@ -63,7 +63,7 @@ void writeRecords(View& view, const ConditionList& selection, ValueWidths widths
     if (!reader.open()) return;
     while (reader.next()) {
         if (!evalRecordConditions(reader.record(), selection)) continue;
-        if (!fileBlockWriteText(file, formatViewLine(view, reader.record(), widths))) return;
+        if (!files::writeText(file, formatViewLine(view, reader.record(), widths))) return;
     }
 }
 
@@ -175,7 +175,7 @@ void viewOutputUtility(InterpreterContext& context) {
 
     std::optional<ConditionList> selection = ConditionList();
     if (marks.find('+') != std::string::npos) {
-        OutputLine names(channelOutput(promptChannel()), windowLineStyle(promptChannel()));
+        OutputLine names(channelOutput(promptChannel().number), windowLineStyle(promptChannel().number));
         if (answersAreTyped()) printLayoutNames(names, *view->relation->definition);
         selection = askCondition(context, kSelectionQuestion, *view->relation);
     }
@@ -183,7 +183,7 @@ void viewOutputUtility(InterpreterContext& context) {
     WorkFile output;
     if (!target || target->empty() || !output.openText(copyPathFolded(*target))) return;
     if (isRdvName(*target) &&
-        !(fileBlockWriteText(output.file(), *name + '*') && fileBlockWriteText(output.file(), *source)))
+        !(files::writeText(output.file(), *name + '*') && files::writeText(output.file(), *source)))
         return;
     const bool displayed = std::ranges::count(marks, '!') % 2 == 1;
     writeRecords(*view, *selection, displayed ? ValueWidths::Displayed : ValueWidths::Minimal, output.file());

@@ -133,7 +133,7 @@ public:
             if (!sumsOnly_) cells[i] = formatFieldText(columns_[i].item, record);
             if (!columns_[i].summed) continue;
             const NumericValue value = fetchFieldValue(columns_[i].item, record);
-            for (std::vector<NumericValue>& level : sums_) level[i] = numSum(level[i], value);
+            for (std::vector<NumericValue>& level : sums_) level[i] = number::add(level[i], value);
         }
         if (!sumsOnly_) writer_.writeRecord(cells);
     }
@@ -214,7 +214,7 @@ std::unique_ptr<ListingWriter> makeWriter(const ColumnListing& listing, const Op
     OutputOptions& output = outputOptions();
     if (output.file.isOpen()) return true;
     output.destination = OutputDestination::FileOnly;
-    return fileBlockOpenByName(output.file, name);
+    return files::create(output.file, name);
 }
 
 /// What the user wants after a listing.

@@ -90,7 +90,7 @@ private:
         for (Totals& totals : totals_) ++totals.records;
         for (std::size_t i = 0; i < report_.summed.size(); ++i) {
             const NumericValue value = fetchFieldValue(report_.summed[i], record_);
-            for (Totals& totals : totals_) totals.sums[i] = numSum(totals.sums[i], value);
+            for (Totals& totals : totals_) totals.sums[i] = number::add(totals.sums[i], value);
         }
     }
 

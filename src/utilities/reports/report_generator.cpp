@@ -39,9 +39,9 @@ std::string readTitleDate(bool fromFile) {
     constexpr std::size_t kLongestDate = 12;
     std::string date;
     if (FileBlock file; fromFile && findOnSearchPath(file, "datum.dat")) {
-        date = fileBlockReadLine(file).value_or("");
+        date = files::readLine(file).value_or("");
     } else if (runState().threadNumber == kMainThreadNumber) {
-        deviceWriteN(-channel::kScreen, msgTextPadded(kDateMessage));
+        writeLineToChannel(unsilenced(channel::kScreen), msgTextPadded(kDateMessage));
         terminalSource().readLine(date);
     }
     return std::string(trim(date).substr(0, kLongestDate));
@@ -72,7 +72,7 @@ public:
         std::optional<EchoedAnswers> echo;
         if (options_.has("zk")) {
             echo.emplace(context_.arguments);
-            formats_.echoChannel = -channel::kScreen;
+            formats_.echoChannel = unsilenced(channel::kScreen);
         }
         if (options_.value("zn") > 1) formats_.fieldMark = static_cast<char>(options_.value("zn"));
         if (options_.has("vi")) leaveToRunState(askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_));
@@ -228,7 +228,8 @@ void tellMemoryNeeded(const Report& report, const Layout& relation) {
     constexpr int kNumberWidth = 8;
     const std::size_t bytes =
         2 * newJoinedRecord(relation).size() + report.levels.size() * report.summed.size() * sizeof(NumericValue);
-    deviceWriteN(-channel::kScreen, msgText(kMemoryMessage) + intToDec(std::int64_t(bytes / 2), kNumberWidth));
+    writeLineToChannel(unsilenced(channel::kScreen),
+                       msgText(kMemoryMessage) + intToDec(std::int64_t(bytes / 2), kNumberWidth));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ int askNumber(InterpreterContext& context, const Question& question, int whenEmp
     return ask(question, [&] {
         const std::string answer = readAnswerLine(context).value_or("");
         if (answer.empty()) return whenEmpty;
-        const ArgumentNumber number = ArgumentScanner(answer).argReadDecimal();
+        const ArgumentNumber number = ArgumentScanner(answer).readSignedDigits();
         if (number.end > ' ' && number.end != '.' && number.end != ',')
             handleRuntimeErrorAfterCleanup(Error::BadNumber);
         return aborted() ? whenEmpty : number.value;
@@ -39,7 +39,7 @@ std::optional<std::string> askRawLine(InterpreterContext& context, const Questio
 
 std::optional<std::string> EchoedAnswers::readArgumentLine() {
     std::optional<std::string> answer = source_.readArgumentLine();
-    if (answer && !answersAreTyped()) deviceWriteN(-channel::kScreen, *answer);
+    if (answer && !answersAreTyped()) writeLineToChannel(unsilenced(channel::kScreen), *answer);
     return answer;
 }
 

@@ -43,7 +43,7 @@ public:
 private:
     LineParameters keyboard_;
     ScopedValue<ArgumentScanner> scanner_;
-    ScopedValue<int> prompts_;
+    ScopedValue<Channel> prompts_;
 };
 
 }  // namespace tuvak::inline utilities

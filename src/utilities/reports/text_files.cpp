@@ -43,8 +43,8 @@ constexpr std::string_view kFormFeed = "\f";
 /// Reminds whoever types the answers of the keys or options at hand.
 void showHint(int message) {
     if (!answersAreTyped()) return;
-    deviceWrite(channel::kMessage, {});
-    deviceWrite(channel::kMessage, msgText(message));
+    writeToChannel(channel::kMessage, {});
+    writeToChannel(channel::kMessage, msgText(message));
 }
 
 /// A form feed is a line of its own.
@@ -74,7 +74,7 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
     while (const ProgramLine* line = readPhysicalLine(context, ReadPurpose::Skip)) {
         if (std::exchange(text, flow.cursor.text) != flow.cursor.text) {
             FileBlock included;
-            hidden = flow.cursor.outer && (!fileBlockOpen(included, text->name()) || isProtected(included));
+            hidden = flow.cursor.outer && (!files::openText(included, text->name()) || isProtected(included));
         }
         if (!hidden) lines.push_back(line->text);
     }
@@ -86,7 +86,7 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
                               FileBlock& file) {
     return !aborted() && ask(question, [&] {
         name = pathSplitName(readAnswerLine(context).value_or("")).path();
-        if (name.empty() || fileBlockOpen(file, name)) return !name.empty();
+        if (name.empty() || files::openText(file, name)) return !name.empty();
         reportFileErrorByName(name, Error::FileNotFound);
         return false;
     });
@@ -108,7 +108,7 @@ public:
         while (next_ < lines_.size() && !aborted() && !output_.isPastLastPage()) {
             const std::size_t index = next_++;
             if (shows && lines_[index] != kFormFeed)
-                deviceWriteN(channel::kScreen, makeControlLineVisible(lines_[index]));
+                writeLineToChannel(channel::kScreen, makeControlLineVisible(lines_[index]));
             if (printing_) writeListingLine(index);
             if (shows) showKeys();
             if (steps_.stepModeKey()) break;
@@ -199,14 +199,17 @@ private:
 /// Sends a file to the printer as it is.
 void printRaw(FileBlock& file) {
     if (isProtected(file) || !beginPrintPage()) return;
-    if (const auto bytes = fileBlockReadBytes(file, 0, dataFileSize64(file))) deviceWrite(-channel::kPrinter, *bytes);
+    if (const auto bytes = files::readBytes(file, 0, files::size(file)))
+        writeToChannel(unsilenced(channel::kPrinter), *bytes);
 }
 
 /// False when the user wants no further file either.
 [[nodiscard]] bool typeFile(FileBlock& file) {
     StepMode steps;
     for (const std::string& line : readLines(file)) {
-        if (deviceWriteN(-channel::kScreen, line == kFormFeed ? "\n\n\n\n" : line) == WriteResult::Failed) return false;
+        if (writeLineToChannel(unsilenced(channel::kScreen), line == kFormFeed ? "\n\n\n\n" : line) ==
+            WriteResult::Failed)
+            return false;
         if (steps.stepModeKey()) break;
     }
     return steps.lastKey() != key::kEscape;
@@ -236,7 +239,7 @@ void typeUtility(InterpreterContext& context) {
     for (FileBlock file; askForFile(context, kTypeQuestion, pattern, file);) {
         const PathParts parts = pathSplitName(pattern);
         for (const DirEntry& entry : findFiles(pattern)) {
-            if (entry.isDirectory() || !fileBlockOpen(file, parts.drive + parts.directory + entry.name)) continue;
+            if (entry.isDirectory() || !files::openText(file, parts.drive + parts.directory + entry.name)) continue;
             if (!typeFile(file)) return;
         }
     }

@@ -31,7 +31,7 @@ void writeLineToMemory(std::string& memory, std::string_view text, const LineFra
 std::string wrapped(FunctionCall& call) {
     constexpr int kWidest = 2047;
     const std::string_view memo = call.fetchTextOperand();
-    const int width = std::clamp(numToInt(call.fetchNumOperand()), 1, kWidest);
+    const int width = std::clamp(number::toInt(call.fetchNumOperand()), 1, kWidest);
     const LineFrame frame{call.fetchTextOperand(), call.fetchTextOperand(), static_cast<std::size_t>(width)};
     std::string memory;
     OutputLine line([&](std::string_view text, LineBreak) { writeLineToMemory(memory, trimRight(text), frame); },

@@ -57,7 +57,7 @@ Finding lookFor(std::string_view name) {
     FileBlock file;
     if (openSharedName(file, name, Access::Read, Share::All, Retry::No)) return Finding::There;
     if (!lastFileWasLocked()) return Finding::Missing;
-    return fileBlockOpenRead(file, name) ? Finding::ThereAfterWaiting : Finding::Locked;
+    return files::openForReading(file, name) ? Finding::ThereAfterWaiting : Finding::Locked;
 }
 
 class ThreadManager {

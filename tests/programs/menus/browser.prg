@@ -16,7 +16,7 @@ list=$strlen
 m=list
 .askn(m)
 ;narrowed: at 'm' key '$filerr'
-.; Typed letters find the row, and Esc leaves without a choice.
+.; Typed letters find the row of the sorted column, and a key that the list does not use, such as Tab, leaves it.
 m=list
 .askn(m)
 ;typed: at 'm'

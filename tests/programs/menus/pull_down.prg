@@ -33,6 +33,13 @@ v:=""
 .; The mouse opens the menus and chooses.
 .call menu()
 ;clicked: v='v' at '$exstat' row '$poc1' column '$poc2'
+.; A pull-down menu shown by the program that another menu runs at its choice, while that menu is still open.
+v:=""
+.menu(1,3,40,0,0,"Vnější")
+;První
+;Druhá
+.askn n .call inner()
+;nested: n='n' v='v'
 .; Indentation by an odd number of blanks, and a key name that does not exist.
 .onerr badindent
 .pdmenw 1,1,v
@@ -48,6 +55,10 @@ $
 .badkey:
 ;key name: '$filerr'
 bye
+.inner:()
+.call menu()
+$filerr=0
+.end_call
 .menu:()
 .pdmenw 1,1,v
 &Soubor

@@ -16,14 +16,15 @@ TEST(AttributeCodes, WindowFlagsComeFromCodesOrANumber) {
     }
 }
 
-TEST(AttributeCodes, MenuOptionsFillTheirBytes) {
+TEST(AttributeCodes, MenuOptionsComeFromCodesOrANumber) {
     std::string_view text = "3";
-    EXPECT_EQ(parseSettingsOptions(text)->bytes[MenuOptionBytes::kFrame], '/');
+    EXPECT_EQ(parseSettingsOptions(text)->windowFlags, '/');
     text = "r2|w1|vl|ku:2|nu:7.";
-    const MenuOptionBytes options = *parseSettingsOptions(text);
-    EXPECT_EQ(options.bytes[MenuOptionBytes::kFrame], 'O' + 16);
-    EXPECT_EQ(options.bytes[MenuOptionBytes::kPlacing], 2);
-    EXPECT_EQ(options.bytes[MenuOptionBytes::kNumber], 7);
+    const MenuOptions options = *parseSettingsOptions(text);
+    EXPECT_EQ(options.windowFlags, 'O' + 16);
+    EXPECT_FALSE(options.endingEdges.top);
+    EXPECT_TRUE(options.endingEdges.bottom);
+    EXPECT_EQ(options.rowSpacing, 7);
     EXPECT_EQ(options.value("ku"), 2);
 }
 

@@ -55,22 +55,22 @@ TEST_F(Scanners, IntegerArguments) {
 
 TEST_F(Scanners, ParameterLinesComeWithoutCommentsAndEndAtThePercentSign) {
     settings().language.substitution = true;
-    EXPECT_TRUE(context.variables.assignVariable("n", numFromInt(12)));
+    EXPECT_TRUE(context.variables.assignVariable("n", number::fromInt(12)));
     TextLineSource program(".;skipped\nName<* a\nb *>X,'n' -1.25\n'missing'\n %\nnext");
     ProgramParameters source(context, program);
     ArgumentScanner& arguments = context.arguments;
 
-    arguments.argBegin(&source);
-    const ArgumentName name = arguments.argReadName(12);
+    arguments.beginLine(&source);
+    const ArgumentName name = arguments.readName(12);
     EXPECT_EQ(std::tie(name.text, name.end), std::tuple("namex", ','));
-    EXPECT_EQ(arguments.argReadInt().value, 12);
-    EXPECT_EQ(arguments.argReadTenths().value, -12);
-    arguments.argBegin();
+    EXPECT_EQ(arguments.readInt().value, 12);
+    EXPECT_EQ(arguments.readTenths().value, -12);
+    arguments.beginLine();
     EXPECT_EQ(arguments.takeRest(), "!!!Chyba substituce!!!");
-    EXPECT_EQ(arguments.argNextChar(), ArgumentScanner::kLineEnd);
+    EXPECT_EQ(arguments.nextChar(), ArgumentScanner::kLineEnd);
     EXPECT_TRUE(arguments.atSourceEnd());
     EXPECT_FALSE(aborted());
-    EXPECT_EQ(arguments.argNextChar(), 0);
+    EXPECT_EQ(arguments.nextChar(), 0);
     EXPECT_TRUE(aborted());
     EXPECT_EQ(program.lineNumber(), 5);
 }
@@ -89,7 +89,7 @@ TEST_F(Scanners, Dates) {
     settings().dates.workingMonth = 6;
     settings().dates.workingYear = 2020;
     const auto read = [](std::string_view text, DateArgumentForm form) {
-        const auto date = ArgumentScanner(text).argReadDate(form);
+        const auto date = ArgumentScanner(text).readDate(form);
         return date ? std::tuple(date->day, date->month, date->year) : std::tuple(-1, -1, -1);
     };
     EXPECT_EQ(read("5.3#24", DateSince1900), std::tuple(5, 3, 124));

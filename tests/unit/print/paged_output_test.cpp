@@ -82,7 +82,7 @@ TEST_F(Pages, FontsAndBoxRulesDressTheFurniture) {
 TEST_F(Pages, AFillerWithoutLinesGivesWayToEmptyOnes) {
     layout.length = 3;
     layout.pageFiller = [] {};
-    layout.pageFoot = [] { deviceWriteN(-channel::kPrinter, "foot"); };
+    layout.pageFoot = [] { writeLineToChannel(unsilenced(channel::kPrinter), "foot"); };
     EXPECT_EQ(print({"x"}), "\rx\r\n\r\n\r\nfoot\r\n\r\f");
 }
 

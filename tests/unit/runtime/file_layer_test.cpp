@@ -41,9 +41,9 @@ protected:
 
     static std::vector<std::string> linesOf(std::string_view name) {
         FileBlock block;
-        EXPECT_TRUE(fileBlockOpen(block, name));
+        EXPECT_TRUE(files::openText(block, name));
         std::vector<std::string> lines;
-        while (const auto line = fileBlockReadLine(block)) lines.push_back(toUtf8(*line));
+        while (const auto line = files::readLine(block)) lines.push_back(toUtf8(*line));
         return lines;
     }
 
@@ -89,10 +89,10 @@ TEST_F(FileLayer, TextOutputCompletesOrReportsWhicheverCallFails) {
     const std::string line(998, 'x');
     const auto write = [&] {
         FileBlock file;
-        if (!fileBlockOpenByName(file, "target")) return false;
+        if (!files::create(file, "target")) return false;
         // A write that fails is remembered by the file, and its flush tells of it.
-        for (int i = 0; i < 200; ++i) std::ignore = fileBlockWriteText(file, line);
-        return fileBlockFlush(file);
+        for (int i = 0; i < 200; ++i) std::ignore = files::writeText(file, line);
+        return files::finish(file);
     };
     failEachCall(write, [&](bool succeeded) { EXPECT_TRUE(!succeeded || scratch.read("target").size() == 200'000); });
 }
@@ -104,11 +104,11 @@ TEST_F(FileLayer, AFailedReadIsNotTheEndOfTheFile) {
                                         {FileStatus::Lock, Error::LockViolation},
                                         {FileStatus::Failure, Error::DiskReadFailed}}) {
         host::injectFault(host::Fault{.call = host::FileCall::Read, .lasting = true, .status = status});
-        EXPECT_EQ(fileBlockReadBytes(file, 0, 3), std::nullopt);
+        EXPECT_EQ(files::readBytes(file, 0, 3), std::nullopt);
         EXPECT_EQ(errors.take(), error);
     }
     host::injectFault(host::Fault{.call = host::FileCall::Read, .status = FileStatus::Lock});
-    EXPECT_EQ(fileBlockReadBytes(file, 1, 9), "bc");
+    EXPECT_EQ(files::readBytes(file, 1, 9), "bc");
 }
 
 TEST_F(FileLayer, TextIsFoundBetweenMarksAndTrailers) {
@@ -126,25 +126,25 @@ TEST_F(FileLayer, TextIsFoundBetweenMarksAndTrailers) {
 TEST_F(FileLayer, EncipheredTextCanBeAppendedToOnlyWithItsCode) {
     settings().files.accessCode = 1234;
     FileBlock file;
-    ASSERT_TRUE(fileBlockOpenByName(file, "f") && fileBlockWriteText(file, "secret") && fileBlockFlush(file));
-    ASSERT_TRUE(fileBlockOpenAppend(file, "f") && fileBlockWriteText(file, "more") && fileBlockFlush(file));
+    ASSERT_TRUE(files::create(file, "f") && files::writeText(file, "secret") && files::finish(file));
+    ASSERT_TRUE(files::openForAppend(file, "f") && files::writeText(file, "more") && files::finish(file));
     const std::string stored = scratch.read("f");
     EXPECT_EQ(stored.find("secret"), std::string::npos);
     EXPECT_EQ(stored.back(), '\x01');
     EXPECT_EQ(linesOf("f"), (std::vector{"secret"s, "more"s}));
 
     settings().files.accessCode = 0;
-    EXPECT_FALSE(fileBlockOpenAppend(file, "f"));
+    EXPECT_FALSE(files::openForAppend(file, "f"));
     EXPECT_EQ(scratch.read("f"), stored);
 }
 
 TEST_F(FileLayer, OpensOfTheMainThreadShareLocksThatOthersMeet) {
     scratch.write("f", "0123456789");
     FileBlock reader = shared("f", Access::Read);
-    ASSERT_TRUE(fileBlockLockRange(reader, 2, 3));
+    ASSERT_TRUE(files::lockRange(reader, 2, 3));
     FileBlock writer = shared("F");
-    ASSERT_TRUE(fileBlockLockRange(writer, 2, 3) && fileBlockWriteAt(writer, "x", 2));
-    EXPECT_FALSE(fileBlockWriteAt(reader, "y", 0));
+    ASSERT_TRUE(files::lockRange(writer, 2, 3) && files::writeAt(writer, "x", 2));
+    EXPECT_FALSE(files::writeAt(reader, "y", 0));
     EXPECT_EQ(errors.take(), Error::DiskWriteFailed);
     FileBlock alone;
     EXPECT_FALSE(openFileRetry(alone, "f"));
@@ -155,19 +155,19 @@ TEST_F(FileLayer, OpensOfTheMainThreadShareLocksThatOthersMeet) {
         asWorker([&] {
             FileBlock other = shared("f");
             const bool locked = static_cast<bool>(RangeLock(other, 4, 2));
-            written = fileBlockWriteAt(other, "z", 4);
+            written = files::writeAt(other, "z", 4);
             EXPECT_EQ(locked, written);
         });
         errors.take();
         return written;
     };
-    EXPECT_TRUE(fileBlockUnlockRange(writer, 2, 3));
+    EXPECT_TRUE(files::unlockRange(writer, 2, 3));
     EXPECT_FALSE(othersMayWrite());
-    EXPECT_TRUE(fileBlockUnlockRange(reader, 2, 3));
+    EXPECT_TRUE(files::unlockRange(reader, 2, 3));
     EXPECT_TRUE(othersMayWrite());
     EXPECT_EQ(scratch.read("f"), "01x3z56789");
 
-    EXPECT_FALSE(fileBlockUnlockRange(reader, 2, 3));
+    EXPECT_FALSE(files::unlockRange(reader, 2, 3));
     EXPECT_FALSE(aborted());
     EXPECT_EQ(errors.take(), Error::NotLocked);
 }
@@ -183,12 +183,12 @@ TEST_F(FileLayer, StationsLoseNeitherUpdatesNorStamps) {
         FileBlock file = shared("f");
         file.keepPageStamps(0);
         for (int round = 0; round < kRounds; ++round) {
-            EXPECT_TRUE(fileBlockWriteAt(file, "unlocked", 5500));
-            while (!fileBlockLockRange(file, kCounter, 4)) continue;
-            const std::string counter = *fileBlockReadBytes(file, kCounter, 4);
-            EXPECT_TRUE(fileBlockWriteAt(file, ByteWriter().u32(loadLittle<std::uint32_t>(counter.data()) + 1).view(),
-                                         kCounter));
-            EXPECT_TRUE(fileBlockUnlockRange(file, kCounter, 4));
+            EXPECT_TRUE(files::writeAt(file, "unlocked", 5500));
+            while (!files::lockRange(file, kCounter, 4)) continue;
+            const std::string counter = *files::readBytes(file, kCounter, 4);
+            EXPECT_TRUE(
+                files::writeAt(file, ByteWriter().u32(loadLittle<std::uint32_t>(counter.data()) + 1).view(), kCounter));
+            EXPECT_TRUE(files::unlockRange(file, kCounter, 4));
         }
         ::_exit(0);
     }
@@ -204,28 +204,28 @@ TEST_F(FileLayer, AScanReadsByPagesAndSeesEveryChange) {
     FileBlock file = shared("f");
     host::injectFault(host::Fault{.call = host::FileCall::Read, .ordinal = 200});
     for (std::uint64_t offset = 0; offset < 100'000; offset += 50)
-        ASSERT_EQ(fileBlockReadBytes(file, offset, 50), std::string(50, 'a'));
+        ASSERT_EQ(files::readBytes(file, offset, 50), std::string(50, 'a'));
     host::injectFault(std::nullopt);
 
-    ASSERT_TRUE(fileBlockWriteAt(file, "bb", 8191));
-    EXPECT_EQ(fileBlockReadBytes(file, 8190, 4), "abba");
+    ASSERT_TRUE(files::writeAt(file, "bb", 8191));
+    EXPECT_EQ(files::readBytes(file, 8190, 4), "abba");
     runShellCommand("printf c | dd of=f conv=notrunc status=none; printf d >> f");
-    EXPECT_EQ(fileBlockReadBytes(file, 0, 2), "ca");
-    EXPECT_EQ(fileBlockReadBytes(file, 99'999, 9), "ad");
-    ASSERT_TRUE(hfTruncate(file, 1));
-    EXPECT_EQ(fileBlockReadBytes(file, 0, 2), "c");
+    EXPECT_EQ(files::readBytes(file, 0, 2), "ca");
+    EXPECT_EQ(files::readBytes(file, 99'999, 9), "ad");
+    ASSERT_TRUE(files::truncate(file, 1));
+    EXPECT_EQ(files::readBytes(file, 0, 2), "c");
 }
 
 TEST_F(FileLayer, RangesOverlapAndStraddleChunks) {
     constexpr std::uint64_t kSeam = 1 << 18;
     FileBlock file;
-    ASSERT_TRUE(fileBlockOpenMemory(file, std::string(kSeam - 2, '.') + "word" + std::string(kSeam, '.')));
+    ASSERT_TRUE(files::openMemory(file, std::string(kSeam - 2, '.') + "word" + std::string(kSeam, '.')));
     EXPECT_EQ(searchFileBlock(file, "word", {0, file.end}), kSeam - 2);
-    ASSERT_TRUE(fileBlockCopyRange(file, file, 0, 3, file.end));
+    ASSERT_TRUE(files::copyRange(file, file, 0, 3, file.end));
     EXPECT_EQ(searchFileBlock(file, "WORD", {0, file.end}, SearchDirection::Backward, Match::IgnoreCaseAndAccents),
               kSeam + 1);
     EXPECT_EQ(searchFileBlock(file, "word", {0, kSeam + 4}), std::nullopt);
-    EXPECT_FALSE(fileBlockCopyRange(file, file, 10, 0, file.end));
+    EXPECT_FALSE(files::copyRange(file, file, 10, 0, file.end));
     EXPECT_EQ(errors.take(), Error::ReadFailed);
 }
 
@@ -243,7 +243,7 @@ TEST_F(FileLayer, InMemoryFilesBehaveLikeFilesWithinTheirLimits) {
     while (openFileRetry(file, std::to_string(count))) ++count;
     EXPECT_EQ(count, 200);
     std::vector<FileBlock> blocks(254);
-    for (FileBlock& block : blocks) EXPECT_EQ(fileBlockOpenRead(block, "1"), &block != &blocks.back());
+    for (FileBlock& block : blocks) EXPECT_EQ(files::openForReading(block, "1"), &block != &blocks.back());
     EXPECT_EQ(lastFileStatus(), FileStatus::TooManyFiles);
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }

@@ -15,7 +15,7 @@
 namespace tuvak {
 namespace {
 
-NumericValue number(std::string_view text) { return numFromText(text).value(); }
+NumericValue number(std::string_view text) { return number::fromText(text).value(); }
 
 class Numbers : public testing::Test {
 protected:
@@ -43,26 +43,27 @@ TEST_F(Numbers, EachWidthOverflowsAtItsOwnLimit) {
         SCOPED_TRACE(digits);
         selectNumberFormat(limbs, is64Bit);
         const NumericValue largest = number(digits);
-        EXPECT_EQ(numToText(numAdd(numNegate(largest), NumericValue(0))), "-" + digits);
-        EXPECT_EQ(numMultiply(largest, NumericValue(1000), -3), largest);
-        EXPECT_EQ(numCompare(largest, largest.withTag(9)), 1);
+        EXPECT_EQ(number::toText(number::add(number::negate(largest), NumericValue(0))), "-" + digits);
+        EXPECT_EQ(number::multiply(largest, NumericValue(1000), -3), largest);
+        EXPECT_EQ(number::compare(largest, largest.withTag(9)), 1);
         EXPECT_EQ(takeError(), 0);
-        numAdd(largest, NumericValue(1));
+        number::add(largest, NumericValue(1));
         EXPECT_EQ(takeError(), 275);
-        numMultiply(largest, NumericValue(-2));
+        number::multiply(largest, NumericValue(-2));
         EXPECT_EQ(takeError(), 275);
-        numDivide(largest, NumericValue(3), 1, Rounding::Nearest);
+        number::divide(largest, NumericValue(3), 1, Rounding::Nearest);
         EXPECT_EQ(takeError(), 275);
-        numMulDiv(largest, 1);
+        number::mulDiv(largest, 1);
         EXPECT_EQ(takeError(), 244);
-        EXPECT_EQ(numToText(numDivide(NumericValue(-5), {}, 0, Rounding::Nearest)), std::string(9 * limbs, '9'));
+        EXPECT_EQ(number::toText(number::divide(NumericValue(-5), {}, 0, Rounding::Nearest)),
+                  std::string(9 * limbs, '9'));
         EXPECT_EQ(takeError(), 0);
     }
 }
 
 TEST_F(Numbers, OverflowInAUtilityDoesNotStopIt) {
     runState().utility = Utility::Sum;
-    numAdd(NumericValue(numberFormat().smallLimit), NumericValue(1));
+    number::add(NumericValue(numberFormat().smallLimit), NumericValue(1));
     EXPECT_FALSE(aborted());
     EXPECT_TRUE(runState().numberOverflowed);
 }
@@ -75,7 +76,7 @@ TEST_F(Numbers, OnlyAnExactNegativeHalfDependsOnEmptyValues) {
         selectNumberFormat(2, is64Bit);
         for (const auto& [a, b, plain, withEmptyValues] : cases) {
             const auto quotient = [&] {
-                return numToInt(numDivide(NumericValue(a), NumericValue(b), 0, Rounding::Nearest));
+                return number::toInt(number::divide(NumericValue(a), NumericValue(b), 0, Rounding::Nearest));
             };
             EXPECT_EQ(quotient(), plain) << a << '/' << b;
             const ScopedValue on(settings().numbers.emptyValues, true);
@@ -85,22 +86,22 @@ TEST_F(Numbers, OnlyAnExactNegativeHalfDependsOnEmptyValues) {
 }
 
 TEST_F(Numbers, ScalingRoundsHalfAwayFromZeroUnlessSwitchedOff) {
-    EXPECT_EQ(numWithDecimals(number("1.50"), 0), number("2"));
-    EXPECT_EQ(numWithDecimals(number("-1.50"), 0), number("-2"));
-    EXPECT_EQ(numWithDecimals(number("1.49"), 0), number("1"));
+    EXPECT_EQ(number::withDecimals(number("1.50"), 0), number("2"));
+    EXPECT_EQ(number::withDecimals(number("-1.50"), 0), number("-2"));
+    EXPECT_EQ(number::withDecimals(number("1.49"), 0), number("1"));
     const ScopedValue off(settings().numbers.round, false);
-    EXPECT_EQ(numWithDecimals(number("-1.99"), 0), number("-1"));
+    EXPECT_EQ(number::withDecimals(number("-1.99"), 0), number("-1"));
 }
 
 TEST_F(Numbers, DoublesKeepAsManyPlacesAsFit) {
-    EXPECT_EQ(numToText(numFromDouble(-2.5, 0)), "-3");
-    EXPECT_EQ(numFromDouble(123456.789, 15).tag(), 12);
-    EXPECT_EQ(numToText(numFromDouble(950000.5, 13)), "950000.500000000000");
-    EXPECT_EQ(numToText(numFromDouble(-1e30, 2)), "-999999999999999999");
-    EXPECT_EQ(numToText(numFromDoubleAuto(0.25)), "0.2500000000000000");
-    EXPECT_EQ(numToText(numFromDoubleAuto(123456789.5)), "123456789.500000");
+    EXPECT_EQ(number::toText(number::fromDouble(-2.5, 0)), "-3");
+    EXPECT_EQ(number::fromDouble(123456.789, 15).tag(), 12);
+    EXPECT_EQ(number::toText(number::fromDouble(950000.5, 13)), "950000.500000000000");
+    EXPECT_EQ(number::toText(number::fromDouble(-1e30, 2)), "-999999999999999999");
+    EXPECT_EQ(number::toText(number::fromDoubleAuto(0.25)), "0.2500000000000000");
+    EXPECT_EQ(number::toText(number::fromDoubleAuto(123456789.5)), "123456789.500000");
     selectNumberFormat(5, false);
-    EXPECT_DOUBLE_EQ(numToDouble(number("-1234567890123456789012345678901234567890.12")), -1.2345678901234568e39);
+    EXPECT_DOUBLE_EQ(number::toDouble(number("-1234567890123456789012345678901234567890.12")), -1.2345678901234568e39);
 }
 
 TEST_F(Numbers, FieldsAreLaidOutByTheirWidthCode) {
@@ -119,7 +120,7 @@ TEST_F(Numbers, FieldsAreLaidOutByTheirWidthCode) {
                  {"-1234567", 30009, "-1234 567"},
                  {"12345", 3, "12345"}};
     for (const auto& [value, widthCode, field] : cases) {
-        EXPECT_EQ(numDigitsOut(number(value), widthCode, number(value).tag()), field);
+        EXPECT_EQ(number::digitsOut(number(value), widthCode, number(value).tag()), field);
     }
     EXPECT_EQ(intToDec(-7, -4), "-007");
     EXPECT_EQ(intToDec(2024, -2), "24");
@@ -147,12 +148,12 @@ TEST_F(Numbers, StoredWordsAreComplemented) {
         {"-123456789012345678901234", {-1235, -5679, -9013, -3457, -7891, -1234}}};
     for (const auto& [text, words] : cases) {
         std::vector<std::int16_t> stored(words.size());
-        EXPECT_TRUE(numToWords16(number(text), stored));
+        EXPECT_TRUE(number::toWords16(number(text), stored));
         EXPECT_EQ(stored, words);
-        EXPECT_EQ(numToText(numFromWords16(words)), text);
+        EXPECT_EQ(number::toText(number::fromWords16(words)), text);
     }
     std::int16_t oneWord[1];
-    EXPECT_FALSE(numToWords16(NumericValue(10000), oneWord));
+    EXPECT_FALSE(number::toWords16(NumericValue(10000), oneWord));
     char twoBytes[2];
     EXPECT_TRUE(storeIntBytesChecked(-32768, twoBytes));
     EXPECT_FALSE(storeIntBytesChecked(65536, twoBytes));
@@ -162,8 +163,8 @@ TEST_F(Numbers, ImagesComeBackInEveryWidth) {
     for (const int limbs : {2, 4}) {
         selectNumberFormat(limbs, true);
         for (const NumericValue& value :
-             {number("-1000000000.25"), NumericValue::ofDouble(0.1, 2), numFromTimeStamp({2024, 8927, 35999})}) {
-            EXPECT_EQ(numFromImage(numToImage(value)), value);
+             {number("-1000000000.25"), NumericValue::ofDouble(0.1, 2), number::fromTimeStamp({2024, 8927, 35999})}) {
+            EXPECT_EQ(number::fromImage(number::toImage(value)), value);
         }
     }
 }

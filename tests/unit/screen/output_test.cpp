@@ -93,25 +93,25 @@ TEST_F(Screen, PixelsPaintedLateAreThosePaintedAtOnce) {
     currentWindowRecord().canvas.pixels();
     EXPECT_TRUE(late == drawScene());
     EXPECT_EQ(screenPixelRgb({4 * 16, 8 * 8}), makeRgb(0, 180, 0)) << "old text keeps its colour";
-    winClearRect(cellArea(0, 0, 1, 1), makeAttribute(0, 2));
+    clearInWindow(cellArea(0, 0, 1, 1), makeAttribute(0, 2));
     EXPECT_EQ(screenPixelRgb({}), makeRgb(255, 0, 0));
 }
 
 TEST_F(Screen, ChannelsChooseWindowFileOrNothing) {
     outputChannels() = {};
     settings().run.quiet = true;
-    EXPECT_EQ(deviceWriteN(channel::kScreen, "dropped"), WriteResult::Elsewhere);
-    EXPECT_EQ(deviceWriteN(-channel::kScreen, "shown"), WriteResult::Shown);
-    deviceWriteN(channel::kMessage, "message");
+    EXPECT_EQ(writeLineToChannel(channel::kScreen, "dropped"), WriteResult::Elsewhere);
+    EXPECT_EQ(writeLineToChannel(unsilenced(channel::kScreen), "shown"), WriteResult::Shown);
+    writeLineToChannel(channel::kMessage, "message");
     EXPECT_EQ(screenRow(2) + "|" + screenRow(25), "shown|message");
     flushPendingScreenLine();
     EXPECT_EQ(screenRow(25), "");
-    EXPECT_EQ(deviceWrite(-42, "x"), WriteResult::Failed);
+    EXPECT_EQ(writeToChannel(-42, "x"), WriteResult::Failed);
 
     std::string echoed;
     outputChannels().echoFile = [&](std::string_view text) { echoed += text; };
-    deviceWriteN(-channel::kText, "to file");
-    deviceWriteN(-channel::kUnechoed, "to screen");
+    writeLineToChannel(unsilenced(channel::kText), "to file");
+    writeLineToChannel(unsilenced(channel::kUnechoed), "to screen");
     outputChannels() = {};
     EXPECT_EQ(echoed + "|" + screenRow(3), "\r\nto file|to screen");
 }
@@ -124,7 +124,7 @@ TEST_F(Screen, FullPageWaitsForTheUser) {
     EXPECT_TRUE(openTextWindow(cellArea(1, 0, 3, 30), 0x1F, 0));
     std::vector<int> refused;
     for (int line = 1; line <= 30; ++line) {
-        if (deviceWriteN(channel::kScreen, std::to_string(line)) == WriteResult::Failed) refused.push_back(line);
+        if (writeLineToChannel(channel::kScreen, std::to_string(line)) == WriteResult::Failed) refused.push_back(line);
     }
     EXPECT_THAT(refused, ::testing::ElementsAre(7));
     EXPECT_EQ(screenRow(2) + screenRow(3) + screenRow(4), "282930");
@@ -142,7 +142,7 @@ TEST_F(Screen, AttributesAreReadWrittenAndMeasured) {
 
     const std::string text = "A" + attributeEscape(0x1E) + "B\4C";
     EXPECT_EQ(measureText(text, 0x07, 80).visibleCharacters, 1);
-    winWriteAt(cellPosition({5, 0}), 0x07, text);
+    writeInWindow(cellPosition({5, 0}), 0x07, text);
     EXPECT_EQ(cellAt(cellPosition({5, 1})), (Cell{u'B', 0x1E}));
     EXPECT_EQ(cellAt(cellPosition({5, 2})), (Cell{u'C', 0x07}));
 
@@ -176,7 +176,7 @@ TEST_F(Screen, FontFileWinsOverTheBuiltInFont) {
     glyphs['A' * 16 + 3] = '\x81';
     directory.write("vga16.fnt", glyphs);
     startScreen(0);
-    winWriteAt(cellPosition({1, 0}), 0x0F, "A");
+    writeInWindow(cellPosition({1, 0}), 0x0F, "A");
     const Picture cell = grabPicture({16, 0, 16, 8});
     EXPECT_EQ(std::ranges::count(cell.pixels(), kWhiteRgb), 2);
     EXPECT_EQ(cell.at({3, 7}), kWhiteRgb);
@@ -190,7 +190,7 @@ TEST_F(Screen, ProportionalFontKeepsFiguresAndLinesEven) {
     EXPECT_EQ(widthOf("1111"), widthOf("8080"));
 
     const Point start = currentTextWindow().home();
-    winWriteAt(start, 0x0F, fromUtf8("────"));
+    writeInWindow(start, 0x0F, fromUtf8("────"));
     const PixelPoint corner = toPixels(lineCorner(start, screenState().cell));
     const Picture line = grabPicture(
         {corner.row + toPixels(screenState().cell.height) / 2, corner.column, 1, toPixels(widthOf("────"))});
@@ -211,7 +211,7 @@ TEST_F(Screen, VirtualAreaScrollsByRequestAndByMouse) {
     screenState().pendingVirtualSize = {40, 0};
     EXPECT_TRUE(showTextWindow({.area = cellArea(2, 0, 10, 20), .attribute = 0x1F, .flags = kAllSides | kSingleFrame}));
     for (int line = 1; line <= 30; ++line)
-        winWriteAt(cellPosition({2 + line, 1}), 0x1F, "line " + std::to_string(line));
+        writeInWindow(cellPosition({2 + line, 1}), 0x1F, "line " + std::to_string(line));
     EXPECT_THAT(screenRow(4), HasSubstr("line 1 "));
     scrollWindowToRect(cellArea(2 + 20, 1, 1, 1));
     EXPECT_THAT(screenRow(11), HasSubstr("line 20"));

@@ -23,7 +23,7 @@ namespace tuvak::test {
 
 /// Answers in UTF-8, a line each, with the scanner at the first.
 struct Answers {
-    explicit Answers(std::string_view text) : source(linesOf(text)) { scanner.argBegin(&source); }
+    explicit Answers(std::string_view text) : source(linesOf(text)) { scanner.beginLine(&source); }
 
     static std::vector<std::string> linesOf(std::string_view text) {
         std::vector<std::string> lines(1);

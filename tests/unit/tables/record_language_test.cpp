@@ -104,7 +104,7 @@ TEST_F(RecordLanguage, AnswersEndWhereTheNextBegins) {
     const auto nextAnswer = [&](std::string_view text, auto compile) {
         Answers answers(text);
         EXPECT_TRUE(compile(answers.scanner)) << text;
-        answers.scanner.argBegin();
+        answers.scanner.beginLine();
         return std::string(answers.scanner.rest());
     };
     const auto program = [&](ArgumentScanner& scanner) { return compileItemProgram(scanner, *layout_).has_value(); };

@@ -105,7 +105,8 @@ TEST_P(EveryKind, ProcessesLoseNoUpdateAndNoRecord) {
             if (i % 2 == 0) table->append(record = table->definition().newRecord());
             const TableLock lock(*table, 1);
             table->read(1, record);
-            EXPECT_TRUE(storeFieldValue(counter, numAdd(fetchFieldValue(counter, record), NumericValue(1)), record));
+            EXPECT_TRUE(
+                storeFieldValue(counter, number::add(fetchFieldValue(counter, record), NumericValue(1)), record));
             table->rewrite(1, record);
         }
         return table->finish();

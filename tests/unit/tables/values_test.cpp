@@ -80,7 +80,7 @@ TEST_F(Values, StoredFormsAreThoseOfTheFiles) {
         {"bc:4", NumericValue(1234), {0x21, 0x43}},
         {"nd", NumericValue(kDayNumberOf1900 + 1), {1, 0}},
         {"re:8:-2", NumericValue(dateToCode({2003, 2, 1})), {'2', '0', '0', '3', '0', '2', '0', '1'}},
-        {"re:8:-6", numFromTimeStamp({2000, 0, 0}), {0x59, 0x68, 0x25, 0, 0, 0, 0, 0}},
+        {"re:8:-6", number::fromTimeStamp({2000, 0, 0}), {0x59, 0x68, 0x25, 0, 0, 0, 0, 0}},
     };
     for (const auto& [type, value, bytes] : cases) {
         declare(type);
@@ -106,7 +106,7 @@ TEST_F(Values, ArrayElementsDoNotOverlap) {
         for (const int index : {7, 1, 4, 2, 6, 3, 5})
             EXPECT_TRUE(storeFieldValue(element(index), NumericValue(index * 4), record));
         for (int index = 1; index <= 7; ++index)
-            EXPECT_EQ(numToInt(fetchFieldValue(element(index), record)), index * 4) << type;
+            EXPECT_EQ(number::toInt(fetchFieldValue(element(index), record)), index * 4) << type;
         EXPECT_EQ(get(*fields, record, "y"), "tail");
     }
 }
@@ -114,7 +114,7 @@ TEST_F(Values, ArrayElementsDoNotOverlap) {
 TEST_F(Values, TextsAreReadAsNumbersAndDates) {
     EXPECT_EQ(textToNumberValue(" 12.50-"), NumericValue(-1250, 2));
     EXPECT_EQ(textToNumberValue("1.2.2003"), NumericValue(dateToCode({2003, 2, 1})));
-    EXPECT_EQ(textToNumberValue("01.02.2003 23:05"), numFromTimeStamp(toTimeStamp({{2003, 2, 1}, {23, 5}})));
+    EXPECT_EQ(textToNumberValue("01.02.2003 23:05"), number::fromTimeStamp(toTimeStamp({{2003, 2, 1}, {23, 5}})));
     EXPECT_EQ(dbfDateToCode("19000102"), 1);
     EXPECT_TRUE(dateTimeFromDayAndMillis(2415021, 0).isZero());
 }

@@ -12,38 +12,10 @@ namespace {
 constexpr int kLastShortDateYear = 2005;
 constexpr int kLastShortPeriodYear = 2010;
 
-struct Spelling {
-    std::string_view text;
-    Relation relation;
-};
-
-constexpr Spelling kOperators[] = {
-    {"==", Relation::Equal},
-    {"!=", Relation::NotEqual},
-    {"<=", Relation::LessOrEqual},
-    {">=", Relation::GreaterOrEqual},
-    {"<<", Relation::Less},
-    {">>", Relation::Greater},
-    {"<", Relation::Less},
-    {">", Relation::Greater},
-    {"~=", Relation::EqualIgnoringCase},
-    {"~~", Relation::EqualIgnoringAccents},
-};
-constexpr Spelling kOldOperators[] = {
-    {"==", Relation::Equal},
-    {"!=", Relation::NotEqual},
-    {"<<", Relation::Less},
-    {">>", Relation::Greater},
-    {"<", Relation::LessOrEqual},
-    {">", Relation::GreaterOrEqual},
-    {"~=", Relation::EqualIgnoringCase},
-    {"~~", Relation::EqualIgnoringAccents},
-};
-
 std::optional<Relation> acceptOperator(AnswerCursor& cursor) {
-    using Spellings = std::span<const Spelling>;
+    using Spellings = std::span<const RelationSpelling>;
     for (const auto& [text, relation] :
-         settings().language.version3 ? Spellings(kOperators) : Spellings(kOldOperators)) {
+         settings().language.version3 ? Spellings(kRecordRelations) : Spellings(kOldRecordRelations)) {
         if (cursor.accept(text)) return relation;
     }
     return std::nullopt;
@@ -72,7 +44,7 @@ std::optional<StatedValue> readText(AnswerCursor& cursor, const FieldPart& subje
 }
 
 [[nodiscard]] bool outgrowsItem(const ItemDescriptor& item, const NumericValue& value) {
-    const std::int64_t code = numToInt64(value);
+    const std::int64_t code = number::toInt64(value);
     return (item.type == ItemType::ShortDate && code >= dateToCode({kLastShortDateYear + 1, 1, 1})) ||
            (item.type == ItemType::ShortPeriod && code >= periodCode(kLastShortPeriodYear + 1, 1));
 }

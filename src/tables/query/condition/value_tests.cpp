@@ -180,7 +180,7 @@ ExpressionPtr makeAnyOfAll(std::vector<std::vector<ExpressionPtr>> lists) {
 }
 
 int compareFieldValues(const NumericValue& a, const NumericValue& b) {
-    return a.isEmpty() || b.isEmpty() ? int{a.isEmpty()} - int{b.isEmpty()} : numCompare(a, b);
+    return a.isEmpty() || b.isEmpty() ? int{a.isEmpty()} - int{b.isEmpty()} : number::compare(a, b);
 }
 
 bool evalRecordConditions(RecordFrame& frame, const ConditionList& condition) {

@@ -39,7 +39,7 @@ ExpressionPtr makeNot(ExpressionPtr operand);
 /// Met when all tests of one of the lists are; no more of them run than it takes to know.
 ExpressionPtr makeAnyOfAll(std::vector<std::vector<ExpressionPtr>> lists);
 
-/// As `numCompare`, but the empty value is greater than any other, as it is in a sort.
+/// As `number::compare`, but the empty value is greater than any other, as it is in a sort.
 int compareFieldValues(const NumericValue& a, const NumericValue& b);
 
 }  // namespace tuvak::inline tables

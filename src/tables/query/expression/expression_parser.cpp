@@ -1,6 +1,7 @@
 #include "tables/query/expression/expression_parser.h"
 
 #include "interp/functions.h"
+#include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
@@ -11,31 +12,13 @@ namespace tuvak::inline tables {
 namespace {
 
 constexpr int kDeepestNesting = 10;
-constexpr char kLineBreakMark = 18;
-
-struct Spelling {
-    std::string_view text;
-    Relation relation;
-};
-
-constexpr Spelling kNumberRelations[] = {
-    {"==", Relation::Equal},          {"!=", Relation::NotEqual}, {"<=", Relation::LessOrEqual},
-    {">=", Relation::GreaterOrEqual}, {"<", Relation::Less},      {">", Relation::Greater},
-};
-constexpr Spelling kTextRelations[] = {
-    {"==", Relation::Equal},
-    {"!=", Relation::NotEqual},
-    {"=~", Relation::EqualIgnoringCase},
-    {"~=", Relation::EqualIgnoringCase},
-    {"~~", Relation::EqualIgnoringAccents},
-};
 
 std::nullptr_t fail(Error error) {
     rejectAnswer(error);
     return nullptr;
 }
 
-std::optional<Relation> acceptRelation(AnswerCursor& cursor, std::span<const Spelling> spellings) {
+std::optional<Relation> acceptRelation(AnswerCursor& cursor, std::span<const RelationSpelling> spellings) {
     cursor.skipBlanks();
     for (const auto& [text, relation] : spellings) {
         if (cursor.accept(text)) return relation;
@@ -55,7 +38,7 @@ std::string readTextLiteral(AnswerCursor& cursor) {
     std::string text;
     for (cursor.advance(); !cursor.atLineEnd() && !cursor.accept(quote);) {
         const std::string_view character = cursor.takeCharacter();
-        text += character.front() == kLineBreakMark ? "\r\n" : character;
+        text += character.front() == kMemoLineBreak ? "\r\n" : character;
     }
     return text;
 }
@@ -300,13 +283,6 @@ ExpressionPtr ExpressionParser::functionOperand(const BuiltinFunction& function,
     if (!first) return nullptr;
     if (!first->holdsText() && !dynamic_cast<const Place*>(first.get())) return fail(Error::TextOperandExpected);
     return textList(std::move(first));
-}
-
-ExpressionPtr scanExpression(ArgumentScanner& arguments, const FieldScope& scope, ExpressionMode mode) {
-    if (aborted()) return nullptr;
-    ExpressionParser parser(arguments, scope);
-    if (mode == ExpressionMode::Text) return parser.textList();
-    return mode == ExpressionMode::Number ? parser.arithmetic() : parser.comparison();
 }
 
 }  // namespace tuvak::inline tables

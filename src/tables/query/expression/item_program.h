@@ -32,7 +32,7 @@ struct ItemProgramOptions {
 ///  - an empty line;
 ///  - ".count(" statements ")" on one line, or the lines between ".begin_count" and ".end_count";
 ///  - lines of statements, perhaps behind a line with a bare condition that guards them all. They end at a line that
-///    begins with "/" or "$", or before a line that is no statement, which is left for the next `argBegin`.
+///    begins with "/" or "$", or before a line that is no statement, which is left for the next `beginLine`.
 [[nodiscard]] std::optional<ItemProgram> compileItemProgram(ArgumentScanner& arguments, const FieldScope& scope,
                                                             const ItemProgramOptions& options = {});
 

@@ -64,7 +64,7 @@ std::size_t momentLength(std::string_view text, bool withTime) {
 std::optional<NumericValue> momentValue(std::string_view text, bool withTime) {
     const std::optional<DateTime> moment = text.empty() ? std::nullopt : readMoment(text);
     if (!moment) return std::nullopt;
-    if (withTime) return numFromTimeStamp(toTimeStamp(*moment));
+    if (withTime) return number::fromTimeStamp(toTimeStamp(*moment));
     return NumericValue(moment->date.year == 0 ? 0 : dateToCode(moment->date));
 }
 
@@ -83,7 +83,7 @@ std::optional<NumericValue> readPeriod(AnswerCursor& cursor) {
     const std::string_view text = cursor.rest().substr(mark);
     const std::size_t length = digitGroups(text, 2).length;
     if (length == 0) return std::nullopt;
-    const auto period = ArgumentScanner(text.substr(0, length)).argReadDate(DateArgumentForm::PeriodSince1900);
+    const auto period = ArgumentScanner(text.substr(0, length)).readDate(DateArgumentForm::PeriodSince1900);
     if (!period) return std::nullopt;
     cursor.advance(mark + length);
     return NumericValue(period->month == 0 ? 0 : periodCode(kPeriodBaseYear + period->year, period->month));
@@ -101,14 +101,14 @@ std::optional<NumericValue> readListedCode(AnswerCursor& cursor, const ItemDescr
 std::optional<NumericValue> readBareValue(AnswerCursor& cursor, const ItemDescriptor& item) {
     if (cursor.accept('?')) {
         if (item.mayBeEmpty) return NumericValue::empty();
-        return item.holdsDateTime() ? numFromTimeStamp({}) : NumericValue();
+        return item.holdsDateTime() ? number::fromTimeStamp({}) : NumericValue();
     }
     if (item.holdsDate() || item.holdsDateTime()) return readMomentValue(cursor, item.holdsDateTime());
     if (item.holdsPeriod()) return readPeriod(cursor);
     if (item.type == ItemType::CodeList && !isDecimalDigit(cursor.peek())) return readListedCode(cursor, item);
     const std::optional<NumericValue> number = readNumberConstant(cursor);
     if (!number || !item.isTimeOfDay()) return number;
-    const std::int64_t time = numToInt64(*number);
+    const std::int64_t time = number::toInt64(*number);
     return NumericValue(time / kHourFactor * kMinutesPerHour + time % kHourFactor);
 }
 
@@ -119,7 +119,7 @@ std::optional<NumericValue> readNumberConstant(AnswerCursor& cursor) {
     const std::size_t sign = text.starts_with('-');
     std::size_t length = sign + digitsAt(text, sign);
     if (digitsAt(text, length + 1) > 0 && text[length] == '.') length += 1 + digitsAt(text, length + 1);
-    const std::optional<NumericValue> number = length > sign ? numFromText(text.substr(0, length)) : std::nullopt;
+    const std::optional<NumericValue> number = length > sign ? number::fromText(text.substr(0, length)) : std::nullopt;
     if (number) cursor.advance(length);
     return number;
 }

@@ -48,7 +48,7 @@ public:
         constexpr int kMinuteDigits = 2;
         const ClockReading now = updateDateTime();
         if (value_ == ClockValue::Date) return NumericValue(dateToCode(now.date));
-        if (value_ == ClockValue::Stamp) return numFromTimeStamp(toTimeStamp({now.date, now.time}));
+        if (value_ == ClockValue::Stamp) return number::fromTimeStamp(toTimeStamp({now.date, now.time}));
         return NumericValue(now.time.hour * kPowersOfTen[kMinuteDigits] + now.time.minute,
                             settings().numbers.emptyValues ? kMinuteDigits : 0);
     }
@@ -95,7 +95,7 @@ public:
     }
     std::string codeText(RecordFrame& frame, std::optional<int> code) const override {
         if (!array_.values) return {};
-        const ValueList::Entry* entry = array_.values->find(code ? *code : numToInt(number(frame)));
+        const ValueList::Entry* entry = array_.values->find(code ? *code : number::toInt(number(frame)));
         return entry ? std::string(trimRight(entry->text)) : std::string();
     }
 
@@ -108,7 +108,7 @@ private:
     const FieldPart& element(RecordFrame& frame) const {
         if (!index_) return elements_.front();
         const ScopedValue whole(frame.decimals, 0);
-        const std::int64_t index = numToInt64(numWithDecimals(index_->number(frame), 0));
+        const std::int64_t index = number::toInt64(number::withDecimals(index_->number(frame), 0));
         if (index >= 1 && index <= std::ssize(elements_)) return elements_[index - 1];
         if (index != 0) report(Error::IndexAboveCount);
         return elements_.front();
@@ -127,7 +127,8 @@ public:
     int decimals() const override { return decimals_; }
     NumericValue number(RecordFrame&) const override { return workRegisters().numbers[number_]; }
     void storeNumber(RecordFrame&, const NumericValue& value) const override {
-        workRegisters().numbers[number_] = decimals_ == kNaturalDecimals ? value : numWithDecimals(value, decimals_);
+        workRegisters().numbers[number_] =
+            decimals_ == kNaturalDecimals ? value : number::withDecimals(value, decimals_);
     }
 
 private:
@@ -143,7 +144,7 @@ public:
     NumericValue number(RecordFrame&) const override { return NumericValue(workRegisters().slots[slot_]); }
     void storeNumber(RecordFrame&, const NumericValue& value) const override {
         WorkRegisters& registers = workRegisters();
-        registers.slots[slot_] = numToInt64(numWithDecimals(value, 0));
+        registers.slots[slot_] = number::toInt64(number::withDecimals(value, 0));
         if (registers.slotStored) registers.slotStored(slot_);
     }
 
@@ -161,7 +162,7 @@ public:
     std::string text(RecordFrame&) const override { return slot().substr(range_.start, range_.length); }
 
     void storeNumber(RecordFrame& frame, const NumericValue& value) const override {
-        const std::string digits = numToText(value);
+        const std::string digits = number::toText(value);
         if (std::ssize(digits) > range_.length) return report(Error::NumberOverflow);
         storeText(frame, std::string(range_.length - digits.size(), ' ') + digits);
     }
@@ -220,7 +221,7 @@ public:
     bool holdsText() const override { return text_; }
     int decimals() const override {
         const Named named(name_);
-        const int places = named.kind() == NamedKind::Number ? numDecimals(named.number()) : kDateTimeTag;
+        const int places = named.kind() == NamedKind::Number ? number::decimals(named.number()) : kDateTimeTag;
         return places < kDateTimeTag ? places : kNaturalDecimals;
     }
 
@@ -231,7 +232,7 @@ public:
     std::string text(RecordFrame&) const override {
         const auto named = lookUp();
         if (!named) return {};
-        if (named->kind() != NamedKind::Text) return numToText(named->number());
+        if (named->kind() != NamedKind::Text) return number::toText(named->number());
         if (named->variable) return named->variable->text;
         std::string text;
         named->field->record->appendText(named->field->field, text);
@@ -245,7 +246,7 @@ public:
             named->field->record->writeNumber(named->field->field, value);
         } else if (named->variable->kind == VariableKind::Number) {
             const int places = decimals();
-            assign(*named->variable, places == kNaturalDecimals ? value : numWithDecimals(value, places));
+            assign(*named->variable, places == kNaturalDecimals ? value : number::withDecimals(value, places));
         } else {
             report(Error::NumericVariableExpected);
         }
@@ -287,8 +288,8 @@ void Place::storeText(RecordFrame& frame, std::string_view text) const { storeNu
 std::string Place::format(RecordFrame& frame, int widthCode) const {
     if (holdsText()) return text(frame);
     const NumericValue value = number(frame);
-    const int places = value.isDateTime() ? 0 : numDecimals(value);
-    return numDigitsOut(numWithDecimals(value, places), widthCode, places);
+    const int places = value.isDateTime() ? 0 : number::decimals(value);
+    return number::digitsOut(number::withDecimals(value, places), widthCode, places);
 }
 
 void storeOrReport(const FieldPart& field, RecordFrame& frame, const NumericValue& value) {

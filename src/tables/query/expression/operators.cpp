@@ -16,15 +16,16 @@ constexpr std::string_view kBlanks(" \0", 2);
 
 void dropTrailingBlanks(std::string& text) { text.resize(trimRight(text).size()); }
 
-int placesOf(const NumericValue& value) { return value.isDateTime() ? 0 : numDecimals(value); }
+int placesOf(const NumericValue& value) { return value.isDateTime() ? 0 : number::decimals(value); }
 
 NumericValue scaled(char operation, const NumericValue& a, const NumericValue& b, int decimals) {
     const int places = decimals == kNaturalDecimals ? std::max(placesOf(a), placesOf(b)) : decimals;
     if (a.isDouble() || b.isDouble() || settings().numbers.floatingPoint) {
-        return numMarkDouble(operation == '*' ? dblMultiply(a, b) : dblDivide(a, b), places);
+        return number::markDouble(operation == '*' ? number::multiplyAsDoubles(a, b) : number::divideAsDoubles(a, b),
+                                  places);
     }
-    if (operation == '*') return numMultiply(a, b, places - placesOf(a) - placesOf(b)).withTag(places);
-    return numDivide(a, b, places - placesOf(a) + placesOf(b), Rounding::Nearest).withTag(places);
+    if (operation == '*') return number::multiply(a, b, places - placesOf(a) - placesOf(b)).withTag(places);
+    return number::divide(a, b, places - placesOf(a) + placesOf(b), Rounding::Nearest).withTag(places);
 }
 
 class Arithmetic final : public RecordExpression {
@@ -40,7 +41,7 @@ public:
             if (operation == '*' || operation == '/') {
                 value = scaled(operation, value, right, frame.decimals);
             } else {
-                value = (operation == '+') != undo ? numSum(value, right) : numDifference(value, right);
+                value = (operation == '+') != undo ? number::add(value, right) : number::subtract(value, right);
             }
         }
         return value;
@@ -54,7 +55,7 @@ private:
 class Negation final : public RecordExpression {
 public:
     explicit Negation(ExpressionPtr operand) : operand_(std::move(operand)) {}
-    NumericValue number(RecordFrame& frame) const override { return numNegate(operand_->number(frame)); }
+    NumericValue number(RecordFrame& frame) const override { return number::negate(operand_->number(frame)); }
 
 private:
     ExpressionPtr operand_;
@@ -88,7 +89,7 @@ public:
 
     bool isTrue(RecordFrame& frame) const override {
         const NumericValue left = left_->number(frame);
-        return satisfies(relation_, numCompare(left, right_->number(frame)));
+        return satisfies(relation_, number::compare(left, right_->number(frame)));
     }
 
 private:
@@ -124,7 +125,7 @@ private:
 
 }  // namespace
 
-std::string RecordExpression::text(RecordFrame& frame) const { return numToText(number(frame)); }
+std::string RecordExpression::text(RecordFrame& frame) const { return number::toText(number(frame)); }
 
 bool RecordExpression::isTrue(RecordFrame& frame) const {
     return holdsText() ? text(frame).find_first_not_of(kBlanks) != std::string::npos : !number(frame).isZero();
@@ -134,17 +135,6 @@ NumericValue runCompiledExpr(const RecordExpression& expression, RecordView reco
     RecordFrame frame(record);
     frame.decimals = decimals;
     return expression.number(frame);
-}
-
-bool satisfies(Relation relation, int order) {
-    switch (relation) {
-        case Relation::NotEqual: return order != 0;
-        case Relation::Less: return order < 0;
-        case Relation::LessOrEqual: return order <= 0;
-        case Relation::Greater: return order > 0;
-        case Relation::GreaterOrEqual: return order >= 0;
-        default: return order == 0;
-    }
 }
 
 ExpressionPtr makeArithmetic(ExpressionPtr first, std::vector<Term> terms) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "interp/relations.h"
 #include "tables/query/expression/record_expression.h"
 
 // The inner nodes of record expressions.
@@ -13,20 +14,6 @@ struct Term {
     char operation;
     ExpressionPtr operand;
 };
-
-enum class Relation : std::uint8_t {
-    Equal,
-    NotEqual,
-    Less,
-    LessOrEqual,
-    Greater,
-    GreaterOrEqual,
-    EqualIgnoringCase,
-    EqualIgnoringAccents,
-};
-
-/// Whether a comparison that gave `order` (negative, 0 or positive) satisfies the relation.
-[[nodiscard]] bool satisfies(Relation relation, int order);
 
 /// Applies the terms from left to right.
 ExpressionPtr makeArithmetic(ExpressionPtr first, std::vector<Term> terms);

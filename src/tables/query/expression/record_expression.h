@@ -68,10 +68,6 @@ enum class ExpressionMode : std::uint8_t {
     Text,
 };
 
-/// Compiles one expression of the current line and stops at the first character that cannot continue it. Null after
-/// an error.
-ExpressionPtr scanExpression(ArgumentScanner& arguments, const FieldScope& scope, ExpressionMode mode);
-
 /// The value over a record, with products and quotients rounded to `decimals` places.
 NumericValue runCompiledExpr(const RecordExpression& expression, RecordView record, int decimals = kNaturalDecimals);
 

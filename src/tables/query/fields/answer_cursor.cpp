@@ -52,7 +52,7 @@ bool AnswerCursor::nextLine() {
         return false;
     }
     arguments_.takeRest();
-    arguments_.argRefill();
+    arguments_.refill();
     return !arguments_.atSourceEnd() && !aborted();
 }
 

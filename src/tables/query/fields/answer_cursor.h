@@ -8,7 +8,7 @@
 #include "runtime/error.h"
 
 // The compilers of this folder share one manner. Each starts at the read position of an `ArgumentScanner` (the caller
-// has shown its prompt and called `argBegin`, or loaded a text), leaves the position behind what it has compiled, and
+// has shown its prompt and called `beginLine`, or loaded a text), leaves the position behind what it has compiled, and
 // answers nothing after it has reported an error.
 
 namespace tuvak::inline tables {
@@ -56,17 +56,12 @@ public:
     [[nodiscard]] bool nextLine();
     /// Moves to the next character that is no blank, over line ends. False when there is none.
     bool skipToContent();
-    /// Ends an answer: when only blanks are left, the line is used up, so that `argBegin` fetches the next.
+    /// Ends an answer: when only blanks are left, the line is used up, so that `beginLine` fetches the next.
     void finishAnswer();
 
 private:
     ArgumentScanner& arguments_;
 };
-
-/// Steps over `word`, in either case, when it stands at the read position.
-[[nodiscard]] inline bool matchKeywordAtCursor(ArgumentScanner& arguments, std::string_view word) {
-    return AnswerCursor(arguments).accept(word);
-}
 
 [[nodiscard]] constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -55,7 +55,7 @@ void overwrite(Text& whole, const Subrange& range, Text text) {
 }
 
 std::string allDigits(const ItemDescriptor& item, const NumericValue& value) {
-    std::string digits = numWriteDigits(value);
+    std::string digits = number::writeDigits(value);
     if (std::ssize(digits) < item.length) digits.insert(0, item.length - digits.size(), '0');
     return digits;
 }
@@ -92,15 +92,15 @@ std::string FieldPart::text(RecordView record) const {
 }
 
 NumericValue FieldPart::number(RecordView record) const {
-    if (!range.isWhole()) return numFromText(text(record)).value_or(NumericValue());
+    if (!range.isWhole()) return number::fromText(text(record)).value_or(NumericValue());
     return selector == 0 ? fetchFieldValue(item, record) : select(fetchFieldValue(item, record));
 }
 
 NumericValue FieldPart::select(const NumericValue& value) const {
     if (selector == 0) return value;
-    if (item.holdsDateTime()) return NumericValue(dateTimePart(numToTimeStamp(value), selector));
-    if (item.holdsDate()) return NumericValue(datePart(numToDateCode(value), selector));
-    const int period = numToInt(value);
+    if (item.holdsDateTime()) return NumericValue(dateTimePart(number::toTimeStamp(value), selector));
+    if (item.holdsDate()) return NumericValue(datePart(number::toDateCode(value), selector));
+    const int period = number::toInt(value);
     return NumericValue(selector == kPeriodMonth ? period % kMonthsPerYear : period / kMonthsPerYear);
 }
 
@@ -112,7 +112,7 @@ bool FieldPart::storeText(std::string_view text, RecordRef record) const {
         storeFieldBytes(item, viewOf(utf16ToBytes(whole)), record);
         return true;
     }
-    if (item.type == ItemType::Digits) return storeNumber(numFromText(text).value_or(NumericValue()), record);
+    if (item.type == ItemType::Digits) return storeNumber(number::fromText(text).value_or(NumericValue()), record);
     std::string whole = fetchFieldText(item, record.bytes);
     overwrite(whole, range, std::string(text));
     return storeFieldText(item, whole, record);
@@ -122,14 +122,14 @@ bool FieldPart::storeNumber(const NumericValue& value, RecordRef record) const {
     if (range.isWhole()) return storeFieldValue(item, value, record);
     const bool digits = item.type == ItemType::Digits;
     const std::size_t width = range.length > 0 ? range.length : capacity();
-    std::string part = digits ? numWriteDigits(numWithDecimals(value, 0)) : numToText(value);
+    std::string part = digits ? number::writeDigits(number::withDecimals(value, 0)) : number::toText(value);
     if (part.size() > width || (digits && value.isNegative())) return false;
     part.insert(0, width - part.size(), digits ? '0' : ' ');
     if (!digits) return storeText(part, record);
 
     std::string whole = allDigits(item, fetchFieldValue(item, record.bytes));
     overwrite(whole, range, part);
-    const std::optional<NumericValue> changed = numFromDigits(whole, false, item.decimals);
+    const std::optional<NumericValue> changed = number::fromDigits(whole, false, item.decimals);
     return changed && storeFieldValue(item, *changed, record);
 }
 

@@ -153,7 +153,8 @@ private:
         if (!requireWritable()) return false;
         const TableLock tableLock(*table_, 0);
         if (!tableLock) return false;
-        if (trees_.size() < index_->trees().size()) deviceWriteN(-channel::kUnechoed, "Index je poskozen!!");
+        if (trees_.size() < index_->trees().size())
+            writeLineToChannel(unsilenced(channel::kUnechoed), "Index je poskozen!!");
         return underIndexLock(change);
     }
 

@@ -16,7 +16,7 @@ struct FieldMapping {
     std::vector<FieldPart> sources;
 };
 
-/// Shows a prompt by its number and starts on the answer (`argBegin`). False when there is none.
+/// Shows a prompt by its number and starts on the answer (`beginLine`). False when there is none.
 using AskAnswer = std::function<bool(int prompt)>;
 
 /// Asks for the target's keys ("Spojit dle?") and, when that list ends with "!", for as many of the source ("Druhá

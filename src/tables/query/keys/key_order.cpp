@@ -47,10 +47,10 @@ std::optional<RecordNumber> countOrderedRecords(Table& table, const KeyList& key
 
 void showUnsortedNotice(Table& table, RecordNumber sorted) {
     const std::string percent = intToDec(sorted * 100 / table.count(), kPercentWidth);
-    deviceWrite(kMessageLineChannel,
-                table.name() + fromUtf8(" setříděna na ") + percent + fromUtf8(" %, sekvenční dohledání"));
+    writeToChannel(kMessageLineChannel,
+                   table.name() + fromUtf8(" setříděna na ") + percent + fromUtf8(" %, sekvenční dohledání"));
     beep(kNoticeSeconds);
-    deviceWrite(kMessageLineChannel, {});
+    writeToChannel(kMessageLineChannel, {});
 }
 
 }  // namespace

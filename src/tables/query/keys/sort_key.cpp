@@ -31,7 +31,7 @@ void invertFrom(std::string& bytes, std::size_t start) {
 void appendNumberKey(std::string& bytes, const NumericValue& value) {
     if (!numbersAreWide()) {
         constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-        const std::int64_t digits = value.isEmpty() ? std::numeric_limits<std::int64_t>::max() : numToInt64(value);
+        const std::int64_t digits = value.isEmpty() ? std::numeric_limits<std::int64_t>::max() : number::toInt64(value);
         appendBigEndian(bytes, static_cast<std::uint64_t>(digits) ^ kSignBit, sizeof digits);
         return;
     }
@@ -45,7 +45,7 @@ void appendNumberKey(std::string& bytes, const NumericValue& value) {
 NumericValue keyNumber(const FieldPart& field, RecordView record) {
     const NumericValue value = field.number(record);
     const int decimals = field.selector == 0 && field.range.isWhole() ? valueDecimals(field.item) : 0;
-    return value.tag() == decimals || value.isEmpty() ? value : numWithDecimals(value, decimals);
+    return value.tag() == decimals || value.isEmpty() ? value : number::withDecimals(value, decimals);
 }
 
 /// Appends the weights of the word that the text starts with, and answers its length. A character that the code page

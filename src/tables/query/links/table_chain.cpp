@@ -56,7 +56,7 @@ public:
 private:
     bool beginNextLine() {
         ArgumentScanner& arguments = cursor_.arguments();
-        return arguments.source() && arguments.argBegin() > 0 && !aborted();
+        return arguments.source() && arguments.beginLine() > 0 && !aborted();
     }
 
     /// `more` tells whether the name carried the mark of further tables.
@@ -139,7 +139,7 @@ std::unique_ptr<Layout> readChainOfLines(std::vector<std::string> lines, const C
                                          int level) {
     ListedParameters source(std::move(lines));
     ArgumentScanner arguments;
-    arguments.argBegin(&source);
+    arguments.beginLine(&source);
     return ChainReader(arguments, options, level).read(end);
 }
 
@@ -164,7 +164,7 @@ std::unique_ptr<Layout> openTableFromText(std::string_view text, const ChainOpti
     }
     ListedParameters source(std::move(lines));
     ArgumentScanner arguments;
-    arguments.argBegin(&source);
+    arguments.beginLine(&source);
     ChainOptions unasked = options;
     unasked.ask = nullptr;
     return openTableWithOptions(arguments, unasked);
@@ -173,14 +173,6 @@ std::unique_ptr<Layout> openTableFromText(std::string_view text, const ChainOpti
 void appendLayoutChain(Layout& first, std::unique_ptr<Layout> second) {
     moveChain(second.get(), static_cast<int>(joinedRecordBytes(first)));
     lastOf(first).next = std::move(second);
-}
-
-std::unique_ptr<Layout> removeLayoutShift(Layout& last) {
-    std::unique_ptr<Layout> second = std::move(last.next);
-    if (!second) return nullptr;
-    moveChain(second.get(), -second->shift);
-    second->link = nullptr;
-    return second;
 }
 
 std::size_t joinedRecordBytes(const Layout& first) {

@@ -35,9 +35,6 @@ std::unique_ptr<Layout> openTableFromText(std::string_view text, const ChainOpti
 /// Joins `second` behind the last layout of `first` and moves its records behind those of `first`.
 void appendLayoutChain(Layout& first, std::unique_ptr<Layout> second);
 
-/// Takes the layouts behind `last` off again and gives them back with their former shifts.
-std::unique_ptr<Layout> removeLayoutShift(Layout& last);
-
 /// The length of the joined record.
 std::size_t joinedRecordBytes(const Layout& first);
 /// A joined record with every table's part cleared.

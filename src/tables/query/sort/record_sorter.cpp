@@ -18,11 +18,11 @@ public:
     SpillFile(std::string_view neighbour, bool secret) : neighbour_(neighbour), secret_(secret) {}
 
     bool append(std::string_view bytes) override {
-        return (work_.file().isOpen() || create()) && fileBlockWrite(work_.file(), bytes);
+        return (work_.file().isOpen() || create()) && files::write(work_.file(), bytes);
     }
 
     bool read(std::uint64_t offset, char* bytes, std::size_t size) override {
-        if (fileBlockReadAt(work_.file(), {bytes, size}, offset) == size) return true;
+        if (files::readAt(work_.file(), {bytes, size}, offset) == size) return true;
         if (!aborted()) reportFileError(work_.file(), Error::ReadFailed);
         return false;
     }

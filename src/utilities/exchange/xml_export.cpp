@@ -1,0 +1,221 @@
+#include <algorithm>
+
+#include "interp/options.h"
+#include "print/print_block.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "tables/format/group_entries.h"
+#include "tables/format/value_tree.h"
+#include "tables/values/value_text.h"
+#include "utilities/exchange/exchange.h"
+#include "utilities/relation_dialogue.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::string_view kOptionCodes = "canuofzkkbid";
+constexpr Question kRelationQuestion{"XML? ", "<úplná specifikace relace>"};
+constexpr Question kFileQuestion{"Do souboru? ", "<jméno souboru>"};
+constexpr Question kBlockQuestion{"Podmíněný tiskový blok? ", "<podmíněný tiskový blok>"};
+constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kIndentPerLevel = 2;
+constexpr int kRecordIndent = 2;
+constexpr char kFormFeed = '\f';
+
+enum class ValueMode { Plain, ZerosForEmpty, EmptyForZeros };
+
+/// Internal text as UTF-8 that any XML reader takes: attribute codes and control bytes other than TAB, LF and CR are
+/// dropped, a form feed ends a line, and a byte that has no character becomes "?".
+std::string xmlText(std::string_view text, bool escape) {
+    std::string out;
+    for (std::size_t index = 0; index < text.size();) {
+        if (isAttributeCodeAt(text, index) || isTokenAt(text, index)) {
+            if (isTokenAt(text, index)) out += textToUtf8(text.substr(index, codedSizeAt(text, index)));
+            index += codedSizeAt(text, index);
+            continue;
+        }
+        const char c = text[index++];
+        const auto byte = static_cast<unsigned char>(c);
+        const std::string_view entity = !escape     ? std::string_view()
+                                        : c == '<'  ? "&lt;"
+                                        : c == '>'  ? "&gt;"
+                                        : c == '&'  ? "&amp;"
+                                        : c == '"'  ? "&quot;"
+                                        : c == '\'' ? "&apos;"
+                                                    : std::string_view();
+        if (!entity.empty()) {
+            out += entity;
+        } else if (c == kFormFeed) {
+            out += '\n';
+        } else if (byte < ' ' && c != '\t' && c != '\n' && c != '\r') {
+            continue;
+        } else if (byte < 0x80) {
+            out += c;
+        } else {
+            out += byteToUnicode(c) == 0 ? std::string("?") : textToUtf8(std::string_view(&c, 1));
+        }
+    }
+    return out;
+}
+
+class XmlExport {
+public:
+    XmlExport(const RelationDefinition& definition, ValueMode mode, bool compact, int recordIndent)
+        : definition_(definition), mode_(mode), compact_(compact), recordIndent_(recordIndent) {}
+
+    void line(std::string_view text) { (out_ += text) += kLineEnd; }
+
+    void record(RecordView tree) {
+        const auto root = ValueNode::root(tree);
+        if (!root) return;
+        for (auto child = root->firstChild(); child; child = child->nextSibling(*root)) node(*child, 0);
+    }
+
+    std::string& text() { return out_; }
+
+private:
+    const GroupEntry* entryOf(const ValueNode& node) const { return findStructureItemById(definition_, node.id()); }
+
+    std::string nameOf(const GroupEntry& entry) const {
+        return xmlText(entry.alias.empty() ? entry.name : entry.alias + ":" + entry.name, false);
+    }
+
+    std::string indent(int depth) const {
+        return compact_ ? std::string()
+                        : std::string(static_cast<std::size_t>(kIndentPerLevel * depth + recordIndent_), ' ');
+    }
+
+    std::string valueOf(const GroupEntry& entry, const ValueNode& node) const {
+        const ItemDescriptor* item = itemOf(definition_, entry);
+        if (!item) return {};
+        const RecordView bytes = node.value();
+        if (item->type == ItemType::Text) {
+            std::string text(bytes.begin(), bytes.end());
+            std::ranges::replace(text, '\0', ' ');
+            return xmlText(mode_ == ValueMode::Plain ? text : trimRight(text), true);
+        }
+        ItemDescriptor flat = *item;
+        flat.path.clear();
+        flat.offset = 0;
+        flat.shift = 0;
+        std::string text(trim(formatFieldText(flat, bytes)));
+        if (mode_ == ValueMode::ZerosForEmpty && text.empty()) text = "0";
+        if (mode_ == ValueMode::EmptyForZeros && text.find_first_not_of("0.") == text.npos) text.clear();
+        return xmlText(text, true);
+    }
+
+    void node(const ValueNode& node, int depth) {
+        const GroupEntry* entry = entryOf(node);
+        if (!entry || node.isDeleted()) return;
+        const std::string name = nameOf(*entry);
+        if (!entry->isGroup())
+            return line(indent(depth) + "<" + name + ">" + valueOf(*entry, node) + "</" + name + ">");
+        std::string start = indent(depth) + "<" + name;
+        bool hasMembers = false;
+        for (auto child = node.firstChild(); child; child = child->nextSibling(node)) {
+            const GroupEntry* member = entryOf(*child);
+            if (!member || child->isDeleted()) continue;
+            if (!(child->flags() & ValueNode::kAttribute)) {
+                hasMembers = true;
+                continue;
+            }
+            const std::string value = valueOf(*member, *child);
+            // An attribute left empty by "ca" is left out whole.
+            if (value.empty() && mode_ == ValueMode::EmptyForZeros) continue;
+            start += " " + nameOf(*member) + "=\"" + value + "\"";
+        }
+        const std::string own = node.flags() & ValueNode::kOwnValue ? valueOf(*entry, node) : std::string();
+        if (!hasMembers) {
+            const bool empty = own.empty() && !compact_;
+            return line(empty ? start + "/>" : start + ">" + own + "</" + name + ">");
+        }
+        line(start + ">" + own);
+        for (auto child = node.firstChild(); child; child = child->nextSibling(node)) {
+            if (!(child->flags() & ValueNode::kAttribute)) this->node(*child, depth + 1);
+        }
+        line(indent(depth) + "</" + name + ">");
+    }
+
+    const RelationDefinition& definition_;
+    ValueMode mode_;
+    bool compact_;
+    int recordIndent_;
+    std::string out_;
+};
+
+/// What a print block gives over an empty record.
+std::string blockText(const PrintBlock& block, const RelationDefinition& definition) {
+    Record record = definition.newRecord();
+    std::string text;
+    OutputLine output([&](std::string_view piece, LineBreak how) {
+        text += piece;
+        if (how != LineBreak::Continued) text += '\n';
+    });
+    walkFieldConditionList(output, block, record);
+    output.flush();
+    return text;
+}
+
+void addBlockLines(XmlExport& out, const std::string& text) {
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        out.line(xmlText(rest.substr(0, end), false));
+        rest.remove_prefix(std::min(rest.size(), end + 1));
+    }
+}
+
+}  // namespace
+
+void exportXml(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    if (!parseOptions(context, options)) return;
+    // Values put by print blocks in place of items are not to be had yet.
+    if (options.has("kb")) return raiseRuntimeError(Error::UnknownUtility);
+    const auto relation = askRelation(context, kRelationQuestion);
+    if (!relation) return;
+    if (!relation->definition->grouped) return reportFileErrorByName(relation->fileName, Error::RelationNotSortable);
+    const auto fileName = askLine(context, kFileQuestion);
+    if (!fileName || fileName->empty()) return;
+    std::optional<PrintBlock> prologue, epilogue;
+    if (options.has("zk")) {
+        const auto read = [&](ArgumentScanner& answer) { return scanPrintBlock(answer, *relation); };
+        prologue = askAndRead(context, kBlockQuestion, read);
+        epilogue = prologue ? askAndRead(context, kBlockQuestion, read) : std::nullopt;
+        if (!epilogue) return;
+    }
+    std::optional<std::string> rootName, recordName;
+    if (options.has("id")) {
+        rootName = readAnswerLine(context);
+        recordName = rootName ? readAnswerLine(context) : std::nullopt;
+        if (!recordName) return;
+    }
+    const ValueMode mode = options.has("nu")   ? ValueMode::ZerosForEmpty
+                           : options.has("ca") ? ValueMode::EmptyForZeros
+                                               : ValueMode::Plain;
+    XmlExport out(*relation->definition, mode, options.has("ca"), recordName ? kIndentPerLevel * 2 : 0);
+    RelationReader reader(*relation);
+    if (!reader.open()) return raiseRuntimeError(Error::UndefinedVariable);
+
+    if (prologue) {
+        addBlockLines(out, blockText(*prologue, *relation->definition));
+    } else {
+        out.line(kDeclaration);
+    }
+    if (rootName) out.line("<" + xmlText(*rootName, false) + ">");
+    while (reader.next()) {
+        if (recordName) out.line("  <" + xmlText(*recordName, false) + ">");
+        out.record(reader.record());
+        if (recordName) out.line("  </" + xmlText(*recordName, false) + ">");
+    }
+    reader.close();
+    if (aborted()) return;
+    if (rootName) out.line("</" + xmlText(*rootName, false) + ">");
+    if (epilogue) addBlockLines(out, blockText(*epilogue, *relation->definition));
+    leaveToRunState(writeWholeFile(*fileName, out.text()));
+}
+
+}  // namespace tuvak::inline utilities

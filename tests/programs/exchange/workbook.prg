@@ -1,0 +1,21 @@
+.ver 3
+.enable substitution
+%xls
+sh.
+a.xlsx
+%
+;filled '$list1'
+;empty '$list0'
+.; Sheets without parts are empty, and a long list is kept whole.
+%xls
+sh.
+many.xlsx
+%
+;'$list0' '$list1'
+.; What is no package leaves the lists as they were.
+%xls
+sh.
+plain.xlsx
+%
+;'$list0'
+bye

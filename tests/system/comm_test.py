@@ -1,0 +1,404 @@
+#!/usr/bin/python3
+"""Digests, ciphers and signatures judged by OpenSSL; transfers and mail against servers started here on loopback."""
+import base64
+import email
+import email.header
+import hashlib
+import mailbox
+import os
+import shutil
+import socket
+import subprocess
+import threading
+import time
+
+from harness import TuvakTest, main
+
+PYTHON = "/usr/bin/python3"
+
+
+def run(*command, **options):
+    return subprocess.run(command, capture_output=True, **options)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def wait_for_port(port, process, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError(f"the server ended: {process.stderr.read() if process.stderr else ''}")
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1):
+                return
+        except OSError:
+            time.sleep(0.1)
+    raise RuntimeError(f"no server on port {port}")
+
+
+class CommTest(TuvakTest):
+    def setUp(self):
+        super().setUp()
+        self.certs = self.dir / "certs"
+        self.certs.mkdir()
+        self.env = {"TUVAK_CERTS": str(self.certs)}
+
+    def server(self, port, *command):
+        process = subprocess.Popen(command, cwd=self.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, encoding="utf-8", errors="replace")
+        self.addCleanup(process.stderr.close)
+        self.addCleanup(process.wait)
+        self.addCleanup(process.kill)
+        wait_for_port(port, process)
+        return process
+
+    def openssl(self, *arguments):
+        made = run("openssl", *arguments, cwd=self.dir)
+        self.assertEqual(made.returncode, 0, made.stderr)
+
+    def signer(self, name="Zkouska"):
+        """A self-signed certificate with its key in the store, and the two apart in the scratch directory."""
+        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", f"/CN={name}",
+                     "-keyout", "signer.key", "-out", "signer.pem")
+        (self.certs / "signer.pem").write_bytes((self.dir / "signer.pem").read_bytes() +
+                                                (self.dir / "signer.key").read_bytes())
+
+    def authority(self, *, trusted=True):
+        """A test authority and a server certificate for 127.0.0.1 that it has signed."""
+        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Test CA",
+                     "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=keyCertSign,cRLSign",
+                     "-keyout", "ca.key", "-out", "ca.pem")
+        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key",
+                     "-out", "server.csr")
+        (self.dir / "san.ext").write_text("subjectAltName=IP:127.0.0.1\n")
+        self.openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                     "-days", "2", "-extfile", "san.ext", "-out", "server.pem")
+        if trusted:
+            shutil.copy(self.dir / "ca.pem", self.certs / "authority.pem")
+
+    def program(self, *lines):
+        return self.attempt("\n".join(["\ufeff.enable substitution", *lines, "bye", ""]), env=self.env)
+
+    def succeeds(self, *lines):
+        result = self.program(*lines)
+        self.assertEqual((result.returncode, result.stderr), (0, ""), result.stdout)
+        return result.stdout
+
+    # ---- digests, encodings and ciphers
+
+    def test_digests_and_base64_agree_with_the_public_tools(self):
+        data = os.urandom(5000)
+        (self.dir / "a.bin").write_bytes(data)
+        out = self.succeeds('.crypt_hash "a.bin","sha256",d', ".bintohex d,h", ";'h'",
+                            '.crypt_hash "a.bin","md5","a.md5"', '.crypt_hash "a.bin","whirlpool","none.bin"',
+                            '.crypt_encode "a.bin","a.b64"',
+                            '.crypt_decode "a.b64","again.bin"')
+        self.assertEqual(out.split(), [hashlib.sha256(data).hexdigest().upper()])
+        self.assertEqual((self.dir / "a.md5").read_bytes(), hashlib.md5(data).digest())
+        self.assertFalse((self.dir / "none.bin").exists())
+        lines = (self.dir / "a.b64").read_bytes().split(b"\r\n")
+        self.assertTrue(all(len(line) <= 64 for line in lines) and len(lines[0]) == 64)
+        self.assertEqual(run("openssl", "base64", "-d", "-in", str(self.dir / "a.b64")).stdout, data)
+        self.assertEqual((self.dir / "again.bin").read_bytes(), data)
+
+    def test_key_files_encipher_and_decipher(self):
+        data = b"Faktura 2026/17\r\n" * 100
+        (self.dir / "a.txt").write_bytes(data)
+        self.succeeds('.crypt_genkey "klic","random.key"', '.crypt_genpasswdkey "heslo","sul","pepr","pass.key"',
+                      '.crypt_genpasswdkey "heslo","sul","pepr","same.key"',
+                      '.crypt_encrypt "a.txt","random.key","a.enc"', '.crypt_decrypt "a.enc","random.key","a.dec"',
+                      '.crypt_encrypt "a.txt","pass.key","b.enc"', '.crypt_decrypt "b.enc","same.key","b.dec"')
+        for key in ["random.key", "pass.key"]:
+            self.assertEqual(os.stat(self.dir / key).st_mode & 0o777, 0o600)
+        self.assertEqual((self.dir / "pass.key").read_bytes(), (self.dir / "same.key").read_bytes())
+        self.assertNotEqual((self.dir / "pass.key").read_bytes(), (self.dir / "random.key").read_bytes())
+        self.assertEqual((self.dir / "a.dec").read_bytes(), data)
+        self.assertEqual((self.dir / "b.dec").read_bytes(), data)
+        self.assertNotIn(b"Faktura", (self.dir / "a.enc").read_bytes())
+        # The wrong key, or a changed byte, is found out.
+        damaged = bytearray((self.dir / "a.enc").read_bytes())
+        damaged[40] ^= 1
+        (self.dir / "damaged.enc").write_bytes(damaged)
+        for source, key in [("a.enc", "pass.key"), ("damaged.enc", "random.key")]:
+            result = self.program(f'.crypt_decrypt "{source}","{key}","out.dec"')
+            self.assertIn("Šifrování, dešifrování nebo podpis se nezdařil", result.stderr)
+            self.assertFalse((self.dir / "out.dec").exists())
+
+    def test_a_destination_that_cannot_be_written_is_a_file_error(self):
+        (self.dir / "a.bin").write_bytes(b"abc")
+        result = self.program('.crypt_encode "a.bin","missing\\a.b64"')
+        self.assertIn("Soubor nelze otevřít pro zápis", result.stderr)
+
+    def test_signed_and_enveloped_messages_open_with_the_public_tools(self):
+        self.signer()
+        self.succeeds(".open t.txt", '.data "Faktura žluťoučká"', ".close",
+                      '.crypt_signmessage "t.txt","Zkouska","t.p7"', '.crypt_signmessage "t.txt","signer","d.p7+"',
+                      '.crypt_publickey "t.txt","Zkouska","t.env"')
+        signed = run("openssl", "cms", "-verify", "-inform", "DER", "-in", "t.p7", "-CAfile", "signer.pem",
+                     cwd=self.dir)
+        self.assertEqual(signed.returncode, 0, signed.stderr)
+        # The text is signed in the code page of the peers.
+        self.assertEqual(signed.stdout, "Faktura žluťoučká\r\n".encode("cp1250"))
+        (self.dir / "t.1250").write_bytes(signed.stdout)
+        detached = run("openssl", "cms", "-verify", "-binary", "-inform", "DER", "-in", "d.p7", "-content", "t.1250",
+                       "-CAfile", "signer.pem", cwd=self.dir)
+        self.assertEqual(detached.returncode, 0, detached.stderr)
+        opened = run("openssl", "cms", "-decrypt", "-inform", "DER", "-in", "t.env", "-inkey", "signer.key",
+                     cwd=self.dir)
+        self.assertEqual(opened.stdout, (self.dir / "t.txt").read_bytes())
+        result = self.program('.crypt_signmessage "t.txt","Nikdo","x.p7"')
+        self.assertIn("nezdařil", result.stderr)
+
+    def test_the_signing_key_store_signs_with_rsa_and_sha256(self):
+        self.signer()
+        self.openssl("pkcs12", "-export", "-in", "signer.pem", "-inkey", "signer.key", "-out", "b.p12",
+                     "-passout", "pass:tajne")
+        out = self.succeeds('.pkcs12_pem "b.p12","tajne","ettv.dat","klic"', '.dgst "ettv.dat","klic","ABC|123",PKP',
+                            ";'pkp'", '.pubkey "ettv.dat","pub.pem"')
+        store = (self.dir / "ettv.dat").read_text()
+        self.assertIn("ENCRYPTED PRIVATE KEY", store)
+        self.assertNotIn("BEGIN PRIVATE KEY", store)
+        self.assertEqual(os.stat(self.dir / "ettv.dat").st_mode & 0o777, 0o600)
+        (self.dir / "data").write_bytes(b"ABC|123")
+        (self.dir / "signature").write_bytes(base64.b64decode(out.strip()))
+        checked = run("openssl", "dgst", "-sha256", "-verify", "pub.pem", "-signature", "signature", "data",
+                      cwd=self.dir)
+        self.assertEqual(checked.returncode, 0, checked.stderr)
+        for statement in ['.pkcs12_pem "b.p12","spatne","x.dat","klic"', '.dgst "ettv.dat","spatne","ABC",s']:
+            self.assertIn("nezdařil", self.program(statement).stderr)
+
+    def signed_answer(self):
+        """An answer signed the way the tax authority signs: a WS-Security header over a body named by its Id."""
+        soap, utility = "http://schemas.xmlsoap.org/soap/envelope/", "http://docs.oasis-open.org/wss/2004/01/" \
+                                                                     "oasis-200401-wss-wssecurity-utility-1.0.xsd"
+        dsig, exclusive = "http://www.w3.org/2000/09/xmldsig#", "http://www.w3.org/2001/10/xml-exc-c14n#"
+
+        def canonical(text):
+            (self.dir / "part.xml").write_text(text)
+            return run("xmllint", "--exc-c14n", "part.xml", cwd=self.dir, check=True).stdout
+
+        def sign(data):
+            (self.dir / "part.bin").write_bytes(data)
+            return run("openssl", "dgst", "-sha256", "-sign", "signer.key", "part.bin", cwd=self.dir,
+                       check=True).stdout
+
+        inner = '<Potvrzeni fik="b3309b52-7c87-4014-a496-4c7a53cf9125"></Potvrzeni>'
+        body = canonical(f'<soap:Body xmlns:soap="{soap}" xmlns:wsu="{utility}" wsu:Id="body">{inner}</soap:Body>')
+        digest = base64.b64encode(hashlib.sha256(body).digest()).decode()
+        info = (f'<CanonicalizationMethod Algorithm="{exclusive}"></CanonicalizationMethod>'
+                '<SignatureMethod Algorithm="http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"></SignatureMethod>'
+                f'<Reference URI="#body"><Transforms><Transform Algorithm="{exclusive}"></Transform></Transforms>'
+                '<DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"></DigestMethod>'
+                f'<DigestValue>{digest}</DigestValue></Reference>')
+        value = base64.encodebytes(sign(canonical(f'<SignedInfo xmlns="{dsig}">{info}</SignedInfo>'))).decode()
+        certificate = "".join((self.dir / "signer.pem").read_text().splitlines()[1:-1])
+        signature = (f'<Signature xmlns="{dsig}"><SignedInfo>{info}</SignedInfo><SignatureValue>{value}'
+                     f'</SignatureValue><KeyInfo><X509Data><X509Certificate>{certificate}</X509Certificate>'
+                     '</X509Data></KeyInfo></Signature>')
+        return (f'<?xml version="1.0" encoding="UTF-8"?>\n<soap:Envelope xmlns:soap="{soap}" xmlns:wsu="{utility}">'
+                f'<soap:Header>{signature}</soap:Header><soap:Body wsu:Id="body">{inner}</soap:Body></soap:Envelope>')
+
+    def test_a_signed_answer_is_checked_against_the_trusted_certificates(self):
+        self.signer()
+        answer = self.signed_answer()
+        cases = {"valid.xml": answer, "changed.xml": answer.replace("b3309b52", "b3309b53"),
+                 "unsigned.xml": answer.replace("<SignatureValue>", "<SignatureValue>AAAA"),
+                 "plain.xml": "<a></a>", "broken.xml": "<a>"}
+        for name, text in cases.items():
+            (self.dir / name).write_text(text)
+        out = self.succeeds(*[f'.verify "{name}"\n;\'$filerr\'' for name in cases])
+        self.assertEqual(out.split(), ["0", "3", "4", "2", "1"])
+        (self.certs / "signer.pem").unlink()
+        self.assertEqual(self.succeeds('.verify "valid.xml"', ";'$filerr'").split(), ["5"])
+
+    # ---- HTTP and HTTPS
+
+    def https_server(self, port, directory):
+        script = ("import http.server, ssl, functools, sys\n"
+                  "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[2])\n"
+                  "server = http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), handler)\n"
+                  "context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+                  "context.load_cert_chain('server.pem', 'server.key')\n"
+                  "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
+                  "server.serve_forever()\n")
+        return self.server(port, PYTHON, "-c", script, str(port), str(directory))
+
+    def test_http_and_https_fetch_a_file_and_check_the_certificate(self):
+        site = self.dir / "site"
+        site.mkdir()
+        data = os.urandom(70000)
+        (site / "rates.txt").write_bytes(data)
+        plain, secure = free_port(), free_port()
+        self.server(plain, PYTHON, "-m", "http.server", "-b", "127.0.0.1", "-d", str(site), str(plain))
+        self.authority(trusted=False)
+        self.https_server(secure, site)
+        out = self.succeeds(f'.readhttp "http://127.0.0.1:{plain}/rates.txt","a.txt"', ";'$filerr'",
+                            f'.testhttp "http://127.0.0.1:{plain}/none.txt"', ";'$filerr'",
+                            f'.readhttp "https://127.0.0.1:{secure}/rates.txt","untrusted.txt"', ";'$filerr'")
+        codes = out.split()
+        self.assertEqual(codes[:2], ["0", "404"])
+        self.assertNotEqual(codes[2], "0")
+        self.assertEqual((self.dir / "a.txt").read_bytes(), data)
+        self.assertFalse((self.dir / "untrusted.txt").exists())
+        result = self.program(f'.readhttps "https://127.0.0.1:{secure}/rates.txt","b.txt"')
+        self.assertIn("Soubor nelze přenést ze serveru", result.stderr)
+        shutil.copy(self.dir / "ca.pem", self.certs / "authority.pem")
+        self.succeeds(f'.readhttps "https://127.0.0.1:{secure}/rates.txt","b.txt"')
+        self.assertEqual((self.dir / "b.txt").read_bytes(), data)
+
+    # ---- FTP and SFTP
+
+    def remote_session(self, protocol, opening):
+        """Sends a file up, lists, renames, fetches it back and cleans up, in a session of the protocol."""
+        (self.dir / "a.bin").write_bytes(os.urandom(100000))
+        p = protocol
+        out = self.succeeds(opening, ";open '$filerr'", f'.md{p} "box"', f'.cd{p} "box"', f".getdir{p} where",
+                            f'.write{p} "a.bin","up.bin"', f'.rn{p} "up.bin","moved.bin"', f'.dir{p} "list.txt"',
+                            f'.read{p} "moved.bin","back.bin"', f'.del{p} "moved.bin"', f'.cd{p} ".."',
+                            f'.rd{p} "box"', ";'where' '$filerr'", f".close{p}")
+        self.assertEqual(run("cmp", "a.bin", "back.bin", cwd=self.dir).returncode, 0)
+        self.assertEqual((self.dir / "list.txt").read_text().split(), ["moved.bin"])
+        return out
+
+    def test_a_file_goes_to_an_ftp_server_and_back(self):
+        root = self.dir / "ftp"
+        root.mkdir()
+        port = free_port()
+        self.server(port, PYTHON, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", str(port), "-w", "-d", str(root),
+                    "-u", "uzivatel", "-P", "heslo")
+        opening = f'.openftp "127.0.0.1:{port}","uzivatel","heslo"'
+        out = self.remote_session("ftp", opening)
+        self.assertEqual(out.splitlines(), ["open 0", "/box 0"])
+        self.assertEqual(list(root.iterdir()), [])
+        # FTP leaves its failures in $filerr alone. A line break in a name would smuggle in a command of its own.
+        out = self.succeeds(opening, '.writeftp "a.bin","keep.bin"', "cr:=char(10)", '.delftp "x\'cr\'DELE keep.bin"',
+                            ";'$filerr'", '.cdftp "nowhere"', ";'$filerr'", '.readftp "none.bin","none.bin"', ";'$filerr'",
+                            f'.openftp "127.0.0.1:{port}","uzivatel","spatne"', ";'$filerr'", '.writeftp "x","y"',
+                            ";'$filerr'")
+        self.assertEqual(out.split(), ["1", "1", "1", "1", "1"])
+        self.assertFalse((self.dir / "none.bin").exists())
+        self.assertTrue((root / "keep.bin").exists())
+
+    def sshd(self, port, home):
+        if os.geteuid() != 0 or not os.path.exists("/usr/sbin/sshd"):
+            self.skipTest("the SSH server needs root")
+        os.makedirs("/run/sshd", exist_ok=True)
+        self.openssl("version")
+        for key in ["host", "user"]:
+            made = run("ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", str(self.dir / key))
+            self.assertEqual(made.returncode, 0, made.stderr)
+        (self.dir / "authorized").write_bytes((self.dir / "user.pub").read_bytes())
+        os.chmod(self.dir, 0o755)
+        (self.dir / "sshd_config").write_text(
+            f"Port {port}\nListenAddress 127.0.0.1\nHostKey {self.dir / 'host'}\nPidFile none\nUsePAM no\n"
+            f"StrictModes no\nPasswordAuthentication no\nPermitRootLogin prohibit-password\n"
+            f"AuthorizedKeysFile {self.dir / 'authorized'}\nSubsystem sftp internal-sftp -d {home}\n")
+        self.server(port, "/usr/sbin/sshd", "-D", "-e", "-f", str(self.dir / "sshd_config"))
+        host_key = (self.dir / "host.pub").read_text().split()
+        return f"[127.0.0.1]:{port} {host_key[0]} {host_key[1]}\n"
+
+    def test_a_file_goes_to_an_sftp_server_and_back_with_its_host_key_checked(self):
+        home = self.dir / "home"
+        home.mkdir()
+        port = free_port()
+        known = self.sshd(port, home)
+        user = os.environ.get("USER") or "root"
+        opening = f'.opensftp "127.0.0.1:{port}","{user}","","user"'
+        result = self.program(opening)
+        self.assertIn("Spojení se serverem nelze navázat", result.stderr)
+        (self.certs / "known_hosts").write_text(known)
+        out = self.remote_session("sftp", opening)
+        self.assertEqual(out.splitlines(), ["open 0", f"{home}/box 0"])
+        result = self.program(opening, '.cdsftp "nowhere"')
+        self.assertIn("Do adresáře na serveru nelze přejít", result.stderr)
+
+    # ---- mail
+
+    def test_a_mail_with_an_attachment_arrives_whole_over_tls(self):
+        self.authority()
+        port = free_port()
+        box = self.dir / "box"
+        self.server(port, PYTHON, "-m", "aiosmtpd", "-n", "-l", f"127.0.0.1:{port}", "--tlscert", "server.pem",
+                    "--tlskey", "server.key", "-c", "aiosmtpd.handlers.Mailbox", str(box))
+        attachment = os.urandom(30000)
+        (self.dir / "faktura.pdf").write_bytes(attachment)
+        self.succeeds(f'.direct_mail "127.0.0.1","ucetni@firma.cz","odberatel@example.cz;sef@example.cz",'
+                      f'"Faktura č. 17","Dobrý den, posíláme fakturu.","faktura.pdf",{port}')
+        messages = list(mailbox.Maildir(box, factory=None))
+        self.assertEqual(len(messages), 1)
+        message = email.message_from_bytes(messages[0].as_bytes())
+        self.assertEqual(str(email.header.make_header(email.header.decode_header(message["Subject"]))),
+                         "Faktura č. 17")
+        self.assertEqual(message["To"], "odberatel@example.cz, sef@example.cz")
+        parts = [part for part in message.walk() if not part.is_multipart()]
+        self.assertEqual(parts[0].get_payload(decode=True).decode("utf-8"), "Dobrý den, posíláme fakturu.")
+        self.assertEqual(parts[1].get_filename(), "faktura.pdf")
+        self.assertEqual(parts[1].get_payload(decode=True), attachment)
+        # A line break would start a header of its own.
+        for field in ["sender", "subject"]:
+            values = {"sender": "ucetni@firma.cz", "subject": "Faktura"}
+            values[field] += "'cr'Bcc: tajny@example.cz"
+            result = self.program('cr:=char(10)', f'.sendmail "127.0.0.1","{values["sender"]}","a@example.cz",'
+                                  f'"{values["subject"]}","text","",{port}')
+            self.assertIn("Zprávu nelze odeslat", result.stderr)
+        self.assertEqual(len(list(mailbox.Maildir(box, factory=None))), 1)
+
+    # ---- serial ports
+
+    def test_a_serial_port_speaks_to_the_other_end_of_a_pseudo_terminal(self):
+        ours, theirs = self.dir / "com1", self.dir / "peer"
+        # Each end waits for its opener, so that neither sees the other hang up first.
+        socat = subprocess.Popen(["socat", f"pty,raw,echo=0,wait-slave,link={theirs}",
+                                  f"pty,raw,echo=0,wait-slave,link={ours}"],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(socat.wait)
+        self.addCleanup(socat.kill)
+        def appears(link):
+            deadline = time.monotonic() + 10
+            while not link.exists() and time.monotonic() < deadline:
+                time.sleep(0.05)
+
+        appears(theirs)
+        peer = os.open(theirs, os.O_RDWR | os.O_NOCTTY)
+        appears(ours)
+        self.addCleanup(os.close, peer)
+        heard = []
+
+        def answer():
+            received = b""
+            while len(received) < 4:
+                received += os.read(peer, 16)
+            heard.append(received)
+            os.write(peer, b"OK\x34\x12")
+
+        listener = threading.Thread(target=answer, daemon=True)
+        listener.start()
+        self.env["TUVAK_COM1"] = str(ours)
+        out = self.succeeds(".comset 1,9600,8,n,1,n,3000", ";'$filerr'", 'n=513', '.comwr "AT",n#2',
+                            ".comrd s:2,m#2", ";'s' 'm' '$filerr'", ".comrd rest:4", ";['rest']",
+                            '.fisk "frame",reply', ";'$filerr' ['reply']", ".comset 0", ".comset 2,9600,8,n,1,n,0",
+                            ";'$filerr'")
+        listener.join(10)
+        self.assertEqual(heard, [b"AT\x01\x02"])
+        lines = out.splitlines()
+        self.assertEqual(lines[:4], ["0", "OK 4660 0", "[]", "999 []"])
+        self.assertNotEqual(lines[4], "0")
+        result = self.program(".comset 0", '.comwr "AT"')
+        self.assertIn("Chyba při zápisu do souboru", result.stderr)
+
+    # ---- DDE
+
+    def test_dde_never_starts_and_never_waits(self):
+        out = self.succeeds('.setddetimeout 30', '.cliddestart "Excel","List1","R1C1"', ";'$filerr'",
+                            ".cliddetest", ";'$filerr'", "v:=\"x\"", ".clidderead v", ";'$filerr' 'v'",
+                            '.serddestart "Sluzba","Tema"', '.serddewrite "text"', ";'$filerr'", ".cliddestop",
+                            ".serddestop")
+        self.assertEqual(out.split(), ["0", "0", "0", "x", "0"])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "utilities/exchange/xml_reader.h"
+
+namespace tuvak {
+namespace {
+
+using namespace std::string_view_literals;
+
+/// The events of a document in one line: "<name", "=attribute:value", "'text", ">name", "!" for a mismatch.
+std::string eventsOf(std::string_view document) {
+    XmlReader reader(document);
+    std::string events;
+    for (;;) {
+        switch (reader.next()) {
+            case XmlReader::Event::StartTag:
+                events += " <" + std::string(reader.name().local);
+                for (const XmlAttribute& attribute : reader.attributes())
+                    events += " =" + std::string(attribute.name.local) + ":" + attribute.value;
+                break;
+            case XmlReader::Event::EndTag: events += " >" + std::string(reader.name().local); break;
+            case XmlReader::Event::Text: events += " '" + reader.text(); break;
+            case XmlReader::Event::End: return events;
+            case XmlReader::Event::Mismatch: return events + " !";
+        }
+    }
+}
+
+TEST(XmlReader, TakesElementsAttributesAndTexts) {
+    const struct {
+        std::string_view document;
+        std::string_view events;
+    } cases[] = {
+        {"<?xml version='1.0'?><!DOCTYPE a [<!ENTITY x 'y'>]><a/>", " <a >a"},
+        // A comment ends at its own end, whatever it holds; what it holds is no element.
+        {"<a><!-- <b>c > d</b> --><e>f</e></a>", " <a <e 'f >e >a"},
+        {"<a><![CDATA[<b> & ]]>c</a>", " <a '<b> & c >a"},
+        {"<p:a q:b=\"1 &amp; 2\" c='&quot;'>x</p:a>", " <a =b:1 & 2 =c:\" 'x >a"},
+        // Numeric references of any length, in both bases.
+        {"<a>&#x10D;&#269;&#65;&#x1F600;&unknown;</a>",
+         " <a '\xC4\x8D\xC4\x8D"
+         "A\xF0\x9F\x98\x80&unknown; >a"},
+        {"<a>x\n\ty\r</a>", " <a 'xy >a"},
+        {"<a>\n <b/>\n</a><c>", " <a <b >b >a"},
+    };
+    for (const auto& [document, events] : cases) EXPECT_EQ(eventsOf(document), events) << document;
+}
+
+TEST(XmlReader, AnUnendedScanIsAMismatch) {
+    for (const std::string_view document : {"<a><b>x</c></a>", "<a b=\"1>x</a>", "<a><b", "<a>text", "<a><!-- x </a>",
+                                            "<a><![CDATA[x</a>", "<a b=1/>", "", "<a></a", "<a/ >"}) {
+        EXPECT_TRUE(eventsOf(document).ends_with(" !")) << document;
+    }
+}
+
+TEST(XmlReader, DocumentEncodingsBecomeUtf8) {
+    EXPECT_EQ(xmlDocumentToUtf8("\xFF\xFE<\0a\0/\0>\0\x0D\x01"sv), "<a/>\xC4\x8D");
+    EXPECT_EQ(xmlDocumentToUtf8("\xFE\xFF\0<\0a\0/\0>"sv), "<a/>");
+    EXPECT_EQ(xmlDocumentToUtf8("<?xml encoding=\"Windows-1250\"?>\xE8"), "<?xml encoding=\"Windows-1250\"?>\xC4\x8D");
+    EXPECT_EQ(xmlDocumentToUtf8("<?xml encoding='utf-8'?>\xC4\x8D"), "<?xml encoding='utf-8'?>\xC4\x8D");
+}
+
+}  // namespace
+}  // namespace tuvak
