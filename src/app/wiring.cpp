@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "commands/statements.h"
+#include "forms/form_utility.h"
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
@@ -52,6 +53,7 @@ void wireFloors() {
     wireInput();
     registerStatements(statementRegistry());
     registerUtilities(utilityRegistry());
+    registerFormUtilities(utilityRegistry());
     registerBuiltinFunctions();
     registerTableFunctions();
     registerWrapFunction();

@@ -1,0 +1,161 @@
+#include "forms/form_definition.h"
+
+#include <algorithm>
+
+#include "interp/context.h"
+#include "interp/dialogue.h"
+#include "print/print_block.h"
+#include "print/print_format.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/run_state.h"
+#include "tables/query/links/table_chain.h"
+#include "tables/values/value_text.h"
+
+// The definition of a form, read line by line from the utility's parameters.
+
+namespace tuvak::inline forms {
+namespace {
+
+constexpr Question kModeQuestion{"Zvolte režim: ", "<seznam voleb formuláře>"};
+constexpr Question kTableQuestion{"Relace? ", "<úplná specifikace relace>"};
+/// A line shorter than this counts as empty.
+constexpr std::size_t kShortestLine = 2;
+
+/// The next line of the parameters; its first character is not taken.
+std::string_view peekLine(InterpreterContext& context) {
+    if (context.arguments.argBegin() < kShortestLine) return {};
+    return context.arguments.rest();
+}
+
+void skipLine(InterpreterContext& context) { context.arguments.takeRest(); }
+
+/// A field clause: a reference line naming a field of the screen, an option line, a column specification ("/" for
+/// none) and the clause's two print blocks, of which an option of `xb` leaves either out.
+bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    std::string reference(trim(context.arguments.takeRest()));
+    if (!reference.empty() && reference.back() == '!') reference.pop_back();
+    const auto named = [&](const FormField& field) {
+        return group.layout->definition->sameName(field.item.name, reference);
+    };
+    if (std::ranges::none_of(group.fields, named)) {
+        handleRuntimeErrorAfterCleanup(Error::BadFieldClause);
+        return false;
+    }
+    Options options(kFieldOptionCodes);
+    if (context.arguments.argBegin() > 0) {
+        if (!parseOptionFlags(context.arguments, options)) options = Options(kFieldOptionCodes);
+        skipLine(context);
+    }
+    constexpr int kNoFirstBlock = 1;
+    constexpr int kNoSecondBlock = 2;
+    constexpr int kNoColumn = 4;
+    const int suppressed = options.value("xb");
+    if (!(suppressed & kNoColumn)) skipLine(context);  // only "/" is read here: no column layouts yet
+    for (const int block : {kNoFirstBlock, kNoSecondBlock}) {
+        if (suppressed & block) continue;
+        context.arguments.argBegin();
+        if (!print::scanPrintBlock(context.arguments, scope)) return false;
+    }
+    return !aborted();
+}
+
+/// The clauses up to the line that begins with "/".
+bool readFieldClauses(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    for (;;) {
+        if (aborted()) return false;
+        const std::size_t length = context.arguments.argBegin();
+        if (context.arguments.atSourceEnd()) return true;
+        if (length < kShortestLine) {
+            skipLine(context);
+            continue;
+        }
+        if (context.arguments.rest().starts_with('/')) {
+            skipLine(context);
+            return true;
+        }
+        if (!readFieldClause(context, group, scope)) return false;
+    }
+}
+
+DefinitionResult readTable(InterpreterContext& context, FormGroup& group) {
+    if (!parseOptions(context, group.options)) return DefinitionResult::Failed;
+    showQuestion(kTableQuestion);
+    context.arguments.argBegin();
+    group.layout = openTableWithOptions(context.arguments);
+    if (aborted()) return DefinitionResult::Failed;
+    if (!group.layout) {
+        reportCurrentFileError(Error::FileNotFound);
+        return DefinitionResult::NothingToEdit;
+    }
+    const bool viewOnly = group.option("vs") != 0 && group.option("ak") == 1;
+    if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
+        return DefinitionResult::NothingToEdit;
+
+    const FieldScope scope(*group.layout);
+    print::FormatContext formats;
+    context.arguments.argBegin();
+    auto screen = print::printFormatCommands(context.arguments, scope, formats);
+    if (!screen) return DefinitionResult::Failed;
+    group.screen = std::move(*screen);
+    layOutScreen(group);
+    if (!readFieldClauses(context, group, scope)) return DefinitionResult::Failed;
+    context.arguments.argBegin();
+    if (!print::scanPrintBlock(context.arguments, scope)) return DefinitionResult::Failed;
+    group.record = newJoinedRecord(*group.layout);
+    group.shownRecord = group.record;
+    return DefinitionResult::Compiled;
+}
+
+}  // namespace
+
+void layOutScreen(FormGroup& group) {
+    const Record empty = group.layout->definition->newRecord();
+    group.fields.clear();
+    group.texts.clear();
+    CellPoint cell{1, 1};
+    for (const PrintEntry& entry : group.screen) {
+        if (entry.column) cell.column = *entry.column + 1;
+        switch (entry.kind) {
+            case PrintEntry::Kind::Field: {
+                const int shown = static_cast<int>(characterCount(formatFieldText(entry.item, empty)));
+                const int width = std::max({displayWidthOf(entry.item), shown, 1});
+                group.fields.push_back({.item = entry.item, .cell = cell, .width = width});
+                cell.column += width + (entry.item.separator != 0 ? 1 : 0);
+                break;
+            }
+            case PrintEntry::Kind::Text: {
+                std::string text;
+                for (int i = 0; i < entry.count; ++i) text += entry.text;
+                const int width = static_cast<int>(characterCount(text));
+                group.texts.push_back({.cell = cell, .text = std::move(text)});
+                cell.column += width;
+                break;
+            }
+            case PrintEntry::Kind::Advance:
+                cell.row += entry.count;
+                cell.column = 1;
+                break;
+            case PrintEntry::Kind::Control:
+            case PrintEntry::Kind::Group: break;
+        }
+    }
+}
+
+DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& form) {
+    form.groups.clear();
+    form.current = 0;
+    do {
+        FormGroup& group = form.groups.emplace_back();
+        if (const DefinitionResult result = readTable(context, group); result != DefinitionResult::Compiled)
+            return result;
+    } while (!peekLine(context).empty() && !context.arguments.atSourceEnd());
+    skipLine(context);
+
+    const FormGroup& first = form.groups.front();
+    if (const int start = first.option("na"); start != 0) form.startRecord = start - 4;
+    return DefinitionResult::Compiled;
+}
+
+}  // namespace tuvak::inline forms

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interp/options.h"
+#include "runtime/geometry.h"
+#include "tables/storage/layout.h"
+#include "tables/values/field_walker.h"
+
+// The state of a screen form: the groups it shows, each over one table, and the form that runs now. Everything the
+// definition compiles and the record editor works on lives here, so a form is an object that owns its groups, and a
+// nested run of a form saves nothing but the pointer to the current one.
+
+namespace tuvak::inline forms {
+
+/// The form's option letters; option i is the i-th pair.
+inline constexpr std::string_view kFormOptionCodes =
+    "qdjpnumvvsakhlpolfidalcoozprntzkvmaduocrjzthnnbsaajeviderfkmefbphufgrzemihm3snnarmesmohkzzdpkbtfsvukwmlkr3p1pbkken"
+    "avqfbggbpt";
+
+/// The letters of a field clause's options.
+inline constexpr std::string_view kFieldOptionCodes = "hlqaptnpkjhknubpcofglfalcradjzxbpozfwmpbkkhvcsgoca";
+
+/// A field of the screen, in screen order. Rows and columns count from 1 inside the form's window.
+struct FormField {
+    ItemDescriptor item;
+    CellPoint cell;
+    int width = 1;
+};
+
+/// A text of the screen, where it stands.
+struct FormText {
+    CellPoint cell;
+    std::string text;
+};
+
+/// One table's part of a form: its options, its screen and the record it shows.
+struct FormGroup {
+    FormGroup() : options(kFormOptionCodes, {"mv", "id", "pr"}) {}
+
+    Options options;
+    std::unique_ptr<Layout> layout;
+    /// The screen text as print items, and the fields that it shows.
+    PrintFormat screen;
+    std::vector<FormField> fields;
+    std::vector<FormText> texts;
+
+    /// The record being shown and edited, and its image as it was read.
+    Record record;
+    Record shownRecord;
+    /// The record shown, 0 for a new one; the highest record number when the form looked last.
+    RecordNumber currentRecord = 0;
+    RecordNumber lastRecord = 0;
+    /// A stored record is shown (correction); else a new one is being entered.
+    bool recordShown = false;
+
+    int option(std::string_view code) const { return options.value(code); }
+    Table& table() const { return *layout->table; }
+};
+
+/// The numbers with which record stepping answers the record editor.
+enum class StepResult {
+    Show = 51,        ///< a record was reached: show it
+    Keep = 510,       ///< nothing new to show
+    NewRecord = 5654  ///< there is no record to stand on: enter a new one
+};
+
+struct FormState {
+    std::vector<FormGroup> groups;
+    std::size_t current = 0;
+    /// Where the form starts: a record number, `kLastRecord`, `kFirstRecord`, or 0 for a new record.
+    RecordNumber startRecord = 0;
+
+    static constexpr RecordNumber kLastRecord = -2;
+    static constexpr RecordNumber kFirstRecord = -3;
+
+    FormGroup& group() { return groups[current]; }
+};
+
+/// The form that runs on this thread, null when none does.
+FormState* currentForm();
+
+/// Makes a form the current one for a scope; the one before is current again afterwards.
+class CurrentFormScope {
+public:
+    explicit CurrentFormScope(FormState& form);
+    CurrentFormScope(const CurrentFormScope&) = delete;
+    CurrentFormScope& operator=(const CurrentFormScope&) = delete;
+    ~CurrentFormScope();
+
+private:
+    FormState* previous_;
+};
+
+}  // namespace tuvak::inline forms

@@ -1,0 +1,245 @@
+#include "forms/record_editor.h"
+
+#include <algorithm>
+
+#include "forms/record_display.h"
+#include "forms/record_stepping.h"
+#include "interp/context.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "screen/cell_output.h"
+#include "screen/cursor.h"
+#include "screen/input.h"
+#include "screen/line_editor.h"
+#include "tables/query/links/linked_records.h"
+#include "tables/values/field_access.h"
+#include "tables/values/value_text.h"
+
+// The record editor: the loop over the fields of a record, the roles of its keys and the decision at the end of a
+// record.
+
+namespace tuvak::inline forms {
+namespace {
+
+constexpr int kDefaultCaret = 1;
+constexpr int kNoCaret = 0;
+constexpr std::size_t kLongestField = 255;
+constexpr std::string_view kNewRecordMark = "Vst";
+constexpr std::string_view kCorrectionMark = "Opr";
+
+/// What became of a record.
+enum class RecordEnd {
+    Previous,
+    Next,
+    First,
+    Last,
+    Add,
+    Written,
+    Discarded,
+    Leave,
+};
+
+/// The answer to the end of a record.
+enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToField };
+
+[[nodiscard]] bool startsInput(KeyCode code) { return code >= key::kSpace && code < key::kExtended; }
+
+/// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
+KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
+    setCursorChar(kDefaultCaret);
+    const OnExit hideCaret([] { setCursorChar(kNoCaret); });
+    const Point position = fieldPosition(field.cell);
+    for (;;) {
+        refreshCursor(position);
+        const KeyCode first = getKey();
+        if (aborted() || !startsInput(first)) return first;
+        std::string text(trim(formatFieldText(field.item, group.record)));
+        const EditField editing{.position = position,
+                                .visibleWidth = field.width,
+                                .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
+                                .firstKey = first};
+        if (editTextField(text, editing) < 0) {
+            showFormField(field, group.record);
+            return key::kEscape;
+        }
+        const KeyCode ending = inputState().lastKey;
+        if (storeFieldText(field.item, text, group.record)) {
+            changed = true;
+            showFormField(field, group.record);
+            return ending;
+        }
+        beep();
+        showFormField(field, group.record);
+    }
+}
+
+/// Waits for the answer to the end of a record: Enter writes, "A" writes and stays for another, "K" writes and ends,
+/// "N" discards; Esc ends the form; Up goes back to the last field.
+Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
+    showMessageLine(group.recordShown ? kCorrectionMark : kNewRecordMark);
+    for (;;) {
+        const KeyCode answer = getKey();
+        if (aborted()) return Decision::Leave;
+        if (answer == key::kEnter) return Decision::Write;
+        if (answer == key::kEscape) return Decision::Leave;
+        if (roleOfKey(keys, answer) == KeyRole::PreviousField) return Decision::BackToField;
+        switch (answer < key::kExtended ? toUpperCz(static_cast<char>(answer)) : 0) {
+            case 'A': return Decision::WriteAgain;
+            case 'K': return Decision::WriteAndLeave;
+            case 'N': return Decision::Discard;
+            default: break;
+        }
+    }
+}
+
+/// Stores the record; false keeps the form on it. A new record becomes the record shown.
+bool writeFormRecord(FormGroup& group) {
+    const bool isNew = !group.recordShown;
+    const LinkedWriteResult result =
+        writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
+                             isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
+    if (result != LinkedWriteResult::Written) return false;
+    if (isNew) {
+        group.currentRecord = group.table().current();
+        group.lastRecord = group.table().count();
+    }
+    return true;
+}
+
+/// The end of a record that the user asked for; `Written` and `Discarded` stay on the record, the others leave it.
+std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& keys) {
+    switch (decide(group, keys)) {
+        case Decision::BackToField: return std::nullopt;
+        case Decision::Leave: return RecordEnd::Leave;
+        case Decision::Discard: group.record = group.shownRecord; return RecordEnd::Discarded;
+        case Decision::Write:
+        case Decision::WriteAgain:
+        case Decision::WriteAndLeave: break;
+    }
+    const bool wasNew = !group.recordShown;
+    if (!writeFormRecord(group)) {
+        beep(4);
+        return RecordEnd::Discarded;
+    }
+    return wasNew ? RecordEnd::Add : RecordEnd::Written;
+}
+
+/// The loop over the fields of the record shown.
+RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
+    const auto fieldCount = static_cast<int>(group.fields.size());
+    int index = 0;
+    bool changed = false;
+    for (;;) {
+        const bool atDecision = index >= fieldCount;
+        const KeyCode code = atDecision ? key::kNone : editField(group, group.fields[index], changed);
+        if (aborted()) return RecordEnd::Leave;
+        const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code);
+        switch (role) {
+            case KeyRole::PreviousRecord: return RecordEnd::Previous;
+            case KeyRole::NextRecord: return RecordEnd::Next;
+            case KeyRole::FirstRecord: return RecordEnd::First;
+            case KeyRole::LastRecord: return RecordEnd::Last;
+            case KeyRole::AddRecord: return RecordEnd::Add;
+            case KeyRole::End: return RecordEnd::Leave;
+            case KeyRole::NextField:
+            case KeyRole::NextFieldRight:
+            case KeyRole::EndField: ++index; continue;
+            case KeyRole::PreviousField: index = std::max(index - 1, 0); continue;
+            case KeyRole::DeleteRecord:
+                if (!group.recordShown) continue;
+                group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
+                break;
+            case KeyRole::ToDecision: break;
+            default: continue;
+        }
+        if (const std::optional<RecordEnd> end = finishRecord(group, keys)) return *end;
+        index = std::max(fieldCount - 1, 0);
+    }
+}
+
+}  // namespace
+
+const RecordKeyTable& defaultRecordKeys() {
+    static constexpr RecordKeyTable keys{key::kPageUp,
+                                         key::kPageDown,
+                                         key::kInsert,
+                                         key::kDelete,
+                                         key::kDown,
+                                         key::kRight,
+                                         key::function(4),
+                                         key::kEscape,
+                                         key::function(2),
+                                         key::kUp,
+                                         key::kEnter,
+                                         key::function(1),
+                                         key::kTab,
+                                         key::kControlDown,
+                                         key::kControlUp,
+                                         key::kControlEnd,
+                                         key::kShiftPageDown,
+                                         key::kShiftPageUp,
+                                         key::kControlPageUp,
+                                         key::kControlPageDown,
+                                         402,
+                                         340,
+                                         key::kShiftInsert,
+                                         key::kShiftTab,
+                                         key::kUp,
+                                         key::kDown,
+                                         key::kNone,
+                                         key::kRight,
+                                         key::kLeft,
+                                         key::kRight,
+                                         key::kNone};
+    return keys;
+}
+
+KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code) {
+    // In a form of one record to a screen the roles of rows are not taken; the next place with the key is.
+    constexpr std::array kRowRoles{KeyRole::RowDown,        KeyRole::RowUp,        KeyRole::PreviousRow,
+                                   KeyRole::NextRow,        KeyRole::NextRowRight, KeyRole::PreviousRowLeft,
+                                   KeyRole::NextRowRightToo};
+    for (std::size_t place = 0; place < keys.size(); ++place) {
+        const auto role = static_cast<KeyRole>(place + 1);
+        if (keys[place] != code || code == key::kNone || std::ranges::find(kRowRoles, role) != kRowRoles.end())
+            continue;
+        return role;
+    }
+    return KeyRole::None;
+}
+
+EditResult editRecords(InterpreterContext&, FormState& form) {
+    const RecordKeyTable& keys = defaultRecordKeys();
+    FormGroup& group = form.group();
+    if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+    for (;;) {
+        showFormRecord(group);
+        const RecordEnd end = editRecord(group, keys);
+        if (aborted()) return EditResult::Failed;
+        switch (end) {
+            case RecordEnd::Leave: return EditResult::Ended;
+            case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
+            case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
+            case RecordEnd::First:
+                form.startRecord = FormState::kFirstRecord;
+                if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+                break;
+            case RecordEnd::Last:
+                form.startRecord = FormState::kLastRecord;
+                if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+                break;
+            case RecordEnd::Add: startNewRecord(group); break;
+            case RecordEnd::Written:
+                if (stepFormRecord(form, StepMode::Forward) != StepResult::Show) group.shownRecord = group.record;
+                break;
+            case RecordEnd::Discarded:
+                if (!group.recordShown) startNewRecord(group);
+                break;
+        }
+    }
+}
+
+}  // namespace tuvak::inline forms

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+
+#include "forms/form_state.h"
+#include "screen/keys.h"
+
+namespace tuvak::inline interp {
+struct InterpreterContext;
+}
+
+namespace tuvak::inline forms {
+
+/// The record editor's key roles; a role's number is its place in `RecordKeyTable`, from 1.
+enum class KeyRole {
+    None = 0,
+    PreviousRecord = 1,
+    NextRecord = 2,
+    AddRecord = 3,
+    DeleteRecord = 4,
+    NextField = 5,
+    NextFieldRight = 6,
+    Condition = 7,
+    End = 8,
+    ToDecision = 9,
+    PreviousField = 10,
+    EndField = 11,
+    FieldEvent = 12,
+    NextGroup = 13,
+    RowDown = 14,
+    RowUp = 15,
+    DropSelection = 16,
+    PageForward = 17,
+    PageBack = 18,
+    FirstRecord = 19,
+    LastRecord = 20,
+    CopyPrevious = 21,
+    ShowGroup = 22,
+    Replay = 23,
+    PreviousGroup = 24,
+    PreviousRow = 25,
+    NextRow = 26,
+    NextRowRight = 28,
+    PreviousRowLeft = 29,
+    NextRowRightToo = 30,
+};
+
+inline constexpr std::size_t kRecordKeyCount = 31;
+using RecordKeyTable = std::array<KeyCode, kRecordKeyCount>;
+
+/// The keys of the roles as they are without a key-assignment file.
+const RecordKeyTable& defaultRecordKeys();
+
+/// The role that a key takes in a form of one record to a screen; `None` when it has none.
+KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code);
+
+/// What ends the record editor; the numbers are the action codes of the form utility.
+enum class EditResult { Ended = 0, Failed = 7 };
+
+/// Shows the form's records and lets the user step through them, correct, add and delete them.
+EditResult editRecords(InterpreterContext& context, FormState& form);
+
+}  // namespace tuvak::inline forms

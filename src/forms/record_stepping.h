@@ -1,0 +1,20 @@
+#pragma once
+
+#include "forms/form_state.h"
+
+namespace tuvak::inline forms {
+
+enum class StepMode {
+    Forward,
+    Backward,
+    Start,  ///< to the record that `FormState::startRecord` names
+};
+
+/// Moves the current group to another record and reads it into its record and before-image. Records marked deleted
+/// are passed over unless option `vm` shows them. `Keep` when there is no record that way.
+StepResult stepFormRecord(FormState& form, StepMode mode);
+
+/// Puts the group into the entry of a new record: a cleared record, shown as no stored one.
+void startNewRecord(FormGroup& group);
+
+}  // namespace tuvak::inline forms
