@@ -8,6 +8,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/cell_output.h"
@@ -47,6 +48,24 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
 
 [[nodiscard]] bool startsInput(KeyCode code) { return code >= key::kSpace && code < key::kExtended; }
 
+[[nodiscard]] bool holdsNumber(const ItemDescriptor& item) {
+    switch (item.type) {
+        case ItemType::Decimal:
+        case ItemType::LongDecimal:
+        case ItemType::Digits:
+        case ItemType::Binary: return true;
+        case ItemType::Integer: return !item.isTimeOfDay();
+        default: return false;
+    }
+}
+
+/// Stores a typed text; false when it is no value of the field.
+[[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
+    const std::string_view number = trim(text);
+    if (holdsNumber(item) && !number.empty() && !numFromText(number)) return false;
+    return storeFieldText(item, text, record);
+}
+
 /// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
 KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     setCursorChar(kDefaultCaret);
@@ -66,7 +85,7 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
             return key::kEscape;
         }
         const KeyCode ending = inputState().lastKey;
-        if (storeFieldText(field.item, text, group.record)) {
+        if (storeTypedText(field.item, text, group.record)) {
             changed = true;
             showFormField(field, group.record);
             return ending;
