@@ -29,7 +29,11 @@ std::string_view peekLine(InterpreterContext& context) {
     return context.arguments.rest();
 }
 
-void skipLine(InterpreterContext& context) { context.arguments.takeRest(); }
+/// Passes over the next line, or the current one while nothing of it is taken.
+void skipLine(InterpreterContext& context) {
+    context.arguments.argBegin();
+    context.arguments.takeRest();
+}
 
 /// A field clause: a reference line naming a field of the screen, an option line, a column specification ("/" for
 /// none) and the clause's two print blocks, of which an option of `xb` leaves either out.
@@ -44,10 +48,9 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
         return false;
     }
     Options options(kFieldOptionCodes);
-    if (context.arguments.argBegin() > 0) {
-        if (!parseOptionFlags(context.arguments, options)) options = Options(kFieldOptionCodes);
-        skipLine(context);
-    }
+    if (context.arguments.argBegin() > 0 && !parseOptionFlags(context.arguments, options))
+        options = Options(kFieldOptionCodes);
+    context.arguments.takeRest();
     constexpr int kNoFirstBlock = 1;
     constexpr int kNoSecondBlock = 2;
     constexpr int kNoColumn = 4;
