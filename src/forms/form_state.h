@@ -8,6 +8,7 @@
 
 #include "interp/options.h"
 #include "runtime/geometry.h"
+#include "tables/query/condition/condition_list.h"
 #include "tables/storage/layout.h"
 #include "tables/values/field_walker.h"
 
@@ -57,6 +58,8 @@ struct FormGroup {
     RecordNumber lastRecord = 0;
     /// A stored record is shown (correction); else a new one is being entered.
     bool recordShown = false;
+    /// The condition typed after F4; only the records that meet it are shown.
+    std::optional<ConditionList> query;
 
     int option(std::string_view code) const { return options.value(code); }
     Table& table() const { return *layout->table; }
@@ -66,6 +69,7 @@ struct FormGroup {
 enum class StepResult {
     Show = 51,        ///< a record was reached: show it
     Keep = 510,       ///< nothing new to show
+    NotFound = 40,    ///< no record meets the typed condition
     NewRecord = 5654  ///< there is no record to stand on: enter a new one
 };
 

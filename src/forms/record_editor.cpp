@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/condition_entry.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "interp/context.h"
@@ -13,6 +14,7 @@
 #include "runtime/scoped.h"
 #include "screen/cell_output.h"
 #include "screen/cursor.h"
+#include "screen/dialogs.h"
 #include "screen/input.h"
 #include "screen/line_editor.h"
 #include "tables/query/links/linked_records.h"
@@ -30,6 +32,8 @@ constexpr int kNoCaret = 0;
 constexpr std::size_t kLongestField = 255;
 constexpr std::string_view kNewRecordMark = "Vst";
 constexpr std::string_view kCorrectionMark = "Opr";
+constexpr std::string_view kConditionTitle = "PODMÍNKA";
+constexpr std::string_view kNoRecordsText = "Nejsou žádné věty!";
 
 /// What became of a record.
 enum class RecordEnd {
@@ -40,6 +44,8 @@ enum class RecordEnd {
     Add,
     Written,
     Discarded,
+    Condition,
+    DropCondition,
     Leave,
 };
 
@@ -163,6 +169,13 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
             case KeyRole::LastRecord: return RecordEnd::Last;
             case KeyRole::AddRecord: return RecordEnd::Add;
             case KeyRole::End: return RecordEnd::Leave;
+            case KeyRole::Condition:
+                if (group.table().count() > 0) return RecordEnd::Condition;
+                showMessageBox(kNoRecordsText, kConditionTitle);
+                continue;
+            case KeyRole::DropSelection:
+                if (group.query) return RecordEnd::DropCondition;
+                continue;
             case KeyRole::NextField:
             case KeyRole::NextFieldRight:
             case KeyRole::EndField: ++index; continue;
@@ -230,7 +243,7 @@ KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code) {
     return KeyRole::None;
 }
 
-EditResult editRecords(InterpreterContext&, FormState& form) {
+EditResult editRecords(InterpreterContext& context, FormState& form) {
     const RecordKeyTable& keys = defaultRecordKeys();
     FormGroup& group = form.group();
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
@@ -251,6 +264,8 @@ EditResult editRecords(InterpreterContext&, FormState& form) {
                 if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
                 break;
             case RecordEnd::Add: startNewRecord(group); break;
+            case RecordEnd::Condition: (void)enterRecordCondition(context, form); break;
+            case RecordEnd::DropCondition: dropRecordCondition(context, group); break;
             case RecordEnd::Written:
                 if (stepFormRecord(form, StepMode::Forward) != StepResult::Show) group.shownRecord = group.record;
                 break;

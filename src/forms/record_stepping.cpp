@@ -12,6 +12,7 @@ bool standOn(FormGroup& group, RecordNumber number) {
     const ReadStatus status = group.table().read(number, record);
     if (status == ReadStatus::Deleted && group.option("vm") == 0) return false;
     if (!wasRead(status)) return false;
+    if (group.query && !evalRecordConditions(record, *group.query)) return false;
     group.record = std::move(record);
     group.shownRecord = group.record;
     group.currentRecord = number;

@@ -80,6 +80,7 @@ std::optional<int> measureOfWindow(std::string_view name) {
 
 std::array<SystemVariableDefinition, kSystemVariableCount> systemVariableDefinitions() {
     constexpr std::size_t kFieldNameLength = 14;
+    constexpr std::size_t kFormConditionLength = 256;
     const NumericValue zero;
     return {{
         {"$strlen", zero},
@@ -106,6 +107,7 @@ std::array<SystemVariableDefinition, kSystemVariableCount> systemVariableDefinit
         {"$vstsou", "0000,0000,0000,0000"},
         {"$vstmys", zero},
         {"$uxx", "<000:000:000-000:000:000-00>"},
+        {"$vstpod", std::string(kFormConditionLength, ' ')},
     }};
 }
 

@@ -124,8 +124,9 @@ enum class SystemVariable {
     Vstsou,
     Vstmys,
     Uxx,
+    Vstpod,
 };
-inline constexpr std::size_t kSystemVariableCount = 24;
+inline constexpr std::size_t kSystemVariableCount = 25;
 
 /// All variables, in levels. Level 0 holds the system variables; each called program and each .call opens a further
 /// one. Reading sees every level, the innermost first. Assigning sees only the current level and the global variables,
