@@ -60,6 +60,8 @@ struct FormGroup {
     bool recordShown = false;
     /// The condition typed after F4; only the records that meet it are shown.
     std::optional<ConditionList> query;
+    /// A record was written while the form ran.
+    bool changed = false;
 
     int option(std::string_view code) const { return options.value(code); }
     Table& table() const { return *layout->table; }

@@ -1,6 +1,7 @@
 #include "forms/form_utility.h"
 
 #include "forms/form_definition.h"
+#include "forms/form_update.h"
 #include "forms/record_editor.h"
 #include "interp/context.h"
 #include "interp/registries.h"
@@ -11,16 +12,21 @@
 namespace tuvak::inline forms {
 namespace {
 
-void closeFormTables(FormState& form) {
-    for (FormGroup& group : form.groups)
-        if (group.layout) releaseLayoutChain(*group.layout);
+constexpr std::size_t kConditionLength = 256;
+
+/// The record editor's variables as at the start of a form: no condition typed, no mouse action.
+void resetEditorVariables(InterpreterContext& context) {
+    context.variables.setText(SystemVariable::Vstpod, std::string(kConditionLength, ' '));
+    context.variables.setNumber(SystemVariable::Vstmys, 0);
 }
 
 void runFormUtility(InterpreterContext& context) {
+    resetEditorVariables(context);
     FormState form;
     const CurrentFormScope current(form);
-    if (parseFormDefinition(context, form) == DefinitionResult::Compiled) (void)editRecords(context, form);
-    closeFormTables(form);
+    const bool compiled = parseFormDefinition(context, form) == DefinitionResult::Compiled;
+    const bool ended = compiled && editRecords(context, form) == EditResult::Ended;
+    updateTableAfterForm(context, form, ended);
 }
 
 }  // namespace

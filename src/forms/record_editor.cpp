@@ -5,6 +5,7 @@
 #include "forms/condition_entry.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
+#include "forms/station_marks.h"
 #include "interp/context.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -123,10 +124,12 @@ Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
 /// Stores the record; false keeps the form on it. A new record becomes the record shown.
 bool writeFormRecord(FormGroup& group) {
     const bool isNew = !group.recordShown;
+    if (group.option("pr") == 0) markRecordByStation(*group.layout->definition, group.record, isNew);
     const LinkedWriteResult result =
         writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
                              isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
     if (result != LinkedWriteResult::Written) return false;
+    group.changed = true;
     if (isNew) {
         group.currentRecord = group.table().current();
         group.lastRecord = group.table().count();
