@@ -33,6 +33,10 @@ constexpr int kNoCaret = 0;
 constexpr std::size_t kLongestField = 255;
 constexpr std::string_view kNewRecordMark = "Vst";
 constexpr std::string_view kCorrectionMark = "Opr";
+constexpr std::string_view kWriteTitle = "ZÁPIS VĚTY";
+constexpr std::string_view kWriteText = "Zapsat větu?";
+/// Of option `oz`: the question box decides the end of each record.
+constexpr int kWriteBoxBit = 4;
 constexpr std::string_view kConditionTitle = "PODMÍNKA";
 constexpr std::string_view kNoRecordsText = "Nejsou žádné věty!";
 
@@ -102,9 +106,17 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     }
 }
 
-/// Waits for the answer to the end of a record: Enter writes, "A" writes and stays for another, "K" writes and ends,
-/// "N" discards; Esc ends the form; Up goes back to the last field.
+/// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter writes, "A" writes
+/// and stays for another, "K" writes and ends, "N" discards; Esc ends the form; Up goes back to the last field.
 Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
+    if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
+        switch (
+            showMessageBox(fromUtf8(kWriteText), fromUtf8(kWriteTitle), BoxIcon::Question, BoxButtons::YesNoCancel)) {
+            case BoxAnswer::No: return Decision::Discard;
+            case BoxAnswer::Cancel: return Decision::BackToField;
+            default: return Decision::Write;
+        }
+    }
     showMessageLine(group.recordShown ? kCorrectionMark : kNewRecordMark);
     for (;;) {
         const KeyCode answer = getKey();
@@ -174,7 +186,7 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
             case KeyRole::End: return RecordEnd::Leave;
             case KeyRole::Condition:
                 if (group.table().count() > 0) return RecordEnd::Condition;
-                showMessageBox(kNoRecordsText, kConditionTitle);
+                showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
                 continue;
             case KeyRole::DropSelection:
                 if (group.query) return RecordEnd::DropCondition;

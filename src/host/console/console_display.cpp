@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -149,7 +150,7 @@ public:
 
     int showMessageBox(const MessageBox& box) override {
         writeStandardError((box.title.empty() ? "" : box.title + ": ") + box.text + '\n');
-        return box.defaultButton;
+        return scriptedAnswer(box).value_or(box.defaultButton);
     }
 
     std::string clipboardText() override {
@@ -163,6 +164,43 @@ public:
     }
 
 private:
+    /// The button that the next step of the script presses: its access letter, Enter for the default button, Esc for
+    /// the cancelling one. Another step is left for the program, and the default button answers.
+    std::optional<int> scriptedAnswer(const MessageBox& box) {
+        for (;;) {
+            if (const auto step = script_.peek()) {
+                const std::optional<int> answer = buttonOfStep(box, *step);
+                if (answer) static_cast<void>(script_.next());
+                return answer;
+            }
+            if (script_.usedUp()) return std::nullopt;
+            if (const auto bytes = readStandardInput(static_cast<int>(kInputSlice.count()))) {
+                script_.append(*bytes);
+            } else {
+                script_.finish();
+            }
+        }
+    }
+
+    static std::optional<int> buttonOfStep(const MessageBox& box, const script::Step& step) {
+        if (const auto* stroke = std::get_if<script::Keystroke>(&step)) {
+            if (stroke->event.key == Key::Enter) return box.defaultButton;
+            if (stroke->event.key == Key::Escape) return box.cancelButton;
+            return std::nullopt;
+        }
+        const auto* character = std::get_if<script::Character>(&step);
+        if (!character || character->value >= 0x80) return std::nullopt;
+        const auto letter = static_cast<char>(std::toupper(static_cast<int>(character->value)));
+        for (std::size_t index = 0; index < box.buttons.size(); ++index) {
+            const std::string& label = box.buttons[index];
+            const std::size_t mark = label.find('&');
+            if (mark != std::string::npos && mark + 1 < label.size() &&
+                std::toupper(static_cast<unsigned char>(label[mark + 1])) == letter)
+                return static_cast<int>(index);
+        }
+        return std::nullopt;
+    }
+
     /// False when no step was to be had within the time.
     bool playStep(milliseconds patience) {
         auto step = script_.next();

@@ -51,6 +51,11 @@ public:
 
     /// The next step, a repeated key being one step each time; nothing while more text is needed.
     [[nodiscard]] std::optional<script::Step> next();
+    /// The step that `next` would give, which stays to be taken.
+    [[nodiscard]] std::optional<script::Step> peek() const {
+        KeyScript copy = *this;
+        return copy.next();
+    }
 
 private:
     [[nodiscard]] std::optional<script::Step> readStep(std::string_view& rest) const;
