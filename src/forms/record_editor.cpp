@@ -13,6 +13,7 @@
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/settings.h"
 #include "screen/cell_output.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
@@ -33,6 +34,7 @@ constexpr int kNoCaret = 0;
 constexpr std::size_t kLongestField = 255;
 constexpr std::string_view kNewRecordMark = "Vst";
 constexpr std::string_view kCorrectionMark = "Opr";
+constexpr int kRefusalBeep = 4;
 constexpr std::string_view kWriteTitle = "ZÁPIS VĚTY";
 constexpr std::string_view kWriteText = "Zapsat větu?";
 /// Of option `oz`: the question box decides the end of each record.
@@ -161,7 +163,9 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& ke
     }
     const bool wasNew = !group.recordShown;
     if (!writeFormRecord(group)) {
-        beep(4);
+        // Refused: the form stays on the record, which shows what the file holds now.
+        beep(kRefusalBeep);
+        if (!wasNew) (void)rereadFormRecord(group);
         return RecordEnd::Discarded;
     }
     return wasNew ? RecordEnd::Add : RecordEnd::Written;
@@ -259,6 +263,8 @@ KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code) {
 }
 
 EditResult editRecords(InterpreterContext& context, FormState& form) {
+    // Typed numbers have the decimal point while the form runs, whatever the program set.
+    const ScopedValue point(settings().numbers.decimalPoint, '.');
     const RecordKeyTable& keys = defaultRecordKeys();
     FormGroup& group = form.group();
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);

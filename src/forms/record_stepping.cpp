@@ -29,6 +29,14 @@ StepResult searchFrom(FormGroup& group, RecordNumber from, int by) {
 
 }  // namespace
 
+bool rereadFormRecord(FormGroup& group) {
+    Record record = group.record;
+    if (!wasRead(group.table().read(group.currentRecord, record))) return false;
+    group.record = std::move(record);
+    group.shownRecord = group.record;
+    return true;
+}
+
 void startNewRecord(FormGroup& group) {
     group.record = newJoinedRecord(*group.layout);
     group.shownRecord = group.record;

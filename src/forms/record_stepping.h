@@ -14,6 +14,9 @@ enum class StepMode {
 /// are passed over unless option `vm` shows them. `Keep` when there is no record that way.
 StepResult stepFormRecord(FormState& form, StepMode mode);
 
+/// Reads the record shown again, as another station may have written it; false when it is gone.
+bool rereadFormRecord(FormGroup& group);
+
 /// Puts the group into the entry of a new record: a cleared record, shown as no stored one.
 void startNewRecord(FormGroup& group);
 
