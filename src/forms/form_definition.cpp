@@ -1,7 +1,11 @@
 #include "forms/form_definition.h"
 
 #include <algorithm>
+#include <ranges>
+#include <span>
 
+#include "forms/form_file.h"
+#include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/dialogue.h"
 #include "print/print_block.h"
@@ -18,8 +22,8 @@
 namespace tuvak::inline forms {
 namespace {
 
-constexpr Question kModeQuestion{"Zvolte režim: ", "<seznam voleb formuláře>"};
 constexpr Question kTableQuestion{"Relace? ", "<úplná specifikace relace>"};
+constexpr Question kFormFileQuestion{"Parametry v souboru: ", "<jméno souboru s přeloženým formulářem>"};
 /// A line shorter than this counts as empty.
 constexpr std::size_t kShortestLine = 2;
 
@@ -82,8 +86,8 @@ bool readFieldClauses(InterpreterContext& context, FormGroup& group, const Field
     }
 }
 
-DefinitionResult readTable(InterpreterContext& context, FormGroup& group) {
-    if (!parseOptions(context, group.options)) return DefinitionResult::Failed;
+/// A table's definition from its table line on.
+DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     showQuestion(kTableQuestion);
     context.arguments.argBegin();
     group.layout = openTableWithOptions(context.arguments);
@@ -109,6 +113,96 @@ DefinitionResult readTable(InterpreterContext& context, FormGroup& group) {
     group.record = newJoinedRecord(*group.layout);
     group.shownRecord = group.record;
     return DefinitionResult::Compiled;
+}
+
+/// Gives the lines of a kept table as the parameters of its definition.
+class KeptLines : public ParameterSource {
+public:
+    explicit KeptLines(const std::vector<std::string>& lines) : lines_(lines) {}
+    std::optional<std::string> readArgumentLine() override {
+        if (next_ >= lines_.size()) return std::nullopt;
+        return lines_[next_++];
+    }
+    bool ended() const override { return next_ >= lines_.size(); }
+
+private:
+    const std::vector<std::string>& lines_;
+    std::size_t next_ = 0;
+};
+
+/// Keeps each line that the definition reads, for the form parameter file.
+class RecordedLines : public ParameterSource {
+public:
+    explicit RecordedLines(ParameterSource* source) : source_(source) {}
+    std::optional<std::string> readArgumentLine() override {
+        auto line = source_ ? source_->readArgumentLine() : std::nullopt;
+        if (line) lines.push_back(*line);
+        return line;
+    }
+    bool ended() const override { return !source_ || source_->ended(); }
+
+    std::vector<std::string> lines;
+
+private:
+    ParameterSource* source_;
+};
+
+/// The tables of the form, the options of the first read already. With `recorded`, each group's lines are noted
+/// in `chunks`.
+DefinitionResult readTables(InterpreterContext& context, FormState& form, std::vector<FormChunk>* chunks,
+                            const RecordedLines* recorded = nullptr) {
+    for (;;) {
+        FormGroup& group = form.groups.back();
+        const std::size_t first = recorded ? recorded->lines.size() : 0;
+        if (const DefinitionResult result = readTableBody(context, group); result != DefinitionResult::Compiled)
+            return result;
+        if (chunks) {
+            const auto lines = std::span(recorded->lines).subspan(first);
+            chunks->push_back({.options = {group.options.values().begin(), group.options.values().end()},
+                               .lines = {lines.begin(), lines.end()}});
+        }
+        if (peekLine(context).empty() || context.arguments.atSourceEnd()) break;
+        if (form.groups.size() >= kMostFormFileTables) {
+            handleRuntimeErrorAfterCleanup(Error::OutOfMemory);
+            return DefinitionResult::Failed;
+        }
+        if (!parseOptions(context, form.groups.emplace_back().options)) return DefinitionResult::Failed;
+    }
+    skipLine(context);
+    return DefinitionResult::Compiled;
+}
+
+/// Compiles the form from the program's lines and keeps it in the file.
+DefinitionResult compileAndKeep(InterpreterContext& context, FormState& form, std::string_view name) {
+    RecordedLines recorded(context.arguments.source());
+    ParameterSource* const program = context.arguments.source();
+    context.arguments.setSource(&recorded);
+    std::vector<FormChunk> chunks;
+    const DefinitionResult result = readTables(context, form, &chunks, &recorded);
+    context.arguments.setSource(program);
+    if (result != DefinitionResult::Compiled) return result;
+    return saveFormFile(name, chunks) ? result : DefinitionResult::Failed;
+}
+
+/// Compiles the tables of a kept form from their lines; the program's own lines are passed over up to the first
+/// empty one.
+DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, const std::vector<FormChunk>& chunks) {
+    const ArgumentScanner program = context.arguments;
+    form.groups.clear();
+    for (const FormChunk& chunk : chunks) {
+        FormGroup& group = form.groups.emplace_back();
+        std::ranges::copy(chunk.options | std::views::take(group.options.values().size()),
+                          group.options.values().begin());
+        KeptLines lines(chunk.lines);
+        context.arguments.reset();
+        context.arguments.setSource(&lines);
+        const DefinitionResult result = readTableBody(context, group);
+        context.arguments = program;
+        if (result != DefinitionResult::Compiled) return result;
+    }
+    while (!peekLine(context).empty() && !context.arguments.atSourceEnd() && !aborted()) skipLine(context);
+    skipLine(context);
+    return aborted() ? DefinitionResult::Failed : DefinitionResult::Compiled;
 }
 
 }  // namespace
@@ -149,15 +243,25 @@ void layOutScreen(FormGroup& group) {
 DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& form) {
     form.groups.clear();
     form.current = 0;
-    do {
-        FormGroup& group = form.groups.emplace_back();
-        if (const DefinitionResult result = readTable(context, group); result != DefinitionResult::Compiled)
-            return result;
-    } while (!peekLine(context).empty() && !context.arguments.atSourceEnd());
-    skipLine(context);
-
-    const FormGroup& first = form.groups.front();
-    if (const int start = first.option("na"); start != 0) form.startRecord = start - 4;
+    if (!parseOptions(context, form.groups.emplace_back().options)) return DefinitionResult::Failed;
+    std::optional<std::string> keptIn;
+    if (form.groups.front().option("ef") != 0) {
+        keptIn = askLine(context, kFormFileQuestion);
+        if (!keptIn) return DefinitionResult::Failed;
+    }
+    DefinitionResult result = DefinitionResult::Compiled;
+    if (!keptIn || keptIn->empty()) {
+        result = readTables(context, form, nullptr);
+    } else {
+        std::vector<FormChunk> chunks;
+        switch (loadFormFile(*keptIn, chunks)) {
+            case FormFileState::Damaged: return DefinitionResult::Failed;
+            case FormFileState::Loaded: result = compileKeptForm(context, form, chunks); break;
+            case FormFileState::Missing: result = compileAndKeep(context, form, *keptIn); break;
+        }
+    }
+    if (result != DefinitionResult::Compiled) return result;
+    if (const int start = form.groups.front().option("na"); start != 0) form.startRecord = start - 4;
     return DefinitionResult::Compiled;
 }
 
