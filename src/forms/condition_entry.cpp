@@ -26,7 +26,7 @@ constexpr char kEscapeCharacter = '\x1b';
 /// does not scroll the form; the typed line.
 std::string readConditionLine(const FormGroup& group) {
     TextWindow& window = currentTextWindow();
-    const int rows = std::max(window.edges.height() / std::max(window.cell.height, 1), 3);
+    const int rows = std::max(windowRows(), 3);
     OutputLine names;
     printLayoutNames(names, *group.layout->definition);
     winWriteAt(fieldPosition({rows - 2, 1}), std::nullopt, names.text());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -62,6 +63,14 @@ struct FormGroup {
     std::optional<ConditionList> query;
     /// A record was written while the form ran.
     bool changed = false;
+    /// In a form of several records to a window (option `de`, the rows of one record): the place of the current
+    /// record's block among those shown, from 0.
+    int block = 0;
+
+    /// Rows of one record's block; 0 for a form of one record to a window.
+    int blockRows() const { return std::max(option("de"), 0); }
+    /// How far the current record's block lies below the top of the window.
+    int rowShift() const { return block * blockRows(); }
 
     int option(std::string_view code) const { return options.value(code); }
     Table& table() const { return *layout->table; }

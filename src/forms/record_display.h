@@ -7,13 +7,20 @@ namespace tuvak::inline forms {
 /// Where a cell of the form's window lies, as the text cursor counts it.
 Point fieldPosition(CellPoint cell);
 
+/// The rows of text that the form's window holds.
+int windowRows();
+
 /// The field's value as the form shows it, filled to the field's width.
 std::string shownFieldText(const FormField& field, RecordView record);
 
-/// Draws the group's screen with the fields of its record in the current text window.
-void showFormRecord(const FormGroup& group);
+/// Draws the group's screen with the fields of its record in the current text window. With option `de` the window
+/// shows as many records as their blocks fit, the current one in its block and its neighbours above and below it.
+void showFormRecord(FormGroup& group);
 
-/// Draws one field again.
-void showFormField(const FormField& field, RecordView record);
+/// Draws one field of the current record again.
+void showFormField(const FormGroup& group, const FormField& field);
+
+/// Where the field of the current record stands.
+Point fieldPosition(const FormGroup& group, const FormField& field);
 
 }  // namespace tuvak::inline forms

@@ -83,7 +83,7 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
 KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     setCursorChar(kDefaultCaret);
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
-    const Point position = fieldPosition(field.cell);
+    const Point position = fieldPosition(group, field);
     for (;;) {
         refreshCursor(position);
         const KeyCode first = getKey();
@@ -94,17 +94,17 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
                                 .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
                                 .firstKey = first};
         if (editTextField(text, editing) < 0) {
-            showFormField(field, group.record);
+            showFormField(group, field);
             return key::kEscape;
         }
         const KeyCode ending = inputState().lastKey;
         if (storeTypedText(field.item, text, group.record)) {
             changed = true;
-            showFormField(field, group.record);
+            showFormField(group, field);
             return ending;
         }
         beep();
-        showFormField(field, group.record);
+        showFormField(group, field);
     }
 }
 
@@ -180,10 +180,13 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
         const bool atDecision = index >= fieldCount;
         const KeyCode code = atDecision ? key::kNone : editField(group, group.fields[index], changed);
         if (aborted()) return RecordEnd::Leave;
-        const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code);
+        const FormShape shape = group.blockRows() > 0 ? FormShape::SeveralRecords : FormShape::OneRecord;
+        const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code, shape);
         switch (role) {
-            case KeyRole::PreviousRecord: return RecordEnd::Previous;
-            case KeyRole::NextRecord: return RecordEnd::Next;
+            case KeyRole::PreviousRecord:
+            case KeyRole::PreviousRow: return RecordEnd::Previous;
+            case KeyRole::NextRecord:
+            case KeyRole::NextRow: return RecordEnd::Next;
             case KeyRole::FirstRecord: return RecordEnd::First;
             case KeyRole::LastRecord: return RecordEnd::Last;
             case KeyRole::AddRecord: return RecordEnd::Add;
@@ -248,15 +251,20 @@ const RecordKeyTable& defaultRecordKeys() {
     return keys;
 }
 
-KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code) {
-    // In a form of one record to a screen the roles of rows are not taken; the next place with the key is.
+KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code, FormShape shape) {
     constexpr std::array kRowRoles{KeyRole::RowDown,        KeyRole::RowUp,        KeyRole::PreviousRow,
                                    KeyRole::NextRow,        KeyRole::NextRowRight, KeyRole::PreviousRowLeft,
                                    KeyRole::NextRowRightToo};
+    constexpr std::array kFieldRoles{KeyRole::NextField, KeyRole::PreviousField, static_cast<KeyRole>(27)};
+    const bool several = shape == FormShape::SeveralRecords;
     for (std::size_t place = 0; place < keys.size(); ++place) {
-        const auto role = static_cast<KeyRole>(place + 1);
-        if (keys[place] != code || code == key::kNone || std::ranges::find(kRowRoles, role) != kRowRoles.end())
-            continue;
+        auto role = static_cast<KeyRole>(place + 1);
+        if (keys[place] != code || code == key::kNone) continue;
+        if (role == KeyRole::RowDown || role == KeyRole::RowUp) continue;  // no group enables them yet
+        if (!several && std::ranges::find(kRowRoles, role) != kRowRoles.end()) continue;
+        if (several && std::ranges::find(kFieldRoles, role) != kFieldRoles.end()) continue;
+        if (role == KeyRole::PreviousRowLeft) role = KeyRole::PreviousRow;
+        if (role == KeyRole::NextRowRight || role == KeyRole::NextRowRightToo) role = KeyRole::NextRow;
         return role;
     }
     return KeyRole::None;

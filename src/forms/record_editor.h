@@ -51,8 +51,11 @@ using RecordKeyTable = std::array<KeyCode, kRecordKeyCount>;
 /// The keys of the roles as they are without a key-assignment file.
 const RecordKeyTable& defaultRecordKeys();
 
-/// The role that a key takes in a form of one record to a screen; `None` when it has none.
-KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code);
+enum class FormShape { OneRecord, SeveralRecords };
+
+/// The role that a key takes; `None` when it has none. A form of one record to a window takes no roles of rows; in one
+/// of several records Left is the previous row and Right the next, and Up and Down are no moves between fields.
+KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code, FormShape shape = FormShape::OneRecord);
 
 /// What ends the record editor; the numbers are the action codes of the form utility.
 enum class EditResult { Ended = 0, Failed = 7 };

@@ -6,18 +6,24 @@
 namespace tuvak::inline forms {
 namespace {
 
+/// Further down than any window reaches; the display brings it up to the last block.
+constexpr int kLastBlock = 1 << 16;
+
 /// Reads record `number` when the form may stand on it.
 bool standOn(FormGroup& group, RecordNumber number) {
     Record record = group.record;
-    const ReadStatus status = group.table().read(number, record);
-    if (status == ReadStatus::Deleted && group.option("vm") == 0) return false;
-    if (!wasRead(status)) return false;
-    if (group.query && !evalRecordConditions(record, *group.query)) return false;
+    if (!readShownRecord(group, number, record)) return false;
     group.record = std::move(record);
     group.shownRecord = group.record;
     group.currentRecord = number;
     group.recordShown = true;
     return true;
+}
+
+/// A step by one record moves the current block by one, as far as the window reaches; the refresh scrolls the rest.
+StepResult moveBlock(FormGroup& group, StepResult result, int by) {
+    if (result == StepResult::Show) group.block = std::max(group.block + by, 0);
+    return result;
 }
 
 /// The nearest record from `from` in steps of `by` on which the form may stand.
@@ -28,6 +34,20 @@ StepResult searchFrom(FormGroup& group, RecordNumber from, int by) {
 }
 
 }  // namespace
+
+bool readShownRecord(FormGroup& group, RecordNumber number, Record& record) {
+    if (number < 1 || number > group.lastRecord) return false;
+    const ReadStatus status = group.table().read(number, record);
+    if (status == ReadStatus::Deleted && group.option("vm") == 0) return false;
+    if (!wasRead(status)) return false;
+    return !group.query || evalRecordConditions(record, *group.query);
+}
+
+std::optional<RecordNumber> neighbourRecord(FormGroup& group, RecordNumber from, int by, Record& record) {
+    for (RecordNumber number = from + by; number >= 1 && number <= group.lastRecord && !aborted(); number += by)
+        if (readShownRecord(group, number, record)) return number;
+    return std::nullopt;
+}
 
 bool rereadFormRecord(FormGroup& group) {
     Record record = group.record;
@@ -42,6 +62,7 @@ void startNewRecord(FormGroup& group) {
     group.shownRecord = group.record;
     group.currentRecord = 0;
     group.recordShown = false;
+    group.block = kLastBlock;
 }
 
 StepResult stepFormRecord(FormState& form, StepMode mode) {
@@ -50,8 +71,8 @@ StepResult stepFormRecord(FormState& form, StepMode mode) {
     // A new record stands behind the last one.
     const RecordNumber here = group.recordShown ? group.currentRecord : group.lastRecord + 1;
     switch (mode) {
-        case StepMode::Forward: return searchFrom(group, here + 1, 1);
-        case StepMode::Backward: return searchFrom(group, here - 1, -1);
+        case StepMode::Forward: return moveBlock(group, searchFrom(group, here + 1, 1), 1);
+        case StepMode::Backward: return moveBlock(group, searchFrom(group, here - 1, -1), -1);
         case StepMode::Start: break;
     }
     const RecordNumber start = form.startRecord;
