@@ -88,6 +88,11 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
         refreshCursor(position);
         const KeyCode first = getKey();
         if (aborted() || !startsInput(first)) return first;
+        if (field.item.isOutside()) {
+            // Texts kept outside the record are edited by the text editor, which forms do not reach yet.
+            raiseRuntimeError(Error::UnknownStatement);
+            return key::kEscape;
+        }
         std::string text(trim(formatFieldText(field.item, group.record)));
         const EditField editing{.position = position,
                                 .visibleWidth = field.width,
