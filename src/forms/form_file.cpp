@@ -87,7 +87,11 @@ FormFileState loadFormFile(std::string_view name, std::vector<FormChunk>& chunks
     chunks.clear();
     for (std::size_t table = 0; table + 1 < offsets->size(); ++table) {
         auto chunk = readChunk(bytes.substr((*offsets)[table], (*offsets)[table + 1] - (*offsets)[table]));
-        if (!chunk) return FormFileState::Missing;
+        if (!chunk) {
+            // The header says that this build wrote it: the offsets are damaged.
+            raiseRuntimeError(Error::BadOffsetTable);
+            return FormFileState::Damaged;
+        }
         chunks.push_back(std::move(*chunk));
     }
     return FormFileState::Loaded;

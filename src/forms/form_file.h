@@ -21,7 +21,7 @@ struct FormChunk {
 enum class FormFileState {
     Missing,  ///< absent, empty or made by another build: compile the form and keep it
     Loaded,
-    Damaged,  ///< run-time error 206 was raised; the file stays as it is
+    Damaged,  ///< the framing or the chunks do not hold: run-time error 206 was raised; the file stays as it is
 };
 
 [[nodiscard]] FormFileState loadFormFile(std::string_view name, std::vector<FormChunk>& chunks);
