@@ -35,6 +35,8 @@ constexpr std::size_t kLongestField = 255;
 constexpr std::string_view kNewRecordMark = "Vst";
 constexpr std::string_view kCorrectionMark = "Opr";
 constexpr int kRefusalBeep = 4;
+/// Of option `hu`: Esc at the end of a record forgets what was typed instead of ending the form.
+constexpr int kEscapeDiscardsBit = 2;
 constexpr std::string_view kWriteTitle = "ZÁPIS VĚTY";
 constexpr std::string_view kWriteText = "Zapsat větu?";
 /// Of option `oz`: the question box decides the end of each record.
@@ -113,8 +115,8 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     }
 }
 
-/// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter writes, "A" writes
-/// and stays for another, "K" writes and ends, "N" discards; Esc ends the form; Up goes back to the last field.
+/// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
+/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field.
 Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
     if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
         switch (
@@ -129,7 +131,8 @@ Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
         const KeyCode answer = getKey();
         if (aborted()) return Decision::Leave;
         if (answer == key::kEnter) return Decision::Write;
-        if (answer == key::kEscape) return Decision::Leave;
+        if (answer == key::kEscape)
+            return group.option("hu") & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
         if (roleOfKey(keys, answer) == KeyRole::PreviousField) return Decision::BackToField;
         switch (answer < key::kExtended ? toUpperCz(static_cast<char>(answer)) : 0) {
             case 'A': return Decision::WriteAgain;
@@ -158,7 +161,8 @@ bool writeFormRecord(FormGroup& group) {
 
 /// The end of a record that the user asked for; `Written` and `Discarded` stay on the record, the others leave it.
 std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& keys) {
-    switch (decide(group, keys)) {
+    const Decision decision = decide(group, keys);
+    switch (decision) {
         case Decision::BackToField: return std::nullopt;
         case Decision::Leave: return RecordEnd::Leave;
         case Decision::Discard: group.record = group.shownRecord; return RecordEnd::Discarded;
@@ -173,6 +177,7 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& ke
         if (!wasNew) (void)rereadFormRecord(group);
         return RecordEnd::Discarded;
     }
+    if (decision == Decision::WriteAndLeave) return RecordEnd::Leave;
     return wasNew ? RecordEnd::Add : RecordEnd::Written;
 }
 
