@@ -1,6 +1,7 @@
 #include "forms/form_definition.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ranges>
 #include <span>
 
@@ -39,18 +40,63 @@ void skipLine(InterpreterContext& context) {
     context.arguments.takeRest();
 }
 
+/// Whether a reference names a field of the screen: a name, perhaps followed by "{k}" for its k-th occurrence.
+bool isOnScreen(const FormGroup& group, std::string_view reference) {
+    std::size_t occurrence = 1;
+    if (const std::size_t brace = reference.find('{'); brace != std::string_view::npos) {
+        const std::string_view number = reference.substr(brace + 1, reference.find('}', brace) - brace - 1);
+        occurrence = static_cast<std::size_t>(std::max(std::atoi(std::string(number).c_str()), 1));
+        reference = trim(reference.substr(0, brace));
+    }
+    const auto named = [&](const FormField& field) {
+        return group.layout->definition->sameName(field.item.name, reference);
+    };
+    return static_cast<std::size_t>(std::ranges::count_if(group.fields, named)) >= occurrence;
+}
+
+/// "xs:n", the n-th field of the screen.
+bool isScreenVariable(const FormGroup& group, std::string_view reference) {
+    constexpr std::string_view kScreenVariable = "xs:";
+    if (!reference.starts_with(kScreenVariable)) return false;
+    const int number = std::atoi(std::string(reference.substr(kScreenVariable.size())).c_str());
+    return number >= 1 && static_cast<std::size_t>(number) <= group.fields.size();
+}
+
+bool refuseReference() {
+    handleRuntimeErrorAfterCleanup(Error::BadFieldClause);
+    return false;
+}
+
+/// The list in square brackets that names fields of the screen, each perhaps with its occurrence, a label and a
+/// closing "-"; it may go on over several lines. Only its references are checked: nothing reads the labels yet.
+bool readFieldOrderList(InterpreterContext& context, const FormGroup& group) {
+    std::string list(trim(context.arguments.takeRest()));
+    while (list.find(']') == std::string::npos) {
+        if (context.arguments.argBegin() < kShortestLine || context.arguments.atSourceEnd() || aborted())
+            return refuseReference();
+        list += ',' + context.arguments.takeRest();
+    }
+    std::string_view entries = std::string_view(list).substr(1, list.find(']') - 1);
+    while (!entries.empty()) {
+        const std::size_t comma = entries.find(',');
+        std::string_view entry = trim(entries.substr(0, comma));
+        entries = comma == std::string_view::npos ? std::string_view() : entries.substr(comma + 1);
+        if (entry.empty()) continue;
+        if (entry.back() == '-') entry.remove_suffix(1);
+        // A label may follow the reference, behind a blank.
+        const std::size_t brace = entry.find('}');
+        entry = trim(entry.substr(0, entry.find(' ', brace == std::string_view::npos ? 0 : brace)));
+        if (!isOnScreen(group, entry) && !isScreenVariable(group, entry)) return refuseReference();
+    }
+    return true;
+}
+
 /// A field clause: a reference line naming a field of the screen, an option line, a column specification ("/" for
 /// none) and the clause's two print blocks, of which an option of `xb` leaves either out.
 bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
     std::string reference(trim(context.arguments.takeRest()));
     if (!reference.empty() && reference.back() == '!') reference.pop_back();
-    const auto named = [&](const FormField& field) {
-        return group.layout->definition->sameName(field.item.name, reference);
-    };
-    if (std::ranges::none_of(group.fields, named)) {
-        handleRuntimeErrorAfterCleanup(Error::BadFieldClause);
-        return false;
-    }
+    if (!isOnScreen(group, reference)) return refuseReference();
     Options options(kFieldOptionCodes);
     if (context.arguments.argBegin() > 0 && !parseOptionFlags(context.arguments, options))
         options = Options(kFieldOptionCodes);
@@ -107,6 +153,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     if (!screen) return DefinitionResult::Failed;
     group.screen = std::move(*screen);
     layOutScreen(group);
+    if (peekLine(context).starts_with('[') && !readFieldOrderList(context, group)) return DefinitionResult::Failed;
     if (!readFieldClauses(context, group, scope)) return DefinitionResult::Failed;
     context.arguments.argBegin();
     if (!print::scanPrintBlock(context.arguments, scope)) return DefinitionResult::Failed;

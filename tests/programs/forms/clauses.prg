@@ -1,12 +1,14 @@
 .ver 3
 .enable substitution
-.; A field clause names a field of the screen and gives its options, its column ("/" for none) and two print
-.; blocks; a clause for a name that is not on the screen is refused while the definition is read.
+.; A list in square brackets and the field clauses name fields of the screen, a clause with its options, its column
+.; ("/" for none) and two print blocks. A name that is not on the screen, or a list without its "]", is refused while
+.; the definition is read.
 @fill
 %vst
 na:1.
 zbozi
 .pr(xt Kód:;kod;xy 1,0 Název:;nazev;)
+[nazev, kod{1} 12-, xs:2]
 nazev
 hl.
 /
@@ -16,7 +18,7 @@ hl.
 
 %
 ;first: '$exstat'
-.onerr refused
+.onerr clause
 %vst
 na:1.
 zbozi
@@ -29,7 +31,27 @@ hl.
 /
 
 %
-;second: '$exstat'
-.refused:
-;refused: '$filerr'
+.clause:
+;clause: '$filerr'
+.onerr list
+%vst
+na:1.
+zbozi
+.pr(xt Kód:;kod;)
+[kod, cena]
+/
+
+%
+.list:
+;list: '$filerr'
+.onerr unclosed
+%vst
+na:1.
+zbozi
+.pr(xt Kód:;kod;)
+[kod
+
+%
+.unclosed:
+;unclosed: '$filerr'
 bye
