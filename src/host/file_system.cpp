@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 #include <linux/magic.h>
 #include <mntent.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -259,7 +260,8 @@ Status replaceHeldFile(std::string_view from, std::string_view to, const File& h
 }
 
 void touchFile(std::string_view name) {
-    if (const auto path = nativePath(name)) isHeldOpen(*path);
+    // Both times become now; a file that is not there is not made.
+    if (const auto path = nativePath(name)) std::ignore = ::utimensat(AT_FDCWD, path->c_str(), nullptr, 0);
 }
 
 Status makeDirectory(std::string_view name) {

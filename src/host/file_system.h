@@ -37,7 +37,7 @@ Status replaceFile(std::string_view from, std::string_view to);
 /// `Sharing` while anybody else has it open.
 Status replaceHeldFile(std::string_view from, std::string_view to, const File& held);
 
-/// Opens a file and closes it again, without getting in anybody's way and without changing it.
+/// Sets the times of a file to now, without opening it and so without getting in anybody's way.
 void touchFile(std::string_view name);
 
 Status makeDirectory(std::string_view name);

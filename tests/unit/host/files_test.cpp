@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,18 @@ TEST_F(HostFiles, WildcardsListInOrder) {
     EXPECT_THAT(namesOf("*."), ElementsAre("C"));
     EXPECT_THAT(namesOf("A*.txt"), ElementsAre("a.txt", "ab.c.txt"));
     EXPECT_THAT(namesOf("??.txt"), ElementsAre("a.txt", "b.TXT"));
+}
+
+TEST_F(HostFiles, TouchingMovesTheTimeOnAndMakesNothing) {
+    constexpr std::int64_t kLongAgo = 86400;
+    scratch.write("f", "1");
+    const timespec times[2] = {{.tv_sec = kLongAgo, .tv_nsec = 0}, {.tv_sec = kLongAgo, .tv_nsec = 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "f", times, 0), 0);
+    touchFile("f");
+    EXPECT_GT(fileInfo("f")->written, kLongAgo);
+    EXPECT_EQ(scratch.read("f"), "1");
+    touchFile("absent");
+    EXPECT_FALSE(fileInfo("absent"));
 }
 
 TEST_F(HostFiles, RenamingReplacesNothingButMayChangeCase) {
