@@ -10,6 +10,7 @@
 #include "interp/parameter_sources.h"
 #include "interp/program/program_reader.h"
 #include "runtime/coded_text.h"
+#include "runtime/error_report.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
@@ -30,6 +31,7 @@ constexpr std::size_t kMaxRunningJobs = 2;
 
 std::optional<std::vector<ScriptStep>> openScript;
 bool scriptInUse = false;
+bool untoldFailure = false;  ///< A worker failed before a block began, and no .wait_thr has told the program yet.
 
 std::string textOf(std::span<const ScriptStep> steps) {
     std::string text;
@@ -131,8 +133,9 @@ private:
 }  // namespace
 
 void beginThreadScript() {
-    // A block begins once the workers before it have ended; whether one of them failed is not told here.
-    if (!openScript) std::ignore = waitWorkerSlots();
+    // A block begins once the workers before it have ended. Whether one of them failed is kept for the next
+    // .wait_thr, and the block starts clean, since its manager stops at the first failure it sees.
+    if (!openScript && waitWorkerSlots()) untoldFailure = true;
     openScript.emplace();
     scriptInUse = true;
 }
@@ -153,7 +156,7 @@ bool runThreadScript(const Variables& variables) {
 }
 
 bool waitForThreads() {
-    const bool failed = waitWorkerSlots();
+    const bool failed = waitWorkerSlots() || std::exchange(untoldFailure, false);
     scriptInUse = threadScriptIsOpen();
     return failed;
 }
@@ -161,7 +164,9 @@ bool waitForThreads() {
 void endAllThreads() {
     openScript.reset();
     scriptInUse = false;
-    std::ignore = waitWorkerSlots(Waiting::Deaf);  // the program has ended, so nobody is left to tell of a failure
+    // The program has ended without asking whether its workers succeeded: a failure counts as an unhandled error.
+    const bool failed = waitWorkerSlots(Waiting::Deaf);
+    if (std::exchange(untoldFailure, false) || failed) errorDisplay().noteUnhandledError();
 }
 
 }  // namespace tuvak::inline utilities
