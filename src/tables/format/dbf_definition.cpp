@@ -188,7 +188,9 @@ ItemSpecification revertedItem(const ItemDescriptor& item) {
     if (item.holdsDate()) return {.name = item.name, .code = "nd", .length = kDateBytes + 2};
     if (item.holdsPeriod()) return {.name = item.name, .code = "no", .length = kPeriodBytes + 1};
     if (item.holdsText()) return own;
-    const int digits = item.textKind() == TextKind::Number ? item.length - (item.decimals > 0) : kWidestNumber;
+    // Only a dBase number field tells its width by its length; an own item's subtype is no text kind.
+    const bool numberField = item.type == ItemType::Text && item.textKind() == TextKind::Number;
+    const int digits = numberField ? item.length - (item.decimals > 0) : kWidestNumber;
     own.code = "dd";
     own.length = std::max(digits - item.decimals, 1);
     own.decimals = item.decimals;

@@ -325,6 +325,23 @@ TEST_F(Storage, TextTableEndsItsLinesAndTheNullTableHoldsNothing) {
     EXPECT_FALSE(directory.has("NULL.RDA"));
 }
 
+TEST_F(Storage, OwnItemsOfADbfDefinitionRevertByTheirType) {
+    // How a decimal item keeps its value says nothing of how wide it is.
+    std::vector<std::pair<int, int>> sizes;
+    for (const DecimalKind kind : {DecimalKind::Groups, DecimalKind::Native}) {
+        RelationDefinition fields = *load("(n(dd:4:2)) x(6)")->definition;
+        const auto item = std::ranges::find(fields.items, "n", &ItemDescriptor::name);
+        ASSERT_NE(item, fields.items.end());
+        item->subtype = static_cast<std::uint8_t>(kind);
+        fields.kind = TableKind::Dbf;
+        ASSERT_TRUE(revertDbfLayout(fields));
+        const auto reverted = std::ranges::find(fields.items, "n", &ItemDescriptor::name);
+        ASSERT_NE(reverted, fields.items.end());
+        sizes.emplace_back(reverted->widthCode, reverted->decimals);
+    }
+    EXPECT_EQ(sizes[0], sizes[1]);
+}
+
 TEST_F(Storage, AnotherReaderUnderstandsOurDbfFiles) {
     for (const DbfMemoKind kind : {DbfMemoKind::Terminated, DbfMemoKind::Counted, DbfMemoKind::Fpt}) {
         auto fields = std::make_shared<RelationDefinition>(*load("(t(re:5),n(dd:4:2),d(nd),m(tx)) x(6)")->definition);
