@@ -111,7 +111,6 @@ void calculationUtility(InterpreterContext& context) {
         const auto operation = askProgram(context, kOperationQuestion, *relation, {.singleLine = true});
         if (!operation || operation->empty()) return;
         if (!runItemProgram(*operation, record) && !mustAskAgain()) return;
-        runState().status = RunStatus::Running;
     }
 }
 
