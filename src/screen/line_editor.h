@@ -12,10 +12,19 @@
 
 namespace tuvak::inline screen {
 
+/// What Ctrl+C and Ctrl+E do to the statement that reads a line.
+enum class StopKeys : bool {
+    EndStatement,  ///< they set the run state, as `readInputLine` says
+    LeftToCaller,  ///< the caller decides, and calls `stopOnStopKey` when they are to end it
+};
+
 /// Reads a line of fewer than `size` bytes at the cursor of the current text window, with editing and the input
 /// history, and moves the cursor to the next line. A control key ends the input, and the line is then just that
 /// character: Esc, Ctrl+C (run state 3, after the break handler), Ctrl+E (run state 5), Ctrl+Z and so on.
-std::string readInputLine(std::size_t size);
+std::string readInputLine(std::size_t size, StopKeys stopKeys = StopKeys::EndStatement);
+
+/// Sets the run state that a line ended by Ctrl+C or Ctrl+E stands for; any other key leaves it.
+void stopOnStopKey();
 
 /// A field of one line in the current text window.
 struct EditField {

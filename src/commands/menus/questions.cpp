@@ -41,15 +41,17 @@ public:
     std::optional<std::string> ask() {
         while (!aborted()) {
             writeLineToChannel(unsilenced(channel::kScreen), prompt_.empty() ? hint_ : prompt_ + " " + hint_);
-            const std::string line = readInputLine(kMaxTextLength + 1);
+            const std::string line = readInputLine(kMaxTextLength + 1, StopKeys::LeftToCaller);
             const KeyCode control =
                 line.size() == 1 && line.front() == inputState().lastKey ? line.front() : key::kSpace;
             drainWindowEvents();
             context_.variables.setNumber(SystemVariable::Filerr, control == key::kEscape ? kEscaped : 0);
+            // Any other control key asks again, and a refused Ctrl+C or Ctrl+E leaves the statement running.
+            if (control < key::kSpace && control != key::kEscape && !interrupts(control)) continue;
+            stopOnStopKey();
             if (control >= key::kSpace) return line;
             if (control == key::kEscape) return "";
-            if (interrupts(control)) break;
-            runState().status = RunStatus::Running;
+            break;
         }
         return std::nullopt;
     }

@@ -275,7 +275,12 @@ int roomInRow() {
 
 }  // namespace
 
-std::string readInputLine(std::size_t size) {
+void stopOnStopKey() {
+    if (inputState().lastKey == key::kBreak) runState().status = RunStatus::Aborted;
+    if (inputState().lastKey == key::kStop) runState().status = RunStatus::Break;
+}
+
+std::string readInputLine(std::size_t size, StopKeys stopKeys) {
     TextWindow& window = currentTextWindow();
     const int narrowest = kNarrowestInput * window.cell.width;
     if (roomInRow() < narrowest && window.cursor.column > window.edges.left) drawTextAtCursor("\r\n");
@@ -289,8 +294,7 @@ std::string readInputLine(std::size_t size) {
     window.hasOutput = false;
     outputChannels().pendingLineBreak = false;
     endTypedConsoleLine();
-    if (inputState().lastKey == key::kBreak) runState().status = RunStatus::Aborted;
-    if (inputState().lastKey == key::kStop) runState().status = RunStatus::Break;
+    if (stopKeys == StopKeys::EndStatement) stopOnStopKey();
     return line;
 }
 
