@@ -122,6 +122,13 @@ void raiseRuntimeErrorInBox(Error error, std::string_view body) {
 
 int handleRuntimeError(Error error) {
     if (aborted()) return kNoKey;
+    const int result = tellOfRuntimeError(error);
+    runState().status = runState().returnOnError ? RunStatus::Error : RunStatus::SystemError;
+    return result;
+}
+
+int tellOfRuntimeError(Error error) {
+    if (aborted()) return kNoKey;
     RunState& state = runState();
     ErrorDisplay& display = errorDisplay();
     const Handler handler = runningProgram().errorHandler();
@@ -144,7 +151,6 @@ int handleRuntimeError(Error error) {
         if (!inMainThread && error != Error::None) display.showBox("Chyba thread", errorText(error));
     }
     state.savedResult = result;
-    state.status = state.returnOnError ? RunStatus::Error : RunStatus::SystemError;
     return result;
 }
 

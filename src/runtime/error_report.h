@@ -23,6 +23,9 @@ namespace tuvak::inline runtime {
 /// nobody was asked. Error::None reports no text, for a caller that has written its own.
 [[gnu::cold]] int handleRuntimeError(Error error);
 
+/// The same report for a failure that the caller gets over itself: the statement goes on.
+[[gnu::cold]] int tellOfRuntimeError(Error error);
+
 /// showErrorCaret, then handleRuntimeError. Releases nothing.
 [[gnu::cold]] int handleRuntimeErrorAfterCleanup(Error error);
 

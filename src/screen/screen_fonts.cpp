@@ -126,7 +126,7 @@ Loading readFontConfiguration(Use use) {
     for (auto text = files::readLine(file); text && text->size() >= kShortestLine; text = files::readLine(file)) {
         const auto line = readFontLine(*text);
         if (line && use(*line)) continue;
-        reportFileErrorByName(file.name() + ": " + *text, Error::BadFontFile);
+        tellOfFileErrorByName(file.name() + ": " + *text, Error::BadFontFile);
         return Loading::BadLine;
     }
     return Loading::Done;
@@ -153,15 +153,15 @@ Loading loadFittedTextFont() {
     if (result != Loading::Done || !fit.best) return result;
     auto bytes = readFontFile(fit.best->name);
     if (!bytes) {
-        reportFileErrorByName(fit.best->name, Error::BadFontFile);
+        tellOfFileErrorByName(fit.best->name, Error::BadFontFile);
         return Loading::BadLine;
     }
     slots[0] = fixedSlot(makeBitmapFont(std::move(*bytes), fit.best->size), cellOf(*fit.best));
     return Loading::Done;
 }
 
+/// Only tells: the screen goes on with the plain text font.
 void reportFailedInstallation(Loading failure) {
-    runState().status = RunStatus::Running;
     std::string text = fromUtf8("Neúspěch při instalaci fontů");
     if (failure == Loading::NoFile) text += "\r\nNenalezen: " + std::string(kFontFile);
     beep();

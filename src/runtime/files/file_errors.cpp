@@ -37,6 +37,32 @@ std::string describe(std::string_view name, Error error, FileStatus cause) {
     return text;
 }
 
+/// `handle` is the report of the system layer, which either fails the statement or lets it go on.
+void report(std::string_view name, Error error, int (*handle)(Error)) {
+    // The callers of a failed read or write pass on the news; the first report has the cause.
+    if (aborted() && name == lastAttempt.reportedName) return;
+    lastAttempt.reportedName = name;
+
+    // Reporting opens files of its own.
+    const std::string file(name);
+    const ScopedValue keepStatus(lastStatus, lastStatus);
+    const ScopedValue keepName(lastAttempt.name, lastAttempt.name);
+    const std::string text = describe(file, error, lastStatus);
+    if (runningProgram().errorHandler() != RunningProgram::Handler::None) {
+        if (!aborted()) runningProgram().storeErrorText(text);
+        handle(error);
+    } else {
+        historyAppend(error, Error::None, file);
+        errorDisplay().reveal();
+        errorDisplay().writeLine(text);
+        if (error != Error::NonFatalNotice) {
+            runningProgram().storeError(error);
+            handle(Error::None);
+            runState().lastError = errorNumber(error);
+        }
+    }
+}
+
 }  // namespace
 
 FileStatus lastFileStatus() { return lastStatus; }
@@ -57,28 +83,11 @@ void reportFileErrorByName(std::string_view name, Error error) {
         runState().status = RunStatus::Error;
         return;
     }
-    // The callers of a failed read or write pass on the news; the first report has the cause.
-    if (aborted() && name == lastAttempt.reportedName) return;
-    lastAttempt.reportedName = name;
+    report(name, error, &handleRuntimeError);
+}
 
-    // Reporting opens files of its own.
-    const std::string file(name);
-    const ScopedValue keepStatus(lastStatus, lastStatus);
-    const ScopedValue keepName(lastAttempt.name, lastAttempt.name);
-    const std::string text = describe(file, error, lastStatus);
-    if (runningProgram().errorHandler() != RunningProgram::Handler::None) {
-        if (!aborted()) runningProgram().storeErrorText(text);
-        handleRuntimeError(error);
-    } else {
-        historyAppend(error, Error::None, file);
-        errorDisplay().reveal();
-        errorDisplay().writeLine(text);
-        if (error != Error::NonFatalNotice) {
-            runningProgram().storeError(error);
-            handleRuntimeError(Error::None);
-            runState().lastError = errorNumber(error);
-        }
-    }
+void tellOfFileErrorByName(std::string_view name, Error error) {
+    if (!name.empty()) report(name, error, &tellOfRuntimeError);
 }
 
 void reportFileError(const FileBlock& block, Error error) {

@@ -29,6 +29,8 @@ void setLastFileName(std::string_view name);
 /// Shows the error, or hands it to the program's handler, and abandons the statement (all but error 42 do).
 void reportFileErrorByName(std::string_view name, Error error);
 void reportFileError(const FileBlock& block, Error error);
+/// The same report for a failure that the caller gets over itself: the statement goes on.
+void tellOfFileErrorByName(std::string_view name, Error error);
 
 /// Reports for `lastFileName()`.
 void reportCurrentFileError(Error error);
