@@ -56,7 +56,8 @@ template <typename Work>
 
 /// The break key at the prompt leaves the system.
 [[nodiscard]] bool leavesSystem(const FlowState& flow, Action end) {
-    const bool brokenAtPrompt = runState().status == RunStatus::Aborted && !flow.cursor.text && !utilityRunning();
+    const bool brokenAtPrompt =
+        runState().status == RunStatus::Aborted && !flow.cursor.text && !runState().policy.breakStaysInSystem;
     return end == Action::LeaveSystem || brokenAtPrompt || shutdownRequested();
 }
 

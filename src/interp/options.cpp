@@ -169,7 +169,8 @@ bool parseOptions(InterpreterContext& context, Options& options) {
 
 bool parseOptionFlags(ArgumentScanner& scanner, Options& options) {
     OutputOptions ignored;
-    const ListEnd end = OptionListReader(scanner, options, utilityRunning() ? &ignored : nullptr).read();
+    const ListEnd end =
+        OptionListReader(scanner, options, runState().policy.passesOverOutputCodes ? &ignored : nullptr).read();
     return end == ListEnd::FullStop || end == ListEnd::LineEnd;
 }
 

@@ -147,7 +147,8 @@ int tellOfRuntimeError(Error error) {
         display.reveal();
         if (error != Error::None) showErrorText(error);
         beep();
-        if (inMainThread && !utilityRunning() && runningProgram().interrupt()) result = display.waitForKey();
+        if (inMainThread && !state.policy.errorsAwaitNoKey && runningProgram().interrupt())
+            result = display.waitForKey();
         if (!inMainThread && error != Error::None) display.showBox("Chyba thread", errorText(error));
     }
     state.savedResult = result;

@@ -59,6 +59,16 @@ struct UtilityPolicy {
     bool closesWithEscape = false;      ///< closing the main window is Esc
     bool keypadMinusIsText = false;     ///< the minus of the keypad is a plain "-"
     bool shiftedPagingKeys = false;     ///< paging keys with Shift are keys of their own
+    // What every utility does differently from a program.
+    bool onlyTellsNumberErrors = false;  ///< an arithmetic error is shown, and the work goes on with the next record
+    bool tableNamesHoldBlanks = false;   ///< an answer is a line of its own, so a table name in it may hold blanks
+    bool keepsUnchangedRecords = false;  ///< a sound record written back unchanged is not written again
+    bool passesOverOutputCodes = false;  ///< an option list may carry codes of the output, which it passes over
+    bool ownsStopKey = false;            ///< Ctrl+E is the utility's, but in a list whose keypad operators are keys
+    bool errorsShowAnswers = false;      ///< the statement of an error is the line of answers being read
+    bool keepsRunOnError = false;        ///< an error does not end the run, though the program ends on errors
+    bool errorsAwaitNoKey = false;       ///< a system error is shown without waiting for a key
+    bool breakStaysInSystem = false;     ///< the break key ends the utility, not the system, even at the prompt
 };
 
 struct RunState {

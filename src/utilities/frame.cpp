@@ -65,6 +65,15 @@ policyOf(Utility utility) {
         .closesWithEscape = utility == Vst,
         .keypadMinusIsText = utility == Vst,
         .shiftedPagingKeys = among({Vst, Ded}),
+        .onlyTellsNumberErrors = true,
+        .tableNamesHoldBlanks = true,
+        .keepsUnchangedRecords = true,
+        .passesOverOutputCodes = true,
+        .ownsStopKey = true,
+        .errorsShowAnswers = true,
+        .keepsRunOnError = true,
+        .errorsAwaitNoKey = true,
+        .breakStaysInSystem = true,
     };
 }
 

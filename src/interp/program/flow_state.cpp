@@ -64,7 +64,8 @@ public:
     Statement statement() const override {
         const InterpreterContext* context = currentContext();
         if (!context) return {};
-        if (utilityRunning()) return {maskPasswords(context->arguments.text()), context->arguments.position()};
+        if (runState().policy.errorsShowAnswers)
+            return {maskPasswords(context->arguments.text()), context->arguments.position()};
         if (const ProgramLine* line = context->flow ? context->flow->unloadedLine : nullptr) {
             return {maskPasswords(line->text), line->text.size()};
         }
@@ -86,7 +87,7 @@ public:
 
     bool interrupt() override {
         const FlowState* flow = currentFlow();
-        return !(flow && flow->endsOnError && flow->cursor.text && !utilityRunning());
+        return !(flow && flow->endsOnError && flow->cursor.text && !runState().policy.keepsRunOnError);
     }
 
     std::optional<std::string> textVariable(std::string_view name) const override {

@@ -110,7 +110,7 @@ void uncoverWindows() {
     const InputState& state = inputState();
     if (!settings().run.breakAllowed || inEditor() || state.activity == ScreenActivity::Help) return false;
     const bool applies =
-        code == key::kBreak ? !runState().policy.ownsBreakKey : !utilityRunning() || state.keypadOperators;
+        code == key::kBreak ? !runState().policy.ownsBreakKey : !runState().policy.ownsStopKey || state.keypadOperators;
     if (applies) runBreakHandler(code);
     return applies;
 }

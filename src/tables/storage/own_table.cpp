@@ -323,7 +323,8 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
     const bool oldHasCheckWord = oldIsSound || !fields.grouped;
     const std::uint16_t oldCheckWord = oldHasCheckWord ? storedCheckWord(oldRecord_, fields, header_.checkedWords) : 0;
     if (hasCounter_) fillCounterItem(oldRecord_, fields);
-    if (utilityRunning() && oldIsSound && !memos_.holdsAny() && !recordsDiffer(record, oldRecord_, fields)) {
+    if (runState().policy.keepsUnchangedRecords && oldIsSound && !memos_.holdsAny() &&
+        !recordsDiffer(record, oldRecord_, fields)) {
         current_ = number;
         return true;
     }

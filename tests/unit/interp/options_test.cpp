@@ -12,7 +12,7 @@ namespace {
 
 /// The values of the options "aa", "bb" (preset) and "cc" after a utility has read the list; none for a bad list.
 std::vector<int> valuesAfter(std::string_view list) {
-    const ScopedValue utility(runState().utility, Utility::Tbn);
+    const ScopedValue utility(runState().policy.passesOverOutputCodes, true);
     Options options("aabbcc", {"bb"});
     ArgumentScanner scanner(list);
     if (!parseOptionFlags(scanner, options)) return {};

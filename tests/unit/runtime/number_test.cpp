@@ -62,7 +62,7 @@ TEST_F(Numbers, EachWidthOverflowsAtItsOwnLimit) {
 }
 
 TEST_F(Numbers, OverflowInAUtilityDoesNotStopIt) {
-    runState().utility = Utility::Sum;
+    runState().policy.onlyTellsNumberErrors = true;
     number::add(NumericValue(numberFormat().smallLimit), NumericValue(1));
     EXPECT_FALSE(aborted());
     EXPECT_TRUE(runState().numberOverflowed);
