@@ -3,6 +3,7 @@
 #include "tables/storage/table_sources.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/file_tool/file_tool.h"
+#include "utilities/formatter/formatter.h"
 #include "utilities/frame.h"
 #include "utilities/ordering.h"
 #include "utilities/relational/relational.h"
@@ -25,6 +26,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%xml", importXml);
     utilities.add("%eml", exportXml);
     utilities.add("%xls", listWorkbookSheets);
+    utilities.add("%htm", textToHtmlUtility);
     tableSources().loadXmlDefinition = describeXmlFile;
     registerRelationalUtilities(utilities);
     utilities.add("%tbn", reportGeneratorUtility);

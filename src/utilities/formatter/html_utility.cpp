@@ -1,0 +1,58 @@
+// %htm.
+
+#include "interp/context.h"
+#include "interp/dialogue.h"
+#include "interp/options.h"
+#include "print/paged_output.h"
+#include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/path_parts.h"
+#include "runtime/run_state.h"
+#include "screen/channels.h"
+#include "screen/dialogs.h"
+#include "utilities/formatter/formatter.h"
+#include "utilities/formatter/html_page.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+// One pair stands twice: only its first place can be named, so ordinary line starts stay on here.
+constexpr std::string_view kOptionCodes = "hligkbtpnshluo88r200tikostpotr";
+constexpr Question kTextQuestion{"Text v souboru?", "<jméno souboru s formátovaným textem>"};
+
+PageLayout withoutPages(PageLayout page) {
+    page.length = page.leftMargin = page.topMargin = 0;
+    page.paging = Paging::Plain;
+    page.furniture = Furniture::None;
+    return page;
+}
+
+/// Asks until a file opens. False after an empty answer or an error.
+[[nodiscard]] bool askForText(InterpreterContext& context, FileBlock& file) {
+    return !aborted() && ask(kTextQuestion, [&] {
+        const std::string name = pathSplitName(readAnswerLine(context).value_or("")).path();
+        if (name.empty() || files::openText(file, name)) return !name.empty();
+        reportFileErrorByName(name, Error::FileNotFound);
+        return false;
+    });
+}
+
+}  // namespace
+
+void textToHtmlUtility(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    if (!parseOptions(context, options)) return;
+    FileBlock text;
+    if (!askForText(context, text)) return;
+    PagedOutput output(withoutPages(PageLayout(channel::kPrinter)));
+    HtmlPageSetup setup;
+    setup.width = output.layout().width;
+    setup.writesHead = options.has("hl");
+    setup.marksTabStops = options.has("88");
+    setup.doubleSpaced = options.has("r2");
+    setup.allowsIncludes = true;
+    const auto sink = [&output](std::string_view line) { output.outputLine(line); };
+    if (writeHtmlPage(text, setup, sink)) sink("");
+}
+
+}  // namespace tuvak::inline utilities
