@@ -27,6 +27,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%eml", exportXml);
     utilities.add("%xls", listWorkbookSheets);
     utilities.add("%htm", textToHtmlUtility);
+    utilities.add("%chm", helpProjectUtility);
     tableSources().loadXmlDefinition = describeXmlFile;
     registerRelationalUtilities(utilities);
     utilities.add("%tbn", reportGeneratorUtility);

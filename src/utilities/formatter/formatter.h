@@ -11,4 +11,7 @@ namespace tuvak::inline utilities {
 /// %htm: a formatted text as one HTML page, written to the print output.
 void textToHtmlUtility(InterpreterContext& context);
 
+/// %chm: a formatted text as the sources of a help project, a page for each topic with contents and index.
+void helpProjectUtility(InterpreterContext& context);
+
 }  // namespace tuvak::inline utilities

@@ -37,6 +37,14 @@ constexpr std::string_view kHead[] = {
     "</head>",
 };
 
+/// UTF-8 without the control bytes that no HTML may hold.
+std::string withoutControls(std::string_view html) {
+    std::string text;
+    for (const char c : toUtf8(html))
+        if (static_cast<unsigned char>(c) >= ' ' || c == '\t') text += c;
+    return text;
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 /// The digits at `at` as a number, and the place behind them and one separator.
@@ -48,7 +56,7 @@ int parseDirectiveNumber(std::string_view text, std::size_t& at) {
 }
 
 /// Four digits with leading zeros behind a "1": the name of an anchor.
-std::string anchorName(int number) {
+std::string pageAnchorName(int number) {
     std::string digits = std::to_string(number % 10000);
     return "1" + std::string(4 - digits.size(), '0') + digits;
 }
@@ -103,7 +111,7 @@ enum class Block { None, Unfilled, Monospaced, Table };
 class HtmlPageWriter {
 public:
     HtmlPageWriter(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink)
-        : setup_(setup), sink_(sink), lines_(text), width_(std::max(setup.width, 1)) {}
+        : setup_(setup), sink_(sink), lines_(text), tags_(setup.tags), width_(std::max(setup.width, 1)) {}
 
     bool run() {
         if (setup_.writesHead)
@@ -140,10 +148,7 @@ private:
     }
 
     void write(std::string_view html) {
-        std::string text;
-        for (const char c : toUtf8(html))
-            if (static_cast<unsigned char>(c) >= ' ' || c == '\t') text += c;
-        sink_(text);
+        sink_(withoutControls(html));
         if (setup_.doubleSpaced) sink_("");
     }
 
@@ -156,12 +161,14 @@ private:
         if (line.starts_with("/i") && setup_.allowsIncludes) return include(line);
         if (line.size() > 3 && hypertext(line)) return true;
         if (line.size() >= 2 && line[0] == '/' && directive(line)) return true;
-        if (block_ == Block::Unfilled || block_ == Block::Monospaced)
+        if (isUnfilled())
             unfilled(line);
         else
             text(line);
         return true;
     }
+
+    bool isUnfilled() const { return block_ == Block::Unfilled || block_ == Block::Monospaced; }
 
     static bool isDirective(std::string_view line, char name) {
         return line.size() >= 2 && line[0] == '/' && std::tolower(static_cast<unsigned char>(line[1])) == name;
@@ -186,7 +193,7 @@ private:
             if (line.compare(at, 3, "<<<") == 0)
                 headingAnchor(number);
             else if (line.compare(at, 3, ">>>") == 0)
-                targetAnchor(number);
+                targetAnchor(number, line);
             else
                 return false;
             return true;
@@ -207,14 +214,24 @@ private:
         flushLine();
         std::string heading;
         if (const std::string* next = peekLine(); number != 0 && next && next->starts_with("/h,")) {
+            const bool started = setup_.startsTopic && setup_.startsTopic(number, *next);
             heading = escapeHtmlText(boxCharsToEntities(next->substr(3), LowBytes::AsBlanks));
             ahead_.reset();
+            if (started) return skipBoldLine();
         }
-        write("<A NAME=\"" + anchorName(number) + "\"></A><h3>" + heading + "</h3>");
+        write("<A NAME=\"" + pageAnchorName(number) + "\"></A><h3>" + heading + "</h3>");
+        skipBoldLine();
+    }
+
+    void skipBoldLine() {
         if (const std::string* next = peekLine(); next && next->starts_with(kBoldSwitch)) ahead_.reset();
     }
 
-    void targetAnchor(int number) { line_.push_back({"<A NAME=\"" + anchorName(number) + "\"></A>", 0}); }
+    void targetAnchor(int number, std::string_view line) {
+        std::string html =
+            setup_.targetAnchor ? setup_.targetAnchor(number, line) : "<A NAME=\"" + pageAnchorName(number) + "\"></A>";
+        if (!html.empty()) line_.push_back({std::move(html), 0});
+    }
 
     void linkLine(std::string_view line) {
         std::size_t at = 5;
@@ -227,7 +244,8 @@ private:
         while (textStart < line.size() && line[textStart] == ' ') ++textStart;
         flushLine();
         const std::string text = escapeHtmlText(boxCharsToEntities(line.substr(textStart), LowBytes::AsBlanks));
-        write("<a href=\"#" + anchorName(number) + "\">" + text + "</a><BR>");
+        const std::string target = setup_.linkTarget ? setup_.linkTarget(number) : "#" + pageAnchorName(number);
+        write("<a href=\"" + target + "\">" + text + "</a><BR>");
     }
 
     // The directives; false for a line that is text after all.
@@ -303,13 +321,18 @@ private:
         endBlock();
         block_ = kind;
         firstUnfilled_ = true;
+        if (!setup_.unfilledOpening.empty()) {
+            write(kBreak);
+            write(setup_.unfilledOpening);
+            return;
+        }
         if (kind == Block::Monospaced) write(R"(<font face="Courier New" size=3>)");
         write(kBreak);
     }
 
     void unfilled(std::string_view line) {
         std::string text = escapeHtmlText(boxCharsToEntities(line), Blanks::NonBreaking);
-        AttributeTags tags(TagTable::PrintedPage);
+        AttributeTags tags(setup_.tags);
         std::string html = firstUnfilled_ ? "" : std::string(kBreak);
         firstUnfilled_ = false;
         for (int column = 0; column < margin_; ++column) html += kBlank;
@@ -362,7 +385,10 @@ private:
 
     void endBlock() {
         if (block_ == Block::Table) write("</TABLE>");
-        if (block_ == Block::Monospaced) write("</font>");
+        if (isUnfilled() && !setup_.unfilledClosing.empty())
+            write(setup_.unfilledClosing);
+        else if (block_ == Block::Monospaced)
+            write("</font>");
         block_ = Block::None;
     }
 
@@ -461,7 +487,7 @@ private:
             return;
         }
         joinsNext_ = false;
-        if (!line_.empty() && lineWidth() + 1 + word.width > width_) writeJustified();
+        if (!line_.empty() && lineWidth() + 1 + word.width > width_) setup_.justifies ? writeJustified() : flushLine();
         line_.push_back(std::move(word));
     }
 
@@ -505,7 +531,7 @@ private:
     const HtmlLineSink& sink_;
     IncludedLines lines_;
     std::optional<std::string> ahead_;
-    AttributeTags tags_{TagTable::PrintedPage};
+    AttributeTags tags_;
     std::vector<Word> line_;
     std::vector<int> tabs_;
     std::vector<std::size_t> edges_;
@@ -523,6 +549,14 @@ private:
 };
 
 }  // namespace
+
+std::string htmlLineText(std::string_view text) {
+    return withoutControls(escapeHtmlText(boxCharsToEntities(text, LowBytes::AsBlanks)));
+}
+
+std::string htmlValueText(std::string_view text) {
+    return withoutControls(escapeHtmlChars(boxCharsToEntities(text, LowBytes::AsBlanks)));
+}
 
 bool writeHtmlPage(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink) {
     return HtmlPageWriter(text, setup, sink).run();

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+
+#include "utilities/formatter/html_text.h"
+
+#include "utilities/formatter/html_text.h"
 
 // Formatted text to HTML: paragraphs filled to a width, directives on lines of their own ("/" and a letter),
 // attribute switch bytes, anchors and links, and tables drawn with box characters.
@@ -19,6 +24,17 @@ struct HtmlPageSetup {
     bool marksTabStops = false;    ///< "_" sets a tab stop at its column
     bool doubleSpaced = false;     ///< an empty line after each written line
     bool allowsIncludes = false;   ///< "/i" names a file whose text stands in its place
+    bool justifies = true;         ///< filled lines are spread to the full width
+    TagTable tags = TagTable::PrintedPage;
+    /// The tags around a block of lines as they are ("/n", "/x"); when empty, the single page's own.
+    std::string_view unfilledOpening, unfilledClosing;
+
+    /// A heading anchor with its heading line ("/h,..."): true when the caller wrote the start of a topic.
+    std::function<bool(int number, std::string_view headingLine)> startsTopic;
+    /// A target anchor: the text written for it, or nothing.
+    std::function<std::string(int number, std::string_view line)> targetAnchor;
+    /// The place a link leads to, as written behind href=.
+    std::function<std::string(int number)> linkTarget;
 };
 
 /// Receives each written line of HTML, in UTF-8, without its line end.
@@ -26,6 +42,11 @@ using HtmlLineSink = std::function<void(std::string_view)>;
 
 /// Converts the whole text of `text` and the files it includes. False when an include did not open or nested too
 /// deep: the file error is reported and what was written stays.
+/// The text of a line as it goes into a page: box characters as references, HTML characters as entities, in UTF-8.
+std::string htmlLineText(std::string_view text);
+/// The same for a value in quotes, the apostrophe too, without tags of the text's own.
+std::string htmlValueText(std::string_view text);
+
 [[nodiscard]] bool writeHtmlPage(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink);
 
 }  // namespace tuvak::inline utilities

@@ -1,4 +1,4 @@
-// %htm.
+// %htm, and what the formatter utilities share.
 
 #include "interp/context.h"
 #include "interp/dialogue.h"
@@ -11,6 +11,7 @@
 #include "screen/channels.h"
 #include "screen/dialogs.h"
 #include "utilities/formatter/formatter.h"
+#include "utilities/formatter/formatter_dialogue.h"
 #include "utilities/formatter/html_page.h"
 
 namespace tuvak::inline utilities {
@@ -20,31 +21,32 @@ namespace {
 constexpr std::string_view kOptionCodes = "hligkbtpnshluo88r200tikostpotr";
 constexpr Question kTextQuestion{"Text v souboru?", "<jméno souboru s formátovaným textem>"};
 
-PageLayout withoutPages(PageLayout page) {
-    page.length = page.leftMargin = page.topMargin = 0;
-    page.paging = Paging::Plain;
-    page.furniture = Furniture::None;
-    return page;
-}
+}  // namespace
 
-/// Asks until a file opens. False after an empty answer or an error.
-[[nodiscard]] bool askForText(InterpreterContext& context, FileBlock& file) {
+bool askForFormattedText(InterpreterContext& context, FileBlock& file, std::string& name) {
     return !aborted() && ask(kTextQuestion, [&] {
-        const std::string name = pathSplitName(readAnswerLine(context).value_or("")).path();
+        name = pathSplitName(readAnswerLine(context).value_or("")).path();
         if (name.empty() || files::openText(file, name)) return !name.empty();
         reportFileErrorByName(name, Error::FileNotFound);
         return false;
     });
 }
 
-}  // namespace
+PageLayout htmlPrintLayout() {
+    PageLayout page(channel::kPrinter);
+    page.length = page.leftMargin = page.topMargin = 0;
+    page.paging = Paging::Plain;
+    page.furniture = Furniture::None;
+    return page;
+}
 
 void textToHtmlUtility(InterpreterContext& context) {
     Options options(kOptionCodes);
     if (!parseOptions(context, options)) return;
     FileBlock text;
-    if (!askForText(context, text)) return;
-    PagedOutput output(withoutPages(PageLayout(channel::kPrinter)));
+    std::string name;
+    if (!askForFormattedText(context, text, name)) return;
+    PagedOutput output(htmlPrintLayout());
     HtmlPageSetup setup;
     setup.width = output.layout().width;
     setup.writesHead = options.has("hl");

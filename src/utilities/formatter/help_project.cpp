@@ -1,0 +1,298 @@
+// %chm: a help project of one page for each topic, with its contents, index, aliases and map.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "interp/line_source.h"
+#include "interp/options.h"
+#include "print/paged_output.h"
+#include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
+#include "screen/channels.h"
+#include "utilities/formatter/formatter.h"
+#include "utilities/formatter/formatter_dialogue.h"
+#include "utilities/formatter/html_page.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+// One pair stands twice: only its first place can be named.
+constexpr std::string_view kOptionCodes = "obigkbtpnshluo00r200tikostpotrdiod";
+constexpr std::size_t kTitleOffset = 13;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kNumberRightAligned = 9;
+
+std::string fourDigits(int number) {
+    std::string digits = std::to_string(number % 10000);
+    return std::string(4 - digits.size(), '0') + digits;
+}
+
+std::string pageName(int page) { return fourDigits(page) + ".htm"; }
+std::string anchorName(int number) { return "0" + fourDigits(number); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// The number of an anchor line (">>>", three or four digits, then "<<<" or ">>>"), and whether it heads a topic.
+struct AnchorLine {
+    int number;
+    bool isHeading;
+};
+
+std::optional<AnchorLine> anchorLineOf(std::string_view line) {
+    if (!line.starts_with(">>>")) return std::nullopt;
+    std::size_t at = 3;
+    while (at < line.size() && at < 7 && isDigit(line[at])) ++at;
+    if (at < 6 || at + 3 > line.size()) return std::nullopt;
+    const std::string_view mark = line.substr(at, 3);
+    if (mark != "<<<" && mark != ">>>") return std::nullopt;
+    return AnchorLine{std::stoi(std::string(line.substr(3, at - 3))), mark == "<<<"};
+}
+
+/// A link line ("<000>", digits, "<", blanks, a keyword): its number and keyword.
+std::optional<std::pair<int, std::string>> linkLineOf(std::string_view line) {
+    if (!line.starts_with("<000>") || (line.size() > 5 && line[5] == ',')) return std::nullopt;
+    std::size_t at = 5;
+    while (at < line.size() && isDigit(line[at])) ++at;
+    if (at == 5 || at >= line.size() || line[at] != '<') return std::nullopt;
+    std::size_t text = at + 1;
+    while (text < line.size() && line[text] == ' ') ++text;
+    return std::pair{std::stoi(std::string(line.substr(5, at - 5))), std::string(line.substr(text))};
+}
+
+/// The title of a topic from its heading line: from a fixed column to the line's last character, which is left out.
+std::string titleOf(std::string_view headingLine) {
+    if (headingLine.size() <= kTitleOffset + 1) return {};
+    return std::string(headingLine.substr(kTitleOffset, headingLine.size() - kTitleOffset - 1));
+}
+
+/// A file of the project, written in UTF-8 line by line.
+class ProjectFile {
+public:
+    explicit ProjectFile(std::string_view name) { open_ = files::create(file_, name); }
+    ~ProjectFile() { close(); }
+    ProjectFile(const ProjectFile&) = delete;
+    ProjectFile& operator=(const ProjectFile&) = delete;
+
+    void line(std::string_view text) {
+        if (open_) open_ = files::write(file_, std::string(text) + std::string(kLineEnd));
+    }
+    void close() {
+        if (std::exchange(open_, false)) (void)closeDataFile(file_);
+    }
+
+private:
+    FileBlock file_;
+    bool open_ = false;
+};
+
+std::string sitemapEntry(std::string_view name, int page, int number) {
+    return "<li> <object type=\"text/sitemap\">\r\n<param name=\"Name\" value=\"" + std::string(name) +
+           "\">\r\n<param name=\"Local\" value=\"" + pageName(page) + "#" + anchorName(number) +
+           "\">\r\n</object></li>";
+}
+
+class HelpProject {
+public:
+    HelpProject(const Options& options, PagedOutput& defaultPage, int width)
+        : options_(options), defaultPage_(defaultPage), width_(width) {}
+
+    /// False when an include did not open.
+    [[nodiscard]] bool build(FileBlock& text, std::string_view name) {
+        collectAnchors(text);
+        FileBlock again;
+        if (!files::openText(again, name)) {
+            reportFileErrorByName(name, Error::FileNotFound);
+            return false;
+        }
+        if (options_.has("ob")) openContents();
+        project_.line(
+            "[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=D.chm\r\nContents file=D.hhc\r\nIndex "
+            "file=d.hhk\r\nDefault topic=d.htm\r\nDisplay compile progress=No\r\nFull-text search=Yes\r\n"
+            "Language=0x405\r\n[FILES]\r\nd.htm\r\n[ALIAS]\r\nIDH_TOPTOP99999=d.htm");
+        writeLine("<head>");
+        writeLine(R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)");
+        writeLine("<style>h2{font-size:11.0pt; font-family:Courier New CE;}</style>");
+        writeLine("</head>");
+        const bool whole = writeHtmlPage(again, setup(), [this](std::string_view line) { writeLine(line); });
+        closePage();
+        closeContents();
+        writeIndex();
+        return whole;
+    }
+
+private:
+    struct Anchor {
+        int number;
+        int page = 0;
+        std::string keyword;
+    };
+
+    Anchor& anchor(int number) {
+        const auto [place, isNew] = anchorPlaces_.try_emplace(number, anchors_.size());
+        if (isNew) anchors_.push_back({number});
+        return anchors_[place->second];
+    }
+    Anchor* knownAnchor(int number) {
+        const auto place = anchorPlaces_.find(number);
+        return place == anchorPlaces_.end() ? nullptr : &anchors_[place->second];
+    }
+
+    /// The first pass, over the main file alone: anchors give their entries a page, links their keywords.
+    void collectAnchors(FileBlock& text) {
+        int topic = 0;
+        for (std::string line; readSourceLine(text, line);) {
+            if (const auto found = anchorLineOf(line)) {
+                if (found->isHeading) topic = found->number;
+                anchor(found->number).page = topic;
+            } else if (const auto link = linkLineOf(line)) {
+                Anchor& entry = anchor(link->first);
+                if (entry.keyword.empty()) entry.keyword = link->second;
+            }
+        }
+    }
+
+    HtmlPageSetup setup() {
+        HtmlPageSetup setup;
+        setup.width = width_;
+        setup.marksTabStops = options_.has("00");
+        setup.doubleSpaced = options_.has("r2");
+        setup.allowsIncludes = true;
+        setup.justifies = false;
+        setup.tags = TagTable::HelpPage;
+        setup.unfilledOpening = "<h2>";
+        setup.unfilledClosing = "</h2>";
+        setup.startsTopic = [this](int number, std::string_view heading) { return startTopic(number, heading); };
+        setup.targetAnchor = [this](int number, std::string_view line) { return targetAnchor(number, line); };
+        setup.linkTarget = [this](int number) {
+            const Anchor* entry = knownAnchor(number);
+            return pageName(entry ? entry->page : 0) + "#" + anchorName(number);
+        };
+        return setup;
+    }
+
+    void writeLine(std::string_view line) {
+        if (page_) return page_->line(line);
+        defaultPage_.outputLine(line);
+    }
+
+    void closePage() {
+        if (!page_) return;
+        page_->line("</BODY></HTML>");
+        page_.reset();
+    }
+
+    bool startTopic(int number, std::string_view headingLine) {
+        closePage();
+        const std::string rawTitle = titleOf(headingLine);
+        const std::string title = htmlLineText(rawTitle);
+        page_.emplace(pageName(number));
+        page_->line("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">");
+        page_->line(R"(<HTML><HEAD><META HTTP-EQUIV="Content-Type" Content="text/html; charset=utf-8">)");
+        page_->line("<style>h2{font-size:11.0pt; font-family:Courier New CE;}</style>");
+        page_->line("<TITLE>" + title + "</TITLE></HEAD><BODY>");
+        page_->line("<A NAME=\"" + anchorName(number) + "\"></A><h3>" + title + "</h3>");
+        anchor(number).page = topic_ = number;
+        if (options_.has("ob")) addToContents(number, headingLine, htmlValueText(rawTitle));
+        return true;
+    }
+
+    std::string targetAnchor(int number, std::string_view line) {
+        if (Anchor* entry = knownAnchor(number)) {
+            entry->page = topic_;
+            return "<A NAME=\"" + anchorName(number) + "\"></A>";
+        }
+        // An anchor of an included file, which the first pass did not read: a link line for it to copy.
+        additions_.line("<000>" + fourDigits(number) + "< " + htmlLineText(line));
+        return {};
+    }
+
+    // Contents.
+    void openContents() {
+        contents_.emplace("d.hhc");
+        contents_->line("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">");
+        contents_->line("<HTML><HEAD>");
+        contents_->line("<!-- Sitemap 1.0 -->");
+        contents_->line("</HEAD><BODY>");
+        contents_->line("<ul>");
+    }
+
+    /// The level of a topic: the marks in its number, one more unless the number ends in one.
+    int levelOf(std::string_view headingLine) const {
+        if (headingLine.size() <= kTitleOffset) return 1;
+        const std::string_view title = headingLine.substr(kTitleOffset);
+        const std::string_view number = title.substr(0, std::min(title.find(' '), title.size()));
+        int level = static_cast<int>(std::count(number.begin(), number.end(), '.'));
+        if (number.empty() || number.back() != '.') ++level;
+        return std::max(level, 1);
+    }
+
+    void addToContents(int number, std::string_view headingLine, const std::string& title) {
+        const int level = levelOf(headingLine);
+        for (; contentsLevel_ < level; ++contentsLevel_) contents_->line("<ul>");
+        for (; contentsLevel_ > level; --contentsLevel_) contents_->line("</ul>");
+        contents_->line(sitemapEntry(title, number, number));
+    }
+
+    void closeContents() {
+        if (!contents_) return;
+        for (; contentsLevel_ > 0; --contentsLevel_) contents_->line("</ul>");
+        contents_->line("</BODY></HTML>");
+        contents_.reset();
+    }
+
+    // The index, the aliases and the map.
+    void writeIndex() {
+        ProjectFile index("d.hhk");
+        ProjectFile map("d.h");
+        index.line("<!doctype html public \"-//ietf//dtd html//en\">\r\n<html>\r\n<head>");
+        index.line(R"(<meta name="GENERATOR" content="TUVAK">)");
+        index.line(R"(<meta name="AUTHOR" content="TUVAK">)");
+        index.line("<!-- Sitemap 1.0 -->\r\n</head><body>\r\n<ul>");
+        for (const Anchor& entry : anchors_) {
+            if (options_.has("di") && entry.keyword.empty()) continue;
+            const std::string keyword = htmlValueText(entry.keyword);
+            if (!entry.keyword.empty()) index.line(sitemapEntry(keyword, entry.page, entry.number));
+            project_.line("X" + anchorName(entry.number) + "=" + pageName(entry.page) + "#" + anchorName(entry.number));
+            map.line("#define X" + anchorName(entry.number) + " " + anchorName(entry.number));
+            if (!entry.keyword.empty() && entry.page == 0) reportMissingTarget(entry);
+        }
+        index.line("</ul>\r\n</body></html>");
+        project_.line("\r\n[MAP]\r\n#define IDH_TOPTOP99999 99999\r\n#include d.h");
+    }
+
+    static void reportMissingTarget(const Anchor& entry) {
+        std::string number = std::to_string(entry.number);
+        number.insert(0, kNumberRightAligned - std::min<std::size_t>(number.size(), kNumberRightAligned), ' ');
+        writeErrorLine(channel::kMessage, entry.keyword + number);
+    }
+
+    const Options& options_;
+    PagedOutput& defaultPage_;
+    int width_;
+    std::vector<Anchor> anchors_;
+    std::unordered_map<int, std::size_t> anchorPlaces_;
+    ProjectFile project_{"d.hhp"};
+    ProjectFile additions_{"dopl.txt"};
+    std::optional<ProjectFile> page_;
+    std::optional<ProjectFile> contents_;
+    int contentsLevel_ = 1;
+    int topic_ = 0;
+};
+
+}  // namespace
+
+void helpProjectUtility(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    if (!parseOptions(context, options)) return;
+    FileBlock text;
+    std::string name;
+    if (!askForFormattedText(context, text, name)) return;
+    PagedOutput output(htmlPrintLayout());
+    HelpProject project(options, output, output.layout().width);
+    (void)project.build(text, name);
+}
+
+}  // namespace tuvak::inline utilities
