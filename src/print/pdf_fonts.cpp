@@ -172,6 +172,8 @@ char fontFamilyLetter(FontFamily family) { return factsOf(family).letter; }
 
 int fontFamilyScale(FontFamily family) { return factsOf(family).scale; }
 
+const char* installedFontFamily(FontFamily family) { return factsOf(family).installed; }
+
 FontCode pdfFontCode(char16_t character) {
     if (character == kDelete || character < kFirstFontCode) return {false, ' '};
     if (character < kWinAnsiHighFirst || (character > kWinAnsiHighLast && character <= kLastAnsiCode))

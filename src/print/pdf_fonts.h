@@ -38,6 +38,8 @@ const PdfFont* pdfFont(FontFamily family, bool bold);
 
 /// The letter that names the family in resources: C, A, T, V or H.
 char fontFamilyLetter(FontFamily family);
+/// The installed family, of the same metrics, that stands for it.
+const char* installedFontFamily(FontFamily family);
 /// How much wider than the cell the family's glyphs are drawn, in hundredths, so that they fill it.
 int fontFamilyScale(FontFamily family);
 

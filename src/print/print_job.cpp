@@ -4,6 +4,7 @@
 
 #include "interp/output_options.h"
 #include "print/escape_printer.h"
+#include "print/page_pictures.h"
 #include "print/page_printer.h"
 #include "print/pdf_device.h"
 #include "print/printer_driver.h"
@@ -40,6 +41,8 @@ PrintDevice* device() {
         jobDevice = openPdfDevice(options);
     } else if (mode != PrintMode::None && mode != PrintMode::PagePrinter) {
         jobDevice = openEscapePrinter(options);
+    } else if (mode == PrintMode::PagePrinter && isPagePictureTarget(options)) {
+        jobDevice = openPagePictures(options);
     } else if (mode == PrintMode::PagePrinter && !options.file.isOpen()) {
         jobDevice = openPagePrinter(options);
     } else if (printDeviceFactory()) {

@@ -1,0 +1,32 @@
+#pragma once
+
+// Printed pages saved as pictures: a job that goes to a print file in page-printer mode leaves one JPEG for each page
+// in place of the file.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "print/page_surface.h"
+#include "print/print_job.h"
+
+namespace tuvak::inline interp {
+struct OutputOptions;
+}
+
+namespace tuvak::inline print {
+
+/// The page of the pictures and the preview: A4 at a resolution that a screen shows whole.
+PageGeometry bitmapPageGeometry();
+
+/// The print file's name without an extension of three letters.
+std::string pictureBaseName(std::string_view printFileName);
+/// Page 1 takes the base name, page n the base name and n in four digits; then ".jpg".
+std::string pagePictureName(std::string_view baseName, int pageNumber);
+
+/// Whether the job's pages become pictures.
+[[nodiscard]] bool isPagePictureTarget(const OutputOptions& options);
+/// The print file is closed and removed when the job finishes.
+std::unique_ptr<PrintDevice> openPagePictures(OutputOptions& options);
+
+}  // namespace tuvak::inline print
