@@ -5,6 +5,7 @@
 #include "interp/output_options.h"
 #include "print/escape_printer.h"
 #include "print/page_pictures.h"
+#include "print/page_preview.h"
 #include "print/page_printer.h"
 #include "print/pdf_device.h"
 #include "print/printer_driver.h"
@@ -43,6 +44,8 @@ PrintDevice* device() {
         jobDevice = openEscapePrinter(options);
     } else if (mode == PrintMode::PagePrinter && isPagePictureTarget(options)) {
         jobDevice = openPagePictures(options);
+    } else if (mode == PrintMode::PagePrinter && isPagePreviewTarget(options)) {
+        jobDevice = openPagePreview();
     } else if (mode == PrintMode::PagePrinter && !options.file.isOpen()) {
         jobDevice = openPagePrinter(options);
     } else if (printDeviceFactory()) {

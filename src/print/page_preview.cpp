@@ -1,0 +1,103 @@
+#include "print/page_preview.h"
+
+#include <algorithm>
+
+#include "interp/output_options.h"
+#include "print/bitmap_surface.h"
+#include "print/page_pictures.h"
+#include "print/print_line_walker.h"
+#include "runtime/error_report.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "screen/virtual_area.h"
+
+namespace tuvak::inline print {
+namespace {
+
+/// What lies beside the sheet.
+constexpr Rgb kDeskRgb = greyRgb(128);
+constexpr int kScrollParts = 4;
+
+enum class PageAnswer { Next, Cancel };
+
+/// The part of the page that the window shows, and the keys that move it.
+class PageView {
+public:
+    PageView(PixelSize page, PixelSize window) : page_(page), window_(window) {}
+
+    PixelPoint corner() const { return corner_; }
+
+    /// False for a key that is no scroll key.
+    bool move(KeyCode key) {
+        const int down = std::max(1, window_.height / kScrollParts);
+        const int across = std::max(1, window_.width / kScrollParts);
+        switch (key) {
+            case key::kHome: corner_.row = 0; break;
+            case key::kEnd: corner_.row = lowest(); break;
+            case key::kPageUp: corner_.column = 0; break;
+            case key::kPageDown: corner_.column = rightmost(); break;
+            case key::kUp: corner_.row -= down; break;
+            case key::kDown: corner_.row += down; break;
+            case key::kLeft: corner_.column -= across; break;
+            case key::kRight: corner_.column += across; break;
+            default: return false;
+        }
+        corner_ = {std::clamp(corner_.row, 0, lowest()), std::clamp(corner_.column, 0, rightmost())};
+        return true;
+    }
+
+private:
+    int lowest() const { return std::max(0, page_.height - window_.height); }
+    int rightmost() const { return std::max(0, page_.width - window_.width); }
+
+    PixelSize page_;
+    PixelSize window_;
+    PixelPoint corner_;
+};
+
+PageAnswer showPage(const Picture& page) {
+    const DrawingTarget target(DrawingTarget::Layer::Screen);
+    if (!target) return PageAnswer::Next;
+    Picture& screen = target.canvas().pixels();
+    const Picture saved = screen;
+    PageView view(page.size(), screen.size());
+    KeyCode key = key::kNone;
+    do {
+        Picture shown(screen.size(), kDeskRgb);
+        shown.paste(page, PixelRect::at(view.corner(), screen.size()), {});
+        screen.paste(shown, {});
+        target.changed(screen.bounds());
+        key = getKey();
+    } while (view.move(key));
+    screen.paste(saved, {});
+    target.changed(screen.bounds());
+    return key == key::kEscape ? PageAnswer::Cancel : PageAnswer::Next;
+}
+
+class PagePreview final : public PrintDevice {
+public:
+    PagePreview()
+        : surface_(bitmapPageGeometry(), [](const Picture& page, int) { return show(page); }), walker_(surface_) {}
+
+    bool beginPage() override { return walker_.beginPage(); }
+    bool write(std::string_view text) override { return walker_.write(text); }
+    bool finish() override { return walker_.endPage(); }
+
+private:
+    static bool show(const Picture& page) {
+        if (showPage(page) == PageAnswer::Next) return true;
+        raiseRuntimeError(Error::PreviewCancelled);
+        return false;
+    }
+
+    BitmapSurface surface_;
+    PrintLineWalker walker_;
+};
+
+}  // namespace
+
+bool isPagePreviewTarget(const OutputOptions& options) { return options.printFileMode != 0 && !options.file.isOpen(); }
+
+std::unique_ptr<PrintDevice> openPagePreview() { return std::make_unique<PagePreview>(); }
+
+}  // namespace tuvak::inline print
