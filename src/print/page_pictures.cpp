@@ -5,6 +5,7 @@
 #include "interp/output_options.h"
 #include "print/bitmap_surface.h"
 #include "print/bmp_to_jpeg.h"
+#include "print/page_background.h"
 #include "print/print_line_walker.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
@@ -39,7 +40,9 @@ public:
         : options_(options),
           baseName_(pictureBaseName(options.file.name())),
           surface_(bitmapPageGeometry(), [this](const Picture& page, int number) { return save(page, number); }),
-          walker_(surface_) {}
+          walker_(surface_) {
+        background_.install(walker_, options);
+    }
 
     bool beginPage() override { return walker_.beginPage(); }
     bool write(std::string_view text) override { return walker_.write(text); }
@@ -63,6 +66,7 @@ private:
     std::string baseName_;
     BitmapSurface surface_;
     PrintLineWalker walker_;
+    PageBackground background_;
 };
 
 }  // namespace

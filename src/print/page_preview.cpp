@@ -4,6 +4,7 @@
 
 #include "interp/output_options.h"
 #include "print/bitmap_surface.h"
+#include "print/page_background.h"
 #include "print/page_pictures.h"
 #include "print/print_line_walker.h"
 #include "runtime/error_report.h"
@@ -76,8 +77,10 @@ PageAnswer showPage(const Picture& page) {
 
 class PagePreview final : public PrintDevice {
 public:
-    PagePreview()
-        : surface_(bitmapPageGeometry(), [](const Picture& page, int) { return show(page); }), walker_(surface_) {}
+    explicit PagePreview(const OutputOptions& options)
+        : surface_(bitmapPageGeometry(), [](const Picture& page, int) { return show(page); }), walker_(surface_) {
+        background_.install(walker_, options);
+    }
 
     bool beginPage() override { return walker_.beginPage(); }
     bool write(std::string_view text) override { return walker_.write(text); }
@@ -92,12 +95,15 @@ private:
 
     BitmapSurface surface_;
     PrintLineWalker walker_;
+    PageBackground background_;
 };
 
 }  // namespace
 
 bool isPagePreviewTarget(const OutputOptions& options) { return options.printFileMode != 0 && !options.file.isOpen(); }
 
-std::unique_ptr<PrintDevice> openPagePreview() { return std::make_unique<PagePreview>(); }
+std::unique_ptr<PrintDevice> openPagePreview(const OutputOptions& options) {
+    return std::make_unique<PagePreview>(options);
+}
 
 }  // namespace tuvak::inline print

@@ -17,6 +17,6 @@ namespace tuvak::inline print {
 
 /// Each page waits for a key. The arrows scroll by a quarter of the window, Home and End go to the top and the bottom,
 /// PgUp and PgDn to the left and right edge; Esc ends the job with error 99; any other key brings the next page.
-std::unique_ptr<PrintDevice> openPagePreview();
+std::unique_ptr<PrintDevice> openPagePreview(const OutputOptions& options);
 
 }  // namespace tuvak::inline print

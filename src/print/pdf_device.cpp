@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "graphics/picture_files.h"
 #include "host/clock.h"
 #include "host/system.h"
 #include "interp/output_options.h"
+#include "print/page_background.h"
 #include "print/pdf_document.h"
 #include "print/pdf_surface.h"
 #include "print/print_line_walker.h"
@@ -19,8 +19,6 @@ constexpr int kDotsPerInch = 600;
 /// The printable area of the page that no printer gives: 4676 by 6815 dots.
 constexpr DotSize kPrintableArea{6815, 4676};
 constexpr std::size_t kTitleLength = 21;
-/// A picture without a size of its own is drawn at the screen's resolution.
-constexpr int kPictureDotsPerInch = 96;
 
 PdfInfo documentInfo() {
     const host::LocalTime now = host::localNow();
@@ -46,11 +44,7 @@ public:
           document_(documentInfo(), pdfPasswords(), pdfSignatureRequest()),
           surface_(document_, {kDotsPerInch, kPrintableArea, kPrintableArea}),
           walker_(surface_) {
-        if (options.wantsPicture) {
-            walker_.setPageStart([this, &options](PageSurface& surface, int page) {
-                return page > 1 && options.pictureOnFirstPage ? true : drawPagePicture(surface, options);
-            });
-        }
+        background_.install(walker_, options);
     }
 
     bool beginPage() override { return walker_.beginPage(); }
@@ -62,34 +56,11 @@ public:
     }
 
 private:
-    /// The picture of the "hp" option: at a line and a column, as many columns wide as given, or at its own size.
-    bool drawPagePicture(PageSurface& surface, const OutputOptions& options) {
-        if (!picture_) {
-            picture_ = readPictureFile(options.picture);
-            if (!picture_) {
-                raiseRuntimeError(Error::BadPictureData);
-                return false;
-            }
-        }
-        const auto [line, column, columns] = options.picturePlace;
-        const PixelSize pixels = picture_->pixels.size();
-        DotSize size{pixels.height * kDotsPerInch / kPictureDotsPerInch,
-                     pixels.width * kDotsPerInch / kPictureDotsPerInch};
-        if (columns > 0)
-            size = {static_cast<int>(static_cast<long>(size.height) * columns * walker_.cellWidth() / size.width),
-                    columns * walker_.cellWidth()};
-        const bool isJpeg = picture_->format == PictureFormat::Jpeg;
-        const PagePicture page{&picture_->pixels, isJpeg ? std::string_view(options.picture) : std::string_view{},
-                               picture_->bitsPerPixel};
-        const DotRect area{line * walker_.lineHeight(), column * walker_.cellWidth(), size.height, size.width};
-        return surface.drawPicture(area, page);
-    }
-
     PdfDelivery deliver_;
-    std::optional<PictureFile> picture_;
     PdfDocument document_;
     PdfSurface surface_;
     PrintLineWalker walker_;
+    PageBackground background_;
 };
 
 }  // namespace

@@ -45,7 +45,7 @@ PrintDevice* device() {
     } else if (mode == PrintMode::PagePrinter && isPagePictureTarget(options)) {
         jobDevice = openPagePictures(options);
     } else if (mode == PrintMode::PagePrinter && isPagePreviewTarget(options)) {
-        jobDevice = openPagePreview();
+        jobDevice = openPagePreview(options);
     } else if (mode == PrintMode::PagePrinter && !options.file.isOpen()) {
         jobDevice = openPagePrinter(options);
     } else if (printDeviceFactory()) {

@@ -1,6 +1,8 @@
-.; A listing into a print file in page-printer mode leaves one picture for each page, and no print file.
+.; A listing into a print file in page-printer mode leaves one picture for each page, and no print file; the picture
+.; of "hp1" lies at the top of the first page only.
 %lst
-xx,tt,ce. p.out
+xx,tt,ce,hp1:0:20. p.out
+red.bmp
 frame.txt
 %
 bye
