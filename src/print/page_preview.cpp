@@ -1,6 +1,7 @@
 #include "print/page_preview.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "interp/output_options.h"
 #include "print/bitmap_surface.h"
@@ -18,6 +19,13 @@ namespace {
 /// What lies beside the sheet.
 constexpr Rgb kDeskRgb = greyRgb(128);
 constexpr int kScrollParts = 4;
+/// With a zoom, the arrows move by a sixth of the sheet across and a twelfth of it down.
+constexpr int kZoomedAcrossParts = 6;
+constexpr int kZoomedDownParts = 12;
+/// In percent; the sheet starts at its own size, which is no zoom.
+constexpr int kZooms[] = {25, 50, 100, 200, 400};
+constexpr int kUnzoomed = 2;
+constexpr int kZoomCount = static_cast<int>(std::size(kZooms));
 
 enum class PageAnswer { Next, Cancel };
 
@@ -26,12 +34,14 @@ class PageView {
 public:
     PageView(PixelSize page, PixelSize window) : page_(page), window_(window) {}
 
-    PixelPoint corner() const { return corner_; }
+    /// Where the sheet lies, at its zoom, measured from the window's corner.
+    PixelRect sheet() const { return {-corner_.row, -corner_.column, zoomed().height, zoomed().width}; }
 
     /// False for a key that is no scroll key.
     bool move(KeyCode key) {
-        const int down = std::max(1, window_.height / kScrollParts);
-        const int across = std::max(1, window_.width / kScrollParts);
+        const bool isZoomed = zoom_ != kUnzoomed;
+        const int down = std::max(1, isZoomed ? zoomed().height / kZoomedDownParts : window_.height / kScrollParts);
+        const int across = std::max(1, isZoomed ? zoomed().width / kZoomedAcrossParts : window_.width / kScrollParts);
         switch (key) {
             case key::kHome: corner_.row = 0; break;
             case key::kEnd: corner_.row = lowest(); break;
@@ -41,6 +51,9 @@ public:
             case key::kDown: corner_.row += down; break;
             case key::kLeft: corner_.column -= across; break;
             case key::kRight: corner_.column += across; break;
+            case '+': zoom_ = std::min(zoom_ + 1, kZoomCount - 1); break;
+            case '-':
+            case key::kInsert: zoom_ = std::max(zoom_ - 1, 0); break;
             default: return false;
         }
         corner_ = {std::clamp(corner_.row, 0, lowest()), std::clamp(corner_.column, 0, rightmost())};
@@ -48,12 +61,16 @@ public:
     }
 
 private:
-    int lowest() const { return std::max(0, page_.height - window_.height); }
-    int rightmost() const { return std::max(0, page_.width - window_.width); }
+    PixelSize zoomed() const {
+        return {page_.height * kZooms[zoom_] / kZooms[kUnzoomed], page_.width * kZooms[zoom_] / kZooms[kUnzoomed]};
+    }
+    int lowest() const { return std::max(0, zoomed().height - window_.height); }
+    int rightmost() const { return std::max(0, zoomed().width - window_.width); }
 
     PixelSize page_;
     PixelSize window_;
     PixelPoint corner_;
+    int zoom_ = kUnzoomed;
 };
 
 PageAnswer showPage(const Picture& page) {
@@ -64,9 +81,8 @@ PageAnswer showPage(const Picture& page) {
     PageView view(page.size(), screen.size());
     KeyCode key = key::kNone;
     do {
-        Picture shown(screen.size(), kDeskRgb);
-        shown.paste(page, PixelRect::at(view.corner(), screen.size()), {});
-        screen.paste(shown, {});
+        screen.fill(screen.bounds(), kDeskRgb);
+        screen.pasteScaled(page, view.sheet(), screen.bounds());
         target.changed(screen.bounds());
         key = getKey();
     } while (view.move(key));

@@ -16,7 +16,8 @@ namespace tuvak::inline print {
 [[nodiscard]] bool isPagePreviewTarget(const OutputOptions& options);
 
 /// Each page waits for a key. The arrows scroll by a quarter of the window, Home and End go to the top and the bottom,
-/// PgUp and PgDn to the left and right edge; Esc ends the job with error 99; any other key brings the next page.
+/// PgUp and PgDn to the left and right edge, "+" zooms in and "-" or Ins out; Esc ends the job with error 99; any other
+/// key brings the next page.
 std::unique_ptr<PrintDevice> openPagePreview(const OutputOptions& options);
 
 }  // namespace tuvak::inline print

@@ -1,5 +1,6 @@
 .; test: exit 1
-.; The pages shown in the window: scroll keys move over a page and other keys bring the next; Esc ends with error 99.
+.; The pages shown in the window: scroll and zoom keys move over a page, other keys bring the next; Esc ends with
+.; error 99.
 %lst
 pr,tt,ce.
 pages.txt
