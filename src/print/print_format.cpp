@@ -80,6 +80,16 @@ PrintEntry textEntry(std::string text, std::uint16_t separator = 0) {
 
 PrintEntry controlEntry(std::string text) { return {.kind = Kind::Control, .text = std::move(text)}; }
 
+/// What the layout form says of its window.
+struct Layout {
+    int colour = 0;
+    int scheme = 0;
+    bool keepsAspect = false;
+    int frameCode = 0;
+    std::array<int, 4> frame{};  ///< x, y, width, height in tenths of a cell
+    std::string title;
+};
+
 class FormatCompiler {
 public:
     FormatCompiler(ArgumentScanner& arguments, const FieldScope& scope, FormatContext& context)
@@ -87,6 +97,11 @@ public:
 
     std::optional<PrintFormat> compile() {
         cursor_.skipBlanks();
+        if (cursor_.accept(".gpl(")) {
+            PrintFormat layout;
+            readLayout(layout);
+            return aborted() ? std::nullopt : std::optional(std::move(layout));
+        }
         reduced_ = cursor_.accept(".gpr(");
         if (!reduced_ && !cursor_.accept(".pr(")) cursor_.accept(".print(");
         PrintEntry whole;
@@ -512,19 +527,114 @@ private:
         format.push_back(controlEntry(drawingCommand(command)));
     }
 
+    // The layout form: a window with captions and fields placed in it
+
+    /// A width in brackets behind an element; "u" behind its number adds the code of that letter.
+    void readBracketedWidth() {
+        if (cursor_.skipBlanks(), !cursor_.accept('(')) return;
+        readListedNumber();
+        if (toLowerCz(cursor_.peek()) == 'u') cursor_.advance();
+        if (!cursor_.accept(')')) rejectAnswer(Error::BadSeparator);
+    }
+
+    /// The text of codes 1 and 2: column, row, the colour, and the width (code 1) or height (code 2).
+    std::string layoutCaption(int code, const std::array<int, 4>& place) const {
+        const auto digits = [](int value) {
+            std::string text = intToDec(std::clamp(value, 0, 999), 3);
+            std::ranges::replace(text, ' ', '0');
+            return text;
+        };
+        const bool across = code == 1;
+        return digits(place[0]) + ',' + digits(place[1]) + ',' + (across ? 'y' : 'x') + digits(layout_.colour) + '<' +
+               digits(across ? place[2] : place[3]) + ">j@";
+    }
+
+    void readLayoutElement(PrintFormat& format, int code) {
+        std::array<int, 4> place{};
+        for (int& value : place) value = readListedNumber();
+        readBracketedWidth();
+        if (aborted()) return;
+        if (code == 1 || code == 2 || (code >= kFirstFieldElement && code <= kLastFieldElement)) {
+            for (; layoutRow_ < place[1]; ++layoutRow_) format.push_back(textEntry({}, kNewLineSeparator));
+        }
+        if (code == 1 || code == 2) {
+            format.push_back(textEntry(layoutCaption(code, place)));
+            format.back().column = std::clamp(place[0], 0, kLongestRun);
+        } else if (code >= kFirstFieldElement && code <= kLastFieldElement) {
+            while (cursor_.atOneOf(" ,")) cursor_.advance();
+            const std::size_t bar = cursor_.rest().find('|');
+            if (bar == std::string_view::npos) {
+                rejectAnswer(Error::BadTextItemFormat);
+                return;
+            }
+            format.push_back(textEntry(translateText(cursor_.rest().substr(0, bar))));
+            format.back().column = std::clamp(place[0], 0, kLongestRun);
+            cursor_.advance(bar + 1);
+            readField(format);
+        }
+    }
+
+    /// A frame code: its rectangle in tenths of a cell and the title up to ",".
+    void readLayoutFrame(int code) {
+        layout_.frameCode = code;
+        for (int& value : layout_.frame) value = readListedNumber();
+        while (cursor_.atOneOf(" ,")) cursor_.advance();
+        const std::string_view rest = cursor_.rest();
+        const std::size_t end = std::min(rest.find(','), rest.size());
+        layout_.title = translateText(rest.substr(0, end));
+        cursor_.advance(end);
+    }
+
+    /// .gpl(colour,a,b,c,aspect, code x,y,width,height ..., 0)
+    void readLayout(PrintFormat& format) {
+        const int colours = readListedNumber();
+        layout_.colour = colours & 0xFF;
+        layout_.scheme = colours >> 8;
+        for (int skipped = 0; skipped < 3; ++skipped) readListedNumber();
+        layout_.keepsAspect = readListedNumber() < 0;
+        while (!aborted()) {
+            while (cursor_.atOneOf(" ,;")) cursor_.advance();
+            if (!isDecimalDigit(cursor_.peek())) {
+                rejectAnswer(Error::BadSeparator);
+                return;
+            }
+            const int code = readListedNumber();
+            if (code == 0) {
+                cursor_.skipBlanks();
+                if (!cursor_.accept(')')) rejectAnswer(Error::BadSeparator);
+                if (!format.empty()) format.push_back(textEntry({}, kNewLineSeparator));
+                return;
+            }
+            if (code < kFirstFrameElement) {
+                readLayoutElement(format, code);
+            } else if (code <= kLastFrameElement) {
+                readLayoutFrame(code);
+            } else {
+                rejectAnswer(Error::BadFormatParameters);
+            }
+        }
+    }
+
+    static constexpr int kFirstFieldElement = 4;
+    static constexpr int kLastFieldElement = 6;
+    static constexpr int kFirstFrameElement = 100;
+    static constexpr int kLastFrameElement = 104;
+
     AnswerCursor cursor_;
     const FieldScope& scope_;
     FormatContext& context_;
     bool reduced_ = false;
     int lastLevel_ = 0;
     Parameters lastGiven_;
+    Layout layout_;
+    int layoutRow_ = 0;  ///< the row of the layout that the last element stands on
 };
 
 }  // namespace
 
 bool atPrintFormat(ArgumentScanner& arguments) {
     const AnswerCursor cursor(arguments);
-    return cursor.at(".pr(") || cursor.at(".print(") || cursor.at(".gpr(");
+    return cursor.at(".pr(") || cursor.at(".print(") || cursor.at(".gpr(") || cursor.at(".gpl(");
 }
 
 std::optional<PrintFormat> printFormatCommands(ArgumentScanner& arguments, const FieldScope& scope,

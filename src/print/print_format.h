@@ -35,7 +35,7 @@ struct FormatContext {
     std::map<int, std::uint16_t> separators;
 };
 
-/// Whether ".pr(", ".print(" or ".gpr(" stands at the read position.
+/// Whether ".pr(", ".print(", ".gpr(" or ".gpl(" stands at the read position.
 [[nodiscard]] bool atPrintFormat(ArgumentScanner& arguments);
 
 /// Compiles one format, with or without such a word, up to its ")" or "$"; it may take several lines. Nothing after an
