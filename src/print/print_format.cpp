@@ -81,7 +81,7 @@ PrintEntry textEntry(std::string text, std::uint16_t separator = 0) {
 PrintEntry controlEntry(std::string text) { return {.kind = Kind::Control, .text = std::move(text)}; }
 
 /// What the layout form says of its window.
-struct Layout {
+struct LayoutWindow {
     int colour = 0;
     int scheme = 0;
     bool keepsAspect = false;
@@ -530,11 +530,15 @@ private:
     // The layout form: a window with captions and fields placed in it
 
     /// A width in brackets behind an element; "u" behind its number adds the code of that letter.
-    void readBracketedWidth() {
-        if (cursor_.skipBlanks(), !cursor_.accept('(')) return;
-        readListedNumber();
-        if (toLowerCz(cursor_.peek()) == 'u') cursor_.advance();
-        if (!cursor_.accept(')')) rejectAnswer(Error::BadSeparator);
+    std::optional<int> readBracketedWidth() {
+        if (cursor_.skipBlanks(), !cursor_.accept('(')) return std::nullopt;
+        int width = readListedNumber();
+        if (toLowerCz(cursor_.peek()) == 'u') {
+            width += formatLetterCode('u');
+            cursor_.advance();
+        }
+        if (!cursor_.accept(')')) return rejectAnswer(Error::BadSeparator);
+        return width;
     }
 
     /// The text of codes 1 and 2: column, row, the colour, and the width (code 1) or height (code 2).
@@ -552,7 +556,7 @@ private:
     void readLayoutElement(PrintFormat& format, int code) {
         std::array<int, 4> place{};
         for (int& value : place) value = readListedNumber();
-        readBracketedWidth();
+        const std::optional<int> width = readBracketedWidth();
         if (aborted()) return;
         if (code == 1 || code == 2 || (code >= kFirstFieldElement && code <= kLastFieldElement)) {
             for (; layoutRow_ < place[1]; ++layoutRow_) format.push_back(textEntry({}, kNewLineSeparator));
@@ -571,6 +575,7 @@ private:
             format.back().column = std::clamp(place[0], 0, kLongestRun);
             cursor_.advance(bar + 1);
             readField(format);
+            if (width && !aborted()) format.back().item.widthCode = static_cast<std::int16_t>(*width);
         }
     }
 
@@ -626,7 +631,7 @@ private:
     bool reduced_ = false;
     int lastLevel_ = 0;
     Parameters lastGiven_;
-    Layout layout_;
+    LayoutWindow layout_;
     int layoutRow_ = 0;  ///< the row of the layout that the last element stands on
 };
 
