@@ -9,7 +9,9 @@
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "screen/channels.h"
+#include "screen/frames.h"
 #include "screen/translation.h"
+#include "screen/window_record.h"
 #include "tables/query/condition/condition_list.h"
 #include "tables/query/expression/operands.h"
 #include "tables/query/expression/registers.h"
@@ -89,6 +91,43 @@ struct LayoutWindow {
     std::array<int, 4> frame{};  ///< x, y, width, height in tenths of a cell
     std::string title;
 };
+
+/// The frame that a frame code draws: 101 the plain one, 102 to 104 a style of their own; 100 and none draw none.
+unsigned layoutFrameFlags(int frameCode) {
+    using namespace window_flag;
+    switch (frameCode) {
+        case 101: return kAllSides;
+        case 102: return kAllSides | kSingleFrame;
+        case 103: return kAllSides | kBarFrame;
+        case 104: return kAllSides | kDoubleFrame;
+        default: return 0;
+    }
+}
+
+/// One side of the window: the frame's, in tenths of a cell, when one was given, else the whole screen; never more
+/// than the screen.
+int layoutExtent(int tenthsOfCell, int cell, int screen) {
+    constexpr int kTenthsPerCell = 10;
+    const int given = tenthsOfCell > 0 ? tenthsOfCell * cell / kTenthsPerCell : screen;
+    return std::clamp(roundedDown(given, cell), cell, std::max(cell, roundedDown(screen, cell)));
+}
+
+/// Opens the window of a layout, centred on the screen on whole cells, with its frame and title.
+void openLayoutWindow(const LayoutWindow& layout) {
+    const CellMetrics& cell = screenState().cell;
+    const Size screen = currentWindowRecord().screenSize;
+    const Size size{layoutExtent(layout.frame[3], cell.height, screen.height),
+                    layoutExtent(layout.frame[2], cell.width, screen.width)};
+    const Point corner{roundedDown((screen.height - size.height) / 2, cell.height),
+                       roundedDown((screen.width - size.width) / 2, cell.width)};
+    const auto colour = static_cast<CellAttribute>(layout.colour);
+    // Without a free window the user has been told and the compilation is aborted.
+    static_cast<void>(showTextWindow({.area = Rect::at(corner, size),
+                                      .attribute = colour,
+                                      .flags = layoutFrameFlags(layout.frameCode),
+                                      .frameAttribute = colour,
+                                      .title = layout.title}));
+}
 
 class FormatCompiler {
 public:
@@ -608,6 +647,7 @@ private:
                 cursor_.skipBlanks();
                 if (!cursor_.accept(')')) rejectAnswer(Error::BadSeparator);
                 if (!format.empty()) format.push_back(textEntry({}, kNewLineSeparator));
+                if (!aborted()) openLayoutWindow(layout_);
                 return;
             }
             if (code < kFirstFrameElement) {

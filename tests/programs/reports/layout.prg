@@ -1,4 +1,5 @@
 .; The layout form places captions, texts and fields; each row of the layout is a line of its own.
+.; Its window, 40 by 10 cells, is centred on the screen with its frame and title, and takes the output that follows.
 .enable substitution
 @fill
 %tbn
@@ -16,3 +17,4 @@ castka > 1000.00
 .epr
 %
 ;after
+.xyz k 1,20,1,""
