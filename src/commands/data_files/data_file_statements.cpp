@@ -16,6 +16,7 @@
 #include "runtime/files/file_operations.h"
 #include "runtime/number_text.h"
 #include "runtime/scoped.h"
+#include "runtime/zlib_buffers.h"
 #include "screen/channels.h"
 #include "screen/frames.h"
 #include "screen/text_window.h"
@@ -76,17 +77,56 @@ std::string stretchName(const Variable& variable, const RelationDefinition& defi
     return completeTableName(std::string(kVirtualPrefix) + "connect-" + std::string(variable.symbol->name), definition);
 }
 
+/// A start or length of a stretch; -1, which is 0xFFFFFFFF in 32 bits, is let through as the mark of a packed one.
 std::optional<std::int64_t> readStretchNumber(InterpreterContext& context) {
+    constexpr std::int64_t kPackedMark = -1;
     context.line.accept(',');
     const auto number = evalIntExpression(context);
     if (!number) return std::nullopt;
-    if (number->value >= 0) return number->value;
+    if (number->value >= kPackedMark) return number->value;
     raiseRuntimeError(Error::BadNumber);
     return std::nullopt;
 }
 
+/// The length that names a packed stretch: a header of 12 bytes (the packed and the unpacked size at 4 and 8, low byte
+/// first) and a zlib stream behind it.
+constexpr std::uint64_t kPackedStretch = 0xFFFFFFFF;
+constexpr std::uint64_t kPackedHeader = 12;
+
+std::uint32_t littleEndianWord(std::string_view bytes, std::size_t at) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 4; i-- > 0;) word = (word << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return word;
+}
+
+/// The bytes of the stretch, unpacked when its length names a packed one. Nothing after a reported error.
+std::optional<std::string> readStretch(FileBlock& file, std::string_view name, std::uint64_t start,
+                                       std::uint64_t length) {
+    if (length != kPackedStretch) {
+        auto bytes = files::readBytes(file, start, length);
+        if (bytes && bytes->size() < length) {
+            reportFileErrorByName(name, Error::ReadFailed);
+            return std::nullopt;
+        }
+        return bytes;
+    }
+    const auto header = files::readBytes(file, start, kPackedHeader);
+    if (!header) return std::nullopt;
+    const auto packed = header->size() == kPackedHeader
+                            ? files::readBytes(file, start + kPackedHeader, littleEndianWord(*header, 4))
+                            : std::nullopt;
+    const std::uint32_t unpackedSize = header->size() == kPackedHeader ? littleEndianWord(*header, 8) : 0;
+    auto unpacked = packed ? inflateBuffer(*packed, unpackedSize) : std::nullopt;
+    if (!unpacked || unpacked->size() != unpackedSize) {
+        reportFileErrorByName(name, Error::ReadFailed);
+        return std::nullopt;
+    }
+    return unpacked;
+}
+
 /// _connect table file, start, length: the table is read from that stretch of a file that holds it whole (as a
-/// container does), through the definition that it was opened with, and cannot be written.
+/// container does), through the definition that it was opened with, and cannot be written. The length 0xFFFFFFFF
+/// names a packed stretch, which is unpacked first.
 Action openStretch(InterpreterContext& context, const TableArgument& argument) {
     const auto name = readFileName(context);
     const auto start = name ? readStretchNumber(context) : std::nullopt;
@@ -97,12 +137,13 @@ Action openStretch(InterpreterContext& context, const TableArgument& argument) {
         reportFileErrorByName(*name, Error::FileNotFound);
         return Action::Failed;
     }
-    const auto bytes = files::readBytes(file, static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*length));
-    if (!closeDataFile(file) || !bytes) return Action::Failed;
-    if (bytes->size() < static_cast<std::uint64_t>(*length)) {
-        reportFileErrorByName(*name, Error::ReadFailed);
+    if (*start < 0) {
+        raiseRuntimeError(Error::BadNumber);
         return Action::Failed;
     }
+    const std::uint64_t bytesToRead = *length < 0 ? kPackedStretch : static_cast<std::uint64_t>(*length);
+    const auto bytes = readStretch(file, *name, static_cast<std::uint64_t>(*start), bytesToRead);
+    if (!closeDataFile(file) || !bytes) return Action::Failed;
 
     DataFile& data = argument.file;
     const std::string stretch = stretchName(argument.variable, *data.layout->definition);

@@ -21,4 +21,13 @@ _write r 1
 _connect r box.bin, 16, 'size'+5
 .beyond:
 ;'$filerr'
+.; A packed stretch: its length is -1 (0xFFFFFFFF), and a header and a zlib stream stand at its start.
+_connect r packed.bin, 4, -1
+;packed '$strlen'
+_read r 3
+;'r.jmeno'
+.onerr broken
+_connect r broken.bin, 4, -1
+.broken:
+;'$filerr'
 bye
