@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/attribute.h"
+#include "tables/format/record.h"
+#include "tables/query/condition/condition_list.h"
+#include "tables/storage/layout.h"
+
+// The state of one run of the grid viewer and editor (`grd`, `%grd`), and its columns. The layout file, the viewer,
+// its conditions and utility runs, the record write and the statistics, the row count and look-ups, the cells and the
+// marks all work on these two records; the column layouts of utility 31 read some of the same members. The grid's
+// state is its own: nothing here is shared with the forms of the record editor, and the line offset and the colour a
+// routine draws with are passed to it.
+
+namespace tuvak::inline forms {
+
+/// One column of the grid, in the order shown (hidden columns keep their place).
+struct GridColumn {
+    enum Flag : std::uint32_t {
+        Visible = 1U << 0,
+        Descending = 1U << 1,
+        SortPriorityMask = 0xF0U,  ///< bits 4-7: the column's rank among the sort keys, 0 when it is none
+        Flag1000 = 0x1000U,
+        Flag2000 = 0x2000U,
+        Flag4000 = 0x4000U,
+    };
+    static constexpr int kSortPriorityShift = 4;
+
+    /// The heading, with attribute codes.
+    std::string title;
+    /// The column's own condition; empty when it has none.
+    std::string condition;
+    /// Where the item lies, in 16-bit words from the layout's item area, and its array index.
+    std::uint16_t itemOffset = 0;
+    std::uint16_t arrayIndex = 0;
+    /// In tenths of a pixel, the cell margin included.
+    std::int32_t width = 0;
+    /// Signed: the sign is kept whenever the magnitude is computed again (0 counts as positive).
+    std::int32_t displayLength = 0;
+    std::uint32_t flags = Visible;
+
+    [[nodiscard]] bool visible() const { return (flags & Visible) != 0; }
+    [[nodiscard]] bool descending() const { return (flags & Descending) != 0; }
+    int sortPriority() const { return static_cast<int>((flags & SortPriorityMask) >> kSortPriorityShift); }
+};
+
+/// Tenths of a pixel.
+struct GridGeometry {
+    std::int32_t top = 0;
+    std::int32_t left = 0;
+    std::int32_t height = 0;
+    std::int32_t width = 0;
+};
+
+struct GridState {
+    /// The grid's table and the definition of its relation (through `layout.definition`).
+    Layout layout;
+    Table& table() const { return *layout.table; }
+
+    /// The record of the current row, and its image as it was read.
+    Record record;
+    Record savedRecord;
+    /// The current record, 0 for a new one.
+    RecordNumber recordNumber = 0;
+    /// The last row that meets the grid's conditions; 0 or less while not known.
+    RecordNumber lastRowNumber = 0;
+    /// The count in the status line: the table's record count, or the number of the last row.
+    RecordNumber rowCount = 0;
+
+    bool readOnly = false;
+    /// `record` holds a record read from the table; clear for a new record.
+    bool existingRecord = false;
+    /// Set by the editor while `record` differs from `savedRecord`.
+    bool recordChanged = false;
+    /// Option "nu": clear `record` after a new record was appended.
+    bool clearAfterAppend = false;
+
+    /// Either may be empty (then every record passes).
+    std::optional<ConditionList> globalCondition;
+    std::optional<ConditionList> recordCondition;
+
+    std::vector<GridColumn> columns;
+    /// Index of the column under the cursor.
+    std::size_t cursorColumn = 0;
+
+    /// Marked record numbers; at most `kMaxMarks`.
+    static constexpr std::size_t kMaxMarks = 5000;
+    std::vector<RecordNumber> markList;
+    int markMode = 0;
+
+    /// The window, the geometry before the last window specification, and the size as specified.
+    GridGeometry window;
+    GridGeometry savedWindow;
+    std::int32_t fittedHeight = 0;
+    std::int32_t fittedWidth = 0;
+    CellAttribute windowAttribute = 0;
+    CellAttribute titleAttribute = 0;
+    CellAttribute savedWindowAttribute = 0;
+    /// The window-style flags of the two-letter codes; bit 0: the title needs a title bar, bit 1: the bottom line
+    /// has been measured.
+    std::uint16_t windowFlags = 0;
+    /// A window specification was read.
+    bool windowGiven = false;
+    /// Shown in the bottom frame line.
+    std::string bottomText;
+
+    /// The colour of the column titles, and the height of their band, in tenths of a pixel.
+    CellAttribute titleAttributeColumns = 0;
+    std::int32_t headerHeight = 0;
+    /// Option "pp:2": titles run downward, turned by 90 degrees, and their length sets the band's height.
+    bool titleLayoutSwitch = false;
+};
+
+}  // namespace tuvak::inline forms
