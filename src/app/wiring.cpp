@@ -2,6 +2,7 @@
 
 #include "commands/statements.h"
 #include "editor/help_viewer.h"
+#include "forms/form_functions.h"
 #include "forms/form_utility.h"
 #include "interp/context.h"
 #include "interp/flow.h"
@@ -61,6 +62,7 @@ void wireFloors() {
     registerUtilities(utilityRegistry());
     registerFormUtilities(utilityRegistry());
     registerBuiltinFunctions();
+    registerFormFunctions();
     registerTableFunctions();
     registerWrapFunction();
     outputChannels().printer = printChannelWrite;

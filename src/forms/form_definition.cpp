@@ -40,8 +40,8 @@ void skipLine(InterpreterContext& context) {
     context.arguments.takeRest();
 }
 
-/// Whether a reference names a field of the screen: a name, perhaps followed by "{k}" for its k-th occurrence.
-bool isOnScreen(const FormGroup& group, std::string_view reference) {
+/// The field of the screen that a reference names: a name, perhaps followed by "{k}" for its k-th occurrence.
+std::optional<std::size_t> findScreenField(const FormGroup& group, std::string_view reference) {
     std::size_t occurrence = 1;
     if (const std::size_t brace = reference.find('{'); brace != std::string_view::npos) {
         const std::string_view number = reference.substr(brace + 1, reference.find('}', brace) - brace - 1);
@@ -51,7 +51,24 @@ bool isOnScreen(const FormGroup& group, std::string_view reference) {
     const auto named = [&](const FormField& field) {
         return group.layout->definition->sameName(field.item.name, reference);
     };
-    return static_cast<std::size_t>(std::ranges::count_if(group.fields, named)) >= occurrence;
+    for (std::size_t place = 0; place < group.fields.size(); ++place) {
+        if (named(group.fields[place]) && --occurrence == 0) return place;
+    }
+    return std::nullopt;
+}
+
+bool isOnScreen(const FormGroup& group, std::string_view reference) {
+    return findScreenField(group, reference).has_value();
+}
+
+/// The statement of a field's event: the text behind the options of a clause names a label (`go`) or a program
+/// (`ca`).
+std::string eventStatement(const Options& options, std::string_view text) {
+    text = trim(text);
+    if (text.empty()) return {};
+    if (options.value("go") != 0) return ".gosub " + std::string(text);
+    if (options.value("ca") != 0) return ".call " + std::string(text) + "()";
+    return {};
 }
 
 /// "xs:n", the n-th field of the screen.
@@ -96,11 +113,12 @@ bool readFieldOrderList(InterpreterContext& context, const FormGroup& group) {
 bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
     std::string reference(trim(context.arguments.takeRest()));
     if (!reference.empty() && reference.back() == '!') reference.pop_back();
-    if (!isOnScreen(group, reference)) return refuseReference();
+    const std::optional<std::size_t> place = findScreenField(group, reference);
+    if (!place) return refuseReference();
     Options options(kFieldOptionCodes);
     if (context.arguments.beginLine() > 0 && !parseOptionFlags(context.arguments, options))
         options = Options(kFieldOptionCodes);
-    context.arguments.takeRest();
+    group.fields[*place].event = eventStatement(options, context.arguments.takeRest());
     constexpr int kNoFirstBlock = 1;
     constexpr int kNoSecondBlock = 2;
     constexpr int kNoColumn = 4;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "interp/options.h"
 #include "runtime/geometry.h"
+#include "screen/keys.h"
 #include "tables/query/condition/condition_list.h"
 #include "tables/storage/layout.h"
 #include "tables/values/field_walker.h"
@@ -32,6 +35,8 @@ struct FormField {
     ItemDescriptor item;
     CellPoint cell;
     int width = 1;
+    /// The statement that F1 runs on the field (".gosub label" or ".call name()"); empty for none.
+    std::string event;
 };
 
 /// A text of the screen, where it stands.
@@ -84,6 +89,24 @@ enum class StepResult {
     NewRecord = 5654  ///< there is no record to stand on: enter a new one
 };
 
+inline constexpr std::size_t kRecordKeyCount = 31;
+/// The record editor's keys; the place of a key, from 1, is the number of its role.
+using RecordKeyTable = std::array<KeyCode, kRecordKeyCount>;
+
+/// The keys of the roles as they are without a key-assignment file.
+const RecordKeyTable& defaultRecordKeys();
+
+/// The keys of a running form, which the program may change while it runs (function `vst`).
+struct FormKeys {
+    FormKeys();
+
+    RecordKeyTable keys;
+    /// What a key that is put back takes.
+    RecordKeyTable defaults;
+    /// The role that the key in each place takes; 0 takes none. At first each place takes its own.
+    std::array<int, kRecordKeyCount> roles{};
+};
+
 struct FormState {
     std::vector<FormGroup> groups;
     std::size_t current = 0;
@@ -92,6 +115,14 @@ struct FormState {
 
     static constexpr RecordNumber kLastRecord = -2;
     static constexpr RecordNumber kFirstRecord = -3;
+
+    FormKeys keys;
+    /// Set by the program while the form runs: 0 nothing, else the form is drawn anew when it gets control again.
+    int refreshRequest = 0;
+    /// Values that the program stores for the form (function `vst` 1000 to 1002).
+    std::int64_t programValue = 0;
+    std::array<std::int64_t, 3> positionWords{};
+    int modeByte = 0;
 
     FormGroup& group() { return groups[current]; }
 };

@@ -7,6 +7,7 @@
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
 #include "interp/context.h"
+#include "interp/flow.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -51,6 +52,8 @@ enum class RecordEnd {
     First,
     Last,
     Add,
+    /// A new record was written.
+    Added,
     Written,
     Discarded,
     Condition,
@@ -117,7 +120,7 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
 
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
 /// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field.
-Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
+Decision decide(const FormGroup& group, const FormKeys& keys) {
     if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
         switch (
             showMessageBox(fromUtf8(kWriteText), fromUtf8(kWriteTitle), BoxIcon::Question, BoxButtons::YesNoCancel)) {
@@ -160,7 +163,7 @@ bool writeFormRecord(FormGroup& group) {
 }
 
 /// The end of a record that the user asked for; `Written` and `Discarded` stay on the record, the others leave it.
-std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& keys) {
+std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys) {
     const Decision decision = decide(group, keys);
     switch (decision) {
         case Decision::BackToField: return std::nullopt;
@@ -178,11 +181,21 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& ke
         return RecordEnd::Discarded;
     }
     if (decision == Decision::WriteAndLeave) return RecordEnd::Leave;
-    return wasNew ? RecordEnd::Add : RecordEnd::Written;
+    return wasNew ? RecordEnd::Added : RecordEnd::Written;
+}
+
+/// Runs the field's event as a statement of the program at the place where it stands, and shows the record again.
+void runFieldEvent(InterpreterContext& context, FormState& form, const FormField& field) {
+    leaveToRunState(runWithSavedContext(context, field.event));
+    if (aborted()) return;
+    form.refreshRequest = 0;
+    showFormRecord(form.group());
 }
 
 /// The loop over the fields of the record shown.
-RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
+RecordEnd editRecord(InterpreterContext& context, FormState& form) {
+    FormGroup& group = form.group();
+    const FormKeys& keys = form.keys;
     const auto fieldCount = static_cast<int>(group.fields.size());
     int index = 0;
     bool changed = false;
@@ -216,6 +229,11 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
                 if (!group.recordShown) continue;
                 group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
                 break;
+            case KeyRole::FieldEvent:
+                if (!atDecision && !group.fields[index].event.empty())
+                    runFieldEvent(context, form, group.fields[index]);
+                if (aborted()) return RecordEnd::Leave;
+                continue;
             case KeyRole::ToDecision: break;
             default: continue;
         }
@@ -261,15 +279,20 @@ const RecordKeyTable& defaultRecordKeys() {
     return keys;
 }
 
-KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code, FormShape shape) {
+FormKeys::FormKeys() : keys(defaultRecordKeys()), defaults(defaultRecordKeys()) {
+    for (std::size_t place = 0; place < roles.size(); ++place) roles[place] = static_cast<int>(place + 1);
+}
+
+KeyRole roleOfKey(const FormKeys& keys, KeyCode code, FormShape shape) {
     constexpr std::array kRowRoles{KeyRole::RowDown,        KeyRole::RowUp,        KeyRole::PreviousRow,
                                    KeyRole::NextRow,        KeyRole::NextRowRight, KeyRole::PreviousRowLeft,
                                    KeyRole::NextRowRightToo};
     constexpr std::array kFieldRoles{KeyRole::NextField, KeyRole::PreviousField, static_cast<KeyRole>(27)};
     const bool several = shape == FormShape::SeveralRecords;
-    for (std::size_t place = 0; place < keys.size(); ++place) {
-        auto role = static_cast<KeyRole>(place + 1);
-        if (keys[place] != code || code == key::kNone) continue;
+    for (std::size_t place = 0; place < keys.keys.size(); ++place) {
+        if (keys.keys[place] != code || code == key::kNone) continue;
+        auto role = static_cast<KeyRole>(keys.roles[place]);
+        if (role == KeyRole::None) continue;
         if (role == KeyRole::RowDown || role == KeyRole::RowUp) continue;  // no group enables them yet
         if (!several && std::ranges::find(kRowRoles, role) != kRowRoles.end()) continue;
         if (several && std::ranges::find(kFieldRoles, role) != kFieldRoles.end()) continue;
@@ -283,12 +306,11 @@ KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code, FormShape shape) {
 EditResult editRecords(InterpreterContext& context, FormState& form) {
     // Typed numbers have the decimal point while the form runs, whatever the program set.
     const ScopedValue point(settings().numbers.decimalPoint, '.');
-    const RecordKeyTable& keys = defaultRecordKeys();
     FormGroup& group = form.group();
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
     for (;;) {
         showFormRecord(group);
-        const RecordEnd end = editRecord(group, keys);
+        const RecordEnd end = editRecord(context, form);
         if (aborted()) return EditResult::Failed;
         switch (end) {
             case RecordEnd::Leave: return EditResult::Ended;
@@ -302,7 +324,8 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                 form.startRecord = FormState::kLastRecord;
                 if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
                 break;
-            case RecordEnd::Add: startNewRecord(group); break;
+            case RecordEnd::Add:
+            case RecordEnd::Added: startNewRecord(group); break;
             case RecordEnd::Condition: (void)enterRecordCondition(context, form); break;
             case RecordEnd::DropCondition: dropRecordCondition(context, group); break;
             case RecordEnd::Written:
@@ -311,6 +334,25 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
             case RecordEnd::Discarded:
                 if (!group.recordShown) startNewRecord(group);
                 break;
+        }
+    }
+}
+
+EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNumber number) {
+    const ScopedValue point(settings().numbers.decimalPoint, '.');
+    FormGroup& group = form.group();
+    form.startRecord = number;
+    if (number < 1 || stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
+    for (;;) {
+        showFormRecord(group);
+        const RecordEnd end = editRecord(context, form);
+        if (aborted()) return EditResult::Failed;
+        switch (end) {
+            case RecordEnd::Leave:
+            case RecordEnd::Added:
+            case RecordEnd::Written:
+            case RecordEnd::Discarded: return EditResult::Ended;
+            default: break;  // the form stays on its one record
         }
     }
 }

@@ -45,22 +45,21 @@ enum class KeyRole {
     NextRowRightToo = 30,
 };
 
-inline constexpr std::size_t kRecordKeyCount = 31;
-using RecordKeyTable = std::array<KeyCode, kRecordKeyCount>;
-
-/// The keys of the roles as they are without a key-assignment file.
-const RecordKeyTable& defaultRecordKeys();
-
 enum class FormShape { OneRecord, SeveralRecords };
 
 /// The role that a key takes; `None` when it has none. A form of one record to a window takes no roles of rows; in one
 /// of several records Left is the previous row and Right the next, and Up and Down are no moves between fields.
-KeyRole roleOfKey(const RecordKeyTable& keys, KeyCode code, FormShape shape = FormShape::OneRecord);
+/// Each place of the table gives its role through the form's role map.
+KeyRole roleOfKey(const FormKeys& keys, KeyCode code, FormShape shape = FormShape::OneRecord);
 
 /// What ends the record editor; the numbers are the action codes of the form utility.
 enum class EditResult { Ended = 0, Failed = 7 };
 
 /// Shows the form's records and lets the user step through them, correct, add and delete them.
 EditResult editRecords(InterpreterContext& context, FormState& form);
+
+/// Shows one record, the stored one of that number or, for a number below 1, a new one, and lets the user correct it
+/// up to the decision at its end. The group holds the record as it stands afterwards.
+EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNumber number);
 
 }  // namespace tuvak::inline forms

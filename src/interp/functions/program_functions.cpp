@@ -173,10 +173,6 @@ void registerProgramFunctions() {
     registerFunction("brv", chooseColour);
     registerFunction("nrd", readCounter);
     registerFunction("dll", callLibrary);
-    // These speak to the form that is running. Outside a form they do nothing; the forms enter their own.
-    for (const std::string_view name : {"jump", "move", "refr", "zvst", "vst"}) {
-        registerFunction(name, [](FunctionCall&) -> NumberResult { return whole(0); });
-    }
 }
 
 }  // namespace tuvak::inline interp
