@@ -173,6 +173,8 @@ std::string statementText(StatementLine& line, Utility utility) {
 
 }  // namespace
 
+UtilityPolicy utilityPolicy(Utility utility) { return policyOf(utility); }
+
 Action runSubCommand(InterpreterContext& context, LineSource& lines) {
     const Keyword keyword = currentKeyword(context);
     const auto utility = static_cast<Utility>(UtilityRegistry::numberOf(keyword));

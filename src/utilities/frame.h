@@ -21,6 +21,9 @@ namespace tuvak::inline utilities {
 
 enum class Answers { Given, Typed };
 
+/// How the floors below behave while this utility runs.
+[[nodiscard]] UtilityPolicy utilityPolicy(Utility utility);
+
 /// Runs a utility with these answers, and finishes its output. The thread may be a worker, or be running another
 /// utility. False when it failed; the run state then tells how.
 [[nodiscard]] bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& parameters,

@@ -319,6 +319,7 @@ void registerDataFileStatements(StatementRegistry& statements) {
     registerBigTextStatements(statements);
     registerOdbcStatements(statements);
     registerModeStatements(statements);
+    registerFormStatements(statements);
 }
 
 }  // namespace tuvak::inline commands

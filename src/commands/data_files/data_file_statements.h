@@ -15,6 +15,8 @@ void registerRecordStatements(StatementRegistry& statements);
 void registerBigTextStatements(StatementRegistry& statements);
 /// `_sqlexec`, `odbcadd` and `odbcremove`.
 void registerOdbcStatements(StatementRegistry& statements);
+/// `_vstbegin`, `_vst` and `_vstclose`: a screen form held by a data-file variable.
+void registerFormStatements(StatementRegistry& statements);
 /// Those that need no table: modes, key files, the copy of the output.
 void registerModeStatements(StatementRegistry& statements);
 

@@ -11,6 +11,12 @@
 
 namespace tuvak::inline tables {
 
+/// What a higher floor keeps with a data-file variable: the screen form of one made by `_vstbegin`.
+class DataFileAttachment {
+public:
+    virtual ~DataFileAttachment() = default;
+};
+
 /// The open table of a data-file variable, which its aliases use too.
 struct DataFile {
     /// With its table open.
@@ -25,6 +31,8 @@ struct DataFile {
     std::optional<RecordNumber> lockedRecord;
     /// While there is such a list, `_read` takes its numbers from it.
     std::optional<std::deque<RecordNumber>> foundRecords;
+    /// Null for a variable that no form holds.
+    std::unique_ptr<DataFileAttachment> attachment;
 
     Table& table() const { return *layout->table; }
     [[nodiscard]] bool hasLinks() const { return layout->next != nullptr; }
