@@ -1,5 +1,6 @@
 #include "forms/record_display.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "forms/record_stepping.h"
@@ -67,6 +68,11 @@ int windowRows() {
 
 std::string shownFieldText(const FormField& field, RecordView record) {
     std::string text = formatFieldText(field.item, record);
+    if (field.item.isOutside()) {
+        // A text kept outside the record shows its first line, as far as the field reaches.
+        text.resize(std::min(text.find_first_of("\r\n"), text.size()));
+        text.resize(characterOffset(text, static_cast<std::size_t>(field.width)));
+    }
     const auto length = static_cast<int>(characterCount(text));
     if (length < field.width) text.append(static_cast<std::size_t>(field.width - length), ' ');
     return text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/memo_editor.h"
 #include "forms/condition_entry.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
@@ -11,6 +12,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/messages.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
@@ -20,6 +22,7 @@
 #include "screen/dialogs.h"
 #include "screen/input.h"
 #include "screen/line_editor.h"
+#include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/values/field_access.h"
 #include "tables/values/value_text.h"
@@ -84,6 +87,24 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
     return storeFieldText(item, text, record);
 }
 
+/// A text kept outside the record is edited in the text editor over the form's window; the key that opened it is
+/// not typed. Answers Enter, which passes on to the next field.
+KeyCode editMemoField(FormGroup& group, const FormField& field, bool& changed) {
+    constexpr int kMemoTitle = 240;
+    const std::string title = msgTextPadded(kMemoTitle) + field.item.name;
+    const auto edited =
+        editMemoTextIn(currentTextWindow().edges.rect(), title, fetchFieldText(field.item, group.record));
+    if (aborted()) return key::kEscape;
+    if (edited && *edited != fetchFieldText(field.item, group.record)) {
+        if (storeFieldText(field.item, *edited, group.record))
+            changed = true;
+        else
+            beep();
+    }
+    showFormRecord(group);
+    return key::kEnter;
+}
+
 /// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
 KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     setCursorChar(kDefaultCaret);
@@ -93,10 +114,10 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
         refreshCursor(position);
         const KeyCode first = getKey();
         if (aborted() || !startsInput(first)) return first;
+        if (field.item.isOutside() && field.item.holdsText()) return editMemoField(group, field, changed);
         if (field.item.isOutside()) {
-            // Texts kept outside the record are edited by the text editor, which forms do not reach yet.
-            raiseRuntimeError(Error::UnknownStatement);
-            return key::kEscape;
+            beep();  // a picture is not typed
+            continue;
         }
         std::string text(trim(formatFieldText(field.item, group.record)));
         const EditField editing{.position = position,
