@@ -150,6 +150,21 @@ bool readFieldClauses(InterpreterContext& context, FormGroup& group, const Field
     }
 }
 
+/// The window line, the window's own texts and their block.
+bool readFormWindow(InterpreterContext& context, FormGroup& group, const FieldScope& scope,
+                    print::FormatContext& formats) {
+    context.arguments.beginLine();
+    group.window = parseFormWindow(context.arguments.takeRest());
+    if (!group.window) return false;
+    context.arguments.beginLine();
+    const auto texts = print::printFormatCommands(context.arguments, scope, formats);
+    if (!texts) return false;
+    std::vector<FormField> fields;
+    layOutItems(*texts, group.layout->definition->newRecord(), fields, group.windowTexts);
+    context.arguments.beginLine();
+    return print::scanPrintBlock(context.arguments, scope) && !aborted();
+}
+
 /// A table's definition from its table line on.
 DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     showQuestion(kTableQuestion);
@@ -166,6 +181,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
 
     const FieldScope scope(*group.layout);
     print::FormatContext formats;
+    if (group.option("rf") != 0 && !readFormWindow(context, group, scope, formats)) return DefinitionResult::Failed;
     context.arguments.beginLine();
     auto screen = print::printFormatCommands(context.arguments, scope, formats);
     if (!screen) return DefinitionResult::Failed;
@@ -273,17 +289,21 @@ DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, c
 }  // namespace
 
 void layOutScreen(FormGroup& group) {
-    const Record empty = group.layout->definition->newRecord();
     group.fields.clear();
     group.texts.clear();
+    layOutItems(group.screen, group.layout->definition->newRecord(), group.fields, group.texts);
+}
+
+void layOutItems(const PrintFormat& format, const Record& empty, std::vector<FormField>& fields,
+                 std::vector<FormText>& texts) {
     CellPoint cell{1, 1};
-    for (const PrintEntry& entry : group.screen) {
+    for (const PrintEntry& entry : format) {
         if (entry.column) cell.column = *entry.column + 1;
         switch (entry.kind) {
             case PrintEntry::Kind::Field: {
                 const int shown = static_cast<int>(characterCount(formatFieldText(entry.item, empty)));
                 const int width = std::max({displayWidthOf(entry.item), shown, 1});
-                group.fields.push_back({.item = entry.item, .cell = cell, .width = width});
+                fields.push_back({.item = entry.item, .cell = cell, .width = width});
                 cell.column += width + (entry.item.separator != 0 ? 1 : 0);
                 break;
             }
@@ -291,7 +311,7 @@ void layOutScreen(FormGroup& group) {
                 std::string text;
                 for (int i = 0; i < entry.count; ++i) text += entry.text;
                 const int width = static_cast<int>(characterCount(text));
-                group.texts.push_back({.cell = cell, .text = std::move(text)});
+                texts.push_back({.cell = cell, .text = std::move(text)});
                 cell.column += width;
                 break;
             }

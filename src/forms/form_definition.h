@@ -21,5 +21,8 @@ enum class DefinitionResult {
 
 /// Places the fields and texts of the group's screen as the screen is drawn: rows and columns from 1.
 void layOutScreen(FormGroup& group);
+/// The same for any print format; `empty` is a cleared record of the table, which gives the widths of the fields.
+void layOutItems(const PrintFormat& format, const Record& empty, std::vector<FormField>& fields,
+                 std::vector<FormText>& texts);
 
 }  // namespace tuvak::inline forms

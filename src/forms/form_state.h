@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/form_window.h"
 #include "interp/options.h"
 #include "runtime/geometry.h"
 #include "screen/keys.h"
@@ -55,6 +56,9 @@ struct FormGroup {
     PrintFormat screen;
     std::vector<FormField> fields;
     std::vector<FormText> texts;
+    /// The window of its own (option `rf`) and the texts that it shows behind the screen.
+    std::optional<FormWindow> window;
+    std::vector<FormText> windowTexts;
 
     /// The record being shown and edited, and its image as it was read.
     Record record;

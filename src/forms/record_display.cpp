@@ -86,6 +86,7 @@ void showFormField(const FormGroup& group, const FormField& field) { drawField(f
 
 void showFormRecord(FormGroup& group) {
     clearTextWindow();
+    for (const FormText& text : group.windowTexts) writeInWindow(fieldPosition(text.cell), std::nullopt, text.text);
     if (group.blockRows() == 0) {
         group.block = 0;
         drawRecordBlock(group, group.record, 0);

@@ -328,6 +328,8 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
     // Typed numbers have the decimal point while the form runs, whatever the program set.
     const ScopedValue point(settings().numbers.decimalPoint, '.');
     FormGroup& group = form.group();
+    const FormWindowScope window(group.window);
+    if (!window.opened()) return EditResult::Failed;
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
     for (;;) {
         showFormRecord(group);
@@ -362,6 +364,8 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
 EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNumber number) {
     const ScopedValue point(settings().numbers.decimalPoint, '.');
     FormGroup& group = form.group();
+    const FormWindowScope window(group.window);
+    if (!window.opened()) return EditResult::Failed;
     form.startRecord = number;
     if (number < 1 || stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
     for (;;) {

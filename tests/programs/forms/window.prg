@@ -1,0 +1,29 @@
+.ver 3
+.enable substitution
+.; With option rf the form has a window of its own, given in braces after the table line, with texts of its own
+.; behind the screen. A window line without its braces is refused.
+@fill
+%vst
+na:1,rf.
+zbozi
+{.up|r2.3,0,6,40,0,"Zboží"}
+.pr(xy 3,30 Sklad;)
+
+.pr(xt Kód:;kod;xy 1,0 Název:;nazev;)
+/
+
+%
+.onerr nowindow
+%vst
+na:1,rf.
+zbozi
+3,10,6,40,0
+.pr()
+
+.pr(xt Kód:;kod;)
+/
+
+%
+.nowindow:
+;no window: '$filerr'
+bye
