@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "forms/form_window.h"
@@ -111,6 +112,23 @@ struct FormKeys {
     std::array<int, kRecordKeyCount> roles{};
 };
 
+/// The keys typed in the current record, and those of the record before, which a key can type again.
+struct KeyJournal {
+    static constexpr std::size_t kLongest = 500;
+
+    std::vector<KeyCode> keys;
+    std::vector<KeyCode> previous;
+    /// The keys of the record before are being typed again, so they stay the ones to replay.
+    bool replaying = false;
+
+    /// At the start of a record.
+    void startRecord() {
+        if (!std::exchange(replaying, false)) previous = std::move(keys);
+        keys.clear();
+        if (previous.size() > kLongest) previous.resize(kLongest);
+    }
+};
+
 struct FormState {
     std::vector<FormGroup> groups;
     std::size_t current = 0;
@@ -121,6 +139,7 @@ struct FormState {
     static constexpr RecordNumber kFirstRecord = -3;
 
     FormKeys keys;
+    KeyJournal journal;
     /// Set by the program while the form runs: 0 nothing, else the form is drawn anew when it gets control again.
     int refreshRequest = 0;
     /// Values that the program stores for the form (function `vst` 1000 to 1002).

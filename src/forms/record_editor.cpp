@@ -213,6 +213,14 @@ void runFieldEvent(InterpreterContext& context, FormState& form, const FormField
     showFormRecord(form.group());
 }
 
+/// Types the keys of the record before again; the key that asks for it is no key of this record.
+void replayKeys(KeyJournal& journal) {
+    if (!journal.keys.empty()) journal.keys.pop_back();
+    if (journal.previous.empty()) return;
+    journal.replaying = true;
+    setPendingKeys(journal.previous);
+}
+
 /// The loop over the fields of the record shown.
 RecordEnd editRecord(InterpreterContext& context, FormState& form) {
     FormGroup& group = form.group();
@@ -250,6 +258,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form) {
                 if (!group.recordShown) continue;
                 group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
                 break;
+            case KeyRole::Replay: replayKeys(form.journal); continue;
             case KeyRole::FieldEvent:
                 if (!atDecision && !group.fields[index].event.empty())
                     runFieldEvent(context, form, group.fields[index]);
@@ -330,8 +339,10 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
     FormGroup& group = form.group();
     const FormWindowScope window(group.window);
     if (!window.opened()) return EditResult::Failed;
+    const ScopedValue journal(inputState().journal, &form.journal.keys);
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
     for (;;) {
+        form.journal.startRecord();
         showFormRecord(group);
         const RecordEnd end = editRecord(context, form);
         if (aborted()) return EditResult::Failed;
@@ -366,8 +377,10 @@ EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNum
     FormGroup& group = form.group();
     const FormWindowScope window(group.window);
     if (!window.opened()) return EditResult::Failed;
+    const ScopedValue journal(inputState().journal, &form.journal.keys);
     form.startRecord = number;
     if (number < 1 || stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
+    form.journal.startRecord();
     for (;;) {
         showFormRecord(group);
         const RecordEnd end = editRecord(context, form);

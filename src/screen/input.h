@@ -46,6 +46,8 @@ struct InputState {
     int keyTimeout = 0;                 ///< `getKey` gives 0 after so many units of 1024 ms; 0 waits for ever
     /// While a menu or a desk tool is open, `getKey` calls this in place of the poll.
     std::function<KeyCode()> keyHook;
+    /// While set, every key that `getKey` hands out is added to it.
+    std::vector<KeyCode>* journal = nullptr;
 };
 InputState& inputState();
 

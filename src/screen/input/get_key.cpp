@@ -212,6 +212,7 @@ KeyCode getKey() {
         }
         if (isKeyEnabled(code) && serveSystemKey(code)) continue;
         recordKey(code);
+        if (std::vector<KeyCode>* journal = inputState().journal) journal->push_back(code);
         return handOut(code);
     }
 }
