@@ -182,6 +182,10 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     const FieldScope scope(*group.layout);
     print::FormatContext formats;
     if (group.option("rf") != 0 && !readFormWindow(context, group, scope, formats)) return DefinitionResult::Failed;
+    if (peekLine(context).starts_with('{')) {
+        group.area = parseFormArea(context.arguments.takeRest());
+        if (!group.area) return DefinitionResult::Failed;
+    }
     context.arguments.beginLine();
     auto screen = print::printFormatCommands(context.arguments, scope, formats);
     if (!screen) return DefinitionResult::Failed;

@@ -60,6 +60,8 @@ struct FormGroup {
     /// The window of its own (option `rf`) and the texts that it shows behind the screen.
     std::optional<FormWindow> window;
     std::vector<FormText> windowTexts;
+    /// Where the form stands inside its window; the whole inside without a placement line.
+    std::optional<FormArea> area;
 
     /// The record being shown and edited, and its image as it was read.
     Record record;

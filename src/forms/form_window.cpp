@@ -123,6 +123,54 @@ std::optional<FormWindow> parseFormWindow(std::string_view line) {
     return window;
 }
 
+std::optional<FormArea> parseFormArea(std::string_view line) {
+    line = trim(line);
+    const std::size_t close = line.rfind('}');
+    if (!line.starts_with('{') || close == std::string_view::npos) {
+        handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
+        return std::nullopt;
+    }
+    WindowLineReader reader(line.substr(1, close - 1));
+    FormArea area;
+    for (FormWindow::Length* length : {&area.x, &area.y, &area.width, &area.height}) {
+        const auto value = reader.length();
+        if (!value || !reader.accept(',')) {
+            handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
+            return std::nullopt;
+        }
+        *length = *value;
+    }
+    const auto colour = reader.number();
+    reader.skipBlanks();
+    if (!colour || !reader.text().empty() || !trim(line.substr(close + 1)).empty()) {
+        handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
+        return std::nullopt;
+    }
+    area.colour = *colour;
+    return area;
+}
+
+/// The part of the current window that the form takes.
+Rect placeFormArea(const FormArea& area) {
+    const CellMetrics& cell = screenState().cell;
+    const Rect window = currentTextWindow().edges.rect();
+    const auto unitOf = [](FormWindow::Length given, int cellSize) {
+        return given.inPixels ? kTenthsPerPixel : cellSize;
+    };
+    const auto start = [&](FormWindow::Length given, int cellSize, int edge) {
+        const int unit = unitOf(given, cellSize);
+        if (given.value > 0) return given.inPixels ? given.value * unit : (given.value - 1) * unit;
+        return edge - given.value * unit;
+    };
+    const auto extent = [&](FormWindow::Length given, int cellSize, int whole) {
+        const int unit = unitOf(given, cellSize);
+        return std::max(given.value > 0 ? given.value * unit : whole + given.value * unit, cellSize);
+    };
+    const Rect placed{start(area.y, cell.height, window.top), start(area.x, cell.width, window.left),
+                      extent(area.height, cell.height, window.height), extent(area.width, cell.width, window.width)};
+    return placed.intersected(Rect::at({}, currentWindowRecord().screenSize));
+}
+
 Rect placeFormWindow(const FormWindow& window) {
     using namespace placement;
     const CellMetrics& cell = screenState().cell;
@@ -146,20 +194,29 @@ Rect placeFormWindow(const FormWindow& window) {
     return area;
 }
 
-FormWindowScope::FormWindowScope(const std::optional<FormWindow>& window) : wanted_(window.has_value()) {
-    if (!window) return;
-    const TextWindow& current = currentTextWindow();
-    const auto attribute =
-        static_cast<CellAttribute>(window->colour != 0 ? attrFromLangCode(window->colour) : current.textAttr);
-    opened_ = showTextWindow({.area = placeFormWindow(*window),
-                              .attribute = attribute,
-                              .flags = window->flags,
-                              .frameAttribute = attribute,
-                              .title = window->title});
+FormWindowScope::FormWindowScope(const std::optional<FormWindow>& window, const std::optional<FormArea>& area,
+                                 const std::function<void()>& drawWindow)
+    : wanted_(window.has_value() + area.has_value()) {
+    const auto colourOf = [](int code) {
+        return static_cast<CellAttribute>(code != 0 ? attrFromLangCode(code) : currentTextWindow().textAttr);
+    };
+    if (window) {
+        const CellAttribute attribute = colourOf(window->colour);
+        if (!showTextWindow({.area = placeFormWindow(*window),
+                             .attribute = attribute,
+                             .flags = window->flags,
+                             .frameAttribute = attribute,
+                             .title = window->title}))
+            return;
+        ++opened_;
+    }
+    if (!area) return;
+    drawWindow();
+    if (openTextWindow(placeFormArea(*area), colourOf(area->colour), 0)) ++opened_;
 }
 
 FormWindowScope::~FormWindowScope() {
-    if (opened_) closeWindow();
+    for (; opened_ > 0; --opened_) closeWindow();
 }
 
 }  // namespace tuvak::inline forms

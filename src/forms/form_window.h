@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +31,20 @@ struct FormWindow {
     std::string title;
 };
 
+/// Where the form stands inside its window, by a line in braces before the screen: {x,y,width,height,colour}. A
+/// positive x or y is a column or line of the screen from 1, zero or less counts inwards from the window's edge; zero
+/// or less as the width or the height leaves that much of the window's free. "#" after a number means pixels.
+struct FormArea {
+    FormWindow::Length x, y, width, height;
+    int colour = 0;
+};
+
 /// Reads the window line; nothing after a reported error: 208 when the line does not begin with "{", 64 when it is
 /// written otherwise.
 [[nodiscard]] std::optional<FormWindow> parseFormWindow(std::string_view line);
+
+/// Reads the placement line; nothing after error 64, which has been reported.
+[[nodiscard]] std::optional<FormArea> parseFormArea(std::string_view line);
 
 /// Where the window lies on the screen now.
 Rect placeFormWindow(const FormWindow& window);
@@ -40,17 +52,19 @@ Rect placeFormWindow(const FormWindow& window);
 /// Opens the form's window for a scope, when it has one, and closes it afterwards.
 class FormWindowScope {
 public:
-    explicit FormWindowScope(const std::optional<FormWindow>& window);
+    /// `drawWindow` draws what the window shows around the form's area.
+    FormWindowScope(const std::optional<FormWindow>& window, const std::optional<FormArea>& area,
+                    const std::function<void()>& drawWindow);
     FormWindowScope(const FormWindowScope&) = delete;
     FormWindowScope& operator=(const FormWindowScope&) = delete;
     ~FormWindowScope();
 
     /// False when the window could not be opened; the error has been reported.
-    [[nodiscard]] bool opened() const { return opened_ || !wanted_; }
+    [[nodiscard]] bool opened() const { return opened_ == wanted_; }
 
 private:
-    bool wanted_ = false;
-    bool opened_ = false;
+    int wanted_ = 0;
+    int opened_ = 0;
 };
 
 }  // namespace tuvak::inline forms

@@ -82,11 +82,16 @@ Point fieldPosition(const FormGroup& group, const FormField& field) {
     return fieldPosition(shifted(field.cell, group.rowShift()));
 }
 
+void showWindowTexts(const FormGroup& group) {
+    for (const FormText& text : group.windowTexts) writeInWindow(fieldPosition(text.cell), std::nullopt, text.text);
+}
+
 void showFormField(const FormGroup& group, const FormField& field) { drawField(field, group.record, group.rowShift()); }
 
 void showFormRecord(FormGroup& group) {
     clearTextWindow();
-    for (const FormText& text : group.windowTexts) writeInWindow(fieldPosition(text.cell), std::nullopt, text.text);
+    // With a placement line the form has a window inside its own, which leaves the window's texts alone.
+    if (!group.area) showWindowTexts(group);
     if (group.blockRows() == 0) {
         group.block = 0;
         drawRecordBlock(group, group.record, 0);

@@ -17,6 +17,8 @@ std::string shownFieldText(const FormField& field, RecordView record);
 /// shows as many records as their blocks fit, the current one in its block and its neighbours above and below it.
 void showFormRecord(FormGroup& group);
 
+/// Draws the texts of the form's own window, in the current text window.
+void showWindowTexts(const FormGroup& group);
 /// Draws one field of the current record again.
 void showFormField(const FormGroup& group, const FormField& field);
 

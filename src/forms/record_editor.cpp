@@ -337,7 +337,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
     // Typed numbers have the decimal point while the form runs, whatever the program set.
     const ScopedValue point(settings().numbers.decimalPoint, '.');
     FormGroup& group = form.group();
-    const FormWindowScope window(group.window);
+    const FormWindowScope window(group.window, group.area, [&group] { showWindowTexts(group); });
     if (!window.opened()) return EditResult::Failed;
     const ScopedValue journal(inputState().journal, &form.journal.keys);
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
@@ -375,7 +375,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
 EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNumber number) {
     const ScopedValue point(settings().numbers.decimalPoint, '.');
     FormGroup& group = form.group();
-    const FormWindowScope window(group.window);
+    const FormWindowScope window(group.window, group.area, [&group] { showWindowTexts(group); });
     if (!window.opened()) return EditResult::Failed;
     const ScopedValue journal(inputState().journal, &form.journal.keys);
     form.startRecord = number;

@@ -1,7 +1,7 @@
 .ver 3
 .enable substitution
 .; With option rf the form has a window of its own, given in braces after the table line, with texts of its own
-.; behind the screen. A window line without its braces is refused.
+.; behind the screen, and a placement line puts the screen inside it. A window line without its braces is refused.
 @fill
 %vst
 na:1,rf.
@@ -9,6 +9,7 @@ zbozi
 {.up|r2.3,0,6,40,0,"Zboží"}
 .pr(xy 3,30 Sklad;)
 
+{0,-1,-2,2,0}
 .pr(xt Kód:;kod;xy 1,0 Název:;nazev;)
 /
 
