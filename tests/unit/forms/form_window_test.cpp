@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "forms/form_window.h"
+#include "forms/record_editor.h"
+#include "screen/text_window.h"
+#include "support/caught_errors.h"
+
+namespace tuvak {
+namespace {
+
+TEST(FormWindow, ReadsTheLineInBraces) {
+    test::CaughtErrors errors;
+    const auto window = parseFormWindow(R"( {.up|r2.3,0,6#,9950,{1,0},70,"Zboží"} )");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->flags, window_flag::kAllSides | window_flag::kDoubleFrame);
+    EXPECT_NE(window->prefix, 0);
+    EXPECT_EQ(window->top.value, 3);
+    EXPECT_EQ(window->left.value, 0);
+    EXPECT_EQ(window->height.value, 6);
+    EXPECT_TRUE(window->height.inPixels);
+    EXPECT_FALSE(window->width.inPixels);
+    EXPECT_EQ(window->width.value, 9950);
+    EXPECT_EQ(window->scrollRows, 1);
+    EXPECT_EQ(window->colour, 70);
+    EXPECT_EQ(window->title, "Zboží");
+
+    const auto plain = parseFormWindow("{ro,1,1,5,20,0}");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->prefix, 0);
+    EXPECT_TRUE(plain->title.empty());
+    EXPECT_EQ(errors.take(), Error::None);
+}
+
+TEST(FormWindow, RefusesALineWrittenOtherwise) {
+    test::CaughtErrors errors;
+    EXPECT_FALSE(parseFormWindow("ro,1,1,5,20,0"));
+    EXPECT_EQ(errors.take(), Error::FormWindowExpected);
+    for (const char* line : {"{ro,1,1,5,0}", "{ro,1,1,5,20}", "{xx,1,1,5,20,0}", "{ro,1,1,5,20,{1},0}",
+                             "{ro,1,1,5,20,0,Zboží}", "{ro,1,1,5,20,0", "{ro,1,1,5,20,0,\"a\",9}"}) {
+        EXPECT_FALSE(parseFormWindow(line)) << line;
+        EXPECT_EQ(errors.take(), Error::BadArgumentSyntax) << line;
+    }
+}
+
+TEST(FormWindow, ReadsThePlacementLine) {
+    test::CaughtErrors errors;
+    const auto area = parseFormArea("{0,-1,-2#,3,31}");
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->x.value, 0);
+    EXPECT_EQ(area->y.value, -1);
+    EXPECT_EQ(area->width.value, -2);
+    EXPECT_TRUE(area->width.inPixels);
+    EXPECT_EQ(area->height.value, 3);
+    EXPECT_EQ(area->colour, 31);
+    for (const char* line : {"{0,0,0,0}", "{0,0,0,0,0} x", "{a,0,0,0,0}"}) {
+        EXPECT_FALSE(parseFormArea(line)) << line;
+        EXPECT_EQ(errors.take(), Error::BadArgumentSyntax) << line;
+    }
+}
+
+TEST(RecordKeys, APlaceGivesTheRoleOfTheRoleMap) {
+    FormKeys keys;
+    EXPECT_EQ(roleOfKey(keys, key::kEscape), KeyRole::End);
+    keys.roles[static_cast<int>(KeyRole::End) - 1] = 0;
+    EXPECT_EQ(roleOfKey(keys, key::kEscape), KeyRole::None);
+    keys.roles[static_cast<int>(KeyRole::End) - 1] = static_cast<int>(KeyRole::ToDecision);
+    EXPECT_EQ(roleOfKey(keys, key::kEscape), KeyRole::ToDecision);
+    // A key given to an earlier place is found there first.
+    keys.keys[static_cast<int>(KeyRole::NextRecord) - 1] = key::function(2);
+    EXPECT_EQ(roleOfKey(keys, key::function(2)), KeyRole::NextRecord);
+}
+
+}  // namespace
+}  // namespace tuvak
