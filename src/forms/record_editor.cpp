@@ -4,6 +4,7 @@
 
 #include "editor/memo_editor.h"
 #include "forms/condition_entry.h"
+#include "forms/field_input_check.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
@@ -120,10 +121,12 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
             continue;
         }
         std::string text(trim(formatFieldText(field.item, group.record)));
-        const EditField editing{.position = position,
-                                .visibleWidth = field.width,
-                                .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
-                                .firstKey = first};
+        const EditField editing{
+            .position = position,
+            .visibleWidth = field.width,
+            .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
+            .firstKey = first,
+            .accepts = [&field](std::string_view typed, std::size_t) { return fieldInputMayStand(field.item, typed); }};
         if (editTextField(text, editing) < 0) {
             showFormField(group, field);
             return key::kEscape;

@@ -2,7 +2,8 @@
 .enable substitution
 .; Correcting a record: the typed values replace the old ones, Enter at the end of the record writes it and the
 .; form goes on to the next record. Ins enters a new record, which is added behind the last; "N" at the end of a
-.; record leaves the file as it was, and a number that does not fit its field is refused.
+.; record leaves the file as it was, a number that does not fit its field is refused, and a character that no number
+.; holds is not taken.
 @fill
 %vst
 na:1.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "forms/field_input_check.h"
 #include "forms/form_window.h"
 #include "forms/record_editor.h"
 #include "screen/text_window.h"
@@ -68,6 +69,23 @@ TEST(RecordKeys, APlaceGivesTheRoleOfTheRoleMap) {
     // A key given to an earlier place is found there first.
     keys.keys[static_cast<int>(KeyRole::NextRecord) - 1] = key::function(2);
     EXPECT_EQ(roleOfKey(keys, key::function(2)), KeyRole::NextRecord);
+}
+
+TEST(FieldInput, RefusesWhatTheFieldCanNeverHoldWhileItIsTyped) {
+    ItemDescriptor time{.type = ItemType::Integer, .subtype = 1};
+    ItemDescriptor decimal{.type = ItemType::Decimal};
+    ItemDescriptor text{.type = ItemType::Text};
+    const struct {
+        const ItemDescriptor& item;
+        std::string_view typed;
+        bool stands;
+    } cases[] = {
+        {time, "2", true},    {time, "23", true},       {time, "23.", true},      {time, "23.5", true},
+        {time, "24", false},  {time, "23.7", false},    {time, "234", false},     {time, "7.5", true},
+        {decimal, "-", true}, {decimal, " 12.5", true}, {decimal, "1.2.", false}, {decimal, "1a", false},
+        {text, "1a.b", true},
+    };
+    for (const auto& [item, typed, stands] : cases) EXPECT_EQ(fieldInputMayStand(item, typed), stands) << typed;
 }
 
 }  // namespace
