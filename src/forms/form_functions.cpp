@@ -54,11 +54,13 @@ NumberResult requestRefresh(FunctionCall& call) {
     return whole(0);
 }
 
-/// zvst(): 1 when the record on the screen is no longer the one that was read.
+/// zvst(): 1 when the record on the screen is no longer the one that was read, or that `move` brought in.
 NumberResult recordChanged(FunctionCall& call) {
     if (call.hasOperand()) (void)call.fetchNumOperand();
     const FormGroup* group = shownGroup();
-    return whole(group && group->record != group->shownRecord ? 1 : 0);
+    if (!group) return whole(0);
+    const Record& unchanged = currentForm()->unchangedCopy.value_or(group->shownRecord);
+    return whole(group->record != unchanged ? 1 : 0);
 }
 
 /// The record of a data-file variable that a name gives; an alias stands for the variable that it names.
@@ -80,7 +82,8 @@ NumberResult moveFields(FunctionCall& call) {
     if (!data) return whole(0);
     if (direction == 1) {
         const auto list = buildChainTransferList(*data->layout(), *group->layout->definition);
-        if (list && applyFieldTransferList(group->record, data->record(), *list)) group->shownRecord = group->record;
+        if (list && applyFieldTransferList(group->record, data->record(), *list))
+            currentForm()->unchangedCopy = group->record;
     } else {
         const auto list = buildChainTransferList(*group->layout, *data->layout()->definition);
         if (list) (void)applyFieldTransferList(data->record(), group->record, *list);

@@ -142,6 +142,9 @@ struct FormState {
 
     FormKeys keys;
     KeyJournal journal;
+    /// The record as the program made it with `move` in the record shown now, which then counts as unchanged. The
+    /// image as read stays, for it guards the write against another station's.
+    std::optional<Record> unchangedCopy;
     /// Set by the program while the form runs: 0 nothing, else the form is drawn anew when it gets control again.
     int refreshRequest = 0;
     /// Values that the program stores for the form (function `vst` 1000 to 1002).

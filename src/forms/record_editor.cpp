@@ -346,6 +346,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
     for (;;) {
         form.journal.startRecord();
+        form.unchangedCopy.reset();
         showFormRecord(group);
         const RecordEnd end = editRecord(context, form);
         if (aborted()) return EditResult::Failed;
@@ -384,6 +385,7 @@ EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNum
     form.startRecord = number;
     if (number < 1 || stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
     form.journal.startRecord();
+    form.unchangedCopy.reset();
     for (;;) {
         showFormRecord(group);
         const RecordEnd end = editRecord(context, form);
