@@ -1,6 +1,7 @@
 #include "forms/form_definition.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <ranges>
 #include <span>
@@ -57,10 +58,6 @@ std::optional<std::size_t> findScreenField(const FormGroup& group, std::string_v
     return std::nullopt;
 }
 
-bool isOnScreen(const FormGroup& group, std::string_view reference) {
-    return findScreenField(group, reference).has_value();
-}
-
 /// The statement of a field's event: the text behind the options of a clause names a label (`go`) or a program
 /// (`ca`).
 std::string eventStatement(const Options& options, std::string_view text) {
@@ -72,11 +69,12 @@ std::string eventStatement(const Options& options, std::string_view text) {
 }
 
 /// "xs:n", the n-th field of the screen.
-bool isScreenVariable(const FormGroup& group, std::string_view reference) {
+std::optional<std::size_t> screenVariable(const FormGroup& group, std::string_view reference) {
     constexpr std::string_view kScreenVariable = "xs:";
-    if (!reference.starts_with(kScreenVariable)) return false;
+    if (!reference.starts_with(kScreenVariable)) return std::nullopt;
     const int number = std::atoi(std::string(reference.substr(kScreenVariable.size())).c_str());
-    return number >= 1 && static_cast<std::size_t>(number) <= group.fields.size();
+    if (number < 1 || static_cast<std::size_t>(number) > group.fields.size()) return std::nullopt;
+    return static_cast<std::size_t>(number - 1);
 }
 
 bool refuseReference() {
@@ -84,9 +82,10 @@ bool refuseReference() {
     return false;
 }
 
-/// The list in square brackets that names fields of the screen, each perhaps with its occurrence, a label and a
-/// closing "-"; it may go on over several lines. Only its references are checked: nothing reads the labels yet.
-bool readFieldOrderList(InterpreterContext& context, const FormGroup& group) {
+/// The list in square brackets that names fields of the screen, each perhaps with its occurrence, a colour code and a
+/// closing "-"; it may go on over several lines. A field without a code of its own takes the last one given, of an
+/// entry with "-" when it has one itself, else of one without.
+bool readFieldOrderList(InterpreterContext& context, FormGroup& group) {
     std::string list(trim(context.arguments.takeRest()));
     while (list.find(']') == std::string::npos) {
         if (context.arguments.beginLine() < kShortestLine || context.arguments.atSourceEnd() || aborted())
@@ -94,16 +93,31 @@ bool readFieldOrderList(InterpreterContext& context, const FormGroup& group) {
         list += ',' + context.arguments.takeRest();
     }
     std::string_view entries = std::string_view(list).substr(1, list.find(']') - 1);
+    int lastPlain = 0;
+    int lastRange = 0;
     while (!entries.empty()) {
         const std::size_t comma = entries.find(',');
         std::string_view entry = trim(entries.substr(0, comma));
         entries = comma == std::string_view::npos ? std::string_view() : entries.substr(comma + 1);
         if (entry.empty()) continue;
-        if (entry.back() == '-') entry.remove_suffix(1);
-        // A label may follow the reference, behind a blank.
+        const bool range = entry.back() == '-';
+        if (range) entry.remove_suffix(1);
+        // A colour code may follow the reference, behind a blank.
         const std::size_t brace = entry.find('}');
-        entry = trim(entry.substr(0, entry.find(' ', brace == std::string_view::npos ? 0 : brace)));
-        if (!isOnScreen(group, entry) && !isScreenVariable(group, entry)) return refuseReference();
+        const std::size_t blank = entry.find(' ', brace == std::string_view::npos ? 0 : brace);
+        const std::string_view code = blank == std::string_view::npos ? std::string_view() : trim(entry.substr(blank));
+        entry = trim(entry.substr(0, blank));
+        std::optional<std::size_t> place = findScreenField(group, entry);
+        if (!place) place = screenVariable(group, entry);
+        if (!place) return refuseReference();
+        int& last = range ? lastRange : lastPlain;
+        // Colours are written in octal digits: intensity, background, foreground.
+        constexpr int kColourBase = 8;
+        if (!code.empty()) {
+            last = 0;
+            (void)std::from_chars(code.data(), code.data() + code.size(), last, kColourBase);
+        }
+        group.fields[*place].colour = last;
     }
     return true;
 }

@@ -39,6 +39,8 @@ struct FormField {
     int width = 1;
     /// The statement that F1 runs on the field (".gosub label" or ".call name()"); empty for none.
     std::string event;
+    /// The colour code that the field order list gives the field, 0 for that of the window.
+    int colour = 0;
 };
 
 /// A text of the screen, where it stands.

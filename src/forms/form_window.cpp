@@ -16,6 +16,8 @@
 namespace tuvak::inline forms {
 namespace {
 
+constexpr int kColourBase = 8;
+
 /// Reads the line inside its braces, a piece at a time.
 class WindowLineReader {
 public:
@@ -29,10 +31,11 @@ public:
         text_.remove_prefix(1);
         return true;
     }
-    [[nodiscard]] std::optional<int> number() {
+    /// Colours are written in octal digits: intensity, background, foreground.
+    [[nodiscard]] std::optional<int> number(int base = 10) {
         skipBlanks();
         int value = 0;
-        const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), value);
+        const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), value, base);
         if (error != std::errc()) return std::nullopt;
         text_.remove_prefix(static_cast<std::size_t>(end - text_.data()));
         return value;
@@ -110,7 +113,7 @@ std::optional<FormWindow> parseFormWindow(std::string_view line) {
         window.scrollRows = *rows;
         window.scrollColumns = *columns;
     }
-    const auto colour = reader.number();
+    const auto colour = reader.number(kColourBase);
     if (!colour) return refuse();
     window.colour = *colour;
     if (reader.accept(',')) {
@@ -140,7 +143,7 @@ std::optional<FormArea> parseFormArea(std::string_view line) {
         }
         *length = *value;
     }
-    const auto colour = reader.number();
+    const auto colour = reader.number(kColourBase);
     reader.skipBlanks();
     if (!colour || !reader.text().empty() || !trim(line.substr(close + 1)).empty()) {
         handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);

@@ -26,7 +26,7 @@ struct FormWindow {
     /// The switches of scrolling the form area instead of cutting it into pages; kept, not acted on.
     int scrollRows = 0;
     int scrollColumns = 0;
-    /// A colour code of the language; 0 takes that of the current text window.
+    /// A colour of the language, three octal digits as written; 0 takes that of the current text window.
     int colour = 0;
     std::string title;
 };

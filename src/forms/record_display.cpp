@@ -5,6 +5,7 @@
 
 #include "forms/record_stepping.h"
 #include "runtime/coded_text.h"
+#include "screen/attribute.h"
 #include "screen/cell_output.h"
 #include "screen/text_window.h"
 #include "tables/values/value_text.h"
@@ -15,7 +16,7 @@ namespace {
 CellPoint shifted(CellPoint cell, int rows) { return {cell.row + rows, cell.column}; }
 
 void drawField(const FormField& field, RecordView record, int shift) {
-    writeInWindow(fieldPosition(shifted(field.cell, shift)), std::nullopt, shownFieldText(field, record));
+    writeInWindow(fieldPosition(shifted(field.cell, shift)), fieldAttribute(field), shownFieldText(field, record));
 }
 
 /// One record's block: the texts of the screen and the record's fields, `shift` rows down.
@@ -76,6 +77,11 @@ std::string shownFieldText(const FormField& field, RecordView record) {
     const auto length = static_cast<int>(characterCount(text));
     if (length < field.width) text.append(static_cast<std::size_t>(field.width - length), ' ');
     return text;
+}
+
+std::optional<CellAttribute> fieldAttribute(const FormField& field) {
+    if (field.colour == 0) return std::nullopt;
+    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(field.colour)), currentTextWindow().textAttr);
 }
 
 Point fieldPosition(const FormGroup& group, const FormField& field) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "forms/form_state.h"
+#include "screen/attribute.h"
 
 namespace tuvak::inline forms {
 
@@ -19,6 +22,8 @@ void showFormRecord(FormGroup& group);
 
 /// Draws the texts of the form's own window, in the current text window.
 void showWindowTexts(const FormGroup& group);
+/// The colour that the field order list gives a field; none for the window's.
+std::optional<CellAttribute> fieldAttribute(const FormField& field);
 /// Draws one field of the current record again.
 void showFormField(const FormGroup& group, const FormField& field);
 

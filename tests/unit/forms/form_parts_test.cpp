@@ -11,7 +11,7 @@ namespace {
 
 TEST(FormWindow, ReadsTheLineInBraces) {
     test::CaughtErrors errors;
-    const auto window = parseFormWindow(R"( {.up|r2.3,0,6#,9950,{1,0},70,"Zboží"} )");
+    const auto window = parseFormWindow(R"( {.up|r2.3,0,6#,9950,{1,0},117,"Zboží"} )");
     ASSERT_TRUE(window);
     EXPECT_EQ(window->flags, window_flag::kAllSides | window_flag::kDoubleFrame);
     EXPECT_NE(window->prefix, 0);
@@ -22,7 +22,7 @@ TEST(FormWindow, ReadsTheLineInBraces) {
     EXPECT_FALSE(window->width.inPixels);
     EXPECT_EQ(window->width.value, 9950);
     EXPECT_EQ(window->scrollRows, 1);
-    EXPECT_EQ(window->colour, 70);
+    EXPECT_EQ(window->colour, 0117);
     EXPECT_EQ(window->title, "Zboží");
 
     const auto plain = parseFormWindow("{ro,1,1,5,20,0}");
@@ -52,7 +52,7 @@ TEST(FormWindow, ReadsThePlacementLine) {
     EXPECT_EQ(area->width.value, -2);
     EXPECT_TRUE(area->width.inPixels);
     EXPECT_EQ(area->height.value, 3);
-    EXPECT_EQ(area->colour, 31);
+    EXPECT_EQ(area->colour, 031);
     for (const char* line : {"{0,0,0,0}", "{0,0,0,0,0} x", "{a,0,0,0,0}"}) {
         EXPECT_FALSE(parseFormArea(line)) << line;
         EXPECT_EQ(errors.take(), Error::BadArgumentSyntax) << line;
