@@ -15,15 +15,31 @@ namespace {
 
 CellPoint shifted(CellPoint cell, int rows) { return {cell.row + rows, cell.column}; }
 
-void drawField(const FormField& field, RecordView record, int shift) {
-    writeInWindow(fieldPosition(shifted(field.cell, shift)), fieldAttribute(field), shownFieldText(field, record));
+/// A colour of an option, written as three octal digits but read as a decimal number.
+CellAttribute optionColour(int written) {
+    int code = 0;
+    for (int place = 1; written > 0; written /= 10, place *= 8) code += written % 10 * place;
+    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(code)), currentTextWindow().textAttr);
+}
+
+/// With option `vm` above 1 a record marked deleted shows its fields in that colour.
+std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView record) {
+    const int colour = group.option("vm");
+    if (colour <= 1 || !group.layout->definition->isDeleted(record)) return std::nullopt;
+    return optionColour(colour);
+}
+
+void drawField(const FormField& field, RecordView record, int shift, std::optional<CellAttribute> colour) {
+    writeInWindow(fieldPosition(shifted(field.cell, shift)), colour ? colour : fieldAttribute(field),
+                  shownFieldText(field, record));
 }
 
 /// One record's block: the texts of the screen and the record's fields, `shift` rows down.
 void drawRecordBlock(const FormGroup& group, RecordView record, int shift) {
     for (const FormText& text : group.texts)
         writeInWindow(fieldPosition(shifted(text.cell, shift)), std::nullopt, text.text);
-    for (const FormField& field : group.fields) drawField(field, record, shift);
+    const std::optional<CellAttribute> colour = deletedColour(group, record);
+    for (const FormField& field : group.fields) drawField(field, record, shift, colour);
 }
 
 /// The records around the current one, each in its block; the current block moves up when there are fewer records
@@ -92,7 +108,9 @@ void showWindowTexts(const FormGroup& group) {
     for (const FormText& text : group.windowTexts) writeInWindow(fieldPosition(text.cell), std::nullopt, text.text);
 }
 
-void showFormField(const FormGroup& group, const FormField& field) { drawField(field, group.record, group.rowShift()); }
+void showFormField(const FormGroup& group, const FormField& field) {
+    drawField(field, group.record, group.rowShift(), deletedColour(group, group.record));
+}
 
 void showFormRecord(FormGroup& group) {
     clearTextWindow();
