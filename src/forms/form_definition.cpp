@@ -1,6 +1,7 @@
 #include "forms/form_definition.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <ranges>
@@ -10,12 +11,15 @@
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/dialogue.h"
+#include "interp/output_options.h"
 #include "print/print_block.h"
 #include "print/print_format.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/run_state.h"
+#include "screen/screen_state.h"
+#include "screen/text_window.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/values/value_text.h"
 
@@ -179,6 +183,50 @@ bool readFormWindow(InterpreterContext& context, FormGroup& group, const FieldSc
     return print::scanPrintBlock(context.arguments, scope) && !aborted();
 }
 
+/// With option `bp` the colour line: five to eight colours parted by ",". A sixth makes the option 2. Without it, a
+/// colour given by the common option `ba` becomes that of the fields.
+bool readFormColours(InterpreterContext& context, FormGroup& group) {
+    constexpr std::size_t kFewest = 5;
+    constexpr std::size_t kMost = 8;
+    constexpr int kColourBase = 8;
+    const CellAttribute window = currentTextWindow().textAttr;
+    if (group.option("bp") == 0) {
+        OutputOptions& output = outputOptions();
+        if (output.coloursGiven) group.fieldColour = attrWithScheme(output.attribute, window);
+        output.coloursGiven = false;
+        return true;
+    }
+    context.arguments.beginLine();
+    std::vector<int> codes;
+    const std::string line = context.arguments.takeRest();
+    for (std::string_view rest = trim(line); !rest.empty() && codes.size() < kMost;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = trim(rest.substr(0, comma));
+        int code = 0;
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), code, kColourBase);
+        if (error != std::errc() || end != item.data() + item.size()) break;
+        codes.push_back(code);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    if (codes.size() < kFewest) {
+        handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
+        return false;
+    }
+    if (codes.size() > kFewest) group.options.set("bp", 2);
+    // Colours 6 and 7 default to colour 1, colour 8 to colour 2; colour 5 to the screen's default, any other to the
+    // window's.
+    constexpr std::array<std::size_t, 3> kTakenFrom{0, 0, 1};
+    for (std::size_t place = kFewest; place < codes.size(); ++place)
+        if (codes[place] == 0) codes[place] = codes[kTakenFrom[place - kFewest]];
+    for (std::size_t place = 0; place < codes.size(); ++place) {
+        const CellAttribute standard = place == kFewest - 1 ? screenState().defaultAttribute : window;
+        group.colours.push_back(codes[place] != 0
+                                    ? attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(codes[place])), window)
+                                    : standard);
+    }
+    return true;
+}
+
 /// A table's definition from its table line on.
 DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     showQuestion(kTableQuestion);
@@ -200,6 +248,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
         group.area = parseFormArea(context.arguments.takeRest());
         if (!group.area) return DefinitionResult::Failed;
     }
+    if (!readFormColours(context, group)) return DefinitionResult::Failed;
     context.arguments.beginLine();
     auto screen = print::printFormatCommands(context.arguments, scope, formats);
     if (!screen) return DefinitionResult::Failed;

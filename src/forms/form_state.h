@@ -13,6 +13,7 @@
 #include "forms/form_window.h"
 #include "interp/options.h"
 #include "runtime/geometry.h"
+#include "screen/attribute.h"
 #include "screen/keys.h"
 #include "tables/query/condition/condition_list.h"
 #include "tables/storage/layout.h"
@@ -64,6 +65,11 @@ struct FormGroup {
     std::vector<FormText> windowTexts;
     /// Where the form stands inside its window; the whole inside without a placement line.
     std::optional<FormArea> area;
+    /// The colours of the colour line (option `bp`), five to eight, as attributes.
+    std::vector<CellAttribute> colours;
+    /// The colour of the fields that the field order list gives none: from the common option `ba` when the form has no
+    /// colour line.
+    std::optional<CellAttribute> fieldColour;
 
     /// The record being shown and edited, and its image as it was read.
     Record record;

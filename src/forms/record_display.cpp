@@ -29,8 +29,9 @@ std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView re
     return optionColour(colour);
 }
 
-void drawField(const FormField& field, RecordView record, int shift, std::optional<CellAttribute> colour) {
-    writeInWindow(fieldPosition(shifted(field.cell, shift)), colour ? colour : fieldAttribute(field),
+void drawField(const FormGroup& group, const FormField& field, RecordView record, int shift,
+               std::optional<CellAttribute> colour) {
+    writeInWindow(fieldPosition(shifted(field.cell, shift)), colour ? colour : fieldAttribute(group, field),
                   shownFieldText(field, record));
 }
 
@@ -39,7 +40,7 @@ void drawRecordBlock(const FormGroup& group, RecordView record, int shift) {
     for (const FormText& text : group.texts)
         writeInWindow(fieldPosition(shifted(text.cell, shift)), std::nullopt, text.text);
     const std::optional<CellAttribute> colour = deletedColour(group, record);
-    for (const FormField& field : group.fields) drawField(field, record, shift, colour);
+    for (const FormField& field : group.fields) drawField(group, field, record, shift, colour);
 }
 
 /// The records around the current one, each in its block; the current block moves up when there are fewer records
@@ -95,8 +96,8 @@ std::string shownFieldText(const FormField& field, RecordView record) {
     return text;
 }
 
-std::optional<CellAttribute> fieldAttribute(const FormField& field) {
-    if (field.colour == 0) return std::nullopt;
+std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormField& field) {
+    if (field.colour == 0) return group.fieldColour;
     return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(field.colour)), currentTextWindow().textAttr);
 }
 
@@ -109,7 +110,7 @@ void showWindowTexts(const FormGroup& group) {
 }
 
 void showFormField(const FormGroup& group, const FormField& field) {
-    drawField(field, group.record, group.rowShift(), deletedColour(group, group.record));
+    drawField(group, field, group.record, group.rowShift(), deletedColour(group, group.record));
 }
 
 void showFormRecord(FormGroup& group) {

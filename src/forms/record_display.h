@@ -23,7 +23,7 @@ void showFormRecord(FormGroup& group);
 /// Draws the texts of the form's own window, in the current text window.
 void showWindowTexts(const FormGroup& group);
 /// The colour that the field order list gives a field; none for the window's.
-std::optional<CellAttribute> fieldAttribute(const FormField& field);
+std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormField& field);
 /// Draws one field of the current record again.
 void showFormField(const FormGroup& group, const FormField& field);
 

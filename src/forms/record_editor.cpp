@@ -125,7 +125,7 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
             .position = position,
             .visibleWidth = field.width,
             .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
-            .attribute = fieldAttribute(field),
+            .attribute = fieldAttribute(group, field),
             .firstKey = first,
             .accepts = [&field](std::string_view typed, std::size_t) { return fieldInputMayStand(field.item, typed); }};
         if (editTextField(text, editing) < 0) {
