@@ -1,7 +1,7 @@
 .ver 3
 .enable substitution
-.; F1 on a field with an event runs its label as a subroutine of the program, which asks the form about its record,
-.; changes its keys and moves fields into it from another table.
+.; F1 on a field with an event runs its label as a subroutine of the program, or calls a procedure of it, which asks
+.; the form about its record, changes its keys and moves fields into it from another table.
 @fill
 .setn krok=0
 _openr s zbozi
@@ -10,6 +10,11 @@ _read s 3
 na:1.
 zbozi
 .pr(xt Kód:;kod;xy 1,0 Název:;nazev;)
+kod
+ca. kontrola
+/
+
+
 nazev
 go. udalost
 /
@@ -34,3 +39,6 @@ bye
 .if krok=2 ;po přenosu='z'
 .if krok=3 .setn v=vst(0, -1)
 .return
+.kontrola:()
+;called on 'jump("kod")'
+.end_call
