@@ -5,6 +5,7 @@
 #include "editor/memo_editor.h"
 #include "forms/condition_entry.h"
 #include "forms/field_input_check.h"
+#include "forms/field_pickers.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
@@ -264,8 +265,13 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form) {
                 break;
             case KeyRole::Replay: replayKeys(form.journal); continue;
             case KeyRole::FieldEvent:
-                if (!atDecision && !group.fields[index].event.empty())
+                if (atDecision) continue;
+                if (offersValues(group.fields[index])) {
+                    if (pickListedValue(group.fields[index], group.record)) changed = true;
+                    showFormRecord(group);
+                } else if (!group.fields[index].event.empty()) {
                     runFieldEvent(context, form, group.fields[index]);
+                }
                 if (aborted()) return RecordEnd::Leave;
                 continue;
             case KeyRole::ToDecision: break;
