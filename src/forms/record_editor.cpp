@@ -6,6 +6,7 @@
 #include "forms/condition_entry.h"
 #include "forms/field_input_check.h"
 #include "forms/field_pickers.h"
+#include "forms/form_mouse.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
@@ -107,14 +108,41 @@ KeyCode editMemoField(FormGroup& group, const FormField& field, bool& changed) {
     return key::kEnter;
 }
 
+/// Stands for a click on another field, whose place `readFieldKey` leaves in `clicked`.
+constexpr KeyCode kFieldClicked = key::kMouseFlag;
+
+/// The first key in a field. With the mouse a click on the field's button is the key of the field's event, one on
+/// another field goes there, and the right button is Esc.
+KeyCode readFieldKey(const FormGroup& group, const FormKeys& keys, const FieldButton& button,
+                     std::optional<std::size_t>& clicked) {
+    if (!usesMouse(group)) return getKey();
+    const ScopedValue buttons(inputState().mouseKeyMode, MouseKeyMode::Buttons);
+    for (;;) {
+        const KeyCode code = getKey();
+        if (code == key::kRightRelease) return key::kEscape;
+        if (code != key::kLeftRelease) {
+            if (code >= key::kLeftPress && code <= key::kRightDrag) continue;
+            return code;
+        }
+        const FieldClick click = clickedPlace(group, button);
+        if (click.onButton) return keys.keys[static_cast<std::size_t>(KeyRole::FieldEvent) - 1];
+        if (click.field) {
+            clicked = click.field;
+            return kFieldClicked;
+        }
+    }
+}
+
 /// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
-KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
+KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field, bool& changed,
+                  std::optional<std::size_t>& clicked) {
     setCursorChar(kDefaultCaret);
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     const Point position = fieldPosition(group, field);
+    const FieldButton button(group, field);
     for (;;) {
         refreshCursor(position);
-        const KeyCode first = getKey();
+        const KeyCode first = readFieldKey(group, keys, button, clicked);
         if (aborted() || !startsInput(first)) return first;
         if (field.item.isOutside() && field.item.holdsText()) return editMemoField(group, field, changed);
         if (field.item.isOutside()) {
@@ -235,8 +263,13 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form) {
     bool changed = false;
     for (;;) {
         const bool atDecision = index >= fieldCount;
-        const KeyCode code = atDecision ? key::kNone : editField(group, group.fields[index], changed);
+        std::optional<std::size_t> clicked;
+        const KeyCode code = atDecision ? key::kNone : editField(group, keys, group.fields[index], changed, clicked);
         if (aborted()) return RecordEnd::Leave;
+        if (code == kFieldClicked && clicked) {
+            index = static_cast<int>(*clicked);
+            continue;
+        }
         const FormShape shape = group.blockRows() > 0 ? FormShape::SeveralRecords : FormShape::OneRecord;
         const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code, shape);
         switch (role) {

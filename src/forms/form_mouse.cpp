@@ -1,0 +1,53 @@
+#include "forms/form_mouse.h"
+
+#include <array>
+
+#include "forms/field_pickers.h"
+#include "forms/record_display.h"
+#include "screen/cell_output.h"
+#include "screen/mouse.h"
+
+namespace tuvak::inline forms {
+namespace {
+
+constexpr int kMouseBits = 0x3;
+constexpr int kButtonBits = 0x1 | 0x4 | 0x8;
+constexpr char16_t kButtonCharacter = u'▼';
+
+[[nodiscard]] bool wantsButton(const FormGroup& group, const FormField& field) {
+    return (group.option("mo") & kButtonBits) != 0 && (offersValues(field) || !field.event.empty());
+}
+
+}  // namespace
+
+FieldButton::FieldButton(const FormGroup& group, const FormField& field)
+    : shown_(wantsButton(group, field)), cell_{field.cell.row + group.rowShift(), field.cell.column + field.width} {
+    if (!shown_) return;
+    const Point place = fieldPosition(cell_);
+    under_ = cellAt(place);
+    const CellAttribute colour = fieldAttribute(group, field).value_or(under_.attribute);
+    const std::array button{Cell{kButtonCharacter, colour}};
+    drawCellArray(place, button);
+}
+
+FieldButton::~FieldButton() {
+    if (!shown_) return;
+    const std::array under{under_};
+    drawCellArray(fieldPosition(cell_), under);
+}
+
+bool usesMouse(const FormGroup& group) { return (group.option("mo") & (kMouseBits | kButtonBits)) != 0; }
+
+FieldClick clickedPlace(const FormGroup& group, const FieldButton& button) {
+    const CellPoint at = mouseToCell(MouseOrigin::Window).cell;
+    if (button.covers(at)) return {.onButton = true};
+    for (std::size_t place = 0; place < group.fields.size(); ++place) {
+        const FormField& field = group.fields[place];
+        const int row = field.cell.row + group.rowShift();
+        if (at.row == row && at.column >= field.cell.column && at.column < field.cell.column + field.width)
+            return {.field = place};
+    }
+    return {};
+}
+
+}  // namespace tuvak::inline forms
