@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kColourBase = 8;
 
-/// Reads the line inside its braces, a piece at a time.
+/// Reads the line inside its braces, one value after another.
 class WindowLineReader {
 public:
     explicit WindowLineReader(std::string_view text) : text_(text) {}
