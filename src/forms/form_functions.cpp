@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "forms/form_state.h"
+#include "forms/record_display.h"
 #include "interp/context.h"
 #include "interp/functions.h"
 #include "runtime/coded_text.h"
@@ -106,8 +107,10 @@ void setFormState(FormState& form, std::int64_t which, std::int64_t value) {
         if (value == 1) form.positionWords[1] = form.positionWords[0];
         if (value == 2) form.positionWords[2] = 0;
     } else if (which == kModeByte) {
+        // The form is drawn anew at once, while the program goes on.
         form.modeByte = static_cast<int>(value);
         form.refreshRequest = 1;
+        if (!form.groups.empty() && form.group().layout) showFormRecord(form.group());
     } else if (which >= 1 && which <= kPlaces) {
         if (value >= 0 && value < kPlaces) {
             keys.roles[at(which)] = static_cast<int>(value);  // the key of this place takes that role; 0 none
