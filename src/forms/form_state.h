@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/form_window.h"
+#include "forms/key_pairs.h"
 #include "interp/options.h"
 #include "runtime/geometry.h"
 #include "screen/attribute.h"
@@ -120,6 +121,8 @@ struct FormKeys {
     RecordKeyTable defaults;
     /// The role that the key in each place takes; 0 takes none. At first each place takes its own.
     std::array<int, kRecordKeyCount> roles{};
+    /// The key-redefinition pairs, as the program left them when the form started.
+    KeyPairs pairs{};
 };
 
 /// The keys typed in the current record, and those of the record before, which a key can type again.

@@ -7,6 +7,7 @@
 #include "forms/field_input_check.h"
 #include "forms/field_pickers.h"
 #include "forms/form_mouse.h"
+#include "forms/key_pairs.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
@@ -140,10 +141,15 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     const Point position = fieldPosition(group, field);
     const FieldButton button(group, field);
+    // A key-redefinition pair may give every field its first key; an editing key then begins the editing.
+    std::optional<KeyCode> given = firstFieldKey(keys.pairs);
     for (;;) {
         refreshCursor(position);
-        const KeyCode first = readFieldKey(group, keys, button, clicked);
-        if (aborted() || !startsInput(first)) return first;
+        const bool fromPair = given.has_value();
+        const KeyCode first =
+            fromPair ? *std::exchange(given, std::nullopt) : readFieldKey(group, keys, button, clicked);
+        const bool edits = startsInput(first) || (fromPair && !isNotLineEditKey(first));
+        if (aborted() || !edits) return first;
         if (field.item.isOutside() && field.item.holdsText()) return editMemoField(group, field, changed);
         if (field.item.isOutside()) {
             beep();  // a picture is not typed
@@ -185,8 +191,13 @@ Decision decide(const FormGroup& group, const FormKeys& keys) {
     }
     showMessageLine(group.recordShown ? kCorrectionMark : kNewRecordMark);
     for (;;) {
-        const KeyCode answer = getKey();
+        const KeyCode typed = getKey();
         if (aborted()) return Decision::Leave;
+        const KeyCode upper =
+            typed < key::kExtended ? static_cast<unsigned char>(toUpperCz(static_cast<char>(typed))) : typed;
+        const std::optional<KeyCode> changed = applyAnswerPairs(keys.pairs, upper);
+        if (!changed) continue;
+        const KeyCode answer = *changed == upper ? typed : *changed;
         if (answer == key::kEnter) return Decision::Write;
         if (answer == key::kEscape)
             return group.option("hu") & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
@@ -356,7 +367,10 @@ FormKeys::FormKeys() : keys(defaultRecordKeys()), defaults(defaultRecordKeys()) 
     for (std::size_t place = 0; place < roles.size(); ++place) roles[place] = static_cast<int>(place + 1);
 }
 
-KeyRole roleOfKey(const FormKeys& keys, KeyCode code, FormShape shape) {
+namespace {
+
+/// The role of a key by the table alone.
+KeyRole roleByTable(const FormKeys& keys, KeyCode code, FormShape shape) {
     constexpr std::array kRowRoles{KeyRole::RowDown,        KeyRole::RowUp,        KeyRole::PreviousRow,
                                    KeyRole::NextRow,        KeyRole::NextRowRight, KeyRole::PreviousRowLeft,
                                    KeyRole::NextRowRightToo};
@@ -376,6 +390,20 @@ KeyRole roleOfKey(const FormKeys& keys, KeyCode code, FormShape shape) {
     return KeyRole::None;
 }
 
+}  // namespace
+
+KeyRole roleOfKey(const FormKeys& keys, KeyCode code, FormShape shape) {
+    const KeyRole role = roleByTable(keys, code, shape);
+    const KeyPairOutcome outcome = applyKeyPairs(keys.pairs, code, static_cast<int>(role));
+    switch (outcome.kind) {
+        case KeyPairOutcome::Kind::Keep: return role;
+        case KeyPairOutcome::Kind::Ignore: return KeyRole::None;
+        case KeyPairOutcome::Kind::Role: return static_cast<KeyRole>(outcome.value);
+        case KeyPairOutcome::Kind::Key: return roleByTable(keys, static_cast<KeyCode>(outcome.value), shape);
+    }
+    return role;
+}
+
 EditResult editRecords(InterpreterContext& context, FormState& form) {
     // Typed numbers have the decimal point while the form runs, whatever the program set.
     const ScopedValue point(settings().numbers.decimalPoint, '.');
@@ -383,6 +411,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
     const FormWindowScope window(group.window, group.area, [&group] { showWindowTexts(group); });
     if (!window.opened()) return EditResult::Failed;
     const ScopedValue journal(inputState().journal, &form.journal.keys);
+    form.keys.pairs = readKeyPairs();
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
     for (;;) {
         form.journal.startRecord();
@@ -422,6 +451,7 @@ EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNum
     const FormWindowScope window(group.window, group.area, [&group] { showWindowTexts(group); });
     if (!window.opened()) return EditResult::Failed;
     const ScopedValue journal(inputState().journal, &form.journal.keys);
+    form.keys.pairs = readKeyPairs();
     form.startRecord = number;
     if (number < 1 || stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
     form.journal.startRecord();

@@ -2,9 +2,11 @@
 
 #include "forms/field_input_check.h"
 #include "forms/form_window.h"
+#include "forms/key_pairs.h"
 #include "forms/record_editor.h"
 #include "screen/text_window.h"
 #include "support/caught_errors.h"
+#include "tables/query/expression/registers.h"
 
 namespace tuvak {
 namespace {
@@ -86,6 +88,37 @@ TEST(FieldInput, RefusesWhatTheFieldCanNeverHoldWhileItIsTyped) {
         {text, "1a.b", true},
     };
     for (const auto& [item, typed, stands] : cases) EXPECT_EQ(fieldInputMayStand(item, typed), stands) << typed;
+}
+
+TEST(KeyPairs, TheSlotsGiveEightPairsThatChangeTheKeys) {
+    auto& slots = workRegisters().slots;
+    const auto before = slots;
+    // Each slot holds four numbers of four digits: the third, the fourth, the first and the second.
+    slots[8] = 9315'9316'0008'9999;
+    slots[9] = 9999'9335'0002'0001;
+    slots[13] = 9065'9999;
+    slots[14] = 0;
+    EXPECT_EQ(keyPairNumber(0), 8);
+    EXPECT_EQ(keyPairNumber(1), 9999);
+    EXPECT_EQ(keyPairNumber(2), 9315);
+    EXPECT_EQ(keyPairNumber(3), 9316);
+    EXPECT_EQ(keyPairNumber(8), 9065);
+    EXPECT_EQ(keyPairNumber(9), 9999);
+    EXPECT_EQ(keyPairNumber(12), 0);
+    EXPECT_EQ(keyPairNumber(-3), -3);
+
+    FormKeys keys;
+    keys.pairs = readKeyPairs();
+    EXPECT_EQ(roleOfKey(keys, key::kEscape), KeyRole::None);              // (8, 9999): Esc does nothing
+    EXPECT_EQ(roleOfKey(keys, key::function(1)), KeyRole::ToDecision);    // F1 is looked up as F2
+    EXPECT_EQ(roleOfKey(keys, key::kPageDown), KeyRole::PreviousRecord);  // role 2 takes role 1
+    EXPECT_EQ(roleOfKey(keys, key::kPageUp), KeyRole::PreviousRecord);
+    EXPECT_EQ(firstFieldKey(keys.pairs), key::kEnd);
+    EXPECT_EQ(applyAnswerPairs(keys.pairs, key::kEscape), std::nullopt);
+    EXPECT_EQ(applyAnswerPairs(keys.pairs, 'K'), std::nullopt);
+    EXPECT_EQ(applyAnswerPairs(keys.pairs, 'A'), std::nullopt);
+    EXPECT_EQ(applyAnswerPairs(keys.pairs, 'N'), 'N');
+    slots = before;
 }
 
 }  // namespace
