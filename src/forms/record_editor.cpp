@@ -404,14 +404,34 @@ KeyRole roleOfKey(const FormKeys& keys, KeyCode code, FormShape shape) {
     return role;
 }
 
+namespace {
+
+/// What the record editor sets up for the time that it runs, and puts back also when an abort unwinds: the decimal
+/// point of typed numbers (whatever the program set), the form's window and the journal of its keys. The key pairs
+/// are read as the program left them.
+class EditorScope {
+public:
+    explicit EditorScope(FormState& form)
+        : point_(settings().numbers.decimalPoint, '.'),
+          window_(form.group().window, form.group().area, [&form] { showWindowTexts(form.group()); }),
+          journal_(inputState().journal, &form.journal.keys) {
+        form.keys.pairs = readKeyPairs();
+    }
+
+    [[nodiscard]] bool opened() const { return window_.opened(); }
+
+private:
+    ScopedValue<char> point_;
+    FormWindowScope window_;
+    ScopedValue<std::vector<KeyCode>*> journal_;
+};
+
+}  // namespace
+
 EditResult editRecords(InterpreterContext& context, FormState& form) {
-    // Typed numbers have the decimal point while the form runs, whatever the program set.
-    const ScopedValue point(settings().numbers.decimalPoint, '.');
+    const EditorScope scope(form);
+    if (!scope.opened()) return EditResult::Failed;
     FormGroup& group = form.group();
-    const FormWindowScope window(group.window, group.area, [&group] { showWindowTexts(group); });
-    if (!window.opened()) return EditResult::Failed;
-    const ScopedValue journal(inputState().journal, &form.journal.keys);
-    form.keys.pairs = readKeyPairs();
     if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
     for (;;) {
         form.journal.startRecord();
@@ -446,12 +466,9 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
 }
 
 EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNumber number) {
-    const ScopedValue point(settings().numbers.decimalPoint, '.');
+    const EditorScope scope(form);
+    if (!scope.opened()) return EditResult::Failed;
     FormGroup& group = form.group();
-    const FormWindowScope window(group.window, group.area, [&group] { showWindowTexts(group); });
-    if (!window.opened()) return EditResult::Failed;
-    const ScopedValue journal(inputState().journal, &form.journal.keys);
-    form.keys.pairs = readKeyPairs();
     form.startRecord = number;
     if (number < 1 || stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
     form.journal.startRecord();
