@@ -1,11 +1,13 @@
 #include "forms/form_mouse.h"
 
+#include <algorithm>
 #include <array>
 
 #include "forms/field_pickers.h"
 #include "forms/record_display.h"
 #include "screen/cell_output.h"
 #include "screen/mouse.h"
+#include "screen/text_window.h"
 
 namespace tuvak::inline forms {
 namespace {
@@ -14,8 +16,12 @@ constexpr int kMouseBits = 0x3;
 constexpr int kButtonBits = 0x1 | 0x4 | 0x8;
 constexpr char16_t kButtonCharacter = u'▼';
 
+/// A button that would stand outside the window is left out.
 [[nodiscard]] bool wantsButton(const FormGroup& group, const FormField& field) {
-    return (group.option("mo") & kButtonBits) != 0 && (offersValues(field) || !field.event.empty());
+    const TextWindow& window = currentTextWindow();
+    const int columns = window.edges.width() / std::max(window.cell.width, 1);
+    return (group.option("mo") & kButtonBits) != 0 && (offersValues(field) || !field.event.empty()) &&
+           field.cell.column + field.width <= columns;
 }
 
 }  // namespace
