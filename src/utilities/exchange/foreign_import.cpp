@@ -60,11 +60,11 @@ public:
         }
         if (!asLines_ && endsWithNoCase(name, ".dbf") && !skipDbfHeader(description)) return false;
         if (const Recoding& recoding = outputOptions().recoding;
-            recoding.converts() && file_.encoding == TextEncoding::Bytes) {
+            recoding.converts() && file_.encoding() == TextEncoding::Bytes) {
             if (recoding.sourceEncoding() == TextEncoding::Bytes) {
                 setCodePage(description, static_cast<int>(recoding.from));
             } else if (asLines_) {
-                file_.encoding = recoding.sourceEncoding();
+                file_.setEncoding(recoding.sourceEncoding());
             }
         }
         return true;
@@ -100,7 +100,7 @@ private:
             return false;
         }
         setCodePage(description, own->codePage);
-        file_.position = head->headerBytes;
+        file_.setPosition(head->headerBytes);
         isDbf_ = true;
         return true;
     }
