@@ -6,6 +6,7 @@
 #include <span>
 
 #include "forms/form_file.h"
+#include "forms/form_table_list.h"
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/dialogue.h"
@@ -309,6 +310,7 @@ DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& for
     }
     if (result != DefinitionResult::Compiled) return result;
     if (const int start = form.groups.front().option("na"); start != 0) form.startRecord = start - 4;
+    buildFormTableList(form);
     return DefinitionResult::Compiled;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "forms/condition_entry.h"
+#include "forms/field_input_check.h"
+#include "forms/form_groups.h"
+#include "forms/form_table_list.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
@@ -55,6 +58,8 @@ enum class RecordEnd {
     Discarded,
     Condition,
     DropCondition,
+    NextGroup,
+    PreviousGroup,
     Leave,
 };
 
@@ -74,11 +79,14 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
     }
 }
 
-/// Stores a typed text; false when it is no value of the field.
+/// Stores a typed text; false when it is no value of the field. A time of day is typed as hours, a dot and minutes.
 [[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
     const std::string_view number = trim(text);
     if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
-    return storeFieldText(item, text, record);
+    if (!item.isTimeOfDay()) return storeFieldText(item, text, record);
+    std::string time(text);
+    std::ranges::replace(time, '.', ':');
+    return storeFieldText(item, time, record);
 }
 
 /// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
@@ -99,7 +107,10 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
         const EditField editing{.position = position,
                                 .visibleWidth = field.width,
                                 .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
-                                .firstKey = first};
+                                .firstKey = first,
+                                .accepts = [&](std::string_view typed, std::size_t caret) {
+                                    return checkFieldInputPrefix(field.item, typed, caret);
+                                }};
         if (editTextField(text, editing) < 0) {
             showFormField(group, field);
             return key::kEscape;
@@ -156,6 +167,7 @@ bool writeFormRecord(FormGroup& group) {
         group.currentRecord = group.table().current();
         group.lastRecord = group.table().count();
     }
+    if (FormState* form = currentForm()) setFormTableRecord(*form, form->current, group.currentRecord);
     return true;
 }
 
@@ -181,12 +193,13 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& ke
     return wasNew ? RecordEnd::Add : RecordEnd::Written;
 }
 
-/// The loop over the fields of the record shown.
-RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
+/// The loop over the fields of the record shown, from the field on which the group was left.
+RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys, bool hasGroups) {
     const auto fieldCount = static_cast<int>(group.fields.size());
-    int index = 0;
+    int index = std::min(static_cast<int>(group.field), fieldCount);
     bool changed = false;
     for (;;) {
+        group.field = static_cast<std::size_t>(std::max(index, 0));
         const bool atDecision = index >= fieldCount;
         const KeyCode code = atDecision ? key::kNone : editField(group, group.fields[index], changed);
         if (aborted()) return RecordEnd::Leave;
@@ -201,6 +214,12 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
             case KeyRole::LastRecord: return RecordEnd::Last;
             case KeyRole::AddRecord: return RecordEnd::Add;
             case KeyRole::End: return RecordEnd::Leave;
+            case KeyRole::NextGroup:
+                if (hasGroups) return RecordEnd::NextGroup;
+                continue;
+            case KeyRole::PreviousGroup:
+                if (hasGroups) return RecordEnd::PreviousGroup;
+                continue;
             case KeyRole::Condition:
                 if (group.table().count() > 0) return RecordEnd::Condition;
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
@@ -284,14 +303,18 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
     // Typed numbers have the decimal point while the form runs, whatever the program set.
     const ScopedValue point(settings().numbers.decimalPoint, '.');
     const RecordKeyTable& keys = defaultRecordKeys();
-    FormGroup& group = form.group();
-    if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+    const bool hasGroups = form.groups.size() > 1;
+    prepareFormGroups(context, form);
     for (;;) {
-        showFormRecord(group);
-        const RecordEnd end = editRecord(group, keys);
+        FormGroup& group = form.group();
+        showWholeForm(form);
+        const RecordEnd end = editRecord(group, keys, hasGroups);
         if (aborted()) return EditResult::Failed;
+        if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
         switch (end) {
             case RecordEnd::Leave: return EditResult::Ended;
+            case RecordEnd::NextGroup: switchFormGroup(context, form, neighbourGroup(form, 1)); continue;
+            case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
             case RecordEnd::First:
@@ -312,6 +335,8 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                 if (!group.recordShown) startNewRecord(group);
                 break;
         }
+        noteGroupRecord(form);
+        redrawWhenAsked(form);
     }
 }
 

@@ -1,0 +1,105 @@
+#include "forms/form_groups.h"
+
+#include "forms/form_table_list.h"
+#include "forms/record_display.h"
+#include "forms/record_stepping.h"
+#include "interp/context.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/cell_output.h"
+
+namespace tuvak::inline forms {
+namespace {
+
+/// The record a group starts on: option `na` of the first group, the first record of the others.
+void setStartRecord(FormState& form, std::size_t index) {
+    if (index == 0) return;
+    const int start = form.groups[index].option("na");
+    form.startRecord = start != 0 ? start - 4 : FormState::kFirstRecord;
+}
+
+/// Sets the current group on its first record, or on a new one when it has none that it may show.
+void enterFirstTime(FormState& form) {
+    FormGroup& group = form.group();
+    setStartRecord(form, form.current);
+    if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+    group.field = 0;
+    group.entered = true;
+    noteGroupRecord(form);
+}
+
+/// Shows the record that another group handed over, when the group may show it.
+void takeHandedRecord(FormState& form) {
+    const std::optional<RecordNumber> handed = takeHandedRecord(form, form.current);
+    if (!handed) return;
+    FormGroup& group = form.group();
+    group.lastRecord = group.table().count();
+    Record record = group.record;
+    if (!readShownRecord(group, *handed, record)) return;
+    group.record = std::move(record);
+    group.shownRecord = group.record;
+    group.currentRecord = *handed;
+    group.recordShown = true;
+    group.field = 0;
+}
+
+}  // namespace
+
+std::size_t neighbourGroup(const FormState& form, int by) {
+    const auto count = static_cast<std::ptrdiff_t>(form.groups.size());
+    const auto place = (static_cast<std::ptrdiff_t>(form.current) + by) % count;
+    return static_cast<std::size_t>(place < 0 ? place + count : place);
+}
+
+void prepareFormGroups(InterpreterContext& context, FormState& form) {
+    const RecordNumber firstStart = form.startRecord;
+    for (std::size_t index = form.groups.size(); index-- > 0;) {
+        form.current = index;
+        if (index == 0) form.startRecord = firstStart;
+        enterFirstTime(form);
+    }
+    if (form.groups.size() > 1) context.variables.setNumber(SystemVariable::Form, 1);
+}
+
+void switchFormGroup(InterpreterContext& context, FormState& form, std::size_t index) {
+    form.current = index;
+    if (!form.group().entered) enterFirstTime(form);
+    takeHandedRecord(form);
+    syncFormRecordCopies(form);
+    context.variables.setNumber(SystemVariable::Form, static_cast<std::int64_t>(index) + 1);
+}
+
+void noteGroupRecord(FormState& form) {
+    const FormGroup& group = form.group();
+    setFormTableRecord(form, form.current, group.recordShown ? group.currentRecord : 0);
+}
+
+void showWholeForm(FormState& form) {
+    clearTextWindow();
+    for (FormGroup& group : form.groups) drawFormGroup(group);
+}
+
+void redrawFormGroups(FormState& form, int mode) {
+    if (mode < 0) {
+        drawFormGroup(form.group());
+        return;
+    }
+    const ScopedValue current(form.current, form.current);
+    for (std::size_t index = 0; index < form.groups.size(); ++index) {
+        FormGroup& group = form.groups[index];
+        if (!group.entered || !group.recordShown) continue;
+        form.current = index;
+        if (rereadFormRecord(group)) noteGroupRecord(form);
+    }
+    showWholeForm(form);
+}
+
+void redrawWhenAsked(FormState& form) {
+    int& asked = settings().screen.formRefresh;
+    if (asked == 0) return;
+    const int mode = asked;
+    asked = 0;
+    redrawFormGroups(form, mode);
+}
+
+}  // namespace tuvak::inline forms
