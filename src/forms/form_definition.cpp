@@ -7,6 +7,7 @@
 
 #include "forms/form_file.h"
 #include "forms/form_table_list.h"
+#include "forms/named_structures.h"
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/dialogue.h"
@@ -137,12 +138,14 @@ bool readFieldClauses(InterpreterContext& context, FormGroup& group, const Field
 DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     showQuestion(kTableQuestion);
     context.arguments.beginLine();
+    const std::string tableLine(context.arguments.rest());
     group.layout = openTableWithOptions(context.arguments);
     if (aborted()) return DefinitionResult::Failed;
     if (!group.layout) {
         reportCurrentFileError(Error::FileNotFound);
         return DefinitionResult::NothingToEdit;
     }
+    if (group.layout->marks.fromVariable) group.structureName = structureNameOf(tableLine);
     const bool viewOnly = group.option("vs") != 0 && group.option("ak") == 1;
     if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
         return DefinitionResult::NothingToEdit;

@@ -1,6 +1,7 @@
 #include "forms/form_groups.h"
 
 #include "forms/form_table_list.h"
+#include "forms/named_structures.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "interp/context.h"
@@ -29,18 +30,19 @@ void enterFirstTime(FormState& form) {
 }
 
 /// Shows the record that another group handed over, when the group may show it.
-void takeHandedRecord(FormState& form) {
+bool takeHandedRecord(FormState& form) {
     const std::optional<RecordNumber> handed = takeHandedRecord(form, form.current);
-    if (!handed) return;
+    if (!handed) return false;
     FormGroup& group = form.group();
     group.lastRecord = group.table().count();
     Record record = group.record;
-    if (!readShownRecord(group, *handed, record)) return;
+    if (!readShownRecord(group, *handed, record)) return false;
     group.record = std::move(record);
     group.shownRecord = group.record;
     group.currentRecord = *handed;
     group.recordShown = true;
     group.field = 0;
+    return true;
 }
 
 }  // namespace
@@ -62,9 +64,12 @@ void prepareFormGroups(InterpreterContext& context, FormState& form) {
 }
 
 void switchFormGroup(InterpreterContext& context, FormState& form, std::size_t index) {
+    (void)copyNamedFields(form, form.current, FieldCopy::ToVariables);
     form.current = index;
-    if (!form.group().entered) enterFirstTime(form);
-    takeHandedRecord(form);
+    if (!form.group().entered)
+        enterFirstTime(form);
+    else if (!takeHandedRecord(form))
+        (void)copyNamedFields(form, form.current, FieldCopy::FromVariables);
     syncFormRecordCopies(form);
     context.variables.setNumber(SystemVariable::Form, static_cast<std::int64_t>(index) + 1);
 }
@@ -85,11 +90,18 @@ void redrawFormGroups(FormState& form, int mode) {
         return;
     }
     const ScopedValue current(form.current, form.current);
+    // From group g on, the groups that show variables' records take them as the program left them.
+    constexpr int kFromGroup = 2;
+    const auto first = static_cast<std::size_t>(std::max(mode - kFromGroup, 0));
     for (std::size_t index = 0; index < form.groups.size(); ++index) {
         FormGroup& group = form.groups[index];
-        if (!group.entered || !group.recordShown) continue;
+        if (!group.entered) continue;
         form.current = index;
-        if (rereadFormRecord(group)) noteGroupRecord(form);
+        const bool fromVariable = mode >= kFromGroup && index >= first &&
+                                  copyNamedFields(form, index, FieldCopy::FromVariables) > 0 &&
+                                  !group.structureName.empty();
+        if (!fromVariable && (!group.recordShown || !rereadFormRecord(group))) continue;
+        noteGroupRecord(form);
     }
     showWholeForm(form);
 }

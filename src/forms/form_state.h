@@ -46,6 +46,8 @@ struct FormGroup {
 
     Options options;
     std::unique_ptr<Layout> layout;
+    /// The data-file variable whose structure the table line took ("name="); empty when it took none.
+    std::string structureName;
     /// The screen text as print items, and the fields that it shows.
     PrintFormat screen;
     std::vector<FormField> fields;
