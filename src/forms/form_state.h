@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,8 @@ struct FormState {
     std::size_t current = 0;
     /// The tables of the groups that show one file, in group order; empty when no file is shown twice.
     std::vector<FormTableEntry> tables;
+    /// The group that the answer to the end of a record asked for, entered once the record is written.
+    std::optional<std::size_t> requestedGroup;
     /// Where the form starts: a record number, `kLastRecord`, `kFirstRecord`, or 0 for a new record.
     RecordNumber startRecord = 0;
 

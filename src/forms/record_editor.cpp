@@ -1,6 +1,7 @@
 #include "forms/record_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/condition_entry.h"
 #include "forms/field_input_check.h"
@@ -126,8 +127,18 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     }
 }
 
+/// The group that a digit answer names, from 1, when the form has such a group and it is not the current one.
+std::optional<std::size_t> groupOfDigit(KeyCode answer) {
+    const FormState* form = currentForm();
+    if (!form || form->groups.size() < 2 || answer <= '0' || answer > '9') return std::nullopt;
+    const auto group = static_cast<std::size_t>(answer - '1');
+    if (group >= form->groups.size() || group == form->current) return std::nullopt;
+    return group;
+}
+
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
-/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field.
+/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field. In
+/// a form of several groups the digit of another group writes and goes on in that group.
 Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
     if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
         switch (
@@ -145,6 +156,10 @@ Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
         if (answer == key::kEscape)
             return group.option("hu") & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
         if (roleOfKey(keys, answer) == KeyRole::PreviousField) return Decision::BackToField;
+        if (const std::optional<std::size_t> target = groupOfDigit(answer)) {
+            currentForm()->requestedGroup = target;
+            return Decision::Write;
+        }
         switch (answer < key::kExtended ? toUpperCz(static_cast<char>(answer)) : 0) {
             case 'A': return Decision::WriteAgain;
             case 'K': return Decision::WriteAndLeave;
@@ -185,6 +200,7 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& ke
     const bool wasNew = !group.recordShown;
     if (!writeFormRecord(group)) {
         // Refused: the form stays on the record, which shows what the file holds now.
+        if (FormState* form = currentForm()) form->requestedGroup.reset();
         beep(kRefusalBeep);
         if (!wasNew) (void)rereadFormRecord(group);
         return RecordEnd::Discarded;
@@ -241,6 +257,13 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys, bool hasGroup
         if (const std::optional<RecordEnd> end = finishRecord(group, keys)) return *end;
         index = std::max(fieldCount - 1, 0);
     }
+}
+
+/// With option `es` the form ends only from that group, from 1; the others go there first.
+std::size_t groupToEndIn(const FormState& form) {
+    const int last = form.groups.front().option("es");
+    return last >= 1 && static_cast<std::size_t>(last) <= form.groups.size() ? static_cast<std::size_t>(last - 1)
+                                                                             : form.current;
 }
 
 }  // namespace
@@ -312,7 +335,12 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
         if (aborted()) return EditResult::Failed;
         if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
         switch (end) {
-            case RecordEnd::Leave: return EditResult::Ended;
+            case RecordEnd::Leave:
+                if (const std::size_t last = groupToEndIn(form); last != form.current) {
+                    switchFormGroup(context, form, last);
+                    continue;
+                }
+                return EditResult::Ended;
             case RecordEnd::NextGroup: switchFormGroup(context, form, neighbourGroup(form, 1)); continue;
             case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
@@ -336,6 +364,8 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                 break;
         }
         noteGroupRecord(form);
+        if (const std::optional<std::size_t> target = std::exchange(form.requestedGroup, std::nullopt))
+            switchFormGroup(context, form, *target);
         redrawWhenAsked(form);
     }
 }

@@ -2,7 +2,8 @@
 .enable substitution
 .; A form of two tables, one below the other. Tab goes on to the second table, whose number "$form" gives, and
 .; Shift+Tab back to the first; each keeps its record and the field it was left on. Only the table whose record was
-.; written counts as changed.
+.; written counts as changed. At the end of a record the digit of another group writes the record and goes on in
+.; that group; with "es" the form ends only from the group it names, and Esc elsewhere goes there first.
 @fill
 _openw s (kod(re:4),pocet(dd:6)) sklad
 s.kod:="A1"
@@ -11,6 +12,19 @@ _write s 0
 _close s
 %vst
 na:1.
+zbozi
+.pr(xt Kód:;kod;xt  ;nazev;)
+/
+
+na:1.
+sklad
+.pr(xy 3,0 Sklad:;kod;xt  ;pocet;)
+/
+
+%
+;form '$form' changed '$vstak'
+%vst
+na:1,es:1.
 zbozi
 .pr(xt Kód:;kod;xt  ;nazev;)
 /
