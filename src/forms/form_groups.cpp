@@ -101,7 +101,7 @@ void redrawFormGroups(FormState& form, int mode) {
                                   copyNamedFields(form, index, FieldCopy::FromVariables) > 0 &&
                                   !group.structureName.empty();
         if (!fromVariable && (!group.recordShown || !rereadFormRecord(group))) continue;
-        noteGroupRecord(form);
+        noteFormTableRecord(form, index, group.recordShown ? group.currentRecord : 0);
     }
     showWholeForm(form);
 }
