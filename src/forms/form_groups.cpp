@@ -5,6 +5,8 @@
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "interp/context.h"
+#include "runtime/number.h"
+#include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
@@ -45,6 +47,13 @@ bool takeHandedRecord(FormState& form) {
     return true;
 }
 
+/// Draws a group's record; "$dp" tells the print formats whether it is the current one.
+void showGroup(FormGroup& group, bool current) {
+    if (InterpreterContext* context = currentContext())
+        leaveToRunState(context->variables.assignVariable("$dp", Value(number::fromInt(current ? 1 : 0))));
+    drawFormGroup(group);
+}
+
 }  // namespace
 
 std::size_t neighbourGroup(const FormState& form, int by) {
@@ -81,12 +90,14 @@ void noteGroupRecord(FormState& form) {
 
 void showWholeForm(FormState& form) {
     clearTextWindow();
-    for (FormGroup& group : form.groups) drawFormGroup(group);
+    for (std::size_t index = 0; index < form.groups.size(); ++index)
+        if (index != form.current) showGroup(form.groups[index], false);
+    showGroup(form.group(), true);
 }
 
 void redrawFormGroups(FormState& form, int mode) {
     if (mode < 0) {
-        drawFormGroup(form.group());
+        showGroup(form.group(), true);
         return;
     }
     const ScopedValue current(form.current, form.current);
