@@ -219,6 +219,7 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys, bool hasGroup
         const bool atDecision = index >= fieldCount;
         const KeyCode code = atDecision ? key::kNone : editField(group, group.fields[index], changed);
         if (aborted()) return RecordEnd::Leave;
+        if (FormState* form = currentForm()) redrawWhenAsked(*form);
         const FormShape shape = group.blockRows() > 0 ? FormShape::SeveralRecords : FormShape::OneRecord;
         const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code, shape);
         switch (role) {
@@ -366,7 +367,6 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
         noteGroupRecord(form);
         if (const std::optional<std::size_t> target = std::exchange(form.requestedGroup, std::nullopt))
             switchFormGroup(context, form, *target);
-        redrawWhenAsked(form);
     }
 }
 
