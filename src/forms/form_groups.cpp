@@ -32,7 +32,7 @@ void enterFirstTime(FormState& form) {
 }
 
 /// Shows the record that another group handed over, when the group may show it.
-bool takeHandedRecord(FormState& form) {
+bool showHandedRecord(FormState& form) {
     const std::optional<RecordNumber> handed = takeHandedRecord(form, form.current);
     if (!handed) return false;
     FormGroup& group = form.group();
@@ -79,7 +79,7 @@ void switchFormGroup(InterpreterContext& context, FormState& form, std::size_t i
     form.current = index;
     if (!form.group().entered)
         enterFirstTime(form);
-    else if (!takeHandedRecord(form))
+    else if (!showHandedRecord(form))
         (void)copyNamedFields(form, form.current, FieldCopy::FromVariables);
     syncFormRecordCopies(form);
     context.variables.setNumber(SystemVariable::Form, static_cast<std::int64_t>(index) + 1);
