@@ -21,9 +21,9 @@ enum class Verdict { Accept, Refuse, Parse };
 }
 
 /// The time of day as typed so far: the hours are placed so that the dot, where there is one, stands behind two
-/// digits, "2.3" counting as "02.3".
+/// digits, "2.3" counting as "02.3". The colon with which the field shows its value counts as the dot.
 Verdict checkTimeOfDay(std::string_view text) {
-    const std::size_t dot = text.rfind('.');
+    const std::size_t dot = text.find_last_of(".:");
     if (dot == std::string_view::npos && text.size() == 3) return Verdict::Refuse;
     std::string scratch(kTimeScratch, '0');
     std::size_t length = std::min(text.size(), kTimeScratch);
@@ -36,7 +36,7 @@ Verdict checkTimeOfDay(std::string_view text) {
     }
     switch (length) {
         case 2: return scratch[0] > '2' || (scratch[0] == '2' && scratch[1] > '3') ? Verdict::Refuse : Verdict::Parse;
-        case 3: return scratch[kHourDot] == '.' ? Verdict::Accept : Verdict::Parse;
+        case 3: return scratch[kHourDot] == '.' || scratch[kHourDot] == ':' ? Verdict::Accept : Verdict::Parse;
         case 4: return scratch[3] > '5' ? Verdict::Refuse : Verdict::Parse;
         default: return Verdict::Parse;
     }

@@ -114,6 +114,7 @@ TEST(FieldInputCheck, RefusesWhatCanNoLongerBecomeAValue) {
         {ItemType::Integer, 1, "24", false},   {ItemType::Integer, 1, "3", true},
         {ItemType::Integer, 1, "30", false},   {ItemType::Integer, 1, "23.7", false},
         {ItemType::Integer, 1, "2.7", false},  {ItemType::Integer, 1, "234", false},
+        {ItemType::Integer, 1, "0:06", true},  {ItemType::Integer, 1, "23:7", false},
         {ItemType::Decimal, 0, "-", true},     {ItemType::Decimal, 0, "12.", true},
         {ItemType::Decimal, 0, "12.5", true},  {ItemType::Decimal, 0, "1a", false},
         {ItemType::Integer, 0, "x", false},    {ItemType::Text, 0, "x", true},
