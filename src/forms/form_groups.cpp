@@ -1,5 +1,7 @@
 #include "forms/form_groups.h"
 
+#include <algorithm>
+
 #include "forms/form_table_list.h"
 #include "forms/named_structures.h"
 #include "forms/record_display.h"
@@ -74,8 +76,13 @@ void prepareFormGroups(InterpreterContext& context, FormState& form) {
     if (form.groups.size() > 1) context.variables.setNumber(SystemVariable::Form, 1);
 }
 
-void switchFormGroup(InterpreterContext& context, FormState& form, std::size_t index) {
+void switchFormGroup(InterpreterContext& context, FormState& form, std::optional<std::size_t> requested) {
     (void)copyNamedFields(form, form.current, FieldCopy::ToVariables);
+    const std::size_t index = requested.value_or(neighbourGroup(form, 1));
+    if (requested) {
+        const auto left = std::ranges::find(form.groupOrder, form.current);
+        if (left != form.groupOrder.end()) std::rotate(form.groupOrder.begin(), left, left + 1);
+    }
     form.current = index;
     if (!form.group().entered)
         enterFirstTime(form);

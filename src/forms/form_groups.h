@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "forms/form_state.h"
 
 namespace tuvak::inline interp {
@@ -17,10 +19,11 @@ namespace tuvak::inline forms {
 /// Sets every group on the record it starts on, the first group last, so that the whole form can be shown.
 void prepareFormGroups(InterpreterContext& context, FormState& form);
 
-/// Makes `index` the current group. A group that shows a new record takes the record that another group over the same
-/// file handed to it; then it takes the record from another group that shows the same one. "$form" becomes the
-/// group's number, from 1.
-void switchFormGroup(InterpreterContext& context, FormState& form, std::size_t index);
+/// Makes the requested group current, or without a request the next one. A group that shows a new record takes the
+/// record that another group over the same file handed to it; then it takes the record from another group that shows
+/// the same one. "$form" becomes the group's number, from 1. The group left for a requested one is the first whose
+/// copies of a record are looked at from then on.
+void switchFormGroup(InterpreterContext& context, FormState& form, std::optional<std::size_t> requested);
 
 /// Notes the record that the current group stands on now, and gives it to the groups that show it too.
 void noteGroupRecord(FormState& form);

@@ -107,6 +107,9 @@ struct FormState {
     std::size_t current = 0;
     /// The tables of the groups that show one file, in group order; empty when no file is shown twice.
     std::vector<FormTableEntry> tables;
+    /// The groups in the order in which another group's copy of a record is looked for: a group left for one that was
+    /// asked for by its number comes first.
+    std::vector<std::size_t> groupOrder;
     /// The group that the answer to the end of a record asked for, entered once the record is written.
     std::optional<std::size_t> requestedGroup;
     /// Where the form starts: a record number, `kLastRecord`, `kFirstRecord`, or 0 for a new record.

@@ -1,6 +1,7 @@
 #include "forms/form_table_list.h"
 
 #include <algorithm>
+#include <numeric>
 #include <ranges>
 
 #include "tables/storage/table.h"
@@ -50,6 +51,8 @@ void copyRecord(FormState& form, const FormTableEntry& from, const FormTableEntr
 }  // namespace
 
 void buildFormTableList(FormState& form) {
+    form.groupOrder.resize(form.groups.size());
+    std::iota(form.groupOrder.begin(), form.groupOrder.end(), std::size_t{0});
     form.tables.clear();
     const bool linked = std::ranges::any_of(form.groups, [](const FormGroup& group) { return group.option("sv"); });
     if (!linked) return;
@@ -82,13 +85,14 @@ void setFormTableRecord(FormState& form, std::size_t group, RecordNumber number)
 void syncFormRecordCopies(FormState& form, std::optional<std::size_t> group, RecordCopy mode) {
     for (const FormTableEntry& entry : form.tables) {
         if (entry.group != group.value_or(form.current)) continue;
-        for (const FormTableEntry& partner : form.tables) {
-            if (!isPartner(form, entry, partner, mode)) continue;
+        for (const std::size_t candidate : form.groupOrder) {
+            const FormTableEntry* partner = entryOf(form, candidate);
+            if (!partner || !isPartner(form, entry, *partner, mode)) continue;
             if (mode == RecordCopy::Push) {
-                copyRecord(form, entry, partner);
+                copyRecord(form, entry, *partner);
                 continue;
             }
-            copyRecord(form, partner, entry);
+            copyRecord(form, *partner, entry);
             break;
         }
         if (group && mode == RecordCopy::Pull) return;

@@ -342,7 +342,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                     continue;
                 }
                 return EditResult::Ended;
-            case RecordEnd::NextGroup: switchFormGroup(context, form, neighbourGroup(form, 1)); continue;
+            case RecordEnd::NextGroup: switchFormGroup(context, form, std::nullopt); continue;
             case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;

@@ -82,6 +82,10 @@ TEST_F(FormTableList, AnEnteredGroupTakesTheRecordOfTheFirstOtherGroupThatShowsI
     syncFormRecordCopies(form);
     EXPECT_EQ(shown(0), "Y1");
     EXPECT_EQ(shown(2), "Z1");
+
+    form.groupOrder = {2, 0, 1};  // group 2 was left for a group asked for by its number
+    syncFormRecordCopies(form);
+    EXPECT_EQ(shown(0), "Z1");
 }
 
 TEST_F(FormTableList, OnlyAGroupMarkedAsShowingNoneIsHandedARecord) {
