@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/coded_text.h"
 #include "runtime/number_text.h"
 #include "tables/values/text_values.h"
 
@@ -52,9 +53,10 @@ Verdict checkCalendar(const ItemDescriptor& item, std::string_view text, std::si
     return Verdict::Parse;
 }
 
-/// A number that is not whole yet ("-", "12.") is one once a digit follows.
+/// A number that is not whole yet ("-", "12.") is one once a digit follows; blanks around it do not count.
 [[nodiscard]] bool beginsNumber(std::string_view text) {
-    return number::fromText(text) || number::fromText(std::string(text) + '0');
+    text = trim(text);
+    return text.empty() || number::fromText(text) || number::fromText(std::string(text) + '0');
 }
 
 [[nodiscard]] bool holdsPlainNumber(const ItemDescriptor& item) {

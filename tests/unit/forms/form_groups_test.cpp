@@ -121,6 +121,7 @@ TEST(FieldInputCheck, RefusesWhatCanNoLongerBecomeAValue) {
         {ItemType::Integer, 1, "0:06", true},  {ItemType::Integer, 1, "23:7", false},
         {ItemType::Decimal, 0, "-", true},     {ItemType::Decimal, 0, "12.", true},
         {ItemType::Decimal, 0, "12.5", true},  {ItemType::Decimal, 0, "1a", false},
+        {ItemType::Decimal, 0, " ", true},     {ItemType::Decimal, 0, " 12", true},
         {ItemType::Integer, 0, "x", false},    {ItemType::Text, 0, "x", true},
         {ItemType::Date, 0, "3", true},        {ItemType::Date, 0, "12.0", true},
     };
