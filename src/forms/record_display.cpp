@@ -80,6 +80,10 @@ void showFormField(const FormGroup& group, const FormField& field) { drawField(f
 
 void showFormRecord(FormGroup& group) {
     clearTextWindow();
+    drawFormGroup(group);
+}
+
+void drawFormGroup(FormGroup& group) {
     if (group.blockRows() == 0) {
         group.block = 0;
         drawRecordBlock(group, group.record, 0);

@@ -17,6 +17,9 @@ std::string shownFieldText(const FormField& field, RecordView record);
 /// shows as many records as their blocks fit, the current one in its block and its neighbours above and below it.
 void showFormRecord(FormGroup& group);
 
+/// The same over what the window shows already, for a form whose groups share it.
+void drawFormGroup(FormGroup& group);
+
 /// Draws one field of the current record again.
 void showFormField(const FormGroup& group, const FormField& field);
 

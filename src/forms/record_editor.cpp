@@ -1,8 +1,12 @@
 #include "forms/record_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/condition_entry.h"
+#include "forms/field_input_check.h"
+#include "forms/form_groups.h"
+#include "forms/form_table_list.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
@@ -55,6 +59,8 @@ enum class RecordEnd {
     Discarded,
     Condition,
     DropCondition,
+    NextGroup,
+    PreviousGroup,
     Leave,
 };
 
@@ -74,11 +80,14 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
     }
 }
 
-/// Stores a typed text; false when it is no value of the field.
+/// Stores a typed text; false when it is no value of the field. A time of day is typed as hours, a dot and minutes.
 [[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
     const std::string_view number = trim(text);
     if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
-    return storeFieldText(item, text, record);
+    if (!item.isTimeOfDay()) return storeFieldText(item, text, record);
+    std::string time(text);
+    std::ranges::replace(time, '.', ':');
+    return storeFieldText(item, time, record);
 }
 
 /// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
@@ -99,7 +108,10 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
         const EditField editing{.position = position,
                                 .visibleWidth = field.width,
                                 .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
-                                .firstKey = first};
+                                .firstKey = first,
+                                .accepts = [&](std::string_view typed, std::size_t caret) {
+                                    return checkFieldInputPrefix(field.item, typed, caret);
+                                }};
         if (editTextField(text, editing) < 0) {
             showFormField(group, field);
             return key::kEscape;
@@ -115,8 +127,18 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     }
 }
 
+/// The group that a digit answer names, from 1, when the form has such a group and it is not the current one.
+std::optional<std::size_t> groupOfDigit(KeyCode answer) {
+    const FormState* form = currentForm();
+    if (!form || form->groups.size() < 2 || answer <= '0' || answer > '9') return std::nullopt;
+    const auto group = static_cast<std::size_t>(answer - '1');
+    if (group >= form->groups.size() || group == form->current) return std::nullopt;
+    return group;
+}
+
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
-/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field.
+/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field. In
+/// a form of several groups the digit of another group writes and goes on in that group.
 Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
     if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
         switch (
@@ -134,6 +156,10 @@ Decision decide(const FormGroup& group, const RecordKeyTable& keys) {
         if (answer == key::kEscape)
             return group.option("hu") & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
         if (roleOfKey(keys, answer) == KeyRole::PreviousField) return Decision::BackToField;
+        if (const std::optional<std::size_t> target = groupOfDigit(answer)) {
+            currentForm()->requestedGroup = target;
+            return Decision::Write;
+        }
         switch (answer < key::kExtended ? toUpperCz(static_cast<char>(answer)) : 0) {
             case 'A': return Decision::WriteAgain;
             case 'K': return Decision::WriteAndLeave;
@@ -156,6 +182,7 @@ bool writeFormRecord(FormGroup& group) {
         group.currentRecord = group.table().current();
         group.lastRecord = group.table().count();
     }
+    if (FormState* form = currentForm()) setFormTableRecord(*form, form->current, group.currentRecord);
     return true;
 }
 
@@ -173,6 +200,7 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& ke
     const bool wasNew = !group.recordShown;
     if (!writeFormRecord(group)) {
         // Refused: the form stays on the record, which shows what the file holds now.
+        if (FormState* form = currentForm()) form->requestedGroup.reset();
         beep(kRefusalBeep);
         if (!wasNew) (void)rereadFormRecord(group);
         return RecordEnd::Discarded;
@@ -181,15 +209,17 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const RecordKeyTable& ke
     return wasNew ? RecordEnd::Add : RecordEnd::Written;
 }
 
-/// The loop over the fields of the record shown.
-RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
+/// The loop over the fields of the record shown, from the field on which the group was left.
+RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys, bool hasGroups) {
     const auto fieldCount = static_cast<int>(group.fields.size());
-    int index = 0;
+    int index = std::min(static_cast<int>(group.field), fieldCount);
     bool changed = false;
     for (;;) {
+        group.field = static_cast<std::size_t>(std::max(index, 0));
         const bool atDecision = index >= fieldCount;
         const KeyCode code = atDecision ? key::kNone : editField(group, group.fields[index], changed);
         if (aborted()) return RecordEnd::Leave;
+        if (FormState* form = currentForm()) redrawWhenAsked(*form);
         const FormShape shape = group.blockRows() > 0 ? FormShape::SeveralRecords : FormShape::OneRecord;
         const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code, shape);
         switch (role) {
@@ -201,6 +231,12 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
             case KeyRole::LastRecord: return RecordEnd::Last;
             case KeyRole::AddRecord: return RecordEnd::Add;
             case KeyRole::End: return RecordEnd::Leave;
+            case KeyRole::NextGroup:
+                if (hasGroups) return RecordEnd::NextGroup;
+                continue;
+            case KeyRole::PreviousGroup:
+                if (hasGroups) return RecordEnd::PreviousGroup;
+                continue;
             case KeyRole::Condition:
                 if (group.table().count() > 0) return RecordEnd::Condition;
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
@@ -222,6 +258,13 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
         if (const std::optional<RecordEnd> end = finishRecord(group, keys)) return *end;
         index = std::max(fieldCount - 1, 0);
     }
+}
+
+/// With option `es` the form ends only from that group, from 1; the others go there first.
+std::size_t groupToEndIn(const FormState& form) {
+    const int last = form.groups.front().option("es");
+    return last >= 1 && static_cast<std::size_t>(last) <= form.groups.size() ? static_cast<std::size_t>(last - 1)
+                                                                             : form.current;
 }
 
 }  // namespace
@@ -284,14 +327,23 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
     // Typed numbers have the decimal point while the form runs, whatever the program set.
     const ScopedValue point(settings().numbers.decimalPoint, '.');
     const RecordKeyTable& keys = defaultRecordKeys();
-    FormGroup& group = form.group();
-    if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+    const bool hasGroups = form.groups.size() > 1;
+    prepareFormGroups(context, form);
     for (;;) {
-        showFormRecord(group);
-        const RecordEnd end = editRecord(group, keys);
+        FormGroup& group = form.group();
+        showWholeForm(form);
+        const RecordEnd end = editRecord(group, keys, hasGroups);
         if (aborted()) return EditResult::Failed;
+        if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
         switch (end) {
-            case RecordEnd::Leave: return EditResult::Ended;
+            case RecordEnd::Leave:
+                if (const std::size_t last = groupToEndIn(form); last != form.current) {
+                    switchFormGroup(context, form, last);
+                    continue;
+                }
+                return EditResult::Ended;
+            case RecordEnd::NextGroup: switchFormGroup(context, form, std::nullopt); continue;
+            case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
             case RecordEnd::First:
@@ -312,6 +364,9 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                 if (!group.recordShown) startNewRecord(group);
                 break;
         }
+        noteGroupRecord(form);
+        if (const std::optional<std::size_t> target = std::exchange(form.requestedGroup, std::nullopt))
+            switchFormGroup(context, form, *target);
     }
 }
 
