@@ -128,7 +128,7 @@ TEST(FieldInputCheck, RefusesWhatCanNoLongerBecomeAValue) {
     for (const TypedText& typed : kCases) {
         ItemDescriptor item;
         item.type = typed.type;
-        item.subtype = typed.subtype;
+        item.subtype = ItemSubtype(typed.subtype);
         item.length = typed.type == ItemType::Text ? 4 : 6;
         EXPECT_EQ(checkFieldInputPrefix(item, typed.text, typed.text.size()), typed.accepted) << typed.text;
     }
