@@ -193,7 +193,7 @@ void drawCaption(Point corner, std::string_view caption, CellAttribute colour, c
     if (dimmed || hot.letter == 0 || hot.position >= caption.size()) return;
     const int from = textWidth(caption.substr(0, hot.position), shown);
     const int width = textWidth(caption.substr(hot.position, 1), shown);
-    const int row = toPixels(corner.row + cell().ascent()) + 1;
+    const int row = toPixels(corner.row + cell().ascent());
     drawLine(PixelPoint{row, toPixels(corner.column + from)},
              PixelPoint{row, toPixels(corner.column + from + width) - 1}, foregroundOf(shown));
 }
@@ -280,17 +280,18 @@ void drawButton(const PanelControl& control) {
 
 void drawMemo(InterpreterContext& context, const PanelControl& control, CellAttribute colour) {
     clearInWindow(control.field, colour);
-    drawFieldFrame(inset(control.area, 2 * kTenthsPerPixel));
     const Variable* variable = controlVariable(context, control);
-    const auto* file = variable ? variable->objectAs<MemoryFile>() : nullptr;
-    if (!file) return;
-    MemoryFile lines(file->bytes);
-    const int rows = control.field.height / cell().height;
-    for (int row = 0; row < rows; ++row) {
-        const auto line = lines.readLine();
-        if (!line) break;
-        writeText({control.field.top + row * cell().height, control.field.left}, *line, colour, control.field.width);
+    if (const auto* file = variable ? variable->objectAs<MemoryFile>() : nullptr) {
+        MemoryFile lines(file->bytes);
+        const int rows = control.field.height / cell().height;
+        for (int row = 0; row < rows; ++row) {
+            const auto line = lines.readLine();
+            if (!line) break;
+            writeText({control.field.top + row * cell().height, control.field.left}, *line, colour,
+                      control.field.width);
+        }
     }
+    drawFieldFrame(inset(control.area, 2 * kTenthsPerPixel));
 }
 
 void drawPictureFrame(const PanelControl& control) {
@@ -635,10 +636,11 @@ void drawControl(InterpreterContext& context, const Panel& panel, const PanelCon
         case ControlType::RadioGroup:
         case ControlType::CheckBoxes:
             drawGroup(context, panel, control);
-            if (control.items.empty()) break;
-            drawFocusDots(
-                inset(itemCaptionArea(control.items[static_cast<std::size_t>(control.current)]), -kTenthsPerPixel),
-                focused ? colour::kBlack : backgroundOf(panel.colours.panel));
+            for (std::size_t item = 0; item < control.items.size(); ++item) {
+                const bool marked = focused && item == static_cast<std::size_t>(control.current);
+                drawFocusDots(inset(itemCaptionArea(control.items[item]), -kTenthsPerPixel),
+                              marked ? colour::kBlack : backgroundOf(panel.colours.panel));
+            }
             break;
         case ControlType::TextField:
         case ControlType::NumberField:
@@ -670,6 +672,7 @@ void runOutputWindow(InterpreterContext& context, const PanelControl& control, i
     TextWindow& window = currentTextWindow();
     const ScopedValue room(window.edges, Edges::of(inset(control.field, 2)));
     const ScopedValue cursor(window.cursor, window.home());
+    const ScopedValue colour(window.textAttr, withScheme(kOutputColour, window.textAttr));
     setState(context, event);
     leaveToRunState(runControlText(context, control.statement));
 }

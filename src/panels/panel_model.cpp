@@ -79,8 +79,10 @@ HotLetter assignHotLetter(std::string_view caption, const std::vector<HotLetter>
     const auto isTaken = [&](char letter) {
         return std::ranges::any_of(taken, [&](const HotLetter& hot) { return hot.letter == letter; });
     };
+    // Only letters and digits have a name "AA" and the letter among the key names.
     const auto withKey = [](HotLetter hot) {
-        hot.key = key::alt(hot.letter);
+        const bool named = (hot.letter >= 'A' && hot.letter <= 'Z') || (hot.letter >= '0' && hot.letter <= '9');
+        hot.key = named ? key::alt(hot.letter) : key::kNone;
         return hot;
     };
     std::optional<HotLetter> last;
