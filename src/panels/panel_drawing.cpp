@@ -544,8 +544,6 @@ void layOutRectangle(PanelControl& control, std::string text) {
         case ControlType::PictureSlot:
         case ControlType::PictureFile: control.field = insideFrame(control.area); break;
         case ControlType::Rectangle: layOutRectangle(control, control.text); break;
-        case ControlType::RecordChoice:
-        case ControlType::RecordList: return fail(Error::UnknownStatement), false;
         default: control.caption = control.text; break;
     }
     if (control.captionAt == Point{}) control.captionAt = control.area.corner();

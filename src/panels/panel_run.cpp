@@ -115,6 +115,9 @@ private:
         setStep(context_, step);
         setAnswer(context_, kNoAnswer);
         if (!runText(entered.statement)) return;
+        if (readProtocol(context_).state == 0)
+            mousePositionEvent(
+                {entered.area.top + entered.area.height / 2, entered.area.left + entered.area.width / 2});
         const int answer = readProtocol(context_).answer;
         if (answer != 0 && answer != kNoAnswer) focus_ = passive(std::clamp(index + answer, 1, count()), 1);
     }

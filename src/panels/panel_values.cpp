@@ -79,8 +79,12 @@ Variable* controlVariable(InterpreterContext& context, const PanelControl& contr
 bool prepareControlVariable(InterpreterContext& context, PanelControl& control) {
     const ValueKind kind = valueKindOf(control.type);
     if (control.variable.empty() || kind == ValueKind::None) return true;
-    if (kind == ValueKind::Record) return fail(Error::UnknownStatement), false;
     Variable* variable = controlVariable(context, control);
+    if (kind == ValueKind::Record || control.type == ControlType::PictureSlot) {
+        // These show what exists: a missing variable is an error. Lists of records are not offered yet.
+        if (!context.variables.findVariable(control.variable)) return fail(Error::BadSlotLength), false;
+        return kind == ValueKind::Record ? (fail(Error::UnknownStatement), false) : true;
+    }
     if (kind == ValueKind::MemoryFile) {
         if (!variable) {
             context.variables.assignObject(context.variables.intern(control.variable), VariableKind::MemoryFile,
@@ -88,7 +92,6 @@ bool prepareControlVariable(InterpreterContext& context, PanelControl& control) 
         }
         return !aborted();
     }
-    if (control.type == ControlType::PictureSlot) return true;
     if (!variable || control.type == ControlType::Button) {
         return context.variables.assignVariable(control.variable, initialValue(control));
     }
