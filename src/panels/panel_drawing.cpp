@@ -274,7 +274,7 @@ void drawButton(const PanelControl& control) {
     const Rect area = control.area;
     const ButtonStyle style = control.dimmed ? ButtonStyle::Flat : ButtonStyle::Raised;
     clearInWindow(insideFrame(area), control.faceColour);
-    drawCaption(control.captionAt, control.caption, control.faceColour, control.hot, control.dimmed);
+    drawCaption(control.captionAt, control.caption, control.captionColour, control.hot, control.dimmed);
     drawButtonFrame(Rect::at(area.corner(), {area.height - kTenthsPerPixel, area.width - kTenthsPerPixel}), style);
 }
 
@@ -458,9 +458,9 @@ void layOutGroup(PanelControl& control, const Panel& panel, std::string_view tex
 
 void layOutButton(PanelControl& control, std::string caption, const PanelColours& colours) {
     control.faceColour = withScheme(takeTrailingEscape(caption).value_or(kButtonFace), colours.panel);
-    if (const auto own = takeLeadingEscape(caption)) control.faceColour = withScheme(*own, colours.panel);
+    control.captionColour = withScheme(takeLeadingEscape(caption).value_or(control.faceColour), colours.panel);
     control.caption = std::string(trim(caption));
-    const int width = textWidth(control.caption, control.faceColour);
+    const int width = textWidth(control.caption, control.captionColour);
     Rect& area = control.area;
     if (onTextScreen()) {
         // An odd number of rows, so that the caption stands in the middle one.
@@ -586,6 +586,9 @@ BuildOutcome readControls(InterpreterContext& context, const PanelRequest& reque
         control.statement = control.dimmed ? std::string() : statement;
         if (!readControl(context, panel, request, line, control)) return BuildOutcome::Failed;
         if (!prepareControlVariable(context, control)) return BuildOutcome::Failed;
+        if (control.type == ControlType::RadioGroup && !control.items.empty()) {
+            control.current = std::clamp(numberOf(context, control) - 1, 0, static_cast<int>(control.items.size()) - 1);
+        }
         if (takesRecord(control)) {
             control.hot = assignHotLetter(control.caption, taken);
             taken.push_back(control.hot);

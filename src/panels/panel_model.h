@@ -95,10 +95,11 @@ struct PanelControl {
     int fieldLength = 0;
     int decimals = 0;  ///< of a number field
     CellAttribute fieldColour = 0;
-    CellAttribute faceColour = 0;  ///< of a button
-    std::vector<GroupItem> items;  ///< of a group; of a choice, the listed texts
-    int current = 0;               ///< the current item of a group, from 0
-    int frameThickness = 0;        ///< of a rectangle, in pixels
+    CellAttribute faceColour = 0;     ///< of a button
+    CellAttribute captionColour = 0;  ///< of a button's caption
+    std::vector<GroupItem> items;     ///< of a group; of a choice, the listed texts
+    int current = 0;                  ///< the current item of a group, from 0
+    int frameThickness = 0;           ///< of a rectangle, in pixels
     CellAttribute frameColour = 0;
     CellAttribute fillColour = 0;
     bool hasEscape = false;  ///< a rectangle's colours were given

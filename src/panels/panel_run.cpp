@@ -233,7 +233,7 @@ private:
     }
 
     void toggleItem(PanelControl& boxes, int item, Change change = {}) {
-        if (boxes.items[static_cast<std::size_t>(item)].dimmed) return;
+        if (item >= static_cast<int>(boxes.items.size()) || boxes.items[static_cast<std::size_t>(item)].dimmed) return;
         std::string states = textOf(context_, boxes);
         if (states.size() < boxes.items.size()) states.resize(boxes.items.size(), '0');
         char& state = states[static_cast<std::size_t>(item)];

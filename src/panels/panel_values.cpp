@@ -82,8 +82,13 @@ bool prepareControlVariable(InterpreterContext& context, PanelControl& control) 
     Variable* variable = controlVariable(context, control);
     if (kind == ValueKind::Record || control.type == ControlType::PictureSlot) {
         // These show what exists: a missing variable is an error. Lists of records are not offered yet.
-        if (!context.variables.findVariable(control.variable)) return fail(Error::BadSlotLength), false;
-        return kind == ValueKind::Record ? (fail(Error::UnknownStatement), false) : true;
+        if (!context.variables.findVariable(control.variable)) {
+            leaveToRunState(fail(Error::BadSlotLength));
+            return false;
+        }
+        if (kind != ValueKind::Record) return true;
+        leaveToRunState(fail(Error::UnknownStatement));
+        return false;
     }
     if (kind == ValueKind::MemoryFile) {
         if (!variable) {
