@@ -12,6 +12,7 @@
 #include "interp/variable_objects.h"
 #include "interp/variables.h"
 #include "panels/panel_values.h"
+#include "panels/record_lists.h"
 #include "runtime/coded_text.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
@@ -392,6 +393,16 @@ std::pair<std::string, std::string> splitAtBar(std::string_view text) {
     const auto name = scanIdentifier(context);
     if (!name) return false;
     control.variable = toLowerCz(*name);
+    if (valueKindOf(control.type) == ValueKind::Record) {
+        // The field of a data-file variable: "table.field".
+        control.table = control.variable.substr(0, control.variable.find('.'));
+        if (control.table == control.variable && context.line.peek() == '.') {
+            context.line.nextChar();
+            const auto field = scanIdentifier(context);
+            if (!field) return false;
+            control.variable += '.' + toLowerCz(*field);
+        }
+    }
     control.typable = context.line.accept('+');
     return true;
 }
@@ -430,6 +441,45 @@ void layOutChoice(PanelControl& control, const PanelColours& colours, std::strin
                      std::max(kMinimumListField, widest * cell().width)};
     control.area = Rect::fromEdges(control.area.top, control.area.left, control.field.bottom(),
                                    control.field.right() + kArrowButton);
+}
+
+/// "caption|colour|fields": the colour may be left out, and the fields are names parted by commas.
+void layOutRecordList(PanelControl& control, const PanelColours& colours, int rows) {
+    auto [caption, rest] = splitAtBar(control.text);
+    control.caption = std::string(trim(caption));
+    auto [colour, fields] = splitAtBar(rest);
+    if (rest.find('|') == std::string::npos) std::swap(colour, fields);
+    control.fieldColour = withScheme(takeLeadingEscape(colour).value_or(colours.list), colours.panel);
+    for (std::size_t start = 0; start < fields.size();) {
+        const auto comma = std::min(fields.find(',', start), fields.size());
+        const std::string_view name = trim(std::string_view(fields).substr(start, comma - start));
+        if (!name.empty()) control.fieldNames.push_back(toLowerCz(name));
+        start = comma + 1;
+    }
+    if (control.fieldNames.empty()) control.fieldNames.push_back(control.variable.substr(control.table.size() + 1));
+    const int captionWidth = textWidth(control.caption, colours.text);
+    if (control.type == ControlType::RecordChoice) {
+        const int gap = control.caption.empty() ? 0 : cell().width;
+        control.field = {control.area.top, control.area.left + roundedUp(captionWidth, cell().width) + gap,
+                         cell().height, std::max(kMinimumListField, roundedUp(control.area.width, cell().width))};
+        control.area = Rect::fromEdges(control.area.top, control.area.left, control.field.bottom(),
+                                       control.field.right() + kArrowButton);
+        return;
+    }
+    control.rows = std::max(rows, 1);
+    const int top = control.area.top + (control.caption.empty() ? 0 : cell().height);
+    control.field = {top, control.area.left, control.rows * cell().height, std::max(control.area.width, captionWidth)};
+    control.area = Rect::fromEdges(control.area.top, control.area.left, control.field.bottom(), control.field.right());
+}
+
+/// A record list without a width of its own is as wide as the line of the current record.
+void widenToRecordLine(InterpreterContext& context, PanelControl& control) {
+    const int width = static_cast<int>(displayWidth(recordListLine(context, control))) * cell().width;
+    const bool dropDown = control.type == ControlType::RecordChoice;
+    if (control.field.width >= width || (!dropDown && control.field.width > cell().width)) return;
+    control.field.width = width;
+    control.area.width =
+        std::max(control.area.width, control.field.right() + (dropDown ? kArrowButton : 0) - control.area.left);
 }
 
 void layOutGroup(PanelControl& control, const Panel& panel, std::string_view text) {
@@ -535,6 +585,8 @@ void layOutRectangle(PanelControl& control, std::string text) {
             layOutChoice(control, colours, items);
             break;
         }
+        case ControlType::RecordChoice:
+        case ControlType::RecordList: layOutRecordList(control, colours, place->size() > 2 ? (*place)[2] : 0); break;
         case ControlType::Memo:
         case ControlType::OutputWindow: {
             control.caption = std::string(trim(control.text.substr(0, control.text.find(':'))));
@@ -586,6 +638,7 @@ BuildOutcome readControls(InterpreterContext& context, const PanelRequest& reque
         control.statement = control.dimmed ? std::string() : statement;
         if (!readControl(context, panel, request, line, control)) return BuildOutcome::Failed;
         if (!prepareControlVariable(context, control)) return BuildOutcome::Failed;
+        if (valueKindOf(control.type) == ValueKind::Record) widenToRecordLine(context, control);
         if (control.type == ControlType::RadioGroup && !control.items.empty()) {
             control.current = std::clamp(numberOf(context, control) - 1, 0, static_cast<int>(control.items.size()) - 1);
         }
@@ -657,6 +710,17 @@ void drawControl(InterpreterContext& context, const Panel& panel, const PanelCon
             drawFieldFrame(
                 Rect{control.field.top, control.field.left, control.field.height, control.field.width + kArrowButton});
             drawChoice(context, panel, control, look);
+            break;
+        case ControlType::RecordChoice:
+            drawCaption(control.area.corner(), control.caption, panel.colours.text, control.hot, control.dimmed);
+            drawChoice(context, panel, control, look);
+            drawFieldFrame(
+                Rect{control.field.top, control.field.left, control.field.height, control.field.width + kArrowButton});
+            break;
+        case ControlType::RecordList:
+            drawCaption(control.area.corner(), control.caption, panel.colours.text, control.hot, control.dimmed);
+            drawRecordLines(context, control, focused ? panel.colours.focusedList : control.fieldColour);
+            drawFieldFrame(control.field);
             break;
         case ControlType::Memo:
             drawMemo(context, control, panel.colours.field);

@@ -102,7 +102,10 @@ struct PanelControl {
     int frameThickness = 0;           ///< of a rectangle, in pixels
     CellAttribute frameColour = 0;
     CellAttribute fillColour = 0;
-    bool hasEscape = false;  ///< a rectangle's colours were given
+    bool hasEscape = false;               ///< a rectangle's colours were given
+    std::string table;                    ///< of a record list: the data-file variable whose records it lists
+    std::vector<std::string> fieldNames;  ///< of a record list: what a line shows
+    int rows = 0;                         ///< of a record list that stays open
 
     [[nodiscard]] bool takesFocus() const { return index > 0; }
     [[nodiscard]] bool isField() const {

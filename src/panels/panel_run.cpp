@@ -9,6 +9,7 @@
 #include "panels/panel.h"
 #include "panels/panel_drawing.h"
 #include "panels/panel_values.h"
+#include "panels/record_lists.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
@@ -37,7 +38,8 @@ struct Change {
 }
 
 [[nodiscard]] bool opensList(const PanelControl& control) {
-    return control.type == ControlType::Choice || control.type == ControlType::Memo;
+    return control.type == ControlType::Choice || control.type == ControlType::Memo ||
+           control.type == ControlType::RecordChoice || control.type == ControlType::RecordList;
 }
 
 [[nodiscard]] bool acceptsTyping(const PanelControl& control) {
@@ -167,8 +169,8 @@ private:
 
     // ---- Changes
 
-    void changed(PanelControl& changedControl, Change change) {
-        setState(context_, static_cast<int>(Event::Changed));
+    void changed(PanelControl& changedControl, Change change, int event = static_cast<int>(Event::Changed)) {
+        setState(context_, event);
         setAnswer(context_, kNoAnswer);
         if (!runText(changedControl.statement)) return;
         const Protocol protocol = readProtocol(context_);
@@ -310,11 +312,22 @@ private:
         changed(memo, {.endingKey = key::kEnter});
     }
 
+    void openRecords(PanelControl& list) {
+        const RecordChoice choice = chooseRecord(context_, list, panel_.colours);
+        if (aborted()) return;
+        const bool byKey = choice.key == key::kEnter || choice.key == key::kTab;
+        const bool listMode = list.type == ControlType::RecordList;
+        setEndingKey(context_, byKey ? (listMode ? key::kTab : 0) : choice.key);
+        if (!choice.chosen) return redraw(focus_);
+        redraw(focus_);
+        changed(list, {.endingKey = byKey ? key::kTab : key::kNone, .byMouse = !byKey}, byKey ? 3 : 2);
+    }
+
     void open(PanelControl& opened) {
-        if (opened.type == ControlType::Choice) {
-            openChoice(opened);
-        } else {
-            openMemo(opened);
+        switch (opened.type) {
+            case ControlType::Choice: return openChoice(opened);
+            case ControlType::Memo: return openMemo(opened);
+            default: return openRecords(opened);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "panels/panel_values.h"
 
+#include "panels/record_lists.h"
+
 #include <algorithm>
 
 #include "interp/context.h"
@@ -81,14 +83,12 @@ bool prepareControlVariable(InterpreterContext& context, PanelControl& control) 
     if (control.variable.empty() || kind == ValueKind::None) return true;
     Variable* variable = controlVariable(context, control);
     if (kind == ValueKind::Record || control.type == ControlType::PictureSlot) {
-        // These show what exists: a missing variable is an error. Lists of records are not offered yet.
-        if (!context.variables.findVariable(control.variable)) {
+        // These show what exists: a missing variable is an error.
+        if (!context.variables.findVariable(kind == ValueKind::Record ? control.table : control.variable)) {
             leaveToRunState(fail(Error::BadSlotLength));
             return false;
         }
-        if (kind != ValueKind::Record) return true;
-        leaveToRunState(fail(Error::UnknownStatement));
-        return false;
+        return kind != ValueKind::Record || bindRecordList(context, control);
     }
     if (kind == ValueKind::MemoryFile) {
         if (!variable) {
@@ -133,6 +133,8 @@ std::string loadControlValue(InterpreterContext& context, const PanelControl& co
     switch (control.type) {
         case ControlType::TextField: return fitted(variable ? variable->text : std::string(), control.fieldLength);
         case ControlType::Choice: return fitted(currentChoice(context, control), control.fieldLength);
+        case ControlType::RecordChoice:
+        case ControlType::RecordList: return recordListLine(context, control);
         case ControlType::NumberField: {
             const NumericValue value = variable ? variable->number : NumericValue{};
             return fitted(
