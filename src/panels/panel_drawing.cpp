@@ -474,8 +474,9 @@ void layOutRecordList(PanelControl& control, const PanelColours& colours, int ro
 
 /// A record list without a width of its own is as wide as the line of the current record.
 void widenToRecordLine(InterpreterContext& context, PanelControl& control) {
-    const int width = static_cast<int>(displayWidth(recordListLine(context, control))) * cell().width;
+    const int width = (static_cast<int>(displayWidth(recordListLine(context, control))) + 1) * cell().width;
     const bool dropDown = control.type == ControlType::RecordChoice;
+    const OnExit length([&] { control.fieldLength = control.field.width / cell().width; });
     if (control.field.width >= width || (!dropDown && control.field.width > cell().width)) return;
     control.field.width = width;
     control.area.width =

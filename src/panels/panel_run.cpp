@@ -42,8 +42,12 @@ struct Change {
            control.type == ControlType::RecordChoice || control.type == ControlType::RecordList;
 }
 
+[[nodiscard]] bool isRecordList(const PanelControl& control) {
+    return control.type == ControlType::RecordChoice || control.type == ControlType::RecordList;
+}
+
 [[nodiscard]] bool acceptsTyping(const PanelControl& control) {
-    return control.isField() || (control.type == ControlType::Choice && control.typable);
+    return control.isField() || ((control.type == ControlType::Choice || isRecordList(control)) && control.typable);
 }
 
 /// The panel while it runs: the focus, the keys and the mouse, and the protocol of the statement texts.
@@ -194,7 +198,7 @@ private:
     }
 
     void editField(PanelControl& field, KeyCode first) {
-        std::string text = loadControlValue(context_, field);
+        std::string text = isRecordList(field) ? recordFieldText(context_, field) : loadControlValue(context_, field);
         const EditField editing{.position = {field.field.top + currentTextWindow().cell.ascent(), field.field.left},
                                 .visibleWidth = field.fieldLength,
                                 .maxLength = static_cast<std::size_t>(field.fieldLength),
@@ -213,7 +217,10 @@ private:
             }
             return;
         }
-        if (!storeControlValue(context_, field, text)) return;
+        if (!(isRecordList(field) ? storeRecordField(context_, field, text)
+                                  : storeControlValue(context_, field, text))) {
+            return;
+        }
         setEndingKey(context_, ending);
         redraw(focus_);
         changed(field, {.endingKey = ending});

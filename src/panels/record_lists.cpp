@@ -14,6 +14,7 @@
 #include "screen/cell_output.h"
 #include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
+#include "tables/values/field_input.h"
 #include "tables/values/value_text.h"
 #include "tables/variables/data_file_variable.h"
 
@@ -84,6 +85,30 @@ bool bindRecordList(InterpreterContext& context, const PanelControl& control) {
 std::string recordListLine(InterpreterContext& context, const PanelControl& control) {
     const auto bound = bind(context, control, false);
     return bound ? lineOf(*bound) : std::string();
+}
+
+/// The item that the control's variable names.
+const ItemDescriptor* ownItem(const Bound& bound, const PanelControl& control) {
+    const std::string_view name = std::string_view(control.variable).substr(control.table.size() + 1);
+    return bound.file->layout->definition->findItem(name);
+}
+
+std::string recordFieldText(InterpreterContext& context, const PanelControl& control) {
+    const auto bound = bind(context, control, false);
+    const ItemDescriptor* item = bound ? ownItem(*bound, control) : nullptr;
+    return item ? std::string(trimRight(formatFieldText(*item, bound->data->record()))) : std::string();
+}
+
+bool storeRecordField(InterpreterContext& context, const PanelControl& control, std::string_view text) {
+    const auto bound = bind(context, control, true);
+    if (!bound) return false;
+    const ItemDescriptor* item = ownItem(*bound, control);
+    if (!item) {
+        leaveToRunState(fail(Error::LayoutMismatch));
+        return false;
+    }
+    leaveToRunState(parseFieldValue(*item, text, bound->data->record(), {.quoting = false}));
+    return !aborted();
 }
 
 void drawRecordLines(InterpreterContext& context, const PanelControl& control, CellAttribute colour) {

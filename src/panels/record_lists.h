@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "panels/panel_model.h"
 
@@ -15,6 +16,11 @@ namespace tuvak::inline panels {
 
 /// The fields of the current record, as a line of the list shows them.
 std::string recordListLine(InterpreterContext& context, const PanelControl& control);
+
+/// The control's own field of the current record, and the way back for a list marked "+". A value that cannot be
+/// read has been reported and leaves the field as it was.
+std::string recordFieldText(InterpreterContext& context, const PanelControl& control);
+[[nodiscard]] bool storeRecordField(InterpreterContext& context, const PanelControl& control, std::string_view text);
 
 /// Draws the lines of a list that stays open, from the first record on.
 void drawRecordLines(InterpreterContext& context, const PanelControl& control, CellAttribute colour);

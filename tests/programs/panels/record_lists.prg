@@ -1,6 +1,7 @@
 .ver 3
 .enable substitution
-.; Lists of the records of an open table: choosing a line makes its record the table's current one.
+.; Lists of the records of an open table: choosing a line makes its record the table's current one, and a list
+.; marked "+" takes a typed value into the field.
 %cpo
 zbozi
 %
@@ -27,5 +28,7 @@ Mr 0,16 r.nazev Zboží:||nazev,cena
 .if($stav == 3) klic1=$filerr
 Wr 32,16,3,240 r.nazev Seznam|nazev
 .if($stav == 3) klic2=$filerr
+Mr 112,16 r.cena+ Cena:||cena
+
 .epl
 ;nazev='r.nazev' cena='r.cena' filerr='$filerr' drop-down='klic1' list='klic2'
