@@ -15,6 +15,8 @@ enum class BuildOutcome { Built, ProgramEnded, Failed };
 
 enum class ControlLook { Normal, Focused };
 
+/// Draws a control as it is now; a static one once, when the panel is built.
+void drawStaticControl(InterpreterContext& context, const Panel& panel, const PanelControl& control);
 /// Draws a control that takes the focus as it is now.
 void drawControl(InterpreterContext& context, const Panel& panel, const PanelControl& control, ControlLook look);
 

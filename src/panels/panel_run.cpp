@@ -66,7 +66,7 @@ public:
         }
         if (aborted()) return;
         if (count() > 0) {
-            focus_ = passive(focus_, 1);
+            focus_ = firstActive(focus_, 1);
             if (focus_ > 0) enter(focus_, 0);
         }
         while (!ended_ && !aborted()) {
@@ -87,7 +87,7 @@ private:
     int wrapped(int index) const { return ((index - 1) % count() + count()) % count() + 1; }
 
     /// The first control from `index` on, in the direction, that can keep the focus; 0 when none can.
-    int passive(int index, int direction) {
+    int firstActive(int index, int direction) {
         for (int tried = 0; tried < count(); ++tried, index = wrapped(index + direction)) {
             if (!isPassive(control(index))) return index;
         }
@@ -103,13 +103,8 @@ private:
     void redrawOthers() {
         for (int index = 1; index <= count(); ++index) {
             if (index == focus_) continue;
-            PanelControl& other = control(index);
-            if (other.type == ControlType::OutputWindow) {
-                redraw(index);
-                runOutputWindow(context_, other, 0);
-            } else {
-                redraw(index);
-            }
+            redraw(index);
+            if (control(index).type == ControlType::OutputWindow) runOutputWindow(context_, control(index), 0);
         }
     }
 
@@ -121,18 +116,19 @@ private:
         setStep(context_, step);
         setAnswer(context_, kNoAnswer);
         if (!runText(entered.statement)) return;
-        if (readProtocol(context_).state == 0)
-            mousePositionEvent(
-                {entered.area.top + entered.area.height / 2, entered.area.left + entered.area.width / 2});
+        if (readProtocol(context_).state == 0) {
+            const Rect area = entered.area;
+            mousePositionEvent({area.top + area.height / 2, area.left + area.width / 2});
+        }
         const int answer = readProtocol(context_).answer;
-        if (answer != 0 && answer != kNoAnswer) focus_ = passive(std::clamp(index + answer, 1, count()), 1);
+        if (answer != 0 && answer != kNoAnswer) focus_ = firstActive(std::clamp(index + answer, 1, count()), 1);
     }
 
     /// Moves the focus, asking the control that loses it first.
     void moveFocus(int target, KeyCode by = key::kNone) {
         if (!hasFocus() || count() == 0) return;
         const int direction = target < focus_ ? -1 : 1;
-        target = passive(wrapped(target), direction);
+        target = firstActive(wrapped(target), direction);
         if (target == 0 || target == focus_) return;
         const int old = focus_;
         PanelControl& leaving = control(old);
@@ -143,7 +139,7 @@ private:
             if (!runText(leaving.statement)) return;
             const int answer = readProtocol(context_).answer;
             if (answer == 0 && !(leaving.type == ControlType::Button && by == key::kTab)) return;
-            if (answer != 0 && answer != kNoAnswer && answer >= 1) target = std::min(target + answer, count());
+            if (answer != kNoAnswer && answer >= 1) target = std::min(target + answer, count());
         }
         redraw(old);
         enter(target, target - old);
