@@ -1,7 +1,5 @@
 #include "panels/panel_values.h"
 
-#include "panels/record_lists.h"
-
 #include <algorithm>
 
 #include "interp/context.h"
@@ -9,6 +7,7 @@
 #include "interp/flow.h"
 #include "interp/variable_objects.h"
 #include "interp/variables.h"
+#include "panels/record_lists.h"
 #include "runtime/coded_text.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"

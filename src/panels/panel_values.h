@@ -31,11 +31,12 @@ std::string loadControlValue(InterpreterContext& context, const PanelControl& co
 /// Stores an edited text. A number, date or period that cannot be read keeps the old value.
 [[nodiscard]] bool storeControlValue(InterpreterContext& context, const PanelControl& control, std::string_view text);
 
-/// The number of a group's chosen item, from 1, or the state characters of its boxes.
+/// The variable's number (a radio group's chosen item, from 1; a picture slot) or text (the states of check boxes, a
+/// choice); 0 or empty when it has none of that kind.
 int numberOf(InterpreterContext& context, const PanelControl& control);
+std::string textOf(InterpreterContext& context, const PanelControl& control);
 [[nodiscard]] bool assignNumber(InterpreterContext& context, const PanelControl& control, int value);
 [[nodiscard]] bool assignText(InterpreterContext& context, const PanelControl& control, std::string_view text);
-std::string textOf(InterpreterContext& context, const PanelControl& control);
 
 /// The system variables that carry the panel's protocol.
 struct Protocol {
