@@ -121,7 +121,8 @@ bool assignText(InterpreterContext& context, const PanelControl& control, std::s
 }
 
 std::string currentChoice(InterpreterContext& context, const PanelControl& control) {
-    const std::string_view value = trimRight(textOf(context, control));
+    const std::string text = textOf(context, control);
+    const std::string_view value = trimRight(text);
     const auto listed = std::ranges::find(control.items, value, &GroupItem::caption);
     if (listed != control.items.end() || control.items.empty() || control.typable) return std::string(value);
     return control.items.front().caption;
