@@ -116,9 +116,9 @@ void drawGroup(InterpreterContext& context, const Panel& panel, const PanelContr
     }
 }
 
-void drawButton(const PanelControl& control) {
+void drawButton(const PanelControl& control, bool pressed) {
     const Rect area = control.area;
-    const ButtonStyle style = control.dimmed ? ButtonStyle::Flat : ButtonStyle::Raised;
+    const ButtonStyle style = control.dimmed ? ButtonStyle::Flat : pressed ? ButtonStyle::Pressed : ButtonStyle::Raised;
     clearInWindow(insideFrame(area), control.faceColour);
     drawCaption(control.captionAt, control.caption, control.captionColour, control.hot, control.dimmed);
     drawButtonFrame(Rect::at(area.corner(), {area.height - kTenthsPerPixel, area.width - kTenthsPerPixel}), style);
@@ -221,10 +221,10 @@ void drawStaticControl(InterpreterContext& context, const Panel& panel, const Pa
 
 void drawControl(InterpreterContext& context, const Panel& panel, const PanelControl& control, ControlLook look) {
     const ScreenUpdate update;
-    const bool focused = look == ControlLook::Focused;
+    const bool focused = look != ControlLook::Normal;
     switch (control.type) {
         case ControlType::Button:
-            drawButton(control);
+            drawButton(control, look == ControlLook::Pressed);
             if (control.dimmed) break;
             drawFocusDots(inset(control.area, 4 * kTenthsPerPixel),
                           focused ? colour::kBlack : backgroundOf(control.faceColour));

@@ -13,7 +13,11 @@ enum class BuildOutcome { Built, ProgramEnded, Failed };
 /// no window is left open.
 [[nodiscard]] BuildOutcome buildPanel(InterpreterContext& context, const PanelRequest& request, Panel& panel);
 
-enum class ControlLook { Normal, Focused };
+enum class ControlLook {
+    Normal,
+    Focused,
+    Pressed,  ///< a button while the mouse button is held on it
+};
 
 /// Draws a control as it is now; a static one once, when the panel is built.
 void drawStaticControl(InterpreterContext& context, const Panel& panel, const PanelControl& control);

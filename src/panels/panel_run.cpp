@@ -422,6 +422,9 @@ private:
             if (readProtocol(context_).state == kNoAnswer) redrawOthers();
             return;
         }
+        if (code == key::kLeftPress && clicked.type == ControlType::Button && index == focus_) {
+            drawControl(context_, panel_, clicked, ControlLook::Pressed);
+        }
         if (code != key::kLeftRelease) return;
         if (index != focus_) moveFocus(index);
         if (focus_ != index) return;
