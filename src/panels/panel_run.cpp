@@ -415,11 +415,15 @@ private:
         PanelControl& clicked = control(index);
         if (clicked.type == ControlType::OutputWindow) {
             if (code == key::kLeftRelease) return;
+            // A press and, once the button is up again, its release; the release may ask for a redraw.
             const bool left = code == key::kLeftPress;
             runOutputWindow(context_, clicked, left ? 1 : 3);
+            const int pressed = readProtocol(context_).state;
             waitWhileBusy();
             runOutputWindow(context_, clicked, left ? 2 : 4);
-            if (readProtocol(context_).state == kNoAnswer) redrawOthers();
+            const bool redraws = readProtocol(context_).state == kNoAnswer;
+            setState(context_, redraws ? kNoAnswer : pressed);
+            if (redraws) redrawOthers();
             return;
         }
         if (code == key::kLeftPress && clicked.type == ControlType::Button && index == focus_) {
