@@ -313,7 +313,44 @@ void layOutRectangle(PanelControl& control, std::string text) {
     control.caption = std::string(trim(text));
 }
 
-/// Reads one control line and lays the control out.
+/// Lays a control out by its text; `rows` is the third number of its line, which a record list counts in lines.
+void layOut(PanelControl& control, const Panel& panel, int rows) {
+    const PanelColours& colours = panel.colours;
+    switch (control.type) {
+        case ControlType::Button: layOutButton(control, control.text, colours); break;
+        case ControlType::RadioGroup:
+        case ControlType::CheckBoxes: layOutGroup(control, panel, control.text); break;
+        case ControlType::TextField:
+        case ControlType::NumberField:
+        case ControlType::DateField:
+        case ControlType::PeriodField: {
+            auto [caption, templateText] = splitAtBar(control.text);
+            control.caption = std::string(trim(caption));
+            layOutField(control, colours, templateText);
+            break;
+        }
+        case ControlType::Choice: {
+            auto [caption, items] = splitAtBar(control.text);
+            control.caption = std::string(trim(caption));
+            layOutChoice(control, colours, items);
+            break;
+        }
+        case ControlType::RecordChoice:
+        case ControlType::RecordList: layOutRecordList(control, colours, rows); break;
+        case ControlType::Memo:
+        case ControlType::OutputWindow:
+            control.caption = std::string(trim(control.text.substr(0, control.text.find(':'))));
+            control.field = insideFrame(control.area);
+            break;
+        case ControlType::PictureSlot:
+        case ControlType::PictureFile: control.field = insideFrame(control.area); break;
+        case ControlType::Rectangle: layOutRectangle(control, control.text); break;
+        default: control.caption = control.text; break;
+    }
+    if (control.captionAt == Point{}) control.captionAt = control.area.corner();
+}
+
+/// Reads one control line: code row, column [, height, width] [variable [+]] text.
 [[nodiscard]] bool readControl(InterpreterContext& context, Panel& panel, const PanelRequest& request,
                                std::string_view line, PanelControl& control) {
     const ScopedValue interrupted(context.line, context.line);
@@ -337,40 +374,7 @@ void layOutRectangle(PanelControl& control, std::string text) {
         expandCodeTags(control.text);
         control.text = translateText(control.text);
     }
-    const PanelColours& colours = panel.colours;
-    switch (control.type) {
-        case ControlType::Button: layOutButton(control, control.text, colours); break;
-        case ControlType::RadioGroup:
-        case ControlType::CheckBoxes: layOutGroup(control, panel, control.text); break;
-        case ControlType::TextField:
-        case ControlType::NumberField:
-        case ControlType::DateField:
-        case ControlType::PeriodField: {
-            auto [caption, templateText] = splitAtBar(control.text);
-            control.caption = std::string(trim(caption));
-            layOutField(control, colours, templateText);
-            break;
-        }
-        case ControlType::Choice: {
-            auto [caption, items] = splitAtBar(control.text);
-            control.caption = std::string(trim(caption));
-            layOutChoice(control, colours, items);
-            break;
-        }
-        case ControlType::RecordChoice:
-        case ControlType::RecordList: layOutRecordList(control, colours, place->size() > 2 ? (*place)[2] : 0); break;
-        case ControlType::Memo:
-        case ControlType::OutputWindow: {
-            control.caption = std::string(trim(control.text.substr(0, control.text.find(':'))));
-            control.field = insideFrame(control.area);
-            break;
-        }
-        case ControlType::PictureSlot:
-        case ControlType::PictureFile: control.field = insideFrame(control.area); break;
-        case ControlType::Rectangle: layOutRectangle(control, control.text); break;
-        default: control.caption = control.text; break;
-    }
-    if (control.captionAt == Point{}) control.captionAt = control.area.corner();
+    layOut(control, panel, place->size() > 2 ? (*place)[2] : 0);
     return true;
 }
 
