@@ -28,6 +28,10 @@ enum class PanelEnd {
     ProgramEnded,  ///< the program's text ended before ".epl"
 };
 
+/// Pixels of a declaration in tenths, by a scale; kept within a range that no screen passes, so that what is computed
+/// from them cannot overflow.
+int scaledTenths(int pixels, int numerator, int denominator);
+
 /// Reads the declaration from the program, draws the panel and lets the user work in it until it ends.
 [[nodiscard]] PanelEnd runPanel(InterpreterContext& context, const PanelRequest& request);
 

@@ -26,7 +26,7 @@ namespace tuvak::inline panels {
 namespace {
 
 int scaled(int pixels, const PanelRequest& request) {
-    return pixels * kTenthsPerPixel * request.numerator / request.denominator;
+    return scaledTenths(pixels, request.numerator, request.denominator);
 }
 
 /// The values of a line of expressions parted by commas.
@@ -237,7 +237,8 @@ void layOutRecordList(PanelControl& control, const PanelColours& colours, int ro
                                        control.field.right() + kArrowButton);
         return;
     }
-    control.rows = std::max(rows, 1);
+    constexpr int kMostRows = 1000;
+    control.rows = std::clamp(rows, 1, kMostRows);
     const int top = control.area.top + (control.caption.empty() ? 0 : cell().height);
     control.field = {top, control.area.left, control.rows * cell().height, std::max(control.area.width, captionWidth)};
     control.area = Rect::fromEdges(control.area.top, control.area.left, control.field.bottom(), control.field.right());
@@ -432,7 +433,7 @@ BuildOutcome buildPanel(InterpreterContext& context, const PanelRequest& request
     if (!frame) return BuildOutcome::Failed;
     panel.colours = *colours;
     panel.graphicStyle = request.itemPitch.has_value();
-    panel.itemPitch = request.itemPitch.value_or(0) * kTenthsPerPixel;
+    panel.itemPitch = scaledTenths(request.itemPitch.value_or(0), 1, 1);
 
     const ScreenUpdate update;
     if (!openPanelWindow(panel.colours, *frame, placePanel(request, frame->area))) return BuildOutcome::Failed;

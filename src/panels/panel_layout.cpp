@@ -1,7 +1,9 @@
 #include "panels/panel_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "panels/panel.h"
 #include "screen/canvas.h"
 #include "screen/text_metrics.h"
 #include "screen/text_window.h"
@@ -31,5 +33,11 @@ CellAttribute withScheme(CellAttribute colour, CellAttribute reference) {
 }
 
 int textWidth(std::string_view text, CellAttribute colour) { return measureText(text, colour).width; }
+
+int scaledTenths(int pixels, int numerator, int denominator) {
+    constexpr std::int64_t kFarthest = 1'000'000;
+    const std::int64_t tenths = std::int64_t{pixels} * kTenthsPerPixel * numerator / std::max(denominator, 1);
+    return static_cast<int>(std::clamp(tenths, -kFarthest, kFarthest));
+}
 
 }  // namespace tuvak::inline panels

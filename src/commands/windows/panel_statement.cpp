@@ -6,7 +6,6 @@
 #include "interp/placement.h"
 #include "interp/registries.h"
 #include "panels/panel.h"
-#include "runtime/geometry.h"
 #include "runtime/run_state.h"
 
 namespace tuvak::inline commands {
@@ -44,8 +43,8 @@ std::optional<std::vector<int>> readIntegers(InterpreterContext& context) {
         request.denominator = rest[3];
     }
     if (rest.size() >= 2) {
-        request.corner = {rest[0] * kTenthsPerPixel * request.numerator / request.denominator,
-                          rest[1] * kTenthsPerPixel * request.numerator / request.denominator};
+        request.corner = {scaledTenths(rest[0], request.numerator, request.denominator),
+                          scaledTenths(rest[1], request.numerator, request.denominator)};
     }
     const PanelEnd end = runPanel(context, request);
     if (aborted()) return Action::Failed;
