@@ -35,6 +35,7 @@ void registerStatements(StatementRegistry& statements) {
     registerPositionedStatements(statements);
     registerPointerAndColourStatements(statements);
     registerBarStatements(statements);
+    registerPanelStatement(statements);
     registerCompilerStatements(statements);
     registerShellStatements(statements);
     registerConsoleStatements(statements);
