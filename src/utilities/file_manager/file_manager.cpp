@@ -1,0 +1,401 @@
+#include "utilities/file_manager/file_manager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "editor/edit_file_command.h"
+#include "host/process.h"
+#include "menus/pickers/directory_listing.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "screen/dialogs.h"
+#include "utilities/file_tool/file_tool.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::size_t kNameCells = 12;
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kLongestExtension = 12;
+constexpr std::size_t kLongestSearch = 50;
+
+constexpr std::array kTextExtensions{"HLP", "XML", "XSD", "HTM", "CMD", "PRG", "TXT", "RSD", "RDF", "RDV",
+                                     "DAT", "CSV", "CPP", "BAT", "BAK", "DOK", "D",   "H",   "C"};
+
+std::string joinPath(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.ends_with('\\')) path += '\\';
+    return path.append(name);
+}
+
+std::string_view baseNameOf(std::string_view path) { return path.substr(path.find_last_of("\\:") + 1); }
+
+std::string_view extensionOf(std::string_view name) {
+    const std::size_t point = name.rfind('.');
+    return point == std::string_view::npos ? std::string_view() : name.substr(point + 1);
+}
+
+[[nodiscard]] bool isTextFile(std::string_view name) {
+    return std::ranges::any_of(kTextExtensions,
+                               [&](const char* known) { return equalsNoCase(extensionOf(name), known); });
+}
+
+/// The directory above, or the same at the root of a drive.
+std::string parentOf(const std::string& directory) {
+    const std::size_t cut = directory.find_last_of('\\');
+    if (cut == std::string::npos || cut <= 2) return directory.substr(0, 2) + '\\';
+    return directory.substr(0, cut);
+}
+
+/// An error that a manager's action raised has been shown; the user goes on with the list.
+void goOnAfterError() {
+    const RunStatus status = runState().status;
+    if (status == RunStatus::Error || status == RunStatus::SystemError) runState().status = RunStatus::Running;
+}
+
+/// The digits of a size in groups of three, parted by blanks.
+std::string groupedSize(std::uint64_t size) {
+    std::string digits = std::to_string(size);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ' ');
+    return digits;
+}
+
+std::string padTo(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+struct ListedEntry {
+    DirEntry entry;
+    std::string path;
+};
+
+struct Listing {
+    MenuTexts texts;
+    std::vector<ListedEntry> entries;
+};
+
+/// Directories first, each in "[" and "]", then the files with their type, size and time of the last change.
+Listing buildListing(const std::string& directory, const std::string& pattern, std::string_view title) {
+    Listing listing;
+    std::vector<DirEntry> directories;
+    for (const std::string& name : listSubdirectories(directory)) {
+        if (auto entry = dirFindOne(joinPath(directory, name))) directories.push_back(std::move(*entry));
+    }
+    std::vector<DirEntry> files = matchingFiles(joinPath(directory, pattern));
+    std::erase_if(files, [](const DirEntry& entry) { return entry.name.starts_with('.'); });
+
+    std::size_t nameWidth = kNameCells;
+    for (const auto* group : {&directories, &files}) {
+        for (const DirEntry& entry : *group) nameWidth = std::max(nameWidth, entry.name.size() + 2);
+    }
+    std::uint64_t kilobytes = 0;
+    for (const auto* group : {&directories, &files}) {
+        for (const DirEntry& entry : *group) {
+            const std::string line = formatDirListingLine(entry, ListingForm::Long);
+            const std::string when = line.substr(line.size() - 19);
+            const std::string date =
+                when.substr(6, 4) + '.' + when.substr(3, 2) + '.' + when.substr(0, 2) + when.substr(10, 6);
+            std::string text = " ";
+            if (entry.isDirectory()) {
+                text += padTo('[' + entry.name + ']', nameWidth) + "     " + padTo("", 15) + date;
+            } else {
+                const std::string_view extension = extensionOf(entry.name);
+                const std::string_view stem =
+                    std::string_view(entry.name)
+                        .substr(0, entry.name.size() - extension.size() - (extension.empty() ? 0 : 1));
+                text += padTo(std::string(stem), nameWidth) + padTo(std::string(extension), 5);
+                const std::string size = groupedSize(entry.size);
+                text += std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') + size + ' ' + date;
+                kilobytes += summaryKilobytes(entry.size);
+            }
+            listing.texts.entries.push_back(std::move(text));
+            listing.entries.push_back({.entry = entry, .path = joinPath(directory, entry.name)});
+        }
+    }
+    listing.texts.heading = title.empty() ? " Vyberte soubor " + joinPath(directory, pattern) : std::string(title);
+    listing.texts.bottomText = formatFileCountLine(listing.entries.size(), kilobytes);
+    return listing;
+}
+
+/// The marked entries, or the current one when none is marked.
+std::vector<std::string> chosenPaths(const Listing& listing, int current) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        if (listing.texts.entries[i].starts_with(kMenuMark)) paths.push_back(listing.entries[i].path);
+    }
+    if (paths.empty() && current > 0) paths.push_back(listing.entries[current - 1].path);
+    return paths;
+}
+
+void openFile(const std::string& path, EditorMode mode) {
+    if (isTextFile(path)) {
+        leaveToRunState(editFileCommand(path, mode));
+        return;
+    }
+    if (host::openDocument(toHostName(path)) != host::Status::Ok) tellOfFileErrorByName(path, Error::FileNotFound);
+}
+
+/// The first listed file that holds the text opens in the editor.
+void openFileHolding(const Listing& listing, std::string_view searched) {
+    for (const ListedEntry& listed : listing.entries) {
+        if (listed.entry.isDirectory()) continue;
+        const std::optional<std::string> bytes = readWholeFile(listed.path);
+        if (!bytes) continue;  // a file that cannot be read is passed over
+        if (!findLines(*bytes, searched, true).empty() || !findLines(utf8ToText(*bytes), searched, true).empty()) {
+            openFile(listed.path, EditorMode::Edit);
+            return;
+        }
+    }
+    showMessageBox(fromUtf8("Vzorek nenalezen"), std::string(searched));
+}
+
+enum class PopUpChoice { None, Move, Pack };
+
+PopUpChoice popUpMenu() {
+    MenuTexts texts;
+    texts.entries = {fromUtf8("&Přesunout"), fromUtf8("&Zabalit do ZIP")};
+    const MenuOutcome outcome = textMenu(texts, {}, {});
+    return outcome.choice == 1 ? PopUpChoice::Move : outcome.choice == 2 ? PopUpChoice::Pack : PopUpChoice::None;
+}
+
+class Manager {
+public:
+    Manager(PickerPlace at, std::string_view directory, std::string_view pattern, std::string_view title,
+            ManagerMode mode)
+        : at_(at),
+          directory_(resolveFilePath(directory.empty() ? std::string_view(".") : directory)),
+          pattern_(pattern.empty() ? "*.*" : pattern),
+          title_(title),
+          mode_(mode) {
+        while (directory_.size() > 3 && directory_.ends_with('\\')) directory_.pop_back();
+    }
+
+    ManagerOutcome run() {
+        for (;;) {
+            const Listing listing = buildListing(directory_, pattern_, title_);
+            if (listing.entries.empty()) {
+                if (!nothingMatched()) return {};
+                continue;
+            }
+            MenuRequest request{.style = systemMenuStyle(),
+                                .colours = {.endKey = end_key::kAny},
+                                .place = at_.menuPlace(),
+                                .delimiter = kNoMenuDelimiter};
+            request.style.marking = true;
+            request.preselected = preselected(listing);
+            MenuTexts texts = listing.texts;
+            const MenuOutcome outcome = showMenu(request, texts);
+            if (aborted()) return {};
+            const Listing marked{.texts = std::move(texts), .entries = listing.entries};
+            current_ = outcome.choice > 0 ? listing.entries[outcome.choice - 1].entry.name : current_;
+            if (auto end = act(outcome, marked)) return std::move(*end);
+            goOnAfterError();
+            if (aborted()) return {};
+        }
+    }
+
+private:
+    int preselected(const Listing& listing) const {
+        const auto at = std::ranges::find_if(listing.entries,
+                                             [&](const ListedEntry& listed) { return listed.entry.name == current_; });
+        return at == listing.entries.end() ? 1 : static_cast<int>(at - listing.entries.begin()) + 1;
+    }
+
+    /// False when the manager ends.
+    [[nodiscard]] bool nothingMatched() {
+        showMessageBox("Zadny takovy soubor neexistuje!", "Oprav zadani");
+        if (pattern_ == "*.*") {
+            const std::string parent = parentOf(directory_);
+            if (parent == directory_) return false;
+            directory_ = parent;
+        } else if (pattern_.find('*') != std::string::npos) {
+            return false;
+        } else {
+            pattern_ = "*.*";
+        }
+        return true;
+    }
+
+    std::optional<ManagerOutcome> act(const MenuOutcome& outcome, const Listing& listing) {
+        const KeyCode key = outcome.key;
+        const ListedEntry* entry = outcome.choice > 0 ? &listing.entries[outcome.choice - 1] : nullptr;
+        if (outcome.byRightButton.value_or(false) || key == key::shiftFunction(10)) {
+            popUp(listing, outcome.choice);
+        } else if (key == key::kEscape) {
+            return ManagerOutcome{};
+        } else if (key == key::kBackspace) {
+            current_ = std::string(baseNameOf(directory_));
+            directory_ = parentOf(directory_);
+        } else if (entry && key == key::kEnter && entry->entry.isDirectory()) {
+            directory_ = entry->path;
+            current_.clear();
+        } else if (entry && (key == key::kEnter || key == key::function(3) || key == key::function(4))) {
+            if (key == key::kEnter && mode_ == ManagerMode::Pick)
+                return ManagerOutcome{.end = ManagerEnd::Chosen, .chosen = entry->path};
+            openFile(entry->path, key == key::function(3) ? EditorMode::View : EditorMode::Edit);
+        } else if (key == key::function(5)) {
+            copyOrMove(chosenPaths(listing, outcome.choice), manager_actions::copyEntry);
+        } else if (entry && key == key::function(6)) {
+            rename(*entry);
+        } else if (key == key::function(7)) {
+            makeSubdirectory();
+        } else if (key == key::function(8)) {
+            for (const std::string& path : chosenPaths(listing, outcome.choice)) {
+                if (!manager_actions::deleteEntry(path)) break;
+            }
+        } else if (entry && key == key::kDelete) {
+            leaveToRunState(manager_actions::deleteEntry(entry->path));
+        } else if (key == key::altFunction(2)) {
+            if (const auto extension = promptLine(fromUtf8("Zadej příponu"), "", kLongestExtension))
+                pattern_ = "*." + std::string(trim(*extension));
+        } else if (key == key::altFunction(3)) {
+            pattern_ = "*";
+        } else if (key == key::altFunction(4)) {
+            if (const auto searched = promptLine(fromUtf8("Zadej hledaný vzorek"), "", kLongestSearch);
+                searched && !searched->empty())
+                openFileHolding(listing, *searched);
+        }
+        return std::nullopt;
+    }
+
+    void popUp(const Listing& listing, int current) {
+        const std::vector<std::string> paths = chosenPaths(listing, current);
+        switch (popUpMenu()) {
+            case PopUpChoice::Move: copyOrMove(paths, manager_actions::moveEntry); break;
+            case PopUpChoice::Pack:
+                if (const auto name = promptLine("Zadej jmeno ZIPu", "", kLongestName); name && !trim(*name).empty())
+                    leaveToRunState(manager_actions::packEntries(paths, resolveFilePath(trim(*name))));
+                break;
+            case PopUpChoice::None: break;
+        }
+    }
+
+    void copyOrMove(const std::vector<std::string>& paths, bool (*action)(const std::string&, const std::string&)) {
+        if (paths.empty()) return;
+        const auto target = chooseDriveAndDirectory(at_.below(), directory_, "Kam?");
+        if (!target) return;
+        for (const std::string& path : paths) {
+            if (!action(path, *target)) return;
+        }
+    }
+
+    void rename(const ListedEntry& entry) {
+        const auto name = promptLine(fromUtf8("Zadej nové jméno"), entry.entry.name, kLongestName);
+        if (!name || trim(*name).empty() || *name == entry.entry.name) return;
+        const std::string target = joinPath(directory_, trim(*name));
+        if (!renameFile(entry.path, target)) {
+            reportFileErrorByName(entry.path, Error::RenameFailed);
+            return;
+        }
+        current_ = std::string(trim(*name));
+    }
+
+    void makeSubdirectory() {
+        const auto name = promptLine(fromUtf8("Zadej jméno podadresáře"), "", kLongestName);
+        if (!name || trim(*name).empty()) return;
+        const std::string path = joinPath(directory_, trim(*name));
+        if (!makeDirectory(path)) reportFileErrorByName(path, Error::DiskWriteFailed);
+    }
+
+    PickerPlace at_;
+    std::string directory_;
+    std::string pattern_;
+    std::string title_;
+    ManagerMode mode_;
+    std::string current_;
+};
+
+/// The directory, with a backslash at its end, in which a copy of the source would lie.
+[[nodiscard]] bool isOwnDirectory(const std::string& source, const std::string& targetDirectory) {
+    const std::string directory = source.substr(0, source.size() - baseNameOf(source).size());
+    return equalsNoCase(longPathName(directory), longPathName(joinPath(targetDirectory, "")));
+}
+
+/// Whether the target holds the whole source: a file of the same size, or a directory of the same files.
+[[nodiscard]] bool isCompleteCopy(const std::string& source, const std::string& target) {
+    const auto original = dirFindOne(source);
+    const auto copy = dirFindOne(target);
+    if (!original || !copy || original->isDirectory() != copy->isDirectory()) return false;
+    if (!original->isDirectory()) return original->size == copy->size;
+    const std::vector<DirEntry> inside = findFiles(joinPath(source, "*.*"));
+    return std::ranges::all_of(inside, [&](const DirEntry& entry) {
+        return entry.link || isCompleteCopy(joinPath(source, entry.name), joinPath(target, entry.name));
+    });
+}
+
+}  // namespace
+
+namespace manager_actions {
+
+bool copyEntry(const std::string& source, const std::string& targetDirectory) {
+    const auto entry = dirFindOne(source);
+    if (!entry) {
+        reportFileErrorByName(source, Error::FileNotFound);
+        return false;
+    }
+    if (isOwnDirectory(source, targetDirectory)) {
+        reportFileErrorByName(source, Error::SameFile);
+        return false;
+    }
+    const std::string target = joinPath(targetDirectory, entry->name);
+    if (entry->isDirectory()) {
+        if (!makeDirectories(target)) {
+            reportFileErrorByName(target, Error::DiskWriteFailed);
+            return false;
+        }
+        return runFileRequest(
+            {.operation = FileOperation::Copy, .target = target + '\\', .sources = {source + '\\'}, .walkTrees = true});
+    }
+    return runFileRequest({.operation = FileOperation::Copy, .target = targetDirectory, .sources = {source}});
+}
+
+bool moveEntry(const std::string& source, const std::string& targetDirectory) {
+    const auto entry = dirFindOne(source);
+    if (!copyEntry(source, targetDirectory)) return false;
+    const std::string target = joinPath(targetDirectory, entry->name);
+    if (!isCompleteCopy(source, target)) {
+        reportFileErrorByName(target, Error::WriteFailed);
+        return false;
+    }
+    return deleteEntry(source);
+}
+
+bool deleteEntry(const std::string& name) {
+    const auto entry = dirFindOne(name);
+    if (entry && entry->isDirectory() && !entry->link) {
+        return runFileRequest(
+            {.operation = FileOperation::DeleteWithDirectories, .sources = {name + '\\'}, .walkTrees = true});
+    }
+    if (deleteWithRetry(name)) return true;
+    reportFileErrorByName(name, lastFileWasLocked() ? Error::SourceInUse : Error::FileNotFound);
+    return false;
+}
+
+bool packEntries(const std::vector<std::string>& sources, std::string archive) {
+    if (!endsWithNoCase(archive, ".zip")) archive += ".zip";
+    std::vector<std::string> names;
+    for (const std::string& source : sources) {
+        const auto entry = dirFindOne(source);
+        names.push_back(entry && entry->isDirectory() ? source + '\\' : source);
+    }
+    return runFileRequest({.operation = FileOperation::Pack,
+                           .target = std::move(archive),
+                           .sources = std::move(names),
+                           .walkTrees = true});
+}
+
+}  // namespace manager_actions
+
+ManagerOutcome fileChooser(PickerPlace at, std::string_view directory, std::string_view pattern, std::string_view title,
+                           ManagerMode mode) {
+    const KeptDirectory kept;
+    return Manager(at, directory, pattern, title, mode).run();
+}
+
+}  // namespace tuvak::inline utilities
