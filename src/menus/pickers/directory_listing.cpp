@@ -39,8 +39,8 @@ std::string folded(std::string_view text, bool ignoreCase) {
 std::string listingLine(const DirEntry& entry) {
     const std::string line = formatDirListingLine(entry, ListingForm::Short);
     std::string name = settings().files.namesKeepCase ? entry.name : toLowerCz(entry.name);
-    if (name.size() < kNameCells) name.append(kNameCells - name.size(), ' ');
-    return name + line.substr(std::min(line.size(), characterOffset(line, kNameCells)));
+    return padToCells(std::move(name), kNameCells) +
+           line.substr(std::min(line.size(), characterOffset(line, kNameCells)));
 }
 
 std::string listingTail(const DirEntry& entry) {
@@ -54,11 +54,6 @@ std::string paddedShortName(std::string_view name) {
     std::string base(name.substr(0, point));
     base.resize(std::max<std::size_t>(base.size(), 8), ' ');
     return base + (point == name.npos ? std::string(3, ' ') : std::string(name.substr(point + 1)));
-}
-
-std::string padTo(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
 }
 
 /// A file of UTF-8 is read as such, any other as internal text.
@@ -116,8 +111,8 @@ private:
         if (toFile()) {
             const std::string line =
                 options_.paddedNames
-                    ? paddedShortName(entry.name) + (options_.onlyGiven ? "" : padTo(directory, kPaddedPathEnd))
-                    : padTo(directory + padTo(entry.name, kNameCells), kPaddedPathEnd) + listingTail(entry);
+                    ? paddedShortName(entry.name) + (options_.onlyGiven ? "" : padToCells(directory, kPaddedPathEnd))
+                    : padToCells(directory + padToCells(entry.name, kNameCells), kPaddedPathEnd) + listingTail(entry);
             leaveToRunState(writeLineToChannel(channel::kScreen, line));
             return;
         }

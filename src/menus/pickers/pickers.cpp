@@ -30,11 +30,6 @@ constexpr std::uint64_t kGigabyteDrive = 1'024'000;
 
 constexpr std::string_view kLeaveHelp = "ESC nic";
 
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 /// Thousands of the unit, a point and three digits; the whole part widens for a drive of a thousand units or more.
 std::string driveSize(std::uint64_t value) {
     const auto fraction = static_cast<std::int64_t>(value % 1000 * 1000 / 1024);
@@ -61,9 +56,9 @@ std::string detailedDriveLine(int drive, const DriveInfo& info) {
         free /= 1024;
         unit = " GB";
     }
-    return driveName(drive) + padded(info.label.substr(0, kLabelWidth), kLabelWidth) + "   " + driveKind(info.flags) +
-           "  " + driveSize(total) + '/' + driveSize(free) + unit + ' ' +
-           padded(info.fileSystem.substr(0, kFileSystemWidth), kFileSystemWidth);
+    return driveName(drive) + padToCells(info.label.substr(0, kLabelWidth), kLabelWidth) + "   " +
+           driveKind(info.flags) + "  " + driveSize(total) + '/' + driveSize(free) + unit + ' ' +
+           padToCells(info.fileSystem.substr(0, kFileSystemWidth), kFileSystemWidth);
 }
 
 MenuRequest pickerRequest(PickerPlace at) {
@@ -157,6 +152,12 @@ KeptDirectory::~KeptDirectory() {
 }
 
 PickerPlace PickerPlace::below() const { return {.row = std::max(row, 1) + 1, .column = std::max(column, 1) + 1}; }
+
+std::string padToCells(std::string text, std::size_t cells) {
+    const std::size_t count = characterCount(text);
+    if (count < cells) text.append(cells - count, ' ');
+    return text;
+}
 
 std::string formatFileCountLine(std::uint64_t count, std::uint64_t kilobytes) {
     std::string text = msgTextPadded(kFileCountMessage);

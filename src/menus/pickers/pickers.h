@@ -37,6 +37,9 @@ struct PickerPlace {
 /// " xxxxxxx souborů xxxxxxxxxx kB": the count in 7 cells and the kilobytes in 11, right-aligned.
 std::string formatFileCountLine(std::uint64_t count, std::uint64_t kilobytes);
 
+/// The text with blanks behind it up to so many characters.
+std::string padToCells(std::string text, std::size_t cells);
+
 /// What a file adds to the kilobytes of a summary: its size rounded to whole thousands of bytes.
 constexpr std::uint64_t summaryKilobytes(std::uint64_t size) { return (size + 500) / 1000; }
 

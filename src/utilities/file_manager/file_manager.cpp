@@ -65,11 +65,6 @@ std::string groupedSize(std::uint64_t size) {
     return digits;
 }
 
-std::string padTo(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 struct ListedEntry {
     DirEntry entry;
     std::string path;
@@ -92,7 +87,7 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
 
     std::size_t nameWidth = kNameCells;
     for (const auto* group : {&directories, &files}) {
-        for (const DirEntry& entry : *group) nameWidth = std::max(nameWidth, entry.name.size() + 2);
+        for (const DirEntry& entry : *group) nameWidth = std::max(nameWidth, characterCount(entry.name) + 2);
     }
     std::uint64_t kilobytes = 0;
     for (const auto* group : {&directories, &files}) {
@@ -103,13 +98,13 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
                 when.substr(6, 4) + '.' + when.substr(3, 2) + '.' + when.substr(0, 2) + when.substr(10, 6);
             std::string text = " ";
             if (entry.isDirectory()) {
-                text += padTo('[' + entry.name + ']', nameWidth) + "     " + padTo("", 15) + date;
+                text += padToCells('[' + entry.name + ']', nameWidth) + "     " + padToCells("", 15) + date;
             } else {
                 const std::string_view extension = extensionOf(entry.name);
                 const std::string_view stem =
                     std::string_view(entry.name)
                         .substr(0, entry.name.size() - extension.size() - (extension.empty() ? 0 : 1));
-                text += padTo(std::string(stem), nameWidth) + padTo(std::string(extension), 5);
+                text += padToCells(std::string(stem), nameWidth) + padToCells(std::string(extension), 5);
                 const std::string size = groupedSize(entry.size);
                 text += std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') + size + ' ' + date;
                 kilobytes += summaryKilobytes(entry.size);
