@@ -267,10 +267,6 @@ std::vector<std::string> filterPatterns(std::string_view filter) {
     return patterns;
 }
 
-std::string inDirectory(const std::string& directory, std::string_view name) {
-    return (directory.ends_with('\\') ? directory : directory + '\\') + std::string(name);
-}
-
 /// The files of the directory that match any of the patterns.
 std::vector<std::string> filesMatching(const std::string& directory, const std::vector<std::string>& patterns) {
     std::vector<std::string> names;

@@ -71,7 +71,7 @@ public:
         const std::vector<std::string> subdirectories =
             options_.onlyGiven ? std::vector<std::string>{} : listSubdirectories(path);
         bool first = true;
-        for (const DirEntry& entry : matchingFiles(joinedPath(path, names))) {
+        for (const DirEntry& entry : matchingFiles(inDirectory(path, names))) {
             if (stopped_) return;
             if (searched_) {
                 search(path, entry);
@@ -82,7 +82,7 @@ public:
             count(path, entry);
             if (!toFile() && (aborted() || (attentionNeeded() && (serveAttention(), aborted())))) stopped_ = true;
         }
-        for (const std::string& name : subdirectories) directory(joinedPath(path, name), names);
+        for (const std::string& name : subdirectories) directory(inDirectory(path, name), names);
     }
 
     ListingResult finish() {
@@ -96,10 +96,6 @@ public:
     }
 
 private:
-    static std::string joinedPath(const std::string& directory, std::string_view name) {
-        return directory.ends_with('\\') ? directory + std::string(name) : directory + '\\' + std::string(name);
-    }
-
     static std::string lastCharacters(const std::string& text, std::size_t count) {
         return text.size() > count ? text.substr(text.size() - count) : text;
     }
@@ -126,7 +122,7 @@ private:
     }
 
     void search(const std::string& path, const DirEntry& entry) {
-        const std::string name = joinedPath(path, entry.name);
+        const std::string name = inDirectory(path, entry.name);
         const std::optional<std::string> bytes = readWholeFile(name);
         if (!bytes) return;  // a file that does not open is passed over
         const std::string text = readAsText(*bytes);

@@ -30,12 +30,6 @@ constexpr std::uint64_t kGigabyteDrive = 1'024'000;
 
 constexpr std::string_view kLeaveHelp = "ESC nic";
 
-/// Thousands of the unit, a point and three digits; the whole part widens for a drive of a thousand units or more.
-std::string driveSize(std::uint64_t value) {
-    const auto fraction = static_cast<std::int64_t>(value % 1000 * 1000 / 1024);
-    return intToDec(static_cast<std::int64_t>(value / 1000), 3) + '.' + intToDec(fraction, -3);
-}
-
 std::string driveKind(int flags) {
     if (flags & kDriveRemovable) return "FD";
     if (flags & kDriveOptical) return "CD";
@@ -57,7 +51,7 @@ std::string detailedDriveLine(int drive, const DriveInfo& info) {
         unit = " GB";
     }
     return driveName(drive) + padToCells(info.label.substr(0, kLabelWidth), kLabelWidth) + "   " +
-           driveKind(info.flags) + "  " + driveSize(total) + '/' + driveSize(free) + unit + ' ' +
+           driveKind(info.flags) + "  " + driveSizeText(total) + '/' + driveSizeText(free) + unit + ' ' +
            padToCells(info.fileSystem.substr(0, kFileSystemWidth), kFileSystemWidth);
 }
 
@@ -80,12 +74,6 @@ std::string startDirectory(std::string_view start) {
     return path;
 }
 
-std::string joinPath(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (!path.ends_with('\\')) path += '\\';
-    return path.append(name);
-}
-
 [[nodiscard]] bool hasSubdirectory(std::string_view directory) { return !listSubdirectories(directory).empty(); }
 
 struct DirectoryItems {
@@ -97,20 +85,20 @@ struct DirectoryItems {
 
 /// Depth first, each level in order; every line shows the path below the start.
 void addSubtree(DirectoryItems& items, const std::string& start, const std::string& below) {
-    const std::string directory = below.empty() ? start : joinPath(start, below);
+    const std::string directory = below.empty() ? start : inDirectory(start, below);
     const std::vector<std::string> names = listSubdirectories(directory);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string relative = below.empty() ? names[i] : joinPath(below, names[i]);
+        const std::string relative = below.empty() ? names[i] : inDirectory(below, names[i]);
         const bool last = i + 1 == names.size();
         items.texts.entries.push_back(fromUtf8(last ? "└─ " : "├─ ") + relative);
-        items.paths.push_back(joinPath(start, relative));
+        items.paths.push_back(inDirectory(start, relative));
         addSubtree(items, start, relative);
     }
 }
 
 DirectoryItems directoryItems(const std::string& start, DirectoryMode mode) {
     DirectoryItems items;
-    for (const DirEntry& entry : findFiles(joinPath(start, "*.*"))) {
+    for (const DirEntry& entry : findFiles(inDirectory(start, "*.*"))) {
         if (entry.isDirectory()) continue;
         ++items.files;
         items.kilobytes += summaryKilobytes(entry.size);
@@ -121,10 +109,10 @@ DirectoryItems directoryItems(const std::string& start, DirectoryMode mode) {
     }
     const std::vector<std::string> names = listSubdirectories(start);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const bool deeper = mode == DirectoryMode::Tree && hasSubdirectory(joinPath(start, names[i]));
+        const bool deeper = mode == DirectoryMode::Tree && hasSubdirectory(inDirectory(start, names[i]));
         const std::string_view branch = i == 0 ? "┌─" : i + 1 == names.size() ? "└─" : "├─";
         items.texts.entries.push_back(fromUtf8(branch) + (deeper ? "+" : fromUtf8("─")) + names[i]);
-        items.paths.push_back(joinPath(start, names[i]));
+        items.paths.push_back(inDirectory(start, names[i]));
     }
     if (mode == DirectoryMode::Tree && names.empty()) {
         items.texts.entries.push_back(fromUtf8("───."));
@@ -153,6 +141,12 @@ KeptDirectory::~KeptDirectory() {
 
 PickerPlace PickerPlace::below() const { return {.row = std::max(row, 1) + 1, .column = std::max(column, 1) + 1}; }
 
+std::string inDirectory(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.ends_with('\\')) path += '\\';
+    return path.append(name);
+}
+
 std::string padToCells(std::string text, std::size_t cells) {
     const std::size_t count = characterCount(text);
     if (count < cells) text.append(cells - count, ' ');
@@ -170,12 +164,19 @@ int compareDirNames(std::string_view a, std::string_view b) { return compareColl
 
 std::vector<std::string> listSubdirectories(std::string_view directory) {
     std::vector<std::string> names;
-    for (const DirEntry& entry : findFiles(joinPath(directory, "*.*"))) {
+    for (const DirEntry& entry : findFiles(inDirectory(directory, "*.*"))) {
         if (entry.isDirectory() && !entry.link && !entry.name.starts_with('.')) names.push_back(entry.name);
     }
     std::ranges::stable_sort(names,
                              [](const std::string& a, const std::string& b) { return compareDirNames(a, b) < 0; });
     return names;
+}
+
+std::string driveSizeText(std::uint64_t value) {
+    constexpr std::size_t kWholeCells = 3;
+    std::string whole = std::to_string(value / 1000);
+    if (whole.size() < kWholeCells) whole.insert(0, kWholeCells - whole.size(), ' ');
+    return whole + '.' + intToDec(static_cast<std::int64_t>(value % 1000 * 1000 / 1024), -3);
 }
 
 std::string driveName(int drive) { return std::string(1, static_cast<char>('A' + drive - 1)) + ':'; }

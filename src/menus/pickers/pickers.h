@@ -37,6 +37,9 @@ struct PickerPlace {
 /// " xxxxxxx souborů xxxxxxxxxx kB": the count in 7 cells and the kilobytes in 11, right-aligned.
 std::string formatFileCountLine(std::uint64_t count, std::uint64_t kilobytes);
 
+/// The name inside the directory, with one backslash between them.
+std::string inDirectory(std::string_view directory, std::string_view name);
+
 /// The text with blanks behind it up to so many characters.
 std::string padToCells(std::string text, std::size_t cells);
 
@@ -51,6 +54,9 @@ std::vector<std::string> listSubdirectories(std::string_view directory);
 
 /// The name of a drive's menu item: "C:" for drive number 3.
 std::string driveName(int drive);
+
+/// A size of a drive's menu line: thousands of the unit in three cells or more, a point and three digits.
+std::string driveSizeText(std::uint64_t value);
 
 enum class DriveMenuForm { Short, Detailed };
 

@@ -27,12 +27,6 @@ constexpr std::size_t kLongestSearch = 50;
 constexpr std::array kTextExtensions{"HLP", "XML", "XSD", "HTM", "CMD", "PRG", "TXT", "RSD", "RDF", "RDV",
                                      "DAT", "CSV", "CPP", "BAT", "BAK", "DOK", "D",   "H",   "C"};
 
-std::string joinPath(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (!path.ends_with('\\')) path += '\\';
-    return path.append(name);
-}
-
 std::string_view baseNameOf(std::string_view path) { return path.substr(path.find_last_of("\\:") + 1); }
 
 std::string_view extensionOf(std::string_view name) {
@@ -80,9 +74,9 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
     Listing listing;
     std::vector<DirEntry> directories;
     for (const std::string& name : listSubdirectories(directory)) {
-        if (auto entry = dirFindOne(joinPath(directory, name))) directories.push_back(std::move(*entry));
+        if (auto entry = dirFindOne(inDirectory(directory, name))) directories.push_back(std::move(*entry));
     }
-    std::vector<DirEntry> files = matchingFiles(joinPath(directory, pattern));
+    std::vector<DirEntry> files = matchingFiles(inDirectory(directory, pattern));
     std::erase_if(files, [](const DirEntry& entry) { return entry.name.starts_with('.'); });
 
     std::size_t nameWidth = kNameCells;
@@ -110,10 +104,10 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
                 kilobytes += summaryKilobytes(entry.size);
             }
             listing.texts.entries.push_back(std::move(text));
-            listing.entries.push_back({.entry = entry, .path = joinPath(directory, entry.name)});
+            listing.entries.push_back({.entry = entry, .path = inDirectory(directory, entry.name)});
         }
     }
-    listing.texts.heading = title.empty() ? " Vyberte soubor " + joinPath(directory, pattern) : std::string(title);
+    listing.texts.heading = title.empty() ? " Vyberte soubor " + inDirectory(directory, pattern) : std::string(title);
     listing.texts.bottomText = formatFileCountLine(listing.entries.size(), kilobytes);
     return listing;
 }
@@ -283,7 +277,7 @@ private:
     void rename(const ListedEntry& entry) {
         const auto name = promptLine(fromUtf8("Zadej nové jméno"), entry.entry.name, kLongestName);
         if (!name || trim(*name).empty() || *name == entry.entry.name) return;
-        const std::string target = joinPath(directory_, trim(*name));
+        const std::string target = inDirectory(directory_, trim(*name));
         if (!renameFile(entry.path, target)) {
             reportFileErrorByName(entry.path, Error::RenameFailed);
             return;
@@ -294,7 +288,7 @@ private:
     void makeSubdirectory() {
         const auto name = promptLine(fromUtf8("Zadej jméno podadresáře"), "", kLongestName);
         if (!name || trim(*name).empty()) return;
-        const std::string path = joinPath(directory_, trim(*name));
+        const std::string path = inDirectory(directory_, trim(*name));
         if (!makeDirectory(path)) reportFileErrorByName(path, Error::DiskWriteFailed);
     }
 
@@ -309,7 +303,7 @@ private:
 /// The directory, with a backslash at its end, in which a copy of the source would lie.
 [[nodiscard]] bool isOwnDirectory(const std::string& source, const std::string& targetDirectory) {
     const std::string directory = source.substr(0, source.size() - baseNameOf(source).size());
-    return equalsNoCase(longPathName(directory), longPathName(joinPath(targetDirectory, "")));
+    return equalsNoCase(longPathName(directory), longPathName(inDirectory(targetDirectory, "")));
 }
 
 /// Whether the target holds the whole source: a file of the same size, or a directory of the same files.
@@ -318,9 +312,9 @@ private:
     const auto copy = dirFindOne(target);
     if (!original || !copy || original->isDirectory() != copy->isDirectory()) return false;
     if (!original->isDirectory()) return original->size == copy->size;
-    const std::vector<DirEntry> inside = findFiles(joinPath(source, "*.*"));
+    const std::vector<DirEntry> inside = findFiles(inDirectory(source, "*.*"));
     return std::ranges::all_of(inside, [&](const DirEntry& entry) {
-        return entry.link || isCompleteCopy(joinPath(source, entry.name), joinPath(target, entry.name));
+        return entry.link || isCompleteCopy(inDirectory(source, entry.name), inDirectory(target, entry.name));
     });
 }
 
@@ -338,7 +332,7 @@ bool copyEntry(const std::string& source, const std::string& targetDirectory) {
         reportFileErrorByName(source, Error::SameFile);
         return false;
     }
-    const std::string target = joinPath(targetDirectory, entry->name);
+    const std::string target = inDirectory(targetDirectory, entry->name);
     if (entry->isDirectory()) {
         if (!makeDirectories(target)) {
             reportFileErrorByName(target, Error::DiskWriteFailed);
@@ -353,7 +347,7 @@ bool copyEntry(const std::string& source, const std::string& targetDirectory) {
 bool moveEntry(const std::string& source, const std::string& targetDirectory) {
     const auto entry = dirFindOne(source);
     if (!copyEntry(source, targetDirectory)) return false;
-    const std::string target = joinPath(targetDirectory, entry->name);
+    const std::string target = inDirectory(targetDirectory, entry->name);
     if (!isCompleteCopy(source, target)) {
         reportFileErrorByName(target, Error::WriteFailed);
         return false;

@@ -57,5 +57,13 @@ TEST(FileCountLine, PutsTheFiguresRightAligned) {
     EXPECT_EQ(summaryKilobytes(500), 1U);
 }
 
+/// A drive of a thousand units or more widens the column rather than losing digits.
+TEST(DriveSize, KeepsEveryDigit) {
+    EXPECT_EQ(driveSizeText(0), "  0.000");
+    EXPECT_EQ(driveSizeText(512), "  0.500");
+    EXPECT_EQ(driveSizeText(48'640), " 48.625");
+    EXPECT_EQ(driveSizeText(1'953'000), "1953.000");
+}
+
 }  // namespace
 }  // namespace tuvak
