@@ -20,6 +20,8 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::size_t kNameCells = 12;
+constexpr std::size_t kTypeCells = 5;
+constexpr std::size_t kSizeCells = 14;
 constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestExtension = 12;
 constexpr std::size_t kLongestSearch = 50;
@@ -80,8 +82,12 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
     std::erase_if(files, [](const DirEntry& entry) { return entry.name.starts_with('.'); });
 
     std::size_t nameWidth = kNameCells;
+    std::size_t typeWidth = kTypeCells;
     for (const auto* group : {&directories, &files}) {
-        for (const DirEntry& entry : *group) nameWidth = std::max(nameWidth, characterCount(entry.name) + 2);
+        for (const DirEntry& entry : *group) {
+            nameWidth = std::max(nameWidth, characterCount(entry.name) + 2);
+            if (!entry.isDirectory()) typeWidth = std::max(typeWidth, characterCount(extensionOf(entry.name)) + 1);
+        }
     }
     std::uint64_t kilobytes = 0;
     for (const auto* group : {&directories, &files}) {
@@ -92,15 +98,15 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
                 when.substr(6, 4) + '.' + when.substr(3, 2) + '.' + when.substr(0, 2) + when.substr(10, 6);
             std::string text = " ";
             if (entry.isDirectory()) {
-                text += padToCells('[' + entry.name + ']', nameWidth) + "     " + padToCells("", 15) + date;
+                text += padToCells('[' + entry.name + ']', nameWidth + typeWidth + kSizeCells + 1) + date;
             } else {
                 const std::string_view extension = extensionOf(entry.name);
                 const std::string_view stem =
                     std::string_view(entry.name)
                         .substr(0, entry.name.size() - extension.size() - (extension.empty() ? 0 : 1));
-                text += padToCells(std::string(stem), nameWidth) + padToCells(std::string(extension), 5);
+                text += padToCells(std::string(stem), nameWidth) + padToCells(std::string(extension), typeWidth);
                 const std::string size = groupedSize(entry.size);
-                text += std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') + size + ' ' + date;
+                text += std::string(size.size() < kSizeCells ? kSizeCells - size.size() : 0, ' ') + size + ' ' + date;
                 kilobytes += summaryKilobytes(entry.size);
             }
             listing.texts.entries.push_back(std::move(text));
