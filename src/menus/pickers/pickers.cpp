@@ -11,6 +11,7 @@
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/screen_state.h"
+#include "screen/text_window.h"
 #include "screen/window_record.h"
 
 namespace tuvak::inline menus {
@@ -121,6 +122,18 @@ DirectoryItems directoryItems(const std::string& start, DirectoryMode mode) {
     return items;
 }
 
+/// Menus of a cascade know their windows by these numbers, far from those that programs give.
+constexpr int kCascadeWindowId = 90'000;
+
+void closeMenuWindow(int windowId) {
+    const int index = findTextWindow(windowId);
+    if (index == kNoWindow) return;
+    const int current = currentTextWindowIndex();
+    selectTextWindow(index);
+    closeWindow();
+    if (current != index && textWindow(current).state != WindowState::Free) selectTextWindow(current);
+}
+
 std::string directoryTitle(const std::string& start) {
     const std::string shown = start.size() > kShownStartPath ? start.substr(start.size() - kShownStartPath) : start;
     return fromUtf8(" Adresář ") + shown;
@@ -207,7 +220,8 @@ std::optional<int> chooseDrive(PickerPlace at, std::string_view title, DriveMenu
     return drives[outcome.choice - 1];
 }
 
-DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, DirectoryMode mode, std::string_view title) {
+DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, DirectoryMode mode, std::string_view title,
+                                  int windowId) {
     const std::string directory = startDirectory(start);
     DirectoryItems items = directoryItems(directory, mode);
     if (items.texts.entries.empty()) items.texts.entries.push_back(fromUtf8("───."));
@@ -222,6 +236,10 @@ DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, Direct
     }
     MenuRequest request = pickerRequest(at);
     request.rows = pickerRows(items.texts.count());
+    if (windowId != 0) {
+        request.style.ending = MenuStyle::Ending::Stay;
+        request.windowId = windowId;
+    }
     request.colours.endKey = end_key::kAny;
     request.style.anyKeyEnds = true;
     const std::string current = getCurrentDirectory();
@@ -240,7 +258,7 @@ DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, Direct
 std::optional<std::string> chooseDirectory(PickerPlace at, std::string_view start, DirectoryMode mode,
                                            std::string_view title) {
     const KeptDirectory kept;
-    DirectoryChoice choice = showDirectoryMenu(at, start, mode, title);
+    DirectoryChoice choice = showDirectoryMenu(at, start, mode, title, 0);
     if (choice.key == key::kEscape || choice.path.empty()) return std::nullopt;
     return std::move(choice.path);
 }
@@ -248,6 +266,12 @@ std::optional<std::string> chooseDirectory(PickerPlace at, std::string_view star
 std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_view start, std::string_view title) {
     const KeptDirectory kept;
     const bool fromDrives = start.empty();
+    // The window of each level stays open behind the next one, and all close at the end.
+    const auto windowOf = [](std::size_t level) { return kCascadeWindowId + static_cast<int>(level); };
+    std::size_t opened = 0;
+    const OnExit closeAll([&] {
+        for (std::size_t level = 0; level < opened; ++level) closeMenuWindow(windowOf(level));
+    });
     for (;;) {
         std::string path;
         if (fromDrives) {
@@ -261,7 +285,11 @@ std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_v
         std::vector<std::string> levels{path};
         std::vector<PickerPlace> places{at};
         while (!levels.empty()) {
-            const DirectoryChoice choice = showDirectoryMenu(places.back(), levels.back(), DirectoryMode::Tree, title);
+            const std::size_t level = levels.size() - 1;
+            closeMenuWindow(windowOf(level));
+            opened = std::max(opened, level + 1);
+            const DirectoryChoice choice =
+                showDirectoryMenu(places.back(), levels.back(), DirectoryMode::Tree, title, windowOf(level));
             if (aborted()) return std::nullopt;
             if (choice.key == '+' && !choice.itself && !choice.path.empty()) {
                 levels.push_back(choice.path);
@@ -270,6 +298,7 @@ std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_v
                 if (choice.path.empty()) return std::nullopt;
                 return choice.path.ends_with('\\') ? choice.path : choice.path + '\\';
             } else if (choice.key == key::kEscape || choice.key == key::kNone) {
+                closeMenuWindow(windowOf(level));
                 levels.pop_back();
                 places.pop_back();
             }

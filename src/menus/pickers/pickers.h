@@ -79,8 +79,10 @@ struct DirectoryChoice {
     bool itself = false;  ///< the item that stands for the start directory, in a tree without subdirectories
 };
 
-/// Offers the directories of `start` (the current directory when it is empty) as the mode says.
-DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, DirectoryMode mode, std::string_view title);
+/// Offers the directories of `start` (the current directory when it is empty) as the mode says. With a window number
+/// other than 0 the menu's window stays open, known by that number.
+DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, DirectoryMode mode, std::string_view title,
+                                  int windowId);
 
 /// The chosen directory, nothing when the user left. The current drive and directory stay as they were.
 [[nodiscard]] std::optional<std::string> chooseDirectory(PickerPlace at, std::string_view start, DirectoryMode mode,
