@@ -9,10 +9,13 @@
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/files/directory.h"
+#include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
+#include "runtime/number_text.h"
 #include "runtime/run_state.h"
+#include "screen/attribute.h"
 #include "screen/dialogs.h"
 #include "utilities/file_tool/file_tool.h"
 
@@ -66,6 +69,9 @@ struct ListedEntry {
     std::string path;
 };
 
+/// The menu's first line holds the titles of the columns; the entries follow.
+constexpr int kHeaderRows = 1;
+
 struct Listing {
     MenuTexts texts;
     std::vector<ListedEntry> entries;
@@ -90,6 +96,10 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
         }
     }
     std::uint64_t kilobytes = 0;
+    const std::string sizeTitle = fromUtf8("délka");
+    listing.texts.entries.push_back(
+        attributeEscape(0) + ' ' + padToCells(fromUtf8("Jméno"), nameWidth) + padToCells("Typ", typeWidth) +
+        std::string(kSizeCells - characterCount(sizeTitle), ' ') + sizeTitle + ' ' + fromUtf8("změněno"));
     for (const auto* group : {&directories, &files}) {
         for (const DirEntry& entry : *group) {
             const std::string line = formatDirListingLine(entry, ListingForm::Long);
@@ -122,7 +132,7 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
 std::vector<std::string> chosenPaths(const Listing& listing, int current) {
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-        if (listing.texts.entries[i].starts_with(kMenuMark)) paths.push_back(listing.entries[i].path);
+        if (listing.texts.entries[i + kHeaderRows].starts_with(kMenuMark)) paths.push_back(listing.entries[i].path);
     }
     if (paths.empty() && current > 0) paths.push_back(listing.entries[current - 1].path);
     return paths;
@@ -148,6 +158,67 @@ void openFileHolding(const Listing& listing, std::string_view searched) {
         }
     }
     showMessageBox(fromUtf8("Vzorek nenalezen"), std::string(searched));
+}
+
+/// A file's bytes, ten to a line: the offset, the bytes in hexadecimal and as characters.
+class ByteLines final : public MenuSource {
+public:
+    static constexpr std::uint64_t kBytesPerLine = 10;
+
+    ByteLines(FileBlock& file, std::string title) : file_(file), title_(std::move(title)) {
+        footer_ = "Velikost " + intToDec(static_cast<std::int64_t>(file.end), 10) + fromUtf8(" bajtů");
+    }
+
+    std::string_view title() const override { return title_; }
+    std::string_view footer() const override { return footer_; }
+    int count() const override { return static_cast<int>(std::max<std::uint64_t>((file_.end + 9) / 10, 1)); }
+    std::string_view text(int index) const override {
+        const std::uint64_t offset = static_cast<std::uint64_t>(index) * kBytesPerLine;
+        const std::string bytes = files::readBytes(file_, offset, kBytesPerLine).value_or("");
+        line_ = intToDec(static_cast<std::int64_t>(offset), -10) + "  ";
+        std::string characters;
+        for (std::size_t i = 0; i < kBytesPerLine; ++i) {
+            if (i >= bytes.size()) {
+                line_ += "   ";
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            line_ += intToHex(byte, -2) + ' ';
+            characters += byte < ' ' || byte == kControlBackspaceByte ? '.' : static_cast<char>(byte);
+        }
+        line_ += ' ' + characters;
+        return line_;
+    }
+    void setMarked(int /*index*/, bool /*marked*/) override {}
+    bool hasFixedWidth() const override { return true; }
+
+    static constexpr int kWidth = 10 + 2 + 3 * static_cast<int>(kBytesPerLine) + 1 + static_cast<int>(kBytesPerLine);
+
+private:
+    static constexpr unsigned char kControlBackspaceByte = 0x7F;
+
+    FileBlock& file_;
+    std::string title_;
+    std::string footer_;
+    mutable std::string line_;
+};
+
+/// Shows the bytes of a file until Esc.
+void viewBytes(const std::string& path) {
+    FileBlock file;
+    if (!files::openForReading(file, path)) {
+        tellOfFileErrorByName(path, Error::FileNotFound);
+        return;
+    }
+    ByteLines lines(file, fromUtf8("Prohlížení souborů ") + std::string(baseNameOf(path)));
+    MenuRequest request{.style = systemMenuStyle(),
+                        .colours = {.endKey = key::kEscape},
+                        .width = ByteLines::kWidth,
+                        .delimiter = kNoMenuDelimiter};
+    for (MenuOutcome outcome; outcome.key != key::kEscape && !aborted();) {
+        outcome = showMenu(request, lines);
+        request.preselected = std::max(outcome.choice, 1);
+    }
 }
 
 enum class PopUpChoice { None, Move, Pack };
@@ -185,8 +256,9 @@ public:
             request.style.marking = true;
             request.preselected = preselected(listing);
             MenuTexts texts = listing.texts;
-            const MenuOutcome outcome = showMenu(request, texts);
+            MenuOutcome outcome = showMenu(request, texts);
             if (aborted()) return {};
+            outcome.choice = std::max(outcome.choice - kHeaderRows, 0);
             const Listing marked{.texts = std::move(texts), .entries = listing.entries};
             current_ = outcome.choice > 0 ? listing.entries[outcome.choice - 1].entry.name : current_;
             if (auto end = act(outcome, marked)) return std::move(*end);
@@ -199,7 +271,7 @@ private:
     int preselected(const Listing& listing) const {
         const auto at = std::ranges::find_if(listing.entries,
                                              [&](const ListedEntry& listed) { return listed.entry.name == current_; });
-        return at == listing.entries.end() ? 1 : static_cast<int>(at - listing.entries.begin()) + 1;
+        return kHeaderRows + (at == listing.entries.end() ? 1 : static_cast<int>(at - listing.entries.begin()) + 1);
     }
 
     /// False when the manager ends.
@@ -249,6 +321,8 @@ private:
         } else if (key == key::altFunction(2)) {
             if (const auto extension = promptLine(fromUtf8("Zadej příponu"), "", kLongestExtension))
                 pattern_ = "*." + std::string(trim(*extension));
+        } else if (entry && !entry->entry.isDirectory() && key == key::altFunction(5)) {
+            viewBytes(entry->path);
         } else if (key == key::altFunction(3)) {
             pattern_ = "*";
         } else if (key == key::altFunction(4)) {
