@@ -134,6 +134,15 @@ void closeMenuWindow(int windowId) {
     if (current != index && textWindow(current).state != WindowState::Free) selectTextWindow(current);
 }
 
+/// The cell of a window's outer corner, counted from 1.
+std::optional<PickerPlace> windowPlace(int windowId) {
+    const int index = findTextWindow(windowId);
+    if (index == kNoWindow) return std::nullopt;
+    const CellMetrics cell = screenState().cell;
+    const Rect outer = textWindow(index).outer;
+    return PickerPlace{.row = outer.top / cell.height + 1, .column = outer.left / cell.width + 1};
+}
+
 std::string directoryTitle(const std::string& start) {
     const std::string shown = start.size() > kShownStartPath ? start.substr(start.size() - kShownStartPath) : start;
     return fromUtf8(" Adresář ") + shown;
@@ -293,7 +302,7 @@ std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_v
             if (aborted()) return std::nullopt;
             if (choice.key == '+' && !choice.itself && !choice.path.empty()) {
                 levels.push_back(choice.path);
-                places.push_back(places.back().below());
+                places.push_back(windowPlace(windowOf(level)).value_or(places.back()).below());
             } else if (choice.key == key::kEnter || (choice.key == key::kNone && levels.size() == 1)) {
                 if (choice.path.empty()) return std::nullopt;
                 return choice.path.ends_with('\\') ? choice.path : choice.path + '\\';
