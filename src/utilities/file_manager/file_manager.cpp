@@ -17,6 +17,8 @@
 #include "runtime/run_state.h"
 #include "screen/attribute.h"
 #include "screen/dialogs.h"
+#include "utilities/archive/archive_listing.h"
+#include "utilities/archive/zip_reader.h"
 #include "utilities/file_tool/file_tool.h"
 
 namespace tuvak::inline utilities {
@@ -138,9 +140,15 @@ std::vector<std::string> chosenPaths(const Listing& listing, int current) {
     return paths;
 }
 
+void openArchive(PickerPlace at, const std::string& path);
+
 void openFile(const std::string& path, EditorMode mode) {
     if (isTextFile(path)) {
         leaveToRunState(editFileCommand(path, mode));
+        return;
+    }
+    if (isZipName(path)) {
+        openArchive({}, path);
         return;
     }
     if (host::openDocument(toHostName(path)) != host::Status::Ok) tellOfFileErrorByName(path, Error::FileNotFound);
@@ -218,6 +226,53 @@ void viewBytes(const std::string& path) {
     for (MenuOutcome outcome; outcome.key != key::kEscape && !aborted();) {
         outcome = showMenu(request, lines);
         request.preselected = std::max(outcome.choice, 1);
+    }
+}
+
+/// The members of an archive: Tab extracts one beside the archive and opens it; Enter extracts the marked ones, or
+/// the current one, into a directory picked from the tree.
+void openArchive(PickerPlace at, const std::string& path) {
+    const std::optional<ArchiveContents> contents = zipListContents(path);
+    if (!contents) return;
+    MenuTexts texts;
+    texts.heading = std::string(baseNameOf(path));
+    std::size_t width = kNameCells;
+    for (const ArchiveContents::Member& member : contents->members)
+        width = std::max(width, characterCount(member.name));
+    for (const ArchiveContents::Member& member : contents->members) {
+        const std::string size = groupedSize(member.size);
+        texts.entries.push_back(' ' + padToCells(member.name, width) +
+                                std::string(size.size() < kSizeCells ? kSizeCells - size.size() : 0, ' ') + size);
+    }
+    if (texts.entries.empty()) return;
+    const std::string directory = path.substr(0, path.size() - baseNameOf(path).size());
+    MenuRequest request{.style = systemMenuStyle(),
+                        .colours = {.endKey = end_key::kAny},
+                        .place = at.menuPlace(),
+                        .delimiter = kNoMenuDelimiter};
+    request.style.marking = true;
+    for (;;) {
+        const MenuOutcome outcome = showMenu(request, texts);
+        if (aborted() || outcome.key == key::kEscape || outcome.choice == 0) return;
+        request.preselected = outcome.choice;
+        const std::string& current = contents->members[outcome.choice - 1].name;
+        if (outcome.key == key::kTab) {
+            const Extraction beside{.directory = directory, .mayOverwrite = [](std::string_view name) {
+                                        return askYesNo(name, fromUtf8("Přepsat?")) ? Consent::Yes : Consent::No;
+                                    }};
+            if (zipExtractMember(path, {current}, beside, MemberMatch::WholeName)) {
+                if (const auto extracted = memberPath(directory, current)) openFile(*extracted, EditorMode::Edit);
+            }
+        } else if (outcome.key == key::kEnter) {
+            std::vector<std::string> wanted;
+            for (std::size_t i = 0; i < contents->members.size(); ++i) {
+                if (texts.entries[i].starts_with(kMenuMark)) wanted.push_back(contents->members[i].name);
+            }
+            if (wanted.empty()) wanted.push_back(current);
+            const auto target = chooseDriveAndDirectory(at.below(), directory, "Kam?");
+            if (target) leaveToRunState(zipExtractMember(path, wanted, {.directory = *target}, MemberMatch::WholeName));
+        }
+        goOnAfterError();
     }
 }
 
@@ -339,7 +394,7 @@ private:
             case PopUpChoice::Move: copyOrMove(paths, manager_actions::moveEntry); break;
             case PopUpChoice::Pack:
                 if (const auto name = promptLine("Zadej jmeno ZIPu", "", kLongestName); name && !trim(*name).empty())
-                    leaveToRunState(manager_actions::packEntries(paths, resolveFilePath(trim(*name))));
+                    leaveToRunState(manager_actions::packEntries(paths, besideListed(trim(*name))));
                 break;
             case PopUpChoice::None: break;
         }
@@ -363,6 +418,12 @@ private:
             return;
         }
         current_ = std::string(trim(*name));
+    }
+
+    /// A typed name without a drive or directory lies in the listed directory.
+    std::string besideListed(std::string_view name) const {
+        return name.find_first_of("\\:") == std::string_view::npos ? inDirectory(directory_, name)
+                                                                   : resolveFilePath(name);
     }
 
     void makeSubdirectory() {
