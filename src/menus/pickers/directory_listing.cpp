@@ -179,6 +179,8 @@ private:
 
 }  // namespace
 
+std::string readAsText(const std::string& bytes) { return host::isMultiByteUtf8(bytes) ? utf8ToText(bytes) : bytes; }
+
 std::vector<MatchedLine> findLines(std::string_view text, std::string_view searched, bool ignoreCase) {
     std::vector<MatchedLine> lines;
     if (searched.empty()) return lines;

@@ -28,6 +28,9 @@ struct ListingResult {
 
 ListingResult listDirectory(std::string_view pattern, std::optional<std::string_view> searched, ListingOptions options);
 
+/// The bytes of a file as internal text: a file of UTF-8 is read as such, any other as it is.
+std::string readAsText(const std::string& bytes);
+
 /// The lines that hold the text, counted from 1: each with the column of its first match. The text is internal text;
 /// a file of UTF-8 is read as such.
 struct MatchedLine {

@@ -154,16 +154,16 @@ void openFile(const std::string& path, EditorMode mode) {
     if (host::openDocument(toHostName(path)) != host::Status::Ok) tellOfFileErrorByName(path, Error::FileNotFound);
 }
 
-/// The first listed file that holds the text opens in the editor.
+/// The first listed file that holds the text opens in the editor, on the line of the first match.
 void openFileHolding(const Listing& listing, std::string_view searched) {
     for (const ListedEntry& listed : listing.entries) {
         if (listed.entry.isDirectory()) continue;
         const std::optional<std::string> bytes = readWholeFile(listed.path);
         if (!bytes) continue;  // a file that cannot be read is passed over
-        if (!findLines(*bytes, searched, true).empty() || !findLines(utf8ToText(*bytes), searched, true).empty()) {
-            openFile(listed.path, EditorMode::Edit);
-            return;
-        }
+        const std::vector<MatchedLine> lines = findLines(readAsText(*bytes), searched, true);
+        if (lines.empty()) continue;
+        leaveToRunState(editFileCommand(listed.path, EditorMode::Edit, lines.front().number - 1));
+        return;
     }
     showMessageBox(fromUtf8("Vzorek nenalezen"), std::string(searched));
 }
