@@ -5,6 +5,7 @@
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "interp/flow.h"
+#include "interp/program/calls.h"
 #include "interp/references.h"
 #include "interp/registries.h"
 #include "interp/scanner.h"
@@ -247,8 +248,13 @@ StatementHandler findText(FindForm form) {
         pattern = full.substr(cut + 1);
         if (directory.size() == 2) directory += '\\';
     }
-    leaveToRunState(fileChooser({}, directory, pattern, "", ManagerMode::Browse));
-    return continueIf(!aborted());
+    const ManagerOutcome outcome = fileChooser({}, directory, pattern, "", ManagerMode::Browse);
+    if (aborted()) return Action::Failed;
+    if (outcome.end != ManagerEnd::Run) return Action::NextLine;
+    // The program saved in the editor runs on a new call level, as if its name had been typed.
+    std::shared_ptr<ProgramText> program = loadProgram(context, outcome.chosen);
+    if (!program) return Action::Failed;
+    return callProgram(context, {.text = std::move(program), .arguments = {}});
 }
 
 /// The patterns of a filter "Texty|*.txt;*.doc|Vše|*.*": the first pair's, one by one.

@@ -142,16 +142,34 @@ std::vector<std::string> chosenPaths(const Listing& listing, int current) {
 
 void openArchive(PickerPlace at, const std::string& path);
 
-void openFile(const std::string& path, EditorMode mode) {
+/// The program that a saved program file asks to run: itself, or the one named behind "!!!" on its first line.
+std::string programToRun(const std::string& path) {
+    constexpr std::string_view kOtherProgram = "!!!";
+    constexpr std::size_t kFirstBytes = 100;
+    const std::string head = readWholeFile(path).value_or("").substr(0, kFirstBytes);
+    if (!head.starts_with(kOtherProgram)) return path;
+    const std::string_view name = trim(std::string_view(head)
+                                           .substr(kOtherProgram.size())
+                                           .substr(0, head.find_first_of("\r\n") - kOtherProgram.size()));
+    if (name.empty()) return path;
+    return name.find_first_of("\\:") == std::string_view::npos
+               ? inDirectory(path.substr(0, path.size() - baseNameOf(path).size()), name)
+               : resolveFilePath(name);
+}
+
+/// Opens a file by its kind; a program saved in the editor to be run is named in the result.
+std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
     if (isTextFile(path)) {
-        leaveToRunState(editFileCommand(path, mode));
-        return;
+        const int result = editFileCommand(path, mode);
+        if (result < 0 || !(endsWithNoCase(path, ".prg") || endsWithNoCase(path, ".cmd"))) return std::nullopt;
+        return programToRun(path);
     }
     if (isZipName(path)) {
         openArchive({}, path);
-        return;
+    } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
+        tellOfFileErrorByName(path, Error::FileNotFound);
     }
-    if (host::openDocument(toHostName(path)) != host::Status::Ok) tellOfFileErrorByName(path, Error::FileNotFound);
+    return std::nullopt;
 }
 
 /// The first listed file that holds the text opens in the editor, on the line of the first match.
@@ -261,7 +279,8 @@ void openArchive(PickerPlace at, const std::string& path) {
                                         return askYesNo(name, fromUtf8("Přepsat?")) ? Consent::Yes : Consent::No;
                                     }};
             if (zipExtractMember(path, {current}, beside, MemberMatch::WholeName)) {
-                if (const auto extracted = memberPath(directory, current)) openFile(*extracted, EditorMode::Edit);
+                if (const auto extracted = memberPath(directory, current))
+                    leaveToRunState(openFile(*extracted, EditorMode::Edit));
             }
         } else if (outcome.key == key::kEnter) {
             std::vector<std::string> wanted;
@@ -360,7 +379,8 @@ private:
         } else if (entry && (key == key::kEnter || key == key::function(3) || key == key::function(4))) {
             if (key == key::kEnter && mode_ == ManagerMode::Pick)
                 return ManagerOutcome{.end = ManagerEnd::Chosen, .chosen = entry->path};
-            openFile(entry->path, key == key::function(3) ? EditorMode::View : EditorMode::Edit);
+            const auto program = openFile(entry->path, key == key::function(3) ? EditorMode::View : EditorMode::Edit);
+            if (program) return ManagerOutcome{.end = ManagerEnd::Run, .chosen = *program};
         } else if (key == key::function(5)) {
             copyOrMove(chosenPaths(listing, outcome.choice), manager_actions::copyEntry);
         } else if (entry && key == key::function(6)) {

@@ -12,11 +12,15 @@
 namespace tuvak::inline utilities {
 
 /// How the manager ended.
-enum class ManagerEnd { Left, Chosen };
+enum class ManagerEnd {
+    Left,
+    Chosen,
+    Run,  ///< a program was saved in the editor to be run
+};
 
 struct ManagerOutcome {
     ManagerEnd end = ManagerEnd::Left;
-    std::string chosen;  ///< the whole name of the chosen file
+    std::string chosen;  ///< the whole name of the chosen file, or of the program to run
 };
 
 /// In the picking mode Enter on a file ends the manager with it; otherwise Enter opens the file.
