@@ -4,7 +4,9 @@
 #include <array>
 
 #include "editor/edit_file_command.h"
+#include "graphics/picture_files.h"
 #include "host/process.h"
+#include "menus/menu_window.h"
 #include "menus/pickers/directory_listing.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -16,7 +18,12 @@
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "screen/attribute.h"
+#include "screen/canvas.h"
 #include "screen/dialogs.h"
+#include "screen/drawing.h"
+#include "screen/frames.h"
+#include "screen/screen_state.h"
+#include "screen/window_record.h"
 #include "utilities/archive/archive_listing.h"
 #include "utilities/archive/zip_reader.h"
 #include "utilities/file_tool/file_tool.h"
@@ -31,6 +38,7 @@ constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestExtension = 12;
 constexpr std::size_t kLongestSearch = 50;
 
+constexpr std::array kPictureExtensions{"BMP", "BMZ", "JPG", "PCX", "PNG"};
 constexpr std::array kTextExtensions{"HLP", "XML", "XSD", "HTM", "CMD", "PRG", "TXT", "RSD", "RDF", "RDV",
                                      "DAT", "CSV", "CPP", "BAT", "BAK", "DOK", "D",   "H",   "C"};
 
@@ -41,9 +49,9 @@ std::string_view extensionOf(std::string_view name) {
     return point == std::string_view::npos ? std::string_view() : name.substr(point + 1);
 }
 
-[[nodiscard]] bool isTextFile(std::string_view name) {
-    return std::ranges::any_of(kTextExtensions,
-                               [&](const char* known) { return equalsNoCase(extensionOf(name), known); });
+template <std::size_t count>
+[[nodiscard]] bool hasExtensionOf(std::string_view name, const std::array<const char*, count>& extensions) {
+    return std::ranges::any_of(extensions, [&](const char* known) { return equalsNoCase(extensionOf(name), known); });
 }
 
 /// The directory above, or the same at the root of a drive.
@@ -142,6 +150,41 @@ std::vector<std::string> chosenPaths(const Listing& listing, int current) {
 
 void openArchive(PickerPlace at, const std::string& path);
 
+/// A picture in a window titled with its size, fitted into the screen (at most tenfold); F2 switches to the full size
+/// and back, Esc closes it.
+void viewPicture(const std::string& path) {
+    constexpr int kWhole = 1000;
+    constexpr int kLargest = 10'000;
+    const std::optional<std::string> bytes = readWholeFile(path);
+    const std::optional<PictureFile> file = bytes ? readPictureFile(*bytes) : std::nullopt;
+    if (!file || file->pixels.empty()) {
+        if (bytes) tellOfFileErrorByName(path, Error::WrongFileKind);
+        return;
+    }
+    const Picture& picture = file->pixels;
+    const PixelSize size = picture.size();
+    const std::string title = std::to_string(size.width) + "x" + std::to_string(size.height);
+    const CellMetrics cell = screenState().cell;
+    const Size screen = currentWindowRecord().screenSize;
+    const PixelSize room = toPixels(Size{screen.height - 3 * cell.height, screen.width - 2 * cell.width});
+    const int fit =
+        std::max(std::min({kLargest, room.height * kWhole / size.height, room.width * kWhole / size.width}), 1);
+    for (bool fitted = true;;) {
+        const int scale = fitted ? fit : kWhole;
+        const PixelSize scaled{std::max(size.height * scale / kWhole, 1), std::max(size.width * scale / kWhole, 1)};
+        const PixelSize shown{std::min(scaled.height, room.height), std::min(scaled.width, room.width)};
+        MenuWindow window(MenuStyle::Ending::Close);
+        const TitledWindow look{.flags = systemMenuStyle().windowFlags, .title = title};
+        if (!window.open(look, toTenths(shown), MenuPlace{})) return;
+        Picture view(shown);
+        view.pasteScaled(picture, PixelRect{0, 0, scaled.height, scaled.width}, view.bounds());
+        drawPicture(view, toPixels(currentTextWindow().edges.rect().corner()));
+        const KeyCode key = getKey();
+        if (aborted() || key == key::kEscape) return;
+        if (key == key::function(2)) fitted = !fitted;
+    }
+}
+
 /// The program that a saved program file asks to run: itself, or the one named behind "!!!" on its first line.
 std::string programToRun(const std::string& path) {
     constexpr std::string_view kOtherProgram = "!!!";
@@ -159,12 +202,14 @@ std::string programToRun(const std::string& path) {
 
 /// Opens a file by its kind; a program saved in the editor to be run is named in the result.
 std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
-    if (isTextFile(path)) {
+    if (hasExtensionOf(path, kTextExtensions)) {
         const int result = editFileCommand(path, mode);
         if (result < 0 || !(endsWithNoCase(path, ".prg") || endsWithNoCase(path, ".cmd"))) return std::nullopt;
         return programToRun(path);
     }
-    if (isZipName(path)) {
+    if (hasExtensionOf(path, kPictureExtensions)) {
+        viewPicture(path);
+    } else if (isZipName(path)) {
         openArchive({}, path);
     } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
         tellOfFileErrorByName(path, Error::FileNotFound);
