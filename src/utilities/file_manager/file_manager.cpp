@@ -333,7 +333,7 @@ void openArchive(PickerPlace at, const std::string& path) {
                 if (texts.entries[i].starts_with(kMenuMark)) wanted.push_back(contents->members[i].name);
             }
             if (wanted.empty()) wanted.push_back(current);
-            const auto target = chooseDriveAndDirectory(at.below(), directory, "Kam?");
+            const auto target = chooseDriveAndDirectory(at, directory, "Kam?");
             if (target) leaveToRunState(zipExtractMember(path, wanted, {.directory = *target}, MemberMatch::WholeName));
         }
         goOnAfterError();
@@ -467,7 +467,7 @@ private:
 
     void copyOrMove(const std::vector<std::string>& paths, bool (*action)(const std::string&, const std::string&)) {
         if (paths.empty()) return;
-        const auto target = chooseDriveAndDirectory(at_.below(), directory_, "Kam?");
+        const auto target = chooseDriveAndDirectory(at_, directory_, "Kam?");
         if (!target) return;
         for (const std::string& path : paths) {
             if (!action(path, *target)) return;
