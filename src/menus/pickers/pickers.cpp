@@ -56,9 +56,12 @@ std::string detailedDriveLine(int drive, const DriveInfo& info) {
            padToCells(info.fileSystem.substr(0, kFileSystemWidth), kFileSystemWidth);
 }
 
+/// Names are shown as they are: a tilde in one is no start of a hint.
 MenuRequest pickerRequest(PickerPlace at) {
-    MenuRequest request{.style = systemMenuStyle(), .colours = {.endKey = key::kEscape}, .place = at.menuPlace()};
-    return request;
+    return {.style = systemMenuStyle(),
+            .colours = {.endKey = key::kEscape},
+            .place = at.menuPlace(),
+            .delimiter = kNoMenuDelimiter};
 }
 
 /// Three quarters of the screen's rows at most.
@@ -267,9 +270,13 @@ DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, Direct
 std::optional<std::string> chooseDirectory(PickerPlace at, std::string_view start, DirectoryMode mode,
                                            std::string_view title) {
     const KeptDirectory kept;
-    DirectoryChoice choice = showDirectoryMenu(at, start, mode, title, 0);
-    if (choice.key == key::kEscape || choice.path.empty()) return std::nullopt;
-    return std::move(choice.path);
+    // Enter chooses; a key that the menu has no use for shows it again.
+    for (;;) {
+        DirectoryChoice choice = showDirectoryMenu(at, start, mode, title, 0);
+        if (aborted() || choice.key == key::kEscape) return std::nullopt;
+        if (choice.key == key::kEnter)
+            return choice.path.empty() ? std::nullopt : std::optional(std::move(choice.path));
+    }
 }
 
 std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_view start, std::string_view title) {
@@ -340,7 +347,6 @@ std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, s
     }
     MenuRequest request = pickerRequest(at);
     request.columns = 0;
-    request.delimiter = kNoMenuDelimiter;
     const MenuOutcome outcome = showMenu(request, texts);
     if (outcome.choice == 0 || aborted()) return std::nullopt;
     return FileChoice{.name = files[outcome.choice - 1].name, .several = files.size() > 1};
