@@ -48,12 +48,15 @@ std::string listingTail(const DirEntry& entry) {
     return line.substr(std::min(line.size(), characterOffset(line, kNameCells)));
 }
 
-/// "NAME    EXT" with the point taken out.
+/// "NAME    EXT" with the point taken out; a longer name keeps a blank before its extension.
 std::string paddedShortName(std::string_view name) {
+    constexpr std::size_t kBaseCells = 8;
+    constexpr std::size_t kExtensionCells = 3;
     const std::size_t point = name.rfind('.');
-    std::string base(name.substr(0, point));
-    base.resize(std::max<std::size_t>(base.size(), 8), ' ');
-    return base + (point == name.npos ? std::string(3, ' ') : std::string(name.substr(point + 1)));
+    const std::string base(name.substr(0, point));
+    const std::string extension = point == name.npos ? "" : std::string(name.substr(point + 1));
+    return padToCells(characterCount(base) <= kBaseCells ? base : base + ' ', kBaseCells) +
+           padToCells(extension, kExtensionCells);
 }
 
 /// A file of UTF-8 is read as such, any other as internal text.
