@@ -506,10 +506,11 @@ private:
     std::string current_;
 };
 
-/// The directory, with a backslash at its end, in which a copy of the source would lie.
-[[nodiscard]] bool isOwnDirectory(const std::string& source, const std::string& targetDirectory) {
+/// Whether a copy would land on the source itself, or a directory inside itself.
+[[nodiscard]] bool isOntoItself(const std::string& source, const std::string& targetDirectory) {
     const std::string directory = source.substr(0, source.size() - baseNameOf(source).size());
-    return equalsNoCase(longPathName(directory), longPathName(inDirectory(targetDirectory, "")));
+    const std::string target = longPathName(inDirectory(targetDirectory, ""));
+    return longPathName(directory) == target || target.starts_with(longPathName(inDirectory(source, "")));
 }
 
 /// Whether the target holds the whole source: a file of the same size, or a directory of the same files.
@@ -534,7 +535,7 @@ bool copyEntry(const std::string& source, const std::string& targetDirectory) {
         reportFileErrorByName(source, Error::FileNotFound);
         return false;
     }
-    if (isOwnDirectory(source, targetDirectory)) {
+    if (isOntoItself(source, targetDirectory)) {
         reportFileErrorByName(source, Error::SameFile);
         return false;
     }
