@@ -222,14 +222,21 @@ std::optional<int> chooseDrive(PickerPlace at, std::string_view title, DriveMenu
     std::vector<int> drives;
     texts.entries = driveMenuLines(form, drives);
     texts.heading = title.empty() ? fromUtf8("Zvolte disk") : std::string(title);
-    texts.bottomText = form == DriveMenuForm::Detailed ? "Enter disk, ESC nic" : std::string(kLeaveHelp);
+    texts.bottomText = form == DriveMenuForm::Detailed ? "Num+ rozvoj, Enter disk, ESC nic" : std::string(kLeaveHelp);
     MenuRequest request = pickerRequest(at);
     request.rows = pickerRows(texts.count());
+    request.colours.endKey = end_key::kAny;
+    request.style.anyKeyEnds = true;
     const auto current = std::ranges::find(drives, getCurrentDrive() + 1);
     request.preselected = current == drives.end() ? 1 : static_cast<int>(current - drives.begin()) + 1;
-    const MenuOutcome outcome = showMenu(request, texts);
-    if (outcome.choice == 0 || aborted()) return std::nullopt;
-    return drives[outcome.choice - 1];
+    // Enter and "+" choose; a key that the menu has no use for shows it again.
+    for (;;) {
+        const MenuOutcome outcome = showMenu(request, texts);
+        if (aborted() || outcome.key == key::kEscape || outcome.key == key::kNone || texts.entries.empty())
+            return std::nullopt;
+        if (outcome.choice > 0 && (outcome.key == key::kEnter || outcome.key == '+')) return drives[outcome.choice - 1];
+        request.preselected = std::max(outcome.choice, 1);
+    }
 }
 
 DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, DirectoryMode mode, std::string_view title,
@@ -273,7 +280,7 @@ std::optional<std::string> chooseDirectory(PickerPlace at, std::string_view star
     // Enter chooses; a key that the menu has no use for shows it again.
     for (;;) {
         DirectoryChoice choice = showDirectoryMenu(at, start, mode, title, 0);
-        if (aborted() || choice.key == key::kEscape) return std::nullopt;
+        if (aborted() || choice.key == key::kEscape || choice.key == key::kNone) return std::nullopt;
         if (choice.key == key::kEnter)
             return choice.path.empty() ? std::nullopt : std::optional(std::move(choice.path));
     }

@@ -286,7 +286,8 @@ void viewBytes(const std::string& path) {
                         .colours = {.endKey = key::kEscape},
                         .width = ByteLines::kWidth,
                         .delimiter = kNoMenuDelimiter};
-    for (MenuOutcome outcome; outcome.key != key::kEscape && !aborted();) {
+    for (MenuOutcome outcome{.key = key::kEnter};
+         outcome.key != key::kEscape && outcome.key != key::kNone && !aborted();) {
         outcome = showMenu(request, lines);
         request.preselected = std::max(outcome.choice, 1);
     }
@@ -376,7 +377,7 @@ public:
             request.preselected = preselected(listing);
             MenuTexts texts = listing.texts;
             MenuOutcome outcome = showMenu(request, texts);
-            if (aborted()) return {};
+            if (aborted() || outcome.key == key::kNone) return {};
             outcome.choice = std::max(outcome.choice - kHeaderRows, 0);
             const Listing marked{.texts = std::move(texts), .entries = listing.entries};
             current_ = outcome.choice > 0 ? listing.entries[outcome.choice - 1].entry.name : current_;
