@@ -1,5 +1,6 @@
 #include "menus/pickers/directory_listing.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/utf8.h"
@@ -187,17 +188,20 @@ std::string readAsText(const std::string& bytes) { return host::isMultiByteUtf8(
 std::vector<MatchedLine> findLines(std::string_view text, std::string_view searched, bool ignoreCase) {
     std::vector<MatchedLine> lines;
     if (searched.empty()) return lines;
+    // Folding keeps every byte in its place, so what is found in the folded text stands at the same offset.
+    const std::string haystack = folded(text, ignoreCase);
     const std::string wanted = folded(searched, ignoreCase);
     std::size_t number = 1;
-    for (std::size_t start = 0; start <= text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
+    std::size_t counted = 0;  // line feeds are counted up to here
+    for (std::size_t at = haystack.find(wanted); at != std::string::npos;) {
+        const std::size_t start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        number += static_cast<std::size_t>(std::count(text.begin() + counted, text.begin() + start, '\n'));
+        counted = start;
         std::string_view line = text.substr(start, end - start);
         if (line.ends_with('\r')) line.remove_suffix(1);
-        const std::size_t at = folded(line, ignoreCase).find(wanted);
-        if (at != std::string::npos) lines.push_back({.number = number, .offset = start + at, .line = line});
-        if (end == text.size()) break;
-        start = end + 1;
+        if (at + wanted.size() <= start + line.size()) lines.push_back({.number = number, .offset = at, .line = line});
+        at = end == text.size() ? std::string::npos : haystack.find(wanted, end + 1);
     }
     return lines;
 }
