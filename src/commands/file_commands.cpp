@@ -7,6 +7,7 @@
 #include "interp/registries.h"
 #include "interp/scanner.h"
 #include "menus/pickers/pickers.h"
+#include "menus/system_menus.h"
 #include "runtime/coded_text.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/volumes.h"
@@ -16,6 +17,7 @@
 #include "runtime/settings.h"
 #include "runtime/shell.h"
 #include "screen/dialogs.h"
+#include "screen/input.h"
 #include "screen/input_history.h"
 #include "utilities/file_tool/request.h"
 #include "utilities/text_comparison.h"
@@ -26,7 +28,12 @@ namespace {
 using NameCommand = Action (*)(InterpreterContext&, const std::string& name);
 
 /// What a statement without a name does.
-enum class Unnamed { Fails, PicksDirectory, PicksParent };
+enum class Unnamed {
+    Fails,
+    PicksDirectory,
+    PicksParent,
+    AsksAtPrompt,  ///< at the prompt the directories entered before are offered first, and a line to type one
+};
 
 /// A directory picked from the tree of the drives; for a new one, its name is asked below the picked one.
 std::optional<std::string> pickDirectory(Unnamed unnamed) {
@@ -40,6 +47,15 @@ std::optional<std::string> pickDirectory(Unnamed unnamed) {
     return *path + std::string(trim(*name));
 }
 
+std::optional<std::string> askDirectory(const InterpreterContext& context) {
+    if (callDepth(context) != 0) return pickDirectory(Unnamed::PicksDirectory);
+    std::string text;
+    if (searchDialog(text, HistoryList::Directories)) return resolveFilePath(trim(text));
+    // Esc leaves; any other way out of the question goes on to the tree.
+    if (inputState().lastKey == key::kEscape) return std::nullopt;
+    return pickDirectory(Unnamed::PicksDirectory);
+}
+
 /// The keywords "cd\" and "cd.." hold the start of their argument.
 StatementHandler onName(NameCommand command, std::string_view start = {}, Unnamed unnamed = Unnamed::Fails) {
     return [=](InterpreterContext& context) {
@@ -48,7 +64,8 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
         const std::string name = std::string(start) + std::string(trim(argument->text));
         if (!name.empty()) return command(context, name);
         if (unnamed == Unnamed::Fails) return fail(Error::UnknownStatement);
-        const std::optional<std::string> picked = pickDirectory(unnamed);
+        const std::optional<std::string> picked =
+            unnamed == Unnamed::AsksAtPrompt ? askDirectory(context) : pickDirectory(unnamed);
         if (aborted()) return Action::Failed;
         return picked ? command(context, *picked) : Action::NextLine;
     };
@@ -166,7 +183,7 @@ StatementHandler describingDrive(WriteTest writeTest) {
 }  // namespace
 
 void registerFileCommands(StatementRegistry& statements) {
-    statements.add("cd", onName(enterDirectoryOrMemory, {}, Unnamed::PicksDirectory));
+    statements.add("cd", onName(enterDirectoryOrMemory, {}, Unnamed::AsksAtPrompt));
     statements.add("cd\\", onName(enterDirectory, "\\"));
     statements.add("cd..", onName(enterDirectory, ".."));
     statements.add("ce", onName(enterDirectory));
