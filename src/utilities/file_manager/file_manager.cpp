@@ -237,12 +237,12 @@ public:
     static constexpr std::uint64_t kBytesPerLine = 10;
 
     ByteLines(FileBlock& file, std::string title) : file_(file), title_(std::move(title)) {
-        footer_ = "Velikost " + intToDec(static_cast<std::int64_t>(file.end), 10) + fromUtf8(" bajtů");
+        footer_ = "Velikost " + intToDec(static_cast<std::int64_t>(file.end()), 10) + fromUtf8(" bajtů");
     }
 
     std::string_view title() const override { return title_; }
     std::string_view footer() const override { return footer_; }
-    int count() const override { return static_cast<int>(std::max<std::uint64_t>((file_.end + 9) / 10, 1)); }
+    int count() const override { return static_cast<int>(std::max<std::uint64_t>((file_.end() + 9) / 10, 1)); }
     std::string_view text(int index) const override {
         const std::uint64_t offset = static_cast<std::uint64_t>(index) * kBytesPerLine;
         const std::string bytes = files::readBytes(file_, offset, kBytesPerLine).value_or("");
