@@ -27,8 +27,8 @@ enum class ConditionJoin { Replace, And, Or };
 
 // ---- the item of a column
 
-/// The item that the column shows (an element's descriptor for an array column); null when the column names none.
-const ItemDescriptor* gridColumnItem(const GridState& grid, const GridColumn& column);
+/// The item that the column shows (an element's descriptor for an array column); nothing when the column names none.
+std::optional<ItemDescriptor> gridColumnItem(const GridState& grid, const GridColumn& column);
 /// The item's name as the layout file and "$vstpol" write it: trailing blanks cut.
 std::string gridColumnName(const GridState& grid, const GridColumn& column);
 
@@ -41,14 +41,13 @@ std::string gridColumnName(const GridState& grid, const GridColumn& column);
 
 /// Commands 0301 and 0303: a condition on `value` for the column, joined to what it had. False (with a beep) when
 /// the value cannot be written as one literal or the condition does not compile; the column then keeps its own.
-[[nodiscard]] bool filterByValue(InterpreterContext& context, GridState& grid, std::size_t column,
-                                 GridRelation relation, std::string_view value, ConditionJoin join);
+[[nodiscard]] bool filterByValue(GridState& grid, std::size_t column, GridRelation relation, std::string_view value,
+                                 ConditionJoin join);
 /// Command 0301 on the current cell: its value as the record holds it now.
-[[nodiscard]] bool filterByCellValue(InterpreterContext& context, GridState& grid, GridRelation relation,
-                                     ConditionJoin join);
+[[nodiscard]] bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin join);
 /// Command 0307: a condition typed in the language's syntax.
-[[nodiscard]] bool setColumnCondition(InterpreterContext& context, GridState& grid, std::size_t column,
-                                      std::string_view condition, ConditionJoin join);
+[[nodiscard]] bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition,
+                                      ConditionJoin join);
 /// Command 0210: the column's condition negated, unless it is negated already.
 [[nodiscard]] bool negateColumnCondition(GridState& grid, std::size_t column);
 /// Commands 0206 and 0308.
