@@ -63,24 +63,6 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
 
 [[nodiscard]] bool startsInput(KeyCode code) { return code >= key::kSpace && code < key::kExtended; }
 
-[[nodiscard]] bool holdsNumber(const ItemDescriptor& item) {
-    switch (item.type) {
-        case ItemType::Decimal:
-        case ItemType::LongDecimal:
-        case ItemType::Digits:
-        case ItemType::Binary: return true;
-        case ItemType::Integer: return !item.isTimeOfDay();
-        default: return false;
-    }
-}
-
-/// Stores a typed text; false when it is no value of the field.
-[[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
-    const std::string_view number = trim(text);
-    if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
-    return storeFieldText(item, text, record);
-}
-
 /// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
 KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     setCursorChar(kDefaultCaret);
@@ -225,6 +207,22 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
 }
 
 }  // namespace
+
+bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
+    const auto holdsNumber = [&item] {
+        switch (item.type) {
+            case ItemType::Decimal:
+            case ItemType::LongDecimal:
+            case ItemType::Digits:
+            case ItemType::Binary: return true;
+            case ItemType::Integer: return !item.isTimeOfDay();
+            default: return false;
+        }
+    };
+    const std::string_view number = trim(text);
+    if (holdsNumber() && !number.empty() && !number::fromText(number)) return false;
+    return storeFieldText(item, text, record);
+}
 
 const RecordKeyTable& defaultRecordKeys() {
     static constexpr RecordKeyTable keys{key::kPageUp,

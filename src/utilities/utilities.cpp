@@ -1,6 +1,7 @@
 #include "utilities/utilities.h"
 
 #include "tables/storage/table_sources.h"
+#include "utilities/column_settings.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/file_tool/file_tool.h"
 #include "utilities/formatter/formatter.h"
@@ -34,6 +35,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%opt", listRelationUtility);
     utilities.add("%lst", printTextFileUtility);
     utilities.add("%typ", typeUtility);
+    utilities.add("%ded", setColumnsUtility);
     utilities.add("%pro", [](InterpreterContext&) {});  // the frame ends the run in its place
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }

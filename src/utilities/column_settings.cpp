@@ -1,0 +1,94 @@
+#include "utilities/column_settings.h"
+
+#include <charconv>
+
+#include "forms/grid/column_layout.h"
+#include "interp/options.h"
+#include "runtime/coded_text.h"
+#include "screen/cell_output.h"
+#include "screen/text_window.h"
+#include "utilities/relation_dialogue.h"
+
+// The column grid: the records of a relation as lines of fields in the current window, to be browsed and corrected.
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::string_view kOptionCodes = "0102nu04vs06070809tbsvpom1prnt16vm1819";
+constexpr int kRelationPrompt = 121;
+constexpr int kConditionPrompt = 15;
+constexpr std::string_view kColumnColours = ".setcol_c ";
+constexpr std::string_view kRowColour = ".setcol_r ";
+
+/// The numbers of a settings line, parted by blanks or commas.
+std::vector<int> numbersOf(std::string_view text) {
+    std::vector<int> numbers;
+    while (!text.empty()) {
+        const std::size_t start = text.find_first_not_of(" ,\t");
+        if (start == std::string_view::npos) break;
+        text.remove_prefix(start);
+        int number = 0;
+        const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (fault != std::errc()) break;
+        numbers.push_back(number);
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    }
+    return numbers;
+}
+
+/// The colours that lines after the answers give: ".setcol_c" with the field's colour as its fourth number (0 for the
+/// window's) and ".setcol_r" with the current row's.
+void readColourLines(InterpreterContext& context, ColumnGridColours& colours) {
+    ParameterSource* source = context.arguments.source();
+    while (source && !source->ended()) {
+        const std::optional<std::string> line = source->readArgumentLine();
+        if (!line) break;
+        const std::string_view text = trim(*line);
+        if (text.size() < 3) continue;
+        if (text.starts_with(kColumnColours)) {
+            const std::vector<int> numbers = numbersOf(text.substr(kColumnColours.size()));
+            if (numbers.size() >= 4 && numbers[3] != 0) colours.currentField = static_cast<CellAttribute>(numbers[3]);
+        } else if (text.starts_with(kRowColour)) {
+            const std::vector<int> numbers = numbersOf(text.substr(kRowColour.size()));
+            if (!numbers.empty()) colours.currentRow = static_cast<CellAttribute>(numbers[0]);
+        }
+    }
+}
+
+/// The window's colours with foreground and background swapped: the colour of the current row.
+CellAttribute inverse(CellAttribute attribute) {
+    return static_cast<CellAttribute>((attribute & 0xFF00) | (attribute & 0x0F) << 4 | (attribute & 0xF0) >> 4);
+}
+
+}  // namespace
+
+void setColumnsUtility(InterpreterContext& context) {
+    Options options(kOptionCodes);
+    if (!parseOptions(context, options)) return;
+    std::unique_ptr<Layout> relation = askRelation(context, kRelationPrompt);
+    if (!relation) return;
+    const bool readOnly = options.has("vs") || options.has("pr") || options.has("nt");
+    if (!openLayoutTable(*relation, readOnly ? OpenMode::Read : OpenMode::Update)) return;
+    std::optional<ConditionList> condition;
+    if (options.has("po")) {
+        condition = askCondition(context, kConditionPrompt, FieldScope(*relation));
+        if (!condition) return;
+    }
+    ColumnGrid grid;
+    readColourLines(context, grid.colours);
+    const TextWindow& window = currentTextWindow();
+    if (!grid.colours.currentRow) grid.colours.currentRow = inverse(window.textAttr);
+    grid.readOnly = readOnly;
+    const int columns = window.edges.width() / std::max(window.cell.width, 1);
+    grid.list = buildColumnLayoutList(options.value("sv"), *relation->definition, columns);
+    FormGroup& group = grid.form.groups.emplace_back();
+    group.layout = std::move(relation);
+    if (condition && condition->test) group.query = std::move(condition);
+    group.lastRecord = group.table().count();
+    clearTextWindow();
+    const bool ended = runColumnGrid(context, grid);
+    releaseLayoutChain(*group.layout);
+    if (ended) clearTextWindow();
+}
+
+}  // namespace tuvak::inline utilities
