@@ -15,6 +15,9 @@ namespace tuvak::inline utilities {
 
 void registerUtilities(UtilityRegistry& utilities) {
     utilities.dispatcher = runSubCommand;
+    utilities.runner = [](InterpreterContext& context, int number, ParameterSource& parameters) {
+        return runUtility(context, static_cast<Utility>(number), parameters);
+    };
     utilities.add("%cpo", createRelationFromRsd);
     utilities.add("%tri", sortRelationUtility);
     utilities.add("%ind", buildIndexUtility);

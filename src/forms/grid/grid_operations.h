@@ -100,6 +100,21 @@ enum class GridWrite {
 
 // ---- marks and statistics
 
+/// The grid whose rows a utility run writes out, so that the utility's option "et" can ask the mark filter; null
+/// outside such a run.
+const GridState* currentGrid();
+
+class CurrentGridScope {
+public:
+    explicit CurrentGridScope(const GridState& grid);
+    CurrentGridScope(const CurrentGridScope&) = delete;
+    CurrentGridScope& operator=(const CurrentGridScope&) = delete;
+    ~CurrentGridScope();
+
+private:
+    const GridState* previous_;
+};
+
 /// True when the mark filter hides the record: with `markMode` 0 every record not marked (once anything is marked),
 /// with 1 the marked ones.
 [[nodiscard]] bool isMarkedRecord(const GridState& grid, RecordNumber number);

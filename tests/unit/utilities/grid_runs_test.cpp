@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "forms/grid/grid_operations.h"
+#include "interp/context.h"
+#include "support/table_fixture.h"
+#include "utilities/utilities.h"
+
+namespace tuvak::test {
+namespace {
+
+/// A grid over a table of names and amounts, whose sorting and writing out run the utilities.
+class GridRuns : public TableFixture {
+protected:
+    GridRuns() {
+        static const bool registered = (registerUtilities(utilityRegistry()), true);
+        (void)registered;
+        create("(name(re:8),amount(dd:6)) names", {});
+        const TablePtr table = open("names", OpenMode::Update);
+        for (const auto& [name, amount] : {std::pair{"d", "4"}, {"a", "9"}, {"c", "1"}, {"b", "9"}, {"e", "2"}}) {
+            append(*table, {name, amount});
+        }
+        EXPECT_TRUE(table->finish());
+        std::unique_ptr<Layout> loaded = load("names");
+        EXPECT_TRUE(loaded && openLayoutTable(*loaded, OpenMode::Update));
+        grid.layout = std::move(*loaded);
+        grid.record = grid.layout.definition->newRecord();
+        for (std::uint16_t item = 0; item < 2; ++item) grid.columns.push_back({.itemOffset = item});
+    }
+
+    InterpreterContext context;
+    GridState grid;
+};
+
+TEST_F(GridRuns, SortingOrdersTheRowsByTheMarkedColumnsAndResettingRestoresFileOrder) {
+    ASSERT_TRUE(sortByColumn(context, grid, 1, true));
+    EXPECT_EQ(column(grid.table(), "amount"), "9 9 4 2 1");
+    ASSERT_TRUE(sortByColumn(context, grid, 0, false));
+    EXPECT_EQ(grid.columns[0].sortPriority(), 2);
+    EXPECT_EQ(column(grid.table(), "name"), "a b d e c");
+    ASSERT_TRUE(dropColumnSort(context, grid, 1));
+    EXPECT_EQ(grid.columns[0].sortPriority(), 1);
+    EXPECT_EQ(column(grid.table(), "name"), "a b c d e");
+
+    // The rows that the column conditions hide stay out of the order too.
+    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
+    ASSERT_TRUE(sortByColumn(context, grid, 0, true));
+    EXPECT_EQ(column(grid.table(), "name"), "d b a");
+
+    EXPECT_TRUE(dropAllSorting(grid));
+    EXPECT_EQ(column(grid.table(), "name"), "d a c b e");
+    EXPECT_EQ(grid.columns[0].sortPriority(), 0);
+}
+
+TEST_F(GridRuns, WritingOutTakesTheShownRowsAndWithMarksOnlyTheMarkedOnes) {
+    grid.writeOutOption = 2;
+    grid.writeOutParameters = "(name(re:8),amount(dd:6)) chosen";
+    grid.markList = {2, 5};
+    ASSERT_TRUE(writeOutRows(context, grid));
+    const TablePtr chosen = open("chosen");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(column(*chosen, "name"), "a e");
+
+    grid.writeOutOption = 0;
+    grid.writeOutSelected = true;
+    grid.writeOutParameters = "(name(re:8),amount(dd:6)) selected";
+    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Equal, "9", ConditionJoin::Replace));
+    ASSERT_TRUE(writeOutRows(context, grid));
+    const TablePtr selected = open("selected");
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(column(*selected, "name"), "a b");
+}
+
+}  // namespace
+}  // namespace tuvak::test
