@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kIndexUtility = 30;
 constexpr int kTransferUtility = 24;
+constexpr int kListingUtility = 13;
+constexpr int kWidestPrintedColumn = 999;
 constexpr std::string_view kParameterFile = "###000.bak";
 constexpr std::string_view kSortIndexFile = "##!000.bak";
 constexpr int kHighestPriority = 9;
@@ -197,9 +199,33 @@ std::optional<std::string> chooseColumnValue(InterpreterContext& /*context*/, Gr
     return std::string(texts.text(outcome.choice - 1));
 }
 
-bool printGridRows(InterpreterContext& /*context*/, GridState& /*grid*/, bool /*preview*/) {
-    // The listing of the grid's columns waits for the page layout of printed grids.
-    return fail(Error::UnknownUtility), false;
+bool printGridRows(InterpreterContext& context, GridState& grid, bool preview) {
+    std::string columns;
+    std::vector<std::string> headings;
+    for (const GridColumn& column : grid.columns) {
+        const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
+        if (!column.visible() || !item || item->isOutside()) continue;
+        const int width = column.displayLength != 0 ? std::abs(column.displayLength) : displayWidthOf(*item);
+        std::string digits = std::to_string(std::clamp(width, 1, kWidestPrintedColumn));
+        digits.insert(0, 3 - std::min<std::size_t>(digits.size(), 3), '0');
+        columns += keyName(grid, {.itemOffset = column.itemOffset, .arrayIndex = column.arrayIndex}) + ":" + digits;
+        if (column.flags & GridColumn::Flag2000) columns += '+';
+        columns += ' ';
+        const std::string heading(trim(withoutAttributeCodes(column.title)));
+        headings.push_back(heading.empty() ? gridColumnName(grid, column) : heading);
+    }
+    if (columns.empty()) return false;
+    // Naming "id" switches it off, so that the listing asks for the headings.
+    std::string options = preview ? "ti,id" : "lp,id";
+    if (!grid.markList.empty() || grid.markMode != 0) options += ",et";
+    if (grid.showDeleted) options += ",vm";
+    std::vector<std::string> answers{options + ".", tableFileName(grid), columns + "en"};
+    answers.insert(answers.end(), headings.begin(), headings.end());
+    answers.push_back(grid.layout.definition->name);
+    answers.push_back(utilityRunCondition(grid));
+    answers.emplace_back(".");
+    const CurrentGridScope marks(grid);
+    return runOverFile(context, kListingUtility, answers);
 }
 
 bool writeOutRows(InterpreterContext& context, GridState& grid) {

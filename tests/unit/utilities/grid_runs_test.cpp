@@ -2,6 +2,8 @@
 
 #include "forms/grid/grid_operations.h"
 #include "interp/context.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/files/station.h"
 #include "support/table_fixture.h"
 #include "utilities/utilities.h"
 
@@ -68,6 +70,18 @@ TEST_F(GridRuns, WritingOutTakesTheShownRowsAndWithMarksOnlyTheMarkedOnes) {
     const TablePtr selected = open("selected");
     ASSERT_TRUE(selected);
     EXPECT_EQ(column(*selected, "name"), "a b");
+}
+
+TEST_F(GridRuns, ThePreviewListsTheShownColumnsOfTheShownRows) {
+    grid.columns[0].title = fromUtf8("Jméno");
+    grid.columns[1].flags |= GridColumn::Flag2000;
+    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
+    grid.markList = {1, 2, 3};
+    EXPECT_TRUE(printGridRows(context, grid, true));
+    // The listing read its answers, one to a line, from the station's work file.
+    EXPECT_EQ(readWholeFile(stationFileName("###000.bak")),
+              fromUtf8("ti,id,et.\nnames.rda\nname:008 amount:007+ en\nJméno\namount\nnames\n.se((vm 0) && ((amount > "
+                       "3)) )\n.\n"));
 }
 
 }  // namespace
