@@ -19,6 +19,8 @@ constexpr int kRelationPrompt = 121;
 constexpr int kConditionPrompt = 15;
 constexpr std::string_view kColumnColours = ".setcol_c ";
 constexpr std::string_view kRowColour = ".setcol_r ";
+/// Yellow on blue: the field under the cursor.
+constexpr CellAttribute kFieldColour = 0x1E;
 
 /// The numbers of a settings line, parted by blanks or commas.
 std::vector<int> numbersOf(std::string_view text) {
@@ -77,7 +79,10 @@ void setColumnsUtility(InterpreterContext& context) {
     ColumnGrid grid;
     readColourLines(context, grid.colours);
     const TextWindow& window = currentTextWindow();
+    grid.colours.rows = grid.colours.names = window.textAttr;
     if (!grid.colours.currentRow) grid.colours.currentRow = inverse(window.textAttr);
+    if (!grid.colours.currentField)
+        grid.colours.currentField = static_cast<CellAttribute>((window.textAttr & 0xFF00) | kFieldColour);
     grid.readOnly = readOnly;
     const int columns = window.edges.width() / std::max(window.cell.width, 1);
     grid.list = buildColumnLayoutList(options.value("sv"), *relation->definition, columns);

@@ -174,8 +174,9 @@ void drawNames(const ColumnGrid& grid) {
     writeInWindow(cellPosition(0, 0), grid.colours.names, padOrCut(line, static_cast<std::size_t>(windowColumns())));
 }
 
-void clearRow(int line) {
-    writeInWindow(cellPosition(line, 0), std::nullopt, std::string(static_cast<std::size_t>(windowColumns()), ' '));
+void clearRow(const ColumnGrid& grid, int line) {
+    writeInWindow(cellPosition(line, 0), grid.colours.rows,
+                  std::string(static_cast<std::size_t>(windowColumns()), ' '));
 }
 
 }  // namespace
@@ -202,7 +203,7 @@ Point layoutFieldPosition(const ColumnGrid& grid) {
 
 void drawLayoutRecord(const ColumnGrid& grid, RecordView record, int row, std::optional<CellAttribute> colour) {
     const int top = blockLine(grid, row);
-    for (int line = 0; line < grid.list.lines; ++line) clearRow(top + line);
+    for (int line = 0; line < grid.list.lines; ++line) clearRow(grid, top + line);
     for (std::size_t place = grid.pageFirst; place < grid.pageEnd; ++place) {
         const LayoutEntry& entry = grid.list.entries[place];
         const Point where = cellPosition(top + entry.line, entry.column - grid.pageOffset);
@@ -253,7 +254,7 @@ void updateLayoutScreen(ColumnGrid& grid) {
         }
     }
     for (; row < shown; ++row)
-        for (int line = 0; line < grid.list.lines; ++line) clearRow(blockLine(grid, row) + line);
+        for (int line = 0; line < grid.list.lines; ++line) clearRow(grid, blockLine(grid, row) + line);
     drawLayoutField(grid);
 }
 
