@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "forms/grid/grid_operations.h"
@@ -249,6 +251,23 @@ TEST_F(GridOperations, AWriteThatFailsKeepsTheRecordChanged) {
 
     grid.readOnly = true;
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Unchanged);
+}
+
+/// A benchmark, run by hand with --gtest_also_run_disabled_tests: one pass keeps no record but the one read.
+TEST_F(GridOperations, DISABLED_StatisticsOfAMillionRows) {
+    constexpr RecordNumber kRows = 1'000'000;
+    makeGrid(kNames, {});
+    Record record = recordOf(grid.table(), {"x", "1"});
+    for (RecordNumber row = 1; row <= kRows; ++row) {
+        ASSERT_TRUE(set(*grid.layout.definition, record, "amount", std::to_string(row % 1000)));
+        ASSERT_TRUE(grid.table().append(record));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const ColumnStatistics statistics = columnStatistics(grid, 1);
+    const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%lld rows in %.2f s\n", static_cast<long long>(statistics.matching), took);
+    EXPECT_EQ(statistics.matching, kRows);
+    EXPECT_EQ(number::toText(*statistics.sum), "499500000.00");
 }
 
 }  // namespace
