@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ std::string gridColumnName(const GridState& grid, const GridColumn& column);
 /// Whether a record read from the table is a row of the grid: not deleted (unless deleted records show), and it
 /// meets the global, the collected column and the record condition.
 [[nodiscard]] bool isGridRow(const GridState& grid, RecordView record, ReadStatus status);
+
+/// Calls `visit` with each row of the grid in the order shown, the mark filter applied, keeping no record but the one
+/// being visited; the table's position stays.
+void forEachGridRow(GridState& grid, const std::function<void(RecordView)>& visit);
 
 /// The condition that a utility run over the grid's rows answers, without its line end.
 std::string utilityRunCondition(const GridState& grid);

@@ -35,21 +35,6 @@ constexpr int kSumWidening = 5;
     return !item.holdsDate() && !item.holdsPeriod() && !item.holdsDateTime() && item.type != ItemType::ShortPeriod;
 }
 
-/// Calls `visit` with each row of the grid, in the order in which the grid shows them; the table's position is kept.
-template <typename Visit>
-void forEachRow(GridState& grid, Visit visit) {
-    Table& table = grid.table();
-    const KeptPosition kept(table);
-    Record record = grid.layout.definition->newRecord();
-    table.rewind();
-    for (ReadStatus status; (status = readRecordByKey(grid.layout, record, Step::Next)) != ReadStatus::End;) {
-        if (aborted() || status == ReadStatus::Failed) return;
-        if (!isGridRow(grid, record, status)) continue;
-        if (isMarkedRecord(grid, currentRecordNumber(table))) continue;
-        visit(RecordView(record));
-    }
-}
-
 void appendLine(std::string& text, std::string_view label, std::string_view value) {
     text += fromUtf8(label);
     text += kHighlightOn;
@@ -68,6 +53,19 @@ int cellWidth() { return std::max(currentTextWindow().cell.width, 1); }
 
 }  // namespace
 
+void forEachGridRow(GridState& grid, const std::function<void(RecordView)>& visit) {
+    Table& table = grid.table();
+    const KeptPosition kept(table);
+    Record record = grid.layout.definition->newRecord();
+    table.rewind();
+    for (ReadStatus status; (status = readRecordByKey(grid.layout, record, Step::Next)) != ReadStatus::End;) {
+        if (aborted() || status == ReadStatus::Failed) return;
+        if (!isGridRow(grid, record, status)) continue;
+        if (isMarkedRecord(grid, currentRecordNumber(table))) continue;
+        visit(RecordView(record));
+    }
+}
+
 ColumnStatistics columnStatistics(GridState& grid, std::size_t column) {
     ColumnStatistics statistics;
     statistics.recordCount = grid.table().count();
@@ -76,7 +74,7 @@ ColumnStatistics columnStatistics(GridState& grid, std::size_t column) {
     if (!item) return statistics;
     statistics.numeric = isNumeric(*item);
     const bool summed = statistics.numeric && isSummed(*item);
-    forEachRow(grid, [&](RecordView record) {
+    forEachGridRow(grid, [&](RecordView record) {
         ++statistics.matching;
         statistics.widestLength =
             std::max(statistics.widestLength, static_cast<int>(characterCount(trim(formatFieldText(*item, record)))));

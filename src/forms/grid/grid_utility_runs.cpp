@@ -61,7 +61,10 @@ thread_local const GridState* runningGrid = nullptr;
     FileLineSource lines(file);
     LineParameters parameters(lines);
     const auto& runner = utilityRegistry().runner;
-    if (!runner) return fail(Error::UnknownUtility), false;
+    if (!runner) {
+        raiseRuntimeError(Error::UnknownUtility);
+        return false;
+    }
     return runner(context, utility, parameters);
 }
 
@@ -178,17 +181,8 @@ std::optional<std::string> chooseColumnValue(InterpreterContext& /*context*/, Gr
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[column]);
     if (!item) return std::nullopt;
     std::set<std::string> values;
-    {
-        Table& table = grid.table();
-        const KeptPosition kept(table);
-        Record record = grid.layout.definition->newRecord();
-        table.rewind();
-        for (ReadStatus status; (status = readRecordByKey(grid.layout, record, Step::Next)) != ReadStatus::End;) {
-            if (aborted() || status == ReadStatus::Failed) return std::nullopt;
-            if (isGridRow(grid, record, status) && !isMarkedRecord(grid, currentRecordNumber(table)))
-                values.emplace(trim(formatFieldText(*item, record)));
-        }
-    }
+    forEachGridRow(grid, [&](RecordView record) { values.emplace(trim(formatFieldText(*item, record))); });
+    if (aborted()) return std::nullopt;
     MenuTexts texts;
     texts.heading = fromUtf8(kChoiceTitle);
     texts.bottomText = fromUtf8(kChoiceFooter);
