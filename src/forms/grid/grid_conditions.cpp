@@ -103,6 +103,12 @@ std::string joined(std::string_view before, std::string_view added, ConditionJoi
 
 }  // namespace
 
+std::string cellValueText(const ItemDescriptor& item, RecordView record) {
+    const bool shown = item.holdsText() || item.type == ItemType::CodeList || item.holdsDate() || item.holdsPeriod() ||
+                       item.holdsDateTime();
+    return std::string(trim(shown ? formatFieldText(item, record) : number::toText(fetchFieldValue(item, record))));
+}
+
 std::optional<std::string> cellConditionText(const GridState& grid, const GridColumn& column, GridRelation relation,
                                              std::string_view value) {
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
@@ -133,11 +139,7 @@ bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin joi
     if (grid.cursorColumn >= grid.columns.size()) return false;
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[grid.cursorColumn]);
     if (!item) return false;
-    const bool text = item->holdsText() || item->type == ItemType::CodeList;
-    const std::string value = text || item->holdsDate() || item->holdsPeriod() || item->holdsDateTime()
-                                  ? formatFieldText(*item, grid.record)
-                                  : number::toText(fetchFieldValue(*item, grid.record));
-    return filterByValue(grid, grid.cursorColumn, relation, value, join);
+    return filterByValue(grid, grid.cursorColumn, relation, cellValueText(*item, grid.record), join);
 }
 
 bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition, ConditionJoin join) {

@@ -35,6 +35,9 @@ std::string gridColumnName(const GridState& grid, const GridColumn& column);
 
 // ---- conditions
 
+/// A cell's value as a condition takes it: a text, date or period as shown, a number in plain digits.
+std::string cellValueText(const ItemDescriptor& item, RecordView record);
+
 /// The condition "name relation literal" for a value of the column. Nothing when the value cannot stay one literal
 /// (it holds a line end or the quote that encloses it); the caller beeps.
 [[nodiscard]] std::optional<std::string> cellConditionText(const GridState& grid, const GridColumn& column,
@@ -80,8 +83,8 @@ std::string utilityRunCondition(const GridState& grid);
 
 // ---- utility runs
 
-/// Command 0306: the distinct values of the column among the rows, of which the user picks one. Nothing when the
-/// user chooses none.
+/// Command 0306: the distinct values of the column among the rows (as `cellValueText` gives them), of which the user
+/// picks one for `filterByValue`. Nothing when the user chooses none.
 [[nodiscard]] std::optional<std::string> chooseColumnValue(InterpreterContext& context, GridState& grid,
                                                            std::size_t column);
 /// Commands 0105 (preview) and 0106: the shown columns of the rows through the listing utility.

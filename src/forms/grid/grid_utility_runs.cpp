@@ -129,7 +129,13 @@ void closeSortIndex(GridState& grid) {
     // The index file is held open while the rows show through it; it must be let go before it is built again.
     closeSortIndex(grid);
     const std::string index = stationFileName(kSortIndexFile);
-    if (!runOverFile(context, kIndexUtility, {table, index, keys, utilityRunCondition(grid)})) return false;
+    // The index leaves out the column conditions: the grid tests them on every row itself, and they may change while
+    // the rows stay in this order.
+    GridState withoutColumns;
+    withoutColumns.baseCondition = grid.baseCondition;
+    withoutColumns.windowCondition = grid.windowCondition;
+    withoutColumns.showDeleted = grid.showDeleted;
+    if (!runOverFile(context, kIndexUtility, {table, index, keys, utilityRunCondition(withoutColumns)})) return false;
     std::string_view rest = index;
     std::optional<LoadedTable> sorted = loadTableDefinition(rest);
     if (!sorted || !sorted->layout) return false;
@@ -181,7 +187,7 @@ std::optional<std::string> chooseColumnValue(InterpreterContext& /*context*/, Gr
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[column]);
     if (!item) return std::nullopt;
     std::set<std::string> values;
-    forEachGridRow(grid, [&](RecordView record) { values.emplace(trim(formatFieldText(*item, record))); });
+    forEachGridRow(grid, [&](RecordView record) { values.insert(cellValueText(*item, record)); });
     if (aborted()) return std::nullopt;
     MenuTexts texts;
     texts.heading = fromUtf8(kChoiceTitle);

@@ -29,6 +29,15 @@ protected:
         for (std::uint16_t item = 0; item < 2; ++item) grid.columns.push_back({.itemOffset = item});
     }
 
+    /// The names of the grid's rows in the order shown.
+    std::string rows() {
+        std::string names;
+        forEachGridRow(grid, [&](RecordView record) {
+            names += (names.empty() ? "" : " ") + get(*grid.layout.definition, record, "name");
+        });
+        return names;
+    }
+
     InterpreterContext context;
     GridState grid;
 };
@@ -43,10 +52,12 @@ TEST_F(GridRuns, SortingOrdersTheRowsByTheMarkedColumnsAndResettingRestoresFileO
     EXPECT_EQ(grid.columns[0].sortPriority(), 1);
     EXPECT_EQ(column(grid.table(), "name"), "a b c d e");
 
-    // The rows that the column conditions hide stay out of the order too.
+    // The column conditions hide rows of the order, and dropping them brings the rows back in the same order.
     ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
     ASSERT_TRUE(sortByColumn(context, grid, 0, true));
-    EXPECT_EQ(column(grid.table(), "name"), "d b a");
+    EXPECT_EQ(rows(), "d b a");
+    ASSERT_TRUE(dropAllConditions(grid));
+    EXPECT_EQ(rows(), "e d c b a");
 
     EXPECT_TRUE(dropAllSorting(grid));
     EXPECT_EQ(column(grid.table(), "name"), "d a c b e");
