@@ -104,15 +104,16 @@ void renumberPriorities(GridState& grid) {
         setPriority(*keys[place], static_cast<int>(place) + 1, keys[place]->descending());
 }
 
-/// The layout of the table in file order again: the sort index is closed and its work file removed.
+/// The layout of the table in file order again: the sort index is closed and its work file removed. When the table
+/// cannot be opened so, the grid stays as it was.
 void closeSortIndex(GridState& grid) {
     if (grid.sortIndex.empty()) return;
     std::string_view rest = grid.layout.fileName;
-    const std::string fileName = grid.layout.fileName;
     std::optional<LoadedTable> plain = loadTableDefinition(rest);
-    const OpenMode mode = grid.readOnly ? OpenMode::Read : OpenMode::Update;
+    if (!plain || !plain->layout || !openLayoutTable(*plain->layout, grid.readOnly ? OpenMode::Read : OpenMode::Update))
+        return;
     releaseLayoutChain(grid.layout);
-    if (plain && plain->layout && openLayoutTable(*plain->layout, mode)) grid.layout = std::move(*plain->layout);
+    grid.layout = std::move(*plain->layout);
     discardWorkFile(grid.sortIndex);
     grid.sortIndex.clear();
 }
@@ -128,6 +129,7 @@ void closeSortIndex(GridState& grid) {
     const std::string table = tableFileName(grid);
     // The index file is held open while the rows show through it; it must be let go before it is built again.
     closeSortIndex(grid);
+    if (!grid.sortIndex.empty()) return false;
     const std::string index = stationFileName(kSortIndexFile);
     // The index leaves out the column conditions: the grid tests them on every row itself, and they may change while
     // the rows stay in this order.
