@@ -121,7 +121,10 @@ void showColumnStatistics(GridState& grid, std::size_t column, CellAttribute att
     const TextWindow& window = currentTextWindow();
     const Point where{window.edges.top + grid.headerHeight + window.cell.height, window.edges.left};
     const ScopedValue colour(hintSettings().attribute, attribute != 0 ? attribute : hintSettings().attribute);
-    (void)showHintBox(HintMode::AtOnce, where, statisticsText(grid, column, statistics));
+    // The box breaks its lines where a memo does.
+    std::string text = statisticsText(grid, column, statistics);
+    std::ranges::replace(text, '\n', kMemoLineBreak);
+    (void)showHintBox(HintMode::AtOnce, where, text);
     (void)getKey();
     hideHintBox();
 }
