@@ -72,8 +72,23 @@ std::string_view bareCondition(std::string_view text) {
     return condition.starts_with(kNegationOpen) && condition.ends_with(')');
 }
 
-/// Joins the column conditions anew and compiles them; false when they do not compile.
-[[nodiscard]] bool collect(GridState& grid) {
+[[nodiscard]] bool setCondition(GridState& grid, std::size_t column, std::string condition) {
+    std::string before = std::exchange(grid.columns[column].condition, std::move(condition));
+    if (collectColumnConditions(grid)) return true;
+    grid.columns[column].condition = std::move(before);
+    (void)collectColumnConditions(grid);
+    return false;
+}
+
+std::string joined(std::string_view before, std::string_view added, ConditionJoin join) {
+    before = trim(before);
+    if (join == ConditionJoin::Replace || before.empty()) return std::string(added);
+    return enclosed(before) + (join == ConditionJoin::And ? " && " : " || ") + enclosed(added);
+}
+
+}  // namespace
+
+bool collectColumnConditions(GridState& grid) {
     std::string joined;
     for (const GridColumn& column : grid.columns) {
         if (!column.visible() || trim(column.condition).empty()) continue;
@@ -86,22 +101,6 @@ std::string_view bareCondition(std::string_view text) {
     grid.filterCondition.reset();
     return joined.empty() || compiles(grid, joined, grid.filterCondition);
 }
-
-[[nodiscard]] bool setCondition(GridState& grid, std::size_t column, std::string condition) {
-    std::string before = std::exchange(grid.columns[column].condition, std::move(condition));
-    if (collect(grid)) return true;
-    grid.columns[column].condition = std::move(before);
-    (void)collect(grid);
-    return false;
-}
-
-std::string joined(std::string_view before, std::string_view added, ConditionJoin join) {
-    before = trim(before);
-    if (join == ConditionJoin::Replace || before.empty()) return std::string(added);
-    return enclosed(before) + (join == ConditionJoin::And ? " && " : " || ") + enclosed(added);
-}
-
-}  // namespace
 
 std::string cellValueText(const ItemDescriptor& item, RecordView record) {
     const bool shown = item.holdsText() || item.type == ItemType::CodeList || item.holdsDate() || item.holdsPeriod() ||
@@ -163,12 +162,12 @@ bool dropColumnCondition(GridState& grid, std::size_t column) {
 
 bool dropAllConditions(GridState& grid) {
     for (GridColumn& column : grid.columns) column.condition.clear();
-    return collect(grid);
+    return collectColumnConditions(grid);
 }
 
 bool toggleGlobalNegation(GridState& grid) {
     grid.negateConditions = !grid.negateConditions;
-    return collect(grid);
+    return collectColumnConditions(grid);
 }
 
 bool isGridRow(const GridState& grid, RecordView record, ReadStatus status) {

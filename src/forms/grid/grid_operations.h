@@ -61,6 +61,11 @@ std::string cellValueText(const ItemDescriptor& item, RecordView record);
 /// Command 0108.
 [[nodiscard]] bool toggleGlobalNegation(GridState& grid);
 
+/// Joins the conditions of the visible columns, each in parentheses, negates them with the global negation, and
+/// compiles them into `filterCondition`; the layout counts as changed. Called by every command here, and by the
+/// viewer once the layout file has given the columns their conditions. False when they do not compile.
+[[nodiscard]] bool collectColumnConditions(GridState& grid);
+
 /// Whether a record read from the table is a row of the grid: not deleted (unless deleted records show), and it
 /// meets the global, the collected column and the record condition.
 [[nodiscard]] bool isGridRow(const GridState& grid, RecordView record, ReadStatus status);
