@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view kOptionCodes = "0102nu04vs06070809tbsvpom1prnt16vm1819";
 constexpr int kRelationPrompt = 121;
 constexpr int kConditionPrompt = 15;
+constexpr std::string_view kArea = ".area(";
 constexpr std::string_view kColumnColours = ".setcol_c ";
 constexpr std::string_view kRowColour = ".setcol_r ";
 /// Yellow on blue: the field under the cursor.
@@ -38,16 +39,32 @@ std::vector<int> numbersOf(std::string_view text) {
     return numbers;
 }
 
-/// The colours that lines after the answers give: ".setcol_c" with the field's colour as its fourth number (0 for the
-/// window's) and ".setcol_r" with the current row's.
-void readColourLines(InterpreterContext& context, ColumnGridColours& colours) {
+/// ".area(" with the first column and row in pixels from 1 and the width and height in cells.
+std::optional<ColumnGrid::Area> areaOf(std::string_view text) {
+    const std::vector<int> numbers = numbersOf(text);
+    if (numbers.size() < 4) return std::nullopt;
+    const TextWindow& window = currentTextWindow();
+    constexpr int kTenthsPerPixel = 10;
+    return ColumnGrid::Area{.top = (numbers[1] - 1) * kTenthsPerPixel / std::max(window.cell.height, 1),
+                            .left = (numbers[0] - 1) * kTenthsPerPixel / std::max(window.cell.width, 1),
+                            .rows = numbers[3],
+                            .columns = numbers[2]};
+}
+
+/// The lines after the answers: ".area(" with the part of the window that the grid takes, ".setcol_c" with the
+/// field's colour as its fourth number (0 for the default) and ".setcol_r" with the current row's.
+void readSettingLines(InterpreterContext& context, ColumnGrid& grid) {
+    ColumnGridColours& colours = grid.colours;
     ParameterSource* source = context.arguments.source();
     while (source && !source->ended()) {
         const std::optional<std::string> line = source->readArgumentLine();
         if (!line) break;
         const std::string_view text = trim(*line);
         if (text.size() < 3) continue;
-        if (text.starts_with(kColumnColours)) {
+        if (text.starts_with(kArea)) {
+            // The print format that may follow the four numbers is not drawn.
+            grid.area = areaOf(text.substr(kArea.size()));
+        } else if (text.starts_with(kColumnColours)) {
             const std::vector<int> numbers = numbersOf(text.substr(kColumnColours.size()));
             if (numbers.size() >= 4 && numbers[3] != 0) colours.currentField = static_cast<CellAttribute>(numbers[3]);
         } else if (text.starts_with(kRowColour)) {
@@ -77,14 +94,14 @@ void setColumnsUtility(InterpreterContext& context) {
         if (!condition) return;
     }
     ColumnGrid grid;
-    readColourLines(context, grid.colours);
+    readSettingLines(context, grid);
     const TextWindow& window = currentTextWindow();
     grid.colours.rows = grid.colours.names = window.textAttr;
     if (!grid.colours.currentRow) grid.colours.currentRow = inverse(window.textAttr);
     if (!grid.colours.currentField)
         grid.colours.currentField = static_cast<CellAttribute>((window.textAttr & 0xFF00) | kFieldColour);
     grid.readOnly = readOnly;
-    const int columns = window.edges.width() / std::max(window.cell.width, 1);
+    const int columns = grid.area ? grid.area->columns : window.edges.width() / std::max(window.cell.width, 1);
     grid.list = buildColumnLayoutList(options.value("sv"), *relation->definition, columns);
     FormGroup& group = grid.form.groups.emplace_back();
     group.layout = std::move(relation);

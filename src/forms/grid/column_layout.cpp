@@ -129,7 +129,25 @@ int windowColumns() {
     return window.edges.width() / std::max(window.cell.width, 1);
 }
 
-Point cellPosition(int row, int column) { return fieldPosition(CellPoint{row + 1, column + 1}); }
+/// The part of the window that the grid takes, in cells from 0.
+struct Cells {
+    int top, left, rows, columns;
+};
+
+Cells areaOf(const ColumnGrid& grid) {
+    const int rows = windowRows();
+    const int columns = windowColumns();
+    if (!grid.area) return {0, 0, rows, columns};
+    const int top = std::clamp(grid.area->top, 0, rows - 1);
+    const int left = std::clamp(grid.area->left, 0, columns - 1);
+    return {top, left, std::clamp(grid.area->rows, 1, rows - top), std::clamp(grid.area->columns, 1, columns - left)};
+}
+
+/// A cell of the grid's area as the text cursor counts it.
+Point areaPosition(const ColumnGrid& grid, int row, int column) {
+    const Cells area = areaOf(grid);
+    return fieldPosition(CellPoint{area.top + row + 1, area.left + column + 1});
+}
 
 /// The line of the window where a record's block begins: below the line of names.
 int blockLine(const ColumnGrid& grid, int row) { return 1 + row * grid.list.lines; }
@@ -144,7 +162,7 @@ void choosePage(ColumnGrid& grid) {
         grid.pageOffset = 0;
         return;
     }
-    const int columns = windowColumns();
+    const int columns = areaOf(grid).columns;
     const auto fits = [&](std::size_t first, std::size_t end) {
         if (end <= first) return true;
         const LayoutEntry& last = grid.list.entries[end - 1];
@@ -171,12 +189,13 @@ void drawNames(const ColumnGrid& grid) {
         line += grid.list.names[place];
         line += ' ';
     }
-    writeInWindow(cellPosition(0, 0), grid.colours.names, padOrCut(line, static_cast<std::size_t>(windowColumns())));
+    writeInWindow(areaPosition(grid, 0, 0), grid.colours.names,
+                  padOrCut(line, static_cast<std::size_t>(areaOf(grid).columns)));
 }
 
 void clearRow(const ColumnGrid& grid, int line) {
-    writeInWindow(cellPosition(line, 0), grid.colours.rows,
-                  std::string(static_cast<std::size_t>(windowColumns()), ' '));
+    writeInWindow(areaPosition(grid, line, 0), grid.colours.rows,
+                  std::string(static_cast<std::size_t>(areaOf(grid).columns), ' '));
 }
 
 }  // namespace
@@ -194,11 +213,11 @@ ColumnLayoutList buildColumnLayoutList(int mode, const RelationDefinition& defin
     return list;
 }
 
-int layoutRowsShown(const ColumnGrid& grid) { return std::max((windowRows() - 1) / grid.list.lines, 1); }
+int layoutRowsShown(const ColumnGrid& grid) { return std::max((areaOf(grid).rows - 1) / grid.list.lines, 1); }
 
 Point layoutFieldPosition(const ColumnGrid& grid) {
     const LayoutEntry& entry = grid.list.entries[grid.field];
-    return cellPosition(blockLine(grid, grid.row) + entry.line, entry.column - grid.pageOffset);
+    return areaPosition(grid, blockLine(grid, grid.row) + entry.line, entry.column - grid.pageOffset);
 }
 
 void drawLayoutRecord(const ColumnGrid& grid, RecordView record, int row, std::optional<CellAttribute> colour) {
@@ -206,7 +225,7 @@ void drawLayoutRecord(const ColumnGrid& grid, RecordView record, int row, std::o
     for (int line = 0; line < grid.list.lines; ++line) clearRow(grid, top + line);
     for (std::size_t place = grid.pageFirst; place < grid.pageEnd; ++place) {
         const LayoutEntry& entry = grid.list.entries[place];
-        const Point where = cellPosition(top + entry.line, entry.column - grid.pageOffset);
+        const Point where = areaPosition(grid, top + entry.line, entry.column - grid.pageOffset);
         if (entry.label) {
             writeInWindow(where, grid.colours.names, entry.text);
         } else if (const std::optional<ItemDescriptor> item = itemOf(grid, entry)) {

@@ -64,6 +64,14 @@ struct ColumnGrid {
     FormState form;
     ColumnLayoutList list;
     ColumnGridColours colours;
+    /// The part of the window that the grid takes, in cells from 0; the whole window when absent.
+    struct Area {
+        int top = 0;
+        int left = 0;
+        int rows = 0;
+        int columns = 0;
+    };
+    std::optional<Area> area;
     bool readOnly = false;
     /// The current entry, always a field.
     std::size_t field = 0;
