@@ -92,8 +92,11 @@ ColumnLayoutList labelledLayout(int mode, const RelationDefinition& definition, 
         const int nameLength = static_cast<int>(characterCount(name));
         const int shown = std::max(valueWidth(item, width), 1);
         const int needed = shown + nameLength + 3;
-        if (mode == 1 && !list.entries.empty() && running + needed > width + 1 &&
-            (needed <= width || running > width)) {
+        // A memo with a display width of its own always starts a line.
+        const bool startsLine =
+            (item.type == ItemType::Memo || item.type == ItemType::DbfMemo) && displayWidthOf(item) > 0;
+        if (mode == 1 && !list.entries.empty() &&
+            (startsLine || (running + needed > width + 1 && (needed <= width || running > width)))) {
             list.entries.back().separator = LayoutEntry::Separator::NewLine;
             running = 0;
         }

@@ -38,6 +38,11 @@ TEST_F(ColumnLayout, LabelledFieldsBreakTheirLinesAtTheWindowsWidth) {
     EXPECT_EQ(shape(buildColumnLayoutList(2, *layout->definition, 30)),
               "a:@0,0 10@0,3\rb:@1,0 10@1,3\rc:@2,0 10@2,3\r");
     EXPECT_EQ(buildColumnLayoutList(2, *layout->definition, 30).lines, 3);
+
+    // A memo that has a display width of its own begins a line of its own.
+    const auto memo = load("(a(re:2),m(tx:5),b(re:2)) memos");
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(shape(buildColumnLayoutList(1, *memo->definition, 60)), "a:@0,0 2@0,3\rm:@1,0 40@1,3 b:@1,44 2@1,47\r");
 }
 
 }  // namespace
