@@ -152,8 +152,11 @@ Point areaPosition(const ColumnGrid& grid, int row, int column) {
     return fieldPosition(CellPoint{area.top + row + 1, area.left + column + 1});
 }
 
-/// The line of the window where a record's block begins: below the line of names.
-int blockLine(const ColumnGrid& grid, int row) { return 1 + row * grid.list.lines; }
+/// The lines above the records: the line of names, which only a layout of one line to a record has.
+int headerLines(const ColumnGrid& grid) { return oneLine(grid) ? 1 : 0; }
+
+/// The line of the grid's area where a record's block begins.
+int blockLine(const ColumnGrid& grid, int row) { return headerLines(grid) + row * grid.list.lines; }
 
 /// The page that holds the current field: with one line to a record, the fields that fit the window from the current
 /// one forward when it lies right of the page, else backward; with blocks of lines, every field.
@@ -216,7 +219,9 @@ ColumnLayoutList buildColumnLayoutList(int mode, const RelationDefinition& defin
     return list;
 }
 
-int layoutRowsShown(const ColumnGrid& grid) { return std::max((areaOf(grid).rows - 1) / grid.list.lines, 1); }
+int layoutRowsShown(const ColumnGrid& grid) {
+    return std::max((areaOf(grid).rows - headerLines(grid)) / grid.list.lines, 1);
+}
 
 Point layoutFieldPosition(const ColumnGrid& grid) {
     const LayoutEntry& entry = grid.list.entries[grid.field];
