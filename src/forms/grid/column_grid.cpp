@@ -6,9 +6,11 @@
 #include "interp/context.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/messages.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "screen/channels.h"
 #include "screen/cursor.h"
 #include "screen/input.h"
 #include "screen/line_editor.h"
@@ -24,6 +26,7 @@ namespace tuvak::inline forms {
 namespace {
 
 constexpr int kCaret = 1;
+constexpr int kNothingShownMessage = 69;
 constexpr int kNoCaret = 0;
 constexpr std::size_t kLongestField = 255;
 /// Texts kept outside the record are corrected in this much of their beginning.
@@ -147,7 +150,14 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     FormGroup& group = grid.group();
     grid.form.startRecord = FormState::kFirstRecord;
-    if (stepLayoutRecord(grid, StepMode::Start) != StepResult::Show) startNewRecord(group);
+    if (stepLayoutRecord(grid, StepMode::Start) != StepResult::Show) {
+        // A table that holds records of which none is shown says so.
+        if (group.table().count() > 0) {
+            writeLineToChannel(channel::kMessage, msgText(kNothingShownMessage));
+            beep();
+        }
+        startNewRecord(group);
+    }
     grid.row = 0;
     grid.field = edgeField(grid, 1);
     for (;;) {
