@@ -98,6 +98,8 @@ bool collectColumnConditions(GridState& grid) {
     if (!joined.empty() && grid.negateConditions) joined = std::string(kNegationOpen) + joined + ")";
     grid.collectedConditions = joined;
     grid.layoutChanged = true;
+    // Other rows show now, so the last of them is not known any more.
+    grid.lastRowNumber = 0;
     grid.filterCondition.reset();
     return joined.empty() || compiles(grid, joined, grid.filterCondition);
 }

@@ -121,6 +121,7 @@ void closeSortIndex(GridState& grid) {
 /// Builds the index of the sort keys over the grid's rows and shows the table through it.
 [[nodiscard]] bool applySorting(InterpreterContext& context, GridState& grid) {
     grid.layoutChanged = true;
+    grid.lastRowNumber = 0;
     const std::string keys = sortKeys(grid);
     if (keys.empty()) {
         closeSortIndex(grid);
@@ -181,6 +182,7 @@ bool dropAllSorting(GridState& grid) {
     const bool sorted = !grid.sortIndex.empty();
     closeSortIndex(grid);
     grid.layoutChanged = true;
+    grid.lastRowNumber = 0;
     return sorted;
 }
 
