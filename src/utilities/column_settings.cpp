@@ -74,11 +74,6 @@ void readSettingLines(InterpreterContext& context, ColumnGrid& grid) {
     }
 }
 
-/// The window's colours with foreground and background swapped: the colour of the current row.
-CellAttribute inverse(CellAttribute attribute) {
-    return static_cast<CellAttribute>((attribute & 0xFF00) | (attribute & 0x0F) << 4 | (attribute & 0xF0) >> 4);
-}
-
 }  // namespace
 
 void setColumnsUtility(InterpreterContext& context) {
@@ -97,7 +92,7 @@ void setColumnsUtility(InterpreterContext& context) {
     readSettingLines(context, grid);
     const TextWindow& window = currentTextWindow();
     grid.colours.rows = grid.colours.names = window.textAttr;
-    if (!grid.colours.currentRow) grid.colours.currentRow = inverse(window.textAttr);
+    if (!grid.colours.currentRow) grid.colours.currentRow = inverseAttribute(window.textAttr);
     if (!grid.colours.currentField)
         grid.colours.currentField = static_cast<CellAttribute>((window.textAttr & 0xFF00) | kFieldColour);
     grid.readOnly = readOnly;

@@ -1,11 +1,13 @@
 #include <algorithm>
 
 #include "forms/grid/grid_operations.h"
+#include "forms/record_display.h"
 #include "runtime/coded_text.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
-#include "screen/hint_box.h"
+#include "screen/cell_output.h"
+#include "screen/frames.h"
 #include "screen/input.h"
 #include "screen/mouse.h"
 #include "screen/text_window.h"
@@ -47,6 +49,13 @@ std::string countText(RecordNumber count) {
     std::string text(kCountPlaces, ' ');
     formatIntRight(count, text, 0, kCountPlaces);
     return text;
+}
+
+std::string withoutHighlight(std::string_view text) {
+    std::string plain(text);
+    std::erase(plain, kHighlightOn);
+    std::erase(plain, kHighlightOff);
+    return plain;
 }
 
 int cellWidth() { return std::max(currentTextWindow().cell.width, 1); }
@@ -118,15 +127,36 @@ void showColumnStatistics(GridState& grid, std::size_t column, CellAttribute att
     const ColumnStatistics statistics = columnStatistics(grid, column);
     setMouseCursor(shape);
     if (aborted()) return;
+    const std::string text = statisticsText(grid, column, statistics);
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    std::size_t width = 0;
+    for (const std::string_view line : lines) width = std::max(width, characterCount(withoutHighlight(line)));
+    // A framed box over the top of the grid's rows, each figure highlighted, until a key is pressed.
     const TextWindow& window = currentTextWindow();
-    const Point where{window.edges.top + grid.headerHeight + window.cell.height, window.edges.left};
-    const ScopedValue colour(hintSettings().attribute, attribute != 0 ? attribute : hintSettings().attribute);
-    // The box breaks its lines where a memo does.
-    std::string text = statisticsText(grid, column, statistics);
-    std::ranges::replace(text, '\n', kMemoLineBreak);
-    (void)showHintBox(HintMode::AtOnce, where, text);
+    const CellMetrics cell = window.cell;
+    const CellAttribute colour = attribute != 0 ? attribute : window.textAttr;
+    const Rect area{window.edges.top + grid.headerHeight, window.edges.left,
+                    (static_cast<int>(lines.size()) + 2) * cell.height, (static_cast<int>(width) + 2) * cell.width};
+    if (!showTextWindow({.area = area,
+                         .attribute = colour,
+                         .flags = window_flag::kAllSides | window_flag::kSingleFrame,
+                         .frameAttribute = colour})) {
+        return;
+    }
+    const OnExit close([] { closeWindow(); });
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const std::string_view line = lines[row];
+        const std::size_t on = std::min(line.find(kHighlightOn), line.size());
+        const Point end =
+            writeInWindow(fieldPosition(CellPoint{static_cast<int>(row) + 1, 1}), colour, line.substr(0, on));
+        writeInWindow(end, inverseAttribute(colour), withoutHighlight(line.substr(on)));
+    }
     (void)getKey();
-    hideHintBox();
 }
 
 void fitColumnWidth(GridState& grid, std::size_t column) {

@@ -6,6 +6,10 @@
 
 #include "forms/grid/grid_operations.h"
 #include "interp/argument_scanner.h"
+#include "interp/context.h"
+#include "screen/screen_fonts.h"
+#include "screen/screen_state.h"
+#include "support/scripted_input.h"
 #include "support/table_fixture.h"
 #include "tables/query/fields/field_names.h"
 
@@ -251,6 +255,44 @@ TEST_F(GridOperations, AWriteThatFailsKeepsTheRecordChanged) {
 
     grid.readOnly = true;
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Unchanged);
+}
+
+TEST_F(GridOperations, TheValueChoiceOffersEachValueOfTheRowsOnce) {
+    makeGrid(kNames, {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"c", "4"}, {"a", "5"}});
+    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Less, "5", ConditionJoin::Replace));
+    InterpreterContext context;
+    const auto choose = [&](std::string script, std::size_t column) {
+        const ScriptedInput input(std::move(script));
+        chooseTextModeFont();
+        initScreen(0x0F, 0x07);
+        return chooseColumnValue(context, grid, column);
+    };
+    EXPECT_EQ(choose("{Down}\n", 0), "b");
+    EXPECT_EQ(choose("{Down}{Down}\n", 0), "c");
+    EXPECT_EQ(choose("{Down}{Down}{Down}\n", 1), "4.00");
+    EXPECT_EQ(choose("{Esc}", 0), std::nullopt);
+    // The value chosen makes a condition of its own.
+    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, *choose("\n", 0), ConditionJoin::Replace));
+    EXPECT_EQ(names(), "a");
+}
+
+TEST_F(GridOperations, TheStatisticsBoxShowsALineForEachFigure) {
+    makeGrid(kNames, {{"a", "1.5"}, {"b", "2"}});
+    const ScriptedInput input("{Screen}x");
+    chooseTextModeFont();
+    initScreen(0x0F, 0x07);
+    testing::internal::CaptureStdout();
+    showColumnStatistics(grid, 1, 0);
+    const std::string shown = testing::internal::GetCapturedStdout();
+    // Each figure stands on a line of its own in a framed box, behind its label.
+    const auto lineOf = [&shown](std::string_view label) {
+        const std::size_t start = shown.find(label);
+        return start == std::string::npos ? std::string() : shown.substr(start, shown.find('\n', start) - start);
+    };
+    EXPECT_EQ(lineOf("Z toho vyhovuje:"), "Z toho vyhovuje:           2│");
+    EXPECT_TRUE(lineOf("Minimum:").ends_with(" 1.50│")) << shown;
+    EXPECT_TRUE(lineOf("Maximum:").ends_with(" 2.00│")) << shown;
+    EXPECT_TRUE(lineOf("Součet:").ends_with(" 3.50│")) << shown;
 }
 
 /// A benchmark, run by hand with --gtest_also_run_disabled_tests: one pass keeps no record but the one read.
