@@ -23,6 +23,8 @@ constexpr char kTextQuote = '\xAC';
 constexpr std::string_view kNegationOpen = "!(";
 constexpr std::string_view kAllRecords = ".se(";
 constexpr std::string_view kNotDeleted = "vm 0";
+constexpr std::int64_t kMinutesPerHour = 60;
+constexpr std::int64_t kHourFactor = 100;
 
 std::string enclosed(std::string_view text) { return "(" + std::string(text) + ")"; }
 
@@ -105,6 +107,11 @@ bool collectColumnConditions(GridState& grid) {
 }
 
 std::string cellValueText(const ItemDescriptor& item, RecordView record) {
+    if (item.isTimeOfDay()) {
+        // Held as minutes, written as hours and minutes.
+        const std::int64_t minutes = number::toInt64(fetchFieldValue(item, record));
+        return std::to_string(minutes / kMinutesPerHour * kHourFactor + minutes % kMinutesPerHour);
+    }
     const bool shown = item.holdsText() || item.type == ItemType::CodeList || item.holdsDate() || item.holdsPeriod() ||
                        item.holdsDateTime();
     return std::string(trim(shown ? formatFieldText(item, record) : number::toText(fetchFieldValue(item, record))));

@@ -82,6 +82,23 @@ TEST_F(GridOperations, AValueWithQuotesAndBackslashesStaysOneLiteral) {
     EXPECT_FALSE(filterByValue(grid, 0, GridRelation::Less, "Smith", ConditionJoin::Replace));
 }
 
+TEST_F(GridOperations, TheValueOfACellMakesAConditionThatFindsItsRow) {
+    makeGrid(
+        "(name(re:8),amount(dd:8:2),day(nd),at(hm),kind(kn:2:0 a b c)) cells",
+        {{"x", "-1234.5", "2.3.2004", "1230", "b"}, {"y", "7", "1.1.2000", "0815", "c"}, {"z", "0", "", "0", "a"}});
+    for (std::size_t column = 0; column < grid.columns.size(); ++column) {
+        grid.cursorColumn = column;
+        for (RecordNumber number : {1, 2, 3}) {
+            ASSERT_TRUE(wasRead(grid.table().read(number, grid.record)));
+            const std::string value = get(*grid.layout.definition, grid.record, "name");
+            ASSERT_TRUE(filterByCellValue(grid, GridRelation::Equal, ConditionJoin::Replace))
+                << column << ' ' << number << ' ' << grid.columns[column].condition;
+            EXPECT_EQ(names(), value) << grid.columns[column].condition;
+        }
+        ASSERT_TRUE(dropColumnCondition(grid, column));
+    }
+}
+
 TEST_F(GridOperations, ConditionsJoinInParenthesesAndDropAgain) {
     makeGrid(kNames, {{"a", "1"}, {"b", "7"}, {"c", "9"}, {"d", "2"}});
     ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "a", ConditionJoin::Replace));
