@@ -23,6 +23,7 @@ constexpr char kTextQuote = '\xAC';
 constexpr std::string_view kNegationOpen = "!(";
 constexpr std::string_view kAllRecords = ".se(";
 constexpr std::string_view kNotDeleted = "vm 0";
+constexpr char kEmptyValue = '?';
 constexpr std::int64_t kMinutesPerHour = 60;
 constexpr std::int64_t kHourFactor = 100;
 
@@ -47,9 +48,11 @@ std::optional<std::string> textLiteral(std::string_view text) {
 
 /// The value of a number, date or period as the condition reader takes it back.
 std::optional<std::string> valueLiteral(const ItemDescriptor& item, std::string_view text) {
-    if (text.empty() || text.find_first_of("\r\n\"{}()&|;:\xAC") != std::string_view::npos) return std::nullopt;
-    if (item.type == ItemType::DateTime) return "{" + std::string(text) + "}";
-    return std::string(text);
+    // A moment is enclosed in braces, in which its time may have colons; any other value ends at a connector.
+    const bool braced = item.type == ItemType::DateTime;
+    const std::string_view ends = braced ? "\r\n\"{}\xAC" : "\r\n\"{}()&|;:\xAC";
+    if (text.empty() || text.find_first_of(ends) != std::string_view::npos) return std::nullopt;
+    return braced ? "{" + std::string(text) + "}" : std::string(text);
 }
 
 [[nodiscard]] bool compiles(const GridState& grid, std::string_view text, std::optional<ConditionList>& condition) {
@@ -112,8 +115,13 @@ std::string cellValueText(const ItemDescriptor& item, RecordView record) {
         const std::int64_t minutes = number::toInt64(fetchFieldValue(item, record));
         return std::to_string(minutes / kMinutesPerHour * kHourFactor + minutes % kMinutesPerHour);
     }
-    const bool shown = item.holdsText() || item.type == ItemType::CodeList || item.holdsDate() || item.holdsPeriod() ||
-                       item.holdsDateTime();
+    const bool calendar = item.holdsDate() || item.holdsPeriod() || item.holdsDateTime();
+    if (calendar && !item.holdsText()) {
+        // An empty date shows as no date that a condition could read back; "?" stands for it there.
+        const NumericValue value = fetchFieldValue(item, record);
+        if (value.isEmpty() || number::toInt64(value) == 0) return std::string(1, kEmptyValue);
+    }
+    const bool shown = item.holdsText() || item.type == ItemType::CodeList || calendar;
     return std::string(trim(shown ? formatFieldText(item, record) : number::toText(fetchFieldValue(item, record))));
 }
 

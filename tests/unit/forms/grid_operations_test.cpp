@@ -83,9 +83,10 @@ TEST_F(GridOperations, AValueWithQuotesAndBackslashesStaysOneLiteral) {
 }
 
 TEST_F(GridOperations, TheValueOfACellMakesAConditionThatFindsItsRow) {
-    makeGrid(
-        "(name(re:8),amount(dd:8:2),day(nd),at(hm),kind(kn:2:0 a b c)) cells",
-        {{"x", "-1234.5", "2.3.2004", "1230", "b"}, {"y", "7", "1.1.2000", "0815", "c"}, {"z", "0", "", "0", "a"}});
+    makeGrid("(name(re:8),amount(dd:8:2),day(nd),at(hm),kind(kn:2:0 a b c),stamp(dt),period(no)) cells",
+             {{"x", "-1234.5", "2.3.2004", "1230", "b", "2.3.2004 10:20:30", "3.2004"},
+              {"y", "7", "1.1.2000", "0815", "c", "1.1.2000 00:00:00", "12.1999"},
+              {"z", "0", "", "0", "a", "", ""}});
     for (std::size_t column = 0; column < grid.columns.size(); ++column) {
         grid.cursorColumn = column;
         for (RecordNumber number : {1, 2, 3}) {
