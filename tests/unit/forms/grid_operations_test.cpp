@@ -83,21 +83,41 @@ TEST_F(GridOperations, AValueWithQuotesAndBackslashesStaysOneLiteral) {
 }
 
 TEST_F(GridOperations, TheValueOfACellMakesAConditionThatFindsItsRow) {
+    const auto everyCellFindsItsRow = [this] {
+        for (std::size_t column = 0; column < grid.columns.size(); ++column) {
+            grid.cursorColumn = column;
+            for (RecordNumber number = 1; number <= grid.table().count(); ++number) {
+                ASSERT_TRUE(wasRead(grid.table().read(number, grid.record)));
+                const std::string value = get(*grid.layout.definition, grid.record, "name");
+                ASSERT_TRUE(filterByCellValue(grid, GridRelation::Equal, ConditionJoin::Replace))
+                    << column << ' ' << number << ' ' << grid.columns[column].condition;
+                EXPECT_EQ(names(), value) << grid.columns[column].condition;
+            }
+            ASSERT_TRUE(dropColumnCondition(grid, column));
+        }
+    };
     makeGrid("(name(re:8),amount(dd:8:2),day(nd),at(hm),kind(kn:2:0 a b c),stamp(dt),period(no)) cells",
              {{"x", "-1234.5", "2.3.2004", "1230", "b", "2.3.2004 10:20:30", "3.2004"},
               {"y", "7", "1.1.2000", "0815", "c", "1.1.2000 00:00:00", "12.1999"},
               {"z", "0", "", "0", "a", "", ""}});
-    for (std::size_t column = 0; column < grid.columns.size(); ++column) {
-        grid.cursorColumn = column;
-        for (RecordNumber number : {1, 2, 3}) {
-            ASSERT_TRUE(wasRead(grid.table().read(number, grid.record)));
-            const std::string value = get(*grid.layout.definition, grid.record, "name");
-            ASSERT_TRUE(filterByCellValue(grid, GridRelation::Equal, ConditionJoin::Replace))
-                << column << ' ' << number << ' ' << grid.columns[column].condition;
-            EXPECT_EQ(names(), value) << grid.columns[column].condition;
-        }
-        ASSERT_TRUE(dropColumnCondition(grid, column));
-    }
+    everyCellFindsItsRow();
+
+    // The same for the fields of a dBase table as another program wrote them.
+    python(R"(
+import dbf, datetime
+table = dbf.Table('cells.dbf', 'name C(8); amount N(9,2); day D; whole N(5,0)', dbf_type='db3')
+table.open(dbf.READ_WRITE)
+table.append(('x', -1234.5, datetime.date(2004, 3, 2), 7))
+table.append(('y', 7, datetime.date(2000, 1, 1), -3))
+table.append(('z', 0, None, 0))
+table.close()
+)");
+    std::unique_ptr<Layout> loaded = load("cells.dbf");
+    ASSERT_TRUE(loaded && openLayoutTable(*loaded, OpenMode::Read));
+    grid.layout = std::move(*loaded);
+    grid.columns.clear();
+    for (std::uint16_t item = 0; item < 4; ++item) grid.columns.push_back({.itemOffset = item});
+    everyCellFindsItsRow();
 }
 
 TEST_F(GridOperations, ConditionsJoinInParenthesesAndDropAgain) {
