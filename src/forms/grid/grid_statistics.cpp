@@ -10,6 +10,7 @@
 #include "screen/frames.h"
 #include "screen/input.h"
 #include "screen/mouse.h"
+#include "screen/text_metrics.h"
 #include "screen/text_window.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/links/linked_records.h"
@@ -174,8 +175,13 @@ void fitColumnWidth(GridState& grid, std::size_t column) {
     }
     length = std::max(length, 1);
     shown.displayLength = shown.displayLength < 0 ? -length : length;
-    const int heading = static_cast<int>(characterCount(trim(shown.title)));
-    shown.width = cell * (std::max(length, heading) + 1);
+    // The heading needs its width across the column; turned by 90 degrees it needs its height, and its width sets
+    // the height of the band of headings.
+    const TextExtent heading = measureText(shown.title, grid.titleAttributeColumns);
+    const int headingHeight = std::max(heading.ascent + heading.descent, currentTextWindow().cell.height);
+    const int across = grid.titleLayoutSwitch ? headingHeight : heading.width;
+    grid.headerHeight = std::max(grid.headerHeight, grid.titleLayoutSwitch ? heading.width : headingHeight);
+    shown.width = cell + std::max(cell * length, across);
     grid.layoutChanged = true;
 }
 

@@ -9,6 +9,7 @@
 #include "interp/context.h"
 #include "screen/screen_fonts.h"
 #include "screen/screen_state.h"
+#include "screen/text_window.h"
 #include "support/scripted_input.h"
 #include "support/table_fixture.h"
 #include "tables/query/fields/field_names.h"
@@ -331,6 +332,24 @@ TEST_F(GridOperations, TheStatisticsBoxShowsALineForEachFigure) {
     EXPECT_NE(lineOf("Minimum:").find(" 1.50"), std::string::npos) << shown;
     EXPECT_NE(lineOf("Maximum:").find(" 2.00"), std::string::npos) << shown;
     EXPECT_NE(lineOf("Součet:").find(" 3.50"), std::string::npos) << shown;
+}
+
+TEST_F(GridOperations, AFittedColumnIsAsWideAsItsWidestValueOrItsHeading) {
+    makeGrid(kNames, {{"Bartholomew", "1"}, {"Al", "-12345.75"}});
+    const ScriptedInput input("");
+    chooseTextModeFont();
+    initScreen(0x0F, 0x07);
+    const int cell = currentTextWindow().cell.width;
+    grid.columns[0].title = "N";
+    grid.columns[0].displayLength = -3;
+    fitColumnWidth(grid, 0);
+    EXPECT_EQ(grid.columns[0].displayLength, -11);
+    EXPECT_EQ(grid.columns[0].width, 12 * cell);
+    grid.columns[1].title = "A heading of twenty";
+    fitColumnWidth(grid, 1);
+    EXPECT_EQ(grid.columns[1].displayLength, 9);
+    EXPECT_EQ(grid.columns[1].width, 20 * cell);
+    EXPECT_TRUE(grid.layoutChanged);
 }
 
 /// A benchmark, run by hand with --gtest_also_run_disabled_tests: one pass keeps no record but the one read.
