@@ -73,8 +73,27 @@ std::string_view bareCondition(std::string_view text) {
     return trim(text.substr(open + 1, text.size() - open - 2));
 }
 
+/// Whether the whole condition is one negated parenthesis: "!(a) || (b)" is not, though it begins and ends so.
 [[nodiscard]] bool isNegated(std::string_view condition) {
-    return condition.starts_with(kNegationOpen) && condition.ends_with(')');
+    if (!condition.starts_with(kNegationOpen) || !condition.ends_with(')')) return false;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t place = 1; place < condition.size(); ++place) {
+        const char c = condition[place];
+        if (quote != 0) {
+            if (c == '\\')
+                ++place;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == kTextQuote) {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return place + 1 == condition.size();
+        }
+    }
+    return false;
 }
 
 [[nodiscard]] bool setCondition(GridState& grid, std::size_t column, std::string condition) {

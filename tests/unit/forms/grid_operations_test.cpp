@@ -143,6 +143,14 @@ TEST_F(GridOperations, ConditionsJoinInParenthesesAndDropAgain) {
     EXPECT_FALSE(negateColumnCondition(grid, 1));
     EXPECT_EQ(grid.columns[1].condition, negated);
     EXPECT_EQ(names(), "a c");
+    // One that only begins with a negation and ends with a parenthesis is negated as a whole.
+    ASSERT_TRUE(setColumnCondition(grid, 0, "!(name == \"a\") || (name == \")\")", ConditionJoin::Replace));
+    EXPECT_TRUE(negateColumnCondition(grid, 0));
+    EXPECT_EQ(names(), "a");
+    ASSERT_TRUE(dropColumnCondition(grid, 0));
+    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "a", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "b", ConditionJoin::Or));
+    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "c", ConditionJoin::Or));
 
     // A condition that does not compile changes nothing; its error has been shown, and the grid goes on.
     EXPECT_FALSE(setColumnCondition(grid, 1, "amount >", ConditionJoin::Replace));
