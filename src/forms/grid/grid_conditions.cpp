@@ -24,19 +24,27 @@ constexpr std::string_view kNegationOpen = "!(";
 constexpr std::string_view kAllRecords = ".se(";
 constexpr std::string_view kNotDeleted = "vm 0";
 constexpr char kEmptyValue = '?';
+/// Inside a text compared only at its start, this matches any character.
+constexpr char kWildcard = '?';
+/// Behind an item's name: its text is compared only as far as the value reaches.
+constexpr std::string_view kPrefixOnly = "#";
 constexpr std::int64_t kMinutesPerHour = 60;
 constexpr std::int64_t kHourFactor = 100;
 
 std::string enclosed(std::string_view text) { return "(" + std::string(text) + ")"; }
 
+/// Whether a "?" inside a text may stand for any character.
+enum class Wildcards { Refused, Kept };
+
 /// A text literal that the condition reader gives back as it is: the backslash, which protects a quote there, is
 /// itself protected. Nothing when the text cannot be one literal.
-std::optional<std::string> textLiteral(std::string_view text) {
+std::optional<std::string> textLiteral(std::string_view text, Wildcards wildcards = Wildcards::Refused) {
     if (text.find_first_of("\r\n") != std::string_view::npos || text.find(kTextQuote) != std::string_view::npos)
         return std::nullopt;
     // A leading sign asks for collation or a prefix, and an inner "?" is a wildcard: such a text is no plain value.
     if (settings().numbers.minus && (text.starts_with('+') || text.starts_with('-'))) return std::nullopt;
-    if (const std::size_t wildcard = text.find('?'); wildcard != std::string_view::npos && wildcard + 1 < text.size())
+    if (const std::size_t wildcard = text.find(kWildcard);
+        wildcards == Wildcards::Refused && wildcard != std::string_view::npos && wildcard + 1 < text.size())
         return std::nullopt;
     std::string literal(1, kTextQuote);
     for (const char c : text) {
@@ -168,6 +176,37 @@ bool filterByValue(GridState& grid, std::size_t column, GridRelation relation, s
         return false;
     }
     return setCondition(grid, column, joined(grid.columns[column].condition, *condition, join));
+}
+
+bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, GridRelation relation,
+                        ConditionJoin join) {
+    const std::size_t column = grid.cursorColumn;
+    if (column >= grid.columns.size()) return false;
+    const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[column]);
+    const std::string text = item ? formatFieldText(*item, grid.record) : std::string();
+    const std::size_t shown = characterCount(text);
+    const bool equality = relation == GridRelation::Equal || relation == GridRelation::NotEqual;
+    if (!item || !item->holdsText() || !equality || length == 0 || start >= shown) {
+        beep();
+        return false;
+    }
+    const std::size_t from = characterOffset(text, start);
+    const std::string part = text.substr(from, characterOffset(text, std::min(start + length, shown)) - from);
+    // The places before the part match any character, and what follows it is not compared.
+    const std::optional<std::string> literal = part.find(kWildcard) == std::string::npos
+                                                   ? textLiteral(std::string(start, kWildcard) + part, Wildcards::Kept)
+                                                   : std::nullopt;
+    std::optional<ConditionList> compiled;
+    std::string condition = gridColumnName(grid, grid.columns[column]);
+    if (grid.columns[column].arrayIndex > 0) condition += "[" + std::to_string(grid.columns[column].arrayIndex) + "]";
+    if (literal)
+        condition += std::string(kPrefixOnly) + " " + std::string(kRelationTexts[static_cast<std::size_t>(relation)]) +
+                     " " + *literal;
+    if (!literal || !compiles(grid, condition, compiled)) {
+        beep();
+        return false;
+    }
+    return setCondition(grid, column, joined(grid.columns[column].condition, condition, join));
 }
 
 bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin join) {

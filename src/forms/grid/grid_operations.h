@@ -49,6 +49,11 @@ std::string cellValueText(const ItemDescriptor& item, RecordView record);
                                  ConditionJoin join);
 /// Command 0301 on the current cell: its value as the record holds it now.
 [[nodiscard]] bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin join);
+/// Command 0302 on the current cell of a text column: the rows whose text holds the marked part (`length`
+/// characters from `start`, counted from 0) at the same place. Refused with a beep on other columns and for a part
+/// that cannot be one literal.
+[[nodiscard]] bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, GridRelation relation,
+                                      ConditionJoin join);
 /// Command 0307: a condition typed in the language's syntax.
 [[nodiscard]] bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition,
                                       ConditionJoin join);

@@ -121,6 +121,26 @@ table.close()
     everyCellFindsItsRow();
 }
 
+TEST_F(GridOperations, AMarkedPartOfATextFindsTheRowsWithThatPartInItsPlace) {
+    makeGrid(kNames, {{"abc", "1"}, {"xbc", "2"}, {"xbz", "3"}, {"bc", "4"}, {"a?c", "5"}});
+    grid.cursorColumn = 0;
+    ASSERT_TRUE(wasRead(grid.table().read(1, grid.record)));
+    EXPECT_TRUE(filterByMarkedText(grid, 1, 2, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_EQ(names(), "abc xbc");
+    EXPECT_TRUE(filterByMarkedText(grid, 0, 1, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_EQ(names(), "abc a?c");
+    EXPECT_TRUE(filterByMarkedText(grid, 1, 1, GridRelation::NotEqual, ConditionJoin::And));
+    EXPECT_EQ(names(), "a?c");
+    // A part that holds the wildcard itself, one outside the text and a number column are refused.
+    ASSERT_TRUE(wasRead(grid.table().read(5, grid.record)));
+    const std::string kept = grid.columns[0].condition;
+    EXPECT_FALSE(filterByMarkedText(grid, 1, 1, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_FALSE(filterByMarkedText(grid, 7, 1, GridRelation::Equal, ConditionJoin::Replace));
+    grid.cursorColumn = 1;
+    EXPECT_FALSE(filterByMarkedText(grid, 0, 1, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_EQ(grid.columns[0].condition, kept);
+}
+
 TEST_F(GridOperations, ConditionsJoinInParenthesesAndDropAgain) {
     makeGrid(kNames, {{"a", "1"}, {"b", "7"}, {"c", "9"}, {"d", "2"}});
     ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "a", ConditionJoin::Replace));
