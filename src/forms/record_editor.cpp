@@ -80,16 +80,6 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
     }
 }
 
-/// Stores a typed text; false when it is no value of the field. A time of day is typed as hours, a dot and minutes.
-[[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
-    const std::string_view number = trim(text);
-    if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
-    if (!item.isTimeOfDay()) return storeFieldText(item, text, record);
-    std::string time(text);
-    std::ranges::replace(time, '.', ':');
-    return storeFieldText(item, time, record);
-}
-
 /// Edits one field; answers the key that ended it. A value that does not fit the field is refused with a beep.
 KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
     setCursorChar(kDefaultCaret);
@@ -268,6 +258,16 @@ std::size_t groupToEndIn(const FormState& form) {
 }
 
 }  // namespace
+
+bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
+    const std::string_view number = trim(text);
+    if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
+    if (!item.isTimeOfDay()) return storeFieldText(item, text, record);
+    // A time of day is typed as hours, a dot and minutes.
+    std::string time(text);
+    std::ranges::replace(time, '.', ':');
+    return storeFieldText(item, time, record);
+}
 
 const RecordKeyTable& defaultRecordKeys() {
     static constexpr RecordKeyTable keys{key::kPageUp,

@@ -35,7 +35,8 @@ struct GridColumn {
     std::string title;
     /// The column's own condition; empty when it has none.
     std::string condition;
-    /// Where the item lies, in 16-bit words from the layout's item area, and its array index.
+    /// Which item the column shows: its place among the definition's items, and the element of an array (0 for
+    /// none, else from 1).
     std::uint16_t itemOffset = 0;
     std::uint16_t arrayIndex = 0;
     /// In tenths of a pixel, the cell margin included.
@@ -83,6 +84,25 @@ struct GridState {
     /// Either may be empty (then every record passes).
     std::optional<ConditionList> globalCondition;
     std::optional<ConditionList> recordCondition;
+    /// The condition of the layout or the statement as given, without its ".se(" prefix; empty for none.
+    std::string baseCondition;
+    /// The extra condition of the grid window; empty for none.
+    std::string windowCondition;
+    /// The column conditions of the visible columns joined, and compiled; empty and null when there are none.
+    std::string collectedConditions;
+    std::optional<ConditionList> filterCondition;
+    /// Command 0108: the collected column conditions are negated.
+    bool negateConditions = false;
+    /// Option "vm": deleted records are rows too, and utility runs take them.
+    bool showDeleted = false;
+    /// Option "et" as given (bit 0: ask before writing out), and whether "zp" was given with its parameter line.
+    int writeOutOption = 0;
+    bool writeOutSelected = false;
+    std::string writeOutParameters;
+    /// The layout differs from what the layout file holds.
+    bool layoutChanged = false;
+    /// The name of the index through which `layout.table` shows the rows in sort order; empty for file order.
+    std::string sortIndex;
 
     std::vector<GridColumn> columns;
     /// Index of the column under the cursor.
