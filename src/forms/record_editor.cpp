@@ -7,6 +7,7 @@
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
 #include "interp/context.h"
+#include "menus/desk/pick_list.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -19,6 +20,7 @@
 #include "screen/dialogs.h"
 #include "screen/input.h"
 #include "screen/line_editor.h"
+#include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/values/field_access.h"
 #include "tables/values/value_text.h"
@@ -113,6 +115,17 @@ KeyCode editField(FormGroup& group, const FormField& field, bool& changed) {
         beep();
         showFormField(group, field);
     }
+}
+
+/// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
+[[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
+    if (field.item.type != ItemType::CodeList || !field.item.values) return false;
+    const CellMetrics cell = currentTextWindow().cell;
+    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
+    const auto chosen = chooseListedValue(*field.item.values, beside);
+    if (!chosen || !storeFieldText(field.item, field.item.values->entries[*chosen].text, group.record)) return false;
+    showFormField(group, field);
+    return true;
 }
 
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
@@ -217,6 +230,7 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys) {
                 group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
                 break;
             case KeyRole::ToDecision: break;
+            case KeyRole::FieldEvent: changed = offerListedValues(group, group.fields[index]) || changed; continue;
             default: continue;
         }
         if (const std::optional<RecordEnd> end = finishRecord(group, keys)) return *end;

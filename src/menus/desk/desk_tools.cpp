@@ -158,7 +158,7 @@ KeyCode askYesNoEsc(Point corner, int colourSet, std::string_view title) {
         column += kButtonPitch;
     }
     for (const DeskButton& button : buttons.all()) drawDeskButton(button, attribute);
-    consoleWriteMessage(std::string(title) + " Ano/Ne/Esc");
+    consoleWriteMessage(title.empty() ? std::string("Ano/Ne/Esc") : std::string(title) + " Ano/Ne/Esc");
     const DeskInput input = readDeskInput(buttons, attribute);
     return input.outside ? key::kEscape : input.key;
 }
