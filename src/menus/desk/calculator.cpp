@@ -30,7 +30,8 @@ constexpr int kRows = 5;
 constexpr int kButtonWidth = 3;
 constexpr int kButtonPitch = 4;
 constexpr int kFirstButtonRow = 2;
-constexpr CellSize kInside{kFirstButtonRow + kRows, kColumns* kButtonPitch + 1};
+constexpr int kRowPitch = 2;
+constexpr CellSize kInside{kFirstButtonRow + kRows * kRowPitch - 1, kColumns* kButtonPitch + 1};
 constexpr CellAttribute kColours = makeAttribute(0, 7);
 constexpr CellAttribute kDisplayColours = makeAttribute(15, 0);
 
@@ -257,7 +258,7 @@ class CalculatorWindow {
 public:
     CalculatorWindow(CellAttribute attribute) : attribute_(attribute) {
         for (std::size_t i = 0; i < kButtons.size(); ++i) {
-            const CellPoint cell{kFirstButtonRow + static_cast<int>(i) / kColumns,
+            const CellPoint cell{kFirstButtonRow + static_cast<int>(i) / kColumns * kRowPitch,
                                  1 + static_cast<int>(i) % kColumns * kButtonPitch};
             buttons_.add({deskCells(cell, {1, kButtonWidth}), kButtons[i].label, kButtons[i].code});
         }

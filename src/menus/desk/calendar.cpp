@@ -121,10 +121,10 @@ public:
         // In the order of `Area`.
         buttons_.add(
             {.area = deskCells({kFirstWeekRow, kGridColumn}, {kWeekRows, kDaysPerWeek * kDayWidth}), .drawn = false});
-        add({0, 11}, 2, ">");
-        add({0, 0}, 2, "<");
-        add({0, 20}, 2, ">");
-        add({0, 14}, 2, "<");
+        add({0, 12}, 1, ">");
+        add({0, 0}, 1, "<");
+        add({0, 21}, 1, ">");
+        add({0, 14}, 1, "<");
         add({kButtonRow, 2}, 8, "OK");
         add({kButtonRow, 13}, 8, "Storno");
         for (const DeskButton& button : buttons_.all()) {

@@ -21,6 +21,8 @@ namespace {
 
 constexpr unsigned kDeskWindowFlags = window_flag::kAllSides | window_flag::kSingleFrame | window_flag::kShadow;
 constexpr CellAttribute kQuestionColours = makeAttribute(0, 7);
+constexpr CellAttribute kBackgroundBits = 0xF0;
+constexpr CellAttribute kButtonFace = makeAttribute(0, 15) & kBackgroundBits;
 
 std::string_view trimmedLabel(std::string_view label) {
     const auto first = label.find_first_not_of(' ');
@@ -56,7 +58,9 @@ std::optional<std::size_t> DeskButtons::at(Point point) const {
 
 void drawDeskButton(const DeskButton& button, CellAttribute attribute, ButtonLook look) {
     const CellMetrics cell = screenState().cell;
-    const CellAttribute shown = look == ButtonLook::Pressed ? inverseAttribute(attribute) : attribute;
+    // On the text screen a key stands out by its colour; where pixels are free it also gets a 3-D border.
+    const CellAttribute face = static_cast<CellAttribute>((attribute & ~kBackgroundBits) | kButtonFace);
+    const CellAttribute shown = look == ButtonLook::Pressed ? inverseAttribute(face) : face;
     clearInWindow(button.area, shown);
     const std::string_view label = trimmedLabel(button.label);
     const int width = measureText(label, shown).width;

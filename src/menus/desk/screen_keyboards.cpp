@@ -28,6 +28,7 @@ namespace {
 constexpr int kKeyWidth = 3;
 constexpr int kKeyPitch = 4;
 constexpr int kGapWidth = kKeyPitch / 2;
+constexpr int kRowPitch = 2;
 constexpr CellAttribute kColours = makeAttribute(0, 7);
 constexpr std::string_view kGap = "SP";
 constexpr KeyCode kFirstClosingCode = 301;
@@ -238,14 +239,14 @@ public:
 
 private:
     CellSize insideSize() const {
-        if (kind_ == Kind::Pad) return {4, 5 * kKeyPitch - 1 + 2};
+        if (kind_ == Kind::Pad) return {4 * kRowPitch - 1, 5 * kKeyPitch + 1};
         int widest = 0;
         for (const auto& row : keyboardLayout(static_cast<int>(deskToolState().language), false)) {
             int width = 0;
             for (const KeyboardKey& key : row) width += key.code == key::kNone ? kGapWidth : kKeyPitch;
             widest = std::max(widest, width);
         }
-        return {6 - 1, widest + 1};
+        return {5 * kRowPitch - 1, widest + 1};
     }
 
     void layOut() {
@@ -267,8 +268,8 @@ private:
                     column = i == 15 ? 0 : static_cast<int>(i) - 15 + 1;
                     if (i == 15) width += kKeyPitch;
                 }
-                buttons_.add(
-                    {deskCells({row, 1 + column * kKeyPitch}, {1, width}), centred(pad[i].first), pad[i].second});
+                buttons_.add({deskCells({row * kRowPitch, 1 + column * kKeyPitch}, {1, width}), centred(pad[i].first),
+                              pad[i].second});
             }
             return;
         }
@@ -280,7 +281,8 @@ private:
                     column += kGapWidth;
                     continue;
                 }
-                buttons_.add({deskCells({static_cast<int>(row), column}, {1, kKeyWidth}), key.label, key.code});
+                buttons_.add(
+                    {deskCells({static_cast<int>(row) * kRowPitch, column}, {1, kKeyWidth}), key.label, key.code});
                 column += kKeyPitch;
             }
         }
