@@ -103,8 +103,6 @@ Point placeDeskTool(Point wished, Size size) {
             std::clamp(wished.column, 0, std::max(0, screen.width - size.width))};
 }
 
-bool deskToolIsOpen() { return deskToolState().open; }
-
 DeskToolClaim::DeskToolClaim() {
     if (deskToolState().open) return;
     deskToolState().open = opened_ = true;

@@ -39,7 +39,7 @@ private:
     std::vector<DeskButton> buttons_;
 };
 
-enum class ButtonLook { Raised, Pressed, Focused };
+enum class ButtonLook { Raised, Pressed };
 
 /// Clears the button's area, writes its label centred and, where pixels are drawn, gives it a 3-D border.
 void drawDeskButton(const DeskButton& button, CellAttribute attribute, ButtonLook look = ButtonLook::Raised);
@@ -55,17 +55,15 @@ struct DeskInput {
 /// Waits for a key or a click. A clicked button is drawn pressed until the mouse button is let go.
 DeskInput readDeskInput(const DeskButtons& buttons, CellAttribute attribute);
 
-/// The attribute of a tool in a colour set: a set below zero counts by its absolute value, and 0 takes the
-/// window's own. `colours` is foreground and background.
+/// The tool's colours, foreground and background, in a colour set: a set below zero counts by its absolute value, and
+/// 0 names none.
 CellAttribute deskAttribute(int colourSet, CellAttribute colours);
 
 /// The corner for a tool's window of a size: the wished one, moved back where the window would leave the screen.
 Point placeDeskTool(Point wished, Size size);
 
-/// Whether a keyboard or keypad is open; while one is, no further desk tool opens.
-[[nodiscard]] bool deskToolIsOpen();
-
-/// Marks a tool as open for its lifetime, unless another one is: then `opened()` is false.
+/// Marks a tool as open for its lifetime, unless another one (a keyboard that stays open, say) is: then `opened()` is
+/// false.
 class [[nodiscard]] DeskToolClaim {
 public:
     DeskToolClaim();

@@ -16,7 +16,9 @@ x=kalk(2,5,1)
 ;clicks 'x'
 x=kalk(2,5,1)
 ;Esc 'x'
-.; F10 in an input shows the calculator, and Ins types its display there.
+.; F10 in an input shows the calculator, and Ins types its display there; Esc types nothing.
 .asks s Číslo
 ;typed 's'
+.asks s Číslo
+;not typed 's'
 bye
