@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "host/clock.h"
+#include "interp/functions/work_calendar.h"
 #include "menus/desk/calculator.h"
 #include "menus/desk/calendar.h"
 #include "menus/desk/screen_keyboards.h"
 #include "runtime/code_page.h"
+#include "screen/cell_output.h"
+#include "screen/input.h"
 #include "screen/keys.h"
+#include "screen/screen_fonts.h"
+#include "support/scripted_input.h"
 
 namespace tuvak {
 namespace {
@@ -87,6 +93,40 @@ TEST(Calendar, KeysAndButtonsKeepTheDayInTheMonth) {
     page.previousYear();
     EXPECT_EQ(page.date.year, 1900);
     EXPECT_FALSE(page.move('x'));
+}
+
+/// The cell of the screen that shows the units digit of a day of February 2024 in a calendar at the corner.
+Cell februaryCell(int day) {
+    constexpr int kFirstSlot = 3;  // Thursday
+    const int slot = kFirstSlot + day - 1;
+    return cellAt(cellPosition({1 + 3 + slot / 7, 1 + 1 + slot % 7 * 3 + 2}));
+}
+
+TEST(Calendar, ColoursWeekendsHolidaysAndTheSelectedDay) {
+    const test::ScriptedInput input("");
+    chooseTextModeFont();
+    initScreen(0x0F, 0x07);
+    WorkCalendar calendar;
+    calendar[static_cast<std::size_t>(DayList::Holidays)] = {dateCodeToDayNumber(dateToCode({2024, 2, 3}))};
+    setWorkCalendars({calendar});
+    std::vector<Cell> seen;
+    inputState().keyHook = [&seen] {
+        for (const int day : {1, 3, 4, 15}) seen.push_back(februaryCell(day));
+        return KeyCode{key::kEscape};
+    };
+    EXPECT_EQ(calendarDialog({}, dateToCode({2024, 2, 15}), 0), 0);
+    setWorkCalendars({});
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].character, u'1');
+    EXPECT_EQ(seen[0].attribute & 0xFF, 0x70);  // a Thursday
+    EXPECT_EQ(seen[1].attribute & 0xFF, 0x7C);  // a Saturday on the holiday list
+    EXPECT_EQ(seen[2].attribute & 0xFF, 0x74);  // a Sunday
+    EXPECT_EQ(seen[3].attribute & 0xFF, 0x07);  // the selected day, in reverse
+
+    // Without a date the calendar starts at today.
+    inputState().keyHook = [] { return KeyCode{key::kEnter}; };
+    const host::LocalTime now = host::localNow();
+    EXPECT_EQ(calendarDialog({}, 0, 0), dateToCode({now.year, now.month, now.day}));
 }
 
 TEST(ScreenKeyboard, ComposesAccentsAndLaysOutRows) {
