@@ -11,6 +11,7 @@
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
 #include "interp/context.h"
+#include "menus/desk/pick_list.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -23,6 +24,7 @@
 #include "screen/dialogs.h"
 #include "screen/input.h"
 #include "screen/line_editor.h"
+#include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/values/field_access.h"
 #include "tables/values/value_text.h"
@@ -124,6 +126,17 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
     const auto group = static_cast<std::size_t>(answer - '1');
     if (group >= form->groups.size() || group == form->current) return std::nullopt;
     return group;
+}
+
+/// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
+[[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
+    if (field.item.type != ItemType::CodeList || !field.item.values) return false;
+    const CellMetrics cell = currentTextWindow().cell;
+    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
+    const auto chosen = chooseListedValue(*field.item.values, beside);
+    if (!chosen || !storeFieldText(field.item, field.item.values->entries[*chosen].text, group.record)) return false;
+    showFormField(group, field);
+    return true;
 }
 
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
@@ -243,6 +256,7 @@ RecordEnd editRecord(FormGroup& group, const RecordKeyTable& keys, bool hasGroup
                 group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
                 break;
             case KeyRole::ToDecision: break;
+            case KeyRole::FieldEvent: changed = offerListedValues(group, group.fields[index]) || changed; continue;
             default: continue;
         }
         if (const std::optional<RecordEnd> end = finishRecord(group, keys)) return *end;

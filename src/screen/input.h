@@ -46,6 +46,10 @@ struct InputState {
     int keyTimeout = 0;                 ///< `getKey` gives 0 after so many units of 1024 ms; 0 waits for ever
     /// While a menu or a desk tool is open, `getKey` calls this in place of the poll.
     std::function<KeyCode()> keyHook;
+    /// While an on-screen keyboard is open and no `keyHook` is set, `getKey` calls this in place of the poll. It
+    /// turns clicks on its keys into key codes, and may take itself away.
+    std::function<KeyCode()> keyboardRoutine;
+    bool inKeyboardRoutine = false;
 };
 InputState& inputState();
 
