@@ -1,22 +1,17 @@
 #include "comm/curl_library.h"
 
-#include <dlfcn.h>
+#include "host/system_library.h"
 
 namespace tuvak::inline comm {
 namespace {
 
 CurlLibrary load() {
-    void* const handle = dlopen("libcurl.so.4", RTLD_LAZY);
-    if (!handle) return {};
-    CurlLibrary library{.loaded = true};
-    const auto bind = [&]<typename Function>(Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(handle, name));
-        library.loaded = library.loaded && function != nullptr;
-    };
-#define TUVAK_CURL_FUNCTION(name) bind(library.name, #name);
+    host::SystemLibrary system("libcurl.so.4");
+    CurlLibrary library;
+#define TUVAK_CURL_FUNCTION(name) system.bind(library.name, #name);
 #include "comm/curl_functions.inc"
 #undef TUVAK_CURL_FUNCTION
-    if (library.loaded) library.loaded = library.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    library.loaded = system.complete() && library.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return library;
 }
 

@@ -1,6 +1,5 @@
 #include "comm/xml_signature.h"
 
-#include <dlfcn.h>
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "comm/certificate_store.h"
+#include "host/system_library.h"
 #include "runtime/byte_encodings.h"
 
 namespace tuvak::inline comm {
@@ -51,17 +51,13 @@ struct XmlLibrary {
 };
 
 XmlLibrary loadXml() {
-    void* const handle = dlopen("libxml2.so.2", RTLD_LAZY);
-    if (!handle) return {};
-    XmlLibrary library{.loaded = true};
-    const auto bind = [&]<typename Function>(Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(handle, name));
-        library.loaded = library.loaded && function != nullptr;
-    };
-#define TUVAK_XML_BIND(name) bind(library.name, #name);
+    host::SystemLibrary system("libxml2.so.2");
+    XmlLibrary library;
+#define TUVAK_XML_BIND(name) system.bind(library.name, #name);
     TUVAK_XML_FUNCTIONS(TUVAK_XML_BIND)
 #undef TUVAK_XML_BIND
-    bind(library.freeFunction, "xmlFree");
+    system.bind(library.freeFunction, "xmlFree");
+    library.loaded = system.complete();
     return library;
 }
 

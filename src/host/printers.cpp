@@ -1,7 +1,8 @@
 #include "host/printers.h"
 
 #include <cups/cups.h>
-#include <dlfcn.h>
+
+#include "host/system_library.h"
 
 namespace tuvak::host {
 namespace {
@@ -30,16 +31,12 @@ struct CupsLibrary {
 };
 
 CupsLibrary loadCups() {
-    void* const handle = dlopen("libcups.so.2", RTLD_LAZY);
-    if (!handle) return {};
-    CupsLibrary library{.loaded = true};
-    const auto bind = [&]<typename Function>(Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(handle, name));
-        library.loaded = library.loaded && function != nullptr;
-    };
-#define TUVAK_CUPS_BIND(name) bind(library.name, #name);
+    SystemLibrary system("libcups.so.2");
+    CupsLibrary library;
+#define TUVAK_CUPS_BIND(name) system.bind(library.name, #name);
     TUVAK_CUPS_FUNCTIONS(TUVAK_CUPS_BIND)
 #undef TUVAK_CUPS_BIND
+    library.loaded = system.complete();
     return library;
 }
 
