@@ -147,8 +147,11 @@ private:
     std::size_t position_ = 0;
 };
 
+/// The cell of the grid's window; of the screen while none is open.
+CellMetrics gridCell() { return currentTextWindowIndex() == kNoWindow ? screenState().cell : currentTextWindow().cell; }
+
 int cellWidthOf(const GridState&) {
-    const int width = currentTextWindow().cell.width;
+    const int width = gridCell().width;
     return width > 0 ? width : CellMetrics{}.width;
 }
 
@@ -244,7 +247,7 @@ bool readGridWindowLine(std::string_view line, GridState& grid) {
         if (!reader.accept('|')) break;
     }
     reader.accept(',');
-    const CellMetrics cell = currentTextWindow().cell;
+    const CellMetrics cell = gridCell();
     std::array<std::int32_t, 4> geometry{};
     for (std::size_t i = 0; i < geometry.size(); ++i) {
         const int value = reader.number().value_or(0);

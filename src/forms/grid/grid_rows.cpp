@@ -103,7 +103,8 @@ void drawTitles(GridState& grid, const std::vector<PlacedColumn>& placed) {
             const auto length = static_cast<int>(characterCount(title));
             const int indent = std::max((room - length) / 2, 0) * cellWidth;
             clearInWindow({window.edges.top, column.left, grid.headerBand, column.width - cellWidth / 2}, colour);
-            writeInWindow({window.edges.top + window.cell.ascent(), column.left + indent}, colour, title);
+            writeInWindow({window.edges.top + window.cell.ascent(), column.left + indent + cellWidth / 2}, colour,
+                          title);
         }
         if (entry.sortPriority() > 0) {
             writeInWindow({window.edges.top + window.cell.ascent(), column.left}, colour,

@@ -832,6 +832,8 @@ void measureHeadings(GridState& grid) {
     InterpreterContext& context = run.context;
     GridState& grid = run.grid;
     grid.options.set("mn", 3);
+    // The title colour has no font slot of its own until a colour line gives one.
+    grid.titleAttributeColumns = 0x80;
     context.arguments.beginLine();
     readGridOptions(context, grid);
     applyOptions(grid);
