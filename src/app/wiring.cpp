@@ -61,7 +61,7 @@ void wireFloors() {
     registerStatements(statementRegistry());
     registerUtilities(utilityRegistry());
     registerFormUtilities(utilityRegistry());
-    registerGridUtility(utilityRegistry());
+    registerGridUtility(utilityRegistry(), statementRegistry());
     registerBuiltinFunctions();
     registerTableFunctions();
     registerWrapFunction();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "forms/grid/grid_columns.h"
+#include "forms/grid/grid_key_texts.h"
 #include "forms/grid/grid_layout_file.h"
 #include "forms/grid/grid_operations.h"
 #include "forms/grid/grid_rows.h"
@@ -947,6 +948,9 @@ void runGrd(InterpreterContext& context) {
     if (!aborted() && (grid.options.has("et") || grid.options.has("zp"))) (void)notBuilt();  // writeOutRows
 }
 
-void registerGridUtility(UtilityRegistry& utilities) { utilities.add("%grd", runGrd); }
+void registerGridUtility(UtilityRegistry& utilities, StatementRegistry& statements) {
+    utilities.add("%grd", runGrd);
+    registerGridKeyTextStatements(statements);
+}
 
 }  // namespace tuvak::inline forms

@@ -12,6 +12,7 @@
 
 namespace tuvak::inline interp {
 struct InterpreterContext;
+class StatementRegistry;
 class UtilityRegistry;
 }  // namespace tuvak::inline interp
 
@@ -74,6 +75,7 @@ GridKeyTable gridKeys();
 /// `grd` and `%grd`: reads the option list and the name from the current parameter line and shows the grid.
 void runGrd(interp::InterpreterContext& context);
 
-void registerGridUtility(interp::UtilityRegistry& utilities);
+/// The utility and the statements that keep the texts of the grid's keys.
+void registerGridUtility(interp::UtilityRegistry& utilities, interp::StatementRegistry& statements);
 
 }  // namespace tuvak::inline forms
