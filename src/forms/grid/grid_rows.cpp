@@ -343,12 +343,17 @@ std::string recordStatusText(const GridState& grid) {
     return fmt::format("{} #{:08}", grid.existingRecord ? "OPR" : "VST", number);
 }
 
-void showGridStatus(const GridState& grid) {
+void showGridStatus(GridState& grid) {
     const TextWindow& window = gridWindow();
     const int cells = std::max(window.edges.width() / gridCellWidth(), 1);
     const bool filtered = grid.filterCondition || grid.recordCondition || grid.globalCondition;
-    const RecordNumber count = filtered && grid.lastRowNumber > 0 ? grid.rowCount : grid.table().count();
-    std::string left = matchCountText(count, !filtered);
+    if (filtered && grid.matchCount < 0) {
+        Record record = grid.record;
+        grid.matchCount = 0;
+        for (auto number = nextGridRow(grid, 0, 1, record); number; number = nextGridRow(grid, *number, 1, record))
+            ++grid.matchCount;
+    }
+    std::string left = matchCountText(filtered ? grid.matchCount : grid.table().count(), !filtered);
     const std::string right = recordStatusText(grid);
     const auto used = static_cast<int>(characterCount(left) + right.size());
     left += std::string(static_cast<std::size_t>(std::max(cells - used, 1)), ' ');

@@ -48,7 +48,7 @@ std::string matchCountText(RecordNumber count, bool inTable);
 /// "OPR #00000003" for stored record 3, "VST #00000008" for a new record behind row 7.
 std::string recordStatusText(const GridState& grid);
 /// Draws the count and the record status in the bottom frame line.
-void showGridStatus(const GridState& grid);
+void showGridStatus(GridState& grid);
 
 /// Applies a pending mark operation to the current record; a mark beyond the list's room is refused with a beep.
 void applyGridMark(GridState& grid);

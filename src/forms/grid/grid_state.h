@@ -184,6 +184,9 @@ struct GridState {
     MarkOperation markOperation = MarkOperation::None;
     RecordNumber findRecordNumber = 0;
 
+    /// The rows that meet the conditions, for the status; negative while they are to be counted again.
+    RecordNumber matchCount = -1;
+
     /// The last value that did not fit its cell, as it was formatted.
     std::string overflowText;
 };

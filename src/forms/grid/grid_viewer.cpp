@@ -100,6 +100,7 @@ const ItemDescriptor* currentItem(const GridState& grid) {
 /// Writes an edited record before the grid leaves it; false keeps the grid on it.
 [[nodiscard]] bool leaveRecord(GridState& grid) {
     if (!grid.recordChanged) return true;
+    grid.matchCount = -1;
     switch (writeGridRecord(grid)) {
         case GridWrite::Unchanged:
         case GridWrite::Written: return true;
@@ -428,6 +429,8 @@ GridKeyTable gridKeys() {
 
 bool runGridCommand(InterpreterContext& context, GridState& grid, int command) {
     (void)context;
+    // Any command may change which records are rows.
+    grid.matchCount = -1;
     if (grid.columns.empty()) return command != 400;
     switch (command) {
         case 101: return editTitle(grid);
