@@ -471,7 +471,10 @@ bool runGridCommand(InterpreterContext& context, GridState& grid, int command) {
         case 305:
         case 306:
         case 307:
-        case 308: return notBuilt();
+        case 308:
+            // They read the rows again, so an edited record is written first.
+            if (!leaveRecord(grid)) return true;
+            return notBuilt();
         default: return true;
     }
 }
@@ -727,18 +730,24 @@ void keyLoop(GridRun& run) {
     const int wait = run.ownsWindowMenu ? kMenuPollUnits : inputState().keyTimeout;
     const ScopedValue timeout(inputState().keyTimeout, wait);
     bool going = true;
+    bool changed = true;
     while (going && !aborted()) {
-        redrawGrid(grid);
-        publishGridPosition(run.context, grid);
+        if (std::exchange(changed, false)) {
+            redrawGrid(grid);
+            publishGridPosition(run.context, grid);
+        }
         const KeyCode code = getKey();
         if (aborted()) return;
         if (const int command = windowMenuCommand(run)) {
             going = runGridCommand(run.context, grid, command);
             if (!going && !mayEnd(run)) going = true;
+            changed = true;
             continue;
         }
+        // Without a key the wait only looked at the window menu.
         if (code == key::kNone) continue;
         going = runKey(run, code);
+        changed = true;
     }
 }
 
@@ -826,7 +835,9 @@ void measureHeadings(GridState& grid) {
         for (const GridColumn& column : grid.columns) longest = std::max(longest, characterCount(column.title));
         grid.headerHeight = static_cast<std::int32_t>(longest) * window.cell.width + window.cell.descent;
     }
-    grid.headerBand = std::min(grid.headerHeight, window.edges.height() - window.cell.height);
+    // The rows keep to the lines of the text screen, so the band takes whole lines.
+    const int line = std::max(window.cell.height, 1);
+    grid.headerBand = std::min((grid.headerHeight + line - 1) / line * line, window.edges.height() - line);
     grid.markColumnOption = grid.writeOutOption != 0 ? window.cell.width : 0;
     grid.rowsVisible = gridPageRows(grid);
 }
