@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "forms/grid/grid_operations.h"
+#include "graphics/picture_files.h"
 #include "interp/context.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -17,6 +19,7 @@
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
 #include "screen/window_record.h"
+#include "tables/storage/memo_store.h"
 #include "tables/values/value_text.h"
 
 namespace tuvak::inline forms {
@@ -47,6 +50,21 @@ bool readRow(GridState& grid, RecordNumber number, Record& record) {
         case ItemType::WideText: return false;
         default: return static_cast<int>(item.type) <= static_cast<int>(ItemType::Counter);
     }
+}
+
+/// "Typ PNG/24 00480x00640" for a stored picture: its format, bits for a pixel, height and width; blanks without one.
+std::string pictureDescription(GridState& grid, const ItemDescriptor& item, RecordView record) {
+    constexpr std::size_t kDescriptionLength = 24;
+    std::string text(kDescriptionLength, ' ');
+    MemoStore* store = grid.table().memos();
+    const auto bytes = store ? store->load(item, record) : std::nullopt;
+    const auto picture = bytes && !bytes->empty() ? readPictureFile(*bytes) : std::nullopt;
+    if (!picture) return text;
+    static constexpr std::array<std::string_view, 5> kNames{"BMP", "PCX", "TIF", "JPG", "PNG"};
+    const std::string description =
+        fmt::format("Typ {}/{:02} {:05}x{:05}", kNames[static_cast<std::size_t>(picture->format)],
+                    picture->bitsPerPixel, picture->pixels.size().height, picture->pixels.size().width);
+    return text.replace(0, description.size(), description);
 }
 
 std::int32_t rowTop(const GridState& grid, int row) {
@@ -188,7 +206,7 @@ std::string gridCellText(GridState& grid, const GridColumn& column, RecordView r
     if (!item || characters <= 0) return std::string(std::max(characters, 0), ' ');
     std::string text;
     if (item->type == ItemType::Picture) {
-        text = std::string(24, ' ');
+        text = pictureDescription(grid, *item, record);
     } else if (item->type != ItemType::File) {
         text = formatFieldText(*item, record);
         if (item->isOutside()) text = text.substr(0, std::min(text.find_first_of("\r\n"), text.size()));

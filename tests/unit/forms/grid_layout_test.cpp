@@ -2,9 +2,11 @@
 
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_layout_file.h"
+#include "forms/grid/grid_rows.h"
 #include "forms/grid/grid_viewer.h"
 #include "runtime/code_page.h"
 #include "support/table_fixture.h"
+#include "tables/storage/memo_store.h"
 
 namespace tuvak {
 namespace {
@@ -113,6 +115,53 @@ TEST_F(GridLayout, AFileOfTextsReplacesItemsAndRefusesAWrongNumber) {
 TEST_F(GridLayout, CommandsBecomeTheActionsOfTheWindowMenu) {
     const std::vector<std::string> lines = windowMenuItemLines({"Konec", "  0400 Konec, hned", "$", "ignored"});
     EXPECT_EQ(lines, (std::vector<std::string>{"Konec", "  Konec  hned,0400", "$"}));
+}
+
+}  // namespace
+}  // namespace tuvak
+
+namespace tuvak {
+namespace {
+
+/// A BMP of 24 bits, one row of two pixels.
+std::string tinyBitmap() {
+    std::string bytes = "BM";
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    put(14 + 40 + 8, 4), put(0, 4), put(54, 4);
+    put(40, 4), put(2, 4), put(1, 4), put(1, 2), put(24, 2), put(0, 4), put(8, 4), put(0, 4), put(0, 4), put(0, 4),
+        put(0, 4);
+    bytes += std::string(8, '\x7F');
+    return bytes;
+}
+
+class GridPictures : public test::TableFixture {};
+
+TEST_F(GridPictures, APictureCellTellsTheFormatAndSizeAndAnEmptyOneIsBlank) {
+    create("(nazev(re:4),foto(ob)) obr", {"a", "b"});
+    GridState grid;
+    auto layout = load("obr");
+    ASSERT_TRUE(layout && openLayoutTable(*layout, OpenMode::Update));
+    grid.layout = std::move(*layout);
+    Record record;
+    ASSERT_EQ(grid.table().read(1, record), ReadStatus::Live);
+    const ItemDescriptor& picture = *grid.layout.definition->findItem("foto");
+    MemoStore* store = grid.table().memos();
+    ASSERT_TRUE(store);
+    store->hold(picture, tinyBitmap());
+    ASSERT_TRUE(store->writeHeld(record));
+    ASSERT_TRUE(grid.table().rewrite(1, record));
+
+    grid.window = {.top = 0, .left = 0, .height = 4000, .width = 6400};
+    buildDefaultColumns(grid, kCell);
+    ASSERT_EQ(grid.columns.size(), 2u);
+    EXPECT_EQ(grid.columns[1].displayLength, 24);
+    ASSERT_EQ(grid.table().read(1, record), ReadStatus::Live);
+    EXPECT_EQ(gridCellText(grid, grid.columns[1], record, 24), "Typ BMP/24 00001x00002  ");
+    ASSERT_EQ(grid.table().read(2, record), ReadStatus::Live);
+    EXPECT_EQ(gridCellText(grid, grid.columns[1], record, 24), std::string(24, ' '));
+    releaseLayoutChain(grid.layout);
 }
 
 }  // namespace
