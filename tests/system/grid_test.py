@@ -50,6 +50,19 @@ class GridTest(DesktopTest):
         self.press("Escape")
         self.assertEqual(self.exit_code(), 0)
 
+    def test_the_window_menu_runs_the_commands(self):
+        self.write("zak.rsd", TABLE)
+        self.launch(PROGRAM)
+        self.until(lambda: CURSOR_ROW in self.colours(SCREEN), "the grid")
+        end_menu, save, end = (302, 16), (350, 73), (308, 99)
+        self.click(*end_menu)
+        self.click(*save)
+        self.await_file("ZAK.grd")
+        self.assertTrue((self.dir / "ZAK.grd").read_bytes().startswith(b"ZAK.rda\r\n"))
+        self.click(*end_menu)
+        self.click(*end)
+        self.assertEqual(self.exit_code(), 0)
+
 
 if __name__ == "__main__":
     harness.main()
