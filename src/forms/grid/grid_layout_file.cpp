@@ -187,7 +187,7 @@ std::string gridColourLine(const GridState& grid) {
 }
 
 std::optional<std::string> gridColumnLine(const GridState& grid, const GridColumn& column) {
-    const ItemDescriptor* item = gridColumnItem(grid, column);
+    const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
     const std::string name = gridColumnName(grid, column);
     if (!item || name.starts_with('#') || (column.flags & GridColumn::Flag1000)) return std::nullopt;
     const std::size_t place = &column - grid.columns.data();
@@ -336,7 +336,7 @@ bool readGridColumnLine(std::string_view line, GridState& grid) {
             default: more = false;
         }
     }
-    const ItemDescriptor* item = gridColumnItem(grid, column);
+    const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
     if ((column.flags & GridColumn::Flag4000) == 0)
         column.displayLength = item ? displayLengthOf(*item, definition.newRecord()) : 1;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,12 +28,15 @@ enum class ConditionJoin { Replace, And, Or };
 
 // ---- the item of a column
 
-/// The item that the column shows (an element's descriptor for an array column); null when the column names none.
-const ItemDescriptor* gridColumnItem(const GridState& grid, const GridColumn& column);
+/// The item that the column shows (an element's descriptor for an array column); nothing when the column names none.
+std::optional<ItemDescriptor> gridColumnItem(const GridState& grid, const GridColumn& column);
 /// The item's name as the layout file and "$vstpol" write it: trailing blanks cut.
 std::string gridColumnName(const GridState& grid, const GridColumn& column);
 
 // ---- conditions
+
+/// A cell's value as a condition takes it: a text, date or period as shown, a number in plain digits.
+std::string cellValueText(const ItemDescriptor& item, RecordView record);
 
 /// The condition "name relation literal" for a value of the column. Nothing when the value cannot stay one literal
 /// (it holds a line end or the quote that encloses it); the caller beeps.
@@ -41,14 +45,13 @@ std::string gridColumnName(const GridState& grid, const GridColumn& column);
 
 /// Commands 0301 and 0303: a condition on `value` for the column, joined to what it had. False (with a beep) when
 /// the value cannot be written as one literal or the condition does not compile; the column then keeps its own.
-[[nodiscard]] bool filterByValue(InterpreterContext& context, GridState& grid, std::size_t column,
-                                 GridRelation relation, std::string_view value, ConditionJoin join);
+[[nodiscard]] bool filterByValue(GridState& grid, std::size_t column, GridRelation relation, std::string_view value,
+                                 ConditionJoin join);
 /// Command 0301 on the current cell: its value as the record holds it now.
-[[nodiscard]] bool filterByCellValue(InterpreterContext& context, GridState& grid, GridRelation relation,
-                                     ConditionJoin join);
+[[nodiscard]] bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin join);
 /// Command 0307: a condition typed in the language's syntax.
-[[nodiscard]] bool setColumnCondition(InterpreterContext& context, GridState& grid, std::size_t column,
-                                      std::string_view condition, ConditionJoin join);
+[[nodiscard]] bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition,
+                                      ConditionJoin join);
 /// Command 0210: the column's condition negated, unless it is negated already.
 [[nodiscard]] bool negateColumnCondition(GridState& grid, std::size_t column);
 /// Commands 0206 and 0308.
@@ -58,9 +61,18 @@ std::string gridColumnName(const GridState& grid, const GridColumn& column);
 /// Command 0108.
 [[nodiscard]] bool toggleGlobalNegation(GridState& grid);
 
+/// Joins the conditions of the visible columns, each in parentheses, negates them with the global negation, and
+/// compiles them into `filterCondition`; the layout counts as changed. Called by every command here, and by the
+/// viewer once the layout file has given the columns their conditions. False when they do not compile.
+[[nodiscard]] bool collectColumnConditions(GridState& grid);
+
 /// Whether a record read from the table is a row of the grid: not deleted (unless deleted records show), and it
 /// meets the global, the collected column and the record condition.
 [[nodiscard]] bool isGridRow(const GridState& grid, RecordView record, ReadStatus status);
+
+/// Calls `visit` with each row of the grid in the order shown, the mark filter applied, keeping no record but the one
+/// being visited; the table's position stays.
+void forEachGridRow(GridState& grid, const std::function<void(RecordView)>& visit);
 
 /// The condition that a utility run over the grid's rows answers, without its line end.
 std::string utilityRunCondition(const GridState& grid);
@@ -76,8 +88,8 @@ std::string utilityRunCondition(const GridState& grid);
 
 // ---- utility runs
 
-/// Command 0306: the distinct values of the column among the rows, of which the user picks one. Nothing when the
-/// user chooses none.
+/// Command 0306: the distinct values of the column among the rows (as `cellValueText` gives them), of which the user
+/// picks one for `filterByValue`. Nothing when the user chooses none.
 [[nodiscard]] std::optional<std::string> chooseColumnValue(InterpreterContext& context, GridState& grid,
                                                            std::size_t column);
 /// Commands 0105 (preview) and 0106: the shown columns of the rows through the listing utility.
@@ -100,6 +112,21 @@ enum class GridWrite {
 [[nodiscard]] GridWrite writeGridRecord(GridState& grid);
 
 // ---- marks and statistics
+
+/// The grid whose rows a utility run writes out, so that the utility's option "et" can ask the mark filter; null
+/// outside such a run.
+const GridState* currentGrid();
+
+class CurrentGridScope {
+public:
+    explicit CurrentGridScope(const GridState& grid);
+    CurrentGridScope(const CurrentGridScope&) = delete;
+    CurrentGridScope& operator=(const CurrentGridScope&) = delete;
+    ~CurrentGridScope();
+
+private:
+    const GridState* previous_;
+};
 
 /// True when the mark filter hides the record: with `markMode` 0 every record not marked (once anything is marked),
 /// with 1 the marked ones.

@@ -6,14 +6,12 @@
 
 namespace tuvak::inline forms {
 
-const ItemDescriptor* gridColumnItem(const GridState& grid, const GridColumn& column) {
-    thread_local ItemDescriptor element;
+std::optional<ItemDescriptor> gridColumnItem(const GridState& grid, const GridColumn& column) {
     const auto& items = grid.layout.definition->items;
-    if (column.itemOffset >= items.size()) return nullptr;
+    if (column.itemOffset >= items.size()) return std::nullopt;
     const ItemDescriptor& item = items[column.itemOffset];
-    if (column.arrayIndex == 0 || item.arrayCount == 0) return &item;
-    element = itemElement(item, column.arrayIndex);
-    return &element;
+    if (column.arrayIndex == 0 || item.arrayCount == 0) return item;
+    return itemElement(item, column.arrayIndex);
 }
 
 std::string gridColumnName(const GridState& grid, const GridColumn& column) {

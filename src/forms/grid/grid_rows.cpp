@@ -202,7 +202,7 @@ RowStep gridRowStep(GridState& grid, RowDirection direction) {
 }
 
 std::string gridCellText(GridState& grid, const GridColumn& column, RecordView record, int characters) {
-    const ItemDescriptor* item = gridColumnItem(grid, column);
+    const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
     if (!item || characters <= 0) return std::string(std::max(characters, 0), ' ');
     std::string text;
     if (item->type == ItemType::Picture) {

@@ -92,8 +92,8 @@ int cellWidth() { return gridCellWidth(); }
 
 bool mayType(const GridState& grid) { return !grid.readOnly && grid.options.value("vs") == 0; }
 
-const ItemDescriptor* currentItem(const GridState& grid) {
-    if (grid.cursorColumn >= grid.columns.size()) return nullptr;
+std::optional<ItemDescriptor> currentItem(const GridState& grid) {
+    if (grid.cursorColumn >= grid.columns.size()) return std::nullopt;
     return gridColumnItem(grid, grid.columns[grid.cursorColumn]);
 }
 
@@ -192,7 +192,7 @@ std::string gridRowsText(GridState& grid) {
     for (auto number = nextGridRow(grid, 0, 1, record); number && !aborted();
          number = nextGridRow(grid, *number, 1, record)) {
         for (std::size_t i = 0; i < visible; ++i) {
-            const ItemDescriptor* item = gridColumnItem(grid, grid.columns[i]);
+            const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[i]);
             const std::string value = item ? formatFieldText(*item, record) : std::string();
             text += (i ? "\t" : "") + std::string(trim(value));
         }
@@ -511,7 +511,7 @@ std::pair<Point, int> currentCellPlace(const GridState& grid) {
 /// Edits the current cell, starting with `first`; the key that ended the edit, or none when it was abandoned.
 KeyCode editCurrentCell(GridRun& run, KeyCode first) {
     GridState& grid = run.grid;
-    const ItemDescriptor* item = currentItem(grid);
+    const std::optional<ItemDescriptor> item = currentItem(grid);
     if (!item) return key::kNone;
     if (grid.columns[grid.cursorColumn].flags & GridColumn::Flag1000) {
         beep();
