@@ -156,6 +156,17 @@ std::optional<RecordNumber> nextGridRow(GridState& grid, RecordNumber from, int 
     return std::nullopt;
 }
 
+std::optional<GridSpot> gridSpotAt(const GridState& grid, Point point) {
+    const TextWindow& window = gridWindow();
+    if (point.row < window.edges.top || point.row >= window.edges.bottom) return std::nullopt;
+    const int row = point.row < rowTop(grid, 0) ? -1 : (point.row - rowTop(grid, 0)) / window.cell.height;
+    if (row >= grid.rowsVisible) return std::nullopt;
+    for (const PlacedColumn& column : placeColumns(grid))
+        if (point.column >= column.left && point.column < column.left + column.width)
+            return GridSpot{column.index, row};
+    return std::nullopt;
+}
+
 int gridCellWidth() { return std::max(gridWindow().cell.width, 1); }
 
 int gridPageRows(const GridState& grid) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/grid/grid_state.h"
+#include "runtime/geometry.h"
 
 // Moving through the rows of a grid and drawing them: the title band, the cells of a row, a page around the current
 // record, the marks and the status in the bottom frame line. All of it draws into the current text window, which is
@@ -30,6 +31,14 @@ std::optional<RecordNumber> nextGridRow(GridState& grid, RecordNumber from, int 
 /// The rows that a page holds below the title band, and the character width of the window.
 int gridPageRows(const GridState& grid);
 int gridCellWidth();
+
+/// Where a point of the screen lies in the grid: the shown column under it, and the row of the page (-1 for the title
+/// band); nothing outside the columns.
+struct GridSpot {
+    std::size_t column = 0;
+    int row = -1;
+};
+std::optional<GridSpot> gridSpotAt(const GridState& grid, Point point);
 
 /// Draws the title band and decides which columns are shown; scrolls them so that the cursor column is whole.
 void drawGridFrame(GridState& grid);

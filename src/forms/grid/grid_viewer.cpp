@@ -33,6 +33,7 @@
 #include "screen/input_client.h"
 #include "screen/line_editor.h"
 #include "screen/main_window.h"
+#include "screen/mouse.h"
 #include "screen/text_window.h"
 #include "screen/translation.h"
 #include "screen/window_menu.h"
@@ -663,9 +664,32 @@ int windowMenuCommand(GridRun& run) {
 
 // ---- the key loop
 
+bool runKey(GridRun& run, KeyCode code);
+
+/// A press of a button on the grid: the left one makes the cell under it current, the right one opens the column
+/// menu there (over a row, the cell menu). A double click starts editing the cell. False when nothing was hit.
+std::optional<bool> runMouse(GridRun& run, KeyCode code) {
+    GridState& grid = run.grid;
+    if (code != key::kLeftPress && code != key::kRightPress && code != key::kDoubleClick) return std::nullopt;
+    const auto spot = gridSpotAt(grid, mouseState().position);
+    if (!spot) return true;
+    grid.cursorColumn = spot->column;
+    if (spot->row >= 0 && spot->row != grid.gridScroll) moveRows(grid, spot->row - grid.gridScroll);
+    if (code == key::kRightPress) {
+        const int command = popupCommand(run, spot->row < 0 ? GridList::Column : GridList::Cell);
+        return command == 0 || runGridCommand(run.context, grid, command);
+    }
+    if (code == key::kDoubleClick && spot->row >= 0 && mayType(grid)) {
+        const KeyCode ending = editCurrentCell(run, key::kNone);
+        return ending == key::kNone || runKey(run, ending);
+    }
+    return true;
+}
+
 /// What a key does; false ends the grid.
 bool runKey(GridRun& run, KeyCode code) {
     GridState& grid = run.grid;
+    if (const auto handled = runMouse(run, code)) return *handled;
     const auto place = std::ranges::find(run.keys, code);
     if (place == run.keys.end()) {
         if (code >= key::kExtended || code < key::kSpace) return true;
@@ -729,6 +753,8 @@ void keyLoop(GridRun& run) {
     GridState& grid = run.grid;
     const int wait = run.ownsWindowMenu ? kMenuPollUnits : inputState().keyTimeout;
     const ScopedValue timeout(inputState().keyTimeout, wait);
+    // The buttons come as presses, so that a click chooses a cell and does not end the grid.
+    const ScopedValue mouse(inputState().mouseKeyMode, MouseKeyMode::Buttons);
     bool going = true;
     bool changed = true;
     while (going && !aborted()) {
