@@ -117,7 +117,8 @@ void startNewRecord(GridState& grid) {
     grid.savedRecord = newJoinedRecord(grid.layout);
     grid.existingRecord = false;
     grid.recordNumber = 0;
-    grid.recordChanged = grid.record != grid.savedRecord;
+    // A new record is written only once something was typed into it.
+    grid.recordChanged = false;
     grid.gridScroll = grid.rowsVisible - 1;
 }
 
@@ -540,9 +541,8 @@ KeyCode editCurrentCell(GridRun& run, KeyCode first) {
         const bool fits = !(holdsNumber(*item) && !number.empty() && !number::fromText(number)) &&
                           storeFieldText(*item, text, grid.record);
         if (fits) {
-            grid.recordChanged = recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition) ||
-                                 (!grid.existingRecord && grid.recordChanged);
-            if (!grid.existingRecord && grid.record != grid.savedRecord) grid.recordChanged = true;
+            grid.recordChanged =
+                !grid.existingRecord || recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition);
             drawGridRow(grid, grid.existingRecord ? grid.cursorColour : grid.newRecordColour);
             return ending == key::kEnter ? key::kNone : ending;
         }
