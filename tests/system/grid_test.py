@@ -7,6 +7,7 @@ from desktop import BAR_HEIGHT, DesktopTest
 
 SCREEN = f"640x400+0+{BAR_HEIGHT}"
 CURSOR_ROW = "#0000B4"
+HINT = "#FFFF00"
 
 TABLE = "zak\ncislo dd 4\njmeno re 12\nmesto re 10\n$\n"
 PROGRAM = """.ver 3
@@ -61,6 +62,16 @@ class GridTest(DesktopTest):
         self.assertTrue((self.dir / "ZAK.grd").read_bytes().startswith(b"ZAK.rda\r\n"))
         self.click(*end_menu)
         self.click(*end)
+        self.assertEqual(self.exit_code(), 0)
+
+    def test_the_pointer_at_rest_on_a_heading_tells_of_the_column(self):
+        self.write("zak.rsd", TABLE)
+        self.launch(PROGRAM)
+        self.until(lambda: CURSOR_ROW in self.colours(SCREEN), "the grid")
+        self.assertNotIn(HINT, self.colours(SCREEN))
+        self.point(100, BAR_HEIGHT + 23)
+        self.until(lambda: HINT in self.colours(SCREEN), "the column information")
+        self.press("Escape")
         self.assertEqual(self.exit_code(), 0)
 
 

@@ -28,6 +28,7 @@
 #include "screen/clipboard.h"
 #include "screen/dialogs.h"
 #include "screen/frames.h"
+#include "screen/hint_box.h"
 #include "screen/input.h"
 #include "screen/input/polling.h"
 #include "screen/input_client.h"
@@ -749,9 +750,44 @@ bool runKey(GridRun& run, KeyCode code) {
     return true;
 }
 
+/// What the column information says of a column: its item, type, condition and sorting.
+std::string columnInformation(const GridState& grid, const GridColumn& column) {
+    const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
+    std::string text = fromUtf8("Interní jméno: ") + gridColumnName(grid, column);
+    if (item && !columnTypeName(item->type).empty())
+        text += kMemoLineBreak + fromUtf8("Typ údaje: ") + fromUtf8(columnTypeName(item->type));
+    if (!column.condition.empty()) text += kMemoLineBreak + fromUtf8("Podmínka : ") + column.condition;
+    if (column.sortPriority() > 0)
+        text += kMemoLineBreak + fromUtf8("Třídění  : ") + fromUtf8(column.descending() ? "Sestupně " : "Vzestupně") +
+                " " + std::to_string(column.sortPriority());
+    if (grid.negateConditions) text += kMemoLineBreak + fromUtf8("Globalni negace nastavena");
+    return text;
+}
+
+/// The pointer at rest over a heading shows what the column is; any key or move takes the box away.
+struct ColumnInformation {
+    Point lastPosition{-1, -1};
+    bool shown = false;
+
+    void look(const GridState& grid) {
+        const Point position = mouseState().position;
+        const bool resting = position == std::exchange(lastPosition, position);
+        const auto spot = gridSpotAt(grid, position);
+        if (!resting || !spot || spot->row >= 0) return hide();
+        if (shown) return;
+        showHintBox(HintMode::AtOnce, position, columnInformation(grid, grid.columns[spot->column]));
+        shown = true;
+    }
+    void hide() {
+        if (std::exchange(shown, false)) hideHintBox();
+    }
+};
+
 void keyLoop(GridRun& run) {
     GridState& grid = run.grid;
-    const int wait = run.ownsWindowMenu ? kMenuPollUnits : inputState().keyTimeout;
+    // With a desktop window the wait ends now and then, to look at the window menu and at the pointer.
+    const int wait = hasDesktopWindow() ? kMenuPollUnits : inputState().keyTimeout;
+    ColumnInformation information;
     const ScopedValue timeout(inputState().keyTimeout, wait);
     // The buttons come as presses, so that a click chooses a cell and does not end the grid.
     const ScopedValue mouse(inputState().mouseKeyMode, MouseKeyMode::Buttons);
@@ -770,8 +806,11 @@ void keyLoop(GridRun& run) {
             changed = true;
             continue;
         }
-        // Without a key the wait only looked at the window menu.
-        if (code == key::kNone) continue;
+        if (code == key::kNone) {
+            information.look(grid);
+            continue;
+        }
+        information.hide();
         going = runKey(run, code);
         changed = true;
     }
