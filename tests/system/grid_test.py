@@ -8,6 +8,7 @@ from desktop import BAR_HEIGHT, DesktopTest
 SCREEN = f"640x400+0+{BAR_HEIGHT}"
 CURSOR_ROW = "#0000B4"
 HINT = "#FFFF00"
+RED = "#B40000"
 
 TABLE = "zak\ncislo dd 4\njmeno re 12\nmesto re 10\n$\n"
 PROGRAM = """.ver 3
@@ -71,6 +72,14 @@ class GridTest(DesktopTest):
         self.assertNotIn(HINT, self.colours(SCREEN))
         self.point(100, BAR_HEIGHT + 23)
         self.until(lambda: HINT in self.colours(SCREEN), "the column information")
+        self.press("Escape")
+        self.assertEqual(self.exit_code(), 0)
+
+    def test_the_rules_of_option_pb_colour_the_rows(self):
+        self.write("zak.rsd", TABLE)
+        rules = '%grd\npb.ZAK\n.se(mesto == "Brno") .pr(xt <040>;)\n%'
+        self.launch(PROGRAM.replace("grd !ZAK", rules))
+        self.until(lambda: RED in self.colours(SCREEN), "the red row")
         self.press("Escape")
         self.assertEqual(self.exit_code(), 0)
 

@@ -281,8 +281,11 @@ void drawGridRow(GridState& grid, CellAttribute colour) {
     const TextWindow& window = gridWindow();
     const int cellWidth = gridCellWidth();
     const std::int32_t top = rowTop(grid, grid.gridScroll);
+    const bool currentRow = colour == grid.cursorColour || colour == grid.newRecordColour;
     if (grid.deletedColour > 1 && grid.existingRecord && grid.layout.definition->isDeleted(grid.record))
         colour = grid.deletedColour;
+    if (grid.cellColourRule)
+        if (const auto ruled = grid.cellColourRule(grid.record)) colour = completedAttribute(*ruled, colour);
     if (grid.markColumnOption > 0) {
         const bool marked = grid.existingRecord && isMarked(grid, grid.recordNumber);
         const bool shows = grid.markMode == 0 ? marked : !marked;
@@ -291,7 +294,7 @@ void drawGridRow(GridState& grid, CellAttribute colour) {
     }
     for (const PlacedColumn& column : placeColumns(grid)) {
         const int characters = std::max((column.width - cellWidth) / cellWidth, 1);
-        const bool current = column.index == grid.cursorColumn && colour != grid.normalColour;
+        const bool current = column.index == grid.cursorColumn && currentRow;
         const CellAttribute cellColour = current ? grid.currentCellColour : colour;
         clearInWindow({top, column.left, window.cell.height, column.width}, colour);
         writeInWindow({top + window.cell.ascent(), column.left + cellWidth / 2}, cellColour,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,6 +184,9 @@ struct GridState {
     enum class MarkOperation { None = 0, Toggle = 1, UnmarkIfMarked = 3, UnmarkOnly = 4 };
     MarkOperation markOperation = MarkOperation::None;
     RecordNumber findRecordNumber = 0;
+
+    /// Option "pb": the colour that the grid-wide rules give a record's cells; nothing where no rule gives one.
+    std::function<std::optional<CellAttribute>(RecordView)> cellColourRule;
 
     /// The rows that meet the conditions, for the status; negative while they are to be counted again.
     RecordNumber matchCount = -1;

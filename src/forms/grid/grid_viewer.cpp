@@ -43,6 +43,7 @@
 #include "tables/query/fields/field_names.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/values/field_access.h"
+#include "tables/values/output_line.h"
 #include "tables/values/value_text.h"
 
 namespace tuvak::inline forms {
@@ -907,6 +908,23 @@ void measureHeadings(GridState& grid) {
     grid.rowsVisible = gridPageRows(grid);
 }
 
+/// The rules of option "pb": what they print for a record is looked at, and its first colour code colours the cells.
+std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_ptr<const print::PrintBlock> rules) {
+    return [rules](RecordView record) -> std::optional<CellAttribute> {
+        std::string printed;
+        OutputLine line([&printed](std::string_view text, LineBreak) { printed += text; });
+        Record copy(record.begin(), record.end());
+        print::walkFieldConditionList(line, *rules, copy);
+        printed += line.text();
+        for (std::size_t position = 0; position < printed.size(); position += codedSizeAt(printed, position)) {
+            if (!isAttributeCodeAt(printed, position)) continue;
+            const CellAttribute colour = leadingAttribute(std::string_view(printed).substr(position), 0);
+            if (colour != 0) return colour;
+        }
+        return std::nullopt;
+    };
+}
+
 /// Everything up to the first row: options, layout file, table, columns and window.
 [[nodiscard]] bool startGrid(GridRun& run) {
     InterpreterContext& context = run.context;
@@ -958,7 +976,9 @@ void measureHeadings(GridState& grid) {
     }
     if (grid.options.has("pb")) {
         context.arguments.beginLine();
-        if (!print::scanPrintBlock(context.arguments, FieldScope(grid.layout))) return false;
+        auto rules = print::scanPrintBlock(context.arguments, FieldScope(grid.layout));
+        if (!rules) return false;
+        grid.cellColourRule = colourRule(std::make_shared<const print::PrintBlock>(std::move(*rules)));
     }
     if (fromFile) {
         if (layout->size() > 1) grid.baseCondition = (*layout)[1];
