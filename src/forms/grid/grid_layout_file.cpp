@@ -290,17 +290,23 @@ bool readGridColumnLine(std::string_view line, GridState& grid) {
     GridColumn column;
     column.flags = 0;
     const char marker = reader.peek();
+    reader.accept(marker);
     if (marker == '#') {
         column.flags |= GridColumn::Flag1000;
-    } else {
-        reader.accept(marker);
+        if (reader.peek() != '\0' && reader.peek() < 'A') reader.accept(reader.peek());
     }
     if (marker != '-') column.flags |= GridColumn::Visible;
 
     const std::string name(reader.takeUntil(" [(+-?"));
     const RelationDefinition& definition = *grid.layout.definition;
-    const auto found = std::ranges::find_if(
-        definition.items, [&](const ItemDescriptor& item) { return definition.sameName(trimRight(item.name), name); });
+    const auto named = [&](std::string_view wanted) {
+        return std::ranges::find_if(definition.items, [&](const ItemDescriptor& item) {
+            return definition.sameName(trimRight(item.name), wanted);
+        });
+    };
+    // The name of a record-trailer value may begin with the mark itself.
+    auto found = named(name);
+    if (found == definition.items.end() && marker == '#') found = named("#" + name);
     if (found == definition.items.end()) {
         raiseRuntimeErrorInBox(Error::UnknownField, name);
         return false;

@@ -873,8 +873,11 @@ void applyOptions(GridState& grid) {
     constexpr std::int32_t kFrameAllowance = 160;
     const Size screen = currentWindowRecord().screenSize;
     Rect area{0, 0, screen.height, screen.width};
-    if (grid.windowGiven && grid.window.height > 0 && grid.window.width > 0)
-        area = {grid.window.top, grid.window.left, grid.window.height, grid.window.width + kFrameAllowance};
+    if (grid.windowGiven && grid.window.height > 0 && grid.window.width > 0) {
+        // A window that the screen cannot hold is cut to it.
+        const Rect given{grid.window.top, grid.window.left, grid.window.height, grid.window.width + kFrameAllowance};
+        if (const Rect inside = given.intersected(area); !inside.empty()) area = inside;
+    }
     if (grid.windowAttribute == 0) grid.windowAttribute = screenState().defaultAttribute;
     if (grid.titleAttribute == 0) grid.titleAttribute = screenState().defaultFrameAttribute;
     const unsigned flags = grid.windowGiven && grid.windowFlags != 0 ? grid.windowFlags : window_flag::kAllSides;

@@ -96,6 +96,24 @@ TEST_F(GridLayout, HiddenColumnsAreWrittenLastAndReadBackBehindTheVisibleOnes) {
     EXPECT_EQ(takeError(), static_cast<int>(Error::UnknownField));
 }
 
+TEST_F(GridLayout, DamagedLinesGiveNoMoreThanTheyHold) {
+    GridState window;
+    for (const std::string_view line :
+         {"{", "{up|", "{up,99999999999#,-5#,x,", "{,,,,,<9999999>,<", "{,1,2,3,4,5,6,\"x"})
+        EXPECT_TRUE(readGridWindowLine(line, window)) << line;
+    EXPECT_EQ(window.title, "x");
+    for (const std::string_view line :
+         {"+cislo", "-jmeno[", "+mesto(99999999999)+99?   99999999999#/9999999 \"", "!cislo[3]((((", "#mesto"})
+        EXPECT_TRUE(readGridColumnLine(line, grid)) << line;
+    for (const GridColumn& column : grid.columns) {
+        EXPECT_GE(column.width, 0);
+        EXPECT_LE(column.sortPriority(), 15);
+        EXPECT_EQ(column.arrayIndex, 0);
+    }
+    EXPECT_FALSE(readGridColumnLine("", grid));
+    EXPECT_EQ(takeError(), static_cast<int>(Error::UnknownField));
+}
+
 TEST_F(GridLayout, WidthsAreWholeCellsAndThreePixels) {
     // 100 pixels are 12 cells of 80 tenths; a hand-edited count of cells after the slash wins.
     EXPECT_EQ(columnWidthFromFile(100, 12, kCell), 990);
