@@ -802,8 +802,8 @@ void keyLoop(GridRun& run) {
         const KeyCode code = getKey();
         if (aborted()) return;
         if (const int command = windowMenuCommand(run)) {
-            going = runGridCommand(run.context, grid, command);
-            if (!going && !mayEnd(run)) going = true;
+            // Command 0400 ends the grid as Esc does.
+            going = runGridCommand(run.context, grid, command) || answerEscape(grid) || !mayEnd(run);
             changed = true;
             continue;
         }
