@@ -39,7 +39,8 @@ std::string gridColumnName(const GridState& grid, const GridColumn& column);
 std::string cellValueText(const ItemDescriptor& item, RecordView record);
 
 /// The condition "name relation literal" for a value of the column. Nothing when the value cannot stay one literal
-/// (it holds a line end or the quote that encloses it); the caller beeps.
+/// (it holds a line end or the quote that encloses it, a sign or a wildcard that would change its meaning) or the
+/// relation does not suit the column; the caller beeps.
 [[nodiscard]] std::optional<std::string> cellConditionText(const GridState& grid, const GridColumn& column,
                                                            GridRelation relation, std::string_view value);
 
@@ -49,6 +50,11 @@ std::string cellValueText(const ItemDescriptor& item, RecordView record);
                                  ConditionJoin join);
 /// Command 0301 on the current cell: its value as the record holds it now.
 [[nodiscard]] bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin join);
+/// Command 0302 on the current cell of a text column: the rows whose text holds the marked part (`length`
+/// characters from `start`, counted from 0) at the same place. Refused with a beep on other columns and for a part
+/// that cannot be one literal.
+[[nodiscard]] bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, GridRelation relation,
+                                      ConditionJoin join);
 /// Command 0307: a condition typed in the language's syntax.
 [[nodiscard]] bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition,
                                       ConditionJoin join);
@@ -107,8 +113,8 @@ enum class GridWrite {
     Failed,   ///< the table refused it; it stays changed and the run state tells why
 };
 
-/// Writes the record if it changed, under the global and the record condition. Only `Written` clears
-/// `recordChanged` and makes the record the one as read.
+/// Writes the record if it changed, under the global condition (a box says it is broken) and the record condition (a
+/// box asks whether to write all the same). Only `Written` clears `recordChanged` and makes the record the one as read.
 [[nodiscard]] GridWrite writeGridRecord(GridState& grid);
 
 // ---- marks and statistics
@@ -144,11 +150,11 @@ struct ColumnStatistics {
     int widestLength = 0;
 };
 
-/// One pass over the rows; the current record is read again afterwards.
+/// One pass over the rows; the record under edit and the table's position stay as they were.
 ColumnStatistics columnStatistics(GridState& grid, std::size_t column);
 /// The lines of the statistics box, with the highlight codes around the figures.
 std::string statisticsText(const GridState& grid, std::size_t column, const ColumnStatistics& statistics);
-/// Command 0208: the statistics in the hint box until a key is pressed.
+/// Command 0208: the statistics in a framed box over the rows until a key is pressed.
 void showColumnStatistics(GridState& grid, std::size_t column, CellAttribute attribute);
 /// Commands 0209 and 0110: the column as wide as its widest value and its heading.
 void fitColumnWidth(GridState& grid, std::size_t column);
