@@ -3,6 +3,7 @@
 #include "commands/statements.h"
 #include "editor/help_viewer.h"
 #include "forms/form_utility.h"
+#include "forms/grid/grid_viewer.h"
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
@@ -70,6 +71,7 @@ void wireFloors() {
     registerStatements(statementRegistry());
     registerUtilities(utilityRegistry());
     registerFormUtilities(utilityRegistry());
+    registerGridUtility(utilityRegistry(), statementRegistry());
     registerBuiltinFunctions();
     registerTableFunctions();
     registerWrapFunction();
