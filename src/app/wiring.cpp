@@ -4,10 +4,14 @@
 #include "editor/help_viewer.h"
 #include "forms/form_functions.h"
 #include "forms/form_utility.h"
+#include "forms/grid/grid_viewer.h"
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
 #include "interp/program/actions.h"
+#include "menus/desk/calculator.h"
+#include "menus/desk/desk_functions.h"
+#include "menus/desk/screen_keyboards.h"
 #include "menus/system_menus.h"
 #include "print/print_job.h"
 #include "runtime/run_state.h"
@@ -15,6 +19,7 @@
 #include "runtime/shell.h"
 #include "screen/input_client.h"
 #include "screen/main_window.h"
+#include "screen/window_record.h"
 #include "tables/odbc/odbc_table.h"
 #include "tables/query/table_functions.h"
 #include "utilities/reports/reports.h"
@@ -37,6 +42,12 @@ void wireInput() {
     client.breakHandler = breakHandler;
     client.chooseLine = chooseLine;
     client.runCommandShell = openCommandShell;
+    client.runCalculator = [] { static_cast<void>(calculator({}, 0, false, true)); };
+    client.showScreenKeyboard = [](ScreenKeyboard kind) {
+        // At the bottom of the screen, out of the way of most inputs.
+        const Point corner{currentWindowRecord().screenSize.height, 0};
+        kind == ScreenKeyboard::Text ? textKeyboard(corner, false) : numericKeypad(corner, 0);
+    };
     client.showCallNesting = [] { showCallNesting(*currentContext()); };
     client.showHelp = [](HelpTopic topic) {
         const std::string& file = settings().paths.helpFile;
@@ -61,10 +72,12 @@ void wireFloors() {
     registerStatements(statementRegistry());
     registerUtilities(utilityRegistry());
     registerFormUtilities(utilityRegistry());
+    registerGridUtility(utilityRegistry(), statementRegistry());
     registerBuiltinFunctions();
     registerFormFunctions();
     registerTableFunctions();
     registerWrapFunction();
+    registerDeskTools();
     outputChannels().printer = printChannelWrite;
     setFileClient(&threadFileClient());
     registerOdbcTables();

@@ -1,6 +1,5 @@
 #include "comm/transfers.h"
 
-#include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -9,9 +8,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 
 #include "comm/certificate_store.h"
+#include "comm/curl_library.h"
 #include "host/paths.h"
 #include "runtime/byte_encodings.h"
 #include "runtime/settings.h"
@@ -23,23 +22,23 @@ constexpr long kConnectSeconds = 20;
 constexpr long kFirstFailingStatus = 400;
 constexpr std::string_view kKnownHosts = "known_hosts";
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Easy {
     CURL* handle;
-    Easy() : handle((initialiseOnce(), curl_easy_init())) {}
-    ~Easy() { curl_easy_cleanup(handle); }
+    /// A null handle when the library cannot be loaded.
+    Easy() : handle(curl().loaded ? curl().curl_easy_init() : nullptr) {}
+    ~Easy() {
+        if (handle) curl().curl_easy_cleanup(handle);
+    }
     Easy(const Easy&) = delete;
     Easy& operator=(const Easy&) = delete;
 };
 
 struct StringList {
     curl_slist* list = nullptr;
-    ~StringList() { curl_slist_free_all(list); }
-    void add(const std::string& text) { list = curl_slist_append(list, text.c_str()); }
+    ~StringList() {
+        if (list) curl().curl_slist_free_all(list);
+    }
+    void add(const std::string& text) { list = curl().curl_slist_append(list, text.c_str()); }
 };
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
@@ -86,16 +85,16 @@ std::string knownHostsFile() {
 
 /// What every transfer does: verified peers, bounded waiting, no signals, nothing written to the terminal.
 void secure(CURL* handle) {
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addFolderAuthorities);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,sftp,smtp,smtps");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addFolderAuthorities);
+    curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,sftp,smtp,smtps");
+    curl().curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // Without a file of known hosts every key would be taken. A file that is not there makes every host unknown.
     const std::string knownHosts = knownHostsFile();
-    curl_easy_setopt(handle, CURLOPT_SSH_KNOWNHOSTS, knownHosts.empty() ? "/nonexistent" : knownHosts.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_SSH_KNOWNHOSTS, knownHosts.empty() ? "/nonexistent" : knownHosts.c_str());
 }
 
 std::string escapedPath(CURL* handle, const std::string& path) {
@@ -105,9 +104,9 @@ std::string escapedPath(CURL* handle, const std::string& path) {
         const std::size_t end = std::min(path.find('/', start), path.size());
         // A length of 0 would mean the whole rest of the text.
         if (end > start) {
-            char* part = curl_easy_escape(handle, path.data() + start, static_cast<int>(end - start));
+            char* part = curl().curl_easy_escape(handle, path.data() + start, static_cast<int>(end - start));
             escaped += part;
-            curl_free(part);
+            curl().curl_free(part);
         }
         if (end < path.size()) escaped += '/';
         start = end + 1;
@@ -151,15 +150,16 @@ bool startsAnotherCommand(std::string_view text) { return text.find_first_of("\r
 HttpAnswer httpGet(const std::string& address) {
     Easy easy;
     HttpAnswer answer;
+    if (!easy.handle) return {.failure = CURLE_FAILED_INIT};
     secure(easy.handle);
-    curl_easy_setopt(easy.handle, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy.handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy.handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy.handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(easy.handle, CURLOPT_WRITEDATA, &answer.body);
-    const CURLcode code = curl_easy_perform(easy.handle);
+    curl().curl_easy_setopt(easy.handle, CURLOPT_URL, address.c_str());
+    curl().curl_easy_setopt(easy.handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().curl_easy_setopt(easy.handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().curl_easy_setopt(easy.handle, CURLOPT_WRITEFUNCTION, appendBody);
+    curl().curl_easy_setopt(easy.handle, CURLOPT_WRITEDATA, &answer.body);
+    const CURLcode code = curl().curl_easy_perform(easy.handle);
     long status = 0;
-    curl_easy_getinfo(easy.handle, CURLINFO_RESPONSE_CODE, &status);
+    curl().curl_easy_getinfo(easy.handle, CURLINFO_RESPONSE_CODE, &status);
     answer.failure = code != CURLE_OK                ? static_cast<int>(code)
                      : status >= kFirstFailingStatus ? static_cast<int>(status)
                                                      : 0;
@@ -183,20 +183,20 @@ std::string RemoteSession::pathOf(std::string_view name) const {
 
 std::string RemoteSession::urlOf(const std::string& path) const {
     CURL* handle = connection_->easy.handle;
-    curl_easy_reset(handle);
+    curl().curl_easy_reset(handle);
     secure(handle);
-    curl_easy_setopt(handle, CURLOPT_USERNAME, login_.user.c_str());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, login_.password.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_USERNAME, login_.user.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, login_.password.c_str());
     if (login_.protocol == RemoteProtocol::Sftp) {
-        curl_easy_setopt(handle, CURLOPT_SSH_AUTH_TYPES, CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD);
+        curl().curl_easy_setopt(handle, CURLOPT_SSH_AUTH_TYPES, CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD);
         if (!login_.keyFile.empty()) {
-            curl_easy_setopt(handle, CURLOPT_SSH_PRIVATE_KEYFILE, login_.keyFile.c_str());
-            curl_easy_setopt(handle, CURLOPT_KEYPASSWD, login_.password.c_str());
+            curl().curl_easy_setopt(handle, CURLOPT_SSH_PRIVATE_KEYFILE, login_.keyFile.c_str());
+            curl().curl_easy_setopt(handle, CURLOPT_KEYPASSWD, login_.password.c_str());
         }
         return "sftp://" + login_.host + escapedPath(handle, path);
     }
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl().curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     // "%2F" makes the path absolute rather than relative to the directory of the login.
     return "ftp://" + login_.host + "/%2F" + escapedPath(handle, path.substr(1));
 }
@@ -207,11 +207,11 @@ std::unique_ptr<RemoteSession> RemoteSession::open(RemoteLogin login) {
     std::unique_ptr<RemoteSession> session(new RemoteSession(std::move(login), std::move(connection)));
     CURL* handle = session->connection_->easy.handle;
     const std::string url = session->urlOf("/");
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    if (curl_easy_perform(handle) != CURLE_OK) return nullptr;
+    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    if (curl().curl_easy_perform(handle) != CURLE_OK) return nullptr;
     char* entry = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &entry);
+    curl().curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &entry);
     // The directory of the login is where the session starts.
     if (entry && *entry) session->directory_ = folded(entry);
     return session;
@@ -221,22 +221,22 @@ bool RemoteSession::upload(std::string_view bytes, std::string_view name) {
     CURL* handle = connection_->easy.handle;
     const std::string url = urlOf(pathOf(name));
     Upload source{bytes};
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &source);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-    return curl_easy_perform(handle) == CURLE_OK;
+    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl().curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUpload);
+    curl().curl_easy_setopt(handle, CURLOPT_READDATA, &source);
+    curl().curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    return curl().curl_easy_perform(handle) == CURLE_OK;
 }
 
 std::optional<std::string> RemoteSession::download(std::string_view name) {
     CURL* handle = connection_->easy.handle;
     const std::string url = urlOf(pathOf(name));
     std::string body;
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
+    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+    curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    if (curl().curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
     return body;
 }
 
@@ -247,10 +247,10 @@ bool RemoteSession::command(const std::string& text) {
     const std::string url = urlOf(directory_ == "/" ? "/" : directory_ + '/');
     StringList commands;
     commands.add(text);
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_QUOTE, commands.list);
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    return curl_easy_perform(handle) == CURLE_OK;
+    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_QUOTE, commands.list);
+    curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    return curl().curl_easy_perform(handle) == CURLE_OK;
 }
 
 bool RemoteSession::remove(std::string_view name) {
@@ -280,10 +280,10 @@ bool RemoteSession::rename(std::string_view from, std::string_view to) {
     StringList commands;
     commands.add("RNFR " + source);
     commands.add("RNTO " + target);
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_QUOTE, commands.list);
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    return curl_easy_perform(handle) == CURLE_OK;
+    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_QUOTE, commands.list);
+    curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    return curl().curl_easy_perform(handle) == CURLE_OK;
 }
 
 std::optional<std::vector<std::string>> RemoteSession::list(std::string_view name) {
@@ -291,11 +291,11 @@ std::optional<std::vector<std::string>> RemoteSession::list(std::string_view nam
     const std::string path = pathOf(name);
     const std::string url = urlOf(path == "/" ? path : path + '/');
     std::string body;
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
+    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 1L);
+    curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+    curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    if (curl().curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
     std::vector<std::string> names;
     std::size_t start = 0;
     while (start < body.size()) {
@@ -343,17 +343,18 @@ std::string dateHeader() {
 int sendMail(const MailMessage& message) {
     Easy easy;
     CURL* handle = easy.handle;
+    if (!handle) return CURLE_FAILED_INIT;
     secure(handle);
     const std::string scheme = message.port == MailMessage{}.port ? "smtps://" : "smtp://";
     const std::string url = scheme + message.server + ':' + std::to_string(message.port);
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     if (!message.user.empty()) {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, message.user.c_str());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, message.password.c_str());
+        curl().curl_easy_setopt(handle, CURLOPT_USERNAME, message.user.c_str());
+        curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, message.password.c_str());
     }
     const std::string from = '<' + message.sender + '>';
-    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
+    curl().curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
     StringList recipients;
     StringList headers;
     std::string to;
@@ -361,28 +362,28 @@ int sendMail(const MailMessage& message) {
         recipients.add('<' + recipient + '>');
         to += (to.empty() ? "" : ", ") + recipient;
     }
-    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.list);
+    curl().curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.list);
     headers.add(dateHeader());
     headers.add("From: " + message.sender);
     headers.add("To: " + to);
     headers.add("Subject: " + headerText(message.subject));
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+    curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
 
-    curl_mime* mime = curl_mime_init(handle);
-    curl_mimepart* text = curl_mime_addpart(mime);
-    curl_mime_data(text, message.text.data(), message.text.size());
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
+    curl_mime* mime = curl().curl_mime_init(handle);
+    curl_mimepart* text = curl().curl_mime_addpart(mime);
+    curl().curl_mime_data(text, message.text.data(), message.text.size());
+    curl().curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl().curl_mime_encoder(text, "quoted-printable");
     if (!message.attachmentName.empty()) {
-        curl_mimepart* attachment = curl_mime_addpart(mime);
-        curl_mime_data(attachment, message.attachment.data(), message.attachment.size());
-        curl_mime_filename(attachment, message.attachmentName.c_str());
-        curl_mime_type(attachment, "application/octet-stream");
-        curl_mime_encoder(attachment, "base64");
+        curl_mimepart* attachment = curl().curl_mime_addpart(mime);
+        curl().curl_mime_data(attachment, message.attachment.data(), message.attachment.size());
+        curl().curl_mime_filename(attachment, message.attachmentName.c_str());
+        curl().curl_mime_type(attachment, "application/octet-stream");
+        curl().curl_mime_encoder(attachment, "base64");
     }
-    curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime);
-    const CURLcode code = curl_easy_perform(handle);
-    curl_mime_free(mime);
+    curl().curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime);
+    const CURLcode code = curl().curl_easy_perform(handle);
+    curl().curl_mime_free(mime);
     return static_cast<int>(code);
 }
 

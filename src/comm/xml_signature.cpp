@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comm/certificate_store.h"
+#include "host/system_library.h"
 #include "runtime/byte_encodings.h"
 
 namespace tuvak::inline comm {
@@ -25,7 +26,49 @@ constexpr std::string_view kExclusive = "http://www.w3.org/2001/10/xml-exc-c14n#
 constexpr std::string_view kInclusive = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 constexpr std::string_view kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
 
-using Document = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+// clang-format off
+#define TUVAK_XML_FUNCTIONS(F) \
+    F(xmlReadMemory) \
+    F(xmlFreeDoc) \
+    F(xmlDocGetRootElement) \
+    F(xmlGetProp) \
+    F(xmlNodeGetContent) \
+    F(xmlOutputBufferCreateIO) \
+    F(xmlOutputBufferClose) \
+    F(xmlC14NExecute)
+// clang-format on
+
+/// The XML library is loaded when a signature is first checked, for it brings large libraries of its own along.
+struct XmlLibrary {
+    bool loaded = false;  ///< without it no function may be called
+#define TUVAK_XML_MEMBER(name) decltype(&::name) name = nullptr;
+    TUVAK_XML_FUNCTIONS(TUVAK_XML_MEMBER)
+#undef TUVAK_XML_MEMBER
+    /// Where the library keeps the function that frees what it has handed out.
+    xmlFreeFunc* freeFunction = nullptr;
+
+    void free(void* memory) const { (*freeFunction)(memory); }
+};
+
+XmlLibrary loadXml() {
+    host::SystemLibrary system("libxml2.so.2");
+    XmlLibrary library;
+#define TUVAK_XML_BIND(name) system.bind(library.name, #name);
+    TUVAK_XML_FUNCTIONS(TUVAK_XML_BIND)
+#undef TUVAK_XML_BIND
+    system.bind(library.freeFunction, "xmlFree");
+    library.loaded = system.complete();
+    return library;
+}
+
+const XmlLibrary& xml() {
+    static const XmlLibrary library = loadXml();
+    return library;
+}
+
+void freeDocument(xmlDoc* document) { xml().xmlFreeDoc(document); }
+
+using Document = std::unique_ptr<xmlDoc, decltype(&freeDocument)>;
 using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
 
 std::string_view textOf(const xmlChar* text) {
@@ -35,16 +78,16 @@ std::string_view textOf(const xmlChar* text) {
 std::string_view nameOf(const xmlNode* node) { return textOf(node->name); }
 
 std::string attribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    xmlChar* value = xml().xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
     std::string text(textOf(value));
-    xmlFree(value);
+    xml().free(value);
     return text;
 }
 
 std::string contentOf(const xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
+    xmlChar* content = xml().xmlNodeGetContent(node);
     std::string text(textOf(content));
-    xmlFree(content);
+    xml().free(content);
     return text;
 }
 
@@ -83,7 +126,7 @@ const xmlNode* findElement(const xmlNode* node, const Test& test) {
 
 /// An element is named by any attribute called Id, of whichever namespace.
 const xmlNode* elementById(const xmlDoc* document, std::string_view id) {
-    return findElement(xmlDocGetRootElement(document), [&](const xmlNode* node) {
+    return findElement(xml().xmlDocGetRootElement(document), [&](const xmlNode* node) {
         for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
             const std::string_view name = textOf(attr->name);
             if ((name == "Id" || name == "ID" || name == "id") &&
@@ -138,11 +181,11 @@ std::optional<std::string> canonical(xmlDoc* document, Selection selection, cons
     for (std::string& prefix : prefixes) prefixPointers.push_back(reinterpret_cast<xmlChar*>(prefix.data()));
     prefixPointers.push_back(nullptr);
     std::string output;
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(appendOutput, nullptr, &output, nullptr);
+    xmlOutputBufferPtr buffer = xml().xmlOutputBufferCreateIO(appendOutput, nullptr, &output, nullptr);
     const int written =
-        xmlC14NExecute(document, isVisible, &selection, exclusive ? XML_C14N_EXCLUSIVE_1_0 : XML_C14N_1_0,
-                       exclusive ? prefixPointers.data() : nullptr, algorithm.ends_with("#WithComments"), buffer);
-    xmlOutputBufferClose(buffer);
+        xml().xmlC14NExecute(document, isVisible, &selection, exclusive ? XML_C14N_EXCLUSIVE_1_0 : XML_C14N_1_0,
+                             exclusive ? prefixPointers.data() : nullptr, algorithm.ends_with("#WithComments"), buffer);
+    xml().xmlOutputBufferClose(buffer);
     if (written < 0) return std::nullopt;
     return output;
 }
@@ -223,12 +266,14 @@ bool signatureHolds(const std::string& signedInfo, const std::string& value, con
 }  // namespace
 
 XmlSignatureCheck verifyXmlSignature(std::string_view text) {
+    // Without the library nothing can be vouched for.
+    if (!xml().loaded) return XmlSignatureCheck::SignatureInvalid;
     // No network, and no entities expanded: the answer comes from outside.
-    const Document document(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-                            xmlFreeDoc);
+    const Document document(xml().xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                            freeDocument);
     if (!document) return XmlSignatureCheck::NotXml;
-    const xmlNode* signature = findElement(xmlDocGetRootElement(document.get()), [](const xmlNode* node) {
+    const xmlNode* signature = findElement(xml().xmlDocGetRootElement(document.get()), [](const xmlNode* node) {
         return nameOf(node) == "Signature" && node->ns && textOf(node->ns->href) == kSignatureNamespace;
     });
     const xmlNode* signedInfo = child(signature, "SignedInfo");

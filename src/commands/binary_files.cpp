@@ -49,13 +49,13 @@ using FileStatement = std::function<Action(InterpreterContext&, FileBlock&)>;
     if (MemoryFile* variable = scanMemoryFile(context)) {
         FileBlock copy;
         if (!files::openMemory(copy, variable->bytes)) return Action::Failed;
-        copy.position = variable->position;
+        copy.setPosition(variable->position);
         context.line.accept(',');
         const std::string before = variable->bytes;
         const Action action = rest(context, copy);
         // The same variable may be both operands; the one that was only read must not undo the other.
         if (memHeadBytes(copy.memoryHead()) != before) variable->bytes = memHeadBytes(copy.memoryHead());
-        variable->position = std::min<std::uint64_t>(copy.position, variable->bytes.size());
+        variable->position = std::min<std::uint64_t>(copy.position(), variable->bytes.size());
         return action;
     }
     const std::optional<int> number = readSlotNumber(context);
@@ -78,7 +78,7 @@ std::uint64_t scanOffset(InterpreterContext& context, std::uint64_t standIn) {
 }
 
 ByteRange scanRange(InterpreterContext& context, FileBlock& file) {
-    const std::uint64_t offset = scanOffset(context, file.position);
+    const std::uint64_t offset = scanOffset(context, file.position());
     const std::uint64_t size = files::size(file);
     return {offset, scanOffset(context, size - std::min(size, offset))};
 }
@@ -105,7 +105,7 @@ StatementHandler opening(Opening how) {
             return Action::Failed;
         }
         slot.textOutput = how == Opening::Create;
-        setStrlen(context, slot.file.end);
+        setStrlen(context, slot.file.end());
         return Action::Continue;
     };
 }
@@ -118,18 +118,18 @@ StatementHandler opening(Opening how) {
 
 /// .bread file, position[, items]: only a text may be cut short by the end of the file.
 [[nodiscard]] Action readItems(InterpreterContext& context, FileBlock& file) {
-    const std::uint64_t position = scanOffset(context, file.position);
+    const std::uint64_t position = scanOffset(context, file.position());
     if (aborted()) return Action::Failed;
-    file.position = position;
+    file.setPosition(position);
     if (!moreBinaryItems(context)) setStrlen(context, position);
     while (moreBinaryItems(context)) {
         const std::optional<BinaryItem> item = scanBinaryItem(context);
-        const auto bytes = item ? files::readBytes(file, file.position, item->length) : std::nullopt;
+        const auto bytes = item ? files::readBytes(file, file.position(), item->length) : std::nullopt;
         if (!bytes) return Action::Failed;
         if (bytes->size() < item->length && item->form != BinaryItem::Form::Text)
             return failOn(file, Error::ReadFailed);
         if (!storeBinaryItem(context, *item, *bytes)) return Action::Failed;
-        file.position += bytes->size();
+        file.advance(bytes->size());
     }
     return Action::Continue;
 }
@@ -141,33 +141,33 @@ std::optional<std::string> scanItemBytes(InterpreterContext& context) {
 
 /// .bwrite file, position, items: a faulty item keeps all of them from being written.
 [[nodiscard]] Action writeItems(InterpreterContext& context, FileBlock& file) {
-    const std::uint64_t position = scanOffset(context, file.position);
+    const std::uint64_t position = scanOffset(context, file.position());
     std::string bytes;
     while (moreBinaryItems(context)) bytes += scanItemBytes(context).value_or("");
     if (aborted()) return Action::Failed;
-    file.position = position;
+    file.setPosition(position);
     return continueIf(files::write(file, bytes));
 }
 
 /// .bset file, position, item: as many bytes as the item has, all like its first.
 [[nodiscard]] Action fillBytes(InterpreterContext& context, FileBlock& file) {
-    const std::uint64_t position = scanOffset(context, file.position);
+    const std::uint64_t position = scanOffset(context, file.position());
     const std::optional<std::string> bytes = scanItemBytes(context);
     return continueIf(bytes && files::fillRange(file, position, bytes->size(), (*bytes)[0]));
 }
 
 /// .bsize file, size
 [[nodiscard]] Action setSize(InterpreterContext& context, FileBlock& file) {
-    const std::uint64_t size = scanOffset(context, file.position);
+    const std::uint64_t size = scanOffset(context, file.position());
     return continueIf(!aborted() && files::truncate(file, size));
 }
 
 /// .bmove file, position, file, position, length
 [[nodiscard]] Action moveBytes(InterpreterContext& context, FileBlock& source) {
-    const std::uint64_t from = scanOffset(context, source.position);
+    const std::uint64_t from = scanOffset(context, source.position());
     return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& target) {
         const std::uint64_t targetSize = files::size(target);
-        const std::uint64_t to = scanOffset(context, targetSize - std::min(targetSize, target.position));
+        const std::uint64_t to = scanOffset(context, targetSize - std::min(targetSize, target.position()));
         const std::uint64_t sourceSize = files::size(source);
         const std::uint64_t length = scanOffset(context, sourceSize - std::min(sourceSize, from));
         return continueIf(!aborted() && files::copyRange(source, target, from, to, length));
@@ -176,7 +176,7 @@ std::optional<std::string> scanItemBytes(InterpreterContext& context) {
 
 /// .bcomp file, position, file, position, length: $strlen counts the equal bytes, and $eof tells of a difference.
 [[nodiscard]] Action compareBytes(InterpreterContext& context, FileBlock& first) {
-    const std::uint64_t offset = scanOffset(context, first.position);
+    const std::uint64_t offset = scanOffset(context, first.position());
     return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& second) {
         const ByteRange range = scanRange(context, second);
         const auto equal =
@@ -261,7 +261,7 @@ StatementHandler dumping(DumpLayout layout) {
 
 /// .bcomfile file, position, length: what the serial port gives within its time-out goes to the file.
 [[nodiscard]] Action receiveFromPort(InterpreterContext& context, FileBlock& file) {
-    const std::uint64_t position = scanOffset(context, file.position);
+    const std::uint64_t position = scanOffset(context, file.position());
     const std::uint64_t length = scanOffset(context, 0);
     if (aborted()) return Action::Failed;
     const auto bytes = comRead(length);

@@ -6,13 +6,18 @@
 #include "interp/program/flow_state.h"
 #include "interp/registries.h"
 #include "interp/scanner.h"
+#include "menus/pickers/pickers.h"
+#include "menus/system_menus.h"
 #include "runtime/coded_text.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/volumes.h"
 #include "runtime/letters.h"
+#include "runtime/messages.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
+#include "screen/dialogs.h"
+#include "screen/input.h"
 #include "screen/input_history.h"
 #include "utilities/file_tool/request.h"
 #include "utilities/text_comparison.h"
@@ -22,14 +27,47 @@ namespace {
 
 using NameCommand = Action (*)(InterpreterContext&, const std::string& name);
 
+/// What a statement without a name does.
+enum class Unnamed {
+    Fails,
+    PicksDirectory,
+    PicksParent,
+    AsksAtPrompt,  ///< at the prompt the directories entered before are offered first, and a line to type one
+};
+
+/// A directory picked from the tree of the drives; for a new one, its name is asked below the picked one.
+std::optional<std::string> pickDirectory(Unnamed unnamed) {
+    constexpr int kNewDirectoryText = 274;
+    constexpr std::size_t kLongestName = 255;
+    std::optional<std::string> path = chooseDriveAndDirectory({}, "", "");
+    if (path && unnamed != Unnamed::PicksParent && path->size() > 3) path->pop_back();  // the backslash at its end
+    if (!path || unnamed != Unnamed::PicksParent) return path;
+    const auto name = promptLine(msgText(kNewDirectoryText), "", kLongestName);
+    if (!name || trim(*name).empty()) return std::nullopt;
+    return *path + std::string(trim(*name));
+}
+
+std::optional<std::string> askDirectory(const InterpreterContext& context) {
+    if (callDepth(context) != 0) return pickDirectory(Unnamed::PicksDirectory);
+    std::string text;
+    if (searchDialog(text, HistoryList::Directories)) return resolveFilePath(trim(text));
+    // Esc leaves; any other way out of the question goes on to the tree.
+    if (inputState().lastKey == key::kEscape) return std::nullopt;
+    return pickDirectory(Unnamed::PicksDirectory);
+}
+
 /// The keywords "cd\" and "cd.." hold the start of their argument.
-StatementHandler onName(NameCommand command, std::string_view start = {}) {
+StatementHandler onName(NameCommand command, std::string_view start = {}, Unnamed unnamed = Unnamed::Fails) {
     return [=](InterpreterContext& context) {
         const std::optional<StringArgument> argument = scanStringArg(context);
         if (!argument) return Action::Failed;
         const std::string name = std::string(start) + std::string(trim(argument->text));
-        // Without a name the directory would have to be picked from a tree.
-        return name.empty() ? fail(Error::UnknownStatement) : command(context, name);
+        if (!name.empty()) return command(context, name);
+        if (unnamed == Unnamed::Fails) return fail(Error::UnknownStatement);
+        const std::optional<std::string> picked =
+            unnamed == Unnamed::AsksAtPrompt ? askDirectory(context) : pickDirectory(unnamed);
+        if (aborted()) return Action::Failed;
+        return picked ? command(context, *picked) : Action::NextLine;
     };
 }
 
@@ -145,13 +183,13 @@ StatementHandler describingDrive(WriteTest writeTest) {
 }  // namespace
 
 void registerFileCommands(StatementRegistry& statements) {
-    statements.add("cd", onName(enterDirectoryOrMemory));
+    statements.add("cd", onName(enterDirectoryOrMemory, {}, Unnamed::AsksAtPrompt));
     statements.add("cd\\", onName(enterDirectory, "\\"));
     statements.add("cd..", onName(enterDirectory, ".."));
     statements.add("ce", onName(enterDirectory));
-    statements.add("md", onName(createDirectory));
+    statements.add("md", onName(createDirectory, {}, Unnamed::PicksParent));
     statements.add("md\\", onName(createDirectory, "\\"));
-    statements.add("rd", onName(deleteDirectory));
+    statements.add("rd", onName(deleteDirectory, {}, Unnamed::PicksDirectory));
     statements.add("rd\\", onName(deleteDirectory, "\\"));
     statements.add("copy", onSourceAndTarget(""));
     statements.add("ren", onSourceAndTarget("/re"));

@@ -9,6 +9,7 @@
 #include "commands/masks/mask_statements.h"
 #include "commands/menus/menu_statements.h"
 #include "commands/network_statements.h"
+#include "commands/picker_statements.h"
 #include "commands/program/program_statements.h"
 #include "commands/serial_statements.h"
 #include "commands/settings/settings_statements.h"
@@ -31,10 +32,12 @@ void registerStatements(StatementRegistry& statements) {
     registerSerialStatements(statements);
     registerFileCommands(statements);
     registerDirectoryStatements(statements);
+    registerPickerStatements(statements);
     registerWindowStatements(statements);
     registerPositionedStatements(statements);
     registerPointerAndColourStatements(statements);
     registerBarStatements(statements);
+    registerPanelStatement(statements);
     registerCompilerStatements(statements);
     registerShellStatements(statements);
     registerConsoleStatements(statements);

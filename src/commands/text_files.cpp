@@ -73,11 +73,11 @@ StatementHandler openingForWriting(Opening opening, TextEncoding encoding) {
         if (!opened) return Action::Failed;
 
         target->slot.textOutput = true;
-        if (encoding != TextEncoding::Bytes) file.encoding = encoding;
+        if (encoding != TextEncoding::Bytes) file.setEncoding(encoding);
         if (opening == Opening::Append) {
-            context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(file.position));
+            context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(file.position()));
         }
-        return continueIf(encoding != TextEncoding::Utf16 || file.position > 0 || files::write(file, kUtf16Mark));
+        return continueIf(encoding != TextEncoding::Utf16 || file.position() > 0 || files::write(file, kUtf16Mark));
     };
 }
 
@@ -94,13 +94,13 @@ StatementHandler openingForReading(TextEncoding encoding) {
         if (!source) return Action::Failed;
         FileBlock& file = source->slot.file;
         // The text of a compiled program is not for reading.
-        if (!files::openText(file, source->name) || file.accessCode == settings().files.openToAllCode) {
+        if (!files::openText(file, source->name) || file.accessCode() == settings().files.openToAllCode) {
             leaveToRunState(closeFileSlot(source->slot));
             reportFileErrorByName(source->name, Error::CannotOpenFile);
             return Action::Failed;
         }
-        if (encoding != TextEncoding::Bytes) file.encoding = encoding;  // else a byte-order mark decides
-        context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(file.end));
+        if (encoding != TextEncoding::Bytes) file.setEncoding(encoding);  // else a byte-order mark decides
+        context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(file.end()));
         return finishOpening(context, Presence::Opened);
     };
 }
@@ -138,7 +138,7 @@ Presence probe(FileBlock& file, std::string_view name) {
 
 /// The end of the file is an empty text and $eof; only reading on after that is an error.
 [[nodiscard]] bool readLineInto(InterpreterContext& context, FileSlot& slot, const VariableReference& target) {
-    const std::uint64_t start = slot.file.position;
+    const std::uint64_t start = slot.file.position();
     std::string line;
     const bool read = readSourceLine(slot.file, line, kMaxTextLength);
     if (!read && !aborted() && ++slot.readsAtEnd > 1) reportFileError(slot.file, Error::ReadPastEnd);
@@ -162,7 +162,7 @@ Presence probe(FileBlock& file, std::string_view name) {
     FileSlot& slot = source->slot;
     Presence presence = probe(slot.file, source->name);
     if (presence == Presence::Opened &&
-        (!files::openText(slot.file, source->name) || slot.file.accessCode == settings().files.openToAllCode)) {
+        (!files::openText(slot.file, source->name) || slot.file.accessCode() == settings().files.openToAllCode)) {
         leaveToRunState(closeFileSlot(slot));
         presence = Presence::Locked;
     }
@@ -205,10 +205,10 @@ Action readLine(InterpreterContext& context) {
 
     // The range behind the end can only be had by one; another station may have moved the end in the meantime.
     for (;;) {
-        file.position = files::size(file);
-        const RangeLock lock(file, file.position, text->text.size() + 1, Retry::WhileLocked);
+        file.setPosition(files::size(file));
+        const RangeLock lock(file, file.position(), text->text.size() + 1, Retry::WhileLocked);
         if (!lock) return fail(Error::LockViolation);
-        if (file.position != files::size(file)) continue;
+        if (file.position() != files::size(file)) continue;
         return continueIf(files::writeText(file, text->text, LineEnd::Omit));
     }
 }

@@ -3,53 +3,86 @@
 #include <algorithm>
 #include <string>
 
-// The check while a field is typed: only what the field could never hold is refused at once; the rest is judged when
-// the field is left.
+#include "runtime/coded_text.h"
+#include "runtime/number_text.h"
+#include "tables/values/text_values.h"
 
 namespace tuvak::inline forms {
 namespace {
 
-constexpr std::size_t kHoursDot = 2;
+/// The hours and minutes of a time of day, "hh.mm", are looked at in this many characters.
+constexpr std::size_t kTimeScratch = 6;
+constexpr std::size_t kHourDot = 2;
 
-[[nodiscard]] bool isDigit(char c) { return c >= '0' && c <= '9'; }
+enum class Verdict { Accept, Refuse, Parse };
 
-/// A time of day as hours, a dot and minutes.
-[[nodiscard]] bool timeMayStand(std::string_view text) {
-    const std::size_t dot = text.rfind('.');
-    if (dot == std::string_view::npos && text.size() == 3) return false;
-    // With the dot among the first three characters, the hours are filled with zeros up to two digits.
-    std::string time(text);
-    if (dot != std::string_view::npos && dot <= kHoursDot) time.insert(0, kHoursDot - dot, '0');
-    switch (time.size()) {
-        case 2: return !(time[0] > '2' || (time[0] == '2' && time[1] > '3'));
-        case 3: return time[kHoursDot] == '.' || std::ranges::all_of(time, isDigit);
-        case 4: return time[3] <= '5' && std::ranges::all_of(time, [](char c) { return isDigit(c) || c == '.'; });
-        default: break;
-    }
-    return std::ranges::all_of(time, [](char c) { return isDigit(c) || c == '.'; });
+[[nodiscard]] bool takesAnyText(const ItemDescriptor& item) {
+    return item.type == ItemType::Text || item.type == ItemType::PackedName ||
+           static_cast<int>(item.type) >= static_cast<int>(ItemType::VariableText);
 }
 
-/// The beginning of a number: a sign, digits and one decimal point, with blanks around.
-[[nodiscard]] bool numberMayStand(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return true;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
-    return std::ranges::count(text, '.') <= 1 &&
-           std::ranges::all_of(text, [](char c) { return isDigit(c) || c == '.'; });
+/// The time of day as typed so far: the hours are placed so that the dot, where there is one, stands behind two
+/// digits, "2.3" counting as "02.3". The colon with which the field shows its value counts as the dot.
+Verdict checkTimeOfDay(std::string_view text) {
+    const std::size_t dot = text.find_last_of(".:");
+    if (dot == std::string_view::npos && text.size() == 3) return Verdict::Refuse;
+    std::string scratch(kTimeScratch, '0');
+    std::size_t length = std::min(text.size(), kTimeScratch);
+    if (dot != std::string_view::npos && dot <= kHourDot) {
+        const std::size_t shift = kHourDot - dot;
+        length = std::min(length + shift, kTimeScratch);
+        std::copy_n(text.begin(), length - shift, scratch.begin() + static_cast<std::ptrdiff_t>(shift));
+    } else {
+        std::copy_n(text.begin(), length, scratch.begin());
+    }
+    switch (length) {
+        case 2: return scratch[0] > '2' || (scratch[0] == '2' && scratch[1] > '3') ? Verdict::Refuse : Verdict::Parse;
+        case 3: return scratch[kHourDot] == '.' || scratch[kHourDot] == ':' ? Verdict::Accept : Verdict::Parse;
+        case 4: return scratch[3] > '5' ? Verdict::Refuse : Verdict::Parse;
+        default: return Verdict::Parse;
+    }
+}
+
+/// The first digit of a day and of a month, which no parse can judge yet.
+Verdict checkCalendar(const ItemDescriptor& item, std::string_view text, std::size_t typedAt) {
+    if (typedAt >= text.size()) return Verdict::Parse;
+    const char typed = text[typedAt];
+    if (item.type == ItemType::Date && ((typedAt == 0 && typed < '4') || (typedAt == 3 && typed < '2')))
+        return Verdict::Accept;
+    if (item.type == ItemType::Period && typedAt == 0 && typed < '2') return Verdict::Accept;
+    return Verdict::Parse;
+}
+
+/// A number that is not whole yet ("-", "12.") is one once a digit follows; blanks around it do not count.
+[[nodiscard]] bool beginsNumber(std::string_view text) {
+    text = trim(text);
+    return text.empty() || number::fromText(text) || number::fromText(std::string(text) + '0');
+}
+
+[[nodiscard]] bool holdsPlainNumber(const ItemDescriptor& item) {
+    switch (item.type) {
+        case ItemType::Integer:
+        case ItemType::Decimal:
+        case ItemType::LongDecimal:
+        case ItemType::Digits:
+        case ItemType::Binary: return true;
+        default: return false;
+    }
 }
 
 }  // namespace
 
-bool fieldInputMayStand(const ItemDescriptor& item, std::string_view text) {
-    switch (item.type) {
-        case ItemType::Integer: return item.isTimeOfDay() ? timeMayStand(text) : numberMayStand(text);
-        case ItemType::Decimal:
-        case ItemType::LongDecimal:
-        case ItemType::Digits:
-        case ItemType::Binary: return numberMayStand(text);
-        default: return true;  // texts, and dates and periods, which are judged when the field is left
-    }
+bool checkFieldInputPrefix(const ItemDescriptor& item, std::string_view text, std::size_t caret) {
+    if (takesAnyText(item)) return true;
+    Verdict verdict = Verdict::Parse;
+    if (item.isTimeOfDay())
+        verdict = checkTimeOfDay(text);
+    else
+        verdict = checkCalendar(item, text, caret > 0 ? caret - 1 : 0);
+    if (verdict != Verdict::Parse) return verdict == Verdict::Accept;
+    if (item.isTimeOfDay()) return textToFieldValue(item, text).has_value() || beginsNumber(text);
+    // Dates and periods are judged when the field is left: a day typed so far says nothing of its month.
+    return !holdsPlainNumber(item) || beginsNumber(text);
 }
 
 }  // namespace tuvak::inline forms

@@ -8,6 +8,8 @@
 #include <span>
 
 #include "forms/form_file.h"
+#include "forms/form_table_list.h"
+#include "forms/named_structures.h"
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/dialogue.h"
@@ -231,12 +233,14 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
 DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     showQuestion(kTableQuestion);
     context.arguments.beginLine();
+    const std::string tableLine(context.arguments.rest());
     group.layout = openTableWithOptions(context.arguments);
     if (aborted()) return DefinitionResult::Failed;
     if (!group.layout) {
         reportCurrentFileError(Error::FileNotFound);
         return DefinitionResult::NothingToEdit;
     }
+    if (group.layout->marks.fromVariable) group.structureName = structureNameOf(tableLine);
     const bool viewOnly = group.option("vs") != 0 && group.option("ak") == 1;
     if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
         return DefinitionResult::NothingToEdit;
@@ -414,6 +418,7 @@ DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& for
     }
     if (result != DefinitionResult::Compiled) return result;
     if (const int start = form.groups.front().option("na"); start != 0) form.startRecord = start - 4;
+    buildFormTableList(form);
     return DefinitionResult::Compiled;
 }
 

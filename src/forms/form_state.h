@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,8 @@ struct FormGroup {
 
     Options options;
     std::unique_ptr<Layout> layout;
+    /// The data-file variable whose structure the table line took ("name="); empty when it took none.
+    std::string structureName;
     /// The screen text as print items, and the fields that it shows.
     PrintFormat screen;
     std::vector<FormField> fields;
@@ -87,6 +90,10 @@ struct FormGroup {
     /// In a form of several records to a window (option `de`, the rows of one record): the place of the current
     /// record's block among those shown, from 0.
     int block = 0;
+    /// The field, from 0, on which the group goes on when it is entered again.
+    std::size_t field = 0;
+    /// The group has been entered and stands on a record of its own, stored or new.
+    bool entered = false;
 
     /// Rows of one record's block; 0 for a form of one record to a window.
     int blockRows() const { return std::max(option("de"), 0); }
@@ -142,9 +149,27 @@ struct KeyJournal {
     }
 };
 
+/// A table of the form whose file another group of the form shows too (option `sv`).
+struct FormTableEntry {
+    /// 0 while no record is noted; `kNoRecord` when none was set on purpose; else the record shown.
+    static constexpr RecordNumber kNoRecord = 0x7FFFFFFF;
+
+    std::size_t group = 0;
+    RecordNumber recordNumber = 0;
+    /// The number was handed over from another entry over the same file; the group takes it when it is entered.
+    bool handedOver = false;
+};
+
 struct FormState {
     std::vector<FormGroup> groups;
     std::size_t current = 0;
+    /// The tables of the groups that show one file, in group order; empty when no file is shown twice.
+    std::vector<FormTableEntry> tables;
+    /// The groups in the order in which another group's copy of a record is looked for: a group left for one that was
+    /// asked for by its number comes first.
+    std::vector<std::size_t> groupOrder;
+    /// The group that the answer to the end of a record asked for, entered once the record is written.
+    std::optional<std::size_t> requestedGroup;
     /// Where the form starts: a record number, `kLastRecord`, `kFirstRecord`, or 0 for a new record.
     RecordNumber startRecord = 0;
 

@@ -117,6 +117,10 @@ void showFormRecord(FormGroup& group) {
     clearTextWindow();
     // With a placement line the form has a window inside its own, which leaves the window's texts alone.
     if (!group.area) showWindowTexts(group);
+    drawFormGroup(group);
+}
+
+void drawFormGroup(FormGroup& group) {
     if (group.blockRows() == 0) {
         group.block = 0;
         drawRecordBlock(group, group.record, 0);

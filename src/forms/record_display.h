@@ -24,6 +24,9 @@ void showFormRecord(FormGroup& group);
 void showWindowTexts(const FormGroup& group);
 /// The colour that the field order list gives a field; none for the window's.
 std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormField& field);
+/// The same over what the window shows already, for a form whose groups share it.
+void drawFormGroup(FormGroup& group);
+
 /// Draws one field of the current record again.
 void showFormField(const FormGroup& group, const FormField& field);
 

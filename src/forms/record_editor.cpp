@@ -1,18 +1,22 @@
 #include "forms/record_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/memo_editor.h"
 #include "forms/condition_entry.h"
 #include "forms/field_input_check.h"
 #include "forms/field_pickers.h"
+#include "forms/form_groups.h"
 #include "forms/form_mouse.h"
+#include "forms/form_table_list.h"
 #include "forms/key_pairs.h"
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "forms/station_marks.h"
 #include "interp/context.h"
 #include "interp/flow.h"
+#include "menus/desk/pick_list.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -65,6 +69,8 @@ enum class RecordEnd {
     Discarded,
     Condition,
     DropCondition,
+    NextGroup,
+    PreviousGroup,
     Leave,
 };
 
@@ -82,13 +88,6 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
         case ItemType::Integer: return !item.isTimeOfDay();
         default: return false;
     }
-}
-
-/// Stores a typed text; false when it is no value of the field.
-[[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
-    const std::string_view number = trim(text);
-    if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
-    return storeFieldText(item, text, record);
 }
 
 /// A text kept outside the record is edited in the text editor over the form's window; the key that opened it is
@@ -156,13 +155,14 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
             continue;
         }
         std::string text(trim(formatFieldText(field.item, group.record)));
-        const EditField editing{
-            .position = position,
-            .visibleWidth = field.width,
-            .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
-            .attribute = fieldAttribute(group, field),
-            .firstKey = first,
-            .accepts = [&field](std::string_view typed, std::size_t) { return fieldInputMayStand(field.item, typed); }};
+        const EditField editing{.position = position,
+                                .visibleWidth = field.width,
+                                .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
+                                .attribute = fieldAttribute(group, field),
+                                .firstKey = first,
+                                .accepts = [&](std::string_view typed, std::size_t caret) {
+                                    return checkFieldInputPrefix(field.item, typed, caret);
+                                }};
         if (editTextField(text, editing) < 0) {
             showFormField(group, field);
             return key::kEscape;
@@ -178,8 +178,29 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
     }
 }
 
+/// The group that a digit answer names, from 1, when the form has such a group and it is not the current one.
+std::optional<std::size_t> groupOfDigit(KeyCode answer) {
+    const FormState* form = currentForm();
+    if (!form || form->groups.size() < 2 || answer <= '0' || answer > '9') return std::nullopt;
+    const auto group = static_cast<std::size_t>(answer - '1');
+    if (group >= form->groups.size() || group == form->current) return std::nullopt;
+    return group;
+}
+
+/// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
+[[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
+    if (field.item.type != ItemType::CodeList || !field.item.values) return false;
+    const CellMetrics cell = currentTextWindow().cell;
+    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
+    const auto chosen = chooseListedValue(*field.item.values, beside);
+    if (!chosen || !storeFieldText(field.item, field.item.values->entries[*chosen].text, group.record)) return false;
+    showFormField(group, field);
+    return true;
+}
+
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
-/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field.
+/// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field. In
+/// a form of several groups the digit of another group writes and goes on in that group.
 Decision decide(const FormGroup& group, const FormKeys& keys) {
     if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
         switch (
@@ -202,6 +223,10 @@ Decision decide(const FormGroup& group, const FormKeys& keys) {
         if (answer == key::kEscape)
             return group.option("hu") & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
         if (roleOfKey(keys, answer) == KeyRole::PreviousField) return Decision::BackToField;
+        if (const std::optional<std::size_t> target = groupOfDigit(answer)) {
+            currentForm()->requestedGroup = target;
+            return Decision::Write;
+        }
         switch (answer < key::kExtended ? toUpperCz(static_cast<char>(answer)) : 0) {
             case 'A': return Decision::WriteAgain;
             case 'K': return Decision::WriteAndLeave;
@@ -224,6 +249,7 @@ bool writeFormRecord(FormGroup& group) {
         group.currentRecord = group.table().current();
         group.lastRecord = group.table().count();
     }
+    if (FormState* form = currentForm()) setFormTableRecord(*form, form->current, group.currentRecord);
     return true;
 }
 
@@ -241,6 +267,7 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys) {
     const bool wasNew = !group.recordShown;
     if (!writeFormRecord(group)) {
         // Refused: the form stays on the record, which shows what the file holds now.
+        if (FormState* form = currentForm()) form->requestedGroup.reset();
         beep(kRefusalBeep);
         if (!wasNew) (void)rereadFormRecord(group);
         return RecordEnd::Discarded;
@@ -265,14 +292,15 @@ void replayKeys(KeyJournal& journal) {
     setPendingKeys(journal.previous);
 }
 
-/// The loop over the fields of the record shown.
-RecordEnd editRecord(InterpreterContext& context, FormState& form) {
+/// The loop over the fields of the record shown, from the field on which the group was left.
+RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroups) {
     FormGroup& group = form.group();
     const FormKeys& keys = form.keys;
     const auto fieldCount = static_cast<int>(group.fields.size());
-    int index = 0;
+    int index = std::min(static_cast<int>(group.field), fieldCount);
     bool changed = false;
     for (;;) {
+        group.field = static_cast<std::size_t>(std::max(index, 0));
         const bool atDecision = index >= fieldCount;
         std::optional<std::size_t> clicked;
         const KeyCode code = atDecision ? key::kNone : editField(group, keys, group.fields[index], changed, clicked);
@@ -281,6 +309,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form) {
             index = static_cast<int>(*clicked);
             continue;
         }
+        if (FormState* form = currentForm()) redrawWhenAsked(*form);
         const FormShape shape = group.blockRows() > 0 ? FormShape::SeveralRecords : FormShape::OneRecord;
         const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code, shape);
         switch (role) {
@@ -292,6 +321,12 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form) {
             case KeyRole::LastRecord: return RecordEnd::Last;
             case KeyRole::AddRecord: return RecordEnd::Add;
             case KeyRole::End: return RecordEnd::Leave;
+            case KeyRole::NextGroup:
+                if (hasGroups) return RecordEnd::NextGroup;
+                continue;
+            case KeyRole::PreviousGroup:
+                if (hasGroups) return RecordEnd::PreviousGroup;
+                continue;
             case KeyRole::Condition:
                 if (group.table().count() > 0) return RecordEnd::Condition;
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
@@ -311,8 +346,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form) {
             case KeyRole::FieldEvent:
                 if (atDecision) continue;
                 if (offersValues(group.fields[index])) {
-                    if (pickListedValue(group.fields[index], group.record)) changed = true;
-                    showFormRecord(group);
+                    changed = offerListedValues(group, group.fields[index]) || changed;
                 } else if (!group.fields[index].event.empty()) {
                     runFieldEvent(context, form, group.fields[index]);
                 }
@@ -326,7 +360,24 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form) {
     }
 }
 
+/// With option `es` the form ends only from that group, from 1; the others go there first.
+std::size_t groupToEndIn(const FormState& form) {
+    const int last = form.groups.front().option("es");
+    return last >= 1 && static_cast<std::size_t>(last) <= form.groups.size() ? static_cast<std::size_t>(last - 1)
+                                                                             : form.current;
+}
+
 }  // namespace
+
+bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record) {
+    const std::string_view number = trim(text);
+    if (holdsNumber(item) && !number.empty() && !number::fromText(number)) return false;
+    if (!item.isTimeOfDay()) return storeFieldText(item, text, record);
+    // A time of day is typed as hours, a dot and minutes.
+    std::string time(text);
+    std::ranges::replace(time, '.', ':');
+    return storeFieldText(item, time, record);
+}
 
 const RecordKeyTable& defaultRecordKeys() {
     static constexpr RecordKeyTable keys{key::kPageUp,
@@ -431,16 +482,25 @@ private:
 EditResult editRecords(InterpreterContext& context, FormState& form) {
     const EditorScope scope(form);
     if (!scope.opened()) return EditResult::Failed;
-    FormGroup& group = form.group();
-    if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+    const bool hasGroups = form.groups.size() > 1;
+    prepareFormGroups(context, form);
     for (;;) {
+        FormGroup& group = form.group();
         form.journal.startRecord();
         form.unchangedCopy.reset();
-        showFormRecord(group);
-        const RecordEnd end = editRecord(context, form);
+        showWholeForm(form);
+        const RecordEnd end = editRecord(context, form, hasGroups);
         if (aborted()) return EditResult::Failed;
+        if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
         switch (end) {
-            case RecordEnd::Leave: return EditResult::Ended;
+            case RecordEnd::Leave:
+                if (const std::size_t last = groupToEndIn(form); last != form.current) {
+                    switchFormGroup(context, form, last);
+                    continue;
+                }
+                return EditResult::Ended;
+            case RecordEnd::NextGroup: switchFormGroup(context, form, std::nullopt); continue;
+            case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
             case RecordEnd::First:
@@ -462,6 +522,9 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                 if (!group.recordShown) startNewRecord(group);
                 break;
         }
+        noteGroupRecord(form);
+        if (const std::optional<std::size_t> target = std::exchange(form.requestedGroup, std::nullopt))
+            switchFormGroup(context, form, *target);
     }
 }
 
@@ -473,9 +536,10 @@ EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNum
     if (number < 1 || stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
     form.journal.startRecord();
     form.unchangedCopy.reset();
+    group.field = 0;
     for (;;) {
         showFormRecord(group);
-        const RecordEnd end = editRecord(context, form);
+        const RecordEnd end = editRecord(context, form, false);
         if (aborted()) return EditResult::Failed;
         switch (end) {
             case RecordEnd::Leave:

@@ -55,6 +55,9 @@ KeyRole roleOfKey(const FormKeys& keys, KeyCode code, FormShape shape = FormShap
 /// What ends the record editor; the numbers are the action codes of the form utility.
 enum class EditResult { Ended = 0, Failed = 7 };
 
+/// Stores a typed text in the field; false when it is no value of the field.
+[[nodiscard]] bool storeTypedText(const ItemDescriptor& item, std::string_view text, Record& record);
+
 /// Shows the form's records and lets the user step through them, correct, add and delete them.
 EditResult editRecords(InterpreterContext& context, FormState& form);
 

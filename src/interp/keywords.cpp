@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tuvak::inline interp {
@@ -84,6 +85,27 @@ Keyword negated(Keyword keyword) {
 }  // namespace
 
 Keyword noSuchKeyword(std::string_view text) { throw std::logic_error("no such keyword: " + std::string(text)); }
+
+Keyword keywordSpelt(std::string_view text) {
+    struct Spellings {
+        std::unordered_map<std::string_view, Keyword> exact;
+        std::unordered_map<std::string_view, Keyword> shortened;
+    };
+    // Built as keywordNamed() reads the table: the first exact spelling wins, and of the shortened ones the last.
+    static const Spellings spellings = [] {
+        Spellings built;
+        for (const KeywordEntry& entry : kKeywordTable) {
+            built.exact.emplace(entry.text, entry.keyword);
+            if (entry.text.ends_with(' ') || entry.text.ends_with(kWordEnd)) {
+                built.shortened[entry.text.substr(0, entry.text.size() - 1)] = entry.keyword;
+            }
+        }
+        return built;
+    }();
+    if (const auto found = spellings.exact.find(text); found != spellings.exact.end()) return found->second;
+    if (const auto found = spellings.shortened.find(text); found != spellings.shortened.end()) return found->second;
+    return noSuchKeyword(text);
+}
 
 std::string_view keywordText(Keyword keyword) {
     for (const KeywordEntry& entry : kKeywordTable) {

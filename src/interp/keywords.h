@@ -69,6 +69,9 @@ constexpr Keyword keywordNamed(std::string_view text) {
     return shortened ? shortened : noSuchKeyword(text);
 }
 
+/// keywordNamed() for a text known only at run time, found through a hash table rather than by reading the table.
+Keyword keywordSpelt(std::string_view text);
+
 /// A keyword that is looked up while compiling, for lists and comparisons that are met often.
 struct KnownKeyword : Keyword {
     consteval KnownKeyword(const char* text) : Keyword(keywordNamed(text)) {}

@@ -59,29 +59,29 @@ public:
 }  // namespace
 
 std::string decodeSourceBytes(std::string bytes, const FileBlock& block) {
-    if (block.encoding == TextEncoding::Bytes) return bytes;
-    if (block.encoding == TextEncoding::Utf8) return utf8ToText(bytes);
-    for (std::size_t at = 1; block.bigEndian && at < bytes.size(); at += 2) std::swap(bytes[at - 1], bytes[at]);
+    if (block.encoding() == TextEncoding::Bytes) return bytes;
+    if (block.encoding() == TextEncoding::Utf8) return utf8ToText(bytes);
+    for (std::size_t at = 1; block.bigEndian() && at < bytes.size(); at += 2) std::swap(bytes[at - 1], bytes[at]);
     return utf16ToText(utf16FromBytes(bytes));
 }
 
 bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength) {
     if (block.isTerminal()) return terminalSource().readLine(line);
-    if (block.position >= block.end) return false;
+    if (block.position() >= block.end()) return false;
 
-    const std::uint64_t remaining = block.end - block.position;
+    const std::uint64_t remaining = block.end() - block.position();
     LineExtent extent{};
     for (std::size_t wanted = kFirstReadSize;; wanted *= 2) {
         line.resize(std::min<std::uint64_t>(wanted, remaining));
-        const std::optional<std::size_t> count = files::readAt(block, line, block.position, ReadFrom::Cache);
+        const std::optional<std::size_t> count = files::readAt(block, line, block.position(), ReadFrom::Cache);
         if (!count || *count == 0) return false;
         line.resize(*count);
-        extent = measureLine(line, block.encoding, block.bigEndian);
+        extent = measureLine(line, block.encoding(), block.bigEndian());
         // A line end among the last bytes could belong to a token that is cut off.
         if (*count < wanted || (extent.ended && extent.taken + kTokenSize <= *count)) break;
     }
-    block.position += extent.taken;
-    ++block.lineCount;
+    block.advance(extent.taken);
+    block.countLine();
     line.resize(extent.length);
     line = decodeSourceBytes(std::move(line), block);
     dropCarriageReturns(line);
@@ -91,7 +91,7 @@ bool readSourceLine(FileBlock& block, std::string& line, std::size_t maxLength) 
 
 bool FileLineSource::readLine(std::string& line) { return readSourceLine(block_, line); }
 
-int FileLineSource::lineNumber() const { return static_cast<int>(block_.lineCount); }
+int FileLineSource::lineNumber() const { return static_cast<int>(block_.lineCount()); }
 
 std::string FileLineSource::name() const { return block_.name(); }
 

@@ -6,7 +6,7 @@
 namespace tuvak::inline interp {
 
 void StatementRegistry::add(std::string_view keyword, StatementHandler handler) {
-    const Keyword named = keywordNamed(keyword);
+    const Keyword named = keywordSpelt(keyword);
     StatementHandler& entry = handlers_[static_cast<std::size_t>(named.group)][named.code];
     if (entry) throw std::logic_error("two handlers for " + std::string(keyword));
     entry = std::move(handler);
@@ -28,7 +28,7 @@ std::vector<std::string_view> StatementRegistry::keywordsWithoutHandler() const 
 }
 
 void UtilityRegistry::add(std::string_view keyword, UtilityHandler handler) {
-    handlers_.at(UtilityRegistry::numberOf(keywordNamed(keyword))) = std::move(handler);
+    handlers_.at(UtilityRegistry::numberOf(keywordSpelt(keyword))) = std::move(handler);
 }
 
 const UtilityHandler* UtilityRegistry::find(int number) const {

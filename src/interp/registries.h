@@ -15,6 +15,7 @@ namespace tuvak::inline interp {
 
 struct InterpreterContext;
 class LineSource;
+class ParameterSource;
 
 /// Runs one statement. The scan position stands behind the keyword, and currentKeyword() tells which one it was.
 using StatementHandler = std::function<Action(InterpreterContext&)>;
@@ -59,6 +60,10 @@ public:
     const UtilityHandler* find(int number) const;
 
     UtilityDispatcher dispatcher;
+
+    /// Runs a utility by its number inside the running statement, with its answers from `parameters`, in the frame
+    /// of every utility. False when it failed; the run state then tells how.
+    std::function<bool(InterpreterContext&, int number, ParameterSource& parameters)> runner;
 
 private:
     std::array<UtilityHandler, kCount> handlers_;

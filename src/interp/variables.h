@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -85,7 +87,13 @@ struct Variable {
     /// The object, if the variable holds one of that class.
     template <typename Object>
     Object* objectAs() const {
-        return dynamic_cast<Object*>(object.get());
+        // A class that nothing derives from is told by its type alone, which costs less than a cast's search.
+        if constexpr (std::is_final_v<Object>) {
+            VariableObject* held = object.get();
+            return held && typeid(*held) == typeid(Object) ? static_cast<Object*>(held) : nullptr;
+        } else {
+            return dynamic_cast<Object*>(object.get());
+        }
     }
 };
 

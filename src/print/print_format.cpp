@@ -704,7 +704,7 @@ int formatLetterCode(char letter) {
 
 ItemDescriptor registerItem(int number, int decimals, std::int16_t widthCode) {
     return {.type = ItemType::Computed,
-            .subtype = static_cast<std::uint8_t>(ComputedKind::Number),
+            .subtype = ComputedKind::Number,
             .decimals = decimals,
             .widthCode = widthCode,
             .expression = makeRegisterOperand(number, kNaturalDecimals)};

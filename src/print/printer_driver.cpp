@@ -320,7 +320,7 @@ int loadPrinterDriver(std::string_view name) {
         }
         state.fellBack = true;
     }
-    const auto text = files::readBytes(file, file.textStart, file.end - file.textStart);
+    const auto text = files::readBytes(file, file.textStart(), file.end() - file.textStart());
     std::ignore = closeDataFile(file);
     if (!text) return kDriverMissing;
     return parsePrinterDriver(*text, state.driver);

@@ -265,7 +265,7 @@ bool rtfWriteDocument(std::string_view source, std::string_view target, bool lan
         raiseRuntimeError(Error::FileNotFound);
         return false;
     }
-    const auto bytes = files::readBytes(input, 0, input.end);
+    const auto bytes = files::readBytes(input, 0, input.end());
     std::ignore = closeDataFile(input);
     if (!bytes) return false;
     const std::string document = rtfDocumentOf(*bytes, landscape);

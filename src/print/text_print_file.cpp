@@ -64,11 +64,11 @@ private:
 
 bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding) {
     const auto [from, to] = recoding;
-    if (!recoding.converts() || file.encoding != TextEncoding::Bytes)
+    if (!recoding.converts() || file.encoding() != TextEncoding::Bytes)
         return files::writeText(file, text, LineEnd::Omit);
     if (to != Recoding::kUtf16) return files::writeText(file, encodeTextCodePage(text, from, to), LineEnd::Omit);
     // By way of UTF-8, which keeps form feeds.
-    const std::u16string wide = (file.position == 0 ? u"\uFEFF" : u"") + utf8ToUtf16(textToUtf8(text, from));
+    const std::u16string wide = (file.position() == 0 ? u"\uFEFF" : u"") + utf8ToUtf16(textToUtf8(text, from));
     return files::writeText(file, utf16ToBytes(wide), LineEnd::Omit);
 }
 

@@ -48,6 +48,10 @@ struct InputState {
     std::function<KeyCode()> keyHook;
     /// While set, every key that `getKey` hands out is added to it.
     std::vector<KeyCode>* journal = nullptr;
+    /// While an on-screen keyboard is open and no `keyHook` is set, `getKey` calls this in place of the poll. It
+    /// turns clicks on its keys into key codes, and may take itself away.
+    std::function<KeyCode()> keyboardRoutine;
+    bool inKeyboardRoutine = false;
 };
 InputState& inputState();
 

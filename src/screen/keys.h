@@ -87,6 +87,13 @@ constexpr KeyCode kKeypadMinus = 437;
 constexpr KeyCode kKeypadTimes = 438;
 constexpr KeyCode kEditorMarker = 511;
 
+// The keys of the on-screen number pad that the line editor knows.
+constexpr KeyCode kPadLeft = 513;
+constexpr KeyCode kPadRight = 514;
+constexpr KeyCode kPadDelete = 527;
+constexpr KeyCode kPadClear = 529;  ///< empties the field
+constexpr KeyCode kPadInsert = 530;
+
 // Changes of the modifiers. They only ever match the hot key of a button.
 constexpr KeyCode kControlPressed = 750;
 constexpr KeyCode kControlReleased = 751;

@@ -163,12 +163,16 @@ void runFromFile(InterpreterContext& context, Utility utility, std::string_view 
     runWithResult(context, utility, parameters, Answers::Given);
 }
 
-/// What stands behind the keyword; a "!" begins a comment.
+/// What stands behind the keyword; a "!" begins a comment, except for the grid, whose option list it ends.
 std::string statementText(StatementLine& line, Utility utility) {
     if (utility == Utility::Typ && line.previous() != ' ' && (line.peek() | 0x20) == 'e') line.nextChar();  // "%type"
-    if (line.skipBlanks() == '!') return {};
+    const bool endsOptions = line.skipBlanks() == '!' && utility == Utility::Grd;
+    if (line.peek() == '!' && !endsOptions) return {};
     line.prescanStatement();
-    return std::string(trim(line.rest()));
+    std::string text(trim(line.rest()));
+    // The parameters read a "%" as a "!" that is meant.
+    if (endsOptions) text.front() = '%';
+    return text;
 }
 
 }  // namespace

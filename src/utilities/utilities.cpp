@@ -1,6 +1,7 @@
 #include "utilities/utilities.h"
 
 #include "tables/storage/table_sources.h"
+#include "utilities/column_settings.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/file_tool/file_tool.h"
 #include "utilities/formatter/formatter.h"
@@ -14,6 +15,9 @@ namespace tuvak::inline utilities {
 
 void registerUtilities(UtilityRegistry& utilities) {
     utilities.dispatcher = runSubCommand;
+    utilities.runner = [](InterpreterContext& context, int number, ParameterSource& parameters) {
+        return runUtility(context, static_cast<Utility>(number), parameters);
+    };
     utilities.add("%cpo", createRelationFromRsd);
     utilities.add("%tri", sortRelationUtility);
     utilities.add("%ind", buildIndexUtility);
@@ -34,6 +38,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%opt", listRelationUtility);
     utilities.add("%lst", printTextFileUtility);
     utilities.add("%typ", typeUtility);
+    utilities.add("%ded", setColumnsUtility);
     utilities.add("%pro", [](InterpreterContext&) {});  // the frame ends the run in its place
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
 }

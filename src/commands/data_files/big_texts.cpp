@@ -57,7 +57,7 @@ std::optional<std::string> contentOf(const std::string& name, const BigText& tar
     if (FileBlock file; target.table) {
         content = readWholeFile(name);
     } else if (files::openText(file, name)) {
-        content = files::readConverted(file, file.textStart, file.end - file.textStart);
+        content = files::readConverted(file, file.textStart(), file.end() - file.textStart());
     }
     if (!content && !aborted()) reportFileErrorByName(name, Error::FileNotFound);
     return content;

@@ -133,7 +133,7 @@ void endOutputCopy(InterpreterContext&) {
     if (!name || !files::create(*file, *name)) return Action::Failed;
     outputChannels().echoFile = [file](std::string_view text) {
         // The break that would end the screen's last line is no part of the copy.
-        if (file->position > 0 || text != "\r\n") leaveToRunState(files::writeText(*file, text, LineEnd::Omit));
+        if (file->position() > 0 || text != "\r\n") leaveToRunState(files::writeText(*file, text, LineEnd::Omit));
     };
     return Action::Continue;
 }

@@ -14,5 +14,7 @@ void registerPositionedStatements(StatementRegistry& statements);
 void registerPointerAndColourStatements(StatementRegistry& statements);
 /// Button bars and the program's menu bar.
 void registerBarStatements(StatementRegistry& statements);
+/// The dialog panels: .bpl and the declaration that follows it.
+void registerPanelStatement(StatementRegistry& statements);
 
 }  // namespace tuvak::inline commands

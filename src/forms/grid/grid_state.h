@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "interp/options.h"
 #include "screen/attribute.h"
 #include "tables/format/record.h"
 #include "tables/query/condition/condition_list.h"
@@ -18,6 +21,9 @@
 // routine draws with are passed to it.
 
 namespace tuvak::inline forms {
+
+/// The grid's option letters; option i is the i-th pair.
+inline constexpr std::string_view kGridOptionCodes = "nakbbknuvmntvsakdpetpouowizpnepbppbcmnskww";
 
 /// One column of the grid, in the order shown (hidden columns keep their place).
 struct GridColumn {
@@ -35,7 +41,8 @@ struct GridColumn {
     std::string title;
     /// The column's own condition; empty when it has none.
     std::string condition;
-    /// Where the item lies, in 16-bit words from the layout's item area, and its array index.
+    /// Which item the column shows: its place among the definition's items, and the element of an array (0 for
+    /// none, else from 1).
     std::uint16_t itemOffset = 0;
     std::uint16_t arrayIndex = 0;
     /// In tenths of a pixel, the cell margin included.
@@ -83,6 +90,25 @@ struct GridState {
     /// Either may be empty (then every record passes).
     std::optional<ConditionList> globalCondition;
     std::optional<ConditionList> recordCondition;
+    /// The condition of the layout or the statement as given, without its ".se(" prefix; empty for none.
+    std::string baseCondition;
+    /// The extra condition of the grid window; empty for none.
+    std::string windowCondition;
+    /// The column conditions of the visible columns joined, and compiled; empty and null when there are none.
+    std::string collectedConditions;
+    std::optional<ConditionList> filterCondition;
+    /// Command 0108: the collected column conditions are negated.
+    bool negateConditions = false;
+    /// Option "vm": deleted records are rows too, and utility runs take them.
+    bool showDeleted = false;
+    /// Option "et" as given (bit 0: ask before writing out), and whether "zp" was given with its parameter line.
+    int writeOutOption = 0;
+    bool writeOutSelected = false;
+    std::string writeOutParameters;
+    /// The layout differs from what the layout file holds.
+    bool layoutChanged = false;
+    /// The name of the index through which `layout.table` shows the rows in sort order; empty for file order.
+    std::string sortIndex;
 
     std::vector<GridColumn> columns;
     /// Index of the column under the cursor.
@@ -114,6 +140,59 @@ struct GridState {
     std::int32_t headerHeight = 0;
     /// Option "pp:2": titles run downward, turned by 90 degrees, and their length sets the band's height.
     bool titleLayoutSwitch = false;
+
+    /// The grid's options, by the pairs of `kGridOptionCodes`.
+    Options options{kGridOptionCodes, {"wi"}};
+    /// The title of the grid window.
+    std::string title;
+    /// The layout file, and the name of the table as the file layer gives it.
+    std::string layoutFileName;
+    std::string tableName;
+
+    /// Columns from the left that do not scroll; the first scrolled one and the last one shown; the clipped width of
+    /// that last one, in tenths of a pixel.
+    std::size_t fixedColumns = 0;
+    std::size_t firstScrolledColumn = 0;
+    std::size_t lastShownColumn = 0;
+    std::int32_t lastShownWidth = 0;
+    /// Hidden columns, which follow the visible ones in `columns`.
+    std::size_t hiddenCount = 0;
+    std::size_t visibleCount() const { return columns.size() - hiddenCount; }
+
+    /// The height of the title band with its frame, and the width of the mark column (option "et"), in tenths.
+    std::int32_t headerBand = 0;
+    std::int32_t markColumnOption = 0;
+    /// The current row's place below the first row shown, and the rows that a page holds.
+    int gridScroll = 0;
+    int rowsVisible = 1;
+    /// The first row that meets the conditions; 0 or less while not known.
+    RecordNumber firstRowNumber = 0;
+
+    /// Colours of the rows, of the current row of a stored and of a new record, of the current cell, of a cell
+    /// being edited, of the current column's title, and of the grid lines (low nibble light, high nibble dark).
+    CellAttribute normalColour = 0xF0;
+    CellAttribute cursorColour = 0x1F;
+    CellAttribute newRecordColour = 0x60;
+    CellAttribute currentCellColour = 0x0F;
+    CellAttribute editedCellColour = 0xE0;
+    CellAttribute cursorTitleColour = 0x1F;
+    CellAttribute lineColours = 0xF0;
+    /// Option "vm" above 1: the colour of deleted records.
+    CellAttribute deletedColour = 0;
+
+    /// A pending change of the current record's mark, and a record to bring onto the page (0 for none).
+    enum class MarkOperation { None = 0, Toggle = 1, UnmarkIfMarked = 3, UnmarkOnly = 4 };
+    MarkOperation markOperation = MarkOperation::None;
+    RecordNumber findRecordNumber = 0;
+
+    /// Option "pb": the colour that the grid-wide rules give a record's cells; nothing where no rule gives one.
+    std::function<std::optional<CellAttribute>(RecordView)> cellColourRule;
+
+    /// The rows that meet the conditions, for the status; negative while they are to be counted again.
+    RecordNumber matchCount = -1;
+
+    /// The last value that did not fit its cell, as it was formatted.
+    std::string overflowText;
 };
 
 }  // namespace tuvak::inline forms

@@ -1,21 +1,17 @@
 #include "host/desktop/sdl_library.h"
 
-#include <dlfcn.h>
+#include "host/system_library.h"
 
 namespace tuvak::host {
 namespace {
 
 SdlLibrary load() {
-    void* const handle = dlopen("libSDL2-2.0.so.0", RTLD_LAZY);
-    if (!handle) return {};
-    SdlLibrary library{.loaded = true};
-    const auto bind = [&]<typename Function>(Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(handle, name));
-        library.loaded = library.loaded && function != nullptr;
-    };
-#define TUVAK_SDL_FUNCTION(name) bind(library.name, #name);
+    SystemLibrary system("libSDL2-2.0.so.0");
+    SdlLibrary library;
+#define TUVAK_SDL_FUNCTION(name) system.bind(library.name, #name);
 #include "host/desktop/sdl_functions.inc"
 #undef TUVAK_SDL_FUNCTION
+    library.loaded = system.complete();
     return library;
 }
 

@@ -118,13 +118,37 @@ ProgramLine* nextStatementLine(InterpreterContext& context, ReadPurpose purpose)
     return Action::RunRest;
 }
 
+ProgramLine::BranchWords findBranchWords(std::string_view rest, std::size_t position) {
+    ProgramLine::BranchWords words{.position = position,
+                                   .elseFirst = startsWithNoCase(rest, kElseWord.substr(1)),
+                                   .ifFirst = startsWithNoCase(rest, ".if"),
+                                   .otherwise = findDotWord(rest, kElseWord)};
+    if (words.otherwise != kNowhere) words.condition = findDotWord(rest, ".if");
+    return words;
+}
+
+/// The words behind the scan position. A line that runs as the program has it keeps them for the next time.
+ProgramLine::BranchWords branchWordsHere(InterpreterContext& context) {
+    const StatementLine& line = context.line;
+    ProgramLine* source = context.flow->loadedLine;
+    if (!source || !line.preparedForms() || line.preparedForms() != &source->forms) {
+        return findBranchWords(line.rest(), line.position());
+    }
+    if (!source->branchWords || source->branchWords->position != line.position()) {
+        source->branchWords = findBranchWords(line.rest(), line.position());
+    }
+    return *source->branchWords;
+}
+
 /// Runs the rest of the line up to its " .else ", unless that belongs to a further condition.
+[[nodiscard]] Action runLineBranch(InterpreterContext& context, const ProgramLine::BranchWords& words) {
+    if (words.elseFirst) return Action::NextLine;
+    if (words.otherwise == kNowhere || words.condition < words.otherwise) return Action::RunRest;
+    return runCutBranch(context, words.otherwise);
+}
+
 [[nodiscard]] Action runLineBranch(InterpreterContext& context) {
-    const std::string_view rest = context.line.rest();
-    if (startsWithNoCase(rest, kElseWord.substr(1))) return Action::NextLine;
-    const std::size_t otherwise = findDotWord(rest, kElseWord);
-    if (otherwise == kNowhere || findDotWord(rest, ".if") < otherwise) return Action::RunRest;
-    return runCutBranch(context, otherwise);
+    return runLineBranch(context, findBranchWords(context.line.rest(), context.line.position()));
 }
 
 /// A false condition in front of further ones fails them all, so a block that they lead to is passed over too.
@@ -142,15 +166,14 @@ ProgramLine* nextStatementLine(InterpreterContext& context, ReadPurpose purpose)
     return blockFollows ? selectBlock(context, false) : Action::NextLine;
 }
 
-[[nodiscard]] Action skipLineBranch(InterpreterContext& context) {
+[[nodiscard]] Action skipLineBranch(InterpreterContext& context, const ProgramLine::BranchWords& words) {
     StatementLine& line = context.line;
-    const std::string_view rest = line.rest();
-    if (startsWithNoCase(rest, kElseWord.substr(1))) {
+    if (words.elseFirst) {
         line.seek(line.position() + kElseWord.size() - 1);
-    } else if (const std::size_t otherwise = findDotWord(rest, kElseWord); otherwise != kNowhere) {
-        line.seek(line.position() + otherwise + kElseWord.size());
+    } else if (words.otherwise != kNowhere) {
+        line.seek(line.position() + words.otherwise + kElseWord.size());
     } else {
-        const bool chained = startsWithNoCase(rest, ".if") && !settings().language.version6;
+        const bool chained = words.ifFirst && !settings().language.version6;
         return chained ? skipChainedBlock(context) : Action::NextLine;
     }
     return runLineBranch(context);
@@ -180,7 +203,8 @@ Action selectBranch(InterpreterContext& context, bool truth) {
     if (next == 0) return selectBlock(context, truth);
     if (next == '{') return selectBracedBranch(context, truth);
     if (next == '=' || (next == '!' && context.line.peekAfter() != '.')) return fail(Error::ConnectorExpected);
-    return truth ? runLineBranch(context) : skipLineBranch(context);
+    const ProgramLine::BranchWords words = branchWordsHere(context);
+    return truth ? runLineBranch(context, words) : skipLineBranch(context, words);
 }
 
 Action skipElseBranch(InterpreterContext& context) {

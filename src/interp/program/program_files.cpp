@@ -33,7 +33,7 @@ public:
         const std::optional<std::string> source = readSourceText(block);
         if (!source) return false;
         const bool ascii = std::ranges::all_of(*source, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        followsCodePage_ = followsCodePage_ && (block.encoding != TextEncoding::Bytes || ascii);
+        followsCodePage_ = followsCodePage_ && (block.encoding() != TextEncoding::Bytes || ascii);
         const std::size_t part = parts_.size();
         parts_.push_back({text_.size(), 0, lineCount_, block.name()});
         for (const std::string& line : splitIntoLines(*source)) {
@@ -112,10 +112,10 @@ bool openProgramFile(FileBlock& block, std::string_view name, ExtensionOrder ord
 
 std::optional<std::string> readSourceText(FileBlock& block) {
     std::optional<std::string> bytes =
-        files::readBytes(block, block.textStart, block.end - std::min(block.textStart, block.end));
+        files::readBytes(block, block.textStart(), block.end() - std::min(block.textStart(), block.end()));
     // A program written in UTF-8 without a mark is told by its bytes; enciphered text is left alone.
-    if (bytes && block.encoding == TextEncoding::Bytes && block.accessCode == 0 && host::isMultiByteUtf8(*bytes)) {
-        block.encoding = TextEncoding::Utf8;
+    if (bytes && block.encoding() == TextEncoding::Bytes && block.accessCode() == 0 && host::isMultiByteUtf8(*bytes)) {
+        block.setEncoding(TextEncoding::Utf8);
     }
     return bytes ? std::optional(decodeSourceBytes(std::move(*bytes), block)) : std::nullopt;
 }
@@ -150,9 +150,10 @@ std::shared_ptr<ProgramText> ProgramFiles::load(std::string_view name, Extension
 }
 
 std::shared_ptr<ProgramText> ProgramFiles::read(FileBlock& block) {
-    std::optional<std::string> content = block.compiled ? files::readBytes(block, 0, block.end) : readSourceText(block);
-    std::shared_ptr<ProgramText> text = content ? textOf(block.name(), std::move(*content), block.compiled) : nullptr;
-    if (text && !block.compiled && block.encoding != TextEncoding::Bytes && !text->unicodeSource) {
+    std::optional<std::string> content =
+        block.compiled() ? files::readBytes(block, 0, block.end()) : readSourceText(block);
+    std::shared_ptr<ProgramText> text = content ? textOf(block.name(), std::move(*content), block.compiled()) : nullptr;
+    if (text && !block.compiled() && block.encoding() != TextEncoding::Bytes && !text->unicodeSource) {
         text->unicodeSource = std::make_shared<std::string>(toUtf8(known_[block.name()].content));
     }
     return text;

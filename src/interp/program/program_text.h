@@ -41,6 +41,15 @@ struct ProgramLine {
         PreparedForms forms;
     };
 
+    /// What follows a one-line condition: where " .else " and a further ".if" stand, as offsets from `position`.
+    struct BranchWords {
+        std::size_t position = 0;
+        bool elseFirst = false;  ///< The rest begins with ".else".
+        bool ifFirst = false;    ///< The rest begins with ".if".
+        std::size_t otherwise = std::string::npos;
+        std::size_t condition = std::string::npos;
+    };
+
     ProgramLine() = default;
     explicit ProgramLine(std::string lineText);
 
@@ -55,6 +64,8 @@ struct ProgramLine {
     std::array<std::uint32_t, kSkipGoalCount> skipEnds{};
     PreparedForms forms;
     std::forward_list<Branch> branches;
+    /// Remembered for the last condition of the line that was run while the line stood unchanged.
+    std::optional<BranchWords> branchWords;
     /// The line without its comments and with its continuations, and how many lines of the text it was made of.
     std::unique_ptr<ProgramLine> joined;
     std::uint32_t joinedCount = 0;

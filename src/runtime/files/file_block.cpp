@@ -26,8 +26,8 @@ constexpr int kClosingMessage = 273;
 constexpr std::string_view kUtf16LineEnd{"\r\0\n\0", 4};
 
 std::optional<std::uint16_t> cipherKeyOf(const FileBlock& block) {
-    if (block.accessCode == 0) return std::nullopt;
-    return static_cast<std::uint16_t>(block.keyA + block.accessCode);
+    if (block.accessCode() == 0) return std::nullopt;
+    return static_cast<std::uint16_t>(block.keyA() + block.accessCode());
 }
 
 Error readErrorOf(FileStatus status) {
@@ -64,8 +64,8 @@ std::optional<std::size_t> readReporting(FileBlock& block, std::span<char> buffe
 }
 
 FileStatus writeAtPosition(FileBlock& block, std::string_view bytes) {
-    const FileStatus status = Internals::write(block, bytes, block.position, Cipher::Apply);
-    if (status == FileStatus::Ok) block.position += bytes.size();
+    const FileStatus status = Internals::write(block, bytes, block.position(), Cipher::Apply);
+    if (status == FileStatus::Ok) block.advance(bytes.size());
     return status;
 }
 
@@ -92,7 +92,7 @@ FileBlock::FileBlock(FileBlock&& other) noexcept { *this = std::move(other); }
 FileBlock& FileBlock::operator=(FileBlock&& other) noexcept {
     if (this == &other) return *this;
     Internals::close(*this);
-    static_cast<FileBlockFields&>(*this) = other;
+    content_ = other.content_;
     state_ = std::exchange(other.state_, {});
     return *this;
 }
@@ -127,7 +127,7 @@ FileStatus Internals::writeThrough(FileBlock& block, std::string_view bytes, std
         status = offset + bytes.size() < offset ? FileStatus::DiskFull
                                                 : growMemory(state.memory.get(), offset + bytes.size());
         if (status == FileStatus::Ok) memHeadWrite(state.memory.get(), offset, bytes);
-        block.end = memHeadBytes(state.memory.get()).size();
+        block.setEnd(memHeadBytes(state.memory.get()).size());
     }
     return status;
 }
@@ -177,7 +177,7 @@ FileStatus Internals::truncate(FileBlock& block, std::uint64_t size) {
     if (status == FileStatus::Ok && state.file) status = state.file->truncate(size);
     if (state.kind == Kind::Memory && (status = growMemory(state.memory.get(), size)) == FileStatus::Ok) {
         memHeadSetUsed(state.memory.get(), size);
-        block.end = size;
+        block.setEnd(size);
     }
     state.writeFailed |= status != FileStatus::Ok;
     return status;
@@ -187,7 +187,8 @@ FileStatus Internals::appendTrailer(FileBlock& block) {
     const auto end = size(block);
     if (!end || *end == 0) return end.status();
     ByteWriter trailer;
-    trailer.u16(block.keyA).u8(block.accessCode == settings().files.openToAllCode ? kOpenToAllMarker : kPasswordMarker);
+    trailer.u16(block.keyA())
+        .u8(block.accessCode() == settings().files.openToAllCode ? kOpenToAllMarker : kPasswordMarker);
     return write(block, trailer.view(), *end, Cipher::Skip);
 }
 
@@ -200,7 +201,7 @@ Internals::Closed Internals::close(FileBlock& block) {
         };
         // Even a file that lacks some text needs its trailer, or none of it could be deciphered.
         step(writePending(block));
-        if (block.appendsTrailer) step(appendTrailer(block));
+        if (block.appendsTrailer()) step(appendTrailer(block));
         step(writePending(block));
         if (block.isWritable() && settings().files.flushOnClose) step(state.file->sync());
         const FileRelease release = releaseFile(std::move(state.file));
@@ -222,8 +223,8 @@ std::optional<std::size_t> files::readAt(FileBlock& block, std::span<char> buffe
 }
 
 std::optional<std::size_t> files::read(FileBlock& block, std::span<char> buffer) {
-    const auto count = files::readAt(block, buffer, block.position, ReadFrom::Cache);
-    if (count) block.position += *count;
+    const auto count = files::readAt(block, buffer, block.position(), ReadFrom::Cache);
+    if (count) block.advance(*count);
     return count;
 }
 
@@ -259,14 +260,14 @@ bool files::writeText(FileBlock& block, std::string_view text, LineEnd lineEnd) 
         runState().status = RunStatus::SystemError;
         return false;
     }
-    const bool wide = block.encoding == TextEncoding::Utf16;
-    FileStatus status = block.encoding == TextEncoding::Bytes
+    const bool wide = block.encoding() == TextEncoding::Utf16;
+    FileStatus status = block.encoding() == TextEncoding::Bytes
                             ? writeAtPosition(block, text)
                             : writeAtPosition(block, wide ? utf16ToBytes(textToUtf16(text)) : textToUtf8(text));
     if (status == FileStatus::Ok && lineEnd == LineEnd::Append) {
         status = writeAtPosition(block, wide ? kUtf16LineEnd : std::string_view(settings().files.lineEnd));
     }
-    if (status == FileStatus::Ok) ++block.lineCount;
+    if (status == FileStatus::Ok) block.countLine();
     return succeeded(block, status, Error::WriteFailed);
 }
 

@@ -40,24 +40,9 @@ struct PageStamps {
     std::uint64_t pageSize = 0;
 };
 
-/// What a `FileBlock` says about its content. Every open starts from these defaults.
-struct FileBlockFields {
-    std::uint64_t position = 0;   ///< where the next sequential read or write goes; positioned calls leave it alone
-    std::uint64_t end = 0;        ///< end of the text as found at the open, before any trailer
-    std::uint64_t textStart = 0;  ///< behind the byte-order mark or the header
-    std::uint32_t lineCount = 0;  ///< lines written by `files::writeText`; readers keep the line number here
-    TextEncoding encoding = TextEncoding::Bytes;
-    std::optional<CodePage> codePage;  ///< of `Bytes`, for the calls that convert; none: the internal one
-    bool bigEndian = false;            ///< of UTF-16 text
-    bool compiled = false;             ///< a compiled program: a 4-byte length and a header lie before `textStart`
-    std::uint16_t keyA = 0;            ///< the cipher's key is `keyA + accessCode`
-    std::uint16_t accessCode = 0;      ///< 0: not enciphered
-    bool appendsTrailer = false;       ///< closing appends `keyA` and the marker of the access code
-};
-
 /// One use of an open file; also the terminal, a block of memory or the null file. Belongs to one thread at a time.
 /// Destruction closes it as `closeDataFile` does, but cannot tell of a failed write: close written files yourself.
-class FileBlock : public FileBlockFields {
+class FileBlock {
 public:
     enum class Kind { Closed, Terminal, Null, Memory, InMemoryFile, Disk };
 
@@ -88,6 +73,42 @@ public:
     /// `files::writePending`, an unlock or the close: meant for files that nobody shares.
     void setWriteBuffer(std::size_t capacity) { state_.bufferCapacity = capacity; }
 
+    /// Where the next sequential read or write goes; positioned calls leave it alone.
+    std::uint64_t position() const { return content_.position; }
+    void setPosition(std::uint64_t position) { content_.position = position; }
+    void advance(std::uint64_t bytes) { content_.position += bytes; }
+    /// The end of the text as found at the open, before any trailer.
+    std::uint64_t end() const { return content_.end; }
+    void setEnd(std::uint64_t end) { content_.end = end; }
+    /// Behind the byte-order mark or the header.
+    std::uint64_t textStart() const { return content_.textStart; }
+    void setTextStart(std::uint64_t start) { content_.textStart = start; }
+    /// Lines written by `files::writeText`; readers keep the line number here.
+    std::uint32_t lineCount() const { return content_.lineCount; }
+    void setLineCount(std::uint32_t count) { content_.lineCount = count; }
+    void countLine() { ++content_.lineCount; }
+
+    TextEncoding encoding() const { return content_.encoding; }
+    void setEncoding(TextEncoding encoding) { content_.encoding = encoding; }
+    /// Of `Bytes`, for the calls that convert; none: the internal one.
+    std::optional<CodePage> codePage() const { return content_.codePage; }
+    void setCodePage(std::optional<CodePage> codePage) { content_.codePage = codePage; }
+    /// Of UTF-16 text.
+    [[nodiscard]] bool bigEndian() const { return content_.bigEndian; }
+    void setBigEndian(bool bigEndian) { content_.bigEndian = bigEndian; }
+    /// A compiled program: a 4-byte length and a header lie before `textStart`.
+    [[nodiscard]] bool compiled() const { return content_.compiled; }
+    void setCompiled(bool compiled) { content_.compiled = compiled; }
+
+    /// The cipher's key is `keyA + accessCode`; an access code of 0 means not enciphered.
+    std::uint16_t keyA() const { return content_.keyA; }
+    std::uint16_t accessCode() const { return content_.accessCode; }
+    void setKeyA(std::uint16_t keyA) { content_.keyA = keyA; }
+    void setAccessCode(std::uint16_t accessCode) { content_.accessCode = accessCode; }
+    /// Closing appends `keyA` and the marker of the access code.
+    [[nodiscard]] bool appendsTrailer() const { return content_.appendsTrailer; }
+    void setAppendsTrailer(bool appends) { content_.appendsTrailer = appends; }
+
     /// Makes every write to a shared file raise the stamps that lie at `offset`. A page has `pageCode` x 512 bytes.
     void keepPageStamps(std::uint64_t offset, std::uint16_t pageCode = PageStamps::kSmallestPageCode) {
         state_.stamps = {offset, std::max(pageCode, PageStamps::kSmallestPageCode) * PageStamps::kPageUnit};
@@ -95,6 +116,21 @@ public:
 
 private:
     friend struct FileBlockInternals;
+
+    // What the block says about its content. Every open starts from these defaults.
+    struct Content {
+        std::uint64_t position = 0;
+        std::uint64_t end = 0;
+        std::uint64_t textStart = 0;
+        std::uint32_t lineCount = 0;
+        TextEncoding encoding = TextEncoding::Bytes;
+        std::optional<CodePage> codePage;
+        bool bigEndian = false;
+        bool compiled = false;
+        std::uint16_t keyA = 0;
+        std::uint16_t accessCode = 0;
+        bool appendsTrailer = false;
+    };
 
     struct State {
         Kind kind = Kind::Closed;
@@ -109,6 +145,7 @@ private:
         bool writeFailed = false;
     };
 
+    Content content_;
     State state_;
 };
 

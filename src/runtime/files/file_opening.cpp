@@ -52,29 +52,30 @@ std::uint16_t readingAccessCode() {
 
 /// Takes the byte-order mark that the bytes begin with, if any.
 [[nodiscard]] bool takeByteOrderMark(FileBlock& block, std::string_view head) {
-    block.bigEndian = head.starts_with("\xFE\xFF");
-    if (block.bigEndian || head.starts_with("\xFF\xFE")) {
-        block.encoding = TextEncoding::Utf16;
-        block.textStart = 2;
+    block.setBigEndian(head.starts_with("\xFE\xFF"));
+    if (block.bigEndian() || head.starts_with("\xFF\xFE")) {
+        block.setEncoding(TextEncoding::Utf16);
+        block.setTextStart(2);
     } else if (head.starts_with("\xEF\xBB\xBF")) {
-        block.encoding = TextEncoding::Utf8;
-        block.textStart = 3;
+        block.setEncoding(TextEncoding::Utf8);
+        block.setTextStart(3);
     }
-    return block.textStart > 0;
+    return block.textStart() > 0;
 }
 
 /// Takes the cipher trailer or the end-of-text byte off the end. False after a failed read.
 [[nodiscard]] bool takeTrailer(FileBlock& block) {
-    if (block.end == 0 || (block.encoding == TextEncoding::Utf16 && block.end % 2 == 0)) return true;
-    const auto tail = files::readBytes(block, block.end - std::min(block.end, kCipherTrailerSize), kCipherTrailerSize);
+    if (block.end() == 0 || (block.encoding() == TextEncoding::Utf16 && block.end() % 2 == 0)) return true;
+    const auto tail =
+        files::readBytes(block, block.end() - std::min(block.end(), kCipherTrailerSize), kCipherTrailerSize);
     if (!tail || tail->empty()) return tail.has_value();
     const char last = tail->back();
     if ((last == kPasswordMarker || last == kOpenToAllMarker) && tail->size() == kCipherTrailerSize) {
-        block.keyA = loadLittle<std::uint16_t>(tail->data());
-        block.accessCode = last == kOpenToAllMarker ? settings().files.openToAllCode : readingAccessCode();
-        block.end -= kCipherTrailerSize;
+        block.setKeyA(loadLittle<std::uint16_t>(tail->data()));
+        block.setAccessCode(last == kOpenToAllMarker ? settings().files.openToAllCode : readingAccessCode());
+        block.setEnd(block.end() - kCipherTrailerSize);
     } else if (last == kEndOfTextByte || last == '\0') {
-        --block.end;
+        block.setEnd(block.end() - 1);
     }
     return true;
 }
@@ -83,20 +84,21 @@ std::uint16_t readingAccessCode() {
 [[nodiscard]] bool inspectText(FileBlock& block) {
     auto head = files::readBytes(block, 0, kLookedAtBytes);
     if (!head) return false;
-    if (!block.compiled && takeByteOrderMark(block, *head)) return true;
-    if (block.accessCode == 0 && !takeTrailer(block)) return false;
-    if (block.accessCode != 0 && !(head = files::readBytes(block, 0, std::min(block.end, kLookedAtBytes))))
+    if (!block.compiled() && takeByteOrderMark(block, *head)) return true;
+    if (block.accessCode() == 0 && !takeTrailer(block)) return false;
+    if (block.accessCode() != 0 && !(head = files::readBytes(block, 0, std::min(block.end(), kLookedAtBytes))))
         return false;
 
     ByteReader reader(*head);
-    if (block.compiled) {
-        block.textStart = std::uint64_t{reader.u32()} + sizeof(std::uint32_t);
-        if (block.textStart > block.end) {
-            block.compiled = false;
-            block.textStart = block.end = 0;
+    if (block.compiled()) {
+        block.setTextStart(std::uint64_t{reader.u32()} + sizeof(std::uint32_t));
+        if (block.textStart() > block.end()) {
+            block.setCompiled(false);
+            block.setEnd(0);
+            block.setTextStart(0);
         }
     } else if (!takeByteOrderMark(block, *head) && head->starts_with(kHeaderMark)) {
-        block.textStart = std::min<std::uint64_t>(reader.seek(kHeaderLengthOffset).u32(), block.end);
+        block.setTextStart(std::min<std::uint64_t>(reader.seek(kHeaderLengthOffset).u32(), block.end()));
     }
     return true;
 }
@@ -143,7 +145,7 @@ bool Internals::open(FileBlock& block, std::string_view name, Access access, Sha
         close(block);
         return noteFileStatus(end.status());
     }
-    block.end = *end;
+    block.setEnd(*end);
     traceFile(creation == Creation::OpenExisting ? kOpeningMessage : kCreatingMessage, full);
     if (settings().files.checkNameCase && kind == Kind::Disk) warnOfNameCase(full);
     return noteFileStatus(FileStatus::Ok);
@@ -174,12 +176,12 @@ bool files::openText(FileBlock& block, std::string_view name) {
     const bool hasWildcards = name.find_first_of("*?") != std::string_view::npos;
     if (!files::openForReading(block, hasWildcards ? firstMatch(name) : std::string(name))) return false;
     // A ".crt" file has no trailer: its key is the same everywhere.
-    if (endsWithNoCase(block.name(), ".crt")) block.accessCode = settings().files.openToAllCode;
-    block.compiled = block.accessCode != 0 || endsWithNoCase(block.name(), ".cmp");
+    if (endsWithNoCase(block.name(), ".crt")) block.setAccessCode(settings().files.openToAllCode);
+    block.setCompiled(block.accessCode() != 0 || endsWithNoCase(block.name(), ".cmp"));
     FileBlock opened = std::move(block);
     if (!inspectText(opened)) return false;
-    if (opened.accessCode != 0) confirmForeignFileRead(opened.name(), opened.accessCode);
-    opened.position = opened.textStart;
+    if (opened.accessCode() != 0) confirmForeignFileRead(opened.name(), opened.accessCode());
+    opened.setPosition(opened.textStart());
     block = std::move(opened);
     return true;
 }
@@ -227,9 +229,9 @@ void prepareTextOutput(FileBlock& block) {
 }
 
 void files::encipher(FileBlock& block, std::uint16_t accessCode) {
-    block.accessCode = accessCode;
-    block.keyA = static_cast<std::uint16_t>(std::random_device()());
-    block.appendsTrailer = true;
+    block.setAccessCode(accessCode);
+    block.setKeyA(static_cast<std::uint16_t>(std::random_device()()));
+    block.setAppendsTrailer(true);
 }
 
 bool files::create(FileBlock& block, std::string_view name, Error failure) {
@@ -242,8 +244,8 @@ bool files::openForAppend(FileBlock& block, std::string_view name, Error failure
     if (!Internals::open(block, name, Access::ReadWrite, Share::None, Creation::OpenOrCreate, Retry::WhileLocked)) {
         return reportUnopened(failure);
     }
-    const std::uint64_t size = block.end;
-    block.encoding = unmarked;
+    const std::uint64_t size = block.end();
+    block.setEncoding(unmarked);
     if (size == 0) {
         prepareTextOutput(block);
         return true;
@@ -252,20 +254,21 @@ bool files::openForAppend(FileBlock& block, std::string_view name, Error failure
         block = {};
         return false;
     }
-    const bool enciphered = size - block.end == kCipherTrailerSize;
-    if (enciphered && block.accessCode == 0) {  // without the password, appending would ruin the file
+    const bool enciphered = size - block.end() == kCipherTrailerSize;
+    if (enciphered && block.accessCode() == 0) {  // without the password, appending would ruin the file
         block = {};
         noteFileStatus(FileStatus::Denied);
         return reportUnopened(failure);
     }
     // A last zero is half a character in UTF-16 without a mark, and data in a binary file.
-    if (size - block.end == 1 && files::readBytes(block, block.end, 1) != std::string(1, kEndOfTextByte)) ++block.end;
-    if (block.end < size && !files::truncate(block, block.end)) {
+    if (size - block.end() == 1 && files::readBytes(block, block.end(), 1) != std::string(1, kEndOfTextByte))
+        block.setEnd(block.end() + 1);
+    if (block.end() < size && !files::truncate(block, block.end())) {
         block = {};
         return false;
     }
-    block.appendsTrailer = enciphered;
-    block.position = block.end;
+    block.setAppendsTrailer(enciphered);
+    block.setPosition(block.end());
     block.setWriteBuffer(kDefaultWriteBuffer);
     return true;
 }
@@ -275,7 +278,7 @@ bool files::openMemory(FileBlock& block, std::string_view content) {
     if (!memory) return false;
     memHeadWrite(memory.get(), 0, content);
     Internals::become(block, Kind::Memory, kVirtualPrefix, std::move(memory));
-    block.end = content.size();
+    block.setEnd(content.size());
     return true;
 }
 

@@ -97,7 +97,7 @@ bool replaceOpenFile(std::string_view source, FileBlock& held) {
 std::optional<std::string> readWholeFile(std::string_view name) {
     FileBlock file;
     if (!files::openForReading(file, name)) return std::nullopt;
-    return files::readBytes(file, 0, file.end);
+    return files::readBytes(file, 0, file.end());
 }
 
 bool writeWholeFile(std::string_view name, std::string_view bytes) {
@@ -114,7 +114,7 @@ bool copyFile(std::string_view source, std::string_view target) {
     }
     WorkFile work;
     if (!work.open(target)) return reportUncreated();
-    return files::copyRange(from, work.file(), 0, 0, from.end) && closeDataFile(from) && work.commit();
+    return files::copyRange(from, work.file(), 0, 0, from.end()) && closeDataFile(from) && work.commit();
 }
 
 WorkFile::WorkFile(WorkFile&& other) noexcept { *this = std::move(other); }

@@ -20,19 +20,19 @@ constexpr std::uint64_t kChunkSize = 1 << 18;
 }
 
 std::string decode(const FileBlock& block, std::string bytes) {
-    if (block.encoding == TextEncoding::Utf8) return utf8ToText(bytes);
-    if (block.encoding == TextEncoding::Utf16) {
-        for (std::size_t i = 1; block.bigEndian && i < bytes.size(); i += 2) std::swap(bytes[i - 1], bytes[i]);
+    if (block.encoding() == TextEncoding::Utf8) return utf8ToText(bytes);
+    if (block.encoding() == TextEncoding::Utf16) {
+        for (std::size_t i = 1; block.bigEndian() && i < bytes.size(); i += 2) std::swap(bytes[i - 1], bytes[i]);
         return utf16ToText(utf16FromBytes(bytes));
     }
-    if (block.codePage) convertTextCodePage(bytes, *block.codePage, internalCodePage());
+    if (block.codePage()) convertTextCodePage(bytes, *block.codePage(), internalCodePage());
     return bytes;
 }
 
 /// A control character as the block's file stores it.
 std::string storedForm(const FileBlock& block, char control) {
-    if (block.encoding != TextEncoding::Utf16) return {control};
-    return block.bigEndian ? std::string{'\0', control} : std::string{control, '\0'};
+    if (block.encoding() != TextEncoding::Utf16) return {control};
+    return block.bigEndian() ? std::string{'\0', control} : std::string{control, '\0'};
 }
 
 /// Like `find`, but only at whole characters.
@@ -114,20 +114,20 @@ std::optional<std::string> files::readLine(FileBlock& block) {
     const std::string lineFeed = storedForm(block, '\n');
     std::string line;
     std::size_t lineEnd = std::string::npos;
-    while (lineEnd == std::string::npos && block.position + line.size() < block.end) {
+    while (lineEnd == std::string::npos && block.position() + line.size() < block.end()) {
         const std::size_t known = line.size();
-        line.resize(known + std::min(kStep, block.end - block.position - known));
+        line.resize(known + std::min(kStep, block.end() - block.position() - known));
         const auto count =
-            files::readAt(block, std::span(line).subspan(known), block.position + known, ReadFrom::Cache);
+            files::readAt(block, std::span(line).subspan(known), block.position() + known, ReadFrom::Cache);
         if (!count) return std::nullopt;
-        if (known + *count < line.size()) block.end = block.position + known + *count;  // the file has shrunk
+        if (known + *count < line.size()) block.setEnd(block.position() + known + *count);  // the file has shrunk
         line.resize(known + *count);
         lineEnd = findAligned(line, lineFeed, known);
     }
     if (line.empty()) return std::nullopt;
 
-    block.position += lineEnd == std::string::npos ? line.size() : lineEnd + lineFeed.size();
-    ++block.lineCount;
+    block.advance(lineEnd == std::string::npos ? line.size() : lineEnd + lineFeed.size());
+    block.countLine();
     line.resize(std::min(lineEnd, line.size()));
     if (line.ends_with(storedForm(block, '\r'))) line.resize(line.size() - lineFeed.size());
     return decode(block, std::move(line));

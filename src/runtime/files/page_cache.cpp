@@ -14,6 +14,13 @@ namespace {
 constexpr std::uint64_t kCheckIntervalMilliseconds = 8;
 
 std::atomic<std::uint64_t> checkRound{1};
+/// The pages that all caches hold.
+std::atomic<std::size_t> pagesHeld{0};
+
+void countRead(std::size_t bytes) {
+    ++readStatistics().reads;
+    readStatistics().bytes += static_cast<std::int64_t>(bytes);
+}
 
 /// File times move in steps, of whole seconds on some file systems: two writes within a step get the same time.
 [[nodiscard]] bool isSettled(const host::FileVersion& version) {
@@ -36,6 +43,8 @@ std::shared_ptr<PageCache> PageCache::of(const host::File& file) {
     return cache;
 }
 
+PageCache::~PageCache() { pagesHeld -= heldPages_; }
+
 host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char> buffer, std::uint64_t offset) {
     if (buffer.size() > kPageSize) return file.readAt(buffer, offset);
     const std::lock_guard lock(mutex_);
@@ -49,6 +58,12 @@ host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char
         if (!page || page->length < end) {  // only the file itself can say that it ends here
             const auto loaded = load(file, number);
             if (!loaded) return loaded.status();
+            if (!*loaded) {
+                const auto direct = file.readAt(buffer.subspan(done), offset + done);
+                if (!direct) return direct.status();
+                countRead(*direct);
+                return done + *direct;
+            }
             page = *loaded;
         }
         const std::size_t count = std::clamp(page->length, start, end) - start;
@@ -109,14 +124,20 @@ PageCache::Page* PageCache::find(std::uint64_t number) {
 
 host::Result<PageCache::Page*> PageCache::load(const host::File& file, std::uint64_t number) {
     const std::size_t slot = number % kMaxPages;
-    if (slot >= pages_.size()) pages_.resize(slot + 1);
-    if (!pages_[slot]) pages_[slot] = std::make_unique_for_overwrite<Page>();
+    if (slot >= pages_.size() || !pages_[slot]) {
+        if (pagesHeld.fetch_add(1) >= kPageBudget) {
+            --pagesHeld;
+            return static_cast<Page*>(nullptr);
+        }
+        ++heldPages_;
+        if (slot >= pages_.size()) pages_.resize(slot + 1);
+        pages_[slot] = std::make_unique_for_overwrite<Page>();
+    }
     Page& page = *pages_[slot];
     page.generation = 0;
     const auto count = file.readAt(page.bytes, number * kPageSize);
     if (!count) return count.status();
-    ++readStatistics().reads;
-    readStatistics().bytes += static_cast<std::int64_t>(*count);
+    countRead(*count);
     page.number = number;
     page.generation = generation_;
     page.length = *count;

@@ -13,12 +13,18 @@ namespace tuvak::inline runtime {
 ///
 /// Our own writes go through the cache. What other processes write is noticed by the file's size and time of change,
 /// which are looked at every few milliseconds and after `recheckAllCaches`.
+///
+/// All caches together hold at most `kPageBudget` pages. Once those are taken, a page that has no place of its own yet
+/// is read past the cache.
 class PageCache {
 public:
     /// The cache of the file that `file` has open.
     static std::shared_ptr<PageCache> of(const host::File& file);
 
     explicit PageCache(bool remote) : remote_(remote) {}
+    ~PageCache();
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
 
     [[nodiscard]] bool isRemote() const { return remote_; }
 
@@ -32,7 +38,9 @@ public:
 
 private:
     static constexpr std::size_t kPageSize = 8192;
-    static constexpr std::size_t kMaxPages = 4096;
+    /// Page n of a file has its place at n modulo this: enough for a table of 256 MB to be held whole.
+    static constexpr std::size_t kMaxPages = 32768;
+    static constexpr std::size_t kPageBudget = 32768;
 
     struct Page {
         std::uint64_t number = 0;
@@ -43,11 +51,13 @@ private:
 
     void forgetIfChanged(const host::File& file);
     Page* find(std::uint64_t number);
+    /// Null when the page has no place and the budget is spent.
     host::Result<Page*> load(const host::File& file, std::uint64_t number);
 
     const bool remote_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Page>> pages_;  ///< page n lies at n modulo kMaxPages
+    std::size_t heldPages_ = 0;                 ///< of the budget
     std::uint64_t generation_ = 1;
     host::FileVersion version_;
     bool versionSettled_ = false;  ///< any later write is sure to give another version

@@ -101,7 +101,7 @@ bool openKeyInputFile(std::string_view name) {
     closeKeyInputFile();
     FileBlock file;
     if (!files::openText(file, name)) return false;
-    auto bytes = files::readBytes(file, file.textStart, file.end - file.textStart);
+    auto bytes = files::readBytes(file, file.textStart(), file.end() - file.textStart());
     if (bytes) player.emplace(std::move(*bytes));
     return bytes.has_value();
 }

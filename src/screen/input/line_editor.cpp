@@ -107,8 +107,10 @@ public:
 private:
     bool move(KeyCode code) {
         switch (code) {
-            case key::kLeft: line_.moveTo(line_.previous(line_.caret())); break;
-            case key::kRight: line_.moveTo(line_.next(line_.caret())); break;
+            case key::kLeft:
+            case key::kPadLeft: line_.moveTo(line_.previous(line_.caret())); break;
+            case key::kRight:
+            case key::kPadRight: line_.moveTo(line_.next(line_.caret())); break;
             case key::kControlLeft: line_.moveTo(line_.previousWord()); break;
             case key::kControlRight: line_.moveTo(line_.nextWord()); break;
             case key::kHome: line_.moveTo(0); break;
@@ -122,8 +124,11 @@ private:
     bool change(KeyCode code) {
         switch (code) {
             case key::kBackspace: line_.eraseBefore(); break;
-            case key::kDelete: line_.eraseAfter(); break;
-            case key::kInsert: typing_ = typing_ == Typing::Insert ? Typing::Overwrite : Typing::Insert; break;
+            case key::kDelete:
+            case key::kPadDelete: line_.eraseAfter(); break;
+            case key::kPadClear: line_.assign({}); break;
+            case key::kInsert:
+            case key::kPadInsert: typing_ = typing_ == Typing::Insert ? Typing::Overwrite : Typing::Insert; break;
             case key::kPaste: paste(clipboardGetText()); break;
             case key::kPastePiece: paste(clipboardGetText(readKey() - '1')); break;
             case key::kCopy:

@@ -220,11 +220,19 @@ KeyCode pollOrEscape() {
 }
 
 KeyCode pollThroughHook() {
-    const auto hook = inputState().keyHook;
-    if (!hook) return pollOrEscape();
-    // An action that the hook's own poll runs reads its keys in the usual way.
-    const ScopedValue unhooked(inputState().keyHook, nullptr);
-    return hook();
+    InputState& state = inputState();
+    if (const auto hook = state.keyHook) {
+        // An action that the hook's own poll runs reads its keys in the usual way.
+        const ScopedValue unhooked(state.keyHook, nullptr);
+        return hook();
+    }
+    if (state.keyboardRoutine && !state.inKeyboardRoutine) {
+        // The copy lives on while the routine closes its keyboard.
+        const auto routine = state.keyboardRoutine;
+        const ScopedValue running(state.inKeyboardRoutine, true);
+        return routine();
+    }
+    return pollOrEscape();
 }
 
 KeyCode pollForKey() { return waitForEventFor(milliseconds::zero(), true); }

@@ -26,8 +26,8 @@ void showAboutBox() {
     if (!findOnSearchPath(file, "logo.bmp") || !findOnSearchPath(file, "logo.txt")) {
         return showInfoBox("O aplikaci Tuvak", windowTitle());
     }
-    const auto size = std::min<std::uint64_t>(file.end - file.textStart, kLongestLogoText);
-    const std::string text = files::readBytes(file, file.textStart, size).value_or("");
+    const auto size = std::min<std::uint64_t>(file.end() - file.textStart(), kLongestLogoText);
+    const std::string text = files::readBytes(file, file.textStart(), size).value_or("");
     const auto titleEnd = std::min(text.find_first_of("\r\n"), text.size());
     const auto body = std::min(text.find_first_not_of("\r\n", titleEnd), text.size());
     showInfoBox(text.substr(0, titleEnd), text.substr(body));

@@ -82,7 +82,7 @@ ItemDescriptor importedField(std::string_view field, const FieldForm& form, int 
                         .widthCode = static_cast<std::int16_t>(length)};
     if (letter == 'M' || letter == 'G') {
         item.type = ItemType::DbfMemo;
-        item.subtype = letter == 'G';
+        item.subtype = ItemSubtype::variant(letter == 'G');
         item.widthCode = letter == 'G' ? 0 : kDbfReferenceBytes;
         return item;
     }
@@ -92,7 +92,7 @@ ItemDescriptor importedField(std::string_view field, const FieldForm& form, int 
     const bool isBinary = known->width > 0;
     if (isBinary && length != (known->kind == TextKind::Int32 ? 4 : 8)) return item;
 
-    item.subtype = static_cast<std::uint8_t>(known->kind);
+    item.subtype = known->kind;
     if (isBinary) item.widthCode = static_cast<std::int16_t>(known->width);
     if (letter == 'C') item.picture = ':';
     if (known->kind == TextKind::Number || known->kind >= TextKind::Double) {
@@ -116,7 +116,7 @@ void chooseDbfSeparators(std::vector<ItemDescriptor>& items) {
 }
 
 char letterOf(const ItemDescriptor& item) {
-    if (item.type == ItemType::DbfMemo) return item.subtype == 1 ? 'G' : 'M';
+    if (item.type == ItemType::DbfMemo) return item.subtype.isVariant() ? 'G' : 'M';
     const auto known = std::ranges::find(kFieldLetters, item.textKind(), &FieldLetter::kind);
     return known == kFieldLetters.end() ? 'C' : known->letter;
 }
@@ -134,7 +134,7 @@ std::uint8_t languageOf(int codePage) {
 
 void makeField(ItemDescriptor& item, TextKind kind, int length) {
     item.type = ItemType::Text;
-    item.subtype = static_cast<std::uint8_t>(kind);
+    item.subtype = kind;
     item.length = std::clamp(length, 1, kMaxFieldBytes);
 }
 
@@ -169,7 +169,7 @@ void makeField(ItemDescriptor& item, TextKind kind, int length) {
         case ItemType::Memo:
         case ItemType::Picture:
         case ItemType::File:
-            item.subtype = item.type != ItemType::Memo;
+            item.subtype = ItemSubtype::variant(item.type != ItemType::Memo);
             item.type = ItemType::DbfMemo;
             [[fallthrough]];
         case ItemType::DbfMemo: item.length = kDbfReferenceBytes; break;
@@ -183,7 +183,7 @@ void makeField(ItemDescriptor& item, TextKind kind, int length) {
 ItemSpecification revertedItem(const ItemDescriptor& item) {
     constexpr int kWidestNumber = 18;
     ItemSpecification own{.name = item.name, .code = "re", .length = item.length};
-    if (item.type == ItemType::DbfMemo) return {.name = item.name, .code = item.subtype == 1 ? "so" : "tx"};
+    if (item.type == ItemType::DbfMemo) return {.name = item.name, .code = item.subtype.isVariant() ? "so" : "tx"};
     if (item.holdsDateTime()) return {.name = item.name, .code = "dt"};
     if (item.holdsDate()) return {.name = item.name, .code = "nd", .length = kDateBytes + 2};
     if (item.holdsPeriod()) return {.name = item.name, .code = "no", .length = kPeriodBytes + 1};

@@ -139,7 +139,7 @@ void addTrailerFields(RelationDefinition& definition) {
                                                              .length = length,
                                                              .widthCode = width});
     };
-    add("#cv", ItemType::Decimal, trailer_field::kNumber, 2, 9)->subtype = static_cast<int>(DecimalKind::Int32);
+    add("#cv", ItemType::Decimal, trailer_field::kNumber, 2, 9)->subtype = DecimalKind::Int32;
     add("#dv", ItemType::DateTime, trailer_field::kCreated, 6, 21);
     add("#dz", ItemType::DateTime, trailer_field::kChanged, 6, 21);
     add("#au", ItemType::PackedName, trailer_field::kAuthor, 6, 6)->separator = kNewLineSeparator;

@@ -28,7 +28,7 @@ bool ItemDescriptor::isBitField() const {
         case ItemType::ShortPeriod:
         case ItemType::Period:
         case ItemType::ShortDate: return true;
-        case ItemType::Date: return subtype == 0;
+        case ItemType::Date: return subtype.isPlain();
         default: return false;
     }
 }
@@ -48,7 +48,7 @@ bool ItemDescriptor::holdsText() const {
 }
 
 bool ItemDescriptor::holdsDate() const {
-    return type == ItemType::ShortDate || (type == ItemType::Date && subtype == 0) ||
+    return type == ItemType::ShortDate || (type == ItemType::Date && subtype.isPlain()) ||
            (type == ItemType::Text && textKind() == TextKind::Date) ||
            (type == ItemType::Computed && computedKind() == ComputedKind::Date);
 }
@@ -62,7 +62,7 @@ bool ItemDescriptor::holdsPeriod() const {
 bool ItemDescriptor::holdsDateTime() const {
     switch (type) {
         case ItemType::DateTime: return true;
-        case ItemType::Date: return subtype != 0;
+        case ItemType::Date: return !subtype.isPlain();
         case ItemType::Computed: return computedKind() == ComputedKind::DateTime;
         case ItemType::Text:
             return textKind() == TextKind::DateTime || (textKind() == TextKind::Period && length == kStampTextLength);
@@ -79,9 +79,9 @@ int ItemDescriptor::valueBytes() const {
         case ItemType::ShortPeriod:
         case ItemType::Period:
         case ItemType::ShortDate: return kWordBytes;
-        case ItemType::Date: return subtype == 0 ? kWordBytes : 2 * kWordBytes;
+        case ItemType::Date: return subtype.isPlain() ? kWordBytes : 2 * kWordBytes;
         case ItemType::DateTime: return 3 * kWordBytes;
-        case ItemType::Counter: return subtype == 0 ? 3 * kWordBytes : length;
+        case ItemType::Counter: return subtype.isPlain() ? 3 * kWordBytes : length;
         case ItemType::Decimal:
         case ItemType::LongDecimal:
         case ItemType::WideText: return length * kWordBytes;

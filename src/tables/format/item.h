@@ -64,6 +64,35 @@ enum class DecimalKind : std::uint8_t {
 /// Subtypes of `ItemType::Computed`.
 enum class ComputedKind : std::uint8_t { Number = 0, Text = 1, Period = 2, Date = 3, DateTime = 4 };
 
+/// The byte that refines an item's type. Stored definitions and programs see it as a number; inside, it is read
+/// through the view that fits the type: a `TextKind`, a `DecimalKind`, a `ComputedKind`, or the one variant that the
+/// other types know (a time of day, a date with its hour, a one-byte counter of a text table, an outside item that is
+/// binary, a picture name that stands for its picture).
+class ItemSubtype {
+public:
+    constexpr ItemSubtype() = default;
+    constexpr explicit ItemSubtype(std::uint8_t byte) : byte_(byte) {}
+    constexpr ItemSubtype(TextKind kind) : byte_(static_cast<std::uint8_t>(kind)) {}
+    constexpr ItemSubtype(DecimalKind kind) : byte_(static_cast<std::uint8_t>(kind)) {}
+    constexpr ItemSubtype(ComputedKind kind) : byte_(static_cast<std::uint8_t>(kind)) {}
+    /// The variant of a type that has one; `plain` is its ordinary form.
+    static constexpr ItemSubtype variant(bool is = true) { return ItemSubtype(static_cast<std::uint8_t>(is)); }
+
+    /// As files and programs see it.
+    constexpr std::uint8_t byte() const { return byte_; }
+    [[nodiscard]] constexpr bool isPlain() const { return byte_ == 0; }
+    [[nodiscard]] constexpr bool isVariant() const { return byte_ == 1; }
+
+    constexpr TextKind textKind() const { return static_cast<TextKind>(byte_); }
+    constexpr DecimalKind decimalKind() const { return static_cast<DecimalKind>(byte_); }
+    constexpr ComputedKind computedKind() const { return static_cast<ComputedKind>(byte_); }
+
+    constexpr bool operator==(const ItemSubtype&) const = default;
+
+private:
+    std::uint8_t byte_ = 0;
+};
+
 /// The texts that the codes of a "kn" item stand for.
 struct ValueList {
     struct Entry {
@@ -113,7 +142,7 @@ inline constexpr std::uint16_t kKeptSeparator = '!';
 struct ItemDescriptor {
     std::string name;  ///< without padding
     ItemType type = ItemType::None;
-    std::uint8_t subtype = 0;
+    ItemSubtype subtype;
 
     /// Byte offset in the table's own record: of the value, of the word that holds a bit field, or
     /// of the length byte of a variable text.
@@ -156,15 +185,15 @@ struct ItemDescriptor {
     /// Whose occurrences are counted: the item's own (0), or those of the group so many steps above it.
     int repeatedAbove = 0;
 
-    TextKind textKind() const { return static_cast<TextKind>(subtype); }
-    DecimalKind decimalKind() const { return static_cast<DecimalKind>(subtype); }
-    ComputedKind computedKind() const { return static_cast<ComputedKind>(subtype); }
+    TextKind textKind() const { return subtype.textKind(); }
+    DecimalKind decimalKind() const { return subtype.decimalKind(); }
+    ComputedKind computedKind() const { return subtype.computedKind(); }
 
     [[nodiscard]] bool isGrouped() const { return !path.empty(); }
     std::uint32_t id() const { return path.empty() ? 0 : path.back().id; }
 
     /// An "hm" item: stored as HHMM, seen as minutes.
-    [[nodiscard]] bool isTimeOfDay() const { return type == ItemType::Integer && subtype == 1; }
+    [[nodiscard]] bool isTimeOfDay() const { return type == ItemType::Integer && subtype.isVariant(); }
     /// Types 22 to 25: the record holds only a reference.
     [[nodiscard]] bool isOutside() const { return type >= ItemType::Memo && type <= ItemType::DbfMemo; }
     /// The value lies in `length` bits of one word.

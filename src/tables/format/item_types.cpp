@@ -22,22 +22,46 @@ constexpr std::int16_t kTextLabelMark = ':';
 struct TypeCode {
     std::string_view code;
     ItemType type;
-    std::uint8_t subtype = 0;
+    ItemSubtype subtype;
 };
+
+constexpr ItemSubtype kVariant = ItemSubtype::variant();
 
 // The first code of a type and subtype is the one that `itemTypeCode` gives.
 constexpr std::array kTypeCodes = std::to_array<TypeCode>({
-    {"cc", ItemType::Integer},     {"hm", ItemType::Integer, 1},   {"re", ItemType::Text},
-    {"rj", ItemType::Text},        {"mr", ItemType::ShortPeriod},  {"dd", ItemType::Decimal},
-    {"ds", ItemType::Decimal},     {"bc", ItemType::Digits},       {"vc", ItemType::Computed},
-    {"vr", ItemType::Computed, 1}, {"vo", ItemType::Computed, 2},  {"vd", ItemType::Computed, 3},
-    {"vt", ItemType::Computed, 4}, {"kn", ItemType::CodeList},     {"da", ItemType::ShortDate},
-    {"pz", ItemType::PackedName},  {"sl", ItemType::PackedName},   {"c2", ItemType::Binary},
-    {"ut", ItemType::WideText},    {"nd", ItemType::Date},         {"sd", ItemType::Date, 1},
-    {"no", ItemType::Period},      {"fp", ItemType::LongDecimal},  {"dt", ItemType::DateTime},
-    {"cv", ItemType::Counter},     {"rv", ItemType::VariableText}, {"tx", ItemType::Memo},
-    {"ob", ItemType::Picture},     {"so", ItemType::File},         {"me", ItemType::DbfMemo},
-    {"mo", ItemType::Opaque},      {"os", ItemType::PictureName},  {"xy", ItemType::Spare},
+    {"cc", ItemType::Integer},
+    {"hm", ItemType::Integer, kVariant},
+    {"re", ItemType::Text},
+    {"rj", ItemType::Text},
+    {"mr", ItemType::ShortPeriod},
+    {"dd", ItemType::Decimal},
+    {"ds", ItemType::Decimal},
+    {"bc", ItemType::Digits},
+    {"vc", ItemType::Computed},
+    {"vr", ItemType::Computed, ComputedKind::Text},
+    {"vo", ItemType::Computed, ComputedKind::Period},
+    {"vd", ItemType::Computed, ComputedKind::Date},
+    {"vt", ItemType::Computed, ComputedKind::DateTime},
+    {"kn", ItemType::CodeList},
+    {"da", ItemType::ShortDate},
+    {"pz", ItemType::PackedName},
+    {"sl", ItemType::PackedName},
+    {"c2", ItemType::Binary},
+    {"ut", ItemType::WideText},
+    {"nd", ItemType::Date},
+    {"sd", ItemType::Date, kVariant},
+    {"no", ItemType::Period},
+    {"fp", ItemType::LongDecimal},
+    {"dt", ItemType::DateTime},
+    {"cv", ItemType::Counter},
+    {"rv", ItemType::VariableText},
+    {"tx", ItemType::Memo},
+    {"ob", ItemType::Picture},
+    {"so", ItemType::File},
+    {"me", ItemType::DbfMemo},
+    {"mo", ItemType::Opaque},
+    {"os", ItemType::PictureName},
+    {"xy", ItemType::Spare},
 });
 
 /// The length and the decimals as the description gives them.
@@ -85,7 +109,7 @@ Error describeText(ItemDescriptor& item, Size size) {
     } else if (kind >= TextKind::DateTime) {
         item.length = sizeof(std::int64_t);
     }
-    item.subtype = static_cast<std::uint8_t>(kind);
+    item.subtype = kind;
     return Error::None;
 }
 
@@ -138,7 +162,7 @@ Error describeStorage(ItemDescriptor& item, Size size) {
         case ItemType::Period: setSize(item, kPeriodBits, size.lengthOr(5), size.decimals); break;
         case ItemType::ShortDate:
         case ItemType::Date:
-            if (item.subtype == 0) {
+            if (item.subtype.isPlain()) {
                 setSize(item, kWordBits, size.lengthOr(8), size.decimals);
             } else {
                 setSize(item, item.valueBytes(), size.lengthOr(10), size.decimals);
@@ -196,7 +220,7 @@ std::optional<ItemDescriptor> describeItem(const ItemSpecification& specificatio
 
     if (specification.mark == '!') item.separator = kKeptSeparator;
     if (specification.mark == '*' && item.type == ItemType::PictureName) {
-        item.subtype = 1;
+        item.subtype = ItemSubtype::variant();
     } else if (specification.mark == '*') {
         item.widthCode = static_cast<std::int16_t>(-item.widthCode);
     }

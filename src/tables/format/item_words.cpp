@@ -29,7 +29,7 @@ constexpr std::uint32_t kCounterLinkBias = 100;
 
 ItemWords wordsOfItem(const ItemDescriptor& item) {
     ItemWords words{.type = static_cast<int>(item.type),
-                    .subtype = item.subtype,
+                    .subtype = item.subtype.byte(),
                     .position = item.bitPosition,
                     .offset = item.offset / kWordBytes,
                     .length = item.length,
@@ -53,7 +53,7 @@ ItemWords wordsOfItem(const ItemDescriptor& item) {
 std::optional<ItemDescriptor> itemOfWords(const ItemWords& words) {
     if (!isStoredType(words.type)) return std::nullopt;
     ItemDescriptor item{.type = static_cast<ItemType>(words.type),
-                        .subtype = static_cast<std::uint8_t>(words.subtype),
+                        .subtype = ItemSubtype(static_cast<std::uint8_t>(words.subtype)),
                         .offset = words.offset * kWordBytes,
                         .length = words.length,
                         .decimals = words.decimals,
@@ -69,7 +69,7 @@ std::optional<ItemDescriptor> itemOfWords(const ItemWords& words) {
         item.bitPosition = words.position;
     }
 
-    if (item.type == ItemType::CodeList) item.codePage = std::exchange(item.subtype, 0);
+    if (item.type == ItemType::CodeList) item.codePage = std::exchange(item.subtype, ItemSubtype()).byte();
     if (item.type == ItemType::Decimal) item.mayBeEmpty = words.link == 1;
     if (item.isOutside() || item.type == ItemType::Computed) item.length = 0;
     if (item.type == ItemType::VariableText) {

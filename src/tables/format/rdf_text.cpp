@@ -201,7 +201,7 @@ std::string itemLine(const ItemDescriptor& item, const RelationDefinition& defin
 
     ItemWords words = wordsOfItem(item);
     if (item.mayBeEmpty) words.type = kMayBeEmptyType;
-    if (item.type == ItemType::Date && item.subtype != 0) words.type = kDateWithHourType;
+    if (item.type == ItemType::Date && !item.subtype.isPlain()) words.type = kDateWithHourType;
     if (item.type == ItemType::Date || item.type == ItemType::CodeList) words.subtype = 0;
     // The code page is that of whoever reads the text.
     if (isByteAddressed(item.type) || item.isOutside() || item.type == ItemType::VariableText) words.position &= 1;

@@ -122,7 +122,7 @@ void writeValueList(ByteWriter& writer, const ValueList& list) {
 void writeExpression(ByteWriter& writer, const ItemDescriptor& item, const std::string& text) {
     const std::size_t start = writer.size();
     writer.u16(kExpressionHeadWords).u16(static_cast<std::uint16_t>(text.size())).u16(kExpressionHeadWords);
-    writer.u16(0).u16(item.subtype).padTo(start + kExpressionHeadWords * kWordBytes);
+    writer.u16(0).u16(item.subtype.byte()).padTo(start + kExpressionHeadWords * kWordBytes);
     writer.bytes(text).fill(text.size() % kWordBytes, ' ');
 }
 

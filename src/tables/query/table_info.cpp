@@ -164,7 +164,7 @@ std::string_view dbfVersionName(int version) {
 }
 
 std::string_view dbfTypeLetter(const ItemDescriptor& item) {
-    if (item.isOutside()) return item.subtype == 0 ? "M " : "G ";
+    if (item.isOutside()) return item.subtype.isPlain() ? "M " : "G ";
     switch (item.textKind()) {
         case TextKind::Number: return "N ";
         case TextKind::Date: return "D ";

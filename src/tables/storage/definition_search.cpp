@@ -194,7 +194,7 @@ bool DefinitionFinder::tryDefinitionFile(std::string fileName) {
         }
         met.push_back(file.name());
 
-        const auto bytes = files::readBytes(file, 0, file.end);
+        const auto bytes = files::readBytes(file, 0, file.end());
         if (!bytes) return true;
         if (isGroupedDefinitionImage(viewOf(*bytes))) return takeStoredImage(fileName, *bytes);
 

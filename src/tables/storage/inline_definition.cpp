@@ -194,7 +194,7 @@ void readPrefixes(TextCursor& text, RelationDefinition& definition) {
     if (item.textKind() == TextKind::DateTime) {
         if (givenLength < 1 || givenLength > kMaxLimbCount * kDigitsPerLimb / 2) return reject(Error::BadItemLength);
         item.type = ItemType::Counter;
-        item.subtype = 1;
+        item.subtype = ItemSubtype::variant();
         item.length = givenLength;
         item.widthCode = static_cast<std::int16_t>(2 * givenLength);
     }

@@ -122,6 +122,9 @@ public:
     /// Makes the outside items of the definition read and write through this table.
     void bindMemoSlot();
 
+    /// Whether this is a table seen in the order of an index (an `IndexedTable`).
+    [[nodiscard]] bool isIndexedView() const { return indexedView_; }
+
 protected:
     Table(DefinitionPtr definition, std::string name, OpenMode mode);
 
@@ -135,6 +138,8 @@ protected:
     void failCheckWord() const;
 
     RecordNumber current_ = 0;
+    /// Set by the indexed views, so that telling them apart costs no cast at every record.
+    bool indexedView_ = false;
 
 private:
     DefinitionPtr definition_;

@@ -64,8 +64,8 @@ bool TableFile::fail(Error error) const {
 std::uint64_t TableFile::size() { return mode_ == OpenMode::Create ? createdSize_ : files::size(*block_); }
 
 void TableFile::setCipher(std::uint16_t keyWord, std::uint16_t accessCode) {
-    block_->keyA = keyWord;
-    block_->accessCode = accessCode;
+    block_->setKeyA(keyWord);
+    block_->setAccessCode(accessCode);
 }
 
 // The cache may not know yet that another station has made the file longer, so a short read asks the system too.
@@ -79,7 +79,13 @@ bool TableFile::read(std::uint64_t offset, RecordSpan bytes) {
 }
 
 bool TableFile::readPlain(std::uint64_t offset, RecordSpan bytes) {
-    const ScopedValue plain(block_->accessCode, 0);
+    // The bytes are read as they lie: the cipher is set aside for this one read.
+    struct Plain {
+        FileBlock& block;
+        std::uint16_t accessCode;
+        ~Plain() { block.setAccessCode(accessCode); }
+    } const plain{*block_, block_->accessCode()};
+    block_->setAccessCode(0);
     return read(offset, bytes);
 }
 

@@ -38,7 +38,7 @@ public:
 
     /// From now on `read` and `write` use the cipher; access code 0 is none.
     void setCipher(std::uint16_t keyWord, std::uint16_t accessCode);
-    [[nodiscard]] bool isEnciphered() const { return block_->accessCode != 0; }
+    [[nodiscard]] bool isEnciphered() const { return block_->accessCode() != 0; }
     /// Makes every write raise the change counters of the pages, which lie at `offset`.
     void keepPageStamps(std::uint64_t offset, std::uint16_t pageCode) { block_->keepPageStamps(offset, pageCode); }
 

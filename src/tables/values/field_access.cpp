@@ -127,7 +127,7 @@ std::string toItemPage(std::string_view internal, const ItemDescriptor& item) {
 }
 
 [[nodiscard]] bool isBinaryMemo(const ItemDescriptor& item) {
-    return item.type == ItemType::DbfMemo ? item.subtype == 1 : item.type != ItemType::Memo;
+    return item.type == ItemType::DbfMemo ? item.subtype.isVariant() : item.type != ItemType::Memo;
 }
 
 std::vector<std::uint16_t> wordsOf(RecordView bytes) {

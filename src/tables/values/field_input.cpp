@@ -325,7 +325,7 @@ std::optional<std::string> ValueReader::readMemoFile(std::string_view name) cons
     if (FileBlock file; item_->type != ItemType::Memo) {
         content = readWholeFile(name);
     } else if (files::openText(file, name)) {
-        content = files::readConverted(file, file.textStart, file.end - file.textStart);
+        content = files::readConverted(file, file.textStart(), file.end() - file.textStart());
     }
     return content || aborted() ? content : refuse(kNoSuchFile);
 }

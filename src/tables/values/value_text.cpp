@@ -220,7 +220,7 @@ std::string starredText(const ItemDescriptor& item, RecordView record) {
 
 /// Such an item names a picture, and only the editors show the name when the item asks for the picture alone.
 [[nodiscard]] bool showsOnlyPicture(const ItemDescriptor& item) {
-    return item.type == ItemType::PictureName && item.subtype == 1 && !runState().policy.showsPictureNames;
+    return item.type == ItemType::PictureName && item.subtype.isVariant() && !runState().policy.showsPictureNames;
 }
 
 }  // namespace
@@ -256,7 +256,8 @@ std::string formatItemValue(const ItemDescriptor& item, const NumericValue& valu
 }
 
 std::string formatFieldText(const ItemDescriptor& item, RecordView record) {
-    if (item.isOutside()) return item.holdsText() && item.subtype == 0 ? fetchFieldText(item, record) : std::string();
+    if (item.isOutside())
+        return item.holdsText() && item.subtype.isPlain() ? fetchFieldText(item, record) : std::string();
     if (item.type == ItemType::None || (item.type >= ItemType::Opaque && !item.holdsText()) || showsOnlyPicture(item))
         return {};
     if (!item.holdsText()) return formatItemValue(item, fetchFieldValue(item, record));

@@ -61,7 +61,7 @@ int typeCodeOf(const ItemDescriptor& item) {
     constexpr int kMayBeEmptyCode = 26;
     // The dBase fields, by their `TextKind`.
     constexpr std::array kTextCodes = {12, 12, 14, 24, 23, 11, 15, 18, 14, 14};
-    if (item.type == ItemType::Text && item.subtype < kTextCodes.size()) return kTextCodes[item.subtype];
+    if (item.type == ItemType::Text && item.subtype.byte() < kTextCodes.size()) return kTextCodes[item.subtype.byte()];
     return item.mayBeEmpty ? kMayBeEmptyCode : static_cast<int>(item.type) + kFieldCodeBase;
 }
 

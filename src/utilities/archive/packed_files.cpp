@@ -61,27 +61,28 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
 
 [[nodiscard]] bool copyUnchanged(FileBlock& source, const std::string& target) {
     WorkFile work;
-    return create(work, target) && feed(source, {0, source.end}, sinkOf(work.file())) &&
+    return create(work, target) && feed(source, {0, source.end()}, sinkOf(work.file())) &&
            commitTarget(work, timeOf(source));
 }
 
 [[nodiscard]] bool compress(FileBlock& source, const ByteSink& sink) {
     const auto read = [&](std::span<char> buffer) {
-        return files::read(source, buffer.first(std::min<std::uint64_t>(buffer.size(), source.end - source.position)))
+        return files::read(source,
+                           buffer.first(std::min<std::uint64_t>(buffer.size(), source.end() - source.position())))
             .value_or(0);
     };
-    if (source.end > 0 && !dclImplode(read, sink)) return false;
-    return !aborted() && (source.position == source.end || fail(source.name(), Error::ReadFailed));
+    if (source.end() > 0 && !dclImplode(read, sink)) return false;
+    return !aborted() && (source.position() == source.end() || fail(source.name(), Error::ReadFailed));
 }
 
 [[nodiscard]] bool beginMember(FileBlock& file, PackedHeader& header) {
-    header.offset = file.position;
+    header.offset = file.position();
     return files::write(file, header.bytes());
 }
 
 [[nodiscard]] bool endMember(FileBlock& file, PackedHeader& header) {
-    if (file.position - header.offset > kLargestSize) return fail(file.name(), Error::WriteFailed);
-    header.length = static_cast<std::uint32_t>(file.position - header.offset);
+    if (file.position() - header.offset > kLargestSize) return fail(file.name(), Error::WriteFailed);
+    header.length = static_cast<std::uint32_t>(file.position() - header.offset);
     return files::writeAt(file, header.bytes(), header.offset);
 }
 
@@ -92,9 +93,9 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
 [[nodiscard]] bool appendMember(FileBlock& source, const std::string& target, PackedHeader& header) {
     FileBlock archive;
     if (!openSharedName(archive, target, Access::ReadWrite, Share::None)) return fail(target, Error::CannotCreateFile);
-    archive.position = archive.end;
+    archive.setPosition(archive.end());
     if (writeMember(source, archive, header)) return closeDataFile(archive);
-    leaveToRunState(files::truncate(archive, archive.end));
+    leaveToRunState(files::truncate(archive, archive.end()));
     return false;
 }
 
@@ -125,7 +126,7 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
     if (!beginMember(work.file(), header) || !compress(source, sink)) return false;
     if (header.volume != PackedHeader::kWhole) header.volume = PackedHeader::kLastVolume;
     if (!endMember(work.file(), header)) return false;
-    if (header.volume == PackedHeader::kWhole && header.length > source.end) work.discard();
+    if (header.volume == PackedHeader::kWhole && header.length > source.end()) work.discard();
     return true;
 }
 
@@ -157,28 +158,28 @@ std::int64_t timeOf(const FileBlock& file) { return dirFindOne(file.name()).valu
 /// Unpacks into a work file, which is left for the caller to commit.
 [[nodiscard]] bool explodeMember(FileBlock& file, PackedHeader header, WorkFile& work) {
     const std::uint64_t expected = header.unpackedSize;
-    file.position = header.dataOffset;
+    file.setPosition(header.dataOffset);
     const auto read = [&](std::span<char> buffer) -> std::size_t {
-        while (file.position == header.end() && header.volume != PackedHeader::kWhole &&
+        while (file.position() == header.end() && header.volume != PackedHeader::kWhole &&
                header.volume != PackedHeader::kLastVolume) {
             const int next = header.volume + 1;
             if (!changeSourceVolume(file, header, next, msgTextPadded(kInsertVolume) + std::to_string(next))) return 0;
             tell(msgText(kUnpackingGoesOn));
-            file.position = header.dataOffset;
+            file.setPosition(header.dataOffset);
         }
-        return files::read(file, buffer.first(std::min<std::uint64_t>(buffer.size(), header.end() - file.position)))
+        return files::read(file, buffer.first(std::min<std::uint64_t>(buffer.size(), header.end() - file.position())))
             .value_or(0);
     };
     FileBlock& output = work.file();
     const auto write = [&](std::string_view bytes) {
-        return files::write(output, bytes) && output.position <= expected;
+        return files::write(output, bytes) && output.position() <= expected;
     };
 
     tell(header.name + msgText(kUnpacking));
     const bool exploded = expected == 0 || dclExplode(read, write) == ExplodeResult::Done;
-    if (exploded && output.position == expected) return true;
+    if (exploded && output.position() == expected) return true;
     if (aborted()) return false;
-    writeErrorText(fmt::format("{:8}{:8} ", output.position, expected) + msgText(kUnpackedWithError));
+    writeErrorText(fmt::format("{:8}{:8} ", output.position(), expected) + msgText(kUnpackedWithError));
     return fail(file.name(), Error::UnpackFailed);
 }
 
@@ -224,9 +225,9 @@ bool zppPack(std::string_view sourceName, std::string_view targetName, std::stri
     if (!openSource(source, sourceName)) return false;
     const std::string target = targetName.empty() ? source.name() : resolveFilePath(targetName);
     const bool inPlace = equalsNoCase(target, source.name());
-    if (source.end > kLargestSize || storedName.size() > PackedHeader::kLongestName)
+    if (source.end() > kLargestSize || storedName.size() > PackedHeader::kLongestName)
         return fail(target, Error::WriteFailed);
-    PackedHeader header{.unpackedSize = static_cast<std::uint32_t>(source.end),
+    PackedHeader header{.unpackedSize = static_cast<std::uint32_t>(source.end()),
                         .written = timeOf(source),
                         .name = std::string(storedName)};
 
@@ -237,7 +238,7 @@ bool zppPack(std::string_view sourceName, std::string_view targetName, std::stri
         if (existing == ExistingArchive::Append && fileExists(target)) return appendMember(source, target, header);
         return create(work, target) && writeMember(source, work.file(), header) && work.commit();
     }
-    if (source.end >= kSmallestPacked && !standaloneHeader(source)) {
+    if (source.end() >= kSmallestPacked && !standaloneHeader(source)) {
         tell(header.name + msgText(kPacking));
         if (!create(work, target) || !packStandalone(source, work, header)) return false;
     }

@@ -41,14 +41,14 @@ std::optional<PackedHeader> readPackedHeader(FileBlock& file, std::uint64_t offs
 
 std::optional<PackedHeader> standaloneHeader(FileBlock& file) {
     auto header = readPackedHeader(file, 0);
-    return header && header->length == file.end ? header : std::nullopt;
+    return header && header->length == file.end() ? header : std::nullopt;
 }
 
 PackedDirectory readPackedDirectory(FileBlock& archive) {
     PackedDirectory directory;
-    for (std::uint64_t offset = 0; offset < archive.end; offset = directory.members.back().end()) {
+    for (std::uint64_t offset = 0; offset < archive.end(); offset = directory.members.back().end()) {
         auto header = readPackedHeader(archive, offset);
-        directory.whole = header && header->volume == PackedHeader::kWhole && header->end() <= archive.end;
+        directory.whole = header && header->volume == PackedHeader::kWhole && header->end() <= archive.end();
         if (!directory.whole) break;
         directory.members.push_back(std::move(*header));
     }

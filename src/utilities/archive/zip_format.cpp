@@ -149,7 +149,7 @@ std::optional<ZipEntry> readLocalHeader(FileBlock& archive, std::uint64_t offset
 
 std::optional<ZipDirectory> readZipDirectory(FileBlock& archive) {
     constexpr std::size_t kTotalCountOffset = 10;
-    const auto endOffset = searchFileBlock(archive, kEndSignature, {0, archive.end}, SearchDirection::Backward);
+    const auto endOffset = searchFileBlock(archive, kEndSignature, {0, archive.end()}, SearchDirection::Backward);
     const std::string bytes = endOffset ? bytesAt(archive, *endOffset, kEndRecordSize) : "";
     ByteReader record(bytes);
     const std::size_t count = record.seek(kTotalCountOffset).u16();

@@ -84,7 +84,7 @@ private:
             const std::uint64_t next = listed + 1 == entries.end() ? directory_->offset : listed[1].headerOffset;
             return next > entry.headerOffset ? std::optional(next) : std::nullopt;
         }
-        const ByteRange rest{entry.dataOffset, archive_.end - std::min(archive_.end, entry.dataOffset)};
+        const ByteRange rest{entry.dataOffset, archive_.end() - std::min(archive_.end(), entry.dataOffset)};
         const auto length = inflateRange(archive_, rest, [](std::string_view) { return true; });
         if (!length) return std::nullopt;
         const std::uint64_t offset = descriptorOffset(entry.dataOffset + *length);
@@ -117,7 +117,7 @@ private:
 
 /// False when the member is damaged or of a kind that cannot be read, and after a reported failure.
 [[nodiscard]] bool decodeMember(FileBlock& archive, const ZipEntry& entry, const ByteSink& sink) {
-    if ((entry.flags & ZipEntry::kEnciphered) || entry.dataOffset + entry.compressedSize > archive.end) return false;
+    if ((entry.flags & ZipEntry::kEnciphered) || entry.dataOffset + entry.compressedSize > archive.end()) return false;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     const ByteSink checking = [&](std::string_view bytes) {

@@ -61,23 +61,23 @@ constexpr int kMemoryLevel = 8;
         entry.crc = crc32Update(entry.crc, piece);
         return compress(piece, Z_NO_FLUSH);
     };
-    return feed(input, {0, input.end}, take) && compress({}, Z_FINISH);
+    return feed(input, {0, input.end()}, take) && compress({}, Z_FINISH);
 }
 
 /// A file that makes a single block, and does not shrink, is stored as it is.
 [[nodiscard]] bool writeData(FileBlock& input, FileBlock& archive, ZipEntry& entry) {
     constexpr char kLastBlockBit = 1;
-    const std::uint64_t start = archive.position;
+    const std::uint64_t start = archive.position();
     if (!deflateFile(input, archive, entry)) return false;
     entry.method = ZipMethod::Deflated;
-    if (archive.position - start < input.end) return true;
+    if (archive.position() - start < input.end()) return true;
     char first = 0;
     if (!files::readAt(archive, {&first, 1}, start)) return false;
     if ((first & kLastBlockBit) == 0) return true;
 
     entry.method = ZipMethod::Stored;
-    archive.position = start;
-    return files::truncate(archive, start) && feed(input, {0, input.end}, sinkOf(archive));
+    archive.setPosition(start);
+    return files::truncate(archive, start) && feed(input, {0, input.end()}, sinkOf(archive));
 }
 
 class ArchiveWriter {
@@ -86,28 +86,28 @@ public:
 
     /// `input` is closed for a directory.
     bool zipupEntry(std::string name, const DirEntry& facts, FileBlock& input) {
-        if (input.end > kLargestSize || entries_.size() == kMostEntries) return reportTooLarge();
+        if (input.end() > kLargestSize || entries_.size() == kMostEntries) return reportTooLarge();
         ZipEntry entry{.name = std::move(name),
                        .packedTime = facts.packedTime(),
                        .packedDate = facts.packedDate(),
-                       .size = static_cast<std::uint32_t>(input.end),
-                       .headerOffset = archive_.position};
+                       .size = static_cast<std::uint32_t>(input.end()),
+                       .headerOffset = archive_.position()};
         if (!files::write(archive_, localHeaderOf(entry))) return false;
-        const std::uint64_t start = archive_.position;
+        const std::uint64_t start = archive_.position();
         if (input.isOpen() && !writeData(input, archive_, entry)) return false;
-        if (archive_.position > kLargestSize) return reportTooLarge();
-        entry.compressedSize = static_cast<std::uint32_t>(archive_.position - start);
+        if (archive_.position() > kLargestSize) return reportTooLarge();
+        entry.compressedSize = static_cast<std::uint32_t>(archive_.position() - start);
         entries_.push_back(entry);
         return files::writeAt(archive_, localHeaderOf(entry), entry.headerOffset);
     }
 
     bool finish() {
-        const std::uint64_t start = archive_.position;
+        const std::uint64_t start = archive_.position();
         for (const ZipEntry& entry : entries_) {
             if (!files::write(archive_, centralHeaderOf(entry))) return false;
         }
-        if (archive_.position > kLargestSize) return reportTooLarge();
-        return files::write(archive_, endRecordOf(entries_.size(), {start, archive_.position - start}));
+        if (archive_.position() > kLargestSize) return reportTooLarge();
+        return files::write(archive_, endRecordOf(entries_.size(), {start, archive_.position() - start}));
     }
 
 private:
@@ -130,7 +130,7 @@ private:
 [[nodiscard]] bool commitScrambled(WorkFile& plain, std::string_view password) {
     WorkFile scrambled;
     return createArchive(scrambled, plain.target()) &&
-           feed(plain.file(), {0, plain.file().position}, scrambleData(password, sinkOf(scrambled.file()))) &&
+           feed(plain.file(), {0, plain.file().position()}, scrambleData(password, sinkOf(scrambled.file()))) &&
            scrambled.commit();
 }
 

@@ -282,12 +282,12 @@ std::optional<std::string> readDelimitedFile(const std::string& name) {
         reportFileErrorByName(name, Error::FileNotFound);
         return std::nullopt;
     }
-    auto bytes = files::readBytes(file, file.textStart, file.end - file.textStart);
+    auto bytes = files::readBytes(file, file.textStart(), file.end() - file.textStart());
     if (!bytes) return std::nullopt;
     // A byte-order mark knows better than the option.
-    if (const Recoding& recoding = outputOptions().recoding; file.encoding == TextEncoding::Bytes) {
-        file.encoding = recoding.sourceEncoding();
-        if (file.encoding == TextEncoding::Bytes && recoding.converts())
+    if (const Recoding& recoding = outputOptions().recoding; file.encoding() == TextEncoding::Bytes) {
+        file.setEncoding(recoding.sourceEncoding());
+        if (file.encoding() == TextEncoding::Bytes && recoding.converts())
             return encodeTextCodePage(*bytes, recoding.from, recoding.to);
     }
     return decodeSourceBytes(std::move(*bytes), file);

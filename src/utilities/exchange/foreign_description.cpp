@@ -95,7 +95,7 @@ private:
     Error place(ItemDescriptor& item, std::string_view code) {
         if (code == "re" || code == "rj" || code == "rx") {
             item.type = ItemType::Text;
-            if (item.decimals > 0) item.subtype = static_cast<std::uint8_t>(TextKind::Number);
+            if (item.decimals > 0) item.subtype = TextKind::Number;
             item.offset = takeBytes(item.length);
         } else if (code == "bc") {
             item.type = ItemType::Digits;
@@ -104,7 +104,7 @@ private:
             nibbles_ += item.length;
         } else if (code == "bs") {
             item.type = ItemType::Counter;
-            item.subtype = 1;
+            item.subtype = ItemSubtype::variant();
             item.length = item.length / kNibblesPerByte + 1;  // the digits and the sign
             item.offset = takeBytes(item.length, kWordBytes);
         } else if (code == "cc") {
@@ -141,8 +141,8 @@ std::string itemLine(const ItemDescriptor& item) {
     constexpr int kDecimalsFactor = 100;
     const int position = item.type == ItemType::Text ? item.offset % kWordBytes : item.bitPosition;
     return fmt::format("{:12} {:2}{:2} {:4} {:3} {:4} {:2} {:3} {:2}", item.name, static_cast<int>(item.type),
-                       item.subtype != 0 ? fmt::format("/{}", item.subtype) : "", item.offset / kWordBytes + 1,
-                       item.decimals * kDecimalsFactor + position, item.length,
+                       !item.subtype.isPlain() ? fmt::format("/{}", item.subtype.byte()) : "",
+                       item.offset / kWordBytes + 1, item.decimals * kDecimalsFactor + position, item.length,
                        static_cast<int>(item.type == ItemType::Text ? ':' : ' '),
                        item.widthCode != 0 ? item.widthCode : item.length, item.separator);
 }

@@ -1,3 +1,4 @@
+#include "forms/grid/grid_operations.h"
 #include "interp/line_source.h"
 #include "interp/output_options.h"
 #include "runtime/coded_text.h"
@@ -6,6 +7,7 @@
 #include "runtime/letters.h"
 #include "screen/attention.h"
 #include "tables/format/dbf_definition.h"
+#include "tables/query/index/indexed_table.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/exchange/record_transfer.h"
 #include "utilities/exchange/xml_structure.h"
@@ -60,11 +62,11 @@ public:
         }
         if (!asLines_ && endsWithNoCase(name, ".dbf") && !skipDbfHeader(description)) return false;
         if (const Recoding& recoding = outputOptions().recoding;
-            recoding.converts() && file_.encoding == TextEncoding::Bytes) {
+            recoding.converts() && file_.encoding() == TextEncoding::Bytes) {
             if (recoding.sourceEncoding() == TextEncoding::Bytes) {
                 setCodePage(description, static_cast<int>(recoding.from));
             } else if (asLines_) {
-                file_.encoding = recoding.sourceEncoding();
+                file_.setEncoding(recoding.sourceEncoding());
             }
         }
         return true;
@@ -100,7 +102,7 @@ private:
             return false;
         }
         setCodePage(description, own->codePage);
-        file_.position = head->headerBytes;
+        file_.setPosition(head->headerBytes);
         isDbf_ = true;
         return true;
     }
@@ -136,7 +138,12 @@ void transferRelation(InterpreterContext& context) {
     RelationReader reader(*source);
     const auto transfer = reader.open() ? RecordTransfer::ask(context, *source, options) : nullptr;
     if (!transfer) return;
-    while (reader.next() && transfer->offer(reader.record())) continue;
+    // With "et" the records that the grid's mark filter hides stay behind.
+    const GridState* grid = options.has("et") ? currentGrid() : nullptr;
+    while (reader.next()) {
+        if (grid && isMarkedRecord(*grid, currentRecordNumber(reader.table()))) continue;
+        if (!transfer->offer(reader.record())) break;
+    }
     reader.close();
     transfer->finish();
 }

@@ -45,8 +45,8 @@ Outcome openInput(const FileRequest& request, const SourceFile& source, FileBloc
     }
     if (!deciphers) return Outcome::Done;
     // Programs that anybody may run are not for anybody to read.
-    if (input.accessCode == settings().files.openToAllCode) return stopWith(source.path, Error::WriteFailed);
-    if (input.accessCode == 0) input.end = files::size(input);
+    if (input.accessCode() == settings().files.openToAllCode) return stopWith(source.path, Error::WriteFailed);
+    if (input.accessCode() == 0) input.setEnd(files::size(input));
     return Outcome::Done;
 }
 
@@ -65,7 +65,7 @@ Outcome openOutput(const FileRequest& request, const std::string& target, Open o
 [[nodiscard]] bool sendFile(const FileRequest& request, FileBlock& input, ByteSink sink) {
     if (request.recoding) sink = recodeData(*request.recoding, std::move(sink));
     const bool unscrambles = request.operation == Decipher && !request.password.empty();
-    return feed(input, {0, input.end},
+    return feed(input, {0, input.end()},
                 unscrambles ? unscrambleData(request.password, std::ref(sink)) : std::ref(sink)) &&
            sink({});
 }
@@ -106,16 +106,17 @@ Outcome appendTo(const FileRequest& request, Sources sources, const std::string&
     const Outcome opened =
         openOutput(request, target, [&] { return openSharedName(output, target, Access::ReadWrite, Share::None); });
     if (opened != Outcome::Done) return opened;
-    const bool text = request.operation == AppendText && output.end > 0;
-    const auto last = text ? files::readBytes(output, output.end - 1, 1) : std::string();
+    const bool text = request.operation == AppendText && output.end() > 0;
+    const auto last = text ? files::readBytes(output, output.end() - 1, 1) : std::string();
     if (!last) return Outcome::Stop;
     if (!last->empty() && static_cast<unsigned char>(last->front()) < kFirstPlainByte)
         return stopWith(target, Error::WrongFileKind);
 
-    output.position = output.end - (last->starts_with(kEndOfText) ? 1 : 0);
+    output.setPosition(output.end() - (last->starts_with(kEndOfText) ? 1 : 0));
     if (sendFiles(request, sources, sinkOf(output)) != Outcome::Stop)
         return closeDataFile(output) ? Outcome::Done : Outcome::Stop;
-    if (files::truncate(output, output.end)) leaveToRunState(files::writeAt(output, *last, output.end - last->size()));
+    if (files::truncate(output, output.end()))
+        leaveToRunState(files::writeAt(output, *last, output.end() - last->size()));
     return Outcome::Stop;
 }
 

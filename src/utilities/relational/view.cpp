@@ -33,8 +33,8 @@ std::vector<ItemDescriptor> elementsOf(std::span<const ItemDescriptor> items) {
 /// A name with an extension may find the relation itself, whose header must not be read as a view.
 bool holdsText(FileBlock& file) {
     constexpr std::uint64_t kHeadSize = 32;
-    if (file.encoding != TextEncoding::Bytes) return true;
-    const std::optional<std::string> head = files::readBytes(file, 0, std::min(kHeadSize, file.end));
+    if (file.encoding() != TextEncoding::Bytes) return true;
+    const std::optional<std::string> head = files::readBytes(file, 0, std::min(kHeadSize, file.end()));
     return head && findOutsideTokens(*head, {"\0", 1}) == std::string::npos;
 }
 

@@ -1,6 +1,8 @@
 // The questions of %opt, and its walk over the records.
 
 #include <algorithm>
+#include "forms/grid/grid_operations.h"
+#include "tables/query/index/indexed_table.h"
 
 #include "interp/options.h"
 #include "interp/output_options.h"
@@ -273,8 +275,10 @@ void listRelationUtility(InterpreterContext& context) {
         const auto writer = makeWriter(listing, options, page);
         Lister lister(listing, keys, options.has("su"), *writer);
         StepMode steps;
+        // With "et" the records that the grid's mark filter hides are not listed.
+        const GridState* grid = options.has("et") ? currentGrid() : nullptr;
         forEachSelected(reader, selection, [&](const Record& record) {
-            lister.take(record);
+            if (!grid || !isMarkedRecord(*grid, currentRecordNumber(reader.table()))) lister.take(record);
             return !steps.stepModeKey();
         });
         lister.finish();

@@ -38,7 +38,7 @@ constexpr int kNumberedLinesBit = 2;
 constexpr std::string_view kFormFeed = "\f";
 
 /// A program that is open to all may be run, but its text is not for reading.
-[[nodiscard]] bool isProtected(const FileBlock& file) { return file.accessCode == settings().files.openToAllCode; }
+[[nodiscard]] bool isProtected(const FileBlock& file) { return file.accessCode() == settings().files.openToAllCode; }
 
 /// Reminds whoever types the answers of the keys or options at hand.
 void showHint(int message) {

@@ -74,7 +74,7 @@ TEST(RecordKeys, APlaceGivesTheRoleOfTheRoleMap) {
 }
 
 TEST(FieldInput, RefusesWhatTheFieldCanNeverHoldWhileItIsTyped) {
-    ItemDescriptor time{.type = ItemType::Integer, .subtype = 1};
+    ItemDescriptor time{.type = ItemType::Integer, .subtype = ItemSubtype::variant()};
     ItemDescriptor decimal{.type = ItemType::Decimal};
     ItemDescriptor text{.type = ItemType::Text};
     const struct {
@@ -87,7 +87,8 @@ TEST(FieldInput, RefusesWhatTheFieldCanNeverHoldWhileItIsTyped) {
         {decimal, "-", true}, {decimal, " 12.5", true}, {decimal, "1.2.", false}, {decimal, "1a", false},
         {text, "1a.b", true},
     };
-    for (const auto& [item, typed, stands] : cases) EXPECT_EQ(fieldInputMayStand(item, typed), stands) << typed;
+    for (const auto& [item, typed, stands] : cases)
+        EXPECT_EQ(checkFieldInputPrefix(item, typed, typed.size()), stands) << typed;
 }
 
 TEST(KeyPairs, TheSlotsGiveEightPairsThatChangeTheKeys) {

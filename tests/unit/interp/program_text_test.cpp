@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -22,6 +23,17 @@ TEST(Keywords, EveryEntryFindsItself) {
         EXPECT_EQ(match.keyword, keyword) << text;
         EXPECT_EQ(match.end, text.size()) << text;
     }
+}
+
+TEST(Keywords, SpeltAtRunTimeAsInTheTable) {
+    for (const auto& [text, keyword] : kKeywordTable) {
+        EXPECT_EQ(keywordSpelt(text), keywordNamed(text)) << text;
+        if (text.ends_with(' ') || text.ends_with('^')) {
+            const std::string_view shortened = text.substr(0, text.size() - 1);
+            EXPECT_EQ(keywordSpelt(shortened), keywordNamed(shortened)) << text;
+        }
+    }
+    EXPECT_THROW(keywordSpelt(".nosuch"), std::logic_error);
 }
 
 TEST(Keywords, EndWhereTheirFormSays) {

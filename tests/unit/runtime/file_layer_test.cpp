@@ -220,12 +220,12 @@ TEST_F(FileLayer, RangesOverlapAndStraddleChunks) {
     constexpr std::uint64_t kSeam = 1 << 18;
     FileBlock file;
     ASSERT_TRUE(files::openMemory(file, std::string(kSeam - 2, '.') + "word" + std::string(kSeam, '.')));
-    EXPECT_EQ(searchFileBlock(file, "word", {0, file.end}), kSeam - 2);
-    ASSERT_TRUE(files::copyRange(file, file, 0, 3, file.end));
-    EXPECT_EQ(searchFileBlock(file, "WORD", {0, file.end}, SearchDirection::Backward, Match::IgnoreCaseAndAccents),
+    EXPECT_EQ(searchFileBlock(file, "word", {0, file.end()}), kSeam - 2);
+    ASSERT_TRUE(files::copyRange(file, file, 0, 3, file.end()));
+    EXPECT_EQ(searchFileBlock(file, "WORD", {0, file.end()}, SearchDirection::Backward, Match::IgnoreCaseAndAccents),
               kSeam + 1);
     EXPECT_EQ(searchFileBlock(file, "word", {0, kSeam + 4}), std::nullopt);
-    EXPECT_FALSE(files::copyRange(file, file, 10, 0, file.end));
+    EXPECT_FALSE(files::copyRange(file, file, 10, 0, file.end()));
     EXPECT_EQ(errors.take(), Error::ReadFailed);
 }
 

@@ -332,7 +332,7 @@ TEST_F(Storage, OwnItemsOfADbfDefinitionRevertByTheirType) {
         RelationDefinition fields = *load("(n(dd:4:2)) x(6)")->definition;
         const auto item = std::ranges::find(fields.items, "n", &ItemDescriptor::name);
         ASSERT_NE(item, fields.items.end());
-        item->subtype = static_cast<std::uint8_t>(kind);
+        item->subtype = kind;
         fields.kind = TableKind::Dbf;
         ASSERT_TRUE(revertDbfLayout(fields));
         const auto reverted = std::ranges::find(fields.items, "n", &ItemDescriptor::name);

@@ -58,7 +58,7 @@ std::optional<ItemDescriptor> readRegisterItem(ArgumentScanner& arguments, const
     } else if (!equalsNoCase(name.name, "xh")) {
         kind = equalsNoCase(name.name, "xb") ? ComputedKind::Date : ComputedKind::DateTime;
     }
-    item.subtype = static_cast<std::uint8_t>(kind);
+    item.subtype = kind;
     return item;
 }
 

@@ -45,14 +45,14 @@ ItemDescriptor columnItem(const FieldPart& source) {
                         .values = from.values};
     if (from.type == ItemType::Counter) {
         item.type = ItemType::Decimal;
-        item.subtype = 0;
+        item.subtype = {};
     } else if (from.type == ItemType::VariableText || (isComputed(source) && from.holdsText())) {
         item.type = ItemType::Text;
-        item.subtype = 0;
+        item.subtype = {};
         item.length = source.capacity();
     } else if (isComputed(source)) {
         item.type = ItemType::Binary;
-        item.subtype = 0;
+        item.subtype = {};
         item.length = sizeof(std::int64_t);
         item.decimals = valueDecimals(from);
     }
@@ -95,7 +95,7 @@ const ItemDescriptor* findDescribed(const RelationDefinition& table, std::string
 }
 
 std::uint16_t typeWord(const ItemDescriptor& item) {
-    return static_cast<std::uint16_t>(static_cast<int>(item.type) | item.subtype << kSubtypeShift);
+    return static_cast<std::uint16_t>(static_cast<int>(item.type) | item.subtype.byte() << kSubtypeShift);
 }
 
 std::optional<FieldPart> readSource(ByteReader& bytes, const RelationDefinition& table) {

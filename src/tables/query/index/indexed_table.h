@@ -30,11 +30,16 @@ public:
     virtual void returnTo(std::int64_t bookmark) = 0;
 
 protected:
-    using Table::Table;
+    IndexedTable(DefinitionPtr definition, std::string name, OpenMode mode)
+        : Table(std::move(definition), std::move(name), mode) {
+        indexedView_ = true;
+    }
 };
 
 /// Null for a table that is open without an index.
-inline IndexedTable* asIndexed(Table& table) { return dynamic_cast<IndexedTable*>(&table); }
+inline IndexedTable* asIndexed(Table& table) {
+    return table.isIndexedView() ? static_cast<IndexedTable*>(&table) : nullptr;
+}
 
 /// The number of the current record in the table's file, whichever way the table is open.
 RecordNumber currentRecordNumber(Table& table);

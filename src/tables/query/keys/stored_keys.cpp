@@ -60,7 +60,7 @@ std::optional<StoredKey> encodeKey(const KeyDescriptor& key) {
     const auto& [item, range, selector] = key.field;
     if (item.type == ItemType::Computed || range.start < 0 || range.length < 0) return std::nullopt;
     int position = item.offset / kWordBytes;
-    int variant = item.subtype;
+    int variant = item.subtype.byte();
     int length = item.length;
     int offset = item.isBitField() ? item.bitPosition : item.offset % kWordBytes;
     if (item.holdsPeriod() && item.isBitField()) {

@@ -35,7 +35,7 @@ private:
         }
         if (secret_) {
             std::random_device source;
-            work_.file().accessCode = std::uniform_int_distribution<std::uint16_t>(1)(source);
+            work_.file().setAccessCode(std::uniform_int_distribution<std::uint16_t>(1)(source));
         }
         return true;
     }

@@ -1,0 +1,355 @@
+#include "commands/picker_statements.h"
+
+#include <atomic>
+
+#include "interp/context.h"
+#include "interp/expressions.h"
+#include "interp/flow.h"
+#include "interp/program/calls.h"
+#include "interp/references.h"
+#include "interp/registries.h"
+#include "interp/scanner.h"
+#include "menus/pickers/directory_listing.h"
+#include "menus/pickers/pickers.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/files/directory.h"
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "screen/dialogs.h"
+#include "utilities/file_manager/file_manager.h"
+
+namespace tuvak::inline commands {
+namespace {
+
+constexpr std::size_t kLongestFileName = 259;
+
+/// The form in which "where" and "search" list, which the one-word find words take over. Shared by all threads, as
+/// the statements leave it for each other.
+std::atomic<int> searchMode = 0;
+
+namespace listing_bit {
+constexpr int kSideChannels = 1;
+constexpr int kPaddedNames = 2;
+constexpr int kOnlyGiven = 4;
+}  // namespace listing_bit
+
+/// A text argument behind a comma, or an empty one where the statement ends.
+std::optional<std::string> optionalText(InterpreterContext& context) {
+    if (!context.line.accept(',')) return std::string();
+    const auto text = scanStringArg(context, ',');
+    return text ? std::optional(std::string(trim(text->text))) : std::nullopt;
+}
+
+struct PickerArguments {
+    PickerPlace at;
+    VariableReference variable;
+    std::string path;
+    std::string title;
+};
+
+/// x, y, variable [, path [, title]]; what follows the title is left to the statement.
+std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) {
+    const auto row = evalIntArgument(context);
+    const auto column = row ? evalIntArgument(context) : std::nullopt;
+    const auto variable = column ? parseNameArgument(context) : std::nullopt;
+    const auto path = variable ? optionalText(context) : std::nullopt;
+    const auto title = path ? optionalText(context) : std::nullopt;
+    if (!title || aborted()) return std::nullopt;
+    return PickerArguments{
+        .at = {.row = row->value, .column = column->value}, .variable = *variable, .path = *path, .title = *title};
+}
+
+[[nodiscard]] Action storeChoice(InterpreterContext& context, const VariableReference& variable, std::string text) {
+    if (aborted()) return Action::Failed;
+    return continueIf(assignVariable(context, variable, std::move(text)));
+}
+
+/// .getdisk x, y, variable: "C:", or an empty text after Esc.
+[[nodiscard]] Action pickDrive(InterpreterContext& context) {
+    const auto arguments = readPickerArguments(context);
+    if (!arguments) return Action::Failed;
+    const auto drive = chooseDrive(arguments->at, arguments->title, DriveMenuForm::Detailed);
+    return storeChoice(context, arguments->variable, drive ? driveName(*drive) : "");
+}
+
+/// .getdir x, y, variable [, start [, title]]: down and up the tree from the start, or from the drives.
+[[nodiscard]] Action pickDirectoryInTree(InterpreterContext& context) {
+    const auto arguments = readPickerArguments(context);
+    if (!arguments) return Action::Failed;
+    const auto path = chooseDriveAndDirectory(arguments->at, arguments->path, arguments->title);
+    return storeChoice(context, arguments->variable, path.value_or(""));
+}
+
+/// .getfile x, y, variable, mask [, title]
+[[nodiscard]] Action pickFile(InterpreterContext& context) {
+    const auto arguments = readPickerArguments(context);
+    if (!arguments) return Action::Failed;
+    const std::string_view mask = arguments->path.empty() ? std::string_view("*.*") : arguments->path;
+    const auto file = chooseFile(arguments->at, mask, arguments->title);
+    return storeChoice(context, arguments->variable, file ? file->name : "");
+}
+
+/// .gettree x, y, variable [, path [, title [, width, height]]]: at -3, -3 in place of the desktop's folder
+/// browser. A leading "+" asked the desktop for its newer style.
+[[nodiscard]] Action pickTree(InterpreterContext& context) {
+    auto arguments = readPickerArguments(context);
+    if (!arguments) return Action::Failed;
+    while (context.line.accept(',')) leaveToRunState(evalIntExpression(context));
+    if (aborted()) return Action::Failed;
+    constexpr int kDesktopBrowser = -3;
+    const bool browser = arguments->at.row == kDesktopBrowser && arguments->at.column == kDesktopBrowser;
+    std::string start = arguments->path;
+    if (start.starts_with('+')) start.erase(0, 1);
+    std::string title = arguments->title;
+    if (title.empty()) title = fromUtf8(browser ? "Zvol adresář" : "Kam?");
+    const PickerPlace at = browser ? PickerPlace{} : arguments->at;
+    std::string path = chooseDriveAndDirectory(at, start, title).value_or("");
+    if (path.ends_with('\\')) path += '.';
+    return storeChoice(context, arguments->variable, std::move(path));
+}
+
+enum class StartAt { Current, Parent };
+
+/// .getdir+ .getdir= .getdir#: the directories below a start, the current directory unless one is given.
+StatementHandler pickDirectoryBelow(StartAt startAt, DirectoryMode mode) {
+    return [=](InterpreterContext& context) {
+        const auto arguments = readPickerArguments(context);
+        if (!arguments) return Action::Failed;
+        std::string start = arguments->path.empty() ? getCurrentDirectory() : arguments->path;
+        constexpr std::size_t kShortestCut = 3;
+        if (startAt == StartAt::Parent) {
+            const std::size_t cut = start.find_last_of('\\');
+            if (cut != std::string::npos && cut >= kShortestCut) start.resize(cut);
+        }
+        const std::string title = arguments->title.empty() ? fromUtf8("Zvol adresář v ") + start : arguments->title;
+        const auto path = chooseDirectory(arguments->at, start, mode, title);
+        return storeChoice(context, arguments->variable, path.value_or(""));
+    };
+}
+
+[[nodiscard]] Action changeToChosen(InterpreterContext& context, const std::optional<std::string>& chosen) {
+    if (!chosen) return Action::NextLine;
+    if (!changeDirectory(*chosen)) return fail(Error::ChangeDirectoryFailed);
+    context.variables.setCurrentDirVariables();
+    return Action::NextLine;
+}
+
+enum class Start { Current, Parent, Grandparent };
+
+/// Where cd+ cd# cd= cd- begin to choose; nothing when cd- from just below a root goes to the root at once.
+std::optional<std::string> startOfChoice(Start start) {
+    const std::string path = getCurrentDirectory();
+    const std::string root = path.substr(0, 2) + '\\';
+    constexpr std::size_t kRootSlash = 2;
+    const std::size_t last = path.find_last_of('\\');
+    if (start == Start::Current) return path;
+    if (last == std::string::npos || last <= kRootSlash)
+        return start == Start::Parent ? std::optional(root) : std::nullopt;
+    if (start == Start::Parent) return path.substr(0, last);
+    const std::size_t second = path.find_last_of('\\', last - 1);
+    if (second == std::string::npos || second <= kRootSlash) return root;
+    return path.substr(0, second);
+}
+
+/// cd+ cd# cd= cd-: a directory chosen below the current one, its parent or the parent's parent becomes current.
+StatementHandler chooseAndEnter(Start start, DirectoryMode mode) {
+    return [=](InterpreterContext& context) {
+        const std::optional<std::string> from = startOfChoice(start);
+        if (!from) return changeToChosen(context, getCurrentDirectory().substr(0, 2) + '\\');
+        return changeToChosen(context, chooseDirectory({}, *from, mode, ""));
+    };
+}
+
+void storeListingResult(InterpreterContext& context, const ListingResult& result) {
+    Variables& variables = context.variables;
+    variables.setNumber(SystemVariable::Filerr, static_cast<std::int64_t>(result.files));
+    variables.setNumber(SystemVariable::Exstat, static_cast<std::int64_t>(result.bytes));
+    variables.setNumber(SystemVariable::Stav, static_cast<std::int64_t>(result.longestPath));
+    variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(result.longestPathAndName));
+}
+
+struct FindForm {
+    bool ignoreCase = false;
+    bool onlyGiven = false;
+    bool withoutDirectory = false;
+};
+
+ListingOptions listingOptions(int bits, FindForm form) {
+    return {.sideChannels = (bits & listing_bit::kSideChannels) != 0,
+            .paddedNames = (bits & listing_bit::kPaddedNames) != 0,
+            .onlyGiven = (bits & listing_bit::kOnlyGiven) != 0 || form.onlyGiven,
+            .ignoreCase = form.ignoreCase,
+            .withoutDirectory = form.withoutDirectory};
+}
+
+/// The mask, and behind a blank or a comma the text to find: evaluated behind a quoted mask, else taken as it stands.
+[[nodiscard]] Action listWithMode(InterpreterContext& context, int bits, FindForm form) {
+    const auto mask = scanStringArg(context, ' ');
+    if (!mask) return Action::Failed;
+    context.line.skipBlanks();
+    std::optional<std::string> searched;
+    if (context.line.accept(',') || !context.line.atEnd()) {
+        context.line.skipBlanks();
+        if (mask->quoted) {
+            searched = expandTextArgument(context);
+            if (!searched) return Action::Failed;
+        } else {
+            searched = std::string(context.line.rest());
+            context.line.seekToEnd();
+        }
+    }
+    storeListingResult(context, listDirectory(trim(mask->text), searched, listingOptions(bits, form)));
+    return continueIf(!aborted());
+}
+
+/// where mask [text], search[+] mask [text]
+StatementHandler whereOrSearch(int mode, FindForm form) {
+    return [=](InterpreterContext& context) {
+        int bits = mode;
+        if (mode != 0) bits = context.line.accept('+') ? listing_bit::kPaddedNames : mode;
+        searchMode = bits;
+        return listWithMode(context, bits, form);
+    };
+}
+
+/// find mask text: the first word is the mask and the rest of the line the text, taken as it stands. A single word
+/// is listed as the last "where" or "search" did.
+StatementHandler findText(FindForm form) {
+    return [=](InterpreterContext& context) {
+        StatementLine& line = context.line;
+        line.skipBlanks();
+        const std::string_view rest = line.rest();
+        const std::size_t end = rest.find_first_of(" ,");
+        if (end == std::string_view::npos || trim(rest.substr(end + 1)).empty()) {
+            return listWithMode(context, searchMode, form);
+        }
+        const std::string mask(rest.substr(0, end));
+        const std::string searched(rest.substr(end + 1));
+        line.seekToEnd();
+        storeListingResult(context, listDirectory(mask, searched, listingOptions(listing_bit::kSideChannels, form)));
+        return continueIf(!aborted());
+    };
+}
+
+/// mm [directory or pattern]: the file manager.
+[[nodiscard]] Action runFileManager(InterpreterContext& context) {
+    const auto argument = scanStringArg(context);
+    if (!argument) return Action::Failed;
+    std::string text(trim(argument->text));
+    std::string directory = getCurrentDirectory();
+    std::string pattern = "*.*";
+    if (!text.empty()) {
+        if (text.size() == 2 && text[1] == ':') text += "\\*.*";
+        if (text.ends_with('\\')) text += "*.*";
+        const std::string full = resolveFilePath(text);
+        const std::size_t cut = full.find_last_of('\\');
+        directory = full.substr(0, cut);
+        pattern = full.substr(cut + 1);
+        if (directory.size() == 2) directory += '\\';
+    }
+    const ManagerOutcome outcome = fileChooser({}, directory, pattern, "", ManagerMode::Browse);
+    if (aborted()) return Action::Failed;
+    if (outcome.end != ManagerEnd::Run) return Action::NextLine;
+    // The program saved in the editor runs on a new call level, as if its name had been typed.
+    std::shared_ptr<ProgramText> program = loadProgram(context, outcome.chosen);
+    if (!program) return Action::Failed;
+    return callProgram(context, {.text = std::move(program), .arguments = {}});
+}
+
+/// The patterns of a filter "Texty|*.txt;*.doc|Vše|*.*": the first pair's, one by one.
+std::vector<std::string> filterPatterns(std::string_view filter) {
+    std::vector<std::string> patterns;
+    const std::size_t bar = filter.find('|');
+    std::string_view list = bar == std::string_view::npos ? filter : filter.substr(bar + 1);
+    list = list.substr(0, list.find('|'));
+    while (!list.empty()) {
+        const std::size_t semicolon = list.find(';');
+        const std::string_view one = trim(list.substr(0, semicolon));
+        if (!one.empty()) patterns.emplace_back(one);
+        list = semicolon == std::string_view::npos ? std::string_view() : list.substr(semicolon + 1);
+    }
+    if (patterns.empty()) patterns.emplace_back("*.*");
+    return patterns;
+}
+
+/// The files of the directory that match any of the patterns.
+std::vector<std::string> filesMatching(const std::string& directory, const std::vector<std::string>& patterns) {
+    std::vector<std::string> names;
+    for (const std::string& pattern : patterns) {
+        for (const DirEntry& entry : matchingFiles(inDirectory(directory, pattern))) {
+            if (std::ranges::find(names, entry.name) == names.end()) names.push_back(entry.name);
+        }
+    }
+    std::ranges::sort(names, [](const std::string& a, const std::string& b) { return compareDirNames(a, b) < 0; });
+    return names;
+}
+
+enum class FileDialog { Open, Save };
+
+/// getfilename variable, title, filter [, directory [, name]]: a whole name, or an empty text when the user left.
+StatementHandler fileNameDialog(FileDialog dialog) {
+    return [=](InterpreterContext& context) {
+        const KeptDirectory kept;
+        const auto variable = parseNameArgument(context);
+        if (!variable) return Action::Failed;
+        context.line.accept(',');
+        const auto title = scanStringArg(context, ',');
+        const auto filter = title ? optionalText(context) : std::nullopt;
+        const auto start = filter ? optionalText(context) : std::nullopt;
+        const auto initial = start ? optionalText(context) : std::nullopt;
+        if (!initial || aborted()) return Action::Failed;
+        const std::string directory = resolveFilePath(start->empty() ? std::string_view(".") : *start);
+
+        std::string chosen;
+        if (dialog == FileDialog::Open) {
+            MenuTexts texts;
+            texts.heading = std::string(trim(title->text));
+            texts.bottomText = "ESC nic";
+            texts.entries = filesMatching(directory, filterPatterns(*filter));
+            const auto preselected = std::ranges::find(texts.entries, *initial);
+            MenuRequest request{.style = systemMenuStyle(),
+                                .colours = {.endKey = key::kEscape},
+                                .columns = 0,
+                                .preselected = preselected == texts.entries.end()
+                                                   ? 1
+                                                   : static_cast<int>(preselected - texts.entries.begin()) + 1,
+                                .delimiter = kNoMenuDelimiter};
+            const MenuOutcome outcome = texts.entries.empty() ? MenuOutcome{} : showMenu(request, texts);
+            if (outcome.choice > 0 && !aborted()) chosen = inDirectory(directory, texts.entries[outcome.choice - 1]);
+        } else if (const auto name = promptLine(trim(title->text), *initial, kLongestFileName);
+                   name && !trim(*name).empty()) {
+            const std::string typed(trim(*name));
+            chosen = typed.find_first_of("\\:") == std::string::npos ? inDirectory(directory, typed)
+                                                                     : resolveFilePath(typed);
+        }
+        return storeChoice(context, *variable, std::move(chosen));
+    };
+}
+
+}  // namespace
+
+void registerPickerStatements(StatementRegistry& statements) {
+    statements.add(".getdisk", pickDrive);
+    statements.add(".getdir", pickDirectoryInTree);
+    statements.add(".getfile", pickFile);
+    statements.add(".gettree", pickTree);
+    statements.add(".getdir+", pickDirectoryBelow(StartAt::Current, DirectoryMode::Summary));
+    statements.add(".getdir=", pickDirectoryBelow(StartAt::Parent, DirectoryMode::Summary));
+    statements.add(".getdir#", pickDirectoryBelow(StartAt::Current, DirectoryMode::Subtree));
+    statements.add("cd+", chooseAndEnter(Start::Current, DirectoryMode::Summary));
+    statements.add("cd#", chooseAndEnter(Start::Current, DirectoryMode::Subtree));
+    statements.add("cd=", chooseAndEnter(Start::Parent, DirectoryMode::Summary));
+    statements.add("cd-", chooseAndEnter(Start::Grandparent, DirectoryMode::Summary));
+    statements.add("where", whereOrSearch(0, {.withoutDirectory = true}));
+    statements.add("search", whereOrSearch(listing_bit::kPaddedNames | listing_bit::kOnlyGiven, {}));
+    statements.add("find", findText({}));
+    statements.add("find-", findText({.ignoreCase = true}));
+    statements.add("fnd", findText({.onlyGiven = true}));
+    statements.add("fnd-", findText({.ignoreCase = true, .onlyGiven = true}));
+    statements.add("mm", runFileManager);
+    statements.add("getfilename", fileNameDialog(FileDialog::Open));
+    statements.add("putfilename", fileNameDialog(FileDialog::Save));
+}
+
+}  // namespace tuvak::inline commands

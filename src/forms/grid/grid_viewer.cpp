@@ -1,0 +1,1058 @@
+#include "forms/grid/grid_viewer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "forms/grid/grid_columns.h"
+#include "forms/grid/grid_key_texts.h"
+#include "forms/grid/grid_layout_file.h"
+#include "forms/grid/grid_operations.h"
+#include "forms/grid/grid_rows.h"
+#include "interp/argument_scanner.h"
+#include "interp/context.h"
+#include "interp/registries.h"
+#include "menus/menu.h"
+#include "menus/menu_source.h"
+#include "print/print_block.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/error_report.h"
+#include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_ranges.h"
+#include "runtime/number_text.h"
+#include "runtime/run_state.h"
+#include "runtime/scoped.h"
+#include "runtime/settings.h"
+#include "screen/clipboard.h"
+#include "screen/dialogs.h"
+#include "screen/frames.h"
+#include "screen/hint_box.h"
+#include "screen/input.h"
+#include "screen/input/polling.h"
+#include "screen/input_client.h"
+#include "screen/line_editor.h"
+#include "screen/main_window.h"
+#include "screen/mouse.h"
+#include "screen/text_window.h"
+#include "screen/translation.h"
+#include "screen/window_menu.h"
+#include "screen/window_record.h"
+#include "tables/query/condition/condition_list.h"
+#include "tables/query/fields/field_names.h"
+#include "tables/query/links/table_chain.h"
+#include "tables/values/field_access.h"
+#include "tables/values/output_line.h"
+#include "tables/values/value_text.h"
+
+namespace tuvak::inline forms {
+namespace {
+
+using Operation = GridState::MarkOperation;
+
+constexpr int kBeepRefused = 4;
+constexpr std::size_t kLongestTitle = 120;
+constexpr std::size_t kLongestCell = 255;
+constexpr std::size_t kLongestOutsideEdit = 40;
+/// Option "ne": no question about saving the layout, no layout file read, no saving at all.
+constexpr int kNoSaveQuestion = 1;
+constexpr int kNoLayoutFile = 2;
+constexpr int kNoSaving = 4;
+/// Option "uo": a window and a colour line follow; the window stays open at the end.
+constexpr int kWindowLinesFollow = 1;
+constexpr int kWindowStays = 2;
+/// Option "mn": the window menu may come from the file "grdmen".
+constexpr int kMenuFromFile = 2;
+constexpr int kTurnedTitles = 2;
+/// How long a key is awaited before the window menu is looked at, in units of 1024 ms.
+constexpr int kMenuPollUnits = 1;
+constexpr int kCommandGroupSize = 100;
+
+// ---- texts
+
+std::vector<std::string> listOf(std::initializer_list<std::string_view> texts) {
+    std::vector<std::string> list;
+    for (const std::string_view text : texts) list.push_back(fromUtf8(text));
+    return list;
+}
+
+void information(std::string_view title, std::string_view text) {
+    showMessageBox(fromUtf8(text), fromUtf8(title), BoxIcon::Information);
+}
+
+// ---- the grid's run
+
+struct GridRun {
+    InterpreterContext& context;
+    GridState& grid;
+    GridTextLists lists = defaultGridTextLists();
+    GridKeyTable keys = gridKeys();
+    bool ownsWindowMenu = false;
+};
+
+int cellWidth() { return gridCellWidth(); }
+
+bool mayType(const GridState& grid) { return !grid.readOnly && grid.options.value("vs") == 0; }
+
+std::optional<ItemDescriptor> currentItem(const GridState& grid) {
+    if (grid.cursorColumn >= grid.columns.size()) return std::nullopt;
+    return gridColumnItem(grid, grid.columns[grid.cursorColumn]);
+}
+
+/// Writes an edited record before the grid leaves it; false keeps the grid on it.
+[[nodiscard]] bool leaveRecord(GridState& grid) {
+    if (!grid.recordChanged) return true;
+    grid.matchCount = -1;
+    switch (writeGridRecord(grid)) {
+        case GridWrite::Unchanged:
+        case GridWrite::Written: return true;
+        case GridWrite::Refused:
+        case GridWrite::Failed: break;
+    }
+    beep(kBeepRefused);
+    return false;
+}
+
+void startNewRecord(GridState& grid) {
+    if (grid.options.value("nu") != 0 || !grid.existingRecord) grid.record = newJoinedRecord(grid.layout);
+    grid.savedRecord = newJoinedRecord(grid.layout);
+    grid.existingRecord = false;
+    grid.recordNumber = 0;
+    // A new record is written only once something was typed into it.
+    grid.recordChanged = false;
+    grid.gridScroll = grid.rowsVisible - 1;
+}
+
+/// The first row, or a new record when the grid has none.
+void standOnFirstRow(GridState& grid) {
+    grid.gridScroll = 0;
+    if (gridRowStep(grid, RowDirection::First) != RowStep::Read) startNewRecord(grid);
+}
+
+// ---- columns
+
+void hideColumn(GridState& grid, std::size_t index) {
+    GridColumn column = std::move(grid.columns[index]);
+    column.flags &= ~GridColumn::Visible;
+    grid.columns.erase(grid.columns.begin() + static_cast<std::ptrdiff_t>(index));
+    grid.columns.push_back(std::move(column));
+    ++grid.hiddenCount;
+    if (grid.fixedColumns > index) --grid.fixedColumns;
+    grid.layoutChanged = true;
+}
+
+/// Hides the current column unless it is the last one shown.
+void hideCurrentColumn(GridState& grid) {
+    if (grid.visibleCount() <= 1) {
+        information("Skrytí sloupce", "Nelze skrýt všechny sloupce!");
+        return;
+    }
+    hideColumn(grid, grid.cursorColumn);
+}
+
+void showColumnAgain(GridState& grid, std::size_t hiddenIndex) {
+    GridColumn column = std::move(grid.columns[hiddenIndex]);
+    column.flags |= GridColumn::Visible;
+    grid.columns.erase(grid.columns.begin() + static_cast<std::ptrdiff_t>(hiddenIndex));
+    --grid.hiddenCount;
+    const std::size_t place = std::min(grid.cursorColumn + 1, grid.visibleCount());
+    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(place), std::move(column));
+    grid.cursorColumn = place;
+    grid.layoutChanged = true;
+}
+
+/// A pop-up menu under the current column; the chosen entry from 1, or 0.
+int chooseFrom(const GridState& grid, std::vector<std::string> entries, std::string heading = {}) {
+    if (entries.empty()) return 0;
+    menus::MenuTexts source;
+    source.heading = std::move(heading);
+    source.entries = std::move(entries);
+    const TextWindow& window = currentTextWindow();
+    std::int32_t left = window.edges.left + grid.markColumnOption;
+    for (std::size_t i = grid.firstScrolledColumn; i < grid.cursorColumn && i < grid.columns.size(); ++i)
+        left += grid.columns[i].width;
+    menus::MenuPlace place{.corner = {window.edges.top + grid.headerBand, left},
+                           .vertical = menus::MenuPlace::Align::Corner,
+                           .horizontal = menus::MenuPlace::Align::Corner};
+    return menus::textMenu(source, place, {}).choice;
+}
+
+std::vector<std::string> columnTitles(const GridState& grid, std::size_t from, std::size_t to) {
+    std::vector<std::string> titles;
+    for (std::size_t i = from; i < to; ++i) titles.push_back(grid.columns[i].title);
+    return titles;
+}
+
+// ---- the clipboard
+
+/// The rows of the grid with the columns shown, a tab between cells and CR LF after each line.
+std::string gridRowsText(GridState& grid) {
+    const std::size_t visible = grid.visibleCount();
+    std::string text;
+    for (std::size_t i = 0; i < visible; ++i) text += (i ? "\t" : "") + grid.columns[i].title;
+    text += "\r\n";
+    Record record = grid.record;
+    for (auto number = nextGridRow(grid, 0, 1, record); number && !aborted();
+         number = nextGridRow(grid, *number, 1, record)) {
+        for (std::size_t i = 0; i < visible; ++i) {
+            const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[i]);
+            const std::string value = item ? formatFieldText(*item, record) : std::string();
+            text += (i ? "\t" : "") + std::string(trim(value));
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void copyRowsToClipboard(GridState& grid) {
+    const int point = grid.options.value("dp");
+    const ScopedValue decimalPoint(settings().numbers.decimalPoint,
+                                   point > 0 ? static_cast<char>(point) : settings().numbers.decimalPoint);
+    clipboardPutText(gridRowsText(grid));
+}
+
+// ---- commands
+
+/// A command whose work is not in this system yet: error 75, as for any statement without a handler.
+bool notBuilt() {
+    raiseRuntimeError(Error::UnknownStatement);
+    return true;
+}
+
+bool renameColumn(GridState& grid) {
+    GridColumn& column = grid.columns[grid.cursorColumn];
+    const auto title = promptLine(fromUtf8("Změna názvu sloupce"), column.title, kLongestTitle);
+    if (!title) return true;
+    column.title = *title;
+    grid.layoutChanged = true;
+    return true;
+}
+
+bool editTitle(GridState& grid) {
+    const auto title = promptLine(fromUtf8("Změnit text nadpisu"), grid.title, kLongestTitle);
+    if (!title) return true;
+    grid.title = *title;
+    drawWindowTopSide(currentTextWindow().frameAttr, translateText(grid.title));
+    grid.layoutChanged = true;
+    return true;
+}
+
+bool fixFirstColumns(GridState& grid) {
+    grid.fixedColumns = 0;
+    grid.firstScrolledColumn = 0;
+    redrawGrid(grid);
+    const int chosen = chooseFrom(grid, columnTitles(grid, 0, grid.visibleCount()), fromUtf8("Zafixovat po sloupec"));
+    if (chosen > 0) grid.fixedColumns = static_cast<std::size_t>(chosen);
+    grid.layoutChanged = true;
+    return true;
+}
+
+bool hideSeveralColumns(GridState& grid) {
+    for (;;) {
+        const int chosen = chooseFrom(grid, columnTitles(grid, 0, grid.visibleCount()), fromUtf8("Skrýt sloupce"));
+        if (chosen <= 0 || aborted()) return true;
+        if (grid.visibleCount() <= 1) {
+            information("Skrytí sloupce", "Nelze skrýt všechny sloupce!");
+            return true;
+        }
+        hideColumn(grid, static_cast<std::size_t>(chosen - 1));
+        grid.cursorColumn = std::min(grid.cursorColumn, grid.visibleCount() - 1);
+        redrawGrid(grid);
+    }
+}
+
+bool restoreHiddenColumn(GridState& grid) {
+    if (grid.hiddenCount == 0) {
+        information("Vložení sloupce", "Nejsou žádné skryté sloupce!");
+        return true;
+    }
+    const std::size_t first = grid.visibleCount();
+    const int chosen =
+        chooseFrom(grid, columnTitles(grid, first, grid.columns.size()), fromUtf8("Vložení skrytého sloupce"));
+    if (chosen > 0) showColumnAgain(grid, first + static_cast<std::size_t>(chosen - 1));
+    return true;
+}
+
+bool saveLayout(GridState& grid) {
+    if (grid.options.value("ne") & kNoSaving) return true;
+    if (saveGridLayout(grid)) grid.layoutChanged = false;
+    return true;
+}
+
+bool setSumMark(GridState& grid, bool on) {
+    GridColumn& column = grid.columns[grid.cursorColumn];
+    column.flags = on ? column.flags | GridColumn::Flag2000 : column.flags & ~GridColumn::Flag2000;
+    grid.layoutChanged = true;
+    return true;
+}
+
+bool printerSetup() {
+    if (!inputClient().runPrinterCommand) return notBuilt();
+    inputClient().runPrinterCommand(PrinterCommand::Setup);
+    return true;
+}
+
+}  // namespace
+
+// ---- texts and tables
+
+GridTextLists defaultGridTextLists() {
+    return {listOf({"Změnit text nadpisu", "Reset všech podmínek", "Reset třídění", "Zápis do clipboardu",
+                    "Tiskové preview", "Tisk", "Zafixovat první sloupce", "Negace podmínek", "Skrýt sloupce",
+                    "Minimalizace šířky sloupců", "Uložit změny v GRD"}),
+            listOf({"Změna názvu sloupce", "Setřídit vzestupně", "Setřídit sestupně", "Skrýt sloupec",
+                    "Vložení skrytého sloupce", "Reset podmínky", "Reset třídění sloupce", "Statistika sloupce",
+                    "Minimalizace šířky sloupce", "Negace podmínky", "Součtovat v tisku +"}),
+            listOf({"Tato hodnota", "Označit podřetězec", "Zadat hodnotu", "Reset podmínky", "Reset třídění sloupce",
+                    "Výběr z hodnot sloupce", "Tuvakovská podmínka"}),
+            listOf({"Rovno", "Nerovno", "Menší", "Menší nebo rovno", "Větší", "Větší nebo rovno"}),
+            listOf({"Rovno", "Nerovno"}),
+            listOf({"Nová podmínka", "A současně s předchozí podmínkou", "Nebo s předchozí podmínkou"})};
+}
+
+bool applyGridTexts(GridTextLists& lists, const std::vector<std::string>& lines) {
+    constexpr std::size_t kTextStart = 3;
+    std::size_t section = 0;
+    for (const std::string& line : lines) {
+        if (section >= lists.size()) break;
+        if (trimRight(line) == "/") {
+            ++section;
+            continue;
+        }
+        if (line.size() < 2 || line[0] < '0' || line[0] > '9' || line[1] < '0' || line[1] > '9') continue;
+        const auto item = static_cast<std::size_t>((line[0] - '0') * 10 + (line[1] - '0'));
+        if (item == 0 || item > lists[section].size()) {
+            raiseRuntimeError(Error::BadGridTextNumber);
+            return false;
+        }
+        lists[section][item - 1] = line.size() > kTextStart ? line.substr(kTextStart) : std::string();
+    }
+    return true;
+}
+
+std::vector<std::string> defaultGridMenuLines() {
+    return listOf({"Třídění",
+                   "  0103 Reset třídění",
+                   "  0207 Reset třídění sloupce",
+                   "  0202 Setřídit vzestupně",
+                   "  0203 Setřídit sestupně",
+                   "Podmínka",
+                   "  0102 Reset všech podmínek",
+                   "  0108 Negace podmínek",
+                   "  0206 Reset podmínky",
+                   "  0210 Negace podmínky",
+                   "  0301 Tato hodnota",
+                   "  0302 Označit podřetězec",
+                   "  0303 Zadat hodnotu",
+                   "  0306 Výběr z hodnot sloupce",
+                   "  0307 Tuvakovská podmínka",
+                   "  0308 Reset této podmínky",
+                   "Sloupce",
+                   "  0110 Minimalizace šířky sloupců",
+                   "  0201 Změna názvu sloupce",
+                   "  0107 Zafixovat první sloupce",
+                   "  0109 Skrýt sloupce",
+                   "  0204 Skrýt sloupec",
+                   "  0205 Vložení skrytého sloupce",
+                   "  0208 Statistika sloupce",
+                   "  0209 Minimalizace šířky sloupce",
+                   "  0211 Součtovat v tisku",
+                   "  0402 Přestat součtovat v tisku",
+                   "Tisk",
+                   "  0403 Vybrat tiskárnu",
+                   "  0105 Tiskové preview",
+                   "  0106 Tisk",
+                   "  0404 Printscren",
+                   "  0104 Zápis do clipboardu",
+                   "Konec",
+                   "  0101 Změnit text nadpisu",
+                   "  0111 Uložit změny v GRD",
+                   "  0400 Konec",
+                   "$"});
+}
+
+std::vector<std::string> windowMenuItemLines(const std::vector<std::string>& definition) {
+    constexpr std::size_t kDigits = 4;
+    std::vector<std::string> lines;
+    for (const std::string& line : definition) {
+        if (line.starts_with('$')) break;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos) continue;
+        const std::string_view text = std::string_view(line).substr(indent);
+        const bool command = text.size() > kDigits && std::all_of(text.begin(), text.begin() + kDigits,
+                                                                  [](char c) { return c >= '0' && c <= '9'; });
+        if (!command) {
+            lines.push_back(line.substr(0, indent) + std::string(trim(text)));
+            continue;
+        }
+        // The label may not hold the comma that would end it; the command is the item's action.
+        std::string label(trim(text.substr(kDigits)));
+        std::ranges::replace(label, ',', ' ');
+        lines.push_back(line.substr(0, indent) + label + "," + std::string(text.substr(0, kDigits)));
+    }
+    lines.emplace_back("$");
+    return lines;
+}
+
+GridKeyTable gridKeys() {
+    constexpr KeyCode kAltT = 276;
+    constexpr KeyCode kAltU = 278;
+    GridKeyTable keys{key::kUp,
+                      key::kDown,
+                      key::kInsert,
+                      key::kDelete,
+                      key::kLeft,
+                      key::kRight,
+                      key::function(4),
+                      key::kEscape,
+                      key::function(5),
+                      key::kTab,
+                      key::function(1),
+                      key::kPageUp,
+                      key::kPageDown,
+                      key::kControlPageUp,
+                      key::kControlPageDown,
+                      key::kHome,
+                      key::kEnd,
+                      key::kControlHome,
+                      key::kControlEnd,
+                      key::function(7),
+                      key::controlFunction(7),
+                      key::altFunction(7),
+                      kAltT,
+                      kAltU,
+                      key::control('t'),
+                      key::control('u'),
+                      key::function(2)};
+    const std::vector<int>& assigned = settings().config.keyAssignments.grid;
+    for (std::size_t i = 0; i < std::min(assigned.size(), keys.size()); ++i)
+        if (assigned[i] > 0) keys[i] = assigned[i];
+    return keys;
+}
+
+bool runGridCommand(InterpreterContext& context, GridState& grid, int command) {
+    (void)context;
+    // Any command may change which records are rows.
+    grid.matchCount = -1;
+    if (grid.columns.empty()) return command != 400;
+    switch (command) {
+        case 101: return editTitle(grid);
+        case 104: copyRowsToClipboard(grid); return true;
+        case 107: return fixFirstColumns(grid);
+        case 109: return hideSeveralColumns(grid);
+        case 111: return saveLayout(grid);
+        case 201: return renameColumn(grid);
+        case 204: hideCurrentColumn(grid); return true;
+        case 205: return restoreHiddenColumn(grid);
+        case 211:
+        case 401: return setSumMark(grid, true);
+        case 402: return setSumMark(grid, false);
+        case 400: return false;
+        case 403: return printerSetup();
+        case 404: printScreen(PrintScreen::Graphic); return true;
+        // Conditions, sorting, the value choice, printing and statistics: dropAllConditions, dropAllSorting,
+        // printGridRows, toggleGlobalNegation, fitColumnWidth, sortByColumn, dropColumnCondition, dropColumnSort,
+        // showColumnStatistics, negateColumnCondition, filterByCellValue, filterByValue, chooseColumnValue and
+        // setColumnCondition.
+        case 102:
+        case 103:
+        case 105:
+        case 106:
+        case 108:
+        case 110:
+        case 202:
+        case 203:
+        case 206:
+        case 207:
+        case 208:
+        case 209:
+        case 210:
+        case 301:
+        case 302:
+        case 303:
+        case 304:
+        case 305:
+        case 306:
+        case 307:
+        case 308:
+            // They read the rows again, so an edited record is written first.
+            if (!leaveRecord(grid)) return true;
+            return notBuilt();
+        default: return true;
+    }
+}
+
+namespace {
+
+// ---- editing a cell
+
+[[nodiscard]] bool holdsNumber(const ItemDescriptor& item) {
+    switch (item.type) {
+        case ItemType::Decimal:
+        case ItemType::LongDecimal:
+        case ItemType::Digits:
+        case ItemType::Binary: return true;
+        case ItemType::Integer: return !item.isTimeOfDay();
+        default: return false;
+    }
+}
+
+/// Where the text of the current cell starts, and how many characters it shows.
+std::pair<Point, int> currentCellPlace(const GridState& grid) {
+    const TextWindow& window = currentTextWindow();
+    const int width = cellWidth();
+    std::int32_t left = window.edges.left + grid.markColumnOption;
+    const auto add = [&](std::size_t index) { left += grid.columns[index].width; };
+    for (std::size_t i = 0; i < std::min(grid.fixedColumns, grid.cursorColumn); ++i) add(i);
+    for (std::size_t i = std::max(grid.firstScrolledColumn, grid.fixedColumns); i < grid.cursorColumn; ++i) add(i);
+    const std::int32_t columnWidth =
+        grid.cursorColumn == grid.lastShownColumn ? grid.lastShownWidth : grid.columns[grid.cursorColumn].width;
+    const std::int32_t top = window.edges.top + grid.headerBand + grid.gridScroll * window.cell.height;
+    return {{top + window.cell.ascent(), left + width / 2}, std::max((columnWidth - width) / width, 1)};
+}
+
+/// Edits the current cell, starting with `first`; the key that ended the edit, or none when it was abandoned.
+KeyCode editCurrentCell(GridRun& run, KeyCode first) {
+    GridState& grid = run.grid;
+    const std::optional<ItemDescriptor> item = currentItem(grid);
+    if (!item) return key::kNone;
+    if (grid.columns[grid.cursorColumn].flags & GridColumn::Flag1000) {
+        beep();
+        return key::kNone;
+    }
+    if (item->type == ItemType::Computed) return key::kRight;
+    const auto [position, characters] = currentCellPlace(grid);
+    std::string text(trim(formatFieldText(*item, grid.record)));
+    const std::size_t longest =
+        item->isOutside() ? kLongestOutsideEdit
+                          : std::clamp<std::size_t>(
+                                static_cast<std::size_t>(std::max(item->textCapacity(), characters)), 1, kLongestCell);
+    for (;;) {
+        const EditField field{.position = position,
+                              .visibleWidth = characters,
+                              .maxLength = longest,
+                              .attribute = grid.editedCellColour,
+                              .firstKey = first};
+        if (editTextField(text, field) < 0 || aborted()) {
+            drawGridRow(grid, grid.existingRecord ? grid.cursorColour : grid.newRecordColour);
+            return key::kNone;
+        }
+        const KeyCode ending = inputState().lastKey;
+        const std::string_view number = trim(text);
+        const bool fits = !(holdsNumber(*item) && !number.empty() && !number::fromText(number)) &&
+                          storeFieldText(*item, text, grid.record);
+        if (fits) {
+            grid.recordChanged =
+                !grid.existingRecord || recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition);
+            drawGridRow(grid, grid.existingRecord ? grid.cursorColour : grid.newRecordColour);
+            return ending == key::kEnter ? key::kNone : ending;
+        }
+        beep(kBeepRefused);
+        first = key::kNone;
+    }
+}
+
+// ---- moves
+
+void moveColumn(GridState& grid, int by) {
+    const std::size_t visible = grid.visibleCount();
+    if (visible == 0) return;
+    const bool skipTrailer = grid.options.value("sk") != 0;
+    std::size_t column = grid.cursorColumn;
+    for (;;) {
+        if ((by < 0 && column == 0) || (by > 0 && column + 1 >= visible)) return;
+        column = by < 0 ? column - 1 : column + 1;
+        if (!skipTrailer || !(grid.columns[column].flags & GridColumn::Flag1000)) break;
+    }
+    grid.cursorColumn = column;
+}
+
+/// Writes an edited record and moves by `count` rows.
+void moveRows(GridState& grid, int count) {
+    if (!leaveRecord(grid)) return;
+    if (!grid.existingRecord && count < 0) {
+        // From a new record the first step back lands on the last row.
+        if (gridRowStep(grid, RowDirection::Last) != RowStep::Read) return;
+        grid.gridScroll = std::max(grid.gridScroll - 1, 0);
+        ++count;
+    }
+    moveGridRows(grid, count);
+}
+
+void goToEnd(GridState& grid, bool last) {
+    if (!leaveRecord(grid)) return;
+    if (gridRowStep(grid, last ? RowDirection::Last : RowDirection::First) != RowStep::Read) return;
+    grid.gridScroll = last ? grid.rowsVisible - 1 : 0;
+}
+
+void deleteRecord(GridState& grid) {
+    if (!grid.existingRecord || grid.readOnly) return;
+    const bool showsDeleted = grid.options.value("vm") != 0;
+    if (!showsDeleted && showMessageBox(fromUtf8("Zrušit větu?"), fromUtf8("RUŠENÍ VĚTY"), BoxIcon::Question,
+                                        BoxButtons::YesNo) != BoxAnswer::Yes)
+        return;
+    const RelationDefinition& definition = *grid.layout.definition;
+    definition.setDeleted(grid.record, !definition.isDeleted(grid.record));
+    grid.recordChanged = true;
+    if (!leaveRecord(grid)) return;
+    if (!showsDeleted && gridRowStep(grid, RowDirection::Again) != RowStep::Read) startNewRecord(grid);
+}
+
+void insertRecord(GridState& grid) {
+    if (!mayType(grid) || !leaveRecord(grid)) return;
+    startNewRecord(grid);
+}
+
+/// Esc: an edited record is kept or its edits given up; false when the grid is to end.
+bool answerEscape(GridState& grid) {
+    if (!grid.recordChanged) return false;
+    const BoxAnswer answer = showMessageBox(fromUtf8("Zrušit opravy ve větě?"), fromUtf8("GRD ukončení"),
+                                            BoxIcon::Question, BoxButtons::YesNo);
+    if (answer == BoxAnswer::Yes) {
+        grid.record = grid.savedRecord;
+        grid.recordChanged = false;
+        return true;
+    }
+    return !leaveRecord(grid);
+}
+
+/// The question about the changed layout at the end; false returns to the grid.
+bool mayEnd(GridRun& run) {
+    GridState& grid = run.grid;
+    if (!grid.layoutChanged || (grid.options.value("ne") & kNoSaveQuestion)) return true;
+    switch (showMessageBox(fromUtf8("Uložit změny ve formuláři?"), fromUtf8("Uložení"), BoxIcon::Question,
+                           BoxButtons::YesNoCancel)) {
+        case BoxAnswer::Cancel: return false;
+        case BoxAnswer::Yes: (void)saveLayout(grid); return true;
+        default: return true;
+    }
+}
+
+// ---- menus
+
+/// A pop-up menu of the grid, the column or the cell; the command of the chosen item, or 0.
+int popupCommand(GridRun& run, GridList list) {
+    const int chosen = chooseFrom(run.grid, run.lists[static_cast<std::size_t>(list)]);
+    return chosen > 0 ? (static_cast<int>(list) + 1) * kCommandGroupSize + chosen : 0;
+}
+
+void installWindowMenu(GridRun& run) {
+    if (!hasDesktopWindow()) return;
+    std::vector<std::string> definition = defaultGridMenuLines();
+    if (run.grid.options.value("mn") & kMenuFromFile) {
+        FileBlock file;
+        if (findOnSearchPath(file, "grdmen")) {
+            definition.clear();
+            while (auto line = files::readLine(file)) definition.push_back(std::move(*line));
+        }
+    }
+    const std::vector<std::string> lines = windowMenuItemLines(definition);
+    std::size_t next = 0;
+    run.ownsWindowMenu = parseWindowMenuDefinition([&]() -> std::optional<std::string> {
+        if (next >= lines.size()) return std::nullopt;
+        return lines[next++];
+    });
+}
+
+/// A command chosen in the window menu since the last look; 0 for none.
+int windowMenuCommand(GridRun& run) {
+    const Variable* menu = run.context.variables.findVariable("$grdmen");
+    const std::string chosen = menu ? menu->text : std::string();
+    if (chosen.size() != 4 || !std::ranges::all_of(chosen, [](char c) { return c >= '0' && c <= '9'; })) return 0;
+    leaveToRunState(run.context.variables.assignVariable("$grdmen", std::string()));
+    return std::stoi(chosen);
+}
+
+// ---- the key loop
+
+bool runKey(GridRun& run, KeyCode code);
+
+/// A press of a button on the grid: the left one makes the cell under it current, the right one opens the column
+/// menu there (over a row, the cell menu). A double click starts editing the cell. False when nothing was hit.
+std::optional<bool> runMouse(GridRun& run, KeyCode code) {
+    GridState& grid = run.grid;
+    if (code != key::kLeftPress && code != key::kRightPress && code != key::kDoubleClick) return std::nullopt;
+    const auto spot = gridSpotAt(grid, mouseState().position);
+    if (!spot) return true;
+    grid.cursorColumn = spot->column;
+    if (spot->row >= 0 && spot->row != grid.gridScroll) moveRows(grid, spot->row - grid.gridScroll);
+    if (code == key::kRightPress) {
+        const int command = popupCommand(run, spot->row < 0 ? GridList::Column : GridList::Cell);
+        return command == 0 || runGridCommand(run.context, grid, command);
+    }
+    if (code == key::kDoubleClick && spot->row >= 0 && mayType(grid)) {
+        const KeyCode ending = editCurrentCell(run, key::kNone);
+        return ending == key::kNone || runKey(run, ending);
+    }
+    return true;
+}
+
+/// What a key does; false ends the grid.
+bool runKey(GridRun& run, KeyCode code) {
+    GridState& grid = run.grid;
+    if (const auto handled = runMouse(run, code)) return *handled;
+    const auto place = std::ranges::find(run.keys, code);
+    if (place == run.keys.end()) {
+        if (code >= key::kExtended || code < key::kSpace) return true;
+        if (!mayType(grid)) return true;
+        const KeyCode ending = editCurrentCell(run, code);
+        return ending == key::kNone || runKey(run, ending);
+    }
+    switch (static_cast<GridKey>(place - run.keys.begin())) {
+        case GridKey::Up: moveRows(grid, -1); break;
+        case GridKey::Down: moveRows(grid, 1); break;
+        case GridKey::PageUp: moveRows(grid, -grid.rowsVisible); break;
+        case GridKey::PageDown: moveRows(grid, grid.rowsVisible); break;
+        case GridKey::FirstRow:
+        case GridKey::FirstRowToo: goToEnd(grid, false); break;
+        case GridKey::LastRow: goToEnd(grid, true); break;
+        case GridKey::Insert: insertRecord(grid); break;
+        case GridKey::Delete: deleteRecord(grid); break;
+        case GridKey::Left: moveColumn(grid, -1); break;
+        case GridKey::Right:
+        case GridKey::Tab: moveColumn(grid, 1); break;
+        case GridKey::Home:
+            grid.cursorColumn = 0;
+            grid.firstScrolledColumn = grid.fixedColumns;
+            break;
+        case GridKey::End: grid.cursorColumn = grid.visibleCount() - 1; break;
+        case GridKey::LastShown: grid.cursorColumn = grid.lastShownColumn; break;
+        case GridKey::Escape:
+            if (answerEscape(grid)) break;
+            return !mayEnd(run);
+        case GridKey::GridMenu:
+        case GridKey::GridMenuToo:
+            if (const int command = popupCommand(run, GridList::Grid))
+                return runGridCommand(run.context, grid, command);
+            break;
+        case GridKey::ColumnMenu:
+            if (const int command = popupCommand(run, GridList::Column))
+                return runGridCommand(run.context, grid, command);
+            break;
+        case GridKey::CellMenu:
+        case GridKey::ColumnMenuToo:
+            if (const int command = popupCommand(run, GridList::Cell))
+                return runGridCommand(run.context, grid, command);
+            break;
+        case GridKey::ToggleMark:
+            if (grid.markColumnOption == 0) break;
+            grid.markOperation = Operation::Toggle;
+            applyGridMark(grid);
+            break;
+        case GridKey::MarkFilter:
+            if (grid.markColumnOption > 0) grid.markMode = grid.markMode == 0 ? 1 : 0;
+            break;
+        case GridKey::Help:
+        case GridKey::Refresh:
+        case GridKey::AltT:
+        case GridKey::AltU: break;
+    }
+    return true;
+}
+
+/// What the column information says of a column: its item, type, condition and sorting.
+std::string columnInformation(const GridState& grid, const GridColumn& column) {
+    const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
+    std::string text = fromUtf8("Interní jméno: ") + gridColumnName(grid, column);
+    if (item && !columnTypeName(item->type).empty())
+        text += kMemoLineBreak + fromUtf8("Typ údaje: ") + fromUtf8(columnTypeName(item->type));
+    if (!column.condition.empty()) text += kMemoLineBreak + fromUtf8("Podmínka : ") + column.condition;
+    if (column.sortPriority() > 0)
+        text += kMemoLineBreak + fromUtf8("Třídění  : ") + fromUtf8(column.descending() ? "Sestupně " : "Vzestupně") +
+                " " + std::to_string(column.sortPriority());
+    if (grid.negateConditions) text += kMemoLineBreak + fromUtf8("Globalni negace nastavena");
+    return text;
+}
+
+/// The pointer at rest over a heading shows what the column is; any key or move takes the box away.
+struct ColumnInformation {
+    Point lastPosition{-1, -1};
+    bool shown = false;
+
+    void look(const GridState& grid) {
+        const Point position = mouseState().position;
+        const bool resting = position == std::exchange(lastPosition, position);
+        const auto spot = gridSpotAt(grid, position);
+        if (!resting || !spot || spot->row >= 0) return hide();
+        if (shown) return;
+        showHintBox(HintMode::AtOnce, position, columnInformation(grid, grid.columns[spot->column]));
+        shown = true;
+    }
+    void hide() {
+        if (std::exchange(shown, false)) hideHintBox();
+    }
+};
+
+void keyLoop(GridRun& run) {
+    GridState& grid = run.grid;
+    // With a desktop window the wait ends now and then, to look at the window menu and at the pointer.
+    const int wait = hasDesktopWindow() ? kMenuPollUnits : inputState().keyTimeout;
+    ColumnInformation information;
+    const ScopedValue timeout(inputState().keyTimeout, wait);
+    // The buttons come as presses, so that a click chooses a cell and does not end the grid.
+    const ScopedValue mouse(inputState().mouseKeyMode, MouseKeyMode::Buttons);
+    bool going = true;
+    bool changed = true;
+    while (going && !aborted()) {
+        if (std::exchange(changed, false)) {
+            redrawGrid(grid);
+            publishGridPosition(run.context, grid);
+        }
+        const KeyCode code = getKey();
+        if (aborted()) return;
+        if (const int command = windowMenuCommand(run)) {
+            // Command 0400 ends the grid as Esc does.
+            going = runGridCommand(run.context, grid, command) || answerEscape(grid) || !mayEnd(run);
+            changed = true;
+            continue;
+        }
+        if (code == key::kNone) {
+            information.look(grid);
+            continue;
+        }
+        information.hide();
+        going = runKey(run, code);
+        changed = true;
+    }
+}
+
+// ---- the start
+
+/// The text that a parameter line holds, when the source has one more.
+std::optional<std::string> nextParameterLine(InterpreterContext& context) {
+    context.arguments.beginLine();
+    if (context.arguments.atSourceEnd()) return std::nullopt;
+    return context.arguments.takeRest();
+}
+
+/// The option list in front of the name: a "!" ends an empty one.
+void readGridOptions(InterpreterContext& context, GridState& grid) {
+    ArgumentScanner& arguments = context.arguments;
+    if (arguments.skipBlanks() == '!') {
+        arguments.nextChar();
+        return;
+    }
+    const ArgumentScanner before = arguments;
+    Options options = grid.options;
+    if (parseOptionFlags(arguments, options) && arguments.text().find('.') != std::string_view::npos) {
+        grid.options = options;
+        return;
+    }
+    arguments = before;
+}
+
+[[nodiscard]] bool compileBaseCondition(GridState& grid) {
+    const std::string text(trimRight(grid.baseCondition));
+    grid.baseCondition = text;
+    if (trim(text).empty()) return true;
+    ArgumentScanner scanner(text);
+    auto condition = evalConditionClean(scanner, FieldScope(grid.layout));
+    if (aborted()) return false;
+    if (condition && (condition->test || !condition->bounds.empty())) grid.recordCondition = std::move(condition);
+    return true;
+}
+
+void applyOptions(GridState& grid) {
+    Options& options = grid.options;
+    if (options.has("nt") && options.has("vs")) options.set("vs", 0);
+    grid.readOnly = options.has("vs") && options.has("ak");
+    grid.clearAfterAppend = options.has("nu");
+    const int deleted = options.value("vm");
+    grid.showDeleted = deleted != 0;
+    if (deleted > 1) {
+        const int code = (deleted / 100 % 10) * 64 + (deleted / 10 % 10) * 8 + deleted % 10;
+        grid.deletedColour = static_cast<CellAttribute>(attrFromLangCode(code));
+    }
+    grid.writeOutOption = options.value("et");
+    grid.titleLayoutSwitch = options.value("pp") == kTurnedTitles;
+}
+
+/// The window, as the layout gave it or over the whole screen.
+[[nodiscard]] bool openGridWindow(GridState& grid) {
+    constexpr std::int32_t kFrameAllowance = 160;
+    const Size screen = currentWindowRecord().screenSize;
+    Rect area{0, 0, screen.height, screen.width};
+    if (grid.windowGiven && grid.window.height > 0 && grid.window.width > 0) {
+        // A window that the screen cannot hold is cut to it.
+        const Rect given{grid.window.top, grid.window.left, grid.window.height, grid.window.width + kFrameAllowance};
+        if (const Rect inside = given.intersected(area); !inside.empty()) area = inside;
+    }
+    if (grid.windowAttribute == 0) grid.windowAttribute = screenState().defaultAttribute;
+    if (grid.titleAttribute == 0) grid.titleAttribute = screenState().defaultFrameAttribute;
+    const unsigned flags = grid.windowGiven && grid.windowFlags != 0 ? grid.windowFlags : window_flag::kAllSides;
+    const std::string title = translateText(grid.title);
+    const std::string bottom = translateText(grid.bottomText);
+    if (!showTextWindow({.area = area,
+                         .attribute = grid.windowAttribute,
+                         .flags = flags,
+                         .frameAttribute = grid.titleAttribute,
+                         .title = title,
+                         .bottomText = bottom}))
+        return false;
+    const TextWindow& window = currentTextWindow();
+    grid.window = {window.outer.top, window.outer.left, window.outer.height, window.outer.width};
+    grid.windowFlags = static_cast<std::uint16_t>(flags);
+    return true;
+}
+
+void measureHeadings(GridState& grid) {
+    const TextWindow& window = currentTextWindow();
+    grid.headerHeight = window.cell.height;
+    if (grid.titleLayoutSwitch) {
+        std::size_t longest = 1;
+        for (const GridColumn& column : grid.columns) longest = std::max(longest, characterCount(column.title));
+        grid.headerHeight = static_cast<std::int32_t>(longest) * window.cell.width + window.cell.descent;
+    }
+    // The rows keep to the lines of the text screen, so the band takes whole lines.
+    const int line = std::max(window.cell.height, 1);
+    grid.headerBand = std::min((grid.headerHeight + line - 1) / line * line, window.edges.height() - line);
+    grid.markColumnOption = grid.writeOutOption != 0 ? window.cell.width : 0;
+    grid.rowsVisible = gridPageRows(grid);
+}
+
+/// The rules of option "pb": what they print for a record is looked at, and its first colour code colours the cells.
+std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_ptr<const print::PrintBlock> rules) {
+    return [rules](RecordView record) -> std::optional<CellAttribute> {
+        std::string printed;
+        OutputLine line([&printed](std::string_view text, LineBreak) { printed += text; });
+        Record copy(record.begin(), record.end());
+        print::walkFieldConditionList(line, *rules, copy);
+        printed += line.text();
+        for (std::size_t position = 0; position < printed.size(); position += codedSizeAt(printed, position)) {
+            if (!isAttributeCodeAt(printed, position)) continue;
+            const CellAttribute colour = leadingAttribute(std::string_view(printed).substr(position), 0);
+            if (colour != 0) return colour;
+        }
+        return std::nullopt;
+    };
+}
+
+/// Everything up to the first row: options, layout file, table, columns and window.
+[[nodiscard]] bool startGrid(GridRun& run) {
+    InterpreterContext& context = run.context;
+    GridState& grid = run.grid;
+    grid.options.set("mn", 3);
+    // The title colour has no font slot of its own until a colour line gives one.
+    grid.titleAttributeColumns = 0x80;
+    context.arguments.beginLine();
+    readGridOptions(context, grid);
+    applyOptions(grid);
+
+    const std::string argument(trim(context.arguments.takeRest()));
+    const std::size_t comma = argument.find(',');
+    const std::string name(trim(std::string_view(argument).substr(0, comma)));
+    const std::string relation =
+        comma == std::string::npos ? std::string() : std::string(trim(argument.substr(comma + 1)));
+    if (name.empty()) {
+        raiseRuntimeError(Error::FileNotFound);
+        return false;
+    }
+    grid.layoutFileName = gridLayoutName(name);
+    std::optional<std::vector<std::string>> layout;
+    if (!(grid.options.value("ne") & kNoLayoutFile)) layout = readGridLayoutFile(grid.layoutFileName);
+    const bool fromFile = layout && !layout->empty();
+
+    const std::string tableText = !relation.empty() ? relation : fromFile ? (*layout)[0] : name;
+    auto opened = openTableFromText(tableText);
+    if (!opened || aborted()) {
+        if (!aborted()) reportFileErrorByName(tableText, Error::FileNotFound);
+        return false;
+    }
+    grid.layout = std::move(*opened);
+    if (!openLayoutTable(grid.layout, grid.readOnly ? OpenMode::Read : OpenMode::Update)) return false;
+    grid.tableName = grid.layout.table->name();
+    grid.title = grid.layout.definition->name;
+
+    // The lines that follow the statement: the condition, the window and colour lines, the kept parameter line.
+    const bool readsLines = !fromFile || grid.options.has("kb");
+    if (grid.options.has("po") && readsLines) grid.baseCondition = nextParameterLine(context).value_or("");
+    std::optional<std::string> windowLine;
+    std::optional<std::string> colourLine;
+    if ((grid.options.value("uo") & kWindowLinesFollow) && readsLines) {
+        windowLine = nextParameterLine(context);
+        colourLine = nextParameterLine(context);
+    }
+    if (grid.options.has("et") || grid.options.has("zp")) {
+        grid.writeOutParameters = nextParameterLine(context).value_or("");
+        grid.writeOutSelected = grid.options.has("zp");
+    }
+    if (grid.options.has("pb")) {
+        context.arguments.beginLine();
+        auto rules = print::scanPrintBlock(context.arguments, FieldScope(grid.layout));
+        if (!rules) return false;
+        grid.cellColourRule = colourRule(std::make_shared<const print::PrintBlock>(std::move(*rules)));
+    }
+    if (fromFile) {
+        if (layout->size() > 1) grid.baseCondition = (*layout)[1];
+        if (layout->size() > 2) windowLine = (*layout)[2];
+        if (layout->size() > 3) colourLine = (*layout)[3];
+    }
+    if (windowLine) (void)readGridWindowLine(*windowLine, grid);
+    if (colourLine) (void)readGridColourLine(*colourLine, grid);
+    if (!compileBaseCondition(grid)) return false;
+
+    if (!openGridWindow(grid)) return false;
+    grid.columns.clear();
+    if (fromFile) {
+        const std::size_t most = grid.layout.definition->items.size() * 2 + 8;
+        for (std::size_t line = 4; line < layout->size() && grid.columns.size() < most; ++line) {
+            if ((*layout)[line].size() <= 2) break;
+            if (!readGridColumnLine((*layout)[line], grid)) return false;
+        }
+    }
+    if (grid.columns.empty()) buildDefaultColumns(grid, cellWidth());
+    measureHeadings(grid);
+
+    if (FileBlock texts; findOnSearchPath(texts, "grd4")) {
+        std::vector<std::string> lines;
+        while (auto line = files::readLine(texts)) lines.push_back(std::move(*line));
+        if (!applyGridTexts(run.lists, lines)) return false;
+    }
+    installWindowMenu(run);
+    grid.record = newJoinedRecord(grid.layout);
+    grid.savedRecord = grid.record;
+    standOnFirstRow(grid);
+    if (!grid.existingRecord) {
+        if (grid.options.has("po")) {
+            raiseRuntimeError(Error::NoGridRows);
+            return false;
+        }
+        information("Chyba!", "Žádná věta podmínce v GRD nevyhovuje!");
+        if (!mayType(grid)) return false;
+    }
+    grid.rowCount = grid.table().count();
+    return true;
+}
+
+/// What the grid puts back when it ends, however it ends.
+struct GridEnd {
+    GridRun& run;
+    bool windowOpen = false;
+    ~GridEnd() {
+        if (run.ownsWindowMenu) removeWindowMenu();
+        if (windowOpen && !(run.grid.options.value("uo") & kWindowStays)) closeWindow();
+        if (run.grid.layout.table) releaseLayoutChain(run.grid.layout);
+    }
+};
+
+}  // namespace
+
+void runGrd(InterpreterContext& context) {
+    GridState grid;
+    GridRun run{context, grid};
+    GridEnd end{run};
+    const int windowsBefore = currentTextWindowIndex();
+    const bool started = startGrid(run);
+    end.windowOpen = currentTextWindowIndex() != windowsBefore;
+    if (!started || aborted()) return;
+    keyLoop(run);
+    if (!aborted() && (grid.options.has("et") || grid.options.has("zp"))) (void)notBuilt();  // writeOutRows
+}
+
+void registerGridUtility(UtilityRegistry& utilities, StatementRegistry& statements) {
+    utilities.add("%grd", runGrd);
+    registerGridKeyTextStatements(statements);
+}
+
+}  // namespace tuvak::inline forms

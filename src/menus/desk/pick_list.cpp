@@ -1,0 +1,39 @@
+#include "menus/desk/pick_list.h"
+
+#include "menus/menu.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "tables/format/item.h"
+
+namespace tuvak::inline menus {
+namespace {
+
+constexpr std::string_view kDefaultTitle = "Vyberte řádek";
+constexpr std::string_view kHelpLine = "Esc - konec";
+
+}  // namespace
+
+std::optional<std::size_t> chooseListedValue(const ValueList& list, Point beside, std::string_view title) {
+    if (list.entries.empty()) return std::nullopt;
+    MenuTexts texts;
+    texts.heading = title.empty() ? fromUtf8(kDefaultTitle) : std::string(title);
+    texts.bottomText = fromUtf8(kHelpLine);
+    for (const ValueList::Entry& entry : list.entries) texts.entries.emplace_back(trimRight(entry.text));
+    MenuRequest request{
+        .style = systemMenuStyle(),
+        .colours = {.endKey = key::kEscape},
+        .place = {.corner = beside, .vertical = MenuPlace::Align::Corner, .horizontal = MenuPlace::Align::Corner},
+        .delimiter = kNoMenuDelimiter};
+    const MenuOutcome outcome = showMenu(request, texts);
+    if (outcome.choice <= 0 || outcome.choice > static_cast<int>(list.entries.size())) return std::nullopt;
+    return static_cast<std::size_t>(outcome.choice - 1);
+}
+
+bool pickList(std::string& argument, const ValueList& list, Point beside, std::string_view title) {
+    const auto chosen = chooseListedValue(list, beside, title);
+    if (!chosen) return false;
+    argument = '"' + std::string(trimRight(list.entries[*chosen].text)) + "\"\r";
+    return true;
+}
+
+}  // namespace tuvak::inline menus

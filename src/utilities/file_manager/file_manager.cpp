@@ -1,0 +1,598 @@
+#include "utilities/file_manager/file_manager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "editor/edit_file_command.h"
+#include "graphics/picture_files.h"
+#include "host/process.h"
+#include "menus/menu_window.h"
+#include "menus/pickers/directory_listing.h"
+#include "runtime/code_page.h"
+#include "runtime/coded_text.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/letters.h"
+#include "runtime/number_text.h"
+#include "runtime/run_state.h"
+#include "screen/attribute.h"
+#include "screen/canvas.h"
+#include "screen/dialogs.h"
+#include "screen/drawing.h"
+#include "screen/frames.h"
+#include "screen/screen_state.h"
+#include "screen/window_record.h"
+#include "utilities/archive/archive_listing.h"
+#include "utilities/archive/zip_reader.h"
+#include "utilities/file_tool/file_tool.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr std::size_t kNameCells = 12;
+constexpr std::size_t kTypeCells = 5;
+constexpr std::size_t kSizeCells = 14;
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kLongestExtension = 12;
+constexpr std::size_t kLongestSearch = 50;
+
+constexpr std::array kPictureExtensions{"BMP", "BMZ", "JPG", "PCX", "PNG"};
+constexpr std::array kTextExtensions{"HLP", "XML", "XSD", "HTM", "CMD", "PRG", "TXT", "RSD", "RDF", "RDV",
+                                     "DAT", "CSV", "CPP", "BAT", "BAK", "DOK", "D",   "H",   "C"};
+
+std::string_view baseNameOf(std::string_view path) { return path.substr(path.find_last_of("\\:") + 1); }
+
+std::string_view extensionOf(std::string_view name) {
+    const std::size_t point = name.rfind('.');
+    return point == std::string_view::npos ? std::string_view() : name.substr(point + 1);
+}
+
+template <std::size_t count>
+[[nodiscard]] bool hasExtensionOf(std::string_view name, const std::array<const char*, count>& extensions) {
+    return std::ranges::any_of(extensions, [&](const char* known) { return equalsNoCase(extensionOf(name), known); });
+}
+
+/// The directory above, or the same at the root of a drive.
+std::string parentOf(const std::string& directory) {
+    const std::size_t cut = directory.find_last_of('\\');
+    if (cut == std::string::npos || cut <= 2) return directory.substr(0, 2) + '\\';
+    return directory.substr(0, cut);
+}
+
+/// An error that a manager's action raised has been shown; the user goes on with the list.
+void goOnAfterError() {
+    const RunStatus status = runState().status;
+    if (status == RunStatus::Error || status == RunStatus::SystemError) runState().status = RunStatus::Running;
+}
+
+/// The digits of a size in groups of three, parted by blanks.
+std::string groupedSize(std::uint64_t size) {
+    std::string digits = std::to_string(size);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ' ');
+    return digits;
+}
+
+struct ListedEntry {
+    DirEntry entry;
+    std::string path;
+};
+
+/// The menu's first line holds the titles of the columns; the entries follow.
+constexpr int kHeaderRows = 1;
+
+struct Listing {
+    MenuTexts texts;
+    std::vector<ListedEntry> entries;
+};
+
+/// Directories first, each in "[" and "]", then the files with their type, size and time of the last change.
+Listing buildListing(const std::string& directory, const std::string& pattern, std::string_view title) {
+    Listing listing;
+    std::vector<DirEntry> directories;
+    for (const std::string& name : listSubdirectories(directory)) {
+        if (auto entry = dirFindOne(inDirectory(directory, name))) directories.push_back(std::move(*entry));
+    }
+    std::vector<DirEntry> files = matchingFiles(inDirectory(directory, pattern));
+    std::erase_if(files, [](const DirEntry& entry) { return entry.name.starts_with('.'); });
+
+    std::size_t nameWidth = kNameCells;
+    std::size_t typeWidth = kTypeCells;
+    for (const auto* group : {&directories, &files}) {
+        for (const DirEntry& entry : *group) {
+            nameWidth = std::max(nameWidth, characterCount(entry.name) + 2);
+            if (!entry.isDirectory()) typeWidth = std::max(typeWidth, characterCount(extensionOf(entry.name)) + 1);
+        }
+    }
+    std::uint64_t kilobytes = 0;
+    const std::string sizeTitle = fromUtf8("délka");
+    listing.texts.entries.push_back(
+        attributeEscape(0) + ' ' + padToCells(fromUtf8("Jméno"), nameWidth) + padToCells("Typ", typeWidth) +
+        std::string(kSizeCells - characterCount(sizeTitle), ' ') + sizeTitle + ' ' + fromUtf8("změněno"));
+    for (const auto* group : {&directories, &files}) {
+        for (const DirEntry& entry : *group) {
+            const std::string line = formatDirListingLine(entry, ListingForm::Long);
+            const std::string when = line.substr(line.size() - 19);
+            const std::string date =
+                when.substr(6, 4) + '.' + when.substr(3, 2) + '.' + when.substr(0, 2) + when.substr(10, 6);
+            std::string text = " ";
+            if (entry.isDirectory()) {
+                text += padToCells('[' + entry.name + ']', nameWidth + typeWidth + kSizeCells + 1) + date;
+            } else {
+                const std::string_view extension = extensionOf(entry.name);
+                const std::string_view stem =
+                    std::string_view(entry.name)
+                        .substr(0, entry.name.size() - extension.size() - (extension.empty() ? 0 : 1));
+                text += padToCells(std::string(stem), nameWidth) + padToCells(std::string(extension), typeWidth);
+                const std::string size = groupedSize(entry.size);
+                text += std::string(size.size() < kSizeCells ? kSizeCells - size.size() : 0, ' ') + size + ' ' + date;
+                kilobytes += summaryKilobytes(entry.size);
+            }
+            listing.texts.entries.push_back(std::move(text));
+            listing.entries.push_back({.entry = entry, .path = inDirectory(directory, entry.name)});
+        }
+    }
+    listing.texts.heading = title.empty() ? " Vyberte soubor " + inDirectory(directory, pattern) : std::string(title);
+    listing.texts.bottomText = formatFileCountLine(listing.entries.size(), kilobytes);
+    return listing;
+}
+
+/// The marked entries, or the current one when none is marked.
+std::vector<std::string> chosenPaths(const Listing& listing, int current) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        if (listing.texts.entries[i + kHeaderRows].starts_with(kMenuMark)) paths.push_back(listing.entries[i].path);
+    }
+    if (paths.empty() && current > 0) paths.push_back(listing.entries[current - 1].path);
+    return paths;
+}
+
+void openArchive(PickerPlace at, const std::string& path);
+
+/// A picture in a window titled with its size, fitted into the screen (at most tenfold); F2 switches to the full size
+/// and back, Esc closes it.
+void viewPicture(const std::string& path) {
+    constexpr int kWhole = 1000;
+    constexpr int kLargest = 10'000;
+    const std::optional<std::string> bytes = readWholeFile(path);
+    const std::optional<PictureFile> file = bytes ? readPictureFile(*bytes) : std::nullopt;
+    if (!file || file->pixels.empty()) {
+        if (bytes) tellOfFileErrorByName(path, Error::WrongFileKind);
+        return;
+    }
+    const Picture& picture = file->pixels;
+    const PixelSize size = picture.size();
+    const std::string title = std::to_string(size.width) + "x" + std::to_string(size.height);
+    const CellMetrics cell = screenState().cell;
+    const Size screen = currentWindowRecord().screenSize;
+    const PixelSize room = toPixels(Size{screen.height - 3 * cell.height, screen.width - 2 * cell.width});
+    const int fit =
+        std::max(std::min({kLargest, room.height * kWhole / size.height, room.width * kWhole / size.width}), 1);
+    for (bool fitted = true;;) {
+        const int scale = fitted ? fit : kWhole;
+        const PixelSize scaled{std::max(size.height * scale / kWhole, 1), std::max(size.width * scale / kWhole, 1)};
+        const PixelSize shown{std::min(scaled.height, room.height), std::min(scaled.width, room.width)};
+        MenuWindow window(MenuStyle::Ending::Close);
+        const TitledWindow look{.flags = systemMenuStyle().windowFlags, .title = title};
+        if (!window.open(look, toTenths(shown), MenuPlace{})) return;
+        Picture view(shown);
+        view.pasteScaled(picture, PixelRect{0, 0, scaled.height, scaled.width}, view.bounds());
+        drawPicture(view, toPixels(currentTextWindow().edges.rect().corner()));
+        const KeyCode key = getKey();
+        if (aborted() || key == key::kEscape) return;
+        if (key == key::function(2)) fitted = !fitted;
+    }
+}
+
+/// The program that a saved program file asks to run: itself, or the one named behind "!!!" on its first line.
+std::string programToRun(const std::string& path) {
+    constexpr std::string_view kOtherProgram = "!!!";
+    constexpr std::size_t kFirstBytes = 100;
+    const std::string head = readWholeFile(path).value_or("").substr(0, kFirstBytes);
+    if (!head.starts_with(kOtherProgram)) return path;
+    const std::string_view name = trim(std::string_view(head)
+                                           .substr(kOtherProgram.size())
+                                           .substr(0, head.find_first_of("\r\n") - kOtherProgram.size()));
+    if (name.empty()) return path;
+    return name.find_first_of("\\:") == std::string_view::npos
+               ? inDirectory(path.substr(0, path.size() - baseNameOf(path).size()), name)
+               : resolveFilePath(name);
+}
+
+/// Opens a file by its kind; a program saved in the editor to be run is named in the result.
+std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
+    if (hasExtensionOf(path, kTextExtensions)) {
+        const int result = editFileCommand(path, mode);
+        if (result < 0 || !(endsWithNoCase(path, ".prg") || endsWithNoCase(path, ".cmd"))) return std::nullopt;
+        return programToRun(path);
+    }
+    if (hasExtensionOf(path, kPictureExtensions)) {
+        viewPicture(path);
+    } else if (isZipName(path)) {
+        openArchive({}, path);
+    } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
+        tellOfFileErrorByName(path, Error::FileNotFound);
+    }
+    return std::nullopt;
+}
+
+/// The first listed file that holds the text opens in the editor, on the line of the first match.
+void openFileHolding(const Listing& listing, std::string_view searched) {
+    for (const ListedEntry& listed : listing.entries) {
+        if (listed.entry.isDirectory()) continue;
+        const std::optional<std::string> bytes = readWholeFile(listed.path);
+        if (!bytes) continue;  // a file that cannot be read is passed over
+        const std::vector<MatchedLine> lines = findLines(readAsText(*bytes), searched, true);
+        if (lines.empty()) continue;
+        leaveToRunState(editFileCommand(listed.path, EditorMode::Edit, lines.front().number - 1));
+        return;
+    }
+    showMessageBox(fromUtf8("Vzorek nenalezen"), std::string(searched));
+}
+
+/// A file's bytes, ten to a line: the offset, the bytes in hexadecimal and as characters.
+class ByteLines final : public MenuSource {
+public:
+    static constexpr std::uint64_t kBytesPerLine = 10;
+
+    ByteLines(FileBlock& file, std::string title) : file_(file), title_(std::move(title)) {
+        footer_ = "Velikost " + intToDec(static_cast<std::int64_t>(file.end()), 10) + fromUtf8(" bajtů");
+    }
+
+    std::string_view title() const override { return title_; }
+    std::string_view footer() const override { return footer_; }
+    int count() const override { return static_cast<int>(std::max<std::uint64_t>((file_.end() + 9) / 10, 1)); }
+    std::string_view text(int index) const override {
+        const std::uint64_t offset = static_cast<std::uint64_t>(index) * kBytesPerLine;
+        const std::string bytes = files::readBytes(file_, offset, kBytesPerLine).value_or("");
+        line_ = intToDec(static_cast<std::int64_t>(offset), -10) + "  ";
+        std::string characters;
+        for (std::size_t i = 0; i < kBytesPerLine; ++i) {
+            if (i >= bytes.size()) {
+                line_ += "   ";
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            line_ += intToHex(byte, -2) + ' ';
+            characters += byte < ' ' || byte == kControlBackspaceByte ? '.' : static_cast<char>(byte);
+        }
+        line_ += ' ' + characters;
+        return line_;
+    }
+    void setMarked(int /*index*/, bool /*marked*/) override {}
+    bool hasFixedWidth() const override { return true; }
+
+    static constexpr int kWidth = 10 + 2 + 3 * static_cast<int>(kBytesPerLine) + 1 + static_cast<int>(kBytesPerLine);
+
+private:
+    static constexpr unsigned char kControlBackspaceByte = 0x7F;
+
+    FileBlock& file_;
+    std::string title_;
+    std::string footer_;
+    mutable std::string line_;
+};
+
+/// Shows the bytes of a file until Esc.
+void viewBytes(const std::string& path) {
+    FileBlock file;
+    if (!files::openForReading(file, path)) {
+        tellOfFileErrorByName(path, Error::FileNotFound);
+        return;
+    }
+    ByteLines lines(file, fromUtf8("Prohlížení souborů ") + std::string(baseNameOf(path)));
+    MenuRequest request{.style = systemMenuStyle(),
+                        .colours = {.endKey = key::kEscape},
+                        .width = ByteLines::kWidth,
+                        .delimiter = kNoMenuDelimiter};
+    for (MenuOutcome outcome{.key = key::kEnter};
+         outcome.key != key::kEscape && outcome.key != key::kNone && !aborted();) {
+        outcome = showMenu(request, lines);
+        request.preselected = std::max(outcome.choice, 1);
+    }
+}
+
+/// The members of an archive: Tab extracts one beside the archive and opens it; Enter extracts the marked ones, or
+/// the current one, into a directory picked from the tree.
+void openArchive(PickerPlace at, const std::string& path) {
+    const std::optional<ArchiveContents> contents = zipListContents(path);
+    if (!contents) return;
+    MenuTexts texts;
+    texts.heading = std::string(baseNameOf(path));
+    std::size_t width = kNameCells;
+    for (const ArchiveContents::Member& member : contents->members)
+        width = std::max(width, characterCount(member.name));
+    for (const ArchiveContents::Member& member : contents->members) {
+        const std::string size = groupedSize(member.size);
+        texts.entries.push_back(' ' + padToCells(member.name, width) +
+                                std::string(size.size() < kSizeCells ? kSizeCells - size.size() : 0, ' ') + size);
+    }
+    if (texts.entries.empty()) return;
+    const std::string directory = path.substr(0, path.size() - baseNameOf(path).size());
+    MenuRequest request{.style = systemMenuStyle(),
+                        .colours = {.endKey = end_key::kAny},
+                        .place = at.menuPlace(),
+                        .delimiter = kNoMenuDelimiter};
+    request.style.marking = true;
+    for (;;) {
+        const MenuOutcome outcome = showMenu(request, texts);
+        if (aborted() || outcome.key == key::kEscape || outcome.choice == 0) return;
+        request.preselected = outcome.choice;
+        const std::string& current = contents->members[outcome.choice - 1].name;
+        if (outcome.key == key::kTab) {
+            const Extraction beside{.directory = directory, .mayOverwrite = [](std::string_view name) {
+                                        return askYesNo(name, fromUtf8("Přepsat?")) ? Consent::Yes : Consent::No;
+                                    }};
+            if (zipExtractMember(path, {current}, beside, MemberMatch::WholeName)) {
+                if (const auto extracted = memberPath(directory, current))
+                    leaveToRunState(openFile(*extracted, EditorMode::Edit));
+            }
+        } else if (outcome.key == key::kEnter) {
+            std::vector<std::string> wanted;
+            for (std::size_t i = 0; i < contents->members.size(); ++i) {
+                if (texts.entries[i].starts_with(kMenuMark)) wanted.push_back(contents->members[i].name);
+            }
+            if (wanted.empty()) wanted.push_back(current);
+            const auto target = chooseDriveAndDirectory(at, directory, "Kam?");
+            if (target) leaveToRunState(zipExtractMember(path, wanted, {.directory = *target}, MemberMatch::WholeName));
+        }
+        goOnAfterError();
+    }
+}
+
+enum class PopUpChoice { None, Move, Pack };
+
+PopUpChoice popUpMenu() {
+    MenuTexts texts;
+    texts.entries = {fromUtf8("&Přesunout"), fromUtf8("&Zabalit do ZIP")};
+    const MenuOutcome outcome = textMenu(texts, {}, {});
+    return outcome.choice == 1 ? PopUpChoice::Move : outcome.choice == 2 ? PopUpChoice::Pack : PopUpChoice::None;
+}
+
+class Manager {
+public:
+    Manager(PickerPlace at, std::string_view directory, std::string_view pattern, std::string_view title,
+            ManagerMode mode)
+        : at_(at),
+          directory_(resolveFilePath(directory.empty() ? std::string_view(".") : directory)),
+          pattern_(pattern.empty() ? "*.*" : pattern),
+          title_(title),
+          mode_(mode) {
+        while (directory_.size() > 3 && directory_.ends_with('\\')) directory_.pop_back();
+    }
+
+    ManagerOutcome run() {
+        for (;;) {
+            const Listing listing = buildListing(directory_, pattern_, title_);
+            if (listing.entries.empty()) {
+                if (!nothingMatched()) return {};
+                continue;
+            }
+            MenuRequest request{.style = systemMenuStyle(),
+                                .colours = {.endKey = end_key::kAny},
+                                .place = at_.menuPlace(),
+                                .delimiter = kNoMenuDelimiter};
+            request.style.marking = true;
+            request.preselected = preselected(listing);
+            MenuTexts texts = listing.texts;
+            MenuOutcome outcome = showMenu(request, texts);
+            if (aborted() || outcome.key == key::kNone) return {};
+            outcome.choice = std::max(outcome.choice - kHeaderRows, 0);
+            const Listing marked{.texts = std::move(texts), .entries = listing.entries};
+            current_ = outcome.choice > 0 ? listing.entries[outcome.choice - 1].entry.name : current_;
+            if (auto end = act(outcome, marked)) return std::move(*end);
+            goOnAfterError();
+            if (aborted()) return {};
+        }
+    }
+
+private:
+    int preselected(const Listing& listing) const {
+        const auto at = std::ranges::find_if(listing.entries,
+                                             [&](const ListedEntry& listed) { return listed.entry.name == current_; });
+        return kHeaderRows + (at == listing.entries.end() ? 1 : static_cast<int>(at - listing.entries.begin()) + 1);
+    }
+
+    /// False when the manager ends.
+    [[nodiscard]] bool nothingMatched() {
+        showMessageBox("Zadny takovy soubor neexistuje!", "Oprav zadani");
+        if (pattern_ == "*.*") {
+            const std::string parent = parentOf(directory_);
+            if (parent == directory_) return false;
+            directory_ = parent;
+        } else if (pattern_.find('*') != std::string::npos) {
+            return false;
+        } else {
+            pattern_ = "*.*";
+        }
+        return true;
+    }
+
+    std::optional<ManagerOutcome> act(const MenuOutcome& outcome, const Listing& listing) {
+        const KeyCode key = outcome.key;
+        const ListedEntry* entry = outcome.choice > 0 ? &listing.entries[outcome.choice - 1] : nullptr;
+        if (outcome.byRightButton.value_or(false) || key == key::shiftFunction(10)) {
+            popUp(listing, outcome.choice);
+        } else if (key == key::kEscape) {
+            return ManagerOutcome{};
+        } else if (key == key::kBackspace) {
+            current_ = std::string(baseNameOf(directory_));
+            directory_ = parentOf(directory_);
+        } else if (entry && key == key::kEnter && entry->entry.isDirectory()) {
+            directory_ = entry->path;
+            current_.clear();
+        } else if (entry && (key == key::kEnter || key == key::function(3) || key == key::function(4))) {
+            if (key == key::kEnter && mode_ == ManagerMode::Pick)
+                return ManagerOutcome{.end = ManagerEnd::Chosen, .chosen = entry->path};
+            const auto program = openFile(entry->path, key == key::function(3) ? EditorMode::View : EditorMode::Edit);
+            if (program) return ManagerOutcome{.end = ManagerEnd::Run, .chosen = *program};
+        } else if (key == key::function(5)) {
+            copyOrMove(chosenPaths(listing, outcome.choice), manager_actions::copyEntry);
+        } else if (entry && key == key::function(6)) {
+            rename(*entry);
+        } else if (key == key::function(7)) {
+            makeSubdirectory();
+        } else if (key == key::function(8)) {
+            for (const std::string& path : chosenPaths(listing, outcome.choice)) {
+                if (!manager_actions::deleteEntry(path)) break;
+            }
+        } else if (entry && key == key::kDelete) {
+            leaveToRunState(manager_actions::deleteEntry(entry->path));
+        } else if (key == key::altFunction(2)) {
+            if (const auto extension = promptLine(fromUtf8("Zadej příponu"), "", kLongestExtension))
+                pattern_ = "*." + std::string(trim(*extension));
+        } else if (entry && !entry->entry.isDirectory() && key == key::altFunction(5)) {
+            viewBytes(entry->path);
+        } else if (key == key::altFunction(3)) {
+            pattern_ = "*";
+        } else if (key == key::altFunction(4)) {
+            if (const auto searched = promptLine(fromUtf8("Zadej hledaný vzorek"), "", kLongestSearch);
+                searched && !searched->empty())
+                openFileHolding(listing, *searched);
+        }
+        return std::nullopt;
+    }
+
+    void popUp(const Listing& listing, int current) {
+        const std::vector<std::string> paths = chosenPaths(listing, current);
+        switch (popUpMenu()) {
+            case PopUpChoice::Move: copyOrMove(paths, manager_actions::moveEntry); break;
+            case PopUpChoice::Pack:
+                if (const auto name = promptLine("Zadej jmeno ZIPu", "", kLongestName); name && !trim(*name).empty())
+                    leaveToRunState(manager_actions::packEntries(paths, besideListed(trim(*name))));
+                break;
+            case PopUpChoice::None: break;
+        }
+    }
+
+    void copyOrMove(const std::vector<std::string>& paths, bool (*action)(const std::string&, const std::string&)) {
+        if (paths.empty()) return;
+        const auto target = chooseDriveAndDirectory(at_, directory_, "Kam?");
+        if (!target) return;
+        for (const std::string& path : paths) {
+            if (!action(path, *target)) return;
+        }
+    }
+
+    void rename(const ListedEntry& entry) {
+        const auto name = promptLine(fromUtf8("Zadej nové jméno"), entry.entry.name, kLongestName);
+        if (!name || trim(*name).empty() || *name == entry.entry.name) return;
+        const std::string target = inDirectory(directory_, trim(*name));
+        if (!renameFile(entry.path, target)) {
+            reportFileErrorByName(entry.path, Error::RenameFailed);
+            return;
+        }
+        current_ = std::string(trim(*name));
+    }
+
+    /// A typed name without a drive or directory lies in the listed directory.
+    std::string besideListed(std::string_view name) const {
+        return name.find_first_of("\\:") == std::string_view::npos ? inDirectory(directory_, name)
+                                                                   : resolveFilePath(name);
+    }
+
+    void makeSubdirectory() {
+        const auto name = promptLine(fromUtf8("Zadej jméno podadresáře"), "", kLongestName);
+        if (!name || trim(*name).empty()) return;
+        const std::string path = inDirectory(directory_, trim(*name));
+        if (!makeDirectory(path)) reportFileErrorByName(path, Error::DiskWriteFailed);
+    }
+
+    PickerPlace at_;
+    std::string directory_;
+    std::string pattern_;
+    std::string title_;
+    ManagerMode mode_;
+    std::string current_;
+};
+
+/// Whether a copy would land on the source itself, or a directory inside itself.
+[[nodiscard]] bool isOntoItself(const std::string& source, const std::string& targetDirectory) {
+    const std::string directory = source.substr(0, source.size() - baseNameOf(source).size());
+    const std::string target = longPathName(inDirectory(targetDirectory, ""));
+    return longPathName(directory) == target || target.starts_with(longPathName(inDirectory(source, "")));
+}
+
+/// Whether the target holds the whole source: a file of the same size, or a directory of the same files.
+[[nodiscard]] bool isCompleteCopy(const std::string& source, const std::string& target) {
+    const auto original = dirFindOne(source);
+    const auto copy = dirFindOne(target);
+    if (!original || !copy || original->isDirectory() != copy->isDirectory()) return false;
+    if (!original->isDirectory()) return original->size == copy->size;
+    const std::vector<DirEntry> inside = findFiles(inDirectory(source, "*.*"));
+    return std::ranges::all_of(inside, [&](const DirEntry& entry) {
+        return entry.link || isCompleteCopy(inDirectory(source, entry.name), inDirectory(target, entry.name));
+    });
+}
+
+}  // namespace
+
+namespace manager_actions {
+
+bool copyEntry(const std::string& source, const std::string& targetDirectory) {
+    const auto entry = dirFindOne(source);
+    if (!entry) {
+        reportFileErrorByName(source, Error::FileNotFound);
+        return false;
+    }
+    if (isOntoItself(source, targetDirectory)) {
+        reportFileErrorByName(source, Error::SameFile);
+        return false;
+    }
+    const std::string target = inDirectory(targetDirectory, entry->name);
+    if (entry->isDirectory()) {
+        if (!makeDirectories(target)) {
+            reportFileErrorByName(target, Error::DiskWriteFailed);
+            return false;
+        }
+        return runFileRequest(
+            {.operation = FileOperation::Copy, .target = target + '\\', .sources = {source + '\\'}, .walkTrees = true});
+    }
+    return runFileRequest({.operation = FileOperation::Copy, .target = targetDirectory, .sources = {source}});
+}
+
+bool moveEntry(const std::string& source, const std::string& targetDirectory) {
+    const auto entry = dirFindOne(source);
+    if (!copyEntry(source, targetDirectory)) return false;
+    const std::string target = inDirectory(targetDirectory, entry->name);
+    if (!isCompleteCopy(source, target)) {
+        reportFileErrorByName(target, Error::WriteFailed);
+        return false;
+    }
+    return deleteEntry(source);
+}
+
+bool deleteEntry(const std::string& name) {
+    const auto entry = dirFindOne(name);
+    if (entry && entry->isDirectory() && !entry->link) {
+        return runFileRequest(
+            {.operation = FileOperation::DeleteWithDirectories, .sources = {name + '\\'}, .walkTrees = true});
+    }
+    if (deleteWithRetry(name)) return true;
+    reportFileErrorByName(name, lastFileWasLocked() ? Error::SourceInUse : Error::FileNotFound);
+    return false;
+}
+
+bool packEntries(const std::vector<std::string>& sources, std::string archive) {
+    if (!endsWithNoCase(archive, ".zip")) archive += ".zip";
+    std::vector<std::string> names;
+    for (const std::string& source : sources) {
+        const auto entry = dirFindOne(source);
+        names.push_back(entry && entry->isDirectory() ? source + '\\' : source);
+    }
+    return runFileRequest({.operation = FileOperation::Pack,
+                           .target = std::move(archive),
+                           .sources = std::move(names),
+                           .walkTrees = true});
+}
+
+}  // namespace manager_actions
+
+ManagerOutcome fileChooser(PickerPlace at, std::string_view directory, std::string_view pattern, std::string_view title,
+                           ManagerMode mode) {
+    const KeptDirectory kept;
+    return Manager(at, directory, pattern, title, mode).run();
+}
+
+}  // namespace tuvak::inline utilities

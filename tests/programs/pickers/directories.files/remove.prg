@@ -1,0 +1,4 @@
+﻿.ver 3
+.; rd without a name removes a picked one.
+rd
+bye
