@@ -12,6 +12,7 @@
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/registries.h"
+#include "menus/desk/pick_list.h"
 #include "menus/menu.h"
 #include "menus/menu_source.h"
 #include "print/print_block.h"
@@ -652,6 +653,19 @@ KeyCode editCurrentCell(GridRun& run, KeyCode first) {
     }
 }
 
+/// F1 on a column of a code list offers its values; the chosen one goes into the cell, Esc leaves it as it was.
+void offerListedValues(GridState& grid) {
+    const std::optional<ItemDescriptor> item = currentItem(grid);
+    if (!item || item->type != ItemType::CodeList || !item->values || !mayType(grid)) return;
+    // The list opens under the cell.
+    const TextWindow& window = currentTextWindow();
+    const Point below{window.edges.top + grid.headerBand + (grid.gridScroll + 1) * window.cell.height,
+                      currentCellPlace(grid).first.column};
+    const auto chosen = menus::chooseListedValue(*item->values, below);
+    if (!chosen || !storeFieldText(*item, item->values->entries[*chosen].text, grid.record)) return;
+    grid.recordChanged = !grid.existingRecord || recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition);
+}
+
 // ---- moves
 
 void moveColumn(GridState& grid, int by) {
@@ -839,7 +853,7 @@ bool runKey(GridRun& run, KeyCode code) {
         case GridKey::MarkFilter:
             if (grid.markColumnOption > 0) grid.markMode = grid.markMode == 0 ? 1 : 0;
             break;
-        case GridKey::Help:
+        case GridKey::Help: offerListedValues(grid); break;
         case GridKey::Refresh:
         case GridKey::AltT:
         case GridKey::AltU: break;
