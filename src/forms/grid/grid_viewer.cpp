@@ -90,6 +90,8 @@ struct GridRun {
     GridTextLists lists = defaultGridTextLists();
     GridKeyTable keys = gridKeys();
     bool ownsWindowMenu = false;
+    /// The name on the parameter line is a file name as it stands, with no relation text after a comma.
+    bool wholeName = false;
 };
 
 int cellWidth() { return gridCellWidth(); }
@@ -952,6 +954,14 @@ void readGridOptions(InterpreterContext& context, GridState& grid) {
     arguments = before;
 }
 
+/// A table's file name between quotes that it does not hold; nothing when it holds every kind.
+std::optional<std::string> quotedTableName(std::string_view name) {
+    constexpr std::string_view kQuotes = "\"\xAC@";
+    for (const char quote : kQuotes)
+        if (name.find(quote) == std::string_view::npos) return quote + std::string(name) + quote;
+    return std::nullopt;
+}
+
 [[nodiscard]] bool compileBaseCondition(GridState& grid) {
     const std::string text(trimRight(grid.baseCondition));
     grid.baseCondition = text;
@@ -1050,7 +1060,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     applyOptions(grid);
 
     const std::string argument(trim(context.arguments.takeRest()));
-    const std::size_t comma = argument.find(',');
+    const std::size_t comma = run.wholeName ? std::string::npos : argument.find(',');
     const std::string name(trim(std::string_view(argument).substr(0, comma)));
     const std::string relation =
         comma == std::string::npos ? std::string() : std::string(trim(argument.substr(comma + 1)));
@@ -1063,7 +1073,16 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     if (!(grid.options.value("ne") & kNoLayoutFile)) layout = readGridLayoutFile(grid.layoutFileName);
     const bool fromFile = layout && !layout->empty();
 
-    const std::string tableText = !relation.empty() ? relation : fromFile ? (*layout)[0] : name;
+    std::string tableText = !relation.empty() ? relation : fromFile ? (*layout)[0] : name;
+    if (run.wholeName) {
+        // A file name is opened as it stands: quoted, so that no blank, comma or mark in it is read as more.
+        const auto quoted = quotedTableName(name);
+        if (!quoted) {
+            reportFileErrorByName(name, Error::FileNotFound);
+            return false;
+        }
+        tableText = *quoted;
+    }
     auto opened = openTableFromText(tableText);
     if (!opened || aborted()) {
         if (!aborted()) reportFileErrorByName(tableText, Error::FileNotFound);
@@ -1151,9 +1170,12 @@ struct GridEnd {
 
 }  // namespace
 
-void runGrd(InterpreterContext& context) {
+namespace {
+
+void runGrid(InterpreterContext& context, bool wholeName) {
     GridState grid;
     GridRun run{context, grid};
+    run.wholeName = wholeName;
     GridEnd end{run};
     const int windowsBefore = currentTextWindowIndex();
     const bool started = startGrid(run);
@@ -1164,6 +1186,16 @@ void runGrd(InterpreterContext& context) {
     // A write-out that the user cancels writes nothing; a failed one has set the run state.
     if (grid.options.has("et") || grid.options.has("zp")) (void)writeOutRows(context, grid);
     if (!aborted()) (void)dropAllSorting(grid);
+}
+
+}  // namespace
+
+void runGrd(InterpreterContext& context) { runGrid(context, false); }
+
+void runGridOnTable(InterpreterContext& context, std::string_view fileName) {
+    const ScopedValue arguments(context.arguments, ArgumentScanner("!" + std::string(fileName)));
+    const ScopedValue utility(runState().utility, Utility::Grd);
+    runGrid(context, true);
 }
 
 void registerGridUtility(UtilityRegistry& utilities, StatementRegistry& statements) {
