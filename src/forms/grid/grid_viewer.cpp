@@ -363,12 +363,9 @@ bool filterByChosenValue(GridRun& run) {
 bool filterByTypedCondition(GridRun& run) {
     const auto condition = promptLine(fromUtf8("Podmínka:"), {}, kLongestCell);
     if (!condition || trim(*condition).empty()) return false;
+    // A condition that does not compile has been reported by the compiler, which waits for a key.
     const auto join = chooseJoin(run);
-    if (join && setColumnCondition(run.grid, run.grid.cursorColumn, *condition, *join)) return true;
-    // The compiler has reported what is wrong; the report stays until a key is pressed.
-    if (aborted()) return false;
-    (void)getKey();
-    return false;
+    return join && setColumnCondition(run.grid, run.grid.cursorColumn, *condition, *join);
 }
 
 void fitAllColumns(GridState& grid) {
