@@ -83,6 +83,22 @@ class GridTest(DesktopTest):
         self.press("Escape")
         self.assertEqual(self.exit_code(), 0)
 
+    def test_the_statistics_of_a_column_show_over_the_rows(self):
+        self.write("zak.rsd", TABLE)
+        self.launch(PROGRAM)
+        self.until(lambda: CURSOR_ROW in self.colours(SCREEN), "the grid")
+        # Below the three rows the grid is empty until the box of the column menu's "Statistika sloupce" covers it.
+        below_the_rows = f"300x16+0+{BAR_HEIGHT + 6 * 16}"
+        self.assertNotIn(CURSOR_ROW, self.colours(below_the_rows))
+        self.press("F7", *["Down"] * 7, "Return")
+        self.until(lambda: CURSOR_ROW in self.colours(below_the_rows), "the statistics")
+        if "GRID_STATISTICS_PICTURE" in os.environ:
+            self.tool("import", "-window", self.window, "-crop", SCREEN, "+repage", os.environ["GRID_STATISTICS_PICTURE"])
+        self.press("Return")
+        self.until(lambda: CURSOR_ROW not in self.colours(below_the_rows), "the end of the statistics")
+        self.press("Escape")
+        self.assertEqual(self.exit_code(), 0)
+
 
 if __name__ == "__main__":
     harness.main()

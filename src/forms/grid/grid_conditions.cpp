@@ -2,10 +2,12 @@
 
 #include "forms/grid/grid_operations.h"
 #include "interp/argument_scanner.h"
+#include "interp/context.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "tables/query/fields/field_names.h"
 #include "tables/values/field_access.h"
@@ -65,7 +67,14 @@ std::optional<std::string> valueLiteral(const ItemDescriptor& item, std::string_
 
 [[nodiscard]] bool compiles(const GridState& grid, std::string_view text, std::optional<ConditionList>& condition) {
     ArgumentScanner scanner(text);
-    condition = evalConditionClean(scanner, FieldScope(grid.layout));
+    InterpreterContext* context = currentContext();
+    if (context) {
+        // An error is shown under the condition, not under the grid's own parameter line.
+        const ScopedValue shown(context->arguments, std::move(scanner));
+        condition = evalConditionClean(context->arguments, FieldScope(grid.layout));
+    } else {
+        condition = evalConditionClean(scanner, FieldScope(grid.layout));
+    }
     if (condition) return true;
     // The condition compiler has shown its error and waited for a key; the grid goes on as before.
     runState().status = RunStatus::Running;

@@ -12,6 +12,7 @@
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/registries.h"
+#include "menus/desk/pick_list.h"
 #include "menus/menu.h"
 #include "menus/menu_source.h"
 #include "print/print_block.h"
@@ -89,6 +90,8 @@ struct GridRun {
     GridTextLists lists = defaultGridTextLists();
     GridKeyTable keys = gridKeys();
     bool ownsWindowMenu = false;
+    /// The name on the parameter line is a file name as it stands, with no relation text after a comma.
+    bool wholeName = false;
 };
 
 int cellWidth() { return gridCellWidth(); }
@@ -214,12 +217,6 @@ void copyRowsToClipboard(GridState& grid) {
 
 // ---- commands
 
-/// A command whose work is not in this system yet: error 75, as for any statement without a handler.
-bool notBuilt() {
-    raiseRuntimeError(Error::UnknownStatement);
-    return true;
-}
-
 bool renameColumn(GridState& grid) {
     GridColumn& column = grid.columns[grid.cursorColumn];
     const auto title = promptLine(fromUtf8("Změna názvu sloupce"), column.title, kLongestTitle);
@@ -288,8 +285,157 @@ bool setSumMark(GridState& grid, bool on) {
 }
 
 bool printerSetup() {
-    if (!inputClient().runPrinterCommand) return notBuilt();
+    if (!inputClient().runPrinterCommand) {
+        // Without printers there is nothing to set up: error 75, as for any statement without a handler.
+        raiseRuntimeError(Error::UnknownStatement);
+        return true;
+    }
     inputClient().runPrinterCommand(PrinterCommand::Setup);
+    return true;
+}
+
+// ---- conditions and sorting
+
+/// The relation for a condition on the current column: only equality for a text. Nothing when none is chosen.
+std::optional<GridRelation> chooseRelation(GridRun& run) {
+    const std::optional<ItemDescriptor> item = currentItem(run.grid);
+    const bool text = item && (item->holdsText() || item->type == ItemType::CodeList);
+    const int chosen =
+        chooseFrom(run.grid, run.lists[static_cast<std::size_t>(text ? GridList::TextRelations : GridList::Relations)]);
+    if (chosen <= 0) return std::nullopt;
+    return static_cast<GridRelation>(chosen - 1);
+}
+
+/// How a new condition meets the one the current column has; a column without one takes it as it is.
+std::optional<ConditionJoin> chooseJoin(GridRun& run) {
+    if (trim(run.grid.columns[run.grid.cursorColumn].condition).empty()) return ConditionJoin::Replace;
+    const int chosen = chooseFrom(run.grid, run.lists[static_cast<std::size_t>(GridList::Join)]);
+    if (chosen <= 0) return std::nullopt;
+    return static_cast<ConditionJoin>(chosen - 1);
+}
+
+/// A condition on a value of the current column: the relation and the join are asked for.
+bool filterCurrentColumn(GridRun& run, std::string_view value) {
+    const auto relation = chooseRelation(run);
+    if (!relation) return false;
+    const auto join = chooseJoin(run);
+    return join && filterByValue(run.grid, run.grid.cursorColumn, *relation, value, *join);
+}
+
+bool filterByThisValue(GridRun& run) {
+    const auto relation = chooseRelation(run);
+    if (!relation) return false;
+    const auto join = chooseJoin(run);
+    return join && filterByCellValue(run.grid, *relation, *join);
+}
+
+/// The user blanks out what is not to be compared; the part left is the first run of characters that are not blank.
+bool filterByPartOfCell(GridRun& run) {
+    const std::optional<ItemDescriptor> item = currentItem(run.grid);
+    if (!item || !item->holdsText()) {
+        beep();
+        return false;
+    }
+    const std::string text = formatFieldText(*item, run.grid.record);
+    const auto marked = promptLine(fromUtf8("Označit podřetězec"), text, std::max<std::size_t>(text.size(), 1));
+    if (!marked) return false;
+    const std::size_t from = marked->find_first_not_of(' ');
+    if (from == std::string::npos) return false;
+    const std::size_t to = std::min(marked->find(' ', from), marked->size());
+    const std::size_t start = characterCount(std::string_view(*marked).substr(0, from));
+    const std::size_t length = characterCount(std::string_view(*marked).substr(from, to - from));
+    const auto relation = chooseRelation(run);
+    if (!relation) return false;
+    const auto join = chooseJoin(run);
+    return join && filterByMarkedText(run.grid, start, length, *relation, *join);
+}
+
+bool filterByTypedValue(GridRun& run) {
+    const auto value = promptLine(fromUtf8("Zadej hodnotu"), {}, kLongestCell);
+    return value && filterCurrentColumn(run, *value);
+}
+
+bool filterByChosenValue(GridRun& run) {
+    const auto value = chooseColumnValue(run.context, run.grid, run.grid.cursorColumn);
+    return value && filterCurrentColumn(run, *value);
+}
+
+bool filterByTypedCondition(GridRun& run) {
+    const auto condition = promptLine(fromUtf8("Podmínka:"), {}, kLongestCell);
+    if (!condition || trim(*condition).empty()) return false;
+    // A condition that does not compile has been reported by the compiler, which waits for a key.
+    const auto join = chooseJoin(run);
+    return join && setColumnCondition(run.grid, run.grid.cursorColumn, *condition, *join);
+}
+
+void fitAllColumns(GridState& grid) {
+    for (std::size_t i = 0; i < grid.visibleCount() && !aborted(); ++i) fitColumnWidth(grid, i);
+    grid.layoutChanged = true;
+}
+
+/// A command that may change which rows there are and in what order; true when they changed.
+bool runRowCommand(GridRun& run, int command) {
+    GridState& grid = run.grid;
+    const std::size_t column = grid.cursorColumn;
+    switch (command) {
+        case 102: return dropAllConditions(grid);
+        case 103: return dropAllSorting(grid);
+        case 108: return toggleGlobalNegation(grid);
+        case 202: return sortByColumn(run.context, grid, column, false);
+        case 203: return sortByColumn(run.context, grid, column, true);
+        case 206:
+        case 304:
+        case 308: return dropColumnCondition(grid, column);
+        case 207:
+        case 305: return dropColumnSort(run.context, grid, column);
+        case 210: return negateColumnCondition(grid, column);
+        case 301: return filterByThisValue(run);
+        case 302: return filterByPartOfCell(run);
+        case 303: return filterByTypedValue(run);
+        case 306: return filterByChosenValue(run);
+        case 307: return filterByTypedCondition(run);
+        default: return false;
+    }
+}
+
+bool runCommand(GridRun& run, int command) {
+    GridState& grid = run.grid;
+    // Any command may change which records are rows.
+    grid.matchCount = -1;
+    if (grid.columns.empty()) return command != 400;
+    switch (command) {
+        case 101: return editTitle(grid);
+        case 104: copyRowsToClipboard(grid); return true;
+        case 107: return fixFirstColumns(grid);
+        case 109: return hideSeveralColumns(grid);
+        case 111: return saveLayout(grid);
+        case 201: return renameColumn(grid);
+        case 204: hideCurrentColumn(grid); return true;
+        case 205: return restoreHiddenColumn(grid);
+        case 211:
+        case 401: return setSumMark(grid, true);
+        case 402: return setSumMark(grid, false);
+        case 400: return false;
+        case 403: return printerSetup();
+        case 404: printScreen(PrintScreen::Graphic); return true;
+        default: break;
+    }
+    // The rest read the rows again, so an edited record is written first.
+    if (!leaveRecord(grid)) return true;
+    switch (command) {
+        case 105:
+        case 106: (void)printGridRows(run.context, grid, command == 105); return true;
+        case 110: fitAllColumns(grid); return true;
+        case 208: showColumnStatistics(grid, grid.cursorColumn, grid.cursorColour); return true;
+        case 209: fitColumnWidth(grid, grid.cursorColumn); return true;
+        default: break;
+    }
+    if (runRowCommand(run, command) && !aborted()) {
+        // The rows are others now: the first and last of them are looked for again from the top.
+        grid.firstRowNumber = 0;
+        grid.lastRowNumber = 0;
+        standOnFirstRow(grid);
+    }
     return true;
 }
 
@@ -432,55 +578,8 @@ GridKeyTable gridKeys() {
 }
 
 bool runGridCommand(InterpreterContext& context, GridState& grid, int command) {
-    (void)context;
-    // Any command may change which records are rows.
-    grid.matchCount = -1;
-    if (grid.columns.empty()) return command != 400;
-    switch (command) {
-        case 101: return editTitle(grid);
-        case 104: copyRowsToClipboard(grid); return true;
-        case 107: return fixFirstColumns(grid);
-        case 109: return hideSeveralColumns(grid);
-        case 111: return saveLayout(grid);
-        case 201: return renameColumn(grid);
-        case 204: hideCurrentColumn(grid); return true;
-        case 205: return restoreHiddenColumn(grid);
-        case 211:
-        case 401: return setSumMark(grid, true);
-        case 402: return setSumMark(grid, false);
-        case 400: return false;
-        case 403: return printerSetup();
-        case 404: printScreen(PrintScreen::Graphic); return true;
-        // Conditions, sorting, the value choice, printing and statistics: dropAllConditions, dropAllSorting,
-        // printGridRows, toggleGlobalNegation, fitColumnWidth, sortByColumn, dropColumnCondition, dropColumnSort,
-        // showColumnStatistics, negateColumnCondition, filterByCellValue, filterByValue, chooseColumnValue and
-        // setColumnCondition.
-        case 102:
-        case 103:
-        case 105:
-        case 106:
-        case 108:
-        case 110:
-        case 202:
-        case 203:
-        case 206:
-        case 207:
-        case 208:
-        case 209:
-        case 210:
-        case 301:
-        case 302:
-        case 303:
-        case 304:
-        case 305:
-        case 306:
-        case 307:
-        case 308:
-            // They read the rows again, so an edited record is written first.
-            if (!leaveRecord(grid)) return true;
-            return notBuilt();
-        default: return true;
-    }
+    GridRun run{context, grid};
+    return runCommand(run, command);
 }
 
 namespace {
@@ -551,6 +650,19 @@ KeyCode editCurrentCell(GridRun& run, KeyCode first) {
         beep(kBeepRefused);
         first = key::kNone;
     }
+}
+
+/// F1 on a column of a code list offers its values; the chosen one goes into the cell, Esc leaves it as it was.
+void offerListedValues(GridState& grid) {
+    const std::optional<ItemDescriptor> item = currentItem(grid);
+    if (!item || item->type != ItemType::CodeList || !item->values || !mayType(grid)) return;
+    // The list opens under the cell.
+    const TextWindow& window = currentTextWindow();
+    const Point below{window.edges.top + grid.headerBand + (grid.gridScroll + 1) * window.cell.height,
+                      currentCellPlace(grid).first.column};
+    const auto chosen = menus::chooseListedValue(*item->values, below);
+    if (!chosen || !storeFieldText(*item, item->values->entries[*chosen].text, grid.record)) return;
+    grid.recordChanged = !grid.existingRecord || recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition);
 }
 
 // ---- moves
@@ -679,7 +791,7 @@ std::optional<bool> runMouse(GridRun& run, KeyCode code) {
     if (spot->row >= 0 && spot->row != grid.gridScroll) moveRows(grid, spot->row - grid.gridScroll);
     if (code == key::kRightPress) {
         const int command = popupCommand(run, spot->row < 0 ? GridList::Column : GridList::Cell);
-        return command == 0 || runGridCommand(run.context, grid, command);
+        return command == 0 || runCommand(run, command);
     }
     if (code == key::kDoubleClick && spot->row >= 0 && mayType(grid)) {
         const KeyCode ending = editCurrentCell(run, key::kNone);
@@ -723,17 +835,14 @@ bool runKey(GridRun& run, KeyCode code) {
             return !mayEnd(run);
         case GridKey::GridMenu:
         case GridKey::GridMenuToo:
-            if (const int command = popupCommand(run, GridList::Grid))
-                return runGridCommand(run.context, grid, command);
+            if (const int command = popupCommand(run, GridList::Grid)) return runCommand(run, command);
             break;
         case GridKey::ColumnMenu:
-            if (const int command = popupCommand(run, GridList::Column))
-                return runGridCommand(run.context, grid, command);
+            if (const int command = popupCommand(run, GridList::Column)) return runCommand(run, command);
             break;
         case GridKey::CellMenu:
         case GridKey::ColumnMenuToo:
-            if (const int command = popupCommand(run, GridList::Cell))
-                return runGridCommand(run.context, grid, command);
+            if (const int command = popupCommand(run, GridList::Cell)) return runCommand(run, command);
             break;
         case GridKey::ToggleMark:
             if (grid.markColumnOption == 0) break;
@@ -743,7 +852,7 @@ bool runKey(GridRun& run, KeyCode code) {
         case GridKey::MarkFilter:
             if (grid.markColumnOption > 0) grid.markMode = grid.markMode == 0 ? 1 : 0;
             break;
-        case GridKey::Help:
+        case GridKey::Help: offerListedValues(grid); break;
         case GridKey::Refresh:
         case GridKey::AltT:
         case GridKey::AltU: break;
@@ -803,7 +912,7 @@ void keyLoop(GridRun& run) {
         if (aborted()) return;
         if (const int command = windowMenuCommand(run)) {
             // Command 0400 ends the grid as Esc does.
-            going = runGridCommand(run.context, grid, command) || answerEscape(grid) || !mayEnd(run);
+            going = runCommand(run, command) || answerEscape(grid) || !mayEnd(run);
             changed = true;
             continue;
         }
@@ -840,6 +949,14 @@ void readGridOptions(InterpreterContext& context, GridState& grid) {
         return;
     }
     arguments = before;
+}
+
+/// A table's file name between quotes that it does not hold; nothing when it holds every kind.
+std::optional<std::string> quotedTableName(std::string_view name) {
+    constexpr std::string_view kQuotes = "\"\xAC@";
+    for (const char quote : kQuotes)
+        if (name.find(quote) == std::string_view::npos) return quote + std::string(name) + quote;
+    return std::nullopt;
 }
 
 [[nodiscard]] bool compileBaseCondition(GridState& grid) {
@@ -940,7 +1057,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     applyOptions(grid);
 
     const std::string argument(trim(context.arguments.takeRest()));
-    const std::size_t comma = argument.find(',');
+    const std::size_t comma = run.wholeName ? std::string::npos : argument.find(',');
     const std::string name(trim(std::string_view(argument).substr(0, comma)));
     const std::string relation =
         comma == std::string::npos ? std::string() : std::string(trim(argument.substr(comma + 1)));
@@ -953,7 +1070,16 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     if (!(grid.options.value("ne") & kNoLayoutFile)) layout = readGridLayoutFile(grid.layoutFileName);
     const bool fromFile = layout && !layout->empty();
 
-    const std::string tableText = !relation.empty() ? relation : fromFile ? (*layout)[0] : name;
+    std::string tableText = !relation.empty() ? relation : fromFile ? (*layout)[0] : name;
+    if (run.wholeName) {
+        // A file name is opened as it stands: quoted, so that no blank, comma or mark in it is read as more.
+        const auto quoted = quotedTableName(name);
+        if (!quoted) {
+            reportFileErrorByName(name, Error::FileNotFound);
+            return false;
+        }
+        tableText = *quoted;
+    }
     auto opened = openTableFromText(tableText);
     if (!opened || aborted()) {
         if (!aborted()) reportFileErrorByName(tableText, Error::FileNotFound);
@@ -1002,6 +1128,9 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
         }
     }
     if (grid.columns.empty()) buildDefaultColumns(grid, cellWidth());
+    if (!collectColumnConditions(grid)) return false;
+    // Reading the layout is no change of it.
+    grid.layoutChanged = false;
     measureHeadings(grid);
 
     if (FileBlock texts; findOnSearchPath(texts, "grd4")) {
@@ -1038,16 +1167,32 @@ struct GridEnd {
 
 }  // namespace
 
-void runGrd(InterpreterContext& context) {
+namespace {
+
+void runGrid(InterpreterContext& context, bool wholeName) {
     GridState grid;
     GridRun run{context, grid};
+    run.wholeName = wholeName;
     GridEnd end{run};
     const int windowsBefore = currentTextWindowIndex();
     const bool started = startGrid(run);
     end.windowOpen = currentTextWindowIndex() != windowsBefore;
     if (!started || aborted()) return;
     keyLoop(run);
-    if (!aborted() && (grid.options.has("et") || grid.options.has("zp"))) (void)notBuilt();  // writeOutRows
+    if (aborted()) return;
+    // A write-out that the user cancels writes nothing; a failed one has set the run state.
+    if (grid.options.has("et") || grid.options.has("zp")) (void)writeOutRows(context, grid);
+    if (!aborted()) (void)dropAllSorting(grid);
+}
+
+}  // namespace
+
+void runGrd(InterpreterContext& context) { runGrid(context, false); }
+
+void runGridOnTable(InterpreterContext& context, std::string_view fileName) {
+    const ScopedValue arguments(context.arguments, ArgumentScanner("!" + std::string(fileName)));
+    const ScopedValue utility(runState().utility, Utility::Grd);
+    runGrid(context, true);
 }
 
 void registerGridUtility(UtilityRegistry& utilities, StatementRegistry& statements) {

@@ -75,6 +75,10 @@ GridKeyTable gridKeys();
 /// `grd` and `%grd`: reads the option list and the name from the current parameter line and shows the grid.
 void runGrd(interp::InterpreterContext& context);
 
+/// The grid over a table that another tool opens by its file name: the parameter line is "!" and the name, which is
+/// taken whole, commas and all.
+void runGridOnTable(interp::InterpreterContext& context, std::string_view fileName);
+
 /// The utility and the statements that keep the texts of the grid's keys.
 void registerGridUtility(interp::UtilityRegistry& utilities, interp::StatementRegistry& statements);
 

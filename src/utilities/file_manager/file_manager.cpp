@@ -4,8 +4,10 @@
 #include <array>
 
 #include "editor/edit_file_command.h"
+#include "forms/grid/grid_viewer.h"
 #include "graphics/picture_files.h"
 #include "host/process.h"
+#include "interp/context.h"
 #include "menus/menu_window.h"
 #include "menus/pickers/directory_listing.h"
 #include "runtime/code_page.h"
@@ -38,6 +40,7 @@ constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestExtension = 12;
 constexpr std::size_t kLongestSearch = 50;
 
+constexpr std::array kTableExtensions{"RDA"};
 constexpr std::array kPictureExtensions{"BMP", "BMZ", "JPG", "PCX", "PNG"};
 constexpr std::array kTextExtensions{"HLP", "XML", "XSD", "HTM", "CMD", "PRG", "TXT", "RSD", "RDF", "RDV",
                                      "DAT", "CSV", "CPP", "BAT", "BAK", "DOK", "D",   "H",   "C"};
@@ -207,7 +210,9 @@ std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
         if (result < 0 || !(endsWithNoCase(path, ".prg") || endsWithNoCase(path, ".cmd"))) return std::nullopt;
         return programToRun(path);
     }
-    if (hasExtensionOf(path, kPictureExtensions)) {
+    if (hasExtensionOf(path, kTableExtensions)) {
+        if (InterpreterContext* context = currentContext()) runGridOnTable(*context, path);
+    } else if (hasExtensionOf(path, kPictureExtensions)) {
         viewPicture(path);
     } else if (isZipName(path)) {
         openArchive({}, path);

@@ -1,7 +1,7 @@
 .ver 3
 .enable substitution
 .; The layout of a grid is kept in its ".grd" file: a hidden column, a heading with a double quote in it and the
-.; column order come back when the grid starts again.
+.; column order, saved from the grid menu, come back when the grid starts again.
 @fill
 grd !ZAK
 grd !ZAK
