@@ -452,12 +452,17 @@ private:
         write(kBreak);
     }
 
+    /// A word of escaped text. An entity stands for one character and is measured as one.
     Word wordOf(std::string_view text) {
         Word word;
         tags_.clearCount();
-        for (const char c : text) {
+        int entityExtra = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '&') entityExtra += static_cast<int>(std::min(text.find(';', at), text.size() - 1) - at);
             if (c == '^') {
                 word.html += kBlank;
+                entityExtra += static_cast<int>(kBlank.size()) - 1;
                 continue;
             }
             if (c == '_' && setup_.marksTabStops) {
@@ -467,7 +472,7 @@ private:
             }
             tags_.append(c, word.html);
         }
-        word.width = static_cast<int>(word.html.size() - tags_.tagCharacters());
+        word.width = static_cast<int>(word.html.size() - tags_.tagCharacters()) - entityExtra;
         return word;
     }
 
