@@ -16,6 +16,7 @@
 #include "screen/main_window.h"
 #include "tables/odbc/odbc_table.h"
 #include "tables/query/table_functions.h"
+#include "utilities/formatter/formatter.h"
 #include "utilities/reports/reports.h"
 #include "utilities/threads/workers.h"
 #include "utilities/utilities.h"
@@ -63,6 +64,7 @@ void wireFloors() {
     registerBuiltinFunctions();
     registerTableFunctions();
     registerWrapFunction();
+    registerHtmlFunction();
     outputChannels().printer = printChannelWrite;
     setFileClient(&threadFileClient());
     registerOdbcTables();

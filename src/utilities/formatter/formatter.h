@@ -14,4 +14,7 @@ void textToHtmlUtility(InterpreterContext& context);
 /// %chm: a formatted text as the sources of a help project, a page for each topic with contents and index.
 void helpProjectUtility(InterpreterContext& context);
 
+/// html(memo, head): the memo as an HTML page, with the page's head when `head` is not 0.
+void registerHtmlFunction();
+
 }  // namespace tuvak::inline utilities

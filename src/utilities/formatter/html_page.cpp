@@ -64,12 +64,12 @@ std::string pageAnchorName(int number) {
 /// The lines of the text and of the files it includes, form-feed lines left out.
 class IncludedLines {
 public:
-    explicit IncludedLines(FileBlock& text) : text_(text) {}
+    explicit IncludedLines(FileBlock& text) : text_(&text) {}
+    explicit IncludedLines(std::string_view memory) : memory_(memory) {}
 
     [[nodiscard]] bool next(std::string& line) {
         while (true) {
-            FileBlock& file = nested_.empty() ? text_ : *nested_.back();
-            if (readSourceLine(file, line)) {
+            if (nested_.empty() ? readOwnLine(line) : readSourceLine(*nested_.back(), line)) {
                 if (line.starts_with(kFormFeed)) continue;
                 return true;
             }
@@ -97,7 +97,21 @@ public:
     }
 
 private:
-    FileBlock& text_;
+    /// A line of the text itself, from its file or from memory, where CR LF, LF or CR ends it.
+    bool readOwnLine(std::string& line) {
+        if (text_) return readSourceLine(*text_, line);
+        if (memory_.empty()) return false;
+        const std::size_t end = std::min(memory_.find_first_of("\r\n"), memory_.size());
+        line.assign(memory_.substr(0, end));
+        std::size_t next = end;
+        if (next < memory_.size() && memory_[next] == '\r') ++next;
+        if (next < memory_.size() && memory_[next] == '\n') ++next;
+        memory_.remove_prefix(next);
+        return true;
+    }
+
+    FileBlock* text_ = nullptr;
+    std::string_view memory_;
     std::vector<std::unique_ptr<FileBlock>> nested_;
 };
 
@@ -110,8 +124,8 @@ enum class Block { None, Unfilled, Monospaced, Table };
 
 class HtmlPageWriter {
 public:
-    HtmlPageWriter(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink)
-        : setup_(setup), sink_(sink), lines_(text), tags_(setup.tags), width_(std::max(setup.width, 1)) {}
+    HtmlPageWriter(IncludedLines lines, const HtmlPageSetup& setup, const HtmlLineSink& sink)
+        : setup_(setup), sink_(sink), lines_(std::move(lines)), tags_(setup.tags), width_(std::max(setup.width, 1)) {}
 
     bool run() {
         if (setup_.writesHead)
@@ -564,7 +578,11 @@ std::string htmlValueText(std::string_view text) {
 }
 
 bool writeHtmlPage(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink) {
-    return HtmlPageWriter(text, setup, sink).run();
+    return HtmlPageWriter(IncludedLines(text), setup, sink).run();
+}
+
+bool writeHtmlPage(std::string_view text, const HtmlPageSetup& setup, const HtmlLineSink& sink) {
+    return HtmlPageWriter(IncludedLines(text), setup, sink).run();
 }
 
 }  // namespace tuvak::inline utilities
