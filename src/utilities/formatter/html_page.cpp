@@ -13,13 +13,12 @@
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/run_state.h"
+#include "utilities/formatter/formatted_lines.h"
 #include "utilities/formatter/html_text.h"
 
 namespace tuvak::inline utilities {
 namespace {
 
-constexpr std::size_t kDeepestInclude = 9;  // the text and at most nine files inside it
-constexpr char kFormFeed = '\f';
 constexpr char kCentred = 0x17;
 constexpr char kRightAligned = 0x18;
 constexpr char kNewParagraph = 0x19;
@@ -61,60 +60,6 @@ std::string pageAnchorName(int number) {
     return "1" + std::string(4 - digits.size(), '0') + digits;
 }
 
-/// The lines of the text and of the files it includes, form-feed lines left out.
-class IncludedLines {
-public:
-    explicit IncludedLines(FileBlock& text) : text_(&text) {}
-    explicit IncludedLines(std::string_view memory) : memory_(memory) {}
-
-    [[nodiscard]] bool next(std::string& line) {
-        while (true) {
-            if (nested_.empty() ? readOwnLine(line) : readSourceLine(*nested_.back(), line)) {
-                if (line.starts_with(kFormFeed)) continue;
-                return true;
-            }
-            if (nested_.empty()) return false;
-            nested_.pop_back();
-        }
-    }
-
-    /// False, with the file error reported, when the file does not open or the nesting is full.
-    [[nodiscard]] bool include(std::string_view name) {
-        auto file = std::make_unique<FileBlock>();
-        if (nested_.size() >= kDeepestInclude || !files::openText(*file, name)) {
-            reportFileErrorByName(name, Error::FileNotFound);
-            return false;
-        }
-        nested_.push_back(std::move(file));
-        return true;
-    }
-
-    /// Leaves the file being read: the including one goes on. False at the text itself.
-    bool leave() {
-        if (nested_.empty()) return false;
-        nested_.pop_back();
-        return true;
-    }
-
-private:
-    /// A line of the text itself, from its file or from memory, where CR LF, LF or CR ends it.
-    bool readOwnLine(std::string& line) {
-        if (text_) return readSourceLine(*text_, line);
-        if (memory_.empty()) return false;
-        const std::size_t end = std::min(memory_.find_first_of("\r\n"), memory_.size());
-        line.assign(memory_.substr(0, end));
-        std::size_t next = end;
-        if (next < memory_.size() && memory_[next] == '\r') ++next;
-        if (next < memory_.size() && memory_[next] == '\n') ++next;
-        memory_.remove_prefix(next);
-        return true;
-    }
-
-    FileBlock* text_ = nullptr;
-    std::string_view memory_;
-    std::vector<std::unique_ptr<FileBlock>> nested_;
-};
-
 struct Word {
     std::string html;
     int width = 0;
@@ -124,7 +69,7 @@ enum class Block { None, Unfilled, Monospaced, Table };
 
 class HtmlPageWriter {
 public:
-    HtmlPageWriter(IncludedLines lines, const HtmlPageSetup& setup, const HtmlLineSink& sink)
+    HtmlPageWriter(FormattedLines lines, const HtmlPageSetup& setup, const HtmlLineSink& sink)
         : setup_(setup), sink_(sink), lines_(std::move(lines)), tags_(setup.tags), width_(std::max(setup.width, 1)) {}
 
     bool run() {
@@ -548,7 +493,7 @@ private:
 
     const HtmlPageSetup& setup_;
     const HtmlLineSink& sink_;
-    IncludedLines lines_;
+    FormattedLines lines_;
     std::optional<std::string> ahead_;
     AttributeTags tags_;
     std::vector<Word> line_;
@@ -578,11 +523,11 @@ std::string htmlValueText(std::string_view text) {
 }
 
 bool writeHtmlPage(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink) {
-    return HtmlPageWriter(IncludedLines(text), setup, sink).run();
+    return HtmlPageWriter(FormattedLines(text), setup, sink).run();
 }
 
 bool writeHtmlPage(std::string_view text, const HtmlPageSetup& setup, const HtmlLineSink& sink) {
-    return HtmlPageWriter(IncludedLines(text), setup, sink).run();
+    return HtmlPageWriter(FormattedLines(text), setup, sink).run();
 }
 
 }  // namespace tuvak::inline utilities
