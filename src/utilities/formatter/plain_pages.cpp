@@ -718,7 +718,7 @@ void formattedPagesUtility(InterpreterContext& context) {
     FileBlock text;
     std::string name;
     if (!askForFormattedText(context, text, name)) return;
-    PageLayout layout(channel::kPrinter);
+    PageLayout layout(options.has("ti") ? channel::kScreen : channel::kPrinter);
     layout.leftMargin = layout.topMargin = 0;
     layout.furniture = Furniture::None;
     if (options.has("ns")) layout.length = 0;
