@@ -439,9 +439,9 @@ private:
     static std::string resolveEscapes(std::string_view text) {
         std::string out;
         for (std::size_t at = 0; at < text.size(); ++at) {
-            if (isAttributeCodeAt(text, at)) {
-                out += text.substr(at, kAttributeCodeSize);
-                at += kAttributeCodeSize - 1;
+            if (const std::size_t size = codedSizeAt(text, at); size > 1) {
+                out += text.substr(at, size);
+                at += size - 1;
                 continue;
             }
             if (text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '\x1E' || text[at + 1] == '\x1F')) {
@@ -457,9 +457,9 @@ private:
     static std::string hardBlanks(std::string_view text) {
         std::string out;
         for (std::size_t at = 0; at < text.size(); ++at) {
-            if (isAttributeCodeAt(text, at)) {
-                out += text.substr(at, kAttributeCodeSize);
-                at += kAttributeCodeSize - 1;
+            if (const std::size_t size = codedSizeAt(text, at); size > 1) {
+                out += text.substr(at, size);
+                at += size - 1;
                 continue;
             }
             const char c = text[at];
@@ -476,7 +476,13 @@ private:
     /// The switch bytes as attribute codes: a byte opens its attribute, and the same byte on top closes it again.
     std::string withSwitches(std::string_view text) {
         std::string out;
-        for (const char c : text) {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            if (const std::size_t size = codedSizeAt(text, at); size > 1) {
+                out += text.substr(at, size);
+                at += size - 1;
+                continue;
+            }
             if (c < kFirstSwitch || c > kLastSwitch) {
                 out += c;
                 continue;
