@@ -12,6 +12,7 @@
 #include "print/paged_output.h"
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/run_state.h"
 #include "screen/channels.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
@@ -314,9 +315,16 @@ void helpProjectUtility(InterpreterContext& context) {
     FileBlock text;
     std::string name;
     if (!askForFormattedText(context, text, name)) return;
-    PagedOutput output(htmlPrintLayout());
-    HelpProject project(options, output, output.layout().width);
-    (void)project.build(text, name);
+    const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
+    PageLayout layout = htmlPrintLayout();
+    if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
+    PagedOutput output(layout);
+    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
+        if (copy > 0 && !reopenFormattedText(text, name)) return;
+        if (copy > 0) output.outputReset();
+        HelpProject project(options, output, output.layout().width);
+        if (!project.build(text, name)) return;
+    }
 }
 
 }  // namespace tuvak::inline utilities

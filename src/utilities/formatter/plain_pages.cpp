@@ -724,7 +724,9 @@ void formattedPagesUtility(InterpreterContext& context) {
     FileBlock text;
     std::string name;
     if (!askForFormattedText(context, text, name)) return;
+    const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
     PageLayout layout(options.has("ti") ? channel::kScreen : channel::kPrinter);
+    if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
     layout.leftMargin = layout.topMargin = 0;
     layout.furniture = Furniture::None;
     if (options.has("ns")) layout.length = 0;
@@ -736,7 +738,11 @@ void formattedPagesUtility(InterpreterContext& context) {
     setup.hyphenates = options.value("de") != 1;
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
-    (void)PlainPageWriter(text, setup, output).run();
+    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
+        if (copy > 0 && !reopenFormattedText(text, name)) return;
+        if (copy > 0) output.outputReset();
+        if (!PlainPageWriter(text, setup, output).run()) return;
+    }
 }
 
 }  // namespace tuvak::inline utilities
