@@ -14,6 +14,14 @@ constexpr char kFormFeed = '\f';
 
 }  // namespace
 
+int parseDirectiveNumber(std::string_view text, std::size_t& at) {
+    int number = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        number = std::min(number * 10 + (text[at] - '0'), kLargestDirectiveNumber);
+    ++at;
+    return number;
+}
+
 FormattedLines::FormattedLines(FileBlock& text) : text_(&text) {}
 FormattedLines::FormattedLines(std::string_view memory) : memory_(memory) {}
 FormattedLines::FormattedLines(FormattedLines&&) noexcept = default;

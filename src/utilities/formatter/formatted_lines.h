@@ -13,6 +13,12 @@ struct FileBlock;
 
 namespace tuvak::inline utilities {
 
+inline constexpr int kLargestDirectiveNumber = 32767;
+
+/// The digits at `at` as a number, no larger than `kLargestDirectiveNumber`, and the place behind them and one
+/// separator. No digits give 0.
+int parseDirectiveNumber(std::string_view text, std::size_t& at);
+
 /// Form-feed lines are left out.
 class FormattedLines {
 public:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "print/paged_output.h"
 
@@ -28,8 +30,10 @@ struct FormattedTextCopies {
 /// "st" asks for the first page to print, "po" for the number of copies.
 FormattedTextCopies askFirstPageAndCopies(InterpreterContext& context, const Options& options);
 
-/// Opens the text again for a further copy. False, with the file error reported, when it does not open.
-[[nodiscard]] bool reopenFormattedText(FileBlock& file, std::string_view name);
+/// Runs `writeCopy` for each copy, until one fails: before each further one the text is opened again by its name and
+/// the pages are counted from 1 again.
+void writeFormattedCopies(const FormattedTextCopies& copies, FileBlock& file, std::string_view name,
+                          PagedOutput& output, const std::function<bool()>& writeCopy);
 
 /// The print output as one endless page without furniture: the pages carry their own structure.
 PageLayout htmlPrintLayout();

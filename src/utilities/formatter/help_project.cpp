@@ -12,7 +12,6 @@
 #include "print/paged_output.h"
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
-#include "runtime/run_state.h"
 #include "screen/channels.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
@@ -319,12 +318,10 @@ void helpProjectUtility(InterpreterContext& context) {
     PageLayout layout = htmlPrintLayout();
     if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
     PagedOutput output(layout);
-    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
-        if (copy > 0 && !reopenFormattedText(text, name)) return;
-        if (copy > 0) output.outputReset();
+    writeFormattedCopies(copies, text, name, output, [&] {
         HelpProject project(options, output, output.layout().width);
-        if (!project.build(text, name)) return;
-    }
+        return project.build(text, name);
+    });
 }
 
 }  // namespace tuvak::inline utilities

@@ -46,14 +46,6 @@ std::string withoutControls(std::string_view html) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-/// The digits at `at` as a number, and the place behind them and one separator.
-int parseDirectiveNumber(std::string_view text, std::size_t& at) {
-    int number = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) number = number * 10 + (text[at] - '0');
-    ++at;
-    return number;
-}
-
 /// Four digits with leading zeros behind a "1": the name of an anchor.
 std::string pageAnchorName(int number) {
     std::string digits = std::to_string(number % 10000);

@@ -42,10 +42,15 @@ FormattedTextCopies askFirstPageAndCopies(InterpreterContext& context, const Opt
     return copies;
 }
 
-bool reopenFormattedText(FileBlock& file, std::string_view name) {
-    if (files::openText(file, name)) return true;
-    reportFileErrorByName(name, Error::FileNotFound);
-    return false;
+void writeFormattedCopies(const FormattedTextCopies& copies, FileBlock& file, std::string_view name,
+                          PagedOutput& output, const std::function<bool()>& writeCopy) {
+    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
+        if (copy > 0) {
+            if (!files::openText(file, name)) return reportFileErrorByName(name, Error::FileNotFound);
+            output.outputReset();
+        }
+        if (!writeCopy()) return;
+    }
 }
 
 PageLayout htmlPrintLayout() {
@@ -73,12 +78,11 @@ void textToHtmlUtility(InterpreterContext& context) {
     setup.doubleSpaced = options.has("r2");
     setup.allowsIncludes = true;
     const auto sink = [&output](std::string_view line) { output.outputLine(line); };
-    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
-        if (copy > 0 && !reopenFormattedText(text, name)) return;
-        if (copy > 0) output.outputReset();
-        if (!writeHtmlPage(text, setup, sink)) return;
+    writeFormattedCopies(copies, text, name, output, [&] {
+        if (!writeHtmlPage(text, setup, sink)) return false;
         sink("");
-    }
+        return true;
+    });
 }
 
 }  // namespace tuvak::inline utilities

@@ -42,7 +42,7 @@ constexpr std::size_t kDeepestAttribute = 10;
 constexpr std::size_t kRunningLines = 10;
 constexpr std::size_t kRunningTextLimit = 1000;
 constexpr std::size_t kContentsDots = 60;
-constexpr int kUnlimitedLength = 32767;
+constexpr int kUnlimitedLength = kLargestDirectiveNumber;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,15 +52,6 @@ bool isVowel(char c) {
 }
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; }
-
-/// The digits at `at` as a number, and the place behind them and one separator.
-int parseDirectiveNumber(std::string_view text, std::size_t& at) {
-    int number = 0;
-    for (; at < text.size() && isDigit(text[at]) && number < kUnlimitedLength; ++at)
-        number = number * 10 + (text[at] - '0');
-    ++at;
-    return number;
-}
 
 /// Columns of a text: attribute codes take none.
 int visibleWidth(std::string_view text) {
@@ -738,11 +729,7 @@ void formattedPagesUtility(InterpreterContext& context) {
     setup.hyphenates = options.value("de") != 1;
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
-    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
-        if (copy > 0 && !reopenFormattedText(text, name)) return;
-        if (copy > 0) output.outputReset();
-        if (!PlainPageWriter(text, setup, output).run()) return;
-    }
+    writeFormattedCopies(copies, text, name, output, [&] { return PlainPageWriter(text, setup, output).run(); });
 }
 
 }  // namespace tuvak::inline utilities
