@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/line_source.h"
 #include "interp/options.h"
 #include "print/paged_output.h"
 #include "runtime/coded_text.h"
@@ -43,6 +44,7 @@ constexpr std::size_t kRunningLines = 10;
 constexpr std::size_t kRunningTextLimit = 1000;
 constexpr std::size_t kContentsDots = 60;
 constexpr int kUnlimitedLength = kLargestDirectiveNumber;
+constexpr int kPrintMargin = 5;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -718,8 +720,19 @@ void formattedPagesUtility(InterpreterContext& context) {
     const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
     PageLayout layout(options.has("ti") ? channel::kScreen : channel::kPrinter);
     if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
-    layout.leftMargin = layout.topMargin = 0;
+    layout.leftMargin = kPrintMargin;
+    layout.topMargin = 0;
     layout.furniture = Furniture::None;
+    if (options.has("00")) {
+        // The text begins with a line that gives the margin and the page length.
+        std::string first;
+        if (readSourceLine(text, first)) {
+            std::size_t at = std::min(first.find_first_of("0123456789"), first.size());
+            layout.leftMargin = parseDirectiveNumber(first, at);
+            while (at < first.size() && !isDigit(first[at])) ++at;
+            if (at < first.size()) layout.length = parseDirectiveNumber(first, at);
+        }
+    }
     if (options.has("ns")) layout.length = 0;
     PagedOutput output(layout);
     PlainSetup setup;
@@ -729,7 +742,13 @@ void formattedPagesUtility(InterpreterContext& context) {
     setup.hyphenates = options.value("de") != 1;
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
-    writeFormattedCopies(copies, text, name, output, [&] { return PlainPageWriter(text, setup, output).run(); });
+    bool firstCopy = true;
+    writeFormattedCopies(copies, text, name, output, [&] {
+        // A copy read again passes over the line of measures too.
+        if (std::string measures; !std::exchange(firstCopy, false) && options.has("00"))
+            (void)readSourceLine(text, measures);
+        return PlainPageWriter(text, setup, output).run();
+    });
 }
 
 }  // namespace tuvak::inline utilities
