@@ -133,6 +133,7 @@ struct PlainSetup {
     bool hyphenates = true;
     bool marksTabStops = false;
     bool doubleSpaced = false;
+    bool expandsColours = false;
 };
 
 class PlainPageWriter {
@@ -173,6 +174,8 @@ private:
     }
 
     [[nodiscard]] bool process(std::string line) {
+        // With "kb" a colour written as "<ooo>" is one; a link line keeps its own mark.
+        if (setup_.expandsColours && !line.starts_with("<000>")) expandCodeTags(line);
         if (block_ == Block::Table) {
             if (isTableLine(line)) return unfilled(line), true;
             block_ = Block::None;
@@ -742,6 +745,7 @@ void formattedPagesUtility(InterpreterContext& context) {
     setup.hyphenates = options.value("de") != 1;
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
+    setup.expandsColours = options.has("kb");
     bool firstCopy = true;
     writeFormattedCopies(copies, text, name, output, [&] {
         // A copy read again passes over the line of measures too.
