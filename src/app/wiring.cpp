@@ -5,6 +5,7 @@
 #include "forms/form_functions.h"
 #include "forms/form_utility.h"
 #include "forms/grid/grid_viewer.h"
+#include "host/system.h"
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
@@ -14,6 +15,8 @@
 #include "menus/desk/screen_keyboards.h"
 #include "menus/system_menus.h"
 #include "print/print_job.h"
+#include "runtime/files/directory.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
@@ -22,6 +25,7 @@
 #include "screen/window_record.h"
 #include "tables/odbc/odbc_table.h"
 #include "tables/query/table_functions.h"
+#include "utilities/formatter/formatter.h"
 #include "utilities/reports/reports.h"
 #include "utilities/threads/workers.h"
 #include "utilities/utilities.h"
@@ -34,6 +38,31 @@ void openCommandShell() {
     const std::string& configured = settings().input.shellCommand;
     if (!configured.empty() || hasDesktopWindow())
         runShellCommand(configured.empty() ? "x-terminal-emulator" : configured);
+}
+
+/// The system's own help: in the current directory, else beside the program.
+std::string systemHelpFile() {
+    constexpr std::string_view kSystemHelp = "dok588.xhl";
+    if (fileExists(kSystemHelp)) return std::string(kSystemHelp);
+    return fromHostName(host::programDirectory()) + '\\' + std::string(kSystemHelp);
+}
+
+/// F1 shows the program's help at its current number, or without a number the start of the system's help; Ctrl+F1
+/// only the program's. Alt+F1 opens the system's manual, F12 the index of the program's help, else of the system's.
+bool showHelpForKey(HelpTopic topic) {
+    constexpr int kFirstTopic = 1;
+    constexpr int kManualTopic = 549;
+    const std::string& file = settings().paths.helpFile;
+    const int number = settings().run.helpNumber;
+    switch (topic) {
+        case HelpTopic::Current:
+            if (number == 0) return showHelp(systemHelpFile(), kFirstTopic) >= 0;
+            [[fallthrough]];
+        case HelpTopic::Program: return !file.empty() && showHelp(file, number) >= 0;
+        case HelpTopic::Manual: return showHelp(systemHelpFile(), kManualTopic) >= 0;
+        case HelpTopic::Index: return showHelpIndex(file.empty() ? systemHelpFile() : file) >= 0;
+    }
+    return false;
 }
 
 /// Keys are only ever read by a thread that runs statements.
@@ -49,11 +78,7 @@ void wireInput() {
         kind == ScreenKeyboard::Text ? textKeyboard(corner, false) : numericKeypad(corner, 0);
     };
     client.showCallNesting = [] { showCallNesting(*currentContext()); };
-    client.showHelp = [](HelpTopic topic) {
-        const std::string& file = settings().paths.helpFile;
-        if (file.empty() || (topic != HelpTopic::Current && topic != HelpTopic::Program)) return false;
-        return showHelp(file, settings().run.helpNumber) >= 0;
-    };
+    client.showHelp = showHelpForKey;
     client.runButtonAction = [](std::string_view action, bool inList) {
         callProgramAction(*currentContext(), action, inList ? ActionCalls::Refused : ActionCalls::Allowed);
     };
@@ -78,6 +103,7 @@ void wireFloors() {
     registerTableFunctions();
     registerWrapFunction();
     registerDeskTools();
+    registerHtmlFunction();
     outputChannels().printer = printChannelWrite;
     setFileClient(&threadFileClient());
     registerOdbcTables();

@@ -1,8 +1,12 @@
 #include "editor/help_viewer.h"
 
+#include <algorithm>
+
 #include "editor/text_editor.h"
+#include "menus/system_menus.h"
 #include "runtime/bytes.h"
 #include "runtime/code_page.h"
+#include "runtime/coded_text.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/path_parts.h"
 #include "runtime/run_state.h"
@@ -22,6 +26,12 @@ constexpr std::uint8_t kEndMark = 255;
 constexpr std::size_t kLineHead = 2;
 constexpr int kMargin = 2;  ///< cells between the window of help and the screen's edges
 constexpr std::string_view kTitle = "Nápověda";
+constexpr std::string_view kUntitled = "Téma ";
+
+std::optional<std::string> readHelpImage(std::string_view file) {
+    const std::string name = withDefaultExtension(file, "xhl");
+    return fileExists(name) ? readWholeFile(name) : std::nullopt;
+}
 
 }  // namespace
 
@@ -45,8 +55,7 @@ std::optional<std::vector<std::string>> readHelpTopic(std::string_view image, in
 }
 
 int showHelp(std::string_view file, int topic) {
-    const std::string name = withDefaultExtension(file, "xhl");
-    const std::optional<std::string> image = fileExists(name) ? readWholeFile(name) : std::nullopt;
+    const std::optional<std::string> image = readHelpImage(file);
     const auto lines = image ? readHelpTopic(*image, topic) : std::nullopt;
     if (!lines) return -1;
 
@@ -72,6 +81,40 @@ int showHelp(std::string_view file, int topic) {
     leaveToRunState(runTextEditor(
         buffer, {.mode = EditorMode::View, .line = 0, .colours = std::nullopt, .title = title, .save = {}}));
     closeWindow();
+    return 0;
+}
+
+std::vector<HelpIndexEntry> readHelpIndex(std::string_view image) {
+    // The entries end where the first line of a topic begins.
+    std::size_t indexEnd = image.size();
+    for (std::size_t at = 0; at + kEntrySize <= indexEnd; at += kEntrySize) {
+        const auto entry = loadLittle<std::uint32_t>(image.data() + at);
+        if (entry % kPositionFactor != 0) indexEnd = std::min<std::size_t>(indexEnd, entry / kPositionFactor);
+    }
+    std::vector<HelpIndexEntry> index;
+    for (int topic = 0; static_cast<std::size_t>(topic + 1) * kEntrySize <= indexEnd; ++topic) {
+        const auto lines = readHelpTopic(image, topic);
+        if (!lines) continue;
+        const auto titled = std::ranges::find_if(*lines, [](const std::string& line) { return !trim(line).empty(); });
+        index.push_back(
+            {topic, titled == lines->end() ? fromUtf8(kUntitled) + std::to_string(topic) : std::string(trim(*titled))});
+    }
+    return index;
+}
+
+int showHelpIndex(std::string_view file) {
+    const std::optional<std::string> image = readHelpImage(file);
+    const std::vector<HelpIndexEntry> index = image ? readHelpIndex(*image) : std::vector<HelpIndexEntry>();
+    if (index.empty()) return -1;
+    std::vector<std::string> titles;
+    for (const HelpIndexEntry& entry : index) titles.push_back(entry.title);
+    const ScopedValue activity(inputState().activity, ScreenActivity::Help);
+    for (std::size_t chosen = 0; !aborted();) {
+        const auto choice = chooseLine(titles, chosen);
+        if (!choice || *choice >= index.size()) break;
+        chosen = *choice;
+        if (showHelp(file, index[chosen].topic) < 0) return -1;
+    }
     return 0;
 }
 

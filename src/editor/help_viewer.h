@@ -15,4 +15,16 @@ namespace tuvak::inline editor {
 /// extension gets ".xhl". Negative when the file or the topic is not there.
 int showHelp(std::string_view file, int topic);
 
+struct HelpIndexEntry {
+    int topic;
+    std::string title;  ///< the topic's first line that is not empty
+};
+
+/// The topics of a compiled help file in the order of their numbers.
+[[nodiscard]] std::vector<HelpIndexEntry> readHelpIndex(std::string_view image);
+
+/// Offers the topics of a help file in a list, and shows the one chosen until the list is left with Esc. Negative when
+/// the file is not there or holds no topic.
+int showHelpIndex(std::string_view file);
+
 }  // namespace tuvak::inline editor

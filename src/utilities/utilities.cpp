@@ -32,6 +32,7 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%xls", listWorkbookSheets);
     utilities.add("%htm", textToHtmlUtility);
     utilities.add("%chm", helpProjectUtility);
+    utilities.add("%nak", formattedPagesUtility);
     tableSources().loadXmlDefinition = describeXmlFile;
     registerRelationalUtilities(utilities);
     utilities.add("%tbn", reportGeneratorUtility);

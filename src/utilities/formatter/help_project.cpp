@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "interp/line_source.h"
@@ -195,6 +196,7 @@ private:
         page_->line("<TITLE>" + title + "</TITLE></HEAD><BODY>");
         page_->line("<A NAME=\"" + anchorName(number) + "\"></A><h3>" + title + "</h3>");
         anchor(number).page = topic_ = number;
+        highestTopic_ = std::max(highestTopic_, number);
         if (options_.has("ob")) addToContents(number, headingLine, htmlValueText(rawTitle));
         return true;
     }
@@ -219,13 +221,19 @@ private:
         contents_->line("<ul>");
     }
 
-    /// The level of a topic: the marks in its number, one more unless the number ends in one.
-    int levelOf(std::string_view headingLine) const {
-        if (headingLine.size() <= kTitleOffset) return 1;
-        const std::string_view title = headingLine.substr(kTitleOffset);
+    /// The level of a topic: the marks in its number, one more unless the number ends in one. With "di" the number
+    /// begins that many characters later, behind a letter that names a part, and a topic that begins another part
+    /// stands a level higher.
+    int levelOf(std::string_view headingLine) {
+        const std::size_t skip = static_cast<std::size_t>(std::max(options_.value("di"), 0));
+        const char part = headingLine.size() > kTitleOffset ? headingLine[kTitleOffset] : ' ';
+        const bool newPart = options_.has("di") && part != std::exchange(previousPart_, part);
+        if (headingLine.size() <= kTitleOffset + skip) return 1;
+        const std::string_view title = headingLine.substr(kTitleOffset + skip);
         const std::string_view number = title.substr(0, std::min(title.find(' '), title.size()));
         int level = static_cast<int>(std::count(number.begin(), number.end(), '.'));
         if (number.empty() || number.back() != '.') ++level;
+        if (newPart) --level;
         return std::max(level, 1);
     }
 
@@ -251,12 +259,26 @@ private:
         index.line(R"(<meta name="GENERATOR" content="TUVAK">)");
         index.line(R"(<meta name="AUTHOR" content="TUVAK">)");
         index.line("<!-- Sitemap 1.0 -->\r\n</head><body>\r\n<ul>");
+        std::unordered_set<int> aliased;
+        const auto alias = [&](int number, const Anchor& entry) {
+            if (!aliased.insert(number).second) return;
+            project_.line("X" + anchorName(number) + "=" + pageName(entry.page) + "#" + anchorName(entry.number));
+            map.line("#define X" + anchorName(number) + " " + anchorName(number));
+        };
+        // Without "od" the topics come first, numbered from 1 for as long as each has its page, so that they have
+        // their aliases even when "di" leaves the anchors without a keyword out. No number is named twice.
+        if (!options_.has("od")) {
+            for (int topic = 1; topic <= highestTopic_; ++topic) {
+                const Anchor* entry = knownAnchor(topic);
+                if (!entry || entry->page == 0) break;
+                alias(topic, *entry);
+            }
+        }
         for (const Anchor& entry : anchors_) {
             if (options_.has("di") && entry.keyword.empty()) continue;
             const std::string keyword = htmlValueText(entry.keyword);
             if (!entry.keyword.empty()) index.line(sitemapEntry(keyword, entry.page, entry.number));
-            project_.line("X" + anchorName(entry.number) + "=" + pageName(entry.page) + "#" + anchorName(entry.number));
-            map.line("#define X" + anchorName(entry.number) + " " + anchorName(entry.number));
+            alias(entry.number, entry);
             if (!entry.keyword.empty() && entry.page == 0) reportMissingTarget(entry);
         }
         index.line("</ul>\r\n</body></html>");
@@ -280,6 +302,8 @@ private:
     std::optional<ProjectFile> contents_;
     int contentsLevel_ = 1;
     int topic_ = 0;
+    int highestTopic_ = 0;
+    char previousPart_ = 'A';
 };
 
 }  // namespace
@@ -290,9 +314,14 @@ void helpProjectUtility(InterpreterContext& context) {
     FileBlock text;
     std::string name;
     if (!askForFormattedText(context, text, name)) return;
-    PagedOutput output(htmlPrintLayout());
-    HelpProject project(options, output, output.layout().width);
-    (void)project.build(text, name);
+    const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
+    PageLayout layout = htmlPrintLayout();
+    if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
+    PagedOutput output(layout);
+    writeFormattedCopies(copies, text, name, output, [&] {
+        HelpProject project(options, output, output.layout().width);
+        return project.build(text, name);
+    });
 }
 
 }  // namespace tuvak::inline utilities

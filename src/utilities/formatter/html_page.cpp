@@ -13,13 +13,12 @@
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/run_state.h"
+#include "utilities/formatter/formatted_lines.h"
 #include "utilities/formatter/html_text.h"
 
 namespace tuvak::inline utilities {
 namespace {
 
-constexpr std::size_t kDeepestInclude = 9;  // the text and at most nine files inside it
-constexpr char kFormFeed = '\f';
 constexpr char kCentred = 0x17;
 constexpr char kRightAligned = 0x18;
 constexpr char kNewParagraph = 0x19;
@@ -47,59 +46,11 @@ std::string withoutControls(std::string_view html) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-/// The digits at `at` as a number, and the place behind them and one separator.
-int parseDirectiveNumber(std::string_view text, std::size_t& at) {
-    int number = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) number = number * 10 + (text[at] - '0');
-    ++at;
-    return number;
-}
-
 /// Four digits with leading zeros behind a "1": the name of an anchor.
 std::string pageAnchorName(int number) {
     std::string digits = std::to_string(number % 10000);
     return "1" + std::string(4 - digits.size(), '0') + digits;
 }
-
-/// The lines of the text and of the files it includes, form-feed lines left out.
-class IncludedLines {
-public:
-    explicit IncludedLines(FileBlock& text) : text_(text) {}
-
-    [[nodiscard]] bool next(std::string& line) {
-        while (true) {
-            FileBlock& file = nested_.empty() ? text_ : *nested_.back();
-            if (readSourceLine(file, line)) {
-                if (line.starts_with(kFormFeed)) continue;
-                return true;
-            }
-            if (nested_.empty()) return false;
-            nested_.pop_back();
-        }
-    }
-
-    /// False, with the file error reported, when the file does not open or the nesting is full.
-    [[nodiscard]] bool include(std::string_view name) {
-        auto file = std::make_unique<FileBlock>();
-        if (nested_.size() >= kDeepestInclude || !files::openText(*file, name)) {
-            reportFileErrorByName(name, Error::FileNotFound);
-            return false;
-        }
-        nested_.push_back(std::move(file));
-        return true;
-    }
-
-    /// Leaves the file being read: the including one goes on. False at the text itself.
-    bool leave() {
-        if (nested_.empty()) return false;
-        nested_.pop_back();
-        return true;
-    }
-
-private:
-    FileBlock& text_;
-    std::vector<std::unique_ptr<FileBlock>> nested_;
-};
 
 struct Word {
     std::string html;
@@ -110,8 +61,8 @@ enum class Block { None, Unfilled, Monospaced, Table };
 
 class HtmlPageWriter {
 public:
-    HtmlPageWriter(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink)
-        : setup_(setup), sink_(sink), lines_(text), tags_(setup.tags), width_(std::max(setup.width, 1)) {}
+    HtmlPageWriter(FormattedLines lines, const HtmlPageSetup& setup, const HtmlLineSink& sink)
+        : setup_(setup), sink_(sink), lines_(std::move(lines)), tags_(setup.tags), width_(std::max(setup.width, 1)) {}
 
     bool run() {
         if (setup_.writesHead)
@@ -452,12 +403,17 @@ private:
         write(kBreak);
     }
 
+    /// A word of escaped text. An entity stands for one character and is measured as one.
     Word wordOf(std::string_view text) {
         Word word;
         tags_.clearCount();
-        for (const char c : text) {
+        int entityExtra = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '&') entityExtra += static_cast<int>(std::min(text.find(';', at), text.size() - 1) - at);
             if (c == '^') {
                 word.html += kBlank;
+                entityExtra += static_cast<int>(kBlank.size()) - 1;
                 continue;
             }
             if (c == '_' && setup_.marksTabStops) {
@@ -467,7 +423,7 @@ private:
             }
             tags_.append(c, word.html);
         }
-        word.width = static_cast<int>(word.html.size() - tags_.tagCharacters());
+        word.width = static_cast<int>(word.html.size() - tags_.tagCharacters()) - entityExtra;
         return word;
     }
 
@@ -529,7 +485,7 @@ private:
 
     const HtmlPageSetup& setup_;
     const HtmlLineSink& sink_;
-    IncludedLines lines_;
+    FormattedLines lines_;
     std::optional<std::string> ahead_;
     AttributeTags tags_;
     std::vector<Word> line_;
@@ -559,7 +515,11 @@ std::string htmlValueText(std::string_view text) {
 }
 
 bool writeHtmlPage(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink) {
-    return HtmlPageWriter(text, setup, sink).run();
+    return HtmlPageWriter(FormattedLines(text), setup, sink).run();
+}
+
+bool writeHtmlPage(std::string_view text, const HtmlPageSetup& setup, const HtmlLineSink& sink) {
+    return HtmlPageWriter(FormattedLines(text), setup, sink).run();
 }
 
 }  // namespace tuvak::inline utilities

@@ -6,8 +6,6 @@
 
 #include "utilities/formatter/html_text.h"
 
-#include "utilities/formatter/html_text.h"
-
 // Formatted text to HTML: paragraphs filled to a width, directives on lines of their own ("/" and a letter),
 // attribute switch bytes, anchors and links, and tables drawn with box characters.
 
@@ -40,13 +38,15 @@ struct HtmlPageSetup {
 /// Receives each written line of HTML, in UTF-8, without its line end.
 using HtmlLineSink = std::function<void(std::string_view)>;
 
-/// Converts the whole text of `text` and the files it includes. False when an include did not open or nested too
-/// deep: the file error is reported and what was written stays.
 /// The text of a line as it goes into a page: box characters as references, HTML characters as entities, in UTF-8.
 std::string htmlLineText(std::string_view text);
 /// The same for a value in quotes, the apostrophe too, without tags of the text's own.
 std::string htmlValueText(std::string_view text);
 
+/// Converts the whole text of `text` and the files it includes. False when an include did not open or nested too
+/// deep: the file error is reported and what was written stays.
 [[nodiscard]] bool writeHtmlPage(FileBlock& text, const HtmlPageSetup& setup, const HtmlLineSink& sink);
+/// The same for a text in memory, whose lines end in CR LF, LF or CR.
+[[nodiscard]] bool writeHtmlPage(std::string_view text, const HtmlPageSetup& setup, const HtmlLineSink& sink);
 
 }  // namespace tuvak::inline utilities

@@ -13,6 +13,7 @@
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
 #include "utilities/formatter/html_page.h"
+#include "utilities/reports/report_questions.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 // One pair stands twice: only its first place can be named, so ordinary line starts stay on here.
 constexpr std::string_view kOptionCodes = "hligkbtpnshluo88r200tikostpotr";
 constexpr Question kTextQuestion{"Text v souboru?", "<jméno souboru s formátovaným textem>"};
+constexpr Question kFirstPageQuestion{"První stránka, kterou tisknout:", "<číslo stránky>"};
+constexpr Question kCopiesQuestion{"Počet opakování výpisu?", "<počet opakování výpisu>"};
 
 }  // namespace
 
@@ -30,6 +33,24 @@ bool askForFormattedText(InterpreterContext& context, FileBlock& file, std::stri
         reportFileErrorByName(name, Error::FileNotFound);
         return false;
     });
+}
+
+FormattedTextCopies askFirstPageAndCopies(InterpreterContext& context, const Options& options) {
+    FormattedTextCopies copies;
+    if (options.has("st")) copies.firstPage = std::max(askNumber(context, kFirstPageQuestion, 0), 0);
+    if (options.has("po")) copies.copies = std::max(askNumber(context, kCopiesQuestion, 1), 1);
+    return copies;
+}
+
+void writeFormattedCopies(const FormattedTextCopies& copies, FileBlock& file, std::string_view name,
+                          PagedOutput& output, const std::function<bool()>& writeCopy) {
+    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
+        if (copy > 0) {
+            if (!files::openText(file, name)) return reportFileErrorByName(name, Error::FileNotFound);
+            output.outputReset();
+        }
+        if (!writeCopy()) return;
+    }
 }
 
 PageLayout htmlPrintLayout() {
@@ -46,7 +67,10 @@ void textToHtmlUtility(InterpreterContext& context) {
     FileBlock text;
     std::string name;
     if (!askForFormattedText(context, text, name)) return;
-    PagedOutput output(htmlPrintLayout());
+    const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
+    PageLayout layout = htmlPrintLayout();
+    if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
+    PagedOutput output(layout);
     HtmlPageSetup setup;
     setup.width = output.layout().width;
     setup.writesHead = options.has("hl");
@@ -54,7 +78,11 @@ void textToHtmlUtility(InterpreterContext& context) {
     setup.doubleSpaced = options.has("r2");
     setup.allowsIncludes = true;
     const auto sink = [&output](std::string_view line) { output.outputLine(line); };
-    if (writeHtmlPage(text, setup, sink)) sink("");
+    writeFormattedCopies(copies, text, name, output, [&] {
+        if (!writeHtmlPage(text, setup, sink)) return false;
+        sink("");
+        return true;
+    });
 }
 
 }  // namespace tuvak::inline utilities
