@@ -302,6 +302,7 @@ private:
     }
 
     void markAll(bool marked) {
+        if (source_.setAllMarked(marked)) return;
         for (int i = 0; i < count(); ++i) setMark(i, marked);
     }
 
@@ -417,7 +418,8 @@ private:
                            .row = rowTop(rowOf(current_)) / screenState().cell.height + 1,
                            .column = edges().left / screenState().cell.width + 1,
                            .byRightButton = byRightButton_};
-        if (style_.marking) {
+        if (style_.marking) result.markCount = source_.markedCount();
+        if (style_.marking && !result.markCount) {
             result.markCount = 0;
             for (int i = 0; i < source_.count(); ++i) {
                 const MenuEntry one = parseMenuEntry(source_.text(i), request_.delimiter, MarkColumn::Present);

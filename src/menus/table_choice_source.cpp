@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "menus/choice_list.h"
+#include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/values/value_text.h"
@@ -58,7 +59,7 @@ int TableChoiceSource::indexAt(RecordNumber position) const {
     return static_cast<int>(std::clamp<RecordNumber>(index, 0, std::max(count_ - 1, 0)));
 }
 
-const TableChoiceSource::Line& TableChoiceSource::line(int index) const {
+TableChoiceSource::Line& TableChoiceSource::line(int index) const {
     if (const auto kept = lines_.find(index); kept != lines_.end()) return kept->second;
     if (const auto kept = older_.find(index); kept != older_.end()) return kept->second;
     // The lines read before stay where they are for one more round, so that what a caller still looks at holds.
@@ -78,7 +79,57 @@ const TableChoiceSource::Line& TableChoiceSource::line(int index) const {
     return lines_[index] = std::move(made);
 }
 
-std::string_view TableChoiceSource::text(int index) const { return line(index).text; }
+std::string_view TableChoiceSource::text(int index) const {
+    Line& made = line(index);
+    if (!options_.marking) return made.text;
+    made.shown.assign(1, made.number && isMarked(made.number) ? kMenuMark : ' ');
+    made.shown += made.text;
+    return made.shown;
+}
+
+void TableChoiceSource::setMarked(int index, bool marked) {
+    const RecordNumber number = recordNumberOf(index);
+    if (number == 0 || isMarked(number) == marked) return;
+    // Against all-marked, a mark that is listed is a record left out.
+    if (listed_.contains(number)) {
+        listed_.erase(number);
+        std::erase(marks_.listed, number);
+        return;
+    }
+    if (marks_.listed.size() >= kMostMarks) {
+        beep();
+        return;
+    }
+    listed_.insert(number);
+    marks_.listed.push_back(number);
+}
+
+bool TableChoiceSource::setAllMarked(bool marked) {
+    setMarks({.allMarked = marked});
+    return true;
+}
+
+std::optional<int> TableChoiceSource::markedCount() const {
+    const int listed = static_cast<int>(marks_.listed.size());
+    return marks_.allMarked ? std::max(count_ - listed, 0) : listed;
+}
+
+void TableChoiceSource::setMarks(Marks marks) {
+    marks_ = std::move(marks);
+    if (marks_.listed.size() > kMostMarks) marks_.listed.resize(kMostMarks);
+    listed_.clear();
+    std::erase_if(marks_.listed, [this](RecordNumber number) { return !listed_.insert(number).second; });
+}
+
+std::vector<RecordNumber> TableChoiceSource::markedRecords() const {
+    if (!marks_.allMarked) return marks_.listed;
+    std::vector<RecordNumber> numbers;
+    for (int index = 0; index < count_; ++index) {
+        const RecordNumber number = recordNumberOf(index);
+        if (number && !listed_.contains(number)) numbers.push_back(number);
+    }
+    return numbers;
+}
 
 RecordNumber TableChoiceSource::recordNumberOf(int index) const { return line(index).number; }
 
