@@ -10,6 +10,7 @@
 #include "runtime/letters.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 #include "screen/cell_output.h"
 #include "screen/dialogs.h"
 #include "screen/input.h"
@@ -26,6 +27,12 @@ constexpr char kAscending = '\x1E';
 constexpr char kDescending = '\x1F';
 constexpr std::size_t kLongestSearch = 252;
 constexpr std::string_view kSearchTitle = "Hledat text";
+constexpr char kPopupSeparator = '|';
+/// A pop-up item that acts on one row only.
+constexpr char kSingleRowItem = '!';
+constexpr std::string_view kInactiveItem{"\x01\0\0", kAttributeCodeSize};
+constexpr KeyCode kAltPageUp = 409;
+constexpr KeyCode kAltPageDown = 417;
 
 struct Column {
     std::string title;
@@ -54,7 +61,11 @@ int compareNumbers(std::string_view a, std::string_view b) {
 class ListBrowser {
 public:
     ListBrowser(const MenuRequest& request, const MenuSource& source)
-        : request_(request), colours_(request.colours.completed()), cell_(fontOf(colours_.normal).cell) {
+        : request_(request),
+          colours_(request.colours.completed()),
+          cell_(fontOf(colours_.normal).cell),
+          multiple_(request.style.marking),
+          texts_(std::exchange(pendingListBrowserTexts(), {})) {
         for (int i = 0; i < source.count(); ++i) {
             std::vector<std::string> fields = splitFields(source.text(i));
             for (std::string& field : fields) field = plainMenuText(field);
@@ -84,7 +95,9 @@ public:
         }
         shown_.resize(rows_.size());
         std::iota(shown_.begin(), shown_.end(), 0);
+        marked_.assign(rows_.size(), false);
         current_ = std::clamp(request.preselected - 1, 0, std::max(count() - 1, 0));
+        if (!rows_.empty()) setMark(current_, true);
     }
 
     MenuOutcome run(const MenuSource& source) {
@@ -104,12 +117,16 @@ public:
         if (!window.open(look, inner, request_.place)) return {.key = key::kEscape};
         window_ = window.index();
         currentTextWindow().windowId = request_.windowId;
+        // Ctrl+F10 opens the pop-up menu, where there is one, in place of replaying keys.
+        const ScopedValue popupKey(inputState().takesReplayKey, !texts_.popup.empty());
         bool ends = false;
         while (!ends && !aborted()) {
             draw();
+            showStatusText();
             key_ = readMenuKey("", {});
             ends = dispatch(key_);
         }
+        if (hasStatusTexts()) showMessageLine("");
         return outcome();
     }
 
@@ -123,23 +140,71 @@ private:
         if (current_ >= top_ + visible_) top_ = current_ - visible_ + 1;
     }
 
+    // Marks. Without multiple marking the current row is the one marked.
+
+    bool isMarked(int index) const { return index >= 0 && index < count() && marked_[shown_[index]]; }
+    void setMark(int index, bool marked) {
+        if (index >= 0 && index < count()) marked_[shown_[index]] = marked;
+    }
+    void clearMarks() { marked_.assign(marked_.size(), false); }
+    void markBetween(int from, int to) {
+        for (int i = std::min(from, to); i <= std::max(from, to); ++i) setMark(i, true);
+    }
+    int markedCount() const { return static_cast<int>(std::count(marked_.begin(), marked_.end(), true)); }
+
+    /// Moves the current row; with Shift held the rows from the anchor, where Shift was first held, are marked.
+    void moveMarking(int index, bool extending) {
+        if (!multiple_) extending = false;
+        if (extending && !anchor_) anchor_ = current_;
+        if (!extending) anchor_.reset();
+        moveTo(index);
+        clearMarks();
+        markBetween(anchor_.value_or(current_), current_);
+    }
+
+    /// Ctrl+PgUp and Ctrl+PgDn mark every row from the current one to the end they go to.
+    void moveMarkingToEnd(int index) {
+        const int from = current_;
+        anchor_.reset();
+        moveTo(index);
+        clearMarks();
+        markBetween(multiple_ ? from : current_, current_);
+    }
+
+    static bool shiftHeld() { return (keyModifiers() & modifier::kShift) != 0; }
+
     /// True when the key ends the list. The window does not scroll sideways, so Left, Right, Home and End end it.
     bool dispatch(KeyCode code) {
         const int page = std::max(visible_ - 1, 1);
+        const bool shifted = code == key::kShiftPageUp || code == key::kShiftPageDown || shiftHeld();
         switch (code) {
-            case key::kUp: return moveTo(current_ - 1), false;
-            case key::kDown: return moveTo(current_ + 1), false;
-            case key::kPageUp: return top_ = std::max(top_ - page, 0), moveTo(top_), false;
+            case key::kUp: return moveMarking(current_ - 1, shifted), false;
+            case key::kDown: return moveMarking(current_ + 1, shifted), false;
+            case key::kPageUp:
+            case key::kShiftPageUp: {
+                top_ = std::max(top_ - page, 0);
+                return moveMarking(shifted ? std::max(current_ - page, 0) : top_, shifted), false;
+            }
             case key::kPageDown:
+            case key::kShiftPageDown: {
                 top_ = std::clamp(top_ + page, 0, std::max(count() - visible_, 0));
-                return moveTo(std::min(top_ + visible_ - 1, count() - 1)), false;
-            case key::kControlPageUp: return moveTo(0), false;
-            case key::kControlPageDown: return moveTo(count() - 1), false;
+                const int last = std::min(top_ + visible_ - 1, count() - 1);
+                return moveMarking(shifted ? std::min(current_ + page, count() - 1) : last, shifted), false;
+            }
+            case key::kControlPageUp: return moveMarkingToEnd(0), false;
+            case key::kControlPageDown: return moveMarkingToEnd(count() - 1), false;
             case key::kEnter: return accepted_ = count() > 0;
             case key::kBackspace:
                 if (typed_.empty()) return true;
                 return typeAhead(std::nullopt), false;
             case key::function(2): return unsort(), false;
+            case key::controlFunction(10): return popup(current_);
+            case key::kControlPressed:
+            case key::kControlReleased:
+            case key::kAltPressed:
+            case key::kAltReleased:
+            case key::kShiftPressed:
+            case key::kShiftReleased: return false;
             default: break;
         }
         if (code == key::alt('d')) return narrow(), false;
@@ -196,7 +261,7 @@ private:
         for (int i = 0; i < count(); ++i) {
             if (startsWithNoCase(fieldOf(shown_[i], column), typed_)) {
                 top_ = std::min(i, std::max(count() - visible_, 0));
-                return moveTo(i);
+                return moveMarking(i, false);
             }
         }
         if (letter) {
@@ -222,18 +287,27 @@ private:
         }
         if (wanted) search_ = *wanted;
         top_ = 0;
+        anchor_.reset();
+        clearMarks();
         moveTo(0);
+        setMark(0, true);
     }
 
     // The mouse
 
-    /// A click on a title sorts, on a row chooses it; above the rows it clears the marks, below them it is F2.
+    /// A click on a title sorts, on a row chooses it; above the rows it clears the marks, below them it is F2. The
+    /// right button opens the pop-up menu at a row.
     bool mouse(KeyCode code) {
-        if (code != key::kLeftRelease && code != key::kDoubleClick) return false;
+        const bool right = code == key::kRightRelease;
+        if (code != key::kLeftRelease && code != key::kDoubleClick && !right) return false;
         const Point pointer = mouseState().position;
         const Edges area = edges();
         const Rect outer = currentTextWindow().outer;
-        if (!outer.contains(pointer) || pointer.row < area.top) return false;
+        if (!outer.contains(pointer)) return false;
+        if (pointer.row < area.top) {
+            if (!right) clearMarks();
+            return false;
+        }
         if (pointer.row >= area.bottom) return unsort(), false;
         if (pointer.column < area.left || pointer.column >= area.right) return false;
         const int row = (pointer.row - area.top) / cell_.height;
@@ -248,9 +322,92 @@ private:
             return false;
         }
         const int index = top_ + row - 1;
-        if (index >= count()) return false;
+        if (index >= count() || row == 0) return false;
+        if (right) return popup(index);
+        if (!multiple_ || code == key::kDoubleClick) {
+            moveTo(index);
+            return accepted_ = true;
+        }
+        return clickMarking(index);
+    }
+
+    /// With multiple marking Ctrl toggles the row's mark, Shift marks the rows from the first marked one, a plain
+    /// click marks the row alone, and a second click on it chooses it.
+    bool clickMarking(int index) {
+        const int modifiers = keyModifiers();
+        anchor_.reset();
+        if (modifiers & modifier::kControl) {
+            setMark(index, !isMarked(index));
+            clicked_.reset();
+            return moveTo(index), false;
+        }
+        if (modifiers & modifier::kShift) {
+            int first = current_;
+            for (int i = 0; i < count(); ++i) {
+                if (isMarked(i)) {
+                    first = i;
+                    break;
+                }
+            }
+            markBetween(first, index);
+            return moveTo(index), false;
+        }
         moveTo(index);
-        return accepted_ = true;
+        if (std::exchange(clicked_, index) == index) return accepted_ = true;
+        clearMarks();
+        setMark(index, true);
+        return false;
+    }
+
+    // The pop-up menu and the status texts
+
+    /// Ctrl+F10, or the right button at a row: the program's pop-up menu there. True when an item was chosen.
+    bool popup(int index) {
+        if (texts_.popup.empty() || count() == 0) return false;
+        if (!isMarked(index)) {
+            clearMarks();
+            setMark(index, true);
+        }
+        moveTo(index);
+        draw();
+        const int marks = markedCount();
+        MenuTexts items;
+        for (std::string_view rest = texts_.popup; !rest.empty();) {
+            const std::size_t end = std::min(rest.find(kPopupSeparator), rest.size());
+            std::string item(rest.substr(0, end));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+            if (item.starts_with(kSingleRowItem)) {
+                item.erase(0, 1);
+                if (marks > 1) item.insert(0, kInactiveItem);
+            }
+            items.entries.push_back(std::move(item));
+        }
+        MenuRequest menu{.colours = request_.colours, .columns = 1};
+        menu.style.ending = MenuStyle::Ending::Close;
+        const Edges area = edges();
+        menu.place.corner = {area.top + (current_ - top_ + 2) * cell_.height, area.left + 2 * cell_.width};
+        menu.place.vertical = MenuPlace::Align::Corner;
+        menu.place.horizontal = MenuPlace::Align::Corner;
+        const MenuOutcome chosen = showMenu(menu, items);
+        selectTextWindow(window_);
+        if (chosen.choice <= 0) return false;
+        popupChoice_ = chosen.choice;
+        popupMarks_ = marks;
+        return true;
+    }
+
+    bool hasStatusTexts() const { return !std::ranges::all_of(texts_.status, &std::string::empty); }
+
+    /// The program's text for the modifiers held, in the message line.
+    void showStatusText() const {
+        if (!hasStatusTexts()) return;
+        const int held = keyModifiers();
+        const auto which = (held & modifier::kAlt)       ? ListBrowserTexts::Alt
+                           : (held & modifier::kControl) ? ListBrowserTexts::Control
+                           : (held & modifier::kShift)   ? ListBrowserTexts::Shift
+                                                         : ListBrowserTexts::None;
+        showMessageLine(texts_.status[which]);
+        selectTextWindow(window_);
     }
 
     // Drawing
@@ -263,7 +420,7 @@ private:
         return " " + std::string(before, ' ') + std::string(text) + std::string(spare - before, ' ') + " ";
     }
 
-    void drawCells(int row, const std::vector<std::string>& fields, bool header, bool current) const {
+    void drawCells(int row, const std::vector<std::string>& fields, bool header, bool current, bool marked) const {
         const Edges area = edges();
         const Point start{area.top + row * cell_.height + cell_.ascent(), area.left};
         std::string line;
@@ -274,7 +431,10 @@ private:
             }
             line += aligned(text, columns_[c], header);
         }
-        const CellAttribute attribute = header ? colours_.frame : current ? colours_.current : colours_.normal;
+        const CellAttribute rowColour = marked                 ? colours_.current
+                                        : current && multiple_ ? colours_.hotKey
+                                                               : colours_.normal;
+        const CellAttribute attribute = header ? colours_.frame : rowColour;
         drawTextAt(start, line, attribute,
                    {.layout = {.limit = area.width(), .fill = true}, .keepCursor = true, .wrap = false});
     }
@@ -283,17 +443,22 @@ private:
         const ScreenUpdate update;
         std::vector<std::string> titles;
         for (const Column& column : columns_) titles.push_back(column.title);
-        drawCells(0, titles, true, false);
+        drawCells(0, titles, true, false, false);
         for (int row = 0; row < visible_; ++row) {
             const int index = top_ + row;
             drawCells(row + 1, index < count() ? rows_[shown_[index]] : std::vector<std::string>{}, false,
-                      index == current_);
+                      index == current_, multiple_ ? isMarked(index) : index == current_);
         }
     }
 
     MenuOutcome outcome() const {
         MenuOutcome result{.key = accepted_ && key_ != key::kEnter ? key::kEnter : key_};
-        if (!accepted_ || count() == 0) return result;
+        if (popupChoice_) {
+            result.key = kPopupChoiceKeys + popupChoice_;
+            result.row = popupMarks_;
+        }
+        if (multiple_) result.markCount = markedCount();
+        if ((!accepted_ && !popupChoice_) || count() == 0) return result;
         const auto& fields = rows_[shown_[current_]];
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) result.text += kFieldSeparator;
@@ -319,9 +484,22 @@ private:
     int window_ = kNoWindow;
     KeyCode key_ = key::kNone;
     bool accepted_ = false;
+    const bool multiple_;
+    /// For each row as given.
+    std::vector<bool> marked_;
+    std::optional<int> anchor_;
+    std::optional<int> clicked_;
+    ListBrowserTexts texts_;
+    int popupChoice_ = 0;
+    int popupMarks_ = 0;
 };
 
 }  // namespace
+
+ListBrowserTexts& pendingListBrowserTexts() {
+    thread_local ListBrowserTexts texts;
+    return texts;
+}
 
 MenuOutcome showListBrowser(const MenuRequest& request, const MenuSource& source) {
     return ListBrowser(request, source).run(source);
