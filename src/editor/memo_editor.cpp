@@ -25,10 +25,14 @@ Rect memoArea() {
 }  // namespace
 
 std::optional<std::string> editMemoText(std::string_view title, std::string_view text) {
+    return editMemoTextIn(memoArea(), title, text);
+}
+
+std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std::string_view text) {
     TextEncoding encoding;
     GapBuffer buffer(decodeStoredText(text, encoding));
     const TextWindow& base = textWindow(kBaseWindow);
-    if (!showTextWindow({.area = memoArea(),
+    if (!showTextWindow({.area = area,
                          .attribute = base.textAttr,
                          .flags = window_flag::kAllSides,
                          .frameAttribute = base.frameAttr,

@@ -4,10 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/geometry.h"
+
 namespace tuvak::inline editor {
 
 /// Edits a text of the internal code page, such as a memo, in a framed window with a title. F2 keeps what is shown
 /// and editing goes on; Esc leaves with the text kept last. Nothing when it was never kept.
 [[nodiscard]] std::optional<std::string> editMemoText(std::string_view title, std::string_view text);
+/// The same in a box whose inside is the area, in the coordinates of the window edges.
+[[nodiscard]] std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std::string_view text);
 
 }  // namespace tuvak::inline editor
