@@ -33,6 +33,12 @@ constexpr char kSingleRowItem = '!';
 constexpr std::string_view kInactiveItem{"\x01\0\0", kAttributeCodeSize};
 constexpr KeyCode kAltPageUp = 409;
 constexpr KeyCode kAltPageDown = 417;
+/// Tenths of a pixel: how near the frame's edge a press sizes the window, and around a title boundary the column.
+constexpr int kEdgeZone = 80;
+constexpr int kBoundaryBefore = 40;
+constexpr int kBoundaryAfter = 60;
+/// In cells, with the blank on each side.
+constexpr int kNarrowestColumn = 3;
 
 struct Column {
     std::string title;
@@ -93,6 +99,7 @@ public:
             columns_[c].left = left;
             left += columns_[c].width;
         }
+        for (const Column& column : columns_) initialWidths_.push_back(column.width);
         shown_.resize(rows_.size());
         std::iota(shown_.begin(), shown_.end(), 0);
         marked_.assign(rows_.size(), false);
@@ -103,20 +110,13 @@ public:
     MenuOutcome run(const MenuSource& source) {
         if (rows_.empty()) return {.key = key::kEscape};
         MenuWindow window(request_.style.ending);
-        const Size screen = currentWindowRecord().screenSize;
-        const int wanted = request_.rows > 0 ? request_.rows : kDefaultRows;
-        visible_ = std::clamp(std::min(wanted, count()), 1, screen.height / cell_.height - 3);
-        const int width = std::accumulate(columns_.begin(), columns_.end(), 0,
-                                          [](int sum, const Column& c) { return sum + c.width; });
-        const Size inner{(visible_ + 1) * cell_.height, std::min(width * cell_.width, screen.width - 2 * cell_.width)};
-        const TitledWindow look{.attribute = colours_.normal,
-                                .flags = window_flag::kAllSides | window_flag::kSingleFrame,
-                                .frameAttribute = colours_.frame,
-                                .title = source.title(),
-                                .bottomText = source.footer()};
-        if (!window.open(look, inner, request_.place)) return {.key = key::kEscape};
-        window_ = window.index();
-        currentTextWindow().windowId = request_.windowId;
+        window_ = &window;
+        look_ = {.attribute = colours_.normal,
+                 .flags = window_flag::kAllSides | window_flag::kSingleFrame,
+                 .frameAttribute = colours_.frame,
+                 .title = source.title(),
+                 .bottomText = source.footer()};
+        if (!layOut(requestedRows(), 0, request_.place)) return {.key = key::kEscape};
         // Ctrl+F10 opens the pop-up menu, where there is one, in place of replaying keys.
         const ScopedValue popupKey(inputState().takesReplayKey, !texts_.popup.empty());
         bool ends = false;
@@ -132,6 +132,56 @@ public:
 
 private:
     int count() const { return static_cast<int>(shown_.size()); }
+    int requestedRows() const { return request_.rows > 0 ? request_.rows : kDefaultRows; }
+    int totalWidth() const {
+        return std::accumulate(columns_.begin(), columns_.end(), 0,
+                               [](int sum, const Column& c) { return sum + c.width; });
+    }
+
+    /// Opens the window anew for as many rows and, unless 0, at most as many cells of width.
+    bool layOut(int rows, int widthLimit, const MenuPlace& place) {
+        const Size screen = currentWindowRecord().screenSize;
+        visible_ = std::clamp(std::min(rows, count()), 1, std::max(screen.height / cell_.height - 3, 1));
+        const int width = widthLimit > 0 ? std::min(totalWidth(), widthLimit) : totalWidth();
+        const Size inner{(visible_ + 1) * cell_.height, std::min(width * cell_.width, screen.width - 2 * cell_.width)};
+        if (index_ != kNoWindow) {
+            selectTextWindow(index_);
+            closeWindow();
+        }
+        if (!window_->open(look_, inner, place)) return false;
+        index_ = window_->index();
+        currentTextWindow().windowId = request_.windowId;
+        moveTo(current_);
+        return true;
+    }
+
+    /// The window again with its corner where it is.
+    bool layOutInPlace(int rows, int widthLimit) {
+        const Rect outer = currentTextWindow().outer;
+        return layOut(rows, widthLimit,
+                      {.corner = {outer.top, outer.left},
+                       .vertical = MenuPlace::Align::Corner,
+                       .horizontal = MenuPlace::Align::Corner});
+    }
+
+    /// Alt+PgUp: the whole screen. Alt+PgDn: the columns as they were at first, and the window as asked.
+    void enlarge() {
+        const Size screen = currentWindowRecord().screenSize;
+        layOut(screen.height / cell_.height, screen.width / cell_.width,
+               {.vertical = MenuPlace::Align::Corner, .horizontal = MenuPlace::Align::Corner});
+    }
+    void restore() {
+        for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c].width = initialWidths_[c];
+        placeColumns();
+        layOut(requestedRows(), 0, request_.place);
+    }
+    void placeColumns() {
+        int left = 0;
+        for (Column& column : columns_) {
+            column.left = left;
+            left += column.width;
+        }
+    }
     Edges edges() const { return currentTextWindow().edges; }
 
     void moveTo(int index) {
@@ -199,6 +249,8 @@ private:
                 return typeAhead(std::nullopt), false;
             case key::function(2): return unsort(), false;
             case key::controlFunction(10): return popup(current_);
+            case kAltPageUp: return enlarge(), false;
+            case kAltPageDown: return restore(), false;
             case key::kControlPressed:
             case key::kControlReleased:
             case key::kAltPressed:
@@ -274,7 +326,7 @@ private:
     /// (anywhere, when unsorted); Esc shows them all again.
     void narrow() {
         const auto wanted = promptLine(kSearchTitle, search_, kLongestSearch);
-        selectTextWindow(window_);
+        selectTextWindow(index_);
         shown_.clear();
         const int column = std::abs(sortColumn_) - 1;
         for (int i = 0; i < std::ssize(rows_); ++i) {
@@ -299,8 +351,10 @@ private:
     /// right button opens the pop-up menu at a row.
     bool mouse(KeyCode code) {
         const bool right = code == key::kRightRelease;
-        if (code != key::kLeftRelease && code != key::kDoubleClick && !right) return false;
         const Point pointer = mouseState().position;
+        if (code == key::kLeftPress) return startDrag(pointer), false;
+        if (code == key::kLeftRelease && drag_ != Drag::None) return endDrag(pointer), false;
+        if (code != key::kLeftRelease && code != key::kDoubleClick && !right) return false;
         const Edges area = edges();
         const Rect outer = currentTextWindow().outer;
         if (!outer.contains(pointer)) return false;
@@ -329,6 +383,47 @@ private:
             return accepted_ = true;
         }
         return clickMarking(index);
+    }
+
+    // Sizing by the mouse
+
+    /// A press near the frame's bottom or right edge sizes the window; one near a boundary of the column titles sizes
+    /// the column on its left.
+    void startDrag(Point pointer) {
+        drag_ = Drag::None;
+        const Rect outer = currentTextWindow().outer;
+        const Edges area = edges();
+        if (!outer.contains(pointer)) return;
+        if (outer.bottom() - pointer.row <= kEdgeZone) {
+            drag_ = Drag::Height;
+        } else if (outer.right() - pointer.column <= kEdgeZone) {
+            drag_ = Drag::Width;
+        } else if (pointer.row >= area.top && pointer.row < area.top + cell_.height) {
+            for (std::size_t c = 0; c < columns_.size(); ++c) {
+                const int boundary = area.left + (columns_[c].left + columns_[c].width) * cell_.width;
+                if (pointer.column >= boundary - kBoundaryBefore && pointer.column <= boundary + kBoundaryAfter) {
+                    drag_ = Drag::Column;
+                    draggedColumn_ = c;
+                }
+            }
+        }
+    }
+
+    void endDrag(Point pointer) {
+        const Edges area = edges();
+        const Drag drag = std::exchange(drag_, Drag::None);
+        if (drag == Drag::Column) {
+            Column& column = columns_[draggedColumn_];
+            const int right = (pointer.column - area.left + cell_.width / 2) / cell_.width;
+            column.width = std::clamp(right - column.left, kNarrowestColumn, initialWidths_[draggedColumn_]);
+            placeColumns();
+            return;
+        }
+        // Whole rows, no more than the list has; no wider than all its columns.
+        const int rows = (pointer.row - area.top) / cell_.height - 1;
+        const int cells = (pointer.column - area.left) / cell_.width;
+        if (drag == Drag::Height) layOutInPlace(std::clamp(rows, 1, count()), area.width() / cell_.width);
+        if (drag == Drag::Width) layOutInPlace(visible_, std::clamp(cells, kNarrowestColumn, totalWidth()));
     }
 
     /// With multiple marking Ctrl toggles the row's mark, Shift marks the rows from the first marked one, a plain
@@ -389,7 +484,7 @@ private:
         menu.place.vertical = MenuPlace::Align::Corner;
         menu.place.horizontal = MenuPlace::Align::Corner;
         const MenuOutcome chosen = showMenu(menu, items);
-        selectTextWindow(window_);
+        selectTextWindow(index_);
         if (chosen.choice <= 0) return false;
         popupChoice_ = chosen.choice;
         popupMarks_ = marks;
@@ -407,13 +502,15 @@ private:
                            : (held & modifier::kShift)   ? ListBrowserTexts::Shift
                                                          : ListBrowserTexts::None;
         showMessageLine(texts_.status[which]);
-        selectTextWindow(window_);
+        selectTextWindow(index_);
     }
 
     // Drawing
 
+    /// The text in its column; cut where the column has been made narrower than it.
     std::string aligned(std::string_view text, const Column& column, bool title) const {
         const int room = column.width - 2;
+        while (!text.empty() && static_cast<int>(displayWidth(text)) > room) text.remove_suffix(1);
         const int length = static_cast<int>(displayWidth(text));
         const int spare = std::max(room - length, 0);
         const int before = column.numeric ? spare : title ? spare / 2 : 0;
@@ -481,7 +578,13 @@ private:
     int sortColumn_ = 0;  ///< from 1; negative for a descending order
     std::string typed_;
     std::string search_;
-    int window_ = kNoWindow;
+    MenuWindow* window_ = nullptr;
+    TitledWindow look_;
+    int index_ = kNoWindow;
+    std::vector<int> initialWidths_;
+    enum class Drag { None, Height, Width, Column };
+    Drag drag_ = Drag::None;
+    std::size_t draggedColumn_ = 0;
     KeyCode key_ = key::kNone;
     bool accepted_ = false;
     const bool multiple_;
