@@ -479,6 +479,7 @@ private:
         }
         MenuRequest menu{.colours = request_.colours, .columns = 1};
         menu.style.ending = MenuStyle::Ending::Close;
+        menu.style.windowFlags = window_flag::kAllSides | window_flag::kSingleFrame;
         const Edges area = edges();
         menu.place.corner = {area.top + (current_ - top_ + 2) * cell_.height, area.left + 2 * cell_.width};
         menu.place.vertical = MenuPlace::Align::Corner;
@@ -501,7 +502,9 @@ private:
                            : (held & modifier::kControl) ? ListBrowserTexts::Control
                            : (held & modifier::kShift)   ? ListBrowserTexts::Shift
                                                          : ListBrowserTexts::None;
-        showMessageLine(texts_.status[which]);
+        // A modifier without a text of its own leaves the general one.
+        const std::string& text = texts_.status[which];
+        showMessageLine(text.empty() ? texts_.status[ListBrowserTexts::None] : text);
         selectTextWindow(index_);
     }
 
