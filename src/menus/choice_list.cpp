@@ -77,7 +77,8 @@ public:
     }
 
     MenuOutcome run(int drop) {
-        if (source_.count() == 0) return {.key = key::kEscape};
+        // A panel's list stays open when it is empty, and any key then ends it as Esc.
+        if (source_.count() == 0 && mode_ != ChoiceMode::Panel) return {.key = key::kEscape};
         MenuWindow window(style_.ending);
         if (!open(window, drop)) return {.key = key::kEscape};
         // The entry current at the start is in view: in the last row, or for the first row's kind in the first.
@@ -87,7 +88,7 @@ public:
         Step step = Step::GoOn;
         while (step == Step::GoOn && !aborted()) {
             draw();
-            const std::string hint(entry(current_).hint);
+            const std::string hint(count() > 0 ? entry(current_).hint : std::string_view());
             key_ = readMenuKey(hint, {rowTop(rowOf(current_)) + cell_.ascent(), edges().right});
             step = dispatch(key_);
         }
@@ -116,7 +117,12 @@ private:
             widest = std::max(widest, measureText(" " + plainMenuText(entry(i).shown) + " ", colours_.normal).width);
         }
         const int room = (screen.height - request_.place.corner.row - drop) / cell_.height - 2;
-        rows_ = request_.rows > 0 ? request_.rows : std::min(source_.count(), std::max(room, 1));
+        // A panel's list has the rows asked for; a table selection may be taller than its lines; others are not.
+        const int fitting = std::max(room, 1);
+        rows_ = request_.rows > 0 ? request_.rows : std::min(source_.count(), fitting);
+        if (mode_ != ChoiceMode::Panel && mode_ != ChoiceMode::TableSelection && source_.count() > 0) {
+            rows_ = std::min(rows_, source_.count());
+        }
         rows_ = std::clamp(rows_, 1, kMostRows);
         scrolls_ = rows_ < source_.count();
         const int bar = scrolls_ ? std::max(kScrollBarWidth, cell_.width) : 0;
@@ -172,7 +178,10 @@ private:
     // Keys
 
     Step dispatch(KeyCode code) {
-        if (count() == 0) return Step::Left;
+        if (count() == 0) {
+            key_ = key::kEscape;
+            return Step::Left;
+        }
         if (!isKeyEnabled(code)) return Step::Left;
         if (mouseKey(code)) return mouse(code);
         if (style_.marking && mark(code)) return Step::GoOn;
