@@ -39,6 +39,8 @@ constexpr int kBoundaryBefore = 40;
 constexpr int kBoundaryAfter = 60;
 /// In cells, with the blank on each side.
 constexpr int kNarrowestColumn = 3;
+/// A width asked for counts only below this.
+constexpr int kWidthModulus = 1000;
 
 struct Column {
     std::string title;
@@ -116,7 +118,7 @@ public:
                  .frameAttribute = colours_.frame,
                  .title = source.title(),
                  .bottomText = source.footer()};
-        if (!layOut(requestedRows(), 0, request_.place)) return {.key = key::kEscape};
+        if (!layOut(requestedRows(), widthLimit(), request_.place)) return {.key = key::kEscape};
         // Ctrl+F10 opens the pop-up menu, where there is one, in place of replaying keys.
         const ScopedValue popupKey(inputState().takesReplayKey, !texts_.popup.empty());
         bool ends = false;
@@ -133,6 +135,8 @@ public:
 private:
     int count() const { return static_cast<int>(shown_.size()); }
     int requestedRows() const { return request_.rows > 0 ? request_.rows : kDefaultRows; }
+    /// The widest window asked for, in cells; 0 for none.
+    int widthLimit() const { return request_.width % kWidthModulus; }
     int totalWidth() const {
         return std::accumulate(columns_.begin(), columns_.end(), 0,
                                [](int sum, const Column& c) { return sum + c.width; });
@@ -150,6 +154,7 @@ private:
         }
         if (!window_->open(look_, inner, place)) return false;
         index_ = window_->index();
+        offset_ = std::clamp(offset_, 0, std::max(totalWidth() - windowCells(), 0));
         currentTextWindow().windowId = request_.windowId;
         moveTo(current_);
         return true;
@@ -173,7 +178,7 @@ private:
     void restore() {
         for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c].width = initialWidths_[c];
         placeColumns();
-        layOut(requestedRows(), 0, request_.place);
+        layOut(requestedRows(), widthLimit(), request_.place);
     }
     void placeColumns() {
         int left = 0;
@@ -223,7 +228,27 @@ private:
 
     static bool shiftHeld() { return (keyModifiers() & modifier::kShift) != 0; }
 
-    /// True when the key ends the list. The window does not scroll sideways, so Left, Right, Home and End end it.
+    // Sideways, where the columns are wider than the window
+
+    int windowCells() const { return edges().width() / cell_.width; }
+    bool scrollsSideways() const { return totalWidth() > windowCells(); }
+
+    /// Right and Left go to the next or the previous column boundary, Home and End to the ends.
+    void scrollSideways(KeyCode code) {
+        const int last = std::max(totalWidth() - windowCells(), 0);
+        int offset = code == key::kHome ? 0 : last;
+        if (code == key::kRight || code == key::kLeft) {
+            offset = code == key::kRight ? last : 0;
+            for (const Column& column : columns_) {
+                if (code == key::kRight && column.left > offset_) offset = std::min(column.left, last);
+                if (code == key::kRight && column.left > offset_) break;
+                if (code == key::kLeft && column.left < offset_) offset = column.left;
+            }
+        }
+        offset_ = std::clamp(offset, 0, last);
+    }
+
+    /// True when the key ends the list. Without sideways scrolling Left, Right, Home and End end it.
     bool dispatch(KeyCode code) {
         const int page = std::max(visible_ - 1, 1);
         const bool shifted = code == key::kShiftPageUp || code == key::kShiftPageDown || shiftHeld();
@@ -244,6 +269,12 @@ private:
             case key::kControlPageUp: return moveMarkingToEnd(0), false;
             case key::kControlPageDown: return moveMarkingToEnd(count() - 1), false;
             case key::kEnter: return accepted_ = count() > 0;
+            case key::kRight:
+            case key::kLeft:
+            case key::kHome:
+            case key::kEnd:
+                if (!scrollsSideways()) return true;
+                return scrollSideways(code), false;
             case key::kBackspace:
                 if (typed_.empty()) return true;
                 return typeAhead(std::nullopt), false;
@@ -366,7 +397,7 @@ private:
         if (pointer.column < area.left || pointer.column >= area.right) return false;
         const int row = (pointer.row - area.top) / cell_.height;
         if (row == 0) {
-            const int cellColumn = (pointer.column - area.left) / cell_.width;
+            const int cellColumn = (pointer.column - area.left) / cell_.width + offset_;
             for (int c = 0; c < std::ssize(columns_); ++c) {
                 if (cellColumn >= columns_[c].left && cellColumn < columns_[c].left + columns_[c].width) {
                     sortBy(c);
@@ -400,7 +431,7 @@ private:
             drag_ = Drag::Width;
         } else if (pointer.row >= area.top && pointer.row < area.top + cell_.height) {
             for (std::size_t c = 0; c < columns_.size(); ++c) {
-                const int boundary = area.left + (columns_[c].left + columns_[c].width) * cell_.width;
+                const int boundary = area.left + (columns_[c].left + columns_[c].width - offset_) * cell_.width;
                 if (pointer.column >= boundary - kBoundaryBefore && pointer.column <= boundary + kBoundaryAfter) {
                     drag_ = Drag::Column;
                     draggedColumn_ = c;
@@ -414,7 +445,7 @@ private:
         const Drag drag = std::exchange(drag_, Drag::None);
         if (drag == Drag::Column) {
             Column& column = columns_[draggedColumn_];
-            const int right = (pointer.column - area.left + cell_.width / 2) / cell_.width;
+            const int right = (pointer.column - area.left + cell_.width / 2) / cell_.width + offset_;
             column.width = std::clamp(right - column.left, kNarrowestColumn, initialWidths_[draggedColumn_]);
             placeColumns();
             return;
@@ -531,6 +562,7 @@ private:
             }
             line += aligned(text, columns_[c], header);
         }
+        line.erase(0, std::min<std::size_t>(static_cast<std::size_t>(offset_), line.size()));
         const CellAttribute rowColour = marked                 ? colours_.current
                                         : current && multiple_ ? colours_.hotKey
                                                                : colours_.normal;
@@ -588,6 +620,7 @@ private:
     enum class Drag { None, Height, Width, Column };
     Drag drag_ = Drag::None;
     std::size_t draggedColumn_ = 0;
+    int offset_ = 0;  ///< cells of the rows scrolled out of view on the left
     KeyCode key_ = key::kNone;
     bool accepted_ = false;
     const bool multiple_;
