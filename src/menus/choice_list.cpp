@@ -83,6 +83,10 @@ public:
         if (!open(window, drop)) return {.key = key::kEscape};
         // The entry current at the start is in view: in the last row, or for the first row's kind in the first.
         if (mode_ == ChoiceMode::FromFirstRow) top_ = std::min(current_, std::max(count() - rows_, 0));
+        if (request_.preselectedRow > 0) {
+            const int row = std::min(request_.preselectedRow, rows_) - 1;
+            top_ = std::clamp(current_ - row, 0, std::max(count() - rows_, 0));
+        }
         moveTo(current_);
         skipRules(1);
         Step step = Step::GoOn;

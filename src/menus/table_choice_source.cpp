@@ -141,7 +141,7 @@ int TableChoiceSource::lineWidth() const {
 
 int TableChoiceSource::compareKey(std::string_view typed, int index) const {
     std::string_view key = line(index).text;
-    key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
+    if (!options_.fromFirstCharacter) key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
     const int order = options_.ignoresCase ? compareIgnoringCase(typed, key) : compareChoiceKey(typed, key);
     return options_.descending ? -order : order;
 }

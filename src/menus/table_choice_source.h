@@ -25,6 +25,8 @@ public:
         std::optional<ConditionList> condition;
         /// Records can be marked: each line then begins with a mark column.
         bool marking = false;
+        /// Typed letters are compared from a line's first character, blanks too, not from its first letter.
+        bool fromFirstCharacter = false;
     };
 
     /// The marked records, by their numbers in the table's file: those listed, or with `allMarked` every record of

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <limits>
 
 #include "commands/menus/menu_statements.h"
 #include "interp/context.h"
@@ -10,6 +11,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
+#include "runtime/number.h"
 #include "runtime/run_state.h"
 #include "screen/text_window.h"
 #include "tables/query/fields/field_names.h"
@@ -73,7 +75,8 @@ std::optional<std::vector<const ItemDescriptor*>> findFields(const RelationDefin
 struct SelectionOptions {
     TableChoiceSource::Options list;
     bool conditioned = false;
-    bool resumes = false;  ///< "na": the list opens at the position chosen last time
+    bool resumes = false;   ///< "na": the list opens at the position chosen last time
+    bool keepsRow = false;  ///< "st" with "na": in the row that $stav names
     std::optional<std::string> marksFile;
 };
 
@@ -91,6 +94,8 @@ SelectionOptions readOptions(std::string_view text) {
         if (code == "po") options.conditioned = true;
         if (code == "na") options.resumes = true;
         if (code == "vb") options.list.marking = true;
+        if (code == "st") options.keepsRow = true;
+        if (code == "mz") options.list.fromFirstCharacter = true;
         if (code == "tg") options.marksFile = std::string(trim(text.substr(std::min(blank, text.size()))));
     }
     if (options.marksFile) options.list.marking = true;
@@ -229,7 +234,14 @@ Action selectFromTable(InterpreterContext& context) {
     if (marks) source.setMarks(std::move(*marks));
     MenuRequest request = listRequest(lines->place, source);
     request.style.marking = options.list.marking;
-    if (options.resumes && lastChosen > 0) request.preselected = source.indexAt(lastChosen) + 1;
+    if (options.resumes && lastChosen > 0) {
+        request.preselected = source.indexAt(lastChosen) + 1;
+        if (options.keepsRow) {
+            const auto row = number::toInt64(context.variables.system(SystemVariable::Stav).number);
+            request.preselectedRow =
+                static_cast<int>(std::clamp<std::int64_t>(row, 1, std::numeric_limits<int>::max()));
+        }
+    }
     const MenuOutcome outcome = showChoiceList(request, source, 0, ChoiceMode::TableSelection);
     publishSelection(context, outcome, source);
     releaseLayoutChain(*lines->layout);
