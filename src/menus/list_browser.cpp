@@ -125,7 +125,7 @@ public:
         while (!ends && !aborted()) {
             draw();
             showStatusText();
-            key_ = readMenuKey("", {});
+            key_ = readKey();
             ends = dispatch(key_);
         }
         if (hasStatusTexts()) showMessageLine("");
@@ -524,6 +524,22 @@ private:
     }
 
     bool hasStatusTexts() const { return !std::ranges::all_of(texts_.status, &std::string::empty); }
+
+    /// Waits for a key as a menu does; meanwhile the status text follows the modifiers held.
+    KeyCode readKey() const {
+        if (!hasStatusTexts()) return readMenuKey("", {});
+        int held = keyModifiers();
+        const auto poll = [&] {
+            const KeyCode event = pollOrEscape();
+            if (keyModifiers() != held) {
+                held = keyModifiers();
+                showStatusText();
+            }
+            return event == key::kMouseFlag ? kPointerMoved : event;
+        };
+        const ScopedValue hook(inputState().keyHook, poll);
+        return getKey();
+    }
 
     /// The program's text for the modifiers held, in the message line.
     void showStatusText() const {
