@@ -531,7 +531,8 @@ private:
         int held = keyModifiers();
         const auto poll = [&] {
             const KeyCode event = pollOrEscape();
-            if (keyModifiers() != held) {
+            // A key brings its own modifiers, and the loop shows their text before the next one.
+            if (event == key::kNone && keyModifiers() != held) {
                 held = keyModifiers();
                 showStatusText();
             }
