@@ -210,6 +210,7 @@ private:
     /// Moves the current row; with Shift held the rows from the anchor, where Shift was first held, are marked.
     void moveMarking(int index, bool extending) {
         if (!multiple_) extending = false;
+        clicked_.reset();
         if (extending && !anchor_) anchor_ = current_;
         if (!extending) anchor_.reset();
         moveTo(index);
@@ -221,6 +222,7 @@ private:
     void moveMarkingToEnd(int index) {
         const int from = current_;
         anchor_.reset();
+        clicked_.reset();
         moveTo(index);
         clearMarks();
         markBetween(multiple_ ? from : current_, current_);
@@ -236,13 +238,14 @@ private:
     /// Right and Left go to the next or the previous column boundary, Home and End to the ends.
     void scrollSideways(KeyCode code) {
         const int last = std::max(totalWidth() - windowCells(), 0);
-        int offset = code == key::kHome ? 0 : last;
-        if (code == key::kRight || code == key::kLeft) {
-            offset = code == key::kRight ? last : 0;
+        int offset = code == key::kHome || code == key::kLeft ? 0 : last;
+        if (code == key::kRight) {
+            const auto next = std::ranges::find_if(columns_, [this](const Column& c) { return c.left > offset_; });
+            if (next != columns_.end()) offset = next->left;
+        }
+        if (code == key::kLeft) {
             for (const Column& column : columns_) {
-                if (code == key::kRight && column.left > offset_) offset = std::min(column.left, last);
-                if (code == key::kRight && column.left > offset_) break;
-                if (code == key::kLeft && column.left < offset_) offset = column.left;
+                if (column.left < offset_) offset = column.left;
             }
         }
         offset_ = std::clamp(offset, 0, last);

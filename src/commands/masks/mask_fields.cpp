@@ -283,10 +283,10 @@ KeyCode readFieldKey(Point position, int width) {
 }
 
 /// The memo editor in the field's box. Leaving it goes on to the next field, as Enter does.
-FieldInput inputBox(InterpreterContext& context, const FieldStatement& statement, Point position) {
+FieldInput inputBox(InterpreterContext& context, const FieldStatement& statement, Point position, int width) {
     const auto value = readValue(context, statement.variable);
     const std::string text = value ? formatPlainValue(*value, {}) : std::string();
-    const auto edited = editMemoTextIn(boxArea(position, statement.width, statement.boxRows), "", text);
+    const auto edited = editMemoTextIn(boxArea(position, width, statement.boxRows), "", text);
     if (aborted()) return {.failed = true};
     const bool changed = edited && *edited != text;
     if (changed && !assignVariable(context, statement.variable, *edited)) return {.failed = true};
@@ -535,8 +535,8 @@ StatementHandler fieldStatement(FieldKind kind) {
             --mask.autoAccept;
             input.key = key::kEnter;
         } else {
-            input =
-                boxed ? inputBox(context, *statement, position) : inputField(context, mask, *statement, position, kind);
+            input = boxed ? inputBox(context, *statement, position, width)
+                          : inputField(context, mask, *statement, position, kind);
         }
         if (input.failed) return Action::Failed;
         const std::string now = shownValue(context, *statement);

@@ -161,7 +161,8 @@ void publishSelection(InterpreterContext& context, const MenuOutcome& outcome, c
     variables.setNumber(Stav, outcome.placeInPage);
     // The mark column is no part of the line.
     const bool marking = outcome.markCount.has_value();
-    leaveToRunState(variables.assignVariable("$mnu", marking ? outcome.text.substr(1) : outcome.text));
+    const std::size_t column = marking ? std::min<std::size_t>(1, outcome.text.size()) : 0;
+    leaveToRunState(variables.assignVariable("$mnu", outcome.text.substr(column)));
     if (!marking) return;
     variables.setFlag(Nul, *outcome.markCount == 0);
     const std::vector<RecordNumber> marked = source.markedRecords();
