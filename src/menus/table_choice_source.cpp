@@ -39,9 +39,11 @@ TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescrip
     : table_(table), fields_(std::move(fields)), options_(options) {
     const IndexedTable* indexed = asIndexed(table);
     keyOrdered_ = indexed != nullptr;
-    if ((indexed && indexed->isTree()) || options_.condition) {
+    // Deleted records are left out unless they are asked for, so the records are counted one by one.
+    if ((indexed && indexed->isTree()) || options_.condition || !options_.includesDeleted) {
         for (ReadStatus status = table.step(Step::First, record_); wasRead(status);
              status = table.step(Step::Next, record_)) {
+            if (status == ReadStatus::Deleted && !options_.includesDeleted) continue;
             if (!options_.condition || evalRecordConditions(record_, *options_.condition)) {
                 order_.push_back(table.current());
             }

@@ -27,6 +27,8 @@ public:
         bool marking = false;
         /// Typed letters are compared from a line's first character, blanks too, not from its first letter.
         bool fromFirstCharacter = false;
+        /// Deleted records are listed too.
+        bool includesDeleted = false;
     };
 
     /// The marked records, by their numbers in the table's file: those listed, or with `allMarked` every record of

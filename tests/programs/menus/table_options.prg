@@ -1,7 +1,7 @@
 .ver 3
 .enable substitution
 .; "na" with "st" opens the list at the record chosen last, in the row where it stood; "mz" compares typed letters
-.; from the line's first character, so that the blanks before a number count.
+.; from the line's first character, so that the blanks before a number count; "vm" lists deleted records.
 .enable quiet
 %cpo
 obce
@@ -33,6 +33,14 @@ obce
 .call pick("na","obce.x01","nazev,psc","last row")
 .call pick("","obce.x02","psc,nazev","typed 7")
 .call pick("mz","obce.x02","psc,nazev","typed 7 from the first character")
+.; A deleted record is left out, unless "vm" asks for it.
+_openrw z obce
+_read z 1
+z.vm=1
+_write z 1
+_close z
+.call pick("","obce.x01","nazev,psc","deleted left out")
+.call pick("vm","obce.x01","nazev,psc","deleted listed")
 bye
 .pick:(options,table,fields,what)
 %mnu 'options'
