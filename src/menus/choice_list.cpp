@@ -77,17 +77,22 @@ public:
     }
 
     MenuOutcome run(int drop) {
-        if (source_.count() == 0) return {.key = key::kEscape};
+        // A panel's list stays open when it is empty, and any key then ends it as Esc.
+        if (source_.count() == 0 && mode_ != ChoiceMode::Panel) return {.key = key::kEscape};
         MenuWindow window(style_.ending);
         if (!open(window, drop)) return {.key = key::kEscape};
         // The entry current at the start is in view: in the last row, or for the first row's kind in the first.
         if (mode_ == ChoiceMode::FromFirstRow) top_ = std::min(current_, std::max(count() - rows_, 0));
+        if (request_.preselectedRow > 0) {
+            const int row = std::min(request_.preselectedRow, rows_) - 1;
+            top_ = std::clamp(current_ - row, 0, std::max(count() - rows_, 0));
+        }
         moveTo(current_);
         skipRules(1);
         Step step = Step::GoOn;
         while (step == Step::GoOn && !aborted()) {
             draw();
-            const std::string hint(entry(current_).hint);
+            const std::string hint(count() > 0 ? entry(current_).hint : std::string_view());
             key_ = readMenuKey(hint, {rowTop(rowOf(current_)) + cell_.ascent(), edges().right});
             step = dispatch(key_);
         }
@@ -116,7 +121,12 @@ private:
             widest = std::max(widest, measureText(" " + plainMenuText(entry(i).shown) + " ", colours_.normal).width);
         }
         const int room = (screen.height - request_.place.corner.row - drop) / cell_.height - 2;
-        rows_ = request_.rows > 0 ? request_.rows : std::min(source_.count(), std::max(room, 1));
+        // A panel's list has the rows asked for; a table selection may be taller than its lines; others are not.
+        const int fitting = std::max(room, 1);
+        rows_ = request_.rows > 0 ? request_.rows : std::min(source_.count(), fitting);
+        if (mode_ != ChoiceMode::Panel && mode_ != ChoiceMode::TableSelection && source_.count() > 0) {
+            rows_ = std::min(rows_, source_.count());
+        }
         rows_ = std::clamp(rows_, 1, kMostRows);
         scrolls_ = rows_ < source_.count();
         const int bar = scrolls_ ? std::max(kScrollBarWidth, cell_.width) : 0;
@@ -172,7 +182,10 @@ private:
     // Keys
 
     Step dispatch(KeyCode code) {
-        if (count() == 0) return Step::Left;
+        if (count() == 0) {
+            key_ = key::kEscape;
+            return Step::Left;
+        }
         if (!isKeyEnabled(code)) return Step::Left;
         if (mouseKey(code)) return mouse(code);
         if (style_.marking && mark(code)) return Step::GoOn;
@@ -302,6 +315,7 @@ private:
     }
 
     void markAll(bool marked) {
+        if (source_.setAllMarked(marked)) return;
         for (int i = 0; i < count(); ++i) setMark(i, marked);
     }
 
@@ -417,7 +431,8 @@ private:
                            .row = rowTop(rowOf(current_)) / screenState().cell.height + 1,
                            .column = edges().left / screenState().cell.width + 1,
                            .byRightButton = byRightButton_};
-        if (style_.marking) {
+        if (style_.marking) result.markCount = source_.markedCount();
+        if (style_.marking && !result.markCount) {
             result.markCount = 0;
             for (int i = 0; i < source_.count(); ++i) {
                 const MenuEntry one = parseMenuEntry(source_.text(i), request_.delimiter, MarkColumn::Present);

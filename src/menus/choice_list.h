@@ -13,7 +13,7 @@ enum class ChoiceMode {
     Marking = 1,  ///< entries can be marked even when the style does not say so
     TableSelection = 3,
     FromFirstRow = 10,  ///< the first page begins with the current entry
-    Panel = 11,
+    Panel = 11,         ///< as many rows as asked for; an empty list is shown too
     FixedMarking = 12,  ///< as `Marking`; Tab ends the list
     Menu = 20,
 };

@@ -101,6 +101,8 @@ struct MenuRequest {
     int width = 0;    ///< in cells; 0 for what the entries need
     int columns = 1;  ///< 0 for as many as fit
     int preselected = 1;
+    /// Where a list that scrolls shows the preselected entry at first: in this row, from 1; 0 where it likes.
+    int preselectedRow = 0;
     int windowId = 0;
     char delimiter = kMenuDelimiter;
     /// Called whenever the menu is about to end, while it is still on the screen; true goes on with it.

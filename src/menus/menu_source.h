@@ -25,6 +25,11 @@ public:
     /// Valid until the source is changed.
     virtual std::string_view text(int index) const = 0;
     virtual void setMarked(int index, bool marked) = 0;
+    /// A source that keeps its marks apart marks or unmarks every entry at once, without the list visiting each; false
+    /// leaves it to the list.
+    [[nodiscard]] virtual bool setAllMarked(bool /*marked*/) { return false; }
+    /// The number of marked entries, where the source knows it without the list reading every entry.
+    virtual std::optional<int> markedCount() const { return std::nullopt; }
 
     /// A source in the order of a key finds the first entry that begins with a typed text itself, without the list
     /// reading every entry; nothing when it has none or leaves the search to the list.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "menus/choice_list.h"
+#include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/values/value_text.h"
@@ -38,9 +39,11 @@ TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescrip
     : table_(table), fields_(std::move(fields)), options_(options) {
     const IndexedTable* indexed = asIndexed(table);
     keyOrdered_ = indexed != nullptr;
-    if ((indexed && indexed->isTree()) || options_.condition) {
+    // Deleted records are left out unless they are asked for, so the records are counted one by one.
+    if ((indexed && indexed->isTree()) || options_.condition || !options_.includesDeleted) {
         for (ReadStatus status = table.step(Step::First, record_); wasRead(status);
              status = table.step(Step::Next, record_)) {
+            if (status == ReadStatus::Deleted && !options_.includesDeleted) continue;
             if (!options_.condition || evalRecordConditions(record_, *options_.condition)) {
                 order_.push_back(table.current());
             }
@@ -58,7 +61,7 @@ int TableChoiceSource::indexAt(RecordNumber position) const {
     return static_cast<int>(std::clamp<RecordNumber>(index, 0, std::max(count_ - 1, 0)));
 }
 
-const TableChoiceSource::Line& TableChoiceSource::line(int index) const {
+TableChoiceSource::Line& TableChoiceSource::line(int index) const {
     if (const auto kept = lines_.find(index); kept != lines_.end()) return kept->second;
     if (const auto kept = older_.find(index); kept != older_.end()) return kept->second;
     // The lines read before stay where they are for one more round, so that what a caller still looks at holds.
@@ -78,7 +81,57 @@ const TableChoiceSource::Line& TableChoiceSource::line(int index) const {
     return lines_[index] = std::move(made);
 }
 
-std::string_view TableChoiceSource::text(int index) const { return line(index).text; }
+std::string_view TableChoiceSource::text(int index) const {
+    Line& made = line(index);
+    if (!options_.marking) return made.text;
+    made.shown.assign(1, made.number && isMarked(made.number) ? kMenuMark : ' ');
+    made.shown += made.text;
+    return made.shown;
+}
+
+void TableChoiceSource::setMarked(int index, bool marked) {
+    const RecordNumber number = recordNumberOf(index);
+    if (number == 0 || isMarked(number) == marked) return;
+    // Against all-marked, a mark that is listed is a record left out.
+    if (listed_.contains(number)) {
+        listed_.erase(number);
+        std::erase(marks_.listed, number);
+        return;
+    }
+    if (marks_.listed.size() >= kMostMarks) {
+        beep();
+        return;
+    }
+    listed_.insert(number);
+    marks_.listed.push_back(number);
+}
+
+bool TableChoiceSource::setAllMarked(bool marked) {
+    setMarks({.allMarked = marked});
+    return true;
+}
+
+std::optional<int> TableChoiceSource::markedCount() const {
+    const int listed = static_cast<int>(marks_.listed.size());
+    return marks_.allMarked ? std::max(count_ - listed, 0) : listed;
+}
+
+void TableChoiceSource::setMarks(Marks marks) {
+    marks_ = std::move(marks);
+    if (marks_.listed.size() > kMostMarks) marks_.listed.resize(kMostMarks);
+    listed_.clear();
+    std::erase_if(marks_.listed, [this](RecordNumber number) { return !listed_.insert(number).second; });
+}
+
+std::vector<RecordNumber> TableChoiceSource::markedRecords() const {
+    if (!marks_.allMarked) return marks_.listed;
+    std::vector<RecordNumber> numbers;
+    for (int index = 0; index < count_; ++index) {
+        const RecordNumber number = recordNumberOf(index);
+        if (number && !listed_.contains(number)) numbers.push_back(number);
+    }
+    return numbers;
+}
 
 RecordNumber TableChoiceSource::recordNumberOf(int index) const { return line(index).number; }
 
@@ -90,7 +143,7 @@ int TableChoiceSource::lineWidth() const {
 
 int TableChoiceSource::compareKey(std::string_view typed, int index) const {
     std::string_view key = line(index).text;
-    key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
+    if (!options_.fromFirstCharacter) key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
     const int order = options_.ignoresCase ? compareIgnoringCase(typed, key) : compareChoiceKey(typed, key);
     return options_.descending ? -order : order;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "menus/menu_source.h"
@@ -22,16 +23,34 @@ public:
         bool ignoresCase = false;  ///< typed letters are compared without regard to case, else in Czech order
         /// Only the records that meet it are listed.
         std::optional<ConditionList> condition;
+        /// Records can be marked: each line then begins with a mark column.
+        bool marking = false;
+        /// Typed letters are compared from a line's first character, blanks too, not from its first letter.
+        bool fromFirstCharacter = false;
+        /// Deleted records are listed too.
+        bool includesDeleted = false;
     };
+
+    /// The marked records, by their numbers in the table's file: those listed, or with `allMarked` every record of
+    /// the list but those listed.
+    struct Marks {
+        bool allMarked = false;
+        std::vector<RecordNumber> listed;  ///< in the order in which they were marked
+    };
+    /// The marks that the record numbers of a header can hold.
+    static constexpr std::size_t kMostMarks = 65535;
 
     TableChoiceSource(Table& table, std::vector<const ItemDescriptor*> fields, Options options);
 
     std::string_view title() const override { return heading; }
     std::string_view footer() const override { return bottomText; }
     int count() const override { return count_; }
-    /// Valid while fewer than a few hundred other lines are read.
+    /// Valid while fewer than a few hundred other lines are read. With marking, the mark column comes first.
     std::string_view text(int index) const override;
-    void setMarked(int, bool) override {}
+    /// A mark beyond `kMostMarks` only beeps.
+    void setMarked(int index, bool marked) override;
+    [[nodiscard]] bool setAllMarked(bool marked) override;
+    std::optional<int> markedCount() const override;
     [[nodiscard]] std::optional<std::optional<int>> findTyped(std::string_view typed) const override;
     [[nodiscard]] bool hasFixedWidth() const override { return true; }
 
@@ -41,8 +60,16 @@ public:
     int indexAt(RecordNumber position) const;
     /// The number of the record in the table's file; 0 when it cannot be read.
     RecordNumber recordNumberOf(int index) const;
-    /// The width of a line in cells.
+    /// The width of a line in cells, without the mark column.
     int lineWidth() const;
+
+    Table& table() const { return table_; }
+    const Marks& marks() const { return marks_; }
+    /// Starts from marks kept before; record numbers that no record of the list has are kept too.
+    void setMarks(Marks marks);
+    /// The numbers of the marked records, in the list's order where every record is marked, else in the order in
+    /// which they were marked.
+    std::vector<RecordNumber> markedRecords() const;
 
     std::string heading;
     std::string bottomText;
@@ -54,8 +81,10 @@ private:
     struct Line {
         std::string text;
         RecordNumber number = 0;  ///< in the table's file; 0 when the record could not be read
+        std::string shown;        ///< with the mark column
     };
-    const Line& line(int index) const;
+    Line& line(int index) const;
+    bool isMarked(RecordNumber number) const { return marks_.allMarked != listed_.contains(number); }
 
     Table& table_;
     std::vector<const ItemDescriptor*> fields_;
@@ -69,6 +98,8 @@ private:
     /// Lines read lately, and those of the round before.
     mutable std::unordered_map<int, Line> lines_;
     mutable std::unordered_map<int, Line> older_;
+    Marks marks_;
+    std::unordered_set<RecordNumber> listed_;
 };
 
 }  // namespace tuvak::inline menus

@@ -42,6 +42,7 @@ struct InputState {
     ListMode listMode = ListMode::None;
     bool keypadOperators = false;       ///< the keypad's "*", "+" and "-" are keys of their own
     bool returnsCalculatorKey = false;  ///< F10 reaches the caller of `getKey` after the calculator
+    bool takesReplayKey = false;        ///< Ctrl+F10 reaches the caller of `getKey` and replays no keys
     bool editingText = false;           ///< Ctrl+A and characters outside the code page reach the caller of `getKey`
     int keyTimeout = 0;                 ///< `getKey` gives 0 after so many units of 1024 ms; 0 waits for ever
     /// While a menu or a desk tool is open, `getKey` calls this in place of the poll.

@@ -5,6 +5,7 @@
 #include "commands/masks/mask_browse.h"
 #include "commands/masks/mask_program.h"
 #include "commands/masks/mask_statements.h"
+#include "editor/memo_editor.h"
 #include "interp/expressions.h"
 #include "interp/program/flow_state.h"
 #include "interp/references.h"
@@ -24,6 +25,7 @@
 #include "screen/mouse.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_window.h"
+#include "tables/variables/data_file_variable.h"
 
 // The field statements of the input mask, and the walk from field to field.
 
@@ -128,6 +130,7 @@ struct FieldStatement {
     VariableReference variable;
     std::size_t padding = 0;
     int width = 0;
+    int boxRows = 0;  ///< "width x rows": a memo is edited in a box of that size
     FieldFormat format;
 };
 
@@ -150,6 +153,12 @@ std::optional<FieldStatement> readFieldStatement(InterpreterContext& context) {
         const auto width = evalIntArgument(context);
         if (!width) return std::nullopt;
         statement.width = std::max(width->value, 0);
+        // The width has taken the "x" of "width x rows" as its end.
+        if (toLowerCz(static_cast<char>(width->end)) == 'x' && std::isdigit(context.line.peek())) {
+            const auto rows = evalIntArgument(context);
+            if (!rows) return std::nullopt;
+            statement.boxRows = std::max(rows->value, 0);
+        }
     }
     statement.format = readFormatLetters(context);
     if (statement.cell.row < 1 || statement.cell.column < 1) {
@@ -185,6 +194,36 @@ void drawField(Point position, std::string_view text, int width, CellAttribute c
     const int cellWidth = fontOf(colour).cell.width;
     drawTextAt(position, text, colour,
                {.layout = {.limit = width * cellWidth, .fill = true}, .keepCursor = true, .wrap = false});
+}
+
+/// Whether the field is a memo of a table that is edited in a box.
+bool isBoxField(InterpreterContext& context, const FieldStatement& statement) {
+    if (statement.boxRows <= 0 || !statement.variable.field) return false;
+    Variable* variable = findVariable(context, statement.variable);
+    DataFileVariable* table = variable ? asDataFileVariable(*variable) : nullptr;
+    const ItemDescriptor* item = table ? table->itemOf(*statement.variable.field) : nullptr;
+    return item && item->isOutside();
+}
+
+/// A memo in a box: its first lines, each in the width of the box.
+void drawBox(Point position, std::string_view text, int width, int rows, CellAttribute colour) {
+    const int cellHeight = fontOf(colour).cell.height;
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        drawField({position.row + row * cellHeight, position.column}, line, width, colour);
+    }
+}
+
+/// The box of a memo field: the field is its inside, and the frame lies one cell around it.
+Rect boxArea(Point position, int width, int rows) {
+    const CellMetrics& cell = currentTextWindow().cell;
+    const int top = std::max(position.row - cell.ascent() - cell.height, 0);
+    const int left = std::max(position.column - cell.width, 0);
+    return Rect::fromEdges(top, left, position.row - cell.ascent() + (rows + 1) * cell.height,
+                           position.column + (width + 1) * cell.width);
 }
 
 /// The value that a typed text gives the variable; nothing when it is refused.
@@ -241,6 +280,17 @@ KeyCode readFieldKey(Point position, int width) {
         const int first = cell.column - width;
         return at.row == cell.row && at.column >= first && at.column < cell.column ? key::kEnd : key::kEnter;
     }
+}
+
+/// The memo editor in the field's box. Leaving it goes on to the next field, as Enter does.
+FieldInput inputBox(InterpreterContext& context, const FieldStatement& statement, Point position, int width) {
+    const auto value = readValue(context, statement.variable);
+    const std::string text = value ? formatPlainValue(*value, {}) : std::string();
+    const auto edited = editMemoTextIn(boxArea(position, width, statement.boxRows), "", text);
+    if (aborted()) return {.failed = true};
+    const bool changed = edited && *edited != text;
+    if (changed && !assignVariable(context, statement.variable, *edited)) return {.failed = true};
+    return {.key = key::kEnter, .changed = changed};
 }
 
 FieldInput inputField(InterpreterContext& context, Mask& mask, const FieldStatement& statement, Point position,
@@ -451,7 +501,14 @@ StatementHandler fieldStatement(FieldKind kind) {
         const std::string text = shownValue(context, *statement);
         const int length = static_cast<int>(characterCount(text));
         const int width = statement->width > 0 ? statement->width : std::max(length, 1);
-        fieldCursor().cell = {statement->cell.row, statement->cell.column + width};
+        const bool boxed = isBoxField(context, *statement);
+        // Behind the field, in its last row.
+        const int lastRow = statement->cell.row + (boxed ? statement->boxRows - 1 : 0);
+        fieldCursor().cell = {lastRow, statement->cell.column + width};
+        const auto show = [&](Point place, std::string_view shown, CellAttribute colour) {
+            if (boxed) return drawBox(place, shown, width, statement->boxRows, colour);
+            drawField(place, shown, width, colour);
+        };
 
         MaskField* field = nullptr;
         if (kind.inMask) {
@@ -466,11 +523,11 @@ StatementHandler fieldStatement(FieldKind kind) {
             if (field == mask.fields.data() && !fillBrowse(context, mask)) return Action::Failed;
             forEachBrowseRow(context, mask, [&](int offset) {
                 const Point place = placeOf({statement->cell.row + offset, statement->cell.column});
-                drawField(place, shownValue(context, *statement), width, resting);
+                show(place, shownValue(context, *statement), resting);
             });
             return aborted() ? Action::Failed : showOnly(context, mask, *field);
         }
-        drawField(position, text, width, resting);
+        show(position, text, resting);
         if (kind.inMask && !mask.editing) return showOnly(context, mask, *field);
 
         FieldInput input;
@@ -478,12 +535,13 @@ StatementHandler fieldStatement(FieldKind kind) {
             --mask.autoAccept;
             input.key = key::kEnter;
         } else {
-            input = inputField(context, mask, *statement, position, kind);
+            input = boxed ? inputBox(context, *statement, position, width)
+                          : inputField(context, mask, *statement, position, kind);
         }
         if (input.failed) return Action::Failed;
         const std::string now = shownValue(context, *statement);
         const CellAttribute after = maskColour(mask, input.changed ? MaskColour::Changed : MaskColour::Field);
-        drawField(position, now, width, after);
+        show(position, now, after);
         if (field) field->length = static_cast<int>(characterCount(now));
         setResults(context, mask, input, characterCount(now), kind.inMask);
         return kind.inMask ? moveOn(context, mask, input.key) : Action::Continue;

@@ -325,6 +325,29 @@ MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program
 
 const MenuColours& menuColours() { return state.colours; }
 
+namespace {
+
+/// .grdmenset text, .grdaltset text, ...: a text that the next list browser takes over.
+StatementHandler settingBrowserText(std::string ListBrowserTexts::*field) {
+    return [field](InterpreterContext& context) {
+        const auto text = scanStringArg(context);
+        if (!text) return Action::Failed;
+        pendingListBrowserTexts().*field = text->text;
+        return Action::Continue;
+    };
+}
+
+StatementHandler settingStatusText(ListBrowserTexts::Modifier modifier) {
+    return [modifier](InterpreterContext& context) {
+        const auto text = scanStringArg(context);
+        if (!text) return Action::Failed;
+        pendingListBrowserTexts().status[modifier] = text->text;
+        return Action::Continue;
+    };
+}
+
+}  // namespace
+
 void registerMenuStatements(StatementRegistry& statements) {
     registerPullDownStatement(statements);
     registerMenuFileStatements(statements);
@@ -350,6 +373,11 @@ void registerMenuStatements(StatementRegistry& statements) {
     statements.add(".mousevh(", passMouseValues);
     statements.add(".stpmen", [](InterpreterContext&) { return closeAllMenus(), Action::Continue; });
     statements.add(".exmenu", [](InterpreterContext&) { return state.pending.reset(), Action::Continue; });
+    statements.add(".grdmenset", settingBrowserText(&ListBrowserTexts::popup));
+    statements.add(".grdaltset", settingStatusText(ListBrowserTexts::Alt));
+    statements.add(".grdctrlset", settingStatusText(ListBrowserTexts::Control));
+    statements.add(".grdshiftset", settingStatusText(ListBrowserTexts::Shift));
+    statements.add(".grdnoneset", settingStatusText(ListBrowserTexts::None));
 
     runHooks().collectText = collectMenuLine;
     runHooks().suspendForAction.emplace_back([](InterpreterContext&) {
@@ -358,6 +386,7 @@ void registerMenuStatements(StatementRegistry& statements) {
     resetRegistry().add([](InterpreterContext&) {
         closeAllMenus();
         state = {};
+        pendingListBrowserTexts() = {};
     });
 }
 

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <limits>
 
 #include "commands/menus/menu_statements.h"
 #include "interp/context.h"
@@ -8,11 +9,14 @@
 #include "menus/table_choice_source.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
+#include "runtime/number.h"
 #include "runtime/run_state.h"
 #include "screen/text_window.h"
 #include "tables/query/fields/field_names.h"
 #include "tables/query/links/table_chain.h"
+#include "tables/variables/data_file_variable.h"
 
 namespace tuvak::inline commands {
 namespace {
@@ -66,18 +70,22 @@ std::optional<std::vector<const ItemDescriptor*>> findFields(const RelationDefin
     return fields;
 }
 
-/// The two-letter options behind the keyword; "po" asks for a condition.
+/// The two-letter options behind the keyword, run together; "po" asks for a condition. With "tg" the name of a
+/// file of marks follows them.
 struct SelectionOptions {
     TableChoiceSource::Options list;
     bool conditioned = false;
-    bool resumes = false;  ///< "na": the list opens at the position chosen last time
+    bool resumes = false;   ///< "na": the list opens at the position chosen last time
+    bool keepsRow = false;  ///< "st" with "na": in the row that $stav names
+    std::optional<std::string> marksFile;
 };
 
 /// The position of the record chosen last, from 1.
 thread_local RecordNumber lastChosen = 0;
 
 SelectionOptions readOptions(std::string_view text) {
-    const std::string codes = toLowerCz(text);
+    const std::size_t blank = text.find(' ');
+    const std::string codes = toLowerCz(text.substr(0, blank));
     SelectionOptions options;
     for (std::size_t at = 0; at + 1 < codes.size(); at += 2) {
         const std::string_view code = std::string_view(codes).substr(at, 2);
@@ -85,8 +93,46 @@ SelectionOptions readOptions(std::string_view text) {
         if (code == "as") options.list.ignoresCase = true;
         if (code == "po") options.conditioned = true;
         if (code == "na") options.resumes = true;
+        if (code == "vb") options.list.marking = true;
+        if (code == "st") options.keepsRow = true;
+        if (code == "mz") options.list.fromFirstCharacter = true;
+        if (code == "vm") options.list.includesDeleted = true;
+        if (code == "tg") options.marksFile = std::string(trim(text.substr(std::min(blank, text.size()))));
     }
+    if (options.marksFile) options.list.marking = true;
     return options;
+}
+
+/// A file of marks, as `_savetag` writes it: a first line of 1 when every record is marked but those listed, else 0,
+/// then a record number on each line. Nothing after error 111.
+std::optional<TableChoiceSource::Marks> readMarksFile(const std::string& name) {
+    const auto text = name.empty() ? std::nullopt : readWholeFile(name);
+    if (!text) {
+        if (!aborted()) raiseRuntimeError(Error::CannotOpenFile);
+        return std::nullopt;
+    }
+    TableChoiceSource::Marks marks;
+    bool first = true;
+    for (std::string_view rest = *text; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        line = trim(line);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (line.empty()) continue;
+        RecordNumber number = 0;
+        const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), number);
+        if (error != std::errc() || stop != line.data() + line.size() || number < 0) {
+            raiseRuntimeError(Error::CannotOpenFile);
+            return std::nullopt;
+        }
+        if (std::exchange(first, false)) {
+            marks.allMarked = number != 0;
+        } else if (number > 0) {
+            marks.listed.push_back(number);
+        }
+    }
+    return marks;
 }
 
 MenuRequest listRequest(const ListPlace& place, const TableChoiceSource& source) {
@@ -114,7 +160,14 @@ void publishSelection(InterpreterContext& context, const MenuOutcome& outcome, c
     variables.setNumber(Exstat, source.recordNumberOf(index));
     variables.setNumber(Strlen, source.positionOf(index));
     variables.setNumber(Stav, outcome.placeInPage);
-    leaveToRunState(variables.assignVariable("$mnu", outcome.text));
+    // The mark column is no part of the line.
+    const bool marking = outcome.markCount.has_value();
+    const std::size_t column = marking ? std::min<std::size_t>(1, outcome.text.size()) : 0;
+    leaveToRunState(variables.assignVariable("$mnu", outcome.text.substr(column)));
+    if (!marking) return;
+    variables.setFlag(Nul, *outcome.markCount == 0);
+    const std::vector<RecordNumber> marked = source.markedRecords();
+    keepMarkedRecords(source.table(), std::deque<RecordNumber>(marked.begin(), marked.end()));
 }
 
 /// The lines that follow up to "%": the table, the list's place in braces, the title, the second text, with "po" the
@@ -170,13 +223,27 @@ Action selectFromTable(InterpreterContext& context) {
     if (!lines) return Action::Failed;
     if (!trim(context.line.text()).starts_with('%')) return fail(Error::MissingUtilityEnd);
 
+    std::optional<TableChoiceSource::Marks> marks;
+    if (options.marksFile && !(marks = readMarksFile(*options.marksFile))) {
+        releaseLayoutChain(*lines->layout);
+        return Action::Failed;
+    }
     TableChoiceSource::Options listed = options.list;
     listed.condition = std::move(lines->condition);
     TableChoiceSource source(*lines->layout->table, std::move(lines->fields), std::move(listed));
     source.heading = lines->title;
     source.bottomText = lines->footer;
+    if (marks) source.setMarks(std::move(*marks));
     MenuRequest request = listRequest(lines->place, source);
-    if (options.resumes && lastChosen > 0) request.preselected = source.indexAt(lastChosen) + 1;
+    request.style.marking = options.list.marking;
+    if (options.resumes && lastChosen > 0) {
+        request.preselected = source.indexAt(lastChosen) + 1;
+        if (options.keepsRow) {
+            const auto row = number::toInt64(context.variables.system(SystemVariable::Stav).number);
+            request.preselectedRow =
+                static_cast<int>(std::clamp<std::int64_t>(row, 1, std::numeric_limits<int>::max()));
+        }
+    }
     const MenuOutcome outcome = showChoiceList(request, source, 0, ChoiceMode::TableSelection);
     publishSelection(context, outcome, source);
     releaseLayoutChain(*lines->layout);

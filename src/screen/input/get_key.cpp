@@ -143,7 +143,7 @@ void uncoverWindows() {
         case key::controlFunction(3): return serveIf(true, client.runCommandShell);
         case key::controlFunction(4): return serveIf(!inEditor(), client.openDebugger);
         case key::controlFunction(6): return serveIf(!inEditor() && aboveBase, fitMainWindowToScreen);
-        case key::controlFunction(10): return serveIf(true, startKeyReplay);
+        case key::controlFunction(10): return serveIf(!inputState().takesReplayKey, startKeyReplay);
         default: return serveHelpKey(code) || runKeyRequest(code);
     }
 }

@@ -12,6 +12,7 @@
 #include "tables/format/group_entries.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/links/table_chain.h"
+#include "tables/storage/table_file.h"
 #include "tables/values/field_access.h"
 #include "tables/values/value_text.h"
 
@@ -24,10 +25,28 @@ struct MarkedRecords {
 };
 thread_local std::optional<MarkedRecords> markedRecords;
 
-std::optional<std::deque<RecordNumber>> takeMarkedRecords(const Table& table) {
-    if (!markedRecords || compareFileNames(markedRecords->fileName, resolveFilePath(table.name())) != 0) return {};
+/// The file that holds the records, whether the table is open through an index or not.
+std::string recordFileName(Table& table) {
+    const TableFile* file = table.file();
+    return resolveFilePath(file ? file->name() : table.name());
+}
+
+std::optional<std::deque<RecordNumber>> takeMarkedRecords(Table& table) {
+    if (!markedRecords || compareFileNames(markedRecords->fileName, recordFileName(table)) != 0) return {};
     return std::exchange(markedRecords, std::nullopt)->numbers;
 }
+
+}  // namespace
+
+void keepMarkedRecords(Table& table, std::deque<RecordNumber> numbers) {
+    if (numbers.empty()) {
+        markedRecords.reset();
+        return;
+    }
+    markedRecords = MarkedRecords{.fileName = recordFileName(table), .numbers = std::move(numbers)};
+}
+
+namespace {
 
 FieldClass classOf(const ItemDescriptor& item) {
     if (item.isOutside()) return FieldClass::Memo;

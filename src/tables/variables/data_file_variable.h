@@ -105,4 +105,8 @@ inline DataFileVariable* asDataFileVariable(const Variable& variable) {
     return variable.isRecord() ? variable.objectAs<DataFileVariable>() : nullptr;
 }
 
+/// Records marked in a list of a table's records: the next data-file variable that opens that table for reading
+/// reads them, in this order, and then ends. Replaces what was kept before; none drops it.
+void keepMarkedRecords(Table& table, std::deque<RecordNumber> numbers);
+
 }  // namespace tuvak::inline tables

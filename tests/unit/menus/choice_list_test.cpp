@@ -7,6 +7,7 @@
 #include "screen/keys.h"
 #include "screen/screen_fonts.h"
 #include "screen/screen_state.h"
+#include "screen/text_window.h"
 #include "support/scripted_input.h"
 
 namespace tuvak {
@@ -60,6 +61,34 @@ TEST(ChoiceList, ModesEndAndReportAsTheirUseAsks) {
         EXPECT_EQ(std::tuple(outcome.choice, outcome.key, outcome.placeInPage, outcome.markCount.value_or(-1)),
                   std::tuple(c.choice, c.key, c.placeInPage, c.marks))
             << static_cast<int>(c.mode) << " " << c.script;
+    }
+}
+
+/// A panel's list is as tall as asked, and opens even when empty, where any key ends it as Esc. A menu is no taller
+/// than its entries.
+TEST(ChoiceList, PanelListKeepsItsSize) {
+    struct Case {
+        ChoiceMode mode;
+        int entries;
+        int rows;
+        KeyCode key;
+    };
+    const Case cases[] = {
+        {ChoiceMode::Panel, 2, 5, key::kEnter},
+        {ChoiceMode::Menu, 2, 2, key::kEnter},
+        {ChoiceMode::Panel, 0, 5, key::kEscape},
+    };
+    for (const Case& c : cases) {
+        chooseTextModeFont();
+        initScreen(0x0F, 0x07);
+        const test::ScriptedInput input(c.entries ? "\n" : "x");
+        MenuTexts texts;
+        for (int i = 0; i < c.entries; ++i) texts.entries.push_back("entry " + std::to_string(i));
+        const MenuOutcome outcome = showChoiceList({.rows = 5}, texts, 0, c.mode);
+        // The list's window stays in view, on top.
+        const TextWindow& list = textWindow(textWindows().displayOrder.back());
+        EXPECT_EQ(std::tuple(outcome.key, list.edges.height() / list.cell.height), std::tuple(c.key, c.rows))
+            << static_cast<int>(c.mode) << " " << c.entries;
     }
 }
 
