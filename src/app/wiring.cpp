@@ -97,7 +97,7 @@ void wireFloors() {
     registerStatements(statementRegistry());
     registerUtilities(utilityRegistry());
     registerFormUtilities(utilityRegistry());
-    registerGridUtility(utilityRegistry(), statementRegistry());
+    registerGridUtility(utilityRegistry());
     registerBuiltinFunctions();
     registerFormFunctions();
     registerTableFunctions();

@@ -327,22 +327,26 @@ const MenuColours& menuColours() { return state.colours; }
 
 namespace {
 
+/// The longest text that one of these statements keeps.
+constexpr std::size_t kLongestBrowserText = 4095;
+
+/// Keeps the text of a statement in its place; a second text before a list browser took the first is error 414.
+Action keepBrowserText(InterpreterContext& context, std::string& place) {
+    if (!place.empty()) return fail(Error::RepeatedClause);
+    const auto text = scanStringArg(context);
+    if (!text) return Action::Failed;
+    place = text->text.substr(0, kLongestBrowserText);
+    return Action::Continue;
+}
+
 /// .grdmenset text, .grdaltset text, ...: a text that the next list browser takes over.
 StatementHandler settingBrowserText(std::string ListBrowserTexts::*field) {
-    return [field](InterpreterContext& context) {
-        const auto text = scanStringArg(context);
-        if (!text) return Action::Failed;
-        pendingListBrowserTexts().*field = text->text;
-        return Action::Continue;
-    };
+    return [field](InterpreterContext& context) { return keepBrowserText(context, pendingListBrowserTexts().*field); };
 }
 
 StatementHandler settingStatusText(ListBrowserTexts::Modifier modifier) {
     return [modifier](InterpreterContext& context) {
-        const auto text = scanStringArg(context);
-        if (!text) return Action::Failed;
-        pendingListBrowserTexts().status[modifier] = text->text;
-        return Action::Continue;
+        return keepBrowserText(context, pendingListBrowserTexts().status[modifier]);
     };
 }
 

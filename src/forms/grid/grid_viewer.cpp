@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "forms/grid/grid_columns.h"
-#include "forms/grid/grid_key_texts.h"
 #include "forms/grid/grid_layout_file.h"
 #include "forms/grid/grid_operations.h"
 #include "forms/grid/grid_rows.h"
@@ -1195,9 +1194,6 @@ void runGridOnTable(InterpreterContext& context, std::string_view fileName) {
     runGrid(context, true);
 }
 
-void registerGridUtility(UtilityRegistry& utilities, StatementRegistry& statements) {
-    utilities.add("%grd", runGrd);
-    registerGridKeyTextStatements(statements);
-}
+void registerGridUtility(UtilityRegistry& utilities) { utilities.add("%grd", runGrd); }
 
 }  // namespace tuvak::inline forms

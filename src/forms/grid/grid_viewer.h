@@ -79,7 +79,7 @@ void runGrd(interp::InterpreterContext& context);
 /// taken whole, commas and all.
 void runGridOnTable(interp::InterpreterContext& context, std::string_view fileName);
 
-/// The utility and the statements that keep the texts of the grid's keys.
-void registerGridUtility(interp::UtilityRegistry& utilities, interp::StatementRegistry& statements);
+/// The grid as utility 33.
+void registerGridUtility(interp::UtilityRegistry& utilities);
 
 }  // namespace tuvak::inline forms
