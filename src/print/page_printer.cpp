@@ -76,18 +76,19 @@ int paperCodeOf(std::string_view media) {
     return kA4;
 }
 
-std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options) {
+std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::optional<std::string> jobName) {
     const auto printer = currentPrinter();
     if (!printer) {
         raiseRuntimeError(Error::NoPrinterDriver);
         return nullptr;
     }
-    return openPdfDevice(options, [name = printer->name](std::string_view document) {
-        std::string failure;
-        if (host::printPdfDocument(name, windowTitle(), document, 1, failure)) return true;
-        raiseRuntimeErrorInBox(Error::PrintFailed, failure);
-        return false;
-    });
+    return openPdfDevice(options,
+                         [name = printer->name, title = jobName.value_or(windowTitle())](std::string_view document) {
+                             std::string failure;
+                             if (host::printPdfDocument(name, title, document, 1, failure)) return true;
+                             raiseRuntimeErrorInBox(Error::PrintFailed, failure);
+                             return false;
+                         });
 }
 
 }  // namespace tuvak::inline print

@@ -128,6 +128,13 @@ class PrintingTest(TuvakTest):
         self.assertTrue(job.startswith(b"\x1b@\r\x1bP\x1bQ\x1b%1"), job[:20])
         self.assertTrue(job.endswith(b"Abc\r\n\x1bnXX\x1bf\x1b@A\r\n\r\x0c"), job[-30:])
 
+    def test_page_prints_one_empty_page(self):
+        document = self.fresh_output()
+        self.output_of(".page\nbye\n", env=self.env())
+        PrintService.wait_until(document.exists)
+        info = subprocess.run(["pdfinfo", str(document)], capture_output=True, encoding="utf-8").stdout
+        self.assertRegex(info, r"Pages:\s+1\n")
+
     def test_only_a_known_printer_can_be_chosen(self):
         output = self.output_of("\n".join([
             ".enable substitution", f'.setprns "{QUEUE.upper()}"', ".onerr missing", '.setprns "none"', ";chosen",
