@@ -9,6 +9,7 @@
 #include "interp/program/actions.h"
 #include "menus/system_menus.h"
 #include "print/print_job.h"
+#include "print/screen_print.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
@@ -36,6 +37,7 @@ void wireInput() {
     client.breakHandler = breakHandler;
     client.chooseLine = chooseLine;
     client.runCommandShell = openCommandShell;
+    client.printScreen = graphicPrintScreen;
     client.showCallNesting = [] { showCallNesting(*currentContext()); };
     client.showHelp = [](HelpTopic topic) {
         const std::string& file = settings().paths.helpFile;

@@ -135,6 +135,15 @@ class PrintingTest(TuvakTest):
         info = subprocess.run(["pdfinfo", str(document)], capture_output=True, encoding="utf-8").stdout
         self.assertRegex(info, r"Pages:\s+1\n")
 
+    def test_the_screen_prints_as_a_picture_of_it(self):
+        document = self.fresh_output()
+        self.output_of(".es\n;Faktura 2026/117\n.wait\nbye\n", keys="{Ctrl+PrintScreen}{Enter}", env=self.env())
+        PrintService.wait_until(document.exists)
+        pictures = subprocess.run(["pdfimages", "-list", str(document)], capture_output=True,
+                                  encoding="utf-8").stdout.splitlines()[2:]
+        self.assertEqual(len(pictures), 1, pictures)
+        self.assertEqual(pictures[0].split()[3:5], ["640", "400"])
+
     def test_only_a_known_printer_can_be_chosen(self):
         output = self.output_of("\n".join([
             ".enable substitution", f'.setprns "{QUEUE.upper()}"', ".onerr missing", '.setprns "none"', ";chosen",
