@@ -472,15 +472,7 @@ std::string rtfInTemplate(std::string_view head, std::string_view text) {
     std::string out(head);
     out.reserve(head.size() + plain.size() * 2);
     TextToRtf converter(out);
-    std::string_view rest = plain;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        while (line.ends_with('\r')) line.remove_suffix(1);
-        converter.line(line);
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
+    for (const std::string_view line : linesOf(plain)) converter.line(line);
     converter.finish();
     return out;
 }
