@@ -8,6 +8,7 @@
 #include "print/pdf_device.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/settings.h"
 #include "screen/main_window.h"
 
 namespace tuvak::inline print {
@@ -85,7 +86,8 @@ std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::option
     return openPdfDevice(options,
                          [name = printer->name, title = jobName.value_or(windowTitle())](std::string_view document) {
                              std::string failure;
-                             if (host::printPdfDocument(name, title, document, 1, failure)) return true;
+                             if (host::printPdfDocument(name, title, document, settings().print.copies, failure))
+                                 return true;
                              raiseRuntimeErrorInBox(Error::PrintFailed, failure);
                              return false;
                          });

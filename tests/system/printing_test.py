@@ -144,6 +144,16 @@ class PrintingTest(TuvakTest):
         self.assertEqual(len(pictures), 1, pictures)
         self.assertEqual(pictures[0].split()[3:5], ["640", "400"])
 
+    def test_the_print_dialogs_choose_the_printer_pages_and_copies(self):
+        # The queue from the list, the first page as offered, the last one typed, two copies; then the set-up; then
+        # the range dialog given up with Esc.
+        keys = "{Enter}{Enter}" + "{Backspace}" * 5 + "3{Enter}{Backspace}2{Enter}" + "{Enter}" + "{Esc}"
+        output = self.output_of("\n".join([
+            ".enable substitution", ".setprnp", ";'$filerr' '$strlen' '$exstat' '$poc1' '$poc2' '$stav' 'lname'",
+            ".setprnd", ";'$filerr' '$poc1' '$poc2' '$exstat' '$stav'", ".setprnp", ";'$filerr'", "bye", ""]),
+            keys=keys, env=self.env())
+        self.assertEqual(output.splitlines(), [f"1 1 3 2 9 1 {QUEUE}", "1 2 9 297 210", "0"])
+
     def test_only_a_known_printer_can_be_chosen(self):
         output = self.output_of("\n".join([
             ".enable substitution", f'.setprns "{QUEUE.upper()}"', ".onerr missing", '.setprns "none"', ";chosen",
