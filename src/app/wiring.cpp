@@ -17,6 +17,7 @@
 #include "print/print_job.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_operations.h"
+#include "print/screen_print.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
@@ -71,6 +72,7 @@ void wireInput() {
     client.breakHandler = breakHandler;
     client.chooseLine = chooseLine;
     client.runCommandShell = openCommandShell;
+    client.printScreen = graphicPrintScreen;
     client.runCalculator = [] { static_cast<void>(calculator({}, 0, false, true)); };
     client.showScreenKeyboard = [](ScreenKeyboard kind) {
         // At the bottom of the screen, out of the way of most inputs.

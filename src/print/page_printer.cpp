@@ -6,8 +6,12 @@
 
 #include "interp/output_options.h"
 #include "print/pdf_device.h"
+#include "runtime/code_page.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/settings.h"
+#include "screen/dialogs.h"
+#include "screen/input.h"
 #include "screen/main_window.h"
 
 namespace tuvak::inline print {
@@ -76,18 +80,49 @@ int paperCodeOf(std::string_view media) {
     return kA4;
 }
 
-std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options) {
+namespace {
+
+/// A job with the box that lets the user give it up, which is error 88; a page is the smallest step.
+class WatchedJob final : public PrintDevice {
+public:
+    explicit WatchedJob(std::unique_ptr<PrintDevice> job)
+        : job_(std::move(job)), box_(fromUtf8("Tisk"), fromUtf8("Tiskne se    Esc = Storno")) {}
+
+    bool beginPage() override { return goesOn() && job_->beginPage(); }
+    bool write(std::string_view text) override {
+        return (text.find('\f') == std::string_view::npos || goesOn()) && job_->write(text);
+    }
+    bool finish() override { return goesOn() && job_->finish(); }
+
+private:
+    [[nodiscard]] bool goesOn() {
+        if (!box_.cancelled()) return true;
+        raiseRuntimeError(Error::PrintFailed);
+        return false;
+    }
+
+    std::unique_ptr<PrintDevice> job_;
+    CancelBox box_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::optional<std::string> jobName) {
     const auto printer = currentPrinter();
     if (!printer) {
         raiseRuntimeError(Error::NoPrinterDriver);
         return nullptr;
     }
-    return openPdfDevice(options, [name = printer->name](std::string_view document) {
-        std::string failure;
-        if (host::printPdfDocument(name, windowTitle(), document, 1, failure)) return true;
-        raiseRuntimeErrorInBox(Error::PrintFailed, failure);
-        return false;
-    });
+    auto job = openPdfDevice(
+        options, [name = printer->name, title = jobName.value_or(windowTitle())](std::string_view document) {
+            std::string failure;
+            if (host::printPdfDocument(name, title, document, settings().print.copies, failure)) return true;
+            raiseRuntimeErrorInBox(Error::PrintFailed, failure);
+            return false;
+        });
+    // The box needs somebody who can press a key.
+    if (!job || !settings().print.abortDialog || !threadHasInput()) return job;
+    return std::make_unique<WatchedJob>(std::move(job));
 }
 
 }  // namespace tuvak::inline print

@@ -30,7 +30,7 @@ const std::vector<host::PrinterInfo>& printerList();
 /// The paper code of a media name: 9 for A4 and for names it does not know.
 int paperCodeOf(std::string_view media);
 
-/// The job for the current printer; error 148 when there is none.
-std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options);
+/// The job for the current printer, under the window's title unless it is given one; error 148 when there is none.
+std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::optional<std::string> jobName = {});
 
 }  // namespace tuvak::inline print

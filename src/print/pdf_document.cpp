@@ -225,7 +225,13 @@ std::optional<PdfDocument::Image> PdfDocument::writeImage(const PagePicture& pic
     return image;
 }
 
+namespace {
+/// The operators of a page that shows nothing.
+constexpr std::string_view kBlankPage = "q Q\n";
+}  // namespace
+
 bool PdfDocument::writePage(std::string_view content, std::array<long, 2> mediaBox) {
+    lastMediaBox_ = mediaBox;
     if (content.empty()) {
         pageImages_.clear();
         return true;
@@ -363,6 +369,8 @@ bool PdfDocument::sign() {
 }
 
 std::optional<std::string> PdfDocument::finish() {
+    // Readers refuse a document without pages, so a job that drew nothing, such as an ejected sheet, has one blank.
+    if (pages_.empty() && !writePage(kBlankPage, lastMediaBox_)) return std::nullopt;
     if (!writeFonts()) return std::nullopt;
     writeCrossReference();
     if (signature_.wanted() && !pages_.empty() && !sign()) return std::nullopt;

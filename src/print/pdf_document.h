@@ -70,6 +70,7 @@ private:
     int counter_ = 0;
     int fontResources_ = 3;
     std::vector<int> pages_;
+    std::array<long, 2> lastMediaBox_{5952800, 8418900};  ///< points × 10000; A4 until a page says otherwise
     std::array<bool, 2 * kFontFamilyCount> fontsUsed_{};
     std::vector<Image> images_;
     int imageCount_ = 0;

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "print/printer_driver.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
+#include "runtime/files/file_errors.h"
 #include "runtime/number_text.h"
+#include "runtime/settings.h"
 
 namespace tuvak::inline print {
 namespace {
@@ -191,6 +196,208 @@ void appendCharacter(std::string& out, unsigned char c) {
     out += convertCharCodePage(static_cast<char>(c), internalCodePage(), CodePage::Windows1250);
 }
 
+// ---- Text inside the template
+
+constexpr std::string_view kTemplateName = "tuvakrtf";
+constexpr std::size_t kShortestTemplate = 50;
+constexpr int kIndentPerBlank = 144;  ///< twips
+constexpr int kIndentDigits = -4;
+
+/// The bytes that open and close a group of emphasis, each on its next occurrence.
+constexpr std::array<std::string_view, 5> kEmphasis{"{\\b ", "{\\b\\ul ", "{\\fs44\\b ", "{\\fs44\\b\\ul ", "{\\fs11 "};
+constexpr unsigned char kFirstEmphasis = 4;
+constexpr unsigned char kCentred = 23;
+constexpr unsigned char kRightAligned = 24;
+constexpr unsigned char kNewParagraph = 25;
+
+/// Turns a text line by line into paragraphs. Everything it writes goes to `out`.
+class TextToRtf {
+public:
+    explicit TextToRtf(std::string& out) : out_(out) {}
+
+    void line(std::string_view text) {
+        if (text.starts_with('\r')) text = {};
+        if (text.size() >= 2 && text[0] == '/' && isLetter(text[1]) && command(text)) return;
+        rightAligned_ = !verbatim_ && text.find(static_cast<char>(kRightAligned)) != std::string_view::npos;
+        if (!verbatim_ && lineStart(text)) return;
+        body(text);
+        if (rightAligned_) {
+            out_ += "\\line {\\fs2\\par }\\pard ";
+            beginParagraph();
+        } else if (verbatim_) {
+            out_ += "\\par\\pard ";
+            beginParagraph();
+        } else {
+            out_ += ' ';
+            paragraphStart_ = false;
+        }
+    }
+
+    void finish() {
+        for (bool& open : emphasisOpen_) {
+            if (std::exchange(open, false)) out_ += '}';
+        }
+        if (markerGroupOpen_) out_ += '}';
+        if (!paragraphStart_) out_ += "\\par ";
+        out_ += '}';
+    }
+
+private:
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    void beginParagraph() {
+        paragraphStart_ = true;
+        paragraphLine_ = 0;
+        justified_ = false;
+    }
+    /// "\par\pard " unless the paragraph has not begun.
+    void endParagraph() {
+        if (!paragraphStart_) out_ += "\\par\\pard ";
+        beginParagraph();
+    }
+
+    /// A line command; false when the line is text after all.
+    bool command(std::string_view text) {
+        switch (text[1]) {
+            case 'a':
+                verbatim_ = false;
+                literalTildes_ = false;
+                return true;
+            case 'n':
+                verbatim_ = true;
+                endParagraph();
+                return true;
+            case 'x':
+                verbatim_ = true;
+                literalTildes_ = true;
+                return true;
+            default: break;
+        }
+        if (verbatim_) return false;
+        if (text[1] == 'r') {
+            int count = 1;
+            if (text.size() > 3 && text[2] == ',') {
+                const std::string_view digits = text.substr(3);
+                std::from_chars(digits.data(), digits.data() + digits.size(), count);
+            }
+            for (int i = paragraphStart_ ? 1 : 0; i < count; ++i) out_ += "\\par ";
+            if (count > 0) beginParagraph();
+        } else if (text[1] == 's') {
+            if (!paragraphStart_) out_ += "\\par\\pard";
+            out_ += "\\page ";
+            beginParagraph();
+        }
+        return true;
+    }
+
+    /// The alignment byte and the indentation at a line's start; true for a blank line, which ends the paragraph.
+    bool lineStart(std::string_view& text) {
+        if (rightAligned_ && !paragraphStart_) {
+            out_ += "\\par\\pard ";
+            beginParagraph();
+        }
+        if (!text.empty()) {
+            switch (static_cast<unsigned char>(text.front())) {
+                case kCentred:
+                    out_ += "\\qc ";
+                    text.remove_prefix(1);
+                    break;
+                case kRightAligned:
+                    out_ += "\\qr ";
+                    text.remove_prefix(1);
+                    break;
+                case kNewParagraph:
+                    endParagraph();
+                    text.remove_prefix(1);
+                    break;
+                default: break;
+            }
+        }
+        const std::size_t blanks = std::min(text.find_first_not_of(' '), text.size());
+        text.remove_prefix(blanks);
+        if (text.empty()) {
+            out_ += "\\par ";
+            beginParagraph();
+            return true;
+        }
+        const int indent = static_cast<int>(blanks) * kIndentPerBlank;
+        if (paragraphLine_ == 0) {
+            out_ += "\\li" + intToDec(indent, kIndentDigits) + ' ';
+            firstIndent_ = indent;
+        } else if (paragraphLine_ == 1 && indent != firstIndent_) {
+            const int difference = firstIndent_ - indent;
+            out_ += "\\li" + intToDec(indent, kIndentDigits) + "\\fi" + (difference < 0 ? "-" : "") +
+                    intToDec(std::abs(difference), kIndentDigits) + ' ';
+        }
+        ++paragraphLine_;
+        return false;
+    }
+
+    void body(std::string_view text) {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (isAttributeCodeAt(text, at)) {
+                marker(static_cast<unsigned char>(text[at + 1]));
+                at += kAttributeCodeSize - 1;
+                continue;
+            }
+            character(static_cast<unsigned char>(text[at]));
+        }
+    }
+
+    void character(unsigned char c) {
+        switch (c) {
+            case '\0': return;
+            case ' ': out_ += rightAligned_ ? "\\~" : " "; return;
+            case '\t': out_ += "\\tab "; return;
+            case '\\': out_ += "\\\\"; return;
+            case '{': out_ += "\\{"; return;
+            case '}': out_ += "\\}"; return;
+            case '~': out_ += literalTildes_ ? "~" : "\\~"; return;
+            default: break;
+        }
+        if (c >= kFirstEmphasis && c < kFirstEmphasis + kEmphasis.size()) {
+            const std::size_t index = c - kFirstEmphasis;
+            out_ += std::exchange(emphasisOpen_[index], !emphasisOpen_[index]) ? "}" : kEmphasis[index];
+        } else if (isAttributeSwitch(c) && c < kCentred) {
+            out_ += "\\tab ";
+        } else if (c >= kCentred && c <= kNewParagraph) {
+            if (verbatim_) {
+                out_ += static_cast<char>('W' + (c - kCentred));
+            } else if (c == kRightAligned && !std::exchange(justified_, true)) {
+                out_ += " \\qj ";
+            }
+        } else {
+            out_ += static_cast<char>(c);
+        }
+    }
+
+    void marker(unsigned char attribute) {
+        constexpr int kBold = 0x08;
+        constexpr int kItalic = 4;
+        constexpr int kUnderline = 6;
+        constexpr int kSmall = 3;
+        constexpr int kLarge = 5;
+        out_ += std::exchange(markerGroupOpen_, true) ? "}\r\n{" : "{";
+        if ((attribute & kBold) != 0) out_ += "\\b";
+        const int style = attribute >> 4 & 7;
+        if (style == kUnderline) out_ += "\\ul";
+        if (style == kItalic) out_ += "\\i";
+        const int pitch = attribute & 7;
+        out_ += pitch == kSmall ? "\\f1\\fs11 " : pitch == kLarge ? "\\f1\\fs44 " : "\\f1\\fs22 ";
+    }
+
+    std::string& out_;
+    bool paragraphStart_ = true;
+    int paragraphLine_ = 0;
+    int firstIndent_ = 0;
+    bool verbatim_ = false;
+    bool literalTildes_ = false;
+    bool rightAligned_ = false;
+    bool justified_ = false;
+    bool markerGroupOpen_ = false;
+    std::array<bool, kEmphasis.size()> emphasisOpen_{};
+};
+
 }  // namespace
 
 std::string rtfStripPageCommands(std::string_view text) {
@@ -257,6 +464,31 @@ std::string rtfDocumentOf(std::string_view printFile, bool landscape) {
     out += '}';
     if (groupOpen) out += '}';
     return out;
+}
+
+std::string rtfInTemplate(std::string_view head, std::string_view text) {
+    std::string plain = rtfStripPageCommands(text);
+    expandCodeTags(plain);
+    std::string out(head);
+    out.reserve(head.size() + plain.size() * 2);
+    TextToRtf converter(out);
+    for (const std::string_view line : linesOf(plain)) converter.line(line);
+    converter.finish();
+    return out;
+}
+
+std::optional<std::string> rtfFromText(std::string_view text) {
+    FileBlock file;
+    if (!openWithPathFallback(file, kTemplateName, settings().paths.startDirectory)) {
+        reportFileErrorByName(kTemplateName, Error::FileNotFound);
+        return std::nullopt;
+    }
+    const std::uint64_t size = file.end() - file.textStart();
+    auto head = size < kShortestTemplate ? std::nullopt : files::readBytes(file, file.textStart(), size);
+    std::ignore = closeDataFile(file);
+    if (size < kShortestTemplate) raiseRuntimeError(Error::ReadPastEnd);
+    if (!head) return std::nullopt;
+    return rtfInTemplate(*head, text);
 }
 
 bool rtfWriteDocument(std::string_view source, std::string_view target, bool landscape) {

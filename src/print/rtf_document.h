@@ -18,4 +18,13 @@ std::string rtfDocumentOf(std::string_view printFile, bool landscape);
 /// Reads the print file and writes the document. False after a reported error.
 [[nodiscard]] bool rtfWriteDocument(std::string_view source, std::string_view target, bool landscape);
 
+/// A text of the Windows code page, closed behind the head of a document. Line commands at a line's start ("/a",
+/// "/n", "/x", "/r,3", "/s"), leading blanks, the emphasis bytes 4 to 8, the alignment bytes 23 to 25 and attribute
+/// markers become paragraphs, indents and groups.
+std::string rtfInTemplate(std::string_view head, std::string_view text);
+
+/// `rtfInTemplate` behind the template "tuvakrtf" of the start directory or of the system. Nothing after a reported
+/// error.
+[[nodiscard]] std::optional<std::string> rtfFromText(std::string_view text);
+
 }  // namespace tuvak::inline print

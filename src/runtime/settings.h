@@ -189,6 +189,7 @@ struct PrintSettings {
     /// How long a printer port may take a write before the user is asked; until a screen line is read, 5000.
     int portTimeoutSeconds = 5000;
     bool abortDialog = false;  ///< the abort box is served while printing
+    int copies = 1;            ///< of each job for the system's printers, as the print dialog set them
 };
 
 struct PathSettings {

@@ -26,4 +26,20 @@ void showInfoBox(std::string_view title, std::string_view text);
 [[nodiscard]] std::optional<std::string> promptLine(std::string_view title, std::string_view initial,
                                                     std::size_t maxLength);
 
+/// A framed line that stays on the screen while work goes on, such as a print. `cancelled` looks, without waiting,
+/// whether Esc or Enter has been pressed since; it takes any key that it finds.
+class CancelBox {
+public:
+    CancelBox(std::string_view title, std::string_view text);
+    ~CancelBox();
+    CancelBox(const CancelBox&) = delete;
+    CancelBox& operator=(const CancelBox&) = delete;
+
+    [[nodiscard]] bool cancelled();
+
+private:
+    int previous_;
+    bool open_;
+};
+
 }  // namespace tuvak::inline screen

@@ -81,15 +81,19 @@ void drawPicture(const Picture& picture, PixelRect from, PixelPoint corner) {
 
 void drawPicture(const Picture& picture, PixelPoint corner) { drawPicture(picture, picture.bounds(), corner); }
 
+void drawPictureScaled(const Picture& picture, PixelRect area) {
+    if (area.height == 0) area.height = picture.size().height;
+    if (area.width == 0) area.width = picture.size().width;
+    if (const DrawingTarget target; target) {
+        target.canvas().pixels().pasteScaled(picture, target.place(area), target.canvas().bounds());
+        target.changed(target.place(area));
+    }
+}
+
 bool drawImageSlot(int slot, PixelRect area) {
     const StoredPicture* stored = imageHandleSlot(slot);
     if (!stored || stored->pixels.empty()) return false;
-    if (area.height == 0) area.height = stored->pixels.size().height;
-    if (area.width == 0) area.width = stored->pixels.size().width;
-    if (const DrawingTarget target; target) {
-        target.canvas().pixels().pasteScaled(stored->pixels, target.place(area), target.canvas().bounds());
-        target.changed(target.place(area));
-    }
+    drawPictureScaled(stored->pixels, area);
     return true;
 }
 

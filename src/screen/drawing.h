@@ -42,6 +42,8 @@ void fillPixelsRgb(PixelRect area, Rgb colour);
 Picture grabPicture(PixelRect area);
 void drawPicture(const Picture& picture, PixelPoint corner);
 void drawPicture(const Picture& picture, PixelRect from, PixelPoint corner);
+/// Draws a picture stretched over an area; a height or width of 0 is the picture's own.
+void drawPictureScaled(const Picture& picture, PixelRect area);
 /// Used by the picture statements.
 /// Draws the picture of a slot stretched over an area; a height or width of 0 is the picture's own.
 /// False for an empty slot, and after the error for a bad number.

@@ -128,6 +128,46 @@ class PrintingTest(TuvakTest):
         self.assertTrue(job.startswith(b"\x1b@\r\x1bP\x1bQ\x1b%1"), job[:20])
         self.assertTrue(job.endswith(b"Abc\r\n\x1bnXX\x1bf\x1b@A\r\n\r\x0c"), job[-30:])
 
+    def test_page_prints_one_empty_page(self):
+        document = self.fresh_output()
+        self.output_of(".page\nbye\n", env=self.env())
+        PrintService.wait_until(document.exists)
+        info = subprocess.run(["pdfinfo", str(document)], capture_output=True, encoding="utf-8").stdout
+        self.assertRegex(info, r"Pages:\s+1\n")
+
+    def test_the_screen_prints_as_a_picture_of_it(self):
+        document = self.fresh_output()
+        self.output_of(".es\n;Faktura 2026/117\n.wait\nbye\n", keys="{Ctrl+PrintScreen}{Enter}", env=self.env())
+        PrintService.wait_until(document.exists)
+        pictures = subprocess.run(["pdfimages", "-list", str(document)], capture_output=True,
+                                  encoding="utf-8").stdout.splitlines()[2:]
+        self.assertEqual(len(pictures), 1, pictures)
+        self.assertEqual(pictures[0].split()[3:5], ["640", "400"])
+
+    def test_the_print_dialogs_choose_the_printer_pages_and_copies(self):
+        # The queue from the list, the first page as offered, the last one typed, two copies; then the set-up; then
+        # the range dialog given up with Esc.
+        keys = "{Enter}{Enter}" + "{Backspace}" * 5 + "3{Enter}{Backspace}2{Enter}" + "{Enter}" + "{Esc}"
+        output = self.output_of("\n".join([
+            ".enable substitution", ".setprnp", ";'$filerr' '$strlen' '$exstat' '$poc1' '$poc2' '$stav' 'lname'",
+            ".setprnd", ";'$filerr' '$poc1' '$poc2' '$exstat' '$stav'", ".setprnp", ";'$filerr'", "bye", ""]),
+            keys=keys, env=self.env())
+        self.assertEqual(output.splitlines(), [f"1 1 3 2 9 1 {QUEUE}", "1 2 9 297 210", "0"])
+
+    def test_the_abort_box_gives_up_the_job_at_esc(self):
+        # The screen line of the configuration asks for the box in its column 16.
+        self.write("abort.i5w", "<017>,<007>\n/\nV\n" + " " * 15 + "+\n-\n")
+        self.write("a.txt", "Faktura 2026/117\r\n")
+        program = ".initx 1,abort.i5w\n%lst\nce.\na.txt\n%\nbye\n"
+        document = self.fresh_output()
+        self.output_of(program, env=self.env())
+        PrintService.wait_until(document.exists)
+        document = self.fresh_output()
+        result = self.attempt(program, keys="{Esc}", env=self.env())
+        self.assertIn("chyba 88", result.stderr)
+        time.sleep(1)
+        self.assertFalse(document.exists())
+
     def test_only_a_known_printer_can_be_chosen(self):
         output = self.output_of("\n".join([
             ".enable substitution", f'.setprns "{QUEUE.upper()}"', ".onerr missing", '.setprns "none"', ";chosen",

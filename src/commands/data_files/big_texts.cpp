@@ -4,6 +4,8 @@
 
 #include "commands/data_files/data_file_statements.h"
 #include "commands/data_files/table_argument.h"
+#include "commands/settings/settings_statements.h"
+#include "graphics/picture_files.h"
 #include "interp/references.h"
 #include "interp/scanner.h"
 #include "runtime/coded_text.h"
@@ -11,6 +13,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/files/file_ranges.h"
+#include "screen/drawing.h"
 #include "tables/values/field_access.h"
 
 namespace tuvak::inline commands {
@@ -114,6 +117,79 @@ std::optional<std::size_t> findPattern(std::string pattern, std::string_view tex
     return offset;
 }
 
+// ---- Pictures kept in memo fields
+
+/// The bytes of a memo field or of a memory file.
+std::optional<std::string> storedBytesOf(InterpreterContext& context) {
+    const auto source = readBigText(context);
+    if (!source) return std::nullopt;
+    if (source->table) return fetchFieldText(source->memo, source->table->record());
+    const Variable* variable = context.variables.findVariable(*source->name);
+    const MemoryFile* file = variable ? variable->objectAs<MemoryFile>() : nullptr;
+    if (!file) {
+        raiseRuntimeError(Error::UndefinedVariable);
+        return std::nullopt;
+    }
+    return file->bytes;
+}
+
+/// The number by which programs know a kind of picture.
+int pictureKindNumber(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp: return 2;
+        case PictureFormat::Pcx: return 3;
+        case PictureFormat::Tiff: return 4;
+        case PictureFormat::Jpeg: return 5;
+        case PictureFormat::Png: return 6;
+    }
+    return 0;
+}
+
+/// The picture of a value; nothing, with error 400, for one that announces a picture and does not decode. A value
+/// that is no picture gives an empty one.
+std::optional<PictureFile> decodeStoredPicture(std::string_view bytes) {
+    if (!pictureFormatOf(bytes)) return PictureFile{};
+    auto picture = readPictureFile(bytes);
+    if (!picture) raiseRuntimeError(Error::BadPictureData);
+    return picture;
+}
+
+/// _pictsize memo: $poc1 the width, $poc2 the height, $strlen the bits of a pixel and $stav the kind (2 BMP, 3 PCX,
+/// 4 TIFF, 5 JPEG, 6 PNG); all 0 for a value that is no picture.
+[[nodiscard]] Action measureStoredPicture(InterpreterContext& context) {
+    const auto bytes = storedBytesOf(context);
+    const auto picture = bytes ? decodeStoredPicture(*bytes) : std::nullopt;
+    if (!picture) return Action::Failed;
+    const bool known = !picture->pixels.empty();
+    const PixelSize size = picture->pixels.size();
+    Variables& variables = context.variables;
+    variables.setNumber(SystemVariable::Poc1, size.width);
+    variables.setNumber(SystemVariable::Poc2, size.height);
+    variables.setNumber(SystemVariable::Strlen, known ? picture->bitsPerPixel : 0);
+    variables.setNumber(SystemVariable::Stav, known ? pictureKindNumber(picture->format) : 0);
+    return Action::Continue;
+}
+
+/// _show memo, row, column [, height, width [, e, f]]: draws the picture with its corner at that pixel of the
+/// window, stretched to the height and width when they are given and not 0. The last pair is read and has no use.
+[[nodiscard]] Action showStoredPicture(InterpreterContext& context) {
+    constexpr std::size_t kMostNumbers = 6;
+    const auto bytes = storedBytesOf(context);
+    if (bytes) context.line.accept(',');
+    const auto numbers = bytes ? readIntegers(context, kMostNumbers) : std::nullopt;
+    if (!numbers) return Action::Failed;
+    if (numbers->size() < 2 || numbers->size() % 2 != 0) return fail(Error::InvalidStatement);
+    const auto picture = decodeStoredPicture(*bytes);
+    if (!picture) return Action::Failed;
+    if (picture->pixels.empty()) return Action::Continue;
+    const auto& at = *numbers;
+    const int height = at.size() >= 4 ? at[2] : 0;
+    const int width = at.size() >= 4 ? at[3] : 0;
+    if (height < 0 || width < 0) return fail(Error::BadNumber);
+    drawPictureScaled(picture->pixels, {at[0], at[1], height, width});
+    return Action::Continue;
+}
+
 }  // namespace
 
 Action readMemoryLine(InterpreterContext& context, MemoryFile& file, Prefixes) {
@@ -168,6 +244,8 @@ Action findInMemoryFile(InterpreterContext& context, MemoryFile& file, Prefixes 
 void registerBigTextStatements(StatementRegistry& statements) {
     statements.add("_loadbig", loadBigText);
     statements.add("_savebig", saveBigText);
+    statements.add("_pictsize", measureStoredPicture);
+    statements.add("_show", showStoredPicture);
 }
 
 }  // namespace tuvak::inline commands

@@ -9,6 +9,8 @@
 #include "interp/expressions.h"
 #include "interp/references.h"
 #include "interp/scanner.h"
+#include "print/rtf_document.h"
+#include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/directory.h"
@@ -41,6 +43,54 @@ CodePage readFilePage(InterpreterContext& context) {
     }
     std::ranges::replace_if(*text, isAttributeSwitch, '\t');
     clipboardPutWideText(textToUtf16(*text, page));
+    return Action::Continue;
+}
+
+/// A text of the internal code page in the Windows one, as a word processor receives it: a line-drawing character
+/// that the Windows page lacks becomes "=" when its lines are double, else a dash.
+std::string windowsTextForRtf(std::string_view text) {
+    constexpr std::string_view kDoubleLines = "\xBB\xBF\xC0\xC2\xD6\xD8\xDB\xDC\xDE\xDF\xFC";
+    constexpr char kDash = '\x97';
+    constexpr char16_t kFirstLineDrawing = 0x2500;
+    constexpr char16_t kLastLineDrawing = 0x257F;
+    std::string converted;
+    converted.reserve(text.size());
+    for (const char c : text) {
+        const char16_t unit = byteToUnicode(c);
+        if (static_cast<unsigned char>(c) >= 0x80 && unit >= kFirstLineDrawing && unit <= kLastLineDrawing) {
+            converted += kDoubleLines.find(c) != std::string_view::npos ? '=' : kDash;
+        } else {
+            converted += convertCharCodePage(c, internalCodePage(), CodePage::Windows1250);
+        }
+    }
+    return converted;
+}
+
+/// .putcliprtf [!] file [, RTF file]: the file's text as RTF, also written to the second file when one is named.
+/// The desktop's clipboard holds plain text only, so it receives the text without its formatting.
+[[nodiscard]] Action putRtfOnClipboard(InterpreterContext& context) {
+    const bool windowsText = context.line.accept('!');
+    const auto name = readWordArgument(context);
+    if (!name) return Action::Failed;
+    const auto copy = context.line.atEnd() ? std::optional<std::string>("") : readWordArgument(context);
+    if (!copy) return Action::Failed;
+    auto text = readWholeFile(*name);
+    if (!text) {
+        if (!aborted()) reportFileErrorByName(*name, Error::FileNotFound);
+        return Action::Failed;
+    }
+    if (!windowsText) *text = windowsTextForRtf(*text);
+    std::ranges::replace_if(*text, isAttributeSwitch, '\t');
+    const auto rtf = rtfFromText(*text);
+    if (!rtf) return Action::Failed;
+    if (!copy->empty() && !writeWholeFile(*copy, *rtf)) return Action::Failed;
+    std::string coded = rtfStripPageCommands(*text);
+    expandCodeTags(coded);
+    std::string plain;
+    for (std::size_t at = 0; at < coded.size(); at += codedSizeAt(coded, at)) {
+        if (!isAttributeCodeAt(coded, at) && coded[at] != '\0') plain += coded[at];
+    }
+    clipboardPutWideText(textToUtf16(plain, CodePage::Windows1250));
     return Action::Continue;
 }
 
@@ -174,6 +224,7 @@ void registerDesktopStatements(StatementRegistry& statements) {
     statements.add(".putclip", putFileOnClipboard);
     statements.add(".getclip", getClipboardIntoFile);
     statements.add(".putclips", putTextOnClipboard);
+    statements.add(".putcliprtf", putRtfOnClipboard);
     statements.add(".get_syspath", getSystemPath);
     statements.add("additem", createShortcut);
     statements.add(".play", playSound);

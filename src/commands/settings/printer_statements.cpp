@@ -1,6 +1,9 @@
 #include "commands/settings/settings_statements.h"
 #include "interp/expressions.h"
+#include "interp/output_options.h"
+#include "interp/registries.h"
 #include "print/page_printer.h"
+#include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "print/rtf_document.h"
 #include "runtime/error_report.h"
@@ -24,6 +27,24 @@ namespace {
     if (result == kDriverLoaded) return Action::Continue;
     raiseRuntimeError(static_cast<Error>(result));
     return Action::Failed;
+}
+
+/// .page: on the system's printers, a job of one empty page.
+[[nodiscard]] Action printEmptyPage(InterpreterContext&) {
+    if (printerDriver().mode != PrintMode::PagePrinter) return Action::Continue;
+    OutputOptions options;
+    const auto printer = openPagePrinter(options, "Page");
+    return continueIf(printer && printer->beginPage() && printer->write("\r\f") && printer->finish());
+}
+
+/// .prnfnt: on a printer of escape sequences, sends what starts a job and a page, as a report does before its first
+/// line; the job ends with the report, or with the run.
+[[nodiscard]] Action startPrinterPage(InterpreterContext&) {
+    const PrintMode mode = printerDriver().mode;
+    if (mode == PrintMode::None || mode == PrintMode::PagePrinter) return Action::Continue;
+    if (!beginPrintPage()) return Action::Failed;
+    reportState().pageBegun = true;
+    return Action::Continue;
 }
 
 /// .reportrtf source, target [, 1]: a print file as an RTF document; 1 turns the page to landscape.
@@ -91,6 +112,10 @@ void registerPrinterStatements(StatementRegistry& statements) {
     statements.add(".prnfirst", listFirstPrinter);
     statements.add(".prnnext", listNextPrinter);
     statements.add(".setprns", setPrinterByName);
+    statements.add(".page", printEmptyPage);
+    statements.add(".prnfnt", startPrinterPage);
+    // Printing that a program did outside the utilities is complete when it ends.
+    resetRegistry().add([](InterpreterContext&) { endPrintDocument(); });
 }
 
 }  // namespace tuvak::inline commands

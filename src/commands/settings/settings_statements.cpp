@@ -14,6 +14,7 @@ void registerSettingsStatements(StatementRegistry& statements) {
     registerDesktopStatements(statements);
     registerEncodingStatements(statements);
     registerPrinterStatements(statements);
+    registerPrintDialogStatements(statements);
 }
 
 std::optional<std::vector<int>> readIntegers(InterpreterContext& context, std::size_t limit) {

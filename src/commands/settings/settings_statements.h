@@ -26,6 +26,8 @@ void registerDesktopStatements(StatementRegistry& statements);
 void registerEncodingStatements(StatementRegistry& statements);
 /// Printer drivers and RTF documents.
 void registerPrinterStatements(StatementRegistry& statements);
+/// The print dialogs.
+void registerPrintDialogStatements(StatementRegistry& statements);
 
 // No value means that an error was raised.
 

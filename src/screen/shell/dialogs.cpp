@@ -114,6 +114,28 @@ bool askYesNo(std::string_view title, std::string_view text) {
     return answer == 'a' || answer == 'y';
 }
 
+CancelBox::CancelBox(std::string_view title, std::string_view text) : previous_(currentTextWindowIndex()) {
+    const std::string padded = " " + std::string(text) + " ";
+    open_ = openOneLineWindow(title, measureText(padded, screenState().defaultAttribute).width);
+    if (!open_) return;
+    const TextWindow& window = currentTextWindow();
+    drawTextAt(window.home(), padded, window.textAttr, {.layout = {.limit = window.edges.width()}, .keepCursor = true});
+    flushScreenUpdate();
+}
+
+CancelBox::~CancelBox() {
+    if (!open_) return;
+    closeWindow();
+    selectTextWindow(previous_);
+}
+
+bool CancelBox::cancelled() {
+    const KeyCode key = pollForKey();
+    if (key == key::kNone) return false;
+    std::ignore = takePendingEvent();
+    return key == key::kEscape || key == key::kEnter;
+}
+
 std::optional<std::string> promptLine(std::string_view title, std::string_view initial, std::size_t maxLength) {
     const int previous = currentTextWindowIndex();
     const int columns = static_cast<int>(std::min<std::size_t>(maxLength + 1, screenState().textSize.width));

@@ -38,5 +38,29 @@ TEST(RtfDocument, EscapesBracesAndBackslashesAndClosesItsGroups) {
     EXPECT_NE(document.find("\\margt00000"), std::string::npos);  // no form feed: no page height measured
 }
 
+TEST(RtfInTemplate, TurnsLinesIntoParagraphs) {
+    const struct {
+        std::string text;
+        std::string_view body;
+    } cases[]{
+        {"/r,3\n", "\\par \\par }"},                                    // at a paragraph's start one fewer
+        {"a\n/r,2\nb\n", "\\li0000 a \\par \\par \\li0000 b \\par }"},  // after text all of them
+        {"\x17Nadpis\n", "\\qc \\li0000 Nadpis \\par }"},
+        {"x\n\x18"
+         "a b\n",
+         "\\li0000 x \\par\\pard \\qr \\li0000 a\\~b\\line {\\fs2\\par }\\pard }"},
+        {"/x\na~\x17"
+         "b\n/a\nc~\n",
+         "a~Wb\\par\\pard \\li0000 c\\~ \\par }"},  // verbatim, then not
+        {"/q dropped\nz\n", "\\li0000 z \\par }"},
+        {"  a\nb\n\nc\n", "\\li0288 a \\li0000\\fi0288 b \\par \\li0000 c \\par }"},  // first-line indent
+        {"\x04"
+         "b\x04 \x08s\n",
+         "\\li0000 {\\b b} {\\fs11 s }\\par }"},  // a group left open is closed
+        {"/s\na\n/s\n", "\\page \\li0000 a \\par\\pard\\page }"},
+    };
+    for (const auto& [text, body] : cases) EXPECT_EQ(rtfInTemplate("{H}", text), "{H}" + std::string(body)) << text;
+}
+
 }  // namespace
 }  // namespace tuvak
