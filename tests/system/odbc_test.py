@@ -31,6 +31,40 @@ ROWS = ["count 2",
 TABLE = "create table zak(cis integer, jmeno varchar(10), maly smallint, cena numeric(8,2), den date, cas timestamp, pozn text)"
 INSERT = (f"insert into zak values (1, 'Čech', -5, 1234.56, '2003-02-01', '2003-02-01 04:05:06.7', '{LONG_TEXT}'),"
           "(2, null, null, null, '1800-01-01', null, null)")
+# More rows than are held at once: each note is over 10,000 characters.
+MANY = 400
+MOVING = """_openr r {{%s}}
+;count '$strlen'
+s=0
+m=0
+_read --r
+.back:
+.ift $eof .goto backdone
+s+=r.cis
+t:=r.pozn
+.testa t
+m+=$strlen
+_read -r
+.goto back
+.backdone:
+;back 's' 'm'
+_read r 5
+_read r 1
+;first 'r.cis'
+_read r 5
+_read +r
+;next 'r.cis'
+_read r 399
+_read r 2
+t:=r.pozn
+.testa t
+;jump 'r.cis' '$strlen'
+_read --r
+_read r 7
+;again 'r.cis'
+"""
+MOVED = ["count 400", f"back {MANY * (MANY + 1) // 2} {MANY * 10000 + MANY * (MANY + 1) // 2}", "first 1", "next 6",
+         "jump 2 10002", "again 7"]
 
 
 class OdbcTest(TuvakTest):
@@ -55,6 +89,12 @@ class Sqlite(OdbcTest):
 
     def test_reads_every_row_backward(self):
         self.assertEqual(self.lines_of(LISTING % "src\\zak"), ROWS)
+
+    def test_moves_among_more_rows_than_are_held(self):
+        self.database.execute("create table many(cis integer, pozn text)")
+        self.database.executemany("insert into many values (?, ?)", ((i, "x" * (10000 + i)) for i in range(1, MANY + 1)))
+        self.assertEqual(self.lines_of(MOVING % "src\\many"), MOVED)
+        self.assertEqual(self.lines_of(MOVING % "src „select * from many„"), MOVED)
 
     def test_lists_tables_and_runs_statements(self):
         self.assertEqual(self.lines_of("""_openr t {{src[?]}}
@@ -137,6 +177,9 @@ class Postgres(OdbcTest):
 
     def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
         self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)
+        self.sql(f"create table many as select i as cis, repeat('x', 10000 + i) as pozn from generate_series(1, {MANY}) i")
+        self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;many]"), MOVED)
+        self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;x] „select * from many„"), MOVED)
         self.assertEqual(self.error_of("_openr r {{pg[me;wrong;;zak]}}\n"), ["357"])
         self.assertEqual(self.error_of("""_openr r {{pg\\zak[me;sesame]}}
 _openr k {{pg\\zak[me;sesame]}}

@@ -12,7 +12,6 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
-#include "screen/attention.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -101,6 +100,10 @@ std::unique_ptr<OdbcConnection> OdbcConnection::odbcConnect(const OdbcReference&
     const std::string driver = self->information(SQL_DRIVER_NAME);
     self->refusesQuotes_ = startsWithNoCase(driver, "msorcl32.dll") || startsWithNoCase(driver, "sqoci32.dll");
     self->listsAllTypes_ = self->refusesQuotes_ || startsWithNoCase(driver, "c2gup14.dll");
+    // The drivers that want no statement options are asked for no scrolling either.
+    SQLUINTEGER staticCursor = 0;
+    SQLGetInfo(self->connection_, SQL_STATIC_CURSOR_ATTRIBUTES1, &staticCursor, sizeof(staticCursor), nullptr);
+    self->offersScrolling_ = !self->listsAllTypes_ && (staticCursor & SQL_CA1_ABSOLUTE) != 0;
     return self;
 }
 
@@ -136,14 +139,33 @@ bool OdbcConnection::newStatement() {
     return odbcCheck(SQLAllocHandle(SQL_HANDLE_STMT, connection_, &statement_), Error::OdbcStatementFailed);
 }
 
+std::string OdbcConnection::sourceText(std::string_view statement) const {
+    return encodeTextCodePage(statement, internalCodePage(), reference_.codePage.value_or(CodePage::Utf8));
+}
+
+/// A driver that cannot scroll says so by giving another kind of cursor, which is no failure.
+void OdbcConnection::askForScrolling() {
+    scrollable_ = false;
+    if (!offersScrolling_) return;
+    SQLSetStmtAttr(statement_, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+}
+
 bool OdbcConnection::odbcReexecute(std::string_view statement) {
-    std::string text = encodeTextCodePage(statement, internalCodePage(), reference_.codePage.value_or(CodePage::Utf8));
-    return newStatement() &&
-           odbcCheck(SQLExecDirect(statement_, driverText(text), static_cast<SQLINTEGER>(text.size())),
-                     Error::OdbcStatementFailed);
+    std::string text = sourceText(statement);
+    if (!newStatement()) return false;
+    askForScrolling();
+    if (!odbcCheck(SQLExecDirect(statement_, driverText(text), static_cast<SQLINTEGER>(text.size())),
+                   Error::OdbcStatementFailed)) {
+        return false;
+    }
+    SQLULEN cursor = SQL_CURSOR_FORWARD_ONLY;
+    if (offersScrolling_ && SQL_SUCCEEDED(SQLGetStmtAttr(statement_, SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr)))
+        scrollable_ = cursor != SQL_CURSOR_FORWARD_ONLY;
+    return true;
 }
 
 bool OdbcConnection::listTables() {
+    scrollable_ = false;
     std::string catalogue = listsAllTypes_ ? "" : information(SQL_DATABASE_NAME);
     std::string types = "'TABLE','VIEW','SYSTEM TABLE','ALIAS','SYNONYM'";
     return newStatement() &&
@@ -218,26 +240,44 @@ bool OdbcConnection::readValue(int column, bool binary, std::string& value) {
     }
 }
 
-std::optional<OdbcRows> OdbcConnection::fetchAll() {
-    const auto columns = odbcDescribeColumns();
-    if (!columns) return std::nullopt;
-    OdbcRows rows(columns->size());
+OdbcConnection::Fetched OdbcConnection::fetchNext() {
+    const SQLRETURN result = SQLFetch(statement_);
+    if (result == SQL_NO_DATA) return Fetched::End;
+    return odbcCheck(result, Error::OdbcStatementFailed) ? Fetched::Row : Fetched::Failed;
+}
+
+OdbcConnection::Fetched OdbcConnection::fetchRow(std::int64_t number) {
+    const SQLRETURN result = SQLFetchScroll(statement_, SQL_FETCH_ABSOLUTE, static_cast<SQLLEN>(number));
+    if (result == SQL_NO_DATA) return Fetched::End;
+    return odbcCheck(result, Error::OdbcStatementFailed) ? Fetched::Row : Fetched::Failed;
+}
+
+bool OdbcConnection::readRow(std::span<const OdbcColumn> columns, OdbcRows& rows) {
     std::string value;
-    while (!columns->empty()) {
-        const SQLRETURN result = SQLFetch(statement_);
-        if (result == SQL_NO_DATA) break;
-        if (!odbcCheck(result, Error::OdbcStatementFailed)) return std::nullopt;
-        for (std::size_t i = 0; i < columns->size(); ++i) {
-            const OdbcColumn::Kind kind = (*columns)[i].kind;
-            const bool binary = kind == OdbcColumn::Kind::FixedBytes || kind == OdbcColumn::Kind::LongBytes;
-            if (!readValue(static_cast<int>(i) + 1, binary, value)) return std::nullopt;
-            rows.add(value);
-        }
-        if (attentionNeeded()) serveAttention();
-        if (aborted()) return std::nullopt;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const OdbcColumn::Kind kind = columns[i].kind;
+        const bool binary = kind == OdbcColumn::Kind::FixedBytes || kind == OdbcColumn::Kind::LongBytes;
+        if (!readValue(static_cast<int>(i) + 1, binary, value)) return false;
+        rows.add(value);
     }
-    SQLFreeStmt(statement_, SQL_CLOSE);
-    return rows;
+    return true;
+}
+
+std::optional<std::int64_t> OdbcConnection::countTableRows() {
+    if (reference_.statement || reference_.listsTables()) return std::nullopt;
+    const auto name = quotedTableName();
+    SQLHANDLE counting = nullptr;
+    if (!name || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection_, &counting))) return std::nullopt;
+    std::string text = sourceText("SELECT COUNT(*) FROM " + *name);
+    SQLBIGINT count = 0;
+    SQLLEN indicator = 0;
+    const bool counted =
+        SQL_SUCCEEDED(SQLExecDirect(counting, driverText(text), static_cast<SQLINTEGER>(text.size()))) &&
+        SQL_SUCCEEDED(SQLFetch(counting)) &&
+        SQL_SUCCEEDED(SQLGetData(counting, 1, SQL_C_SBIGINT, &count, sizeof(count), &indicator)) &&
+        indicator != SQL_NULL_DATA && count >= 0;
+    SQLFreeHandle(SQL_HANDLE_STMT, counting);
+    return counted ? std::optional<std::int64_t>(count) : std::nullopt;
 }
 
 }  // namespace tuvak::inline tables
