@@ -161,13 +161,15 @@ RowCursor::Found RowCursor::find(RecordNumber number) {
         atEnd_ = true;
         return Found::End;
     };
-    if (connection_->isScrollable() && number != position_ + 1) {
+    // A scrollable result that has gone past its end is brought back by the row's number too.
+    if (connection_->isScrollable() && (number != position_ + 1 || atEnd_)) {
         switch (connection_->fetchRow(number)) {
             case OdbcConnection::Fetched::Failed: return Found::Failed;
             case OdbcConnection::Fetched::End: return ended();
             case OdbcConnection::Fetched::Row: break;
         }
         position_ = number;
+        atEnd_ = false;
         return keep(number, Keeping::Moving) ? Found::Row : Found::Failed;
     }
     RecordNumber keepFrom = number;
