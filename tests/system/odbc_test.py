@@ -71,8 +71,8 @@ class OdbcTest(TuvakTest):
     def environment(self):
         return {"ODBCINI": str(self.dir / "odbc.ini"), "HOME": str(self.dir)}
 
-    def lines_of(self, program):
-        return self.output_of(f".enable substitution\n{program}bye\n", env=self.environment()).splitlines()
+    def lines_of(self, program, **settings):
+        return self.output_of(f".enable substitution\n{program}bye\n", env=self.environment() | settings).splitlines()
 
     def error_of(self, program):
         return self.lines_of(f".onerr failed\n{program};no error\n.failed:\n;'$filerr'\n")
@@ -84,7 +84,7 @@ class Sqlite(OdbcTest):
         self.database = sqlite3.connect(self.dir / "data.db", isolation_level=None)
         self.addCleanup(self.database.close)
         self.database.executescript(f"{TABLE}; {INSERT}")
-        # With StepAPI this driver only fetches forward.
+        # With StepAPI this driver fetches a row at a time.
         self.write("odbc.ini", f"[src]\nDriver=SQLite3\nDatabase={self.dir}/data.db\nStepAPI=1\n")
 
     def test_reads_every_row_backward(self):
@@ -93,8 +93,9 @@ class Sqlite(OdbcTest):
     def test_moves_among_more_rows_than_are_held(self):
         self.database.execute("create table many(cis integer, pozn text)")
         self.database.executemany("insert into many values (?, ?)", ((i, "x" * (10000 + i)) for i in range(1, MANY + 1)))
-        self.assertEqual(self.lines_of(MOVING % "src\\many"), MOVED)
-        self.assertEqual(self.lines_of(MOVING % "src „select * from many„"), MOVED)
+        for settings in ({}, {"TUVAK_FORWARD_ONLY": "1"}):
+            self.assertEqual(self.lines_of(MOVING % "src\\many", **settings), MOVED, settings)
+            self.assertEqual(self.lines_of(MOVING % "src „select * from many„", **settings), MOVED, settings)
 
     def test_lists_tables_and_runs_statements(self):
         self.assertEqual(self.lines_of("""_openr t {{src[?]}}
@@ -173,13 +174,17 @@ class Postgres(OdbcTest):
         self.tool("pg_ctl", "-D", "data", "-l", "log", "-w", "start", "-o", f"-F -h 127.0.0.1 -p {self.port} -k {self.home}")
         self.addCleanup(self.tool, "pg_ctl", "-D", "data", "-m", "immediate", "stop")
         self.sql(f"{TABLE}; {INSERT}")
-        self.write("odbc.ini", f"[pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={self.port}\nDatabase=postgres\n")
+        source = f"Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={self.port}\nDatabase=postgres\n"
+        # The second source has the server keep the result and send a few rows at a time.
+        self.write("odbc.ini", f"[pg]\n{source}[pgcursor]\n{source}UseDeclareFetch=1\nFetch=50\n")
 
     def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
         self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)
         self.sql(f"create table many as select i as cis, repeat('x', 10000 + i) as pozn from generate_series(1, {MANY}) i")
         self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;many]"), MOVED)
         self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;x] „select * from many„"), MOVED)
+        self.assertEqual(self.lines_of(MOVING % "pgcursor[me;sesame;;many]"), MOVED)
+        self.assertEqual(self.lines_of(LISTING % "pgcursor[me;sesame;;zak]"), ROWS)
         self.assertEqual(self.error_of("_openr r {{pg[me;wrong;;zak]}}\n"), ["357"])
         self.assertEqual(self.error_of("""_openr r {{pg\\zak[me;sesame]}}
 _openr k {{pg\\zak[me;sesame]}}

@@ -103,7 +103,8 @@ std::unique_ptr<OdbcConnection> OdbcConnection::odbcConnect(const OdbcReference&
     // The drivers that want no statement options are asked for no scrolling either.
     SQLUINTEGER staticCursor = 0;
     SQLGetInfo(self->connection_, SQL_STATIC_CURSOR_ATTRIBUTES1, &staticCursor, sizeof(staticCursor), nullptr);
-    self->offersScrolling_ = !self->listsAllTypes_ && (staticCursor & SQL_CA1_ABSOLUTE) != 0;
+    self->offersScrolling_ =
+        !self->listsAllTypes_ && (staticCursor & SQL_CA1_ABSOLUTE) != 0 && host::resultsMayScroll();
     return self;
 }
 
