@@ -65,6 +65,37 @@ _read r 7
 """
 MOVED = ["count 400", f"back {MANY * (MANY + 1) // 2} {MANY * 10000 + MANY * (MANY + 1) // 2}", "first 1", "next 6",
          "jump 2 10002", "again 7"]
+# Columns of bounded width, fetched many rows at a time. Row 4 holds more than its column declares, where the source
+# lets it.
+BOUNDED = "create table bounded(cis integer, jmeno varchar(10), den date)"
+BLOCKS = """_openr r {{%s}}
+;count '$strlen'
+s=0
+_read +r
+.forward:
+.ift $eof .goto back
+s+=r.cis
+_read +r
+.goto forward
+.back:
+_read --r
+.more:
+.ift $eof .goto done
+s-=r.cis
+_read -r
+.goto more
+.done:
+;left 's'
+_read r 700
+_read r 3
+_read +r
+;row 'r.cis' 'r.jmeno' 'r.den'
+_read r 257
+;row 'r.cis' 'r.jmeno' 'r.den'
+_read r 1001
+;beyond '$eof'
+"""
+IN_BLOCKS = ["count 1000", "left 0", "row 4 Čech4xxxxx 01.02.2003", "row 257  00.00.0000", "beyond y"]
 
 
 class OdbcTest(TuvakTest):
@@ -92,10 +123,22 @@ class Sqlite(OdbcTest):
 
     def test_moves_among_more_rows_than_are_held(self):
         self.database.execute("create table many(cis integer, pozn text)")
+        self.database.execute("begin")
         self.database.executemany("insert into many values (?, ?)", ((i, "x" * (10000 + i)) for i in range(1, MANY + 1)))
+        self.database.execute("commit")
         for settings in ({}, {"TUVAK_FORWARD_ONLY": "1"}):
             self.assertEqual(self.lines_of(MOVING % "src\\many", **settings), MOVED, settings)
             self.assertEqual(self.lines_of(MOVING % "src „select * from many„", **settings), MOVED, settings)
+
+    def test_reads_rows_of_bounded_columns_in_blocks(self):
+        self.database.execute(BOUNDED)
+        self.database.execute("begin")
+        self.database.executemany("insert into bounded values (?, ?, ?)",
+                                  ((i, None if i == 257 else "Čech4xxxxx" + "y" * 30 if i == 4 else f"Čech{i}",
+                                    None if i == 257 else "2003-02-01") for i in range(1, 1001)))
+        self.database.execute("commit")
+        for settings in ({}, {"TUVAK_FORWARD_ONLY": "1"}):
+            self.assertEqual(self.lines_of(BLOCKS % "src\\bounded", **settings), IN_BLOCKS, settings)
 
     def test_lists_tables_and_runs_statements(self):
         self.assertEqual(self.lines_of("""_openr t {{src[?]}}
@@ -184,6 +227,10 @@ class Postgres(OdbcTest):
         self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;many]"), MOVED)
         self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;x] „select * from many„"), MOVED)
         self.assertEqual(self.lines_of(MOVING % "pgcursor[me;sesame;;many]"), MOVED)
+        self.sql(f"{BOUNDED}; insert into bounded select i, case when i = 4 then 'Čech4xxxxx' when i <> 257 then 'Čech' || i end,"
+                 " case when i <> 257 then date '2003-02-01' end from generate_series(1, 1000) i")
+        for source in ("pg", "pgcursor"):
+            self.assertEqual(self.lines_of(BLOCKS % f"{source}[me;sesame;;bounded]"), IN_BLOCKS, source)
         self.assertEqual(self.lines_of(LISTING % "pgcursor[me;sesame;;zak]"), ROWS)
         self.assertEqual(self.error_of("_openr r {{pg[me;wrong;;zak]}}\n"), ["357"])
         self.assertEqual(self.error_of("""_openr r {{pg\\zak[me;sesame]}}

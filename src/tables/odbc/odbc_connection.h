@@ -91,7 +91,7 @@ public:
     [[nodiscard]] std::optional<std::int64_t> countTableRows();
 
 private:
-    explicit OdbcConnection(OdbcReference reference) : reference_(std::move(reference)) {}
+    explicit OdbcConnection(OdbcReference reference);
 
     [[nodiscard]] bool odbcCheck(int result, Error error);
     std::string information(int item) const;
@@ -100,6 +100,8 @@ private:
     [[nodiscard]] std::optional<std::string> quotedTableName() const;
     [[nodiscard]] bool readValue(int column, bool binary, std::string& value);
     void askForScrolling();
+    void bindBlock();
+    [[nodiscard]] Fetched fetched(int result);
     /// A statement in the internal code page, as the source takes it.
     std::string sourceText(std::string_view statement) const;
 
@@ -114,6 +116,9 @@ private:
     /// The driver offers results that move to any row.
     bool offersScrolling_ = false;
     bool scrollable_ = false;
+    /// Rows fetched together into buffers of their own; null while rows come one by one.
+    struct RowBlock;
+    std::unique_ptr<RowBlock> block_;
 };
 
 }  // namespace tuvak::inline tables
