@@ -221,8 +221,7 @@ class Postgres(OdbcTest):
         # The second source has the server keep the result and send a few rows at a time.
         self.write("odbc.ini", f"[pg]\n{source}[pgcursor]\n{source}UseDeclareFetch=1\nFetch=50\n")
 
-    def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
-        self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)
+    def test_moves_among_more_rows_than_are_held_and_reads_them_in_blocks(self):
         self.sql(f"create table many as select i as cis, repeat('x', 10000 + i) as pozn from generate_series(1, {MANY}) i")
         self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;many]"), MOVED)
         self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;x] „select * from many„"), MOVED)
@@ -232,6 +231,9 @@ class Postgres(OdbcTest):
         for source in ("pg", "pgcursor"):
             self.assertEqual(self.lines_of(BLOCKS % f"{source}[me;sesame;;bounded]"), IN_BLOCKS, source)
         self.assertEqual(self.lines_of(LISTING % "pgcursor[me;sesame;;zak]"), ROWS)
+
+    def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
+        self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)
         self.assertEqual(self.error_of("_openr r {{pg[me;wrong;;zak]}}\n"), ["357"])
         self.assertEqual(self.error_of("""_openr r {{pg\\zak[me;sesame]}}
 _openr k {{pg\\zak[me;sesame]}}
