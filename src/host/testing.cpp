@@ -35,6 +35,7 @@ struct Switches {
     Switches() {
         if (const char* pause = std::getenv("TUVAK_RETRY_PAUSE")) retryPause = std::atoi(pause);
         if (const char* path = std::getenv("TUVAK_CONFINE")) confine(path);
+        if (const char* forward = std::getenv("TUVAK_FORWARD_ONLY")) mayScroll = std::string_view(forward) != "1";
     }
 
     /// A directory that does not exist confines to nothing at all.
@@ -48,6 +49,7 @@ struct Switches {
     std::atomic<bool> armed = fault.has_value();
     int callCount = 0;
     std::atomic<int> retryPause = kDefaultRetryPause;
+    bool mayScroll = true;
     std::string confinement;
 };
 
@@ -82,6 +84,8 @@ Status faultFor(FileCall call) {
 
 int retryPauseMilliseconds() { return switches().retryPause; }
 void setRetryPauseMilliseconds(int milliseconds) { switches().retryPause = milliseconds; }
+
+bool resultsMayScroll() { return switches().mayScroll; }
 
 void confineTo(std::string_view path) { switches().confine(std::string(path)); }
 bool isConfined() { return !switches().confinement.empty(); }

@@ -11,6 +11,7 @@
 ///                               and "read:1:33" names the status
 ///     TUVAK_RETRY_PAUSE=1       milliseconds between two tries on a locked file
 ///     TUVAK_CONFINE=/some/dir   no child processes, and no file outside that directory (for fuzzing)
+///     TUVAK_FORWARD_ONLY=1      database results are read as a driver that only fetches forward gives them
 namespace tuvak::host {
 
 enum class FileCall { Any, Open, Read, Write, Truncate, Sync, Close, Lock, Rename, Remove, List, MakeDirectory };
@@ -32,6 +33,9 @@ Status faultFor(FileCall call);
 /// 500 unless a test has shortened it.
 int retryPauseMilliseconds();
 void setRetryPauseMilliseconds(int milliseconds);
+
+/// Whether database results may scroll, as their drivers offer; a test can have them move only forward.
+[[nodiscard]] bool resultsMayScroll();
 
 /// Confines the process to a system path; an empty one lifts the restriction. The data files stay readable.
 void confineTo(std::string_view path);

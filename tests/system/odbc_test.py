@@ -31,14 +31,79 @@ ROWS = ["count 2",
 TABLE = "create table zak(cis integer, jmeno varchar(10), maly smallint, cena numeric(8,2), den date, cas timestamp, pozn text)"
 INSERT = (f"insert into zak values (1, 'Čech', -5, 1234.56, '2003-02-01', '2003-02-01 04:05:06.7', '{LONG_TEXT}'),"
           "(2, null, null, null, '1800-01-01', null, null)")
+# More rows than are held at once: each note is over 10,000 characters.
+MANY = 400
+MOVING = """_openr r {{%s}}
+;count '$strlen'
+s=0
+m=0
+_read --r
+.back:
+.ift $eof .goto backdone
+s+=r.cis
+t:=r.pozn
+.testa t
+m+=$strlen
+_read -r
+.goto back
+.backdone:
+;back 's' 'm'
+_read r 5
+_read r 1
+;first 'r.cis'
+_read r 5
+_read +r
+;next 'r.cis'
+_read r 399
+_read r 2
+t:=r.pozn
+.testa t
+;jump 'r.cis' '$strlen'
+_read --r
+_read r 7
+;again 'r.cis'
+"""
+MOVED = ["count 400", f"back {MANY * (MANY + 1) // 2} {MANY * 10000 + MANY * (MANY + 1) // 2}", "first 1", "next 6",
+         "jump 2 10002", "again 7"]
+# Columns of bounded width, fetched many rows at a time. Row 4 holds more than its column declares, where the source
+# lets it.
+BOUNDED = "create table bounded(cis integer, jmeno varchar(10), den date)"
+BLOCKS = """_openr r {{%s}}
+;count '$strlen'
+s=0
+_read +r
+.forward:
+.ift $eof .goto back
+s+=r.cis
+_read +r
+.goto forward
+.back:
+_read --r
+.more:
+.ift $eof .goto done
+s-=r.cis
+_read -r
+.goto more
+.done:
+;left 's'
+_read r 700
+_read r 3
+_read +r
+;row 'r.cis' 'r.jmeno' 'r.den'
+_read r 257
+;row 'r.cis' 'r.jmeno' 'r.den'
+_read r 1001
+;beyond '$eof'
+"""
+IN_BLOCKS = ["count 1000", "left 0", "row 4 Čech4xxxxx 01.02.2003", "row 257  00.00.0000", "beyond y"]
 
 
 class OdbcTest(TuvakTest):
     def environment(self):
         return {"ODBCINI": str(self.dir / "odbc.ini"), "HOME": str(self.dir)}
 
-    def lines_of(self, program):
-        return self.output_of(f".enable substitution\n{program}bye\n", env=self.environment()).splitlines()
+    def lines_of(self, program, **settings):
+        return self.output_of(f".enable substitution\n{program}bye\n", env=self.environment() | settings).splitlines()
 
     def error_of(self, program):
         return self.lines_of(f".onerr failed\n{program};no error\n.failed:\n;'$filerr'\n")
@@ -50,11 +115,30 @@ class Sqlite(OdbcTest):
         self.database = sqlite3.connect(self.dir / "data.db", isolation_level=None)
         self.addCleanup(self.database.close)
         self.database.executescript(f"{TABLE}; {INSERT}")
-        # With StepAPI this driver only fetches forward.
+        # With StepAPI this driver fetches a row at a time.
         self.write("odbc.ini", f"[src]\nDriver=SQLite3\nDatabase={self.dir}/data.db\nStepAPI=1\n")
 
     def test_reads_every_row_backward(self):
         self.assertEqual(self.lines_of(LISTING % "src\\zak"), ROWS)
+
+    def test_moves_among_more_rows_than_are_held(self):
+        self.database.execute("create table many(cis integer, pozn text)")
+        self.database.execute("begin")
+        self.database.executemany("insert into many values (?, ?)", ((i, "x" * (10000 + i)) for i in range(1, MANY + 1)))
+        self.database.execute("commit")
+        for settings in ({}, {"TUVAK_FORWARD_ONLY": "1"}):
+            self.assertEqual(self.lines_of(MOVING % "src\\many", **settings), MOVED, settings)
+            self.assertEqual(self.lines_of(MOVING % "src „select * from many„", **settings), MOVED, settings)
+
+    def test_reads_rows_of_bounded_columns_in_blocks(self):
+        self.database.execute(BOUNDED)
+        self.database.execute("begin")
+        self.database.executemany("insert into bounded values (?, ?, ?)",
+                                  ((i, None if i == 257 else "Čech4xxxxx" + "y" * 30 if i == 4 else f"Čech{i}",
+                                    None if i == 257 else "2003-02-01") for i in range(1, 1001)))
+        self.database.execute("commit")
+        for settings in ({}, {"TUVAK_FORWARD_ONLY": "1"}):
+            self.assertEqual(self.lines_of(BLOCKS % "src\\bounded", **settings), IN_BLOCKS, settings)
 
     def test_lists_tables_and_runs_statements(self):
         self.assertEqual(self.lines_of("""_openr t {{src[?]}}
@@ -133,7 +217,20 @@ class Postgres(OdbcTest):
         self.tool("pg_ctl", "-D", "data", "-l", "log", "-w", "start", "-o", f"-F -h 127.0.0.1 -p {self.port} -k {self.home}")
         self.addCleanup(self.tool, "pg_ctl", "-D", "data", "-m", "immediate", "stop")
         self.sql(f"{TABLE}; {INSERT}")
-        self.write("odbc.ini", f"[pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={self.port}\nDatabase=postgres\n")
+        source = f"Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={self.port}\nDatabase=postgres\n"
+        # The second source has the server keep the result and send a few rows at a time.
+        self.write("odbc.ini", f"[pg]\n{source}[pgcursor]\n{source}UseDeclareFetch=1\nFetch=50\n")
+
+    def test_moves_among_more_rows_than_are_held_and_reads_them_in_blocks(self):
+        self.sql(f"create table many as select i as cis, repeat('x', 10000 + i) as pozn from generate_series(1, {MANY}) i")
+        self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;many]"), MOVED)
+        self.assertEqual(self.lines_of(MOVING % "pg[me;sesame;;x] „select * from many„"), MOVED)
+        self.assertEqual(self.lines_of(MOVING % "pgcursor[me;sesame;;many]"), MOVED)
+        self.sql(f"{BOUNDED}; insert into bounded select i, case when i = 4 then 'Čech4xxxxx' when i <> 257 then 'Čech' || i end,"
+                 " case when i <> 257 then date '2003-02-01' end from generate_series(1, 1000) i")
+        for source in ("pg", "pgcursor"):
+            self.assertEqual(self.lines_of(BLOCKS % f"{source}[me;sesame;;bounded]"), IN_BLOCKS, source)
+        self.assertEqual(self.lines_of(LISTING % "pgcursor[me;sesame;;zak]"), ROWS)
 
     def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
         self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)

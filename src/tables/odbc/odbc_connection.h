@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,16 +37,22 @@ struct OdbcColumn {
     int scale = 0;
 };
 
-/// The values of all rows as the driver writes them, one behind another. A null is an empty value.
+/// The values of a run of rows as the driver writes them, one behind another. A null is an empty value.
 class OdbcRows {
 public:
     explicit OdbcRows(std::size_t columns = 0) : columns_(columns) {}
 
     std::size_t columns() const { return columns_; }
     std::size_t count() const { return columns_ == 0 ? 0 : ends_.size() / columns_; }
+    /// What the values take, for keeping a run within bounds.
+    std::size_t bytes() const { return bytes_.size() + ends_.size() * sizeof(std::size_t); }
     /// Cells are numbered row by row from 0; one that does not exist is empty.
     std::string_view cell(std::size_t number) const;
     void add(std::string_view value) { ends_.push_back((bytes_ += value).size()); }
+    void clear() {
+        bytes_.clear();
+        ends_.clear();
+    }
 
 private:
     std::size_t columns_;
@@ -69,11 +76,22 @@ public:
 
     /// Empty for a statement without a result.
     [[nodiscard]] std::optional<std::vector<OdbcColumn>> odbcDescribeColumns();
-    /// Reads the result to its end, which asks no more of a driver than to fetch forward.
-    [[nodiscard]] std::optional<OdbcRows> fetchAll();
+
+    enum class Fetched { Row, End, Failed };
+    /// Moves the result to the row behind the one it stands on.
+    [[nodiscard]] Fetched fetchNext();
+    /// Moves a scrollable result to row `number`, counted from 1.
+    [[nodiscard]] Fetched fetchRow(std::int64_t number);
+    /// Whether the last result can move to any row; otherwise it only moves forward.
+    [[nodiscard]] bool isScrollable() const { return scrollable_; }
+    /// Appends the values of the row that the result stands on, one for each column.
+    [[nodiscard]] bool readRow(std::span<const OdbcColumn> columns, OdbcRows& rows);
+    /// The rows of the table that the reference names, asked of the source beside the result, which stays where it
+    /// is. Nothing when the reference names no table or the source cannot count them.
+    [[nodiscard]] std::optional<std::int64_t> countTableRows();
 
 private:
-    explicit OdbcConnection(OdbcReference reference) : reference_(std::move(reference)) {}
+    explicit OdbcConnection(OdbcReference reference);
 
     [[nodiscard]] bool odbcCheck(int result, Error error);
     std::string information(int item) const;
@@ -81,6 +99,11 @@ private:
     [[nodiscard]] bool listTables();
     [[nodiscard]] std::optional<std::string> quotedTableName() const;
     [[nodiscard]] bool readValue(int column, bool binary, std::string& value);
+    void askForScrolling();
+    void bindBlock();
+    [[nodiscard]] Fetched fetched(int result);
+    /// A statement in the internal code page, as the source takes it.
+    std::string sourceText(std::string_view statement) const;
 
     OdbcReference reference_;
     std::shared_ptr<void> environment_;
@@ -90,6 +113,12 @@ private:
     /// Some drivers take neither quotes around a name nor a choice of table types.
     bool refusesQuotes_ = false;
     bool listsAllTypes_ = false;
+    /// The driver offers results that move to any row.
+    bool offersScrolling_ = false;
+    bool scrollable_ = false;
+    /// Rows fetched together into buffers of their own; null while rows come one by one.
+    struct RowBlock;
+    std::unique_ptr<RowBlock> block_;
 };
 
 }  // namespace tuvak::inline tables
