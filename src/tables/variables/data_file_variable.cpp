@@ -12,21 +12,27 @@
 #include "tables/format/group_entries.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/links/table_chain.h"
+#include "tables/thread_state.h"
 #include "tables/values/field_access.h"
 #include "tables/values/value_text.h"
 
 namespace tuvak::inline tables {
+
+/// Records marked in a list of a table, for the next variable of that table to walk through.
+struct MarkedRecords {
+    struct Marks {
+        std::string fileName;
+        std::deque<RecordNumber> numbers;
+    };
+    std::optional<Marks> pending;
+};
+
 namespace {
 
-struct MarkedRecords {
-    std::string fileName;
-    std::deque<RecordNumber> numbers;
-};
-thread_local std::optional<MarkedRecords> markedRecords;
-
 std::optional<std::deque<RecordNumber>> takeMarkedRecords(const Table& table) {
-    if (!markedRecords || compareFileNames(markedRecords->fileName, resolveFilePath(table.name())) != 0) return {};
-    return std::exchange(markedRecords, std::nullopt)->numbers;
+    auto& marked = tablesThread().markedRecords.get().pending;
+    if (!marked || compareFileNames(marked->fileName, resolveFilePath(table.name())) != 0) return {};
+    return std::exchange(marked, std::nullopt)->numbers;
 }
 
 FieldClass classOf(const ItemDescriptor& item) {
