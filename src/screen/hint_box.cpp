@@ -157,24 +157,26 @@ std::optional<int> showHintBox(HintMode mode, Point position, std::string_view t
     if (mode == HintMode::Restart || mode == HintMode::AtOnce || text.empty()) removeHintBox();
     if (text.empty()) return number;
 
-    if (hint().phase == Phase::Idle) hint().enter(Phase::Waiting);
+    HintState& state = hint();
+    if (state.phase == Phase::Idle) state.enter(Phase::Waiting);
     const bool due =
-        mode == HintMode::AtOnce || (mode != HintMode::Restart && hint().hasLasted(setting.showAfterSeconds));
-    if (hint().phase == Phase::Waiting && due) {
+        mode == HintMode::AtOnce || (mode != HintMode::Restart && state.hasLasted(setting.showAfterSeconds));
+    if (state.phase == Phase::Waiting && due) {
         drawBox(mode, position, text);
-        hint().enter(Phase::Shown);
-    } else if (hint().phase == Phase::Shown && setting.hideAfterSeconds > 0 &&
-               hint().hasLasted(setting.hideAfterSeconds)) {
+        state.enter(Phase::Shown);
+    } else if (state.phase == Phase::Shown && setting.hideAfterSeconds > 0 &&
+               state.hasLasted(setting.hideAfterSeconds)) {
         removeHintBox();
-        hint().enter(Phase::Over);
+        state.enter(Phase::Over);
     }
     return number;
 }
 
 void removeHintBox() {
-    if (hint().covered) restoreScreenArea(*hint().covered);
-    hint().covered.reset();
-    hint().phase = HintState::Phase::Idle;
+    HintState& state = hint();
+    if (state.covered) restoreScreenArea(*state.covered);
+    state.covered.reset();
+    state.phase = HintState::Phase::Idle;
 }
 
 void hideHintBox() {

@@ -121,22 +121,24 @@ void serveClock() {
 }
 
 void serveTimeLimit() {
-    if (!timeLimit().deadline) return;
-    if (Clock::now() < *timeLimit().deadline) return alarm.set(*timeLimit().deadline);
-    timeLimit().deadline.reset();
-    if (timeLimit().kind == TimeLimitKind::Soft) {
-        timeLimit().length = {};
+    TimeLimit& limit = timeLimit();
+    if (!limit.deadline) return;
+    if (Clock::now() < *limit.deadline) return alarm.set(*limit.deadline);
+    limit.deadline.reset();
+    if (limit.kind == TimeLimitKind::Soft) {
+        limit.length = {};
         return requestClose(CloseCause::TimeLimit);
     }
-    timeLimit().ranOut = true;
+    limit.ranOut = true;
     runState().status = RunStatus::Aborted;
     throw Abort{RunStatus::Aborted};
 }
 
 void startTimeLimit() {
-    if (timeLimit().length == milliseconds::zero()) return;
-    timeLimit().deadline = Clock::now() + timeLimit().length;
-    alarm.set(*timeLimit().deadline);
+    TimeLimit& limit = timeLimit();
+    if (limit.length == milliseconds::zero()) return;
+    limit.deadline = Clock::now() + limit.length;
+    alarm.set(*limit.deadline);
 }
 
 }  // namespace
