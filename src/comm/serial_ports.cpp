@@ -2,23 +2,21 @@
 
 #include <memory>
 
+#include "comm/thread_state.h"
 #include "host/paths.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline comm {
 namespace {
 
-thread_local std::unique_ptr<host::SerialPort> openPort;
+std::unique_ptr<host::SerialPort>& openPort() { return commThread().openPort; }
 
 }  // namespace
 
-SerialState& serialState() {
-    thread_local SerialState state;
-    return state;
-}
+SerialState& serialState() { return commThread().serial; }
 
 int comOpen() {
-    openPort.reset();
+    openPort().reset();
     const PortRecord& record = serialState().record();
     if (record.port == 0) return 0;
     if (record.port < 1 || record.port > kPortCount) return static_cast<int>(host::Status::BadName);
@@ -26,18 +24,18 @@ int comOpen() {
     if (device.empty()) return static_cast<int>(host::Status::NoFile);
     auto port = host::SerialPort::open(device, record.settings);
     if (!port) return static_cast<int>(port.status());
-    openPort = std::move(*port);
+    openPort() = std::move(*port);
     return 0;
 }
 
 std::optional<std::string> comRead(std::size_t count) {
-    if (!openPort) return std::nullopt;
-    return openPort->read(count, std::chrono::milliseconds(serialState().record().timeoutMs));
+    if (!openPort()) return std::nullopt;
+    return openPort()->read(count, std::chrono::milliseconds(serialState().record().timeoutMs));
 }
 
-bool comWrite(std::string_view bytes) { return openPort && openPort->write(bytes); }
+bool comWrite(std::string_view bytes) { return openPort() && openPort()->write(bytes); }
 
-void comClose() { openPort.reset(); }
+void comClose() { openPort().reset(); }
 
 int devSendText(std::string_view /*text*/, std::string& answer) {
     answer.clear();

@@ -5,6 +5,7 @@
 
 #include "comm/transfers.h"
 #include "commands/settings/settings_statements.h"
+#include "commands/thread_state.h"
 #include "host/paths.h"
 #include "interp/context.h"
 #include "interp/references.h"
@@ -59,8 +60,7 @@ Action testHttpStatement(InterpreterContext& context) {
 
 /// Each thread has one session of each protocol.
 std::unique_ptr<RemoteSession>& sessionOf(RemoteProtocol protocol) {
-    thread_local std::unique_ptr<RemoteSession> sessions[2];
-    return sessions[protocol == RemoteProtocol::Ftp ? 0 : 1];
+    return commandsThread().remoteSessions[protocol == RemoteProtocol::Ftp ? 0 : 1];
 }
 
 /// How the statements of one protocol end: FTP leaves the outcome in $filerr alone, SFTP raises its error as well.

@@ -1,6 +1,7 @@
 #include "interp/dialogue.h"
 
 #include "interp/context.h"
+#include "interp/thread_state.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
@@ -25,10 +26,7 @@ void showPrompt(std::string_view text, const std::optional<std::string>& help) {
 
 }  // namespace
 
-Channel& promptChannel() {
-    thread_local Channel prompts = channel::kNone;
-    return prompts;
-}
+Channel& promptChannel() { return interpreterThread().prompts; }
 
 void showQuestion(const Question& question) {
     if (!answersAreTyped()) return;

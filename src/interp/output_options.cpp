@@ -7,6 +7,7 @@
 #include "interp/context.h"
 #include "interp/dialogue.h"
 #include "interp/line_source.h"
+#include "interp/thread_state.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -290,10 +291,7 @@ OutputOptions::OutputOptions()
       singleSheets(settings().print.singleSheets),
       attribute(settings().print.outputAttribute) {}
 
-OutputOptions& outputOptions() {
-    thread_local OutputOptions options;
-    return options;
-}
+OutputOptions& outputOptions() { return interpreterThread().outputOptions.get(); }
 
 bool isCommonOption(std::string_view code) { return findCommonOption(code) != nullptr; }
 

@@ -10,6 +10,7 @@
 #include "print/pdf_device.h"
 #include "print/printer_driver.h"
 #include "print/text_print_file.h"
+#include "print/thread_state.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/messages.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr int kEmptyReportMessage = 104;
 constexpr int kEmptyReportSeconds = 3;
 
-thread_local std::unique_ptr<PrintDevice> jobDevice;
+std::unique_ptr<PrintDevice>& jobDevice() { return printThread().jobDevice; }
 
 [[nodiscard]] bool goesToTextFile(const OutputOptions& options) {
     using enum OutputDestination;
@@ -33,27 +34,27 @@ thread_local std::unique_ptr<PrintDevice> jobDevice;
 
 /// The device of the job, which starts if need be. Null after an error.
 PrintDevice* device() {
-    if (jobDevice || aborted()) return jobDevice.get();
+    if (jobDevice() || aborted()) return jobDevice().get();
     OutputOptions& options = outputOptions();
     const PrintMode mode = printerDriver().mode;
     if (goesToTextFile(options)) {
-        jobDevice = openTextPrintFile(options);
+        jobDevice() = openTextPrintFile(options);
     } else if (isPdfTarget(options)) {
-        jobDevice = openPdfDevice(options);
+        jobDevice() = openPdfDevice(options);
     } else if (mode != PrintMode::None && mode != PrintMode::PagePrinter) {
-        jobDevice = openEscapePrinter(options);
+        jobDevice() = openEscapePrinter(options);
     } else if (mode == PrintMode::PagePrinter && isPagePictureTarget(options)) {
-        jobDevice = openPagePictures(options);
+        jobDevice() = openPagePictures(options);
     } else if (mode == PrintMode::PagePrinter && isPagePreviewTarget(options)) {
-        jobDevice = openPagePreview(options);
+        jobDevice() = openPagePreview(options);
     } else if (mode == PrintMode::PagePrinter && !options.file.isOpen()) {
-        jobDevice = openPagePrinter(options);
+        jobDevice() = openPagePrinter(options);
     } else if (printDeviceFactory()) {
-        jobDevice = printDeviceFactory()(options);
+        jobDevice() = printDeviceFactory()(options);
     } else {
         raiseRuntimeError(Error::NoPrinterDriver);
     }
-    return jobDevice.get();
+    return jobDevice().get();
 }
 
 /// Somebody sits in front of this thread's output.
@@ -90,12 +91,12 @@ bool beginPrintPage() {
 }
 
 void endPrintDocument() {
-    const std::unique_ptr<PrintDevice> ending = std::move(jobDevice);
+    const std::unique_ptr<PrintDevice> ending = std::move(jobDevice());
     if (ending && !aborted()) ending->finish();
 }
 
 void dropPrintJob() {
-    jobDevice.reset();
+    jobDevice().reset();
     // A job that an error broke off leaves no part of its file behind.
     OutputOptions& output = outputOptions();
     if (!output.file.isOpen()) return;
@@ -104,10 +105,7 @@ void dropPrintJob() {
     if (!output.append) discardWorkFile(name);
 }
 
-ReportState& reportState() {
-    static constinit thread_local ReportState state;
-    return state;
-}
+ReportState& reportState() { return printThread().report; }
 
 void finishCommand() {
     const ReportState report = std::exchange(reportState(), {});

@@ -5,8 +5,14 @@
 #include "host/clock.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/thread_state.h"
 
 namespace tuvak::inline runtime {
+
+/// What the stamps of a whole-table utility show.
+struct ClockThread {
+    std::optional<TimeStamp> lastReading;
+};
 
 namespace {
 
@@ -14,8 +20,7 @@ constexpr int kMillisecondsPerTenth = 100;
 
 std::atomic<std::int64_t> correctionSeconds{0};
 
-/// What the stamps of a whole-table utility show.
-constinit thread_local std::optional<TimeStamp> lastReading;
+std::optional<TimeStamp>& lastReading() { return runtimeThread().clock.get().lastReading; }
 
 constexpr std::string_view kAuthorVariable = "$autor";
 
@@ -31,7 +36,7 @@ ClockReading updateDateTime(std::int64_t extraSeconds) {
                                .weekday = local.weekday == 0 ? kDaysPerWeek : local.weekday,
                                .utcOffsetMinutes = local.utcOffsetMinutes,
                                .totalTenths = tenths};
-    if (extraSeconds == 0) lastReading = toTimeStamp({reading.date, reading.time});
+    if (extraSeconds == 0) lastReading() = toTimeStamp({reading.date, reading.time});
     return reading;
 }
 
@@ -55,8 +60,8 @@ bool setLocalTime(const TimeOfDay& time) {
 void setClockCorrection(std::int64_t seconds) { correctionSeconds = seconds; }
 
 TimeStamp makeRecordStamp() {
-    if (!runState().policy.sharesRecordStamp || !lastReading) updateDateTime();
-    return *lastReading;
+    if (!runState().policy.sharesRecordStamp || !lastReading()) updateDateTime();
+    return *lastReading();
 }
 
 std::optional<PackedAuthor> recordAuthor() {

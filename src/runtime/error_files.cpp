@@ -14,6 +14,7 @@
 #include "runtime/number_storage.h"
 #include "runtime/number_text.h"
 #include "runtime/scoped.h"
+#include "runtime/thread_state.h"
 
 namespace tuvak::inline runtime {
 
@@ -33,7 +34,7 @@ constexpr std::size_t kLongestLoggedStatement = 299;
 /// The content of the error-text file. Leaves the run state and the traces of the last file operation as they were.
 std::optional<std::string> readErrorTextFile() {
     // A failure to read the file is reported too, and that report must not come back here.
-    static constinit thread_local bool reading = false;
+    bool& reading = runtimeThread().readingErrorTexts;
     if (reading) return std::nullopt;
     const ScopedValue busy(reading, true);
     const ScopedValue running(runState().status, RunStatus::Running);

@@ -4,8 +4,14 @@
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/number_text.h"
+#include "runtime/thread_state.h"
 
 namespace tuvak::inline runtime {
+
+/// The place of the error shown last on this thread.
+struct ErrorReportThread {
+    std::optional<RunningProgram::Place> lastShownPlace;
+};
 
 namespace {
 
@@ -49,12 +55,12 @@ std::optional<RunningProgram::Place> runningPlace() {
     return std::move(levels.back());
 }
 
-thread_local std::optional<RunningProgram::Place> lastShownPlace;
+std::optional<RunningProgram::Place>& lastShownPlace() { return runtimeThread().errorReport.get().lastShownPlace; }
 
 /// On the screen "main.prg:   12", and the statement; nothing at the prompt.
 void showPlace() {
     if (const auto place = runningPlace()) {
-        lastShownPlace = place;
+        lastShownPlace() = place;
         errorDisplay().writeScreenLine(place->file + ':' + intToDec(place->line, kLineNumberWidth));
         showErrorCaret();
     }
@@ -106,7 +112,7 @@ std::string RunningProgram::Statement::caretLine() const {
     return std::string(column > 0 ? column - 1 : 0, ' ') + '^';
 }
 
-std::optional<RunningProgram::Place> lastErrorPlace() { return lastShownPlace; }
+std::optional<RunningProgram::Place> lastErrorPlace() { return lastShownPlace(); }
 
 void raiseRuntimeError(Error error) {
     if (!needsShowing(error)) return;

@@ -2,93 +2,12 @@
 
 // What the runtime knows about the running thread.
 
+#include "runtime/run_status.h"
+#include "runtime/thread_state.h"
+
 namespace tuvak::inline runtime {
 
-/// Why a thread does not go on with its statement. Everything returns at once while it is not Running.
-enum class RunStatus : int {
-    Running = 0,
-    Error = 1,        ///< a run-time error was raised
-    SystemError = 2,  ///< handleRuntimeError reported one
-    Aborted = 3,      ///< an abort or the run-time limit
-    Break = 5,        ///< stopped from the break menu
-    InputEnded = 10,
-    EditorExit = 26,
-    DialogueEnded = 99,  ///< an empty answer ended a utility, which is no error
-    Reenter = 999,       ///< the program is to be entered again through its call line
-};
-
-// clang-format off
-/// The numbered utilities, by their keywords.
-enum class Utility : int {
-    None = -1,
-    Akk = 0, Ari, Cmt, Cob, Cpo, Dat, Edd, Edk, Inf, Inv,
-    Kal = 10, Kon, Lst, Opt, Sje, Spo, Sum, Tbn, Tri, Typ,
-    Vsd = 20, Vsk, Vst, Zmt, Zuz, Nak, Pip, VstAgain, Pro, Grf,
-    Ind = 30, Ded, Roz, Grd, Spr, Tst, Chm, Htm, Csv, Ins,
-    Trs = 40, Xml, Eml, Eds, Xls,
-    TextEditor = 99,  ///< has no keyword
-};
-// clang-format on
-inline constexpr int kUtilityCount = 45;
-
-inline constexpr int kMainThreadNumber = 0;
-inline constexpr int kFirstEditorThreadNumber = 11;
-/// The input kind of a prompt that names none.
-inline constexpr int kPlainInputKind = 90;
-
-/// How the floors below the utilities behave while one runs. The utility frame sets it from one table of its own, so
-/// that no lower floor needs to know the utilities by their numbers. The defaults are a program's.
-struct UtilityPolicy {
-    bool waitsSilentlyForLocks = true;  ///< a record locked by another is waited for without a word
-    bool syncsEachWrite = false;        ///< an editor's table reaches the disk with every record
-    bool reusesMemoRoom = false;        ///< a changed memo is written over the old one where it fits
-    bool sharesRecordStamp = false;     ///< the records of one run through a table share the time of the first
-    bool namesKeepCase = false;         ///< groups and items are told apart by case
-    bool memosAsQuotedLines = false;    ///< a memo is answered as quoted lines, not from a file
-    bool programEditorTitle = false;    ///< the memo editor has the title of the program editor
-    bool starredTableNames = false;     ///< a table name may be marked with "*"
-    bool digitsAsNumbers = false;       ///< an item of digits shows as a plain number
-    bool showsPictureNames = false;     ///< an item that names a picture shows the name
-    bool keepsMessageLine = false;      ///< the message line holds the utility's own list, not a question's help
-    bool ownsHelpKey = false;           ///< F1 is the utility's
-    bool ownsProgramHelpKey = false;    ///< Ctrl+F1 is the utility's
-    bool ownsBreakKey = false;          ///< the break key is the utility's
-    bool breakKeyCopies = false;        ///< Ctrl+C copies
-    bool takesCalculatorKey = false;    ///< the calculator hands its result on to the utility
-    bool ownsMiddleButton = false;      ///< the middle mouse button is not a key
-    bool closesWithEscape = false;      ///< closing the main window is Esc
-    bool keypadMinusIsText = false;     ///< the minus of the keypad is a plain "-"
-    bool shiftedPagingKeys = false;     ///< paging keys with Shift are keys of their own
-    // What every utility does differently from a program.
-    bool onlyTellsNumberErrors = false;  ///< an arithmetic error is shown, and the work goes on with the next record
-    bool tableNamesHoldBlanks = false;   ///< an answer is a line of its own, so a table name in it may hold blanks
-    bool keepsUnchangedRecords = false;  ///< a sound record written back unchanged is not written again
-    bool passesOverOutputCodes = false;  ///< an option list may carry codes of the output, which it passes over
-    bool ownsStopKey = false;            ///< Ctrl+E is the utility's, but in a list whose keypad operators are keys
-    bool errorsShowAnswers = false;      ///< the statement of an error is the line of answers being read
-    bool keepsRunOnError = false;        ///< an error does not end the run, though the program ends on errors
-    bool errorsAwaitNoKey = false;       ///< a system error is shown without waiting for a key
-    bool breakStaysInSystem = false;     ///< the break key ends the utility, not the system, even at the prompt
-};
-
-struct RunState {
-    RunStatus status = RunStatus::Running;
-    Utility utility = Utility::None;
-    UtilityPolicy policy;
-    int threadNumber = kMainThreadNumber;  ///< 1 the thread manager, 2 to 9 workers, from 11 editors
-    int lastError = 0;                     ///< number of the error reported last
-    int savedResult = 0;                   ///< what handleRuntimeError answered last
-    int inputKind = kPlainInputKind;       ///< what the last prompt asked for
-    bool errorPending = false;             ///< an error was shown; cleared by whoever acts on it
-    bool returnOnError = false;            ///< handleRuntimeError leaves Error in place of SystemError
-    bool numberOverflowed = false;         ///< set by arithmetic, cleared by whoever wants to know
-};
-
-namespace run_state_detail {
-inline constinit thread_local RunState state;
-}
-
-inline RunState& runState() { return run_state_detail::state; }
+inline RunState& runState() { return runtimeThread().run; }
 
 /// The statement has failed or was stopped: return without doing more.
 [[nodiscard]] inline bool aborted() { return runState().status != RunStatus::Running; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/thread_state.h"
+
 // The named switches of the system with their defaults, by subject. The configuration file sets them at start-up,
 // statements change them, and the end of a program puts the configured values back. A word in quotes behind a switch
 // is its name in `.enable` and `.disable`.
@@ -260,21 +262,16 @@ struct Settings {
     Configuration config;
 };
 
-namespace detail {
-extern Settings liveSettings;
-inline constinit thread_local Settings* threadSettings = &liveSettings;
-}  // namespace detail
-
 /// The settings in force for the calling thread: the program's, or a worker's own copy. Not for use by static
 /// initialisers.
-inline Settings& settings() { return *detail::threadSettings; }
+inline Settings& settings() { return *runtimeThread().settings; }
 
 /// Gives the calling thread its own settings for as long as the object lives. A worker thread takes a copy of its
 /// starter's, made before it starts, so that it reads and changes switches without racing the program.
 class [[nodiscard]] OwnSettings {
 public:
-    explicit OwnSettings(Settings& own) { detail::threadSettings = &own; }
-    ~OwnSettings() { detail::threadSettings = &detail::liveSettings; }
+    explicit OwnSettings(Settings& own) { runtimeThread().settings = &own; }
+    ~OwnSettings() { runtimeThread().settings = &detail::liveSettings; }
     OwnSettings(const OwnSettings&) = delete;
     OwnSettings& operator=(const OwnSettings&) = delete;
 };

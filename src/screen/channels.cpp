@@ -16,6 +16,7 @@
 #include "screen/dialogs.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_window.h"
+#include "screen/thread_state.h"
 
 namespace tuvak::inline screen {
 namespace {
@@ -23,12 +24,17 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kErrorTitle = "Chyba";
 
-struct ThreadOutput {
+}  // namespace
+
+struct ChannelOutput {
     int printerMargin = 0;
     bool inSink = false;        ///< what writing to a file causes does not go to that file
     bool writingError = false;  ///< standard error has the text, so standard output does not get it
 };
-thread_local ThreadOutput output;
+
+namespace {
+
+ChannelOutput& output() { return screenThread().channelOutput.get(); }
 
 [[nodiscard]] bool isSuppressed(Channel target) {
     return target.heedsQuiet && target.number != channel::kNone && target.number != channel::kMessage &&
@@ -39,11 +45,11 @@ thread_local ThreadOutput output;
 bool isTrace(Channel target) { return target.number == channel::kTrace && target.heedsQuiet; }
 
 [[nodiscard]] bool isTracedToFile(Channel target) {
-    return isTrace(target) && outputChannels().traceFile && !output.inSink;
+    return isTrace(target) && outputChannels().traceFile && !output().inSink;
 }
 
 void writeToSink(const TextSink& sink, std::string_view text) {
-    const ScopedValue busy(output.inSink, true);
+    const ScopedValue busy(output().inSink, true);
     sink(text);
 }
 
@@ -71,7 +77,7 @@ CellAttribute attributeOfChannel(int kind) {
 WriteResult writeToScreen(int kind, std::string_view text) {
     if (currentTextWindowIndex() == kNoWindow || !threadDrawsOnScreen()) return WriteResult::Elsewhere;
     outputChannels().pendingLineBreak = true;
-    if (!output.writingError) consoleWrite(text);
+    if (!output().writingError) consoleWrite(text);
     const CellAttribute attribute = attributeOfChannel(kind);
     setFontSlot(attribute);
     const bool finished = writeToCurrentWindow(text, attribute);
@@ -81,7 +87,7 @@ WriteResult writeToScreen(int kind, std::string_view text) {
 
 WriteResult writeToOutputWindow(std::string_view text) {
     if (currentTextWindowIndex() == kNoWindow || !threadDrawsOnScreen()) return WriteResult::Elsewhere;
-    if (!output.writingError) consoleWriteMessage(text);
+    if (!output().writingError) consoleWriteMessage(text);
     {
         const TextWindowScope scope(screenState().outputWindow);
         TextWindow& window = currentTextWindow();
@@ -100,7 +106,7 @@ WriteResult writeToOutputWindow(std::string_view text) {
 
 WriteResult writeToPrinter(std::string_view text) {
     OutputChannels& channels = outputChannels();
-    if (channels.printerToScreen && !output.inSink) return writeToScreen(channel::kPrinter, text);
+    if (channels.printerToScreen && !output().inSink) return writeToScreen(channel::kPrinter, text);
     if (channels.printer) return channels.printer(text);
     raiseRuntimeError(Error::NoPrinterDriver);
     return WriteResult::Failed;
@@ -113,7 +119,7 @@ WriteResult writeError(std::string_view text) {
         return WriteResult::Elsewhere;
     }
     if (!text.empty() && text != kLineBreak) consoleWriteError(text);
-    const ScopedValue toStandardError(output.writingError, true);
+    const ScopedValue toStandardError(output().writingError, true);
     return writeToOutputWindow(text);
 }
 
@@ -131,7 +137,7 @@ OutputChannels& outputChannels() {
     return channels;
 }
 
-int& printerMargin() { return output.printerMargin; }
+int& printerMargin() { return output().printerMargin; }
 
 WriteResult writeToChannel(Channel target, std::string_view text) {
     OutputChannels& channels = outputChannels();
@@ -152,7 +158,7 @@ WriteResult writeToChannel(Channel target, std::string_view text) {
     const int kind = isTrace(target) ? channel::kUnechoed : target.number;
     if (kind == channel::kPrinter) return writeToPrinter(text);
     if (kind == channel::kTrace || kind > channel::kErrorBox) return WriteResult::Failed;
-    if (kind != channel::kUnechoed && channels.echoFile && !output.inSink) return writeToEchoFile(text);
+    if (kind != channel::kUnechoed && channels.echoFile && !output().inSink) return writeToEchoFile(text);
     if (kind == channel::kErrorBox) return writeError(text);
     return kind == channel::kMessage ? writeToOutputWindow(text) : writeToScreen(kind, text);
 }
@@ -171,9 +177,9 @@ WriteResult writeLineToChannel(Channel target, std::string_view text) {
 }
 
 void writePrinterMargin(Channel target) {
-    if (target.number != channel::kPrinter || output.printerMargin <= 0) return;
+    if (target.number != channel::kPrinter || output().printerMargin <= 0) return;
     const ScopedValue keptForTheText(outputChannels().requestedPosition, std::nullopt);
-    writeToChannel(target, std::string(output.printerMargin, ' '));
+    writeToChannel(target, std::string(output().printerMargin, ' '));
 }
 
 void writeErrorLine(Channel target, std::string_view text) {
@@ -182,7 +188,7 @@ void writeErrorLine(Channel target, std::string_view text) {
 }
 
 void writeErrorLineOnScreen(Channel target, std::string_view text) {
-    const ScopedValue toStandardError(output.writingError, true);
+    const ScopedValue toStandardError(output().writingError, true);
     writeLineToChannel(target, text);
 }
 

@@ -11,14 +11,20 @@
 #include "screen/dialogs.h"
 #include "screen/input.h"
 #include "screen/text_window.h"
+#include "screen/thread_state.h"
 
 namespace tuvak::inline screen {
+
+/// The lines of a report from a thread that has no window to write them in.
+struct UnseenErrors {
+    std::string lines;
+};
+
 namespace {
 
 std::atomic<bool> unhandledError = false;
 
-/// The lines of a report from a thread that has no window to write them in.
-thread_local std::string unseenLines;
+std::string& unseenLines() { return screenThread().unseenErrors.get().lines; }
 
 [[nodiscard]] bool hasWindowForErrors() { return threadDrawsOnScreen() && currentTextWindowIndex() != kNoWindow; }
 
@@ -36,7 +42,7 @@ public:
 
     void writeScreenLine(std::string_view text) override {
         if (hasWindowForErrors()) return writeErrorLineOnScreen(unsilenced(channel::kScreen), text);
-        if (host::display().hasWindows()) unseenLines.append(text).append("\r\n");
+        if (host::display().hasWindows()) unseenLines().append(text).append("\r\n");
     }
 
     void writeReportLine(std::string_view text) override { consoleWriteError(text); }
@@ -56,9 +62,9 @@ public:
             takePendingEvent();
             return getKey();
         }
-        if (!unseenLines.empty()) {
+        if (!unseenLines().empty()) {
             const int thread = runState().threadNumber;
-            showBox(thread == kMainThreadNumber ? "Chyba" : std::to_string(thread), std::exchange(unseenLines, {}));
+            showBox(thread == kMainThreadNumber ? "Chyba" : std::to_string(thread), std::exchange(unseenLines(), {}));
         }
         return key::kEnter;
     }

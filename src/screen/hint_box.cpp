@@ -10,6 +10,7 @@
 #include "screen/drawing.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_metrics.h"
+#include "screen/thread_state.h"
 #include "screen/virtual_area.h"
 
 namespace tuvak::inline screen {
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMostLines = 20;
 constexpr std::size_t kLongestText = 999;
+
+}  // namespace
 
 struct HintState {
     enum class Phase { Idle, Waiting, Shown, Over };
@@ -34,7 +37,10 @@ struct HintState {
     }
     bool hasLasted(int seconds) const { return Clock::now() - since >= std::chrono::seconds(seconds); }
 };
-thread_local HintState hint;
+
+namespace {
+
+HintState& hint() { return screenThread().hint.get(); }
 
 /// Cuts the marker and its number off a text.
 std::optional<int> takeMarkedNumber(std::string_view& text) {
@@ -117,7 +123,7 @@ void drawBox(HintMode mode, Point position, std::string_view text) {
     const Rect box = placeBox(mode, position, size, font);
     const ScreenUpdate update;
     const OutsideVirtualArea onScreen;
-    hint.covered = saveScreenArea(box);
+    hint().covered = saveScreenArea(box);
     if (screenState().graphicScreen) {
         clearInWindow(box, attribute);
         draw3dFrame(box, kTenthsPerPixel, colour::kLightGrey, colour::kBlack);
@@ -145,39 +151,42 @@ std::optional<int> showHintBox(HintMode mode, Point position, std::string_view t
     text = trimRight(text.substr(0, kLongestText));
     if (!setting.boxes) {
         showMessageLine(text);
-        hint.onMessageLine = true;
+        hint().onMessageLine = true;
         return number;
     }
     if (mode == HintMode::Restart || mode == HintMode::AtOnce || text.empty()) removeHintBox();
     if (text.empty()) return number;
 
-    if (hint.phase == Phase::Idle) hint.enter(Phase::Waiting);
+    HintState& state = hint();
+    if (state.phase == Phase::Idle) state.enter(Phase::Waiting);
     const bool due =
-        mode == HintMode::AtOnce || (mode != HintMode::Restart && hint.hasLasted(setting.showAfterSeconds));
-    if (hint.phase == Phase::Waiting && due) {
+        mode == HintMode::AtOnce || (mode != HintMode::Restart && state.hasLasted(setting.showAfterSeconds));
+    if (state.phase == Phase::Waiting && due) {
         drawBox(mode, position, text);
-        hint.enter(Phase::Shown);
-    } else if (hint.phase == Phase::Shown && setting.hideAfterSeconds > 0 && hint.hasLasted(setting.hideAfterSeconds)) {
+        state.enter(Phase::Shown);
+    } else if (state.phase == Phase::Shown && setting.hideAfterSeconds > 0 &&
+               state.hasLasted(setting.hideAfterSeconds)) {
         removeHintBox();
-        hint.enter(Phase::Over);
+        state.enter(Phase::Over);
     }
     return number;
 }
 
 void removeHintBox() {
-    if (hint.covered) restoreScreenArea(*hint.covered);
-    hint.covered.reset();
-    hint.phase = HintState::Phase::Idle;
+    HintState& state = hint();
+    if (state.covered) restoreScreenArea(*state.covered);
+    state.covered.reset();
+    state.phase = HintState::Phase::Idle;
 }
 
 void hideHintBox() {
     removeHintBox();
-    if (std::exchange(hint.onMessageLine, false)) showMessageLine({});
+    if (std::exchange(hint().onMessageLine, false)) showMessageLine({});
 }
 
 bool isHintTimerRunning() {
-    return hint.phase == HintState::Phase::Waiting ||
-           (hint.phase == HintState::Phase::Shown && hintSettings().hideAfterSeconds > 0);
+    return hint().phase == HintState::Phase::Waiting ||
+           (hint().phase == HintState::Phase::Shown && hintSettings().hideAfterSeconds > 0);
 }
 
 }  // namespace tuvak::inline screen

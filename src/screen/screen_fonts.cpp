@@ -14,6 +14,7 @@
 #include "screen/dialogs.h"
 #include "screen/font_line.h"
 #include "screen/palette.h"
+#include "screen/thread_state.h"
 
 namespace tuvak::inline screen {
 namespace {
@@ -28,7 +29,6 @@ constexpr std::string_view kFontFile = "font5w";
 constexpr std::string_view kOlderFontFile = "font4w";
 
 std::array<FontSlot, kFontSlotCount> slots;
-thread_local CellAttribute currentFontAttribute = 0;
 
 std::optional<std::string> readFontFile(std::string_view name) {
     constexpr std::uint64_t kLargestFile = 1 << 24;
@@ -181,8 +181,8 @@ const FontSlot& fontOf(CellAttribute attribute) {
     return number < kFontSlotCount && slots[number].glyphs && usesFontSlots() ? slots[number] : slots[0];
 }
 
-void setFontSlot(CellAttribute attribute) { currentFontAttribute = attribute; }
-const FontSlot& currentFont() { return fontOf(currentFontAttribute); }
+void setFontSlot(CellAttribute attribute) { screenThread().fontAttribute = attribute; }
+const FontSlot& currentFont() { return fontOf(screenThread().fontAttribute); }
 FontSlot& fontSlot(int number) { return slots.at(number); }
 
 int defaultFontSlotNumber() {

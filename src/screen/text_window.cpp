@@ -13,6 +13,7 @@
 #include "screen/dialogs.h"
 #include "screen/hint_box.h"
 #include "screen/screen_fonts.h"
+#include "screen/thread_state.h"
 #include "screen/virtual_area.h"
 
 namespace tuvak::inline screen {
@@ -242,10 +243,7 @@ Rect TextWindow::contentArea() const {
     return virtualArea ? Rect::at(edges.rect().corner(), virtualArea->size) : edges.rect();
 }
 
-TextWindowTable& textWindows() {
-    thread_local TextWindowTable table;
-    return table;
-}
+TextWindowTable& textWindows() { return screenThread().textWindows.get(); }
 
 TextWindow& textWindow(int index) { return textWindows().windows.at(index); }
 TextWindow& currentTextWindow() { return textWindow(std::max(currentTextWindowIndex(), 0)); }

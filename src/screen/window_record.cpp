@@ -9,6 +9,7 @@
 #include "runtime/code_page.h"
 #include "screen/cursor.h"
 #include "screen/screen_state.h"
+#include "screen/thread_state.h"
 
 namespace tuvak::inline screen {
 namespace {
@@ -20,12 +21,17 @@ std::array<WindowRecord, kWindowRecordCount>& records() {
 
 std::atomic<int> currentRecord = 0;
 
+}  // namespace
+
 /// The thread's update bracket, and what has changed in each record since it opened.
 struct UpdateBracket {
     bool open = false;
     std::array<PixelRect, kWindowRecordCount> changed;
 };
-thread_local UpdateBracket bracket;
+
+namespace {
+
+UpdateBracket& bracket() { return screenThread().updateBracket.get(); }
 
 void present(WindowRecord& record, PixelRect area) {
     area = area.intersected(record.canvas.bounds());
@@ -92,8 +98,8 @@ void dropTemporaryBitmap() {
 
 void invalidateScreenRect(WindowRecord& record, PixelRect area) {
     if (!host::display().hasWindows()) return;
-    if (bracket.open) {
-        bracket.changed[record.number] = bracket.changed[record.number].united(area);
+    if (bracket().open) {
+        bracket().changed[record.number] = bracket().changed[record.number].united(area);
     } else {
         present(record, area);
     }
@@ -103,21 +109,21 @@ void invalidateScreenRect(PixelRect area) { invalidateScreenRect(currentWindowRe
 void invalidateWholeScreen() { invalidateScreenRect(currentWindowRecord().canvas.bounds()); }
 
 void requestScreenUpdate() {
-    if (bracket.open || !screenState().graphicScreen || !threadDrawsOnScreen()) return;
-    bracket.open = true;
+    if (bracket().open || !screenState().graphicScreen || !threadDrawsOnScreen()) return;
+    bracket().open = true;
     updateCaret();
 }
 
 void flushScreenUpdate() {
-    if (!std::exchange(bracket.open, false)) return;
-    for (WindowRecord& record : records()) present(record, std::exchange(bracket.changed[record.number], {}));
+    if (!std::exchange(bracket().open, false)) return;
+    for (WindowRecord& record : records()) present(record, std::exchange(bracket().changed[record.number], {}));
     updateCaret();
 }
 
-bool isScreenUpdatePending() { return bracket.open; }
+bool isScreenUpdatePending() { return bracket().open; }
 
-ScreenUpdate::ScreenUpdate() : nested_(bracket.open) {
-    if (threadDrawsOnScreen()) bracket.open = true;
+ScreenUpdate::ScreenUpdate() : nested_(bracket().open) {
+    if (threadDrawsOnScreen()) bracket().open = true;
 }
 
 std::string screenText() {

@@ -6,6 +6,7 @@
 
 #include "commands/data_files/data_file_statements.h"
 #include "commands/data_files/table_argument.h"
+#include "commands/thread_state.h"
 #include "editor/help_viewer.h"
 #include "interp/expressions.h"
 #include "interp/options.h"
@@ -152,8 +153,8 @@ void endOutputCopy(InterpreterContext&) {
 
 [[nodiscard]] Action drawRandomNumber(InterpreterContext& context) {
     constexpr int kLargest = 9999;
-    thread_local std::minstd_rand generator(std::random_device{}());
-    context.variables.setNumber(SystemVariable::Strlen, std::uniform_int_distribution(0, kLargest)(generator));
+    context.variables.setNumber(SystemVariable::Strlen,
+                                std::uniform_int_distribution(0, kLargest)(commandsThread().randomDraws));
     return Action::Continue;
 }
 

@@ -5,10 +5,16 @@
 #include <random>
 
 #include "interp/functions/families.h"
+#include "interp/thread_state.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
 
 namespace tuvak::inline interp {
+
+/// The generator of `rand`, seeded once for each thread.
+struct RandomNumbers {
+    std::mt19937 generator{std::random_device()()};
+};
 namespace {
 
 /// cf(x, count, skipped): `count` digits of x, left of its last `skipped` ones.
@@ -51,7 +57,7 @@ NumberResult bitwise(FunctionCall& call) {
 }
 
 NumberResult randomNumber(FunctionCall& call) {
-    thread_local std::mt19937 generator{std::random_device()()};
+    std::mt19937& generator = interpreterThread().random.get().generator;
     const int low = fetchInt(call);
     const int high = fetchInt(call);
     return whole(std::uniform_int_distribution(low, std::max(low, high))(generator));

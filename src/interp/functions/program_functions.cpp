@@ -9,6 +9,7 @@
 #include "interp/flow.h"
 #include "interp/functions/builtins.h"
 #include "interp/functions/families.h"
+#include "interp/thread_state.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/read_statistics.h"
@@ -156,10 +157,7 @@ std::string callLibrary(FunctionCall& call) {
 
 }  // namespace
 
-std::optional<std::uint16_t>& chosenColour() {
-    static constinit thread_local std::optional<std::uint16_t> colour;
-    return colour;
-}
+std::optional<std::uint16_t>& chosenColour() { return interpreterThread().chosenColour; }
 
 void registerProgramFunctions() {
     registerFunction("atpn", numberOfVariable);

@@ -12,6 +12,7 @@
 
 #include "interp/context.h"
 #include "interp/references.h"
+#include "interp/thread_state.h"
 #include "runtime/error.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -158,17 +159,15 @@ struct Range {
 /// Lends empty texts to work in, which have kept their memory from earlier use, until the end of the scope.
 class ScratchTexts {
 public:
-    ScratchTexts() : firstTaken_(taken) {}
-    ~ScratchTexts() { taken = firstTaken_; }
+    ScratchTexts() : firstTaken_(interpreterThread().scratchTaken) {}
+    ~ScratchTexts() { interpreterThread().scratchTaken = firstTaken_; }
     ScratchTexts(const ScratchTexts&) = delete;
     ScratchTexts& operator=(const ScratchTexts&) = delete;
 
     std::string& take();
 
 private:
-    /// How many of the thread's texts are lent; they come back in the order of a stack.
-    static inline constinit thread_local std::size_t taken = 0;
-
+    /// How many of the thread's texts were lent before; they come back in the order of a stack.
     std::size_t firstTaken_;
 };
 

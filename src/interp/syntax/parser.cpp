@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "interp/thread_state.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 
 namespace tuvak::inline interp {
+
+/// The texts that `ScratchTexts` lends, which keep their memory between uses.
+struct ScratchTextStore {
+    std::vector<std::unique_ptr<std::string>> texts;
+};
+
 namespace {
 
 constexpr int kMaxNesting = 64;
@@ -13,7 +20,8 @@ constexpr int kMaxNesting = 64;
 }  // namespace
 
 std::string& ScratchTexts::take() {
-    thread_local std::vector<std::unique_ptr<std::string>> texts;
+    std::vector<std::unique_ptr<std::string>>& texts = interpreterThread().scratchTexts.get().texts;
+    std::size_t& taken = interpreterThread().scratchTaken;
     if (taken == texts.size()) texts.push_back(std::make_unique<std::string>());
     std::string& text = *texts[taken++];
     text.clear();

@@ -15,6 +15,7 @@
 #include "runtime/letters.h"
 #include "runtime/path_parts.h"
 #include "runtime/settings.h"
+#include "runtime/thread_state.h"
 
 namespace tuvak::inline runtime {
 namespace {
@@ -26,15 +27,22 @@ constexpr std::size_t kRootLength = 3;  ///< of "C:\"
 /// The entries that a running search has yet to give.
 using Search = std::deque<DirEntry>;
 
-struct Searches {
+}  // namespace
+
+/// Running searches by their slot.
+struct DirectorySearches {
     std::mutex mutex;
     std::map<int, Search> bySlot;
 };
 
-Searches numberedSearches;
-thread_local Searches threadSearch;
+namespace {
 
-Searches& searchesOf(int slot) { return slot == 0 ? threadSearch : numberedSearches; }
+/// Slot 0 is the thread's own; the numbered slots are shared by all threads.
+DirectorySearches numberedSearches;
+
+DirectorySearches& searchesOf(int slot) {
+    return slot == 0 ? runtimeThread().directorySearches.get() : numberedSearches;
+}
 
 DirEntry entryOf(const host::FileInfo& info) {
     return {.name = fromHostName(info.name),
@@ -123,7 +131,7 @@ std::optional<DirEntry> dirFindOne(std::string_view pattern) {
 }
 
 std::optional<DirEntry> dirSearchNext(int slot, std::string_view pattern) {
-    Searches& searches = searchesOf(slot);
+    DirectorySearches& searches = searchesOf(slot);
     const std::lock_guard lock(searches.mutex);
     if (!searches.bySlot.contains(slot)) searches.bySlot[slot] = startSearch(pattern);
     Search& search = searches.bySlot[slot];
@@ -137,7 +145,7 @@ std::optional<DirEntry> dirSearchNext(int slot, std::string_view pattern) {
 }
 
 void dirSearchClose(int slot) {
-    Searches& searches = searchesOf(slot);
+    DirectorySearches& searches = searchesOf(slot);
     const std::lock_guard lock(searches.mutex);
     searches.bySlot.erase(slot);
 }

@@ -4,18 +4,20 @@
 #include "runtime/files/file_client.h"
 #include "runtime/files/open_files.h"
 #include "runtime/scoped.h"
+#include "runtime/thread_state.h"
 
 namespace tuvak::inline runtime {
-namespace {
 
+/// The file that the thread named last.
 struct FileAttempt {
     std::string name;
     std::string reportedName;  ///< of the last report
 };
 
-thread_local FileAttempt lastAttempt;
-/// Apart from the names, because blocks are still closed after a thread's strings are gone.
-constinit thread_local FileStatus lastStatus = FileStatus::Ok;
+namespace {
+
+FileAttempt& lastAttempt() { return runtimeThread().fileAttempt.get(); }
+FileStatus& lastStatus() { return runtimeThread().lastFileStatus; }
 
 FileClient idleClient;
 FileClient* currentClient = &idleClient;
@@ -40,14 +42,14 @@ std::string describe(std::string_view name, Error error, FileStatus cause) {
 /// `handle` is the report of the system layer, which either fails the statement or lets it go on.
 void report(std::string_view name, Error error, int (*handle)(Error)) {
     // The callers of a failed read or write pass on the news; the first report has the cause.
-    if (aborted() && name == lastAttempt.reportedName) return;
-    lastAttempt.reportedName = name;
+    if (aborted() && name == lastAttempt().reportedName) return;
+    lastAttempt().reportedName = name;
 
     // Reporting opens files of its own.
     const std::string file(name);
-    const ScopedValue keepStatus(lastStatus, lastStatus);
-    const ScopedValue keepName(lastAttempt.name, lastAttempt.name);
-    const std::string text = describe(file, error, lastStatus);
+    const ScopedValue keepStatus(lastStatus(), lastStatus());
+    const ScopedValue keepName(lastAttempt().name, lastAttempt().name);
+    const std::string text = describe(file, error, lastStatus());
     if (runningProgram().errorHandler() != RunningProgram::Handler::None) {
         if (!aborted()) runningProgram().storeErrorText(text);
         handle(error);
@@ -65,17 +67,17 @@ void report(std::string_view name, Error error, int (*handle)(Error)) {
 
 }  // namespace
 
-FileStatus lastFileStatus() { return lastStatus; }
+FileStatus lastFileStatus() { return lastStatus(); }
 
 bool noteFileStatus(FileStatus status) {
-    lastStatus = status;
+    lastStatus() = status;
     return status == FileStatus::Ok;
 }
 
-bool lastFileWasLocked() { return isLockedStatus(lastStatus); }
+bool lastFileWasLocked() { return isLockedStatus(lastStatus()); }
 
-const std::string& lastFileName() { return lastAttempt.name; }
-void setLastFileName(std::string_view name) { lastAttempt.name = name; }
+const std::string& lastFileName() { return lastAttempt().name; }
+void setLastFileName(std::string_view name) { lastAttempt().name = name; }
 
 void reportFileErrorByName(std::string_view name, Error error) {
     if (name.empty()) {  // the user gave up choosing a file, and needs no telling

@@ -21,6 +21,7 @@
 #include "screen/input/mouse_keys.h"
 #include "screen/mouse.h"
 #include "screen/shell/commands.h"
+#include "screen/thread_state.h"
 #include "screen/window_menu.h"
 #include "screen/window_record.h"
 
@@ -184,10 +185,7 @@ milliseconds timeLeft(Clock::time_point deadline) {
 
 }  // namespace
 
-InputState& inputState() {
-    thread_local InputState state;
-    return state;
-}
+InputState& inputState() { return screenThread().input.get(); }
 
 KeyCode takePendingEvent() { return std::exchange(inputState().pendingEvent, key::kNone); }
 

@@ -12,6 +12,7 @@
 #include "screen/input.h"
 #include "screen/input/polling.h"
 #include "screen/screen_state.h"
+#include "screen/thread_state.h"
 #include "screen/virtual_area.h"
 #include "screen/window_record.h"
 
@@ -61,6 +62,8 @@ private:
     std::jthread thread_;
 };
 
+}  // namespace
+
 struct TimeLimit {
     milliseconds length{};
     TimeLimitKind kind = TimeLimitKind::Hard;
@@ -68,6 +71,8 @@ struct TimeLimit {
     bool perStatement = false;
     bool ranOut = false;
 };
+
+namespace {
 
 struct ScreenClock {
     ClockOptions options;
@@ -77,7 +82,7 @@ struct ScreenClock {
 
 Alarm alarm;
 ScreenClock screenClock;
-thread_local TimeLimit timeLimit;
+TimeLimit& timeLimit() { return screenThread().timeLimit.get(); }
 
 std::string clockText() {
     if (screenClock.options.mode == ClockMode::TimeOfDay) {
@@ -116,37 +121,40 @@ void serveClock() {
 }
 
 void serveTimeLimit() {
-    if (!timeLimit.deadline) return;
-    if (Clock::now() < *timeLimit.deadline) return alarm.set(*timeLimit.deadline);
-    timeLimit.deadline.reset();
-    if (timeLimit.kind == TimeLimitKind::Soft) {
-        timeLimit.length = {};
+    TimeLimit& limit = timeLimit();
+    if (!limit.deadline) return;
+    if (Clock::now() < *limit.deadline) return alarm.set(*limit.deadline);
+    limit.deadline.reset();
+    if (limit.kind == TimeLimitKind::Soft) {
+        limit.length = {};
         return requestClose(CloseCause::TimeLimit);
     }
-    timeLimit.ranOut = true;
+    limit.ranOut = true;
     runState().status = RunStatus::Aborted;
     throw Abort{RunStatus::Aborted};
 }
 
 void startTimeLimit() {
-    if (timeLimit.length == milliseconds::zero()) return;
-    timeLimit.deadline = Clock::now() + timeLimit.length;
-    alarm.set(*timeLimit.deadline);
+    TimeLimit& limit = timeLimit();
+    if (limit.length == milliseconds::zero()) return;
+    limit.deadline = Clock::now() + limit.length;
+    alarm.set(*limit.deadline);
 }
 
 }  // namespace
 
 void setRunTimeLimit(int limit, TimeLimitKind kind) {
-    timeLimit = {.length = limit >= 0 ? limit * kLimitUnit : -(limit * kTick), .kind = kind, .perStatement = limit > 0};
+    timeLimit() = {
+        .length = limit >= 0 ? limit * kLimitUnit : -(limit * kTick), .kind = kind, .perStatement = limit > 0};
     startTimeLimit();
 }
 
-void setTimeLimitKind(TimeLimitKind kind) { timeLimit.kind = kind; }
+void setTimeLimitKind(TimeLimitKind kind) { timeLimit().kind = kind; }
 
-bool timeLimitRanOut() { return timeLimit.ranOut; }
+bool timeLimitRanOut() { return timeLimit().ranOut; }
 
 void setWaitDeadline() {
-    if (timeLimit.perStatement) startTimeLimit();
+    if (timeLimit().perStatement) startTimeLimit();
 }
 
 bool clockIsShown() { return screenClock.options.mode != ClockMode::Off; }

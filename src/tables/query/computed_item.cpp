@@ -4,6 +4,7 @@
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "tables/query/expression/expression_parser.h"
+#include "tables/thread_state.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -28,11 +29,11 @@ Compiled compileItem(ItemDescriptor& item, const RelationDefinition& definition)
 
 /// Through a data-file variable or a function an item can reach its own value, which compiling cannot see.
 constexpr int kDeepestEvaluation = 200;
-thread_local int evaluationDepth = 0;
+int& evaluationDepth() { return tablesThread().evaluationDepth; }
 
 [[nodiscard]] bool mayEvaluate(const ItemDescriptor& item) {
-    if (!item.expression || (evaluationDepth > 0 && aborted())) return false;
-    if (evaluationDepth < kDeepestEvaluation) return true;
+    if (!item.expression || (evaluationDepth() > 0 && aborted())) return false;
+    if (evaluationDepth() < kDeepestEvaluation) return true;
     raiseRuntimeError(Error::ExpressionTooDeep);
     return false;
 }
@@ -64,7 +65,7 @@ bool compileComputedItems(RelationDefinition& definition) {
 
 NumericValue evalComputedNumber(const ItemDescriptor& item, RecordView record) {
     if (!mayEvaluate(item)) return NumericValue();
-    const ScopedValue deeper(evaluationDepth, evaluationDepth + 1);
+    const ScopedValue deeper(evaluationDepth(), evaluationDepth() + 1);
     const int decimals = valueDecimals(item);
     const NumericValue value = runCompiledExpr(*item.expression, record, decimals);
     return item.holdsText() || value.isDateTime() ? value : number::withDecimals(value, decimals);
@@ -72,7 +73,7 @@ NumericValue evalComputedNumber(const ItemDescriptor& item, RecordView record) {
 
 std::string evalComputedText(const ItemDescriptor& item, RecordView record) {
     if (!mayEvaluate(item)) return {};
-    const ScopedValue deeper(evaluationDepth, evaluationDepth + 1);
+    const ScopedValue deeper(evaluationDepth(), evaluationDepth() + 1);
     RecordFrame frame(record);
     return item.expression->text(frame);
 }

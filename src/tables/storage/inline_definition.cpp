@@ -11,6 +11,7 @@
 #include "tables/format/rdf_text.h"
 #include "tables/storage/definition_search.h"
 #include "tables/storage/structure_variable.h"
+#include "tables/thread_state.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -117,7 +118,7 @@ ItemDescriptor* findNamed(std::vector<ItemDescriptor>& items, std::string_view n
 [[nodiscard]] bool takeFile(TextCursor& text, RelationDefinition& definition) {
     // A definition file can be an inline definition that includes itself.
     constexpr int kMaxDepth = 16;
-    thread_local int depth = 0;
+    int& depth = tablesThread().definitionDepth;
     const ScopedValue deeper(depth, depth + 1);
     if (depth > kMaxDepth) return reject(Error::IncludesTooDeep);
 

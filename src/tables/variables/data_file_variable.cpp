@@ -13,17 +13,22 @@
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/storage/table_file.h"
+#include "tables/thread_state.h"
 #include "tables/values/field_access.h"
 #include "tables/values/value_text.h"
 
 namespace tuvak::inline tables {
-namespace {
 
+/// Records marked in a list of a table, for the next variable of that table to walk through.
 struct MarkedRecords {
-    std::string fileName;
-    std::deque<RecordNumber> numbers;
+    struct Marks {
+        std::string fileName;
+        std::deque<RecordNumber> numbers;
+    };
+    std::optional<Marks> pending;
 };
-thread_local std::optional<MarkedRecords> markedRecords;
+
+namespace {
 
 /// The file that holds the records, whether the table is open through an index or not.
 std::string recordFileName(Table& table) {
@@ -32,18 +37,20 @@ std::string recordFileName(Table& table) {
 }
 
 std::optional<std::deque<RecordNumber>> takeMarkedRecords(Table& table) {
-    if (!markedRecords || compareFileNames(markedRecords->fileName, recordFileName(table)) != 0) return {};
-    return std::exchange(markedRecords, std::nullopt)->numbers;
+    auto& marked = tablesThread().markedRecords.get().pending;
+    if (!marked || compareFileNames(marked->fileName, recordFileName(table)) != 0) return {};
+    return std::exchange(marked, std::nullopt)->numbers;
 }
 
 }  // namespace
 
 void keepMarkedRecords(Table& table, std::deque<RecordNumber> numbers) {
+    auto& marked = tablesThread().markedRecords.get().pending;
     if (numbers.empty()) {
-        markedRecords.reset();
+        marked.reset();
         return;
     }
-    markedRecords = MarkedRecords{.fileName = recordFileName(table), .numbers = std::move(numbers)};
+    marked = MarkedRecords::Marks{.fileName = recordFileName(table), .numbers = std::move(numbers)};
 }
 
 namespace {

@@ -18,17 +18,21 @@
 #include "runtime/settings.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
+#include "utilities/thread_state.h"
 
 namespace tuvak::inline utilities {
 namespace {
 
 using Work = std::function<void(InterpreterContext&)>;
 
-/// Slot 0 cannot lend its number to its thread, for that is the program's.
+/// WorkerSlot 0 cannot lend its number to its thread, for that is the program's.
 constexpr int kThreadNumberOfSlotZero = kWorkerSlotCount;
 constexpr std::chrono::milliseconds kAttentionInterval{50};
 
-struct Slot {
+}  // namespace
+
+/// A worker, or the manager, in the pool.
+struct WorkerSlot {
     std::thread thread;
     bool running = false;
     std::uint64_t sequence = 0;
@@ -39,20 +43,22 @@ struct Slot {
     }
 };
 
+namespace {
+
 struct Pool {
     std::mutex mutex;
     std::condition_variable changed;
-    std::array<Slot, kWorkerSlotCount> slots;
+    std::array<WorkerSlot, kWorkerSlotCount> slots;
     std::uint64_t started = 0;
     bool failed = false;
 };
 
 Pool pool;
-thread_local Slot* ownSlot = nullptr;
+WorkerSlot*& ownSlot() { return utilitiesThread().ownSlot; }
 
 template <typename Condition>
 void waitUntil(std::unique_lock<std::mutex>& lock, Condition condition, Waiting waiting = Waiting::Attentive) {
-    if (ownSlot || waiting == Waiting::Deaf) return pool.changed.wait(lock, condition);
+    if (ownSlot() || waiting == Waiting::Deaf) return pool.changed.wait(lock, condition);
     while (!pool.changed.wait_for(lock, kAttentionInterval, condition)) {
         if (!attentionNeeded()) continue;
         lock.unlock();
@@ -96,7 +102,7 @@ std::shared_ptr<Variables> copyOfVariables(const Variables& variables) {
 void runWorker(int number, const std::shared_ptr<Variables>& variables, std::unique_ptr<Settings> settings,
                const Work& work) {
     const OwnSettings own(*settings);
-    ownSlot = &pool.slots[number];
+    ownSlot() = &pool.slots[number];
     runState().threadNumber = number == 0 ? kThreadNumberOfSlotZero : number;
     try {
         const WorkerMark mark;
@@ -108,8 +114,8 @@ void runWorker(int number, const std::shared_ptr<Variables>& variables, std::uni
     }
     const std::lock_guard lock(pool.mutex);
     pool.failed |= aborted();
-    ownSlot->running = false;
-    ownSlot->names.clear();
+    ownSlot()->running = false;
+    ownSlot()->names.clear();
     pool.changed.notify_all();
 }
 
@@ -120,7 +126,7 @@ int start(int first, int last, const Variables& variables, Work work) {
     auto slot = end;
     std::unique_lock lock(pool.mutex);
     waitUntil(lock, [&] {
-        slot = std::ranges::find(pool.slots.begin() + first, end, false, &Slot::running);
+        slot = std::ranges::find(pool.slots.begin() + first, end, false, &WorkerSlot::running);
         return slot != end;
     });
     if (slot->thread.joinable()) slot->thread.join();
@@ -138,20 +144,20 @@ public:
 
     /// Only the younger waits for the older, and the program for all, so nobody waits in a circle.
     void acquireThreadFileName(std::string_view name, host::Share share) override {
-        if (!ownSlot && runningWorkerCount() == 0) return;
+        if (!ownSlot() && runningWorkerCount() == 0) return;
         const std::string key = toLowerCz(name);
         const bool alone = share == host::Share::None;
         std::unique_lock lock(pool.mutex);
-        const std::uint64_t sequence = ownSlot ? ownSlot->sequence : std::numeric_limits<std::uint64_t>::max();
-        const auto standsInTheWay = [&](const Slot& other) {
+        const std::uint64_t sequence = ownSlot() ? ownSlot()->sequence : std::numeric_limits<std::uint64_t>::max();
+        const auto standsInTheWay = [&](const WorkerSlot& other) {
             const auto held = other.names.find(key);
             return other.sequence < sequence && held != other.names.end() && (alone || held->second);
         };
         waitUntil(
             lock, [&] { return std::ranges::none_of(pool.slots, standsInTheWay); }, Waiting::Deaf);
         // The manager outlives the jobs that it starts, so they must never wait for it.
-        if (!ownSlot || ownSlot == &pool.slots[kManagerSlot]) return;
-        ownSlot->names[key] |= alone;
+        if (!ownSlot() || ownSlot() == &pool.slots[kManagerSlot]) return;
+        ownSlot()->names[key] |= alone;
         pool.changed.notify_all();
     }
 };
@@ -177,8 +183,8 @@ void waitUntilWorkerWrites(int slot) {
 bool waitWorkerSlots(Waiting waiting) {
     std::unique_lock lock(pool.mutex);
     waitUntil(
-        lock, [] { return std::ranges::none_of(pool.slots, &Slot::running); }, waiting);
-    for (Slot& slot : pool.slots) {
+        lock, [] { return std::ranges::none_of(pool.slots, &WorkerSlot::running); }, waiting);
+    for (WorkerSlot& slot : pool.slots) {
         if (slot.thread.joinable()) slot.thread.join();
     }
     return std::exchange(pool.failed, false);

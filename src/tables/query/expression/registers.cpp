@@ -3,6 +3,7 @@
 #include "interp/parameter_list.h"
 #include "runtime/letters.h"
 #include "tables/query/expression/expression_parser.h"
+#include "tables/thread_state.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -12,10 +13,7 @@ constexpr std::int16_t kRegisterWidth = 12;
 
 }  // namespace
 
-WorkRegisters& workRegisters() {
-    thread_local WorkRegisters registers;
-    return registers;
-}
+WorkRegisters& workRegisters() { return tablesThread().registers.get(); }
 
 void setParameterListFromRegisters() {
     constexpr int kLetterCount = 26;
