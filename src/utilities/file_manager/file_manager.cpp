@@ -177,7 +177,12 @@ void viewPicture(const std::string& path) {
         const PixelSize scaled{std::max(size.height * scale / kWhole, 1), std::max(size.width * scale / kWhole, 1)};
         const PixelSize shown{std::min(scaled.height, room.height), std::min(scaled.width, room.width)};
         MenuWindow window(MenuStyle::Ending::Close);
-        const TitledWindow look{.flags = systemMenuStyle().windowFlags, .title = title};
+        // The frame and title take the colours of the file lists; a look without colours is black on black.
+        const MenuColours colours = MenuColours{}.completed();
+        const TitledWindow look{.attribute = colours.normal,
+                                .flags = systemMenuStyle().windowFlags,
+                                .frameAttribute = colours.frame,
+                                .title = title};
         if (!window.open(look, toTenths(shown), MenuPlace{})) return;
         Picture view(shown);
         view.pasteScaled(picture, PixelRect{0, 0, scaled.height, scaled.width}, view.bounds());
