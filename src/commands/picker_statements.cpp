@@ -16,6 +16,7 @@
 #include "runtime/files/directory.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
+#include "runtime/settings.h"
 #include "screen/dialogs.h"
 #include "utilities/file_manager/file_manager.h"
 
@@ -81,12 +82,43 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
     return storeChoice(context, arguments->variable, path.value_or(""));
 }
 
-/// .getfile x, y, variable, mask [, title]
+/// The files marked in the last `.getfile` that are still to be handed out, the next at the back; nothing when that
+/// `.getfile` handed out no marked file, or the last call said that all were handed out.
+thread_local std::optional<std::vector<std::string>> filesStillMarked;
+
+/// Whether the picker settings of `.setdir` turn marking on: its options before the first comma, as a menu style.
+bool pickerMarksFiles() {
+    const std::string& options = settings().screen.pickerOptions;
+    const auto style = parseMenuStyle(trim(std::string_view(options).substr(0, options.find(','))));
+    return style && (style->marking || style->enterMarks);
+}
+
+/// .getfile x, y, variable, mask [, title]. At row 0 with marking on in `.setdir`, the files marked come one a call,
+/// with $nul "n", until an empty name with $nul "y" says that all were handed out.
 [[nodiscard]] Action pickFile(InterpreterContext& context) {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
+    Variables& variables = context.variables;
+    const bool marking = arguments->at.row == 0 && pickerMarksFiles();
+    if (marking && filesStillMarked && variables.system(SystemVariable::Nul).flag == Flag::No) {
+        std::string next;
+        if (filesStillMarked->empty()) {
+            filesStillMarked.reset();
+        } else {
+            next = std::move(filesStillMarked->back());
+            filesStillMarked->pop_back();
+        }
+        variables.setFlag(SystemVariable::Nul, next.empty());
+        return storeChoice(context, arguments->variable, std::move(next));
+    }
+    filesStillMarked.reset();
     const std::string_view mask = arguments->path.empty() ? std::string_view("*.*") : arguments->path;
-    const auto file = chooseFile(arguments->at, mask, arguments->title);
+    auto file = chooseFile(arguments->at, mask, arguments->title, marking ? FileMarking::On : FileMarking::Off);
+    if (file && !file->marked.empty()) {
+        filesStillMarked.emplace(file->marked.rbegin(), file->marked.rend() - 1);
+        file->name = file->marked.front();
+    }
+    variables.setFlag(SystemVariable::Nul, !file || file->marked.empty());
     return storeChoice(context, arguments->variable, file ? file->name : "");
 }
 
@@ -330,6 +362,7 @@ StatementHandler fileNameDialog(FileDialog dialog) {
 }  // namespace
 
 void registerPickerStatements(StatementRegistry& statements) {
+    resetRegistry().add([](InterpreterContext&) { filesStillMarked.reset(); });
     statements.add(".getdisk", pickDrive);
     statements.add(".getdir", pickDirectoryInTree);
     statements.add(".getfile", pickFile);
