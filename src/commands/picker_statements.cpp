@@ -16,6 +16,7 @@
 #include "runtime/files/directory.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
+#include "runtime/settings.h"
 #include "screen/dialogs.h"
 #include "utilities/file_manager/file_manager.h"
 
@@ -81,12 +82,43 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
     return storeChoice(context, arguments->variable, path.value_or(""));
 }
 
-/// .getfile x, y, variable, mask [, title]
+/// The files marked in the last `.getfile` that are still to be handed out, the next at the back; nothing when that
+/// `.getfile` handed out no marked file, or the last call said that all were handed out.
+thread_local std::optional<std::vector<std::string>> filesStillMarked;
+
+/// Whether the picker settings of `.setdir` turn marking on: its options before the first comma, as a menu style.
+bool pickerMarksFiles() {
+    const std::string& options = settings().screen.pickerOptions;
+    const auto style = parseMenuStyle(trim(std::string_view(options).substr(0, options.find(','))));
+    return style && (style->marking || style->enterMarks);
+}
+
+/// .getfile x, y, variable, mask [, title]. At row 0 with marking on in `.setdir`, the files marked come one a call,
+/// with $nul "n", until an empty name with $nul "y" says that all were handed out.
 [[nodiscard]] Action pickFile(InterpreterContext& context) {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
+    Variables& variables = context.variables;
+    const bool marking = arguments->at.row == 0 && pickerMarksFiles();
+    if (marking && filesStillMarked && variables.system(SystemVariable::Nul).flag == Flag::No) {
+        std::string next;
+        if (filesStillMarked->empty()) {
+            filesStillMarked.reset();
+        } else {
+            next = std::move(filesStillMarked->back());
+            filesStillMarked->pop_back();
+        }
+        variables.setFlag(SystemVariable::Nul, next.empty());
+        return storeChoice(context, arguments->variable, std::move(next));
+    }
+    filesStillMarked.reset();
     const std::string_view mask = arguments->path.empty() ? std::string_view("*.*") : arguments->path;
-    const auto file = chooseFile(arguments->at, mask, arguments->title);
+    auto file = chooseFile(arguments->at, mask, arguments->title, marking ? FileMarking::On : FileMarking::Off);
+    if (file && !file->marked.empty()) {
+        filesStillMarked.emplace(file->marked.rbegin(), file->marked.rend() - 1);
+        file->name = file->marked.front();
+    }
+    variables.setFlag(SystemVariable::Nul, !file || file->marked.empty());
     return storeChoice(context, arguments->variable, file ? file->name : "");
 }
 
@@ -287,6 +319,49 @@ std::vector<std::string> filesMatching(const std::string& directory, const std::
 
 enum class FileDialog { Open, Save };
 
+/// The number of the entry that is the name, counted from 1; the first when there is none.
+int entryNumberOf(const std::vector<std::string>& entries, std::string_view name) {
+    const auto found = std::ranges::find(entries, name);
+    return found == entries.end() ? 1 : static_cast<int>(found - entries.begin()) + 1;
+}
+
+/// The name typed for a file to be saved, in the directory unless it names its own.
+std::optional<std::string> typedFileName(std::string_view title, std::string_view directory, std::string_view initial) {
+    const auto name = promptLine(title, initial, kLongestFileName);
+    if (!name || trim(*name).empty()) return std::nullopt;
+    const std::string typed(trim(*name));
+    return typed.find_first_of("\\:") == std::string::npos ? inDirectory(directory, typed) : resolveFilePath(typed);
+}
+
+/// Where a file is to be saved: one of those there are, chosen with Enter, or a new name, which a typed character
+/// begins, or Ins with the given name (else the current file's). Without a file to show, the name is asked for at once.
+std::optional<std::string> chooseFileToSave(std::string_view title, const std::string& directory,
+                                            std::vector<std::string> files, std::string_view initial) {
+    if (files.empty()) return typedFileName(title, directory, initial);
+    MenuTexts texts;
+    texts.heading = title;
+    texts.bottomText = fromUtf8("Enter vyber, Ins nové jméno, ESC nic");
+    texts.entries = std::move(files);
+    MenuRequest request{.style = systemMenuStyle(),
+                        .colours = {.endKey = end_key::kAny},
+                        .columns = 0,
+                        .preselected = entryNumberOf(texts.entries, initial),
+                        .delimiter = kNoMenuDelimiter};
+    request.style.anyKeyEnds = true;
+    for (;;) {
+        const MenuOutcome outcome = showMenu(request, texts);
+        if (aborted() || outcome.key == key::kEscape || outcome.key == key::kNone) return std::nullopt;
+        const std::string current = outcome.choice > 0 ? texts.entries[outcome.choice - 1] : std::string(initial);
+        if (outcome.key == key::kEnter || outcome.key == key::kSpace) return inDirectory(directory, current);
+        if (outcome.key == key::kInsert) return typedFileName(title, directory, initial.empty() ? current : initial);
+        if (outcome.key > key::kSpace && outcome.key < key::kExtended) {
+            return typedFileName(title, directory, std::string(1, static_cast<char>(outcome.key)));
+        }
+        // A key the list has no use for shows it again where it was.
+        request.preselected = std::max(outcome.choice, 1);
+    }
+}
+
 /// getfilename variable, title, filter [, directory [, name]]: a whole name, or an empty text when the user left.
 StatementHandler fileNameDialog(FileDialog dialog) {
     return [=](InterpreterContext& context) {
@@ -300,28 +375,24 @@ StatementHandler fileNameDialog(FileDialog dialog) {
         const auto initial = start ? optionalText(context) : std::nullopt;
         if (!initial || aborted()) return Action::Failed;
         const std::string directory = resolveFilePath(start->empty() ? std::string_view(".") : *start);
+        const std::string heading(trim(title->text));
+        std::vector<std::string> files = filesMatching(directory, filterPatterns(*filter));
 
         std::string chosen;
         if (dialog == FileDialog::Open) {
             MenuTexts texts;
-            texts.heading = std::string(trim(title->text));
+            texts.heading = heading;
             texts.bottomText = "ESC nic";
-            texts.entries = filesMatching(directory, filterPatterns(*filter));
-            const auto preselected = std::ranges::find(texts.entries, *initial);
+            texts.entries = std::move(files);
             MenuRequest request{.style = systemMenuStyle(),
                                 .colours = {.endKey = key::kEscape},
                                 .columns = 0,
-                                .preselected = preselected == texts.entries.end()
-                                                   ? 1
-                                                   : static_cast<int>(preselected - texts.entries.begin()) + 1,
+                                .preselected = entryNumberOf(texts.entries, *initial),
                                 .delimiter = kNoMenuDelimiter};
             const MenuOutcome outcome = texts.entries.empty() ? MenuOutcome{} : showMenu(request, texts);
             if (outcome.choice > 0 && !aborted()) chosen = inDirectory(directory, texts.entries[outcome.choice - 1]);
-        } else if (const auto name = promptLine(trim(title->text), *initial, kLongestFileName);
-                   name && !trim(*name).empty()) {
-            const std::string typed(trim(*name));
-            chosen = typed.find_first_of("\\:") == std::string::npos ? inDirectory(directory, typed)
-                                                                     : resolveFilePath(typed);
+        } else {
+            chosen = chooseFileToSave(heading, directory, std::move(files), *initial).value_or("");
         }
         return storeChoice(context, *variable, std::move(chosen));
     };
@@ -330,6 +401,7 @@ StatementHandler fileNameDialog(FileDialog dialog) {
 }  // namespace
 
 void registerPickerStatements(StatementRegistry& statements) {
+    resetRegistry().add([](InterpreterContext&) { filesStillMarked.reset(); });
     statements.add(".getdisk", pickDrive);
     statements.add(".getdir", pickDirectoryInTree);
     statements.add(".getfile", pickFile);

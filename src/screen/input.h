@@ -36,6 +36,7 @@ struct InputState {
     KeyCode lastKey = key::kNone;  ///< what `getKey` returned last, or the key that ended an edit
     bool lastKeyIsWide = false;    ///< that key is a Unicode character and no key code
     bool lastKeyFromKeypad = false;
+    bool lastKeyFromMacro = false;      ///< that key is one of a sequence assigned to a key, or of the replay
     KeyCode pendingEvent = key::kNone;  ///< found by a poll and not yet taken; every poll returns it again
     MouseKeyMode mouseKeyMode = MouseKeyMode::EnterEscape;
     ScreenActivity activity = ScreenActivity::Program;
@@ -99,6 +100,9 @@ void drainWindowEvents();
 
 /// The next queued key without taking it; 3 when Ctrl+C was pressed, which also empties the queue.
 KeyCode keyQueuePeek();
+
+/// Whether keys of a sequence assigned to a key, or of the replay, are still to come.
+[[nodiscard]] bool macroKeysWaiting();
 
 /// Queues a key as if it had been typed.
 void keyQueuePut(KeyCode code);

@@ -5,14 +5,18 @@
 
 #include <fmt/core.h>
 
+#include "graphics/shapes.h"
 #include "host/clock.h"
 #include "interp/functions/work_calendar.h"
 #include "menus/desk/desk_tools.h"
 #include "runtime/code_page.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "screen/canvas.h"
 #include "screen/cell_output.h"
+#include "screen/drawing.h"
 #include "screen/input.h"
+#include "screen/screen_state.h"
 #include "screen/text_window.h"
 #include "screen/window_record.h"
 
@@ -148,10 +152,13 @@ public:
             } else if (weekdayOf(code) >= 6) {
                 colours = withScheme(kWeekendColours);
             }
-            if (day == date.day) colours = inverseAttribute(colours);
-            const Point corner =
-                deskCell({kFirstWeekRow + slot / kDaysPerWeek, kGridColumn + slot % kDaysPerWeek * kDayWidth});
+            const bool ringed = day == date.day && screenState().graphicScreen;
+            // The text screen has no ring, so there the selected day stands out by its colours.
+            if (day == date.day && !ringed) colours = inverseAttribute(colours);
+            const CellPoint cell{kFirstWeekRow + slot / kDaysPerWeek, kGridColumn + slot % kDaysPerWeek * kDayWidth};
+            const Point corner = deskCell(cell);
             writeInWindow({corner.row + cellAscent(), corner.column}, colours, fmt::format(" {:02}", day));
+            if (ringed) drawRing(toPixels(deskCells(cell, {1, kDayWidth})), foregroundOf(colours));
         }
         flushScreenUpdate();
     }
@@ -171,6 +178,14 @@ public:
     }
 
 private:
+    /// An ellipse around the two digits of a day, which stand in the last two of its three cells.
+    static void drawRing(PixelRect area, int colour) {
+        const int cell = area.width / kDayWidth;
+        const PixelSize radii{std::max(area.height / 2, 1), std::max(cell + cell / 2, 1)};
+        const PixelPoint centre{area.top + area.height / 2, area.left + area.width - cell};
+        ellipsePlot(centre, radii, [colour](PixelPoint point) { fillPixels(PixelRect::at(point, {1, 1}), colour); });
+    }
+
     CellAttribute withScheme(CellAttribute colours) const { return withFontSlot(colours, fontSlotOf(attribute_)); }
     int cellAscent() const { return currentTextWindow().cell.ascent(); }
 

@@ -234,6 +234,8 @@ public:
         }
         // The reader takes the other events of the mouse as they are.
         if (event == key::kNone || (event & key::kMouseFlag) != 0 || code >= key::kLeftHeld) return event;
+        // Keys of a macro were meant for the input, not for this keyboard, which they close.
+        if (inputState().lastKeyFromMacro) return close(), code;
         return typed(code);
     }
 
@@ -379,7 +381,12 @@ private:
     KeyCode withAccent(KeyCode letter) {
         const KeyCode accent = std::exchange(accent_, key::kNone);
         const int presses = std::exchange(presses_, 0);
-        if (const auto composed = composeKeyChar(accent, presses, letter)) return *composed;
+        if (const auto composed = composeKeyChar(accent, presses, letter)) {
+            // Czech has no capital R with an acute: on its layout that letter takes the caron.
+            if (deskToolState().language == KeyboardLanguage::Czech && *composed == characterCode("Ŕ"))
+                return characterCode("Ř");
+            return *composed;
+        }
         if (accent == kRing || (accent == kCountedAccent && presses == 3)) {
             // The ring goes before a letter that cannot take it.
             queued_.push_back(letter);
@@ -410,7 +417,7 @@ namespace {
 
 void openKeyboard(OpenKeyboard::Kind kind, Point corner, bool shifted, int colourSet) {
     DeskToolState& state = deskToolState();
-    if (state.open || !threadDrawsOnScreen()) return;
+    if (state.open || !threadDrawsOnScreen() || macroKeysWaiting()) return;
     auto keyboard = std::make_shared<OpenKeyboard>(kind, corner, shifted, deskAttribute(colourSet, kColours));
     if (!keyboard->open()) return;
     state.open = true;

@@ -336,13 +336,16 @@ std::vector<DirEntry> matchingFiles(std::string_view pattern) {
     return files;
 }
 
-std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, std::string_view title) {
+std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, std::string_view title,
+                                     FileMarking marking) {
     const std::vector<DirEntry> files = matchingFiles(pattern);
     if (files.empty()) return std::nullopt;
+    const bool marks = marking == FileMarking::On;
     MenuTexts texts;
     std::uint64_t kilobytes = 0;
     for (const DirEntry& entry : files) {
-        texts.entries.push_back(entry.name);
+        // The blank in front holds the mark.
+        texts.entries.push_back(marks ? ' ' + entry.name : entry.name);
         kilobytes += summaryKilobytes(entry.size);
     }
     if (!title.empty()) {
@@ -354,9 +357,17 @@ std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, s
     }
     MenuRequest request = pickerRequest(at);
     request.columns = 0;
+    request.style.marking = marks;
     const MenuOutcome outcome = showMenu(request, texts);
     if (outcome.choice == 0 || aborted()) return std::nullopt;
-    return FileChoice{.name = files[outcome.choice - 1].name, .several = files.size() > 1};
+    FileChoice choice{.name = files[outcome.choice - 1].name, .several = files.size() > 1};
+    if (marks) {
+        // The names come from the listing, not from the texts, which the menu may have shown cut short.
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (texts.entries[i].starts_with(kMenuMark)) choice.marked.push_back(files[i].name);
+        }
+    }
+    return choice;
 }
 
 }  // namespace tuvak::inline menus

@@ -98,11 +98,16 @@ DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, Direct
 std::vector<DirEntry> matchingFiles(std::string_view pattern);
 
 struct FileChoice {
-    std::string name;      ///< as listed, without the pattern's directory
-    bool several = false;  ///< more than one file was offered
+    std::string name;                 ///< as listed, without the pattern's directory
+    bool several = false;             ///< more than one file was offered
+    std::vector<std::string> marked;  ///< in the order listed; empty unless marking was on and files were marked
 };
 
-/// Offers the files that match the pattern; nothing when the user left or none matched.
-[[nodiscard]] std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, std::string_view title);
+enum class FileMarking { Off, On };
+
+/// Offers the files that match the pattern; nothing when the user left or none matched. With marking, Space and Ins
+/// mark files, and the marked ones come back besides the current one.
+[[nodiscard]] std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, std::string_view title,
+                                                   FileMarking marking = FileMarking::Off);
 
 }  // namespace tuvak::inline menus

@@ -117,6 +117,7 @@ KeyCode applyAssignment(KeyCode code, Origin origin) {
         return code;
     }
     sources.sequence.assign(sequence.begin(), sequence.end());
+    inputState().lastKeyFromMacro = true;
     return takeListedKey(sources.sequence);
 }
 
@@ -140,9 +141,10 @@ KeyCode takeTypedKey() {
 }
 
 KeyCode nextEvent() {
-    inputState().lastKeyIsWide = inputState().lastKeyFromKeypad = false;
+    InputState& state = inputState();
+    state.lastKeyIsWide = state.lastKeyFromKeypad = state.lastKeyFromMacro = false;
     if (!sources.pending.empty()) return takeListedKey(sources.pending);
-    if (!sources.sequence.empty()) return takeListedKey(sources.sequence);
+    if (!sources.sequence.empty()) return state.lastKeyFromMacro = true, takeListedKey(sources.sequence);
     while (inputQueue().peekKey()) {
         if (const KeyCode code = takeTypedKey()) {
             shortenMouseHistory();
@@ -323,6 +325,8 @@ int setLastKeyCode(int code) {
 void setPendingKeys(std::span<const KeyCode> keys) {
     sources.pending.assign(keys.begin(), std::ranges::find(keys, key::kNone));
 }
+
+bool macroKeysWaiting() { return !sources.sequence.empty(); }
 
 void startKeyReplay() { sources.sequence.assign(sources.replay.begin(), sources.replay.end()); }
 
