@@ -23,6 +23,8 @@
 namespace tuvak::inline interp {
 namespace {
 
+constexpr Keyword kEndDo = keywordNamed(".end_do");
+
 /// These substitute their arguments themselves.
 [[nodiscard]] bool isFileSearch(Keyword keyword) { return isOneOf(keyword, {"find", "find-", "fnd", "fnd-"}); }
 
@@ -169,12 +171,27 @@ private:
         }
         if (!line && !(line = readProgramLine(context_))) return Action::EndProgram;
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
+        if (endsLoopAtOnce(*line)) return repeatLoopFrom(*line);
         loadLine(context_, *line);
         if (tracing()) [[unlikely]]
             traceLine(context_, line->text);
         if (line->kind == ProgramLine::Kind::SubroutineHead) return fail(Error::RanIntoSubroutine);
         if (atKnownAssignment()) return runAssignmentAgain();
         return line->keywordKnown ? dispatch(line->keyword, line->arguments) : runStatement();
+    }
+
+    /// The end of a loop goes back to its head, which it loads in its own place, so its own line need not be loaded
+    /// first. What follows it on its line never runs. Where it is traced, or no loop is open, it runs as any other.
+    bool endsLoopAtOnce(const ProgramLine& line) const {
+        return endDoRepeats_ && line.keywordKnown && line.keyword == kEndDo &&
+               line.kind == ProgramLine::Kind::Statement && !flow_.loops.empty() && !tracing();
+    }
+
+    /// Leaves the run as the handler would, had the line been loaded.
+    Action repeatLoopFrom(const ProgramLine& line) {
+        flow_.keyword = line.keyword;
+        argumentStart_ = std::min<std::size_t>(line.arguments, line.text.size());
+        return repeatLoop(context_);
     }
 
     bool runWithoutLoading(const ProgramLine& line) {
@@ -271,6 +288,13 @@ private:
     FlowState& flow_;
     StatementLine& line_;
     const StatementRegistry& statements_ = statementRegistry();
+    /// Whether `.end_do` is the plain repetition of its loop.
+    const bool endDoRepeats_ = [this] {
+        const StatementHandler* handler = statements_.find(kEndDo);
+        using Plain = Action (*)(InterpreterContext&);
+        const Plain* target = handler ? handler->target<Plain>() : nullptr;
+        return target && *target == &repeatLoop;
+    }();
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
     /// Where the running handler began to read: a separator in front of that is not one that it has taken.
     std::size_t argumentStart_ = std::string_view::npos;

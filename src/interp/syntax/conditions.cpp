@@ -52,6 +52,15 @@ int compareTexts(Relation relation, std::string_view left, std::string_view righ
 
 struct NumberComparison final : TestNode {
     bool holds(InterpreterContext& context) const override {
+        // Two variables or literals, as most comparisons are, are compared where they lie.
+        if (right.size() == 1) [[likely]] {
+            const NumericValue* first = left.storedSmall(context);
+            const NumericValue* second = first ? right.front().storedSmall(context) : nullptr;
+            if (second) {
+                return satisfies(askedOfEach(relation), number::compare(*first, *second)) !=
+                       (relation == Relation::NotEqual);
+            }
+        }
         const NumericValue value = left.evaluate(context);
         bool any = false;
         for (const NumberExpression& other : right)

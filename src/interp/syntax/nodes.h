@@ -94,6 +94,13 @@ struct NumberExpression final : Node {
         const NumericValue* value = root->stored(context);
         return value && value->isSmall() ? copyOf(*value) : evaluateFreely(context);
     }
+    /// Where the value lies, if evaluate() would only copy it from there; null if it must be computed.
+    const NumericValue* storedSmall(InterpreterContext& context) const {
+        if (places) [[unlikely]]
+            return nullptr;
+        const NumericValue* value = root->stored(context);
+        return value && value->isSmall() ? value : nullptr;
+    }
 
 private:
     NumericValue evaluateFreely(InterpreterContext& context) const {

@@ -21,32 +21,6 @@ const ValueList::Entry* ValueList::find(unsigned code) const {
     return found == entries.end() ? nullptr : &*found;
 }
 
-bool ItemDescriptor::isBitField() const {
-    switch (type) {
-        case ItemType::Integer:
-        case ItemType::CodeList:
-        case ItemType::ShortPeriod:
-        case ItemType::Period:
-        case ItemType::ShortDate: return true;
-        case ItemType::Date: return subtype.isPlain();
-        default: return false;
-    }
-}
-
-bool ItemDescriptor::holdsText() const {
-    switch (type) {
-        case ItemType::Text: return textKind() < TextKind::Number || textKind() == TextKind::Logical;
-        case ItemType::Computed: return computedKind() == ComputedKind::Text;
-        case ItemType::PackedName:
-        case ItemType::WideText:
-        case ItemType::VariableText:
-        case ItemType::Memo:
-        case ItemType::DbfMemo:
-        case ItemType::PictureName: return true;
-        default: return false;
-    }
-}
-
 bool ItemDescriptor::holdsDate() const {
     return type == ItemType::ShortDate || (type == ItemType::Date && subtype.isPlain()) ||
            (type == ItemType::Text && textKind() == TextKind::Date) ||

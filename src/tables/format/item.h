@@ -197,9 +197,31 @@ struct ItemDescriptor {
     /// Types 22 to 25: the record holds only a reference.
     [[nodiscard]] bool isOutside() const { return type >= ItemType::Memo && type <= ItemType::DbfMemo; }
     /// The value lies in `length` bits of one word.
-    [[nodiscard]] bool isBitField() const;
+    [[nodiscard]] bool isBitField() const {
+        switch (type) {
+            case ItemType::Integer:
+            case ItemType::CodeList:
+            case ItemType::ShortPeriod:
+            case ItemType::Period:
+            case ItemType::ShortDate: return true;
+            case ItemType::Date: return subtype.isPlain();
+            default: return false;
+        }
+    }
     /// Programs see the value as a text (`fetchFieldText`), not as a number (`fetchFieldValue`).
-    [[nodiscard]] bool holdsText() const;
+    [[nodiscard]] bool holdsText() const {
+        switch (type) {
+            case ItemType::Text: return textKind() < TextKind::Number || textKind() == TextKind::Logical;
+            case ItemType::Computed: return computedKind() == ComputedKind::Text;
+            case ItemType::PackedName:
+            case ItemType::WideText:
+            case ItemType::VariableText:
+            case ItemType::Memo:
+            case ItemType::DbfMemo:
+            case ItemType::PictureName: return true;
+            default: return false;
+        }
+    }
     [[nodiscard]] bool holdsDate() const;
     [[nodiscard]] bool holdsPeriod() const;
     [[nodiscard]] bool holdsDateTime() const;

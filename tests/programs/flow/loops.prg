@@ -40,4 +40,15 @@ k++
 .break
 .end_do
 ;k='k'
+.; Nothing behind the end of a loop on its line runs, and an error in the condition, when it is tested again, is on
+.; the line of the head.
+m=0
+.onerr bad
+.do(m < 3)
+m++
+.if(m == 2) m:="x"
+.end_do; ;behind
+;not reached
+.bad:
+;error '$filerr' on line '$poc1', m='m'
 bye
