@@ -16,6 +16,7 @@
 #include "forms/station_marks.h"
 #include "interp/context.h"
 #include "interp/flow.h"
+#include "menus/desk/calendar.h"
 #include "menus/desk/pick_list.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -198,6 +199,18 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
     return true;
 }
 
+/// F1 on a date field opens the calendar beside it, on the field's date or, when it is empty, today. The chosen day
+/// is stored; after Esc the field stays as it was.
+[[nodiscard]] bool offerCalendar(FormGroup& group, const FormField& field) {
+    const CellMetrics cell = currentTextWindow().cell;
+    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
+    const int shown = number::toDateCode(fetchFieldValue(field.item, group.record));
+    const int chosen = calendarDialog(beside, shown, 0);
+    if (chosen == 0 || !storeFieldValue(field.item, NumericValue(chosen), group.record)) return false;
+    showFormField(group, field);
+    return true;
+}
+
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
 /// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field. In
 /// a form of several groups the digit of another group writes and goes on in that group.
@@ -347,6 +360,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 if (atDecision) continue;
                 if (offersValues(group.fields[index])) {
                     changed = offerListedValues(group, group.fields[index]) || changed;
+                } else if (offersCalendar(group.fields[index])) {
+                    changed = offerCalendar(group, group.fields[index]) || changed;
                 } else if (!group.fields[index].event.empty()) {
                     runFieldEvent(context, form, group.fields[index]);
                 }
