@@ -27,6 +27,7 @@
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
+#include "screen/channels.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/input.h"
@@ -34,6 +35,7 @@
 #include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/values/field_access.h"
+#include "tables/values/output_line.h"
 #include "tables/values/value_text.h"
 
 // The record editor: the loop over the fields of a record, the roles of its keys and the decision at the end of a
@@ -249,10 +251,22 @@ Decision decide(const FormGroup& group, const FormKeys& keys) {
     }
 }
 
+/// Runs one of the form's check blocks over the record. What the checks print goes to the message line, and the fields
+/// that they set are shown.
+void runChecks(FormGroup& group, const print::PrintBlock& checks) {
+    if (checks.empty()) return;
+    OutputLine line(channelOutput(-channel::kMessage));
+    print::walkFieldConditionList(line, checks, group.record);
+    line.flush();
+    if (!aborted()) showFormRecord(group);
+}
+
 /// Stores the record; false keeps the form on it. A new record becomes the record shown.
 bool writeFormRecord(FormGroup& group) {
     const bool isNew = !group.recordShown;
     if (group.option("pr") == 0) markRecordByStation(*group.layout->definition, group.record, isNew);
+    runChecks(group, group.recordChecks);
+    if (aborted()) return false;
     const LinkedWriteResult result =
         writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
                              isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
@@ -272,7 +286,10 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys) {
     switch (decision) {
         case Decision::BackToField: return std::nullopt;
         case Decision::Leave: return RecordEnd::Leave;
-        case Decision::Discard: group.record = group.shownRecord; return RecordEnd::Discarded;
+        case Decision::Discard:
+            runChecks(group, group.recordChecks);
+            group.record = group.shownRecord;
+            return RecordEnd::Discarded;
         case Decision::Write:
         case Decision::WriteAgain:
         case Decision::WriteAndLeave: break;
@@ -316,6 +333,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
         group.field = static_cast<std::size_t>(std::max(index, 0));
         const bool atDecision = index >= fieldCount;
         std::optional<std::size_t> clicked;
+        if (!atDecision) runChecks(group, group.fieldChecks);
+        if (aborted()) return RecordEnd::Leave;
         const KeyCode code = atDecision ? key::kNone : editField(group, keys, group.fields[index], changed, clicked);
         if (aborted()) return RecordEnd::Leave;
         if (code == kFieldClicked && clicked) {
