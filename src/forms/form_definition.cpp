@@ -246,10 +246,11 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
         return DefinitionResult::NothingToEdit;
 
     const FieldScope scope(*group.layout);
-    // With `pb` the colour conditions come first; they are read to keep the lines in step, and colour nothing yet.
     if (group.option("pb") != 0) {
         context.arguments.beginLine();
-        if (!print::scanPrintBlock(context.arguments, scope)) return DefinitionResult::Failed;
+        auto conditions = print::scanPrintBlock(context.arguments, scope);
+        if (!conditions) return DefinitionResult::Failed;
+        group.colourConditions = std::move(*conditions);
     }
     if (group.option("gb") != 0) {
         context.arguments.beginLine();

@@ -79,6 +79,8 @@ struct FormGroup {
     /// clauses, run over a record that is about to be written or discarded.
     print::PrintBlock fieldChecks;
     print::PrintBlock recordChecks;
+    /// The colour conditions (option `pb`): a `brv()` in them chooses the colour of the record that they hold for.
+    print::PrintBlock colourConditions;
 
     /// The record being shown and edited, and its image as it was read.
     Record record;
