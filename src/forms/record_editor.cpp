@@ -133,6 +133,11 @@ KeyCode readFieldKey(const FormGroup& group, const FormKeys& keys, const FieldBu
             clicked = click.field;
             return kFieldClicked;
         }
+        if (click.group) {
+            // The group is taken as Tab takes the next one, the record of this one kept as it stands.
+            currentForm()->requestedGroup = click.group;
+            return keys.keys[static_cast<std::size_t>(KeyRole::NextGroup) - 1];
+        }
     }
 }
 
@@ -533,7 +538,9 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                     continue;
                 }
                 return EditResult::Ended;
-            case RecordEnd::NextGroup: switchFormGroup(context, form, std::nullopt); continue;
+            case RecordEnd::NextGroup:
+                switchFormGroup(context, form, std::exchange(form.requestedGroup, std::nullopt));
+                continue;
             case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
