@@ -246,6 +246,18 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
         return DefinitionResult::NothingToEdit;
 
     const FieldScope scope(*group.layout);
+    if (group.option("pb") != 0) {
+        context.arguments.beginLine();
+        auto conditions = print::scanPrintBlock(context.arguments, scope);
+        if (!conditions) return DefinitionResult::Failed;
+        group.colourConditions = std::move(*conditions);
+    }
+    if (group.option("gb") != 0) {
+        context.arguments.beginLine();
+        auto checks = print::scanPrintBlock(context.arguments, scope);
+        if (!checks) return DefinitionResult::Failed;
+        group.fieldChecks = std::move(*checks);
+    }
     print::FormatContext formats;
     if (group.option("rf") != 0 && !readFormWindow(context, group, scope, formats)) return DefinitionResult::Failed;
     if (peekLine(context).starts_with('{')) {
@@ -261,7 +273,9 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     if (peekLine(context).starts_with('[') && !readFieldOrderList(context, group)) return DefinitionResult::Failed;
     if (!readFieldClauses(context, group, scope)) return DefinitionResult::Failed;
     context.arguments.beginLine();
-    if (!print::scanPrintBlock(context.arguments, scope)) return DefinitionResult::Failed;
+    auto recordChecks = print::scanPrintBlock(context.arguments, scope);
+    if (!recordChecks) return DefinitionResult::Failed;
+    group.recordChecks = std::move(*recordChecks);
     group.record = newJoinedRecord(*group.layout);
     group.shownRecord = group.record;
     return DefinitionResult::Compiled;

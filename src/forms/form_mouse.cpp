@@ -5,6 +5,7 @@
 
 #include "forms/field_pickers.h"
 #include "forms/record_display.h"
+#include "runtime/coded_text.h"
 #include "screen/cell_output.h"
 #include "screen/mouse.h"
 #include "screen/text_window.h"
@@ -20,8 +21,32 @@ constexpr char16_t kButtonCharacter = u'▼';
 [[nodiscard]] bool wantsButton(const FormGroup& group, const FormField& field) {
     const TextWindow& window = currentTextWindow();
     const int columns = window.edges.width() / std::max(window.cell.width, 1);
-    return (group.option("mo") & kButtonBits) != 0 && (offersValues(field) || !field.event.empty()) &&
+    return (group.option("mo") & kButtonBits) != 0 &&
+           (offersValues(field) || offersCalendar(field) || !field.event.empty()) &&
            field.cell.column + field.width <= columns;
+}
+
+/// Whether the cell lies on a stretch of `width` cells that begins at `start`, `shift` rows down.
+[[nodiscard]] bool onStretch(CellPoint at, CellPoint start, int width, int shift) {
+    return at.row == start.row + shift && at.column >= start.column && at.column < start.column + width;
+}
+
+/// The group other than the current one whose field or text the cell lies on.
+std::optional<std::size_t> groupAt(CellPoint at) {
+    const FormState* form = currentForm();
+    if (!form || form->groups.size() < 2) return std::nullopt;
+    for (std::size_t index = 0; index < form->groups.size(); ++index) {
+        if (index == form->current) continue;
+        const FormGroup& group = form->groups[index];
+        const int shift = group.rowShift();
+        const bool onField = std::ranges::any_of(
+            group.fields, [&](const FormField& field) { return onStretch(at, field.cell, field.width, shift); });
+        const bool onText = std::ranges::any_of(group.texts, [&](const FormText& text) {
+            return onStretch(at, text.cell, static_cast<int>(characterCount(text.text)), shift);
+        });
+        if (onField || onText) return index;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -53,7 +78,7 @@ FieldClick clickedPlace(const FormGroup& group, const FieldButton& button) {
         if (at.row == row && at.column >= field.cell.column && at.column < field.cell.column + field.width)
             return {.field = place};
     }
-    return {};
+    return {.group = groupAt(at)};
 }
 
 }  // namespace tuvak::inline forms

@@ -34,6 +34,8 @@ struct FieldClick {
     bool onButton = false;
     /// The field of the current record under the pointer.
     std::optional<std::size_t> field;
+    /// Another group of the form, when the pointer is on one of its fields or texts.
+    std::optional<std::size_t> group;
 };
 [[nodiscard]] FieldClick clickedPlace(const FormGroup& group, const FieldButton& button);
 

@@ -14,6 +14,7 @@
 #include "forms/form_window.h"
 #include "forms/key_pairs.h"
 #include "interp/options.h"
+#include "print/print_block.h"
 #include "runtime/geometry.h"
 #include "screen/attribute.h"
 #include "screen/keys.h"
@@ -74,6 +75,12 @@ struct FormGroup {
     /// The colour of the fields that the field order list gives none: from the common option `ba` when the form has no
     /// colour line.
     std::optional<CellAttribute> fieldColour;
+    /// The field checks (option `gb`), run as each field is entered, and the record checks, the block after the
+    /// clauses, run over a record that is about to be written or discarded.
+    print::PrintBlock fieldChecks;
+    print::PrintBlock recordChecks;
+    /// The colour conditions (option `pb`): a `brv()` in them chooses the colour of the record that they hold for.
+    print::PrintBlock colourConditions;
 
     /// The record being shown and edited, and its image as it was read.
     Record record;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <ranges>
+#include <string>
+#include <utility>
 
+#include "tables/storage/memo_store.h"
 #include "tables/storage/table.h"
 
 namespace tuvak::inline forms {
@@ -40,12 +44,26 @@ void copyOwnPart(const Record& from, Record& to, std::size_t bytes) {
     std::copy_n(from.begin(), length, to.begin());
 }
 
+/// The memo values typed in the source group and not written yet go along with its record, so that both groups show
+/// them and either may write them.
+void copyHeldMemos(FormGroup& source, FormGroup& target) {
+    MemoStore* from = source.table().memos();
+    MemoStore* to = target.table().memos();
+    if (!from || !to || from == to || !from->holdsAny()) return;
+    for (const FormField& field : source.fields) {
+        if (!field.item.isOutside() || !from->holds(field.item)) continue;
+        if (std::optional<std::string> bytes = from->load(field.item, source.record))
+            to->hold(field.item, std::move(*bytes));
+    }
+}
+
 void copyRecord(FormState& form, const FormTableEntry& from, const FormTableEntry& to) {
-    const FormGroup& source = form.groups[from.group];
+    FormGroup& source = form.groups[from.group];
     FormGroup& target = form.groups[to.group];
     const std::size_t bytes = source.layout->definition->recordBytes;
     copyOwnPart(source.record, target.record, bytes);
     copyOwnPart(source.shownRecord, target.shownRecord, bytes);
+    copyHeldMemos(source, target);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "forms/record_display.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "forms/record_stepping.h"
+#include "interp/functions/builtins.h"
 #include "runtime/coded_text.h"
 #include "screen/attribute.h"
 #include "screen/cell_output.h"
 #include "screen/text_window.h"
+#include "tables/values/output_line.h"
 #include "tables/values/value_text.h"
 
 namespace tuvak::inline forms {
@@ -29,8 +33,40 @@ std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView re
     return optionColour(colour);
 }
 
+/// The colour that the colour conditions choose for the record with `brv(ibf)`; none when they choose none. What the
+/// conditions print is not shown, and the colour chosen before is put back.
+std::optional<CellAttribute> conditionColour(const FormGroup& group, RecordView record) {
+    if (group.option("pb") == 0 || group.colourConditions.empty()) return std::nullopt;
+    const std::optional<std::uint16_t> before = chosenColour();
+    chosenColour().reset();
+    OutputLine discarded;
+    Record scratch(record.begin(), record.end());
+    print::walkFieldConditionList(discarded, group.colourConditions, scratch);
+    const std::optional<std::uint16_t> chosen = std::exchange(chosenColour(), before);
+    // The colour is written as the three digits of option `vm`.
+    return chosen ? std::optional(optionColour(*chosen)) : std::nullopt;
+}
+
+/// The colours that a record gives its fields: that of the deletion mark before that of the colour conditions.
+struct RecordColours {
+    std::optional<CellAttribute> deleted;
+    std::optional<CellAttribute> chosen;
+    /// With `pb:2` the chosen colour is that of every field, else of the fields without a colour of their own.
+    bool everyField = false;
+};
+
+RecordColours recordColours(const FormGroup& group, RecordView record) {
+    constexpr int kEveryField = 2;
+    RecordColours colours{.deleted = deletedColour(group, record)};
+    if (!colours.deleted) colours.chosen = conditionColour(group, record);
+    colours.everyField = group.option("pb") == kEveryField;
+    return colours;
+}
+
 void drawField(const FormGroup& group, const FormField& field, RecordView record, int shift,
-               std::optional<CellAttribute> colour) {
+               const RecordColours& colours) {
+    std::optional<CellAttribute> colour = colours.deleted;
+    if (!colour && colours.chosen && (colours.everyField || field.colour == 0)) colour = colours.chosen;
     writeInWindow(fieldPosition(shifted(field.cell, shift)), colour ? colour : fieldAttribute(group, field),
                   shownFieldText(field, record));
 }
@@ -39,8 +75,8 @@ void drawField(const FormGroup& group, const FormField& field, RecordView record
 void drawRecordBlock(const FormGroup& group, RecordView record, int shift) {
     for (const FormText& text : group.texts)
         writeInWindow(fieldPosition(shifted(text.cell, shift)), std::nullopt, text.text);
-    const std::optional<CellAttribute> colour = deletedColour(group, record);
-    for (const FormField& field : group.fields) drawField(group, field, record, shift, colour);
+    const RecordColours colours = recordColours(group, record);
+    for (const FormField& field : group.fields) drawField(group, field, record, shift, colours);
 }
 
 /// The records around the current one, each in its block; the current block moves up when there are fewer records
@@ -110,7 +146,7 @@ void showWindowTexts(const FormGroup& group) {
 }
 
 void showFormField(const FormGroup& group, const FormField& field) {
-    drawField(group, field, group.record, group.rowShift(), deletedColour(group, group.record));
+    drawField(group, field, group.record, group.rowShift(), recordColours(group, group.record));
 }
 
 void showFormRecord(FormGroup& group) {

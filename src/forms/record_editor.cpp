@@ -16,6 +16,7 @@
 #include "forms/station_marks.h"
 #include "interp/context.h"
 #include "interp/flow.h"
+#include "menus/desk/calendar.h"
 #include "menus/desk/pick_list.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -26,6 +27,7 @@
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
+#include "screen/channels.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/input.h"
@@ -33,6 +35,7 @@
 #include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/values/field_access.h"
+#include "tables/values/output_line.h"
 #include "tables/values/value_text.h"
 
 // The record editor: the loop over the fields of a record, the roles of its keys and the decision at the end of a
@@ -130,6 +133,11 @@ KeyCode readFieldKey(const FormGroup& group, const FormKeys& keys, const FieldBu
             clicked = click.field;
             return kFieldClicked;
         }
+        if (click.group) {
+            // The group is taken as Tab takes the next one, the record of this one kept as it stands.
+            currentForm()->requestedGroup = click.group;
+            return keys.keys[static_cast<std::size_t>(KeyRole::NextGroup) - 1];
+        }
     }
 }
 
@@ -198,6 +206,18 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
     return true;
 }
 
+/// F1 on a date field opens the calendar beside it, on the field's date or, when it is empty, today. The chosen day
+/// is stored; after Esc the field stays as it was.
+[[nodiscard]] bool offerCalendar(FormGroup& group, const FormField& field) {
+    const CellMetrics cell = currentTextWindow().cell;
+    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
+    const int shown = number::toDateCode(fetchFieldValue(field.item, group.record));
+    const int chosen = calendarDialog(beside, shown, 0);
+    if (chosen == 0 || !storeFieldValue(field.item, NumericValue(chosen), group.record)) return false;
+    showFormField(group, field);
+    return true;
+}
+
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
 /// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field. In
 /// a form of several groups the digit of another group writes and goes on in that group.
@@ -236,10 +256,22 @@ Decision decide(const FormGroup& group, const FormKeys& keys) {
     }
 }
 
+/// Runs one of the form's check blocks over the record. What the checks print goes to the message line, and the fields
+/// that they set are shown.
+void runChecks(FormGroup& group, const print::PrintBlock& checks) {
+    if (checks.empty()) return;
+    OutputLine line(channelOutput(-channel::kMessage));
+    print::walkFieldConditionList(line, checks, group.record);
+    line.flush();
+    if (!aborted()) showFormRecord(group);
+}
+
 /// Stores the record; false keeps the form on it. A new record becomes the record shown.
 bool writeFormRecord(FormGroup& group) {
     const bool isNew = !group.recordShown;
     if (group.option("pr") == 0) markRecordByStation(*group.layout->definition, group.record, isNew);
+    runChecks(group, group.recordChecks);
+    if (aborted()) return false;
     const LinkedWriteResult result =
         writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
                              isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
@@ -259,7 +291,10 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys) {
     switch (decision) {
         case Decision::BackToField: return std::nullopt;
         case Decision::Leave: return RecordEnd::Leave;
-        case Decision::Discard: group.record = group.shownRecord; return RecordEnd::Discarded;
+        case Decision::Discard:
+            runChecks(group, group.recordChecks);
+            group.record = group.shownRecord;
+            return RecordEnd::Discarded;
         case Decision::Write:
         case Decision::WriteAgain:
         case Decision::WriteAndLeave: break;
@@ -303,6 +338,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
         group.field = static_cast<std::size_t>(std::max(index, 0));
         const bool atDecision = index >= fieldCount;
         std::optional<std::size_t> clicked;
+        if (!atDecision) runChecks(group, group.fieldChecks);
+        if (aborted()) return RecordEnd::Leave;
         const KeyCode code = atDecision ? key::kNone : editField(group, keys, group.fields[index], changed, clicked);
         if (aborted()) return RecordEnd::Leave;
         if (code == kFieldClicked && clicked) {
@@ -347,6 +384,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 if (atDecision) continue;
                 if (offersValues(group.fields[index])) {
                     changed = offerListedValues(group, group.fields[index]) || changed;
+                } else if (offersCalendar(group.fields[index])) {
+                    changed = offerCalendar(group, group.fields[index]) || changed;
                 } else if (!group.fields[index].event.empty()) {
                     runFieldEvent(context, form, group.fields[index]);
                 }
@@ -499,7 +538,9 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                     continue;
                 }
                 return EditResult::Ended;
-            case RecordEnd::NextGroup: switchFormGroup(context, form, std::nullopt); continue;
+            case RecordEnd::NextGroup:
+                switchFormGroup(context, form, std::exchange(form.requestedGroup, std::nullopt));
+                continue;
             case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
