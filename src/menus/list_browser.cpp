@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menus/menu_window.h"
+#include "menus/thread_state.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -655,10 +656,7 @@ private:
 
 }  // namespace
 
-ListBrowserTexts& pendingListBrowserTexts() {
-    thread_local ListBrowserTexts texts;
-    return texts;
-}
+ListBrowserTexts& pendingListBrowserTexts() { return menusThread().listBrowserTexts.get(); }
 
 MenuOutcome showListBrowser(const MenuRequest& request, const MenuSource& source) {
     return ListBrowser(request, source).run(source);

@@ -5,6 +5,7 @@
 #include "commands/masks/mask_browse.h"
 #include "commands/masks/mask_program.h"
 #include "commands/masks/mask_statements.h"
+#include "commands/thread_state.h"
 #include "editor/memo_editor.h"
 #include "interp/expressions.h"
 #include "interp/program/flow_state.h"
@@ -74,17 +75,10 @@ std::optional<Coordinate> readCoordinate(InterpreterContext& context) {
 }
 
 /// Where the next relative field starts: behind the previous one.
-struct FieldCursor {
-    Point cell{1, 1};
-};
-
-FieldCursor& fieldCursor() {
-    thread_local FieldCursor cursor;
-    return cursor;
-}
+Point& nextFieldCell() { return commandsThread().nextMaskField; }
 
 int placeRow(const Coordinate& row, int cellHeight) {
-    const int previous = fieldCursor().cell.row;
+    const int previous = nextFieldCell().row;
     switch (row.kind) {
         case Coordinate::Kind::Relative: return row.bare ? previous : previous + std::max(row.value - 1, 0);
         case Coordinate::Kind::Pixels: return 1 + row.value * kTenthsPerPixel / std::max(cellHeight, 1);
@@ -94,7 +88,7 @@ int placeRow(const Coordinate& row, int cellHeight) {
 }
 
 int placeColumn(const Coordinate& column, int cellWidth) {
-    const int previous = fieldCursor().cell.column;
+    const int previous = nextFieldCell().column;
     switch (column.kind) {
         case Coordinate::Kind::Relative: return previous + (column.bare ? 1 : column.value);
         case Coordinate::Kind::Pixels: return 1 + column.value * kTenthsPerPixel / std::max(cellWidth, 1);
@@ -276,7 +270,7 @@ KeyCode readFieldKey(Point position, int width) {
             return code;
         }
         const CellPoint at = mouseToCell(MouseOrigin::Window).cell;
-        const Point cell = fieldCursor().cell;
+        const Point cell = nextFieldCell();
         const int first = cell.column - width;
         return at.row == cell.row && at.column >= first && at.column < cell.column ? key::kEnd : key::kEnter;
     }
@@ -504,7 +498,7 @@ StatementHandler fieldStatement(FieldKind kind) {
         const bool boxed = isBoxField(context, *statement);
         // Behind the field, in its last row.
         const int lastRow = statement->cell.row + (boxed ? statement->boxRows - 1 : 0);
-        fieldCursor().cell = {lastRow, statement->cell.column + width};
+        nextFieldCell() = {lastRow, statement->cell.column + width};
         const auto show = [&](Point place, std::string_view shown, CellAttribute colour) {
             if (boxed) return drawBox(place, shown, width, statement->boxRows, colour);
             drawField(place, shown, width, colour);

@@ -4,6 +4,7 @@
 
 #include "commands/masks/mask_browse.h"
 #include "commands/masks/mask_program.h"
+#include "commands/thread_state.h"
 #include "interp/expressions.h"
 #include "interp/program/flow_state.h"
 #include "interp/program/program_reader.h"
@@ -213,10 +214,7 @@ Action publishLastInput(InterpreterContext& context) {
 
 }  // namespace
 
-Mask& currentMask() {
-    thread_local Mask mask;
-    return mask;
-}
+Mask& currentMask() { return commandsThread().mask.get(); }
 
 MaskField* Mask::fieldAt(ProgramPosition statement) {
     const auto field = std::ranges::find(fields, statement, &MaskField::statement);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "commands/menus/menu_statements.h"
+#include "commands/thread_state.h"
 #include "commands/windows/window_arguments.h"
 #include "interp/context.h"
 #include "interp/flow.h"
@@ -27,10 +28,7 @@ constexpr char kEndOfDefinition = '$';
 constexpr std::size_t kLongestName = 520;
 
 /// How many levels the next run opens by itself.
-int& rememberedPath() {
-    thread_local int path = 0;
-    return path;
-}
+int& rememberedPath() { return commandsThread().menuFilePath; }
 
 std::string menuFileName(std::string_view given) {
     return given.empty() ? stationFileName(kDefaultMenuFile) : std::string(given.substr(0, kLongestName));

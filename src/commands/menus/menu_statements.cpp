@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "commands/menus/menu_arguments.h"
+#include "commands/thread_state.h"
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "interp/flow.h"
@@ -33,7 +34,9 @@ struct PendingMenu {
     std::shared_ptr<MenuDefinition> definition;
 };
 
-struct Menus {
+}  // namespace
+
+struct MenuStatementState {
     std::optional<PendingMenu> pending;
     /// The numbered menus. One lives as long as its window, which carries the negated number.
     std::map<int, std::shared_ptr<MenuDefinition>> kept;
@@ -41,9 +44,12 @@ struct Menus {
     MenuColours colours;
     int popupMode = 0;  ///< `.setmenw`: 0 the desktop's pop-up menu, else one drawn on the screen
 };
-thread_local Menus state;
 
-int windowOf(int number) { return state.kept.contains(number) ? findTextWindow(-number) : kNoWindow; }
+namespace {
+
+MenuStatementState& state() { return commandsThread().menus.get(); }
+
+int windowOf(int number) { return state().kept.contains(number) ? findTextWindow(-number) : kNoWindow; }
 
 int freeMenuNumber() {
     int number = 1;
@@ -54,7 +60,7 @@ int freeMenuNumber() {
 // Beginning a menu
 
 [[nodiscard]] Action beginMenu(InterpreterContext& context, MenuKind kind) {
-    if (state.pending) return fail(Error::MenuTextOutOfOrder);
+    if (state().pending) return fail(Error::MenuTextOutOfOrder);
     auto menu = readMenuDefinition(context);
     if (!menu) return Action::Failed;
     const auto definition = std::make_shared<MenuDefinition>(std::move(*menu));
@@ -65,38 +71,38 @@ int freeMenuNumber() {
         const int number = freeMenuNumber();
         if (number > kHighestMenuNumber) return fail(Error::TooManyWindows);
         request.windowId = -number;
-        state.kept[number] = definition;
+        state().kept[number] = definition;
         context.variables.setNumber(SystemVariable::Strlen, number);
     } else {
         // No statement could name the window of a menu without a number, so it does not stay.
         request.style.ending = MenuStyle::Ending::Close;
         request.columns = std::max(request.columns, 1);
     }
-    state.pending = {kind, definition};
+    state().pending = {kind, definition};
     return Action::Continue;
 }
 
 /// .wmenu(row, column)
 [[nodiscard]] Action beginPopupMenu(InterpreterContext& context) {
-    if (state.pending) return fail(Error::MenuTextOutOfOrder);
+    if (state().pending) return fail(Error::MenuTextOutOfOrder);
     const auto place = readPopupPlace(context);
-    if (place) state.pending = {MenuKind::Popup, std::make_shared<MenuDefinition>(MenuRequest{.place = *place})};
+    if (place) state().pending = {MenuKind::Popup, std::make_shared<MenuDefinition>(MenuRequest{.place = *place})};
     return continueIf(place.has_value());
 }
 
 /// .txtmen(text, ...): the texts go in front of the entries there are.
 [[nodiscard]] Action addMenuTexts(InterpreterContext& context) {
-    if (!state.pending) return fail(Error::MenuTextOutOfOrder);
+    if (!state().pending) return fail(Error::MenuTextOutOfOrder);
     const auto texts = readMenuTexts(context);
-    if (!texts || !state.pending) return Action::Failed;
-    std::vector<std::string>& entries = state.pending->definition->texts.entries;
+    if (!texts || !state().pending) return Action::Failed;
+    std::vector<std::string>& entries = state().pending->definition->texts.entries;
     entries.insert(entries.begin(), texts->begin(), texts->end());
     return Action::Continue;
 }
 
 [[nodiscard]] bool collectMenuLine(InterpreterContext&, std::string_view text) {
-    if (!state.pending) return false;
-    if (!text.empty()) expandCodeTags(state.pending->definition->texts.entries.emplace_back(text));
+    if (!state().pending) return false;
+    if (!text.empty()) expandCodeTags(state().pending->definition->texts.entries.emplace_back(text));
     return true;
 }
 
@@ -121,7 +127,7 @@ MenuOutcome showDesktopPopup(const MenuDefinition& menu) {
 
 MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std::string_view program) {
     MenuRequest request = menu.request;
-    request.colours = state.colours;
+    request.colours = state().colours;
     if (!program.empty()) {
         request.goesOn = [&](const MenuOutcome& outcome) {
             publishMenuOutcome(outcome);
@@ -137,7 +143,7 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
 }
 
 [[nodiscard]] Action endMenu(InterpreterContext& context) {
-    if (!state.pending) return fail(Error::NoMenuBegun);
+    if (!state().pending) return fail(Error::NoMenuBegun);
     runPendingMenu(context);
     return Action::NextLine;
 }
@@ -149,7 +155,7 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
     const auto target = menu ? readQuestionTarget(context) : std::nullopt;
     if (!target) return Action::Failed;
     MenuRequest& request = menu->request;
-    request.colours = state.colours;
+    request.colours = state().colours;
     request.style.ending = MenuStyle::Ending::Close;
     request.columns = std::max(request.columns, 1);
     const MenuOutcome outcome = menu->texts.entries.empty() ? showScreenMenu(request) : showMenu(request, menu->texts);
@@ -182,7 +188,7 @@ MenuRange rangeOf(const std::vector<int>& numbers) {
 /// Brings menus to the top, one after the other; the number of the last, or 0 after an error.
 int raiseMenus(MenuRange range) {
     const int previous = currentTextWindowIndex();
-    std::vector<int>& stack = state.openStack;
+    std::vector<int>& stack = state().openStack;
     int number = 0;
     for (int i = 0; i < range.count; ++i) {
         const int fromStack = static_cast<int>(stack.size()) - range.count + i;
@@ -204,8 +210,8 @@ void closeMenu(int number, MenuStyle::Ending how) {
         if (previous != window) selectTextWindow(previous);
     }
     if (how == MenuStyle::Ending::Hide) return;
-    state.kept.erase(number);
-    state.openStack.erase(std::ranges::find(state.openStack, number), state.openStack.end());
+    state().kept.erase(number);
+    state().openStack.erase(std::ranges::find(state().openStack, number), state().openStack.end());
 }
 
 /// .opnmen(number [, count])
@@ -231,9 +237,9 @@ void closeMenu(int number, MenuStyle::Ending how) {
     for (int i = 0; range && i < std::min(range->count, kHighestMenuNumber); ++i) {
         if (range->first != 0) {
             closeMenu(range->first - i, how);
-        } else if (!state.openStack.empty()) {
-            const int number = state.openStack.back();
-            state.openStack.pop_back();
+        } else if (!state().openStack.empty()) {
+            const int number = state().openStack.back();
+            state().openStack.pop_back();
             closeMenu(number, how);
         }
     }
@@ -241,9 +247,9 @@ void closeMenu(int number, MenuStyle::Ending how) {
 }
 
 void closeAllMenus() {
-    while (!state.kept.empty()) closeMenu(state.kept.rbegin()->first, MenuStyle::Ending::Close);
-    state.pending.reset();
-    state.openStack.clear();
+    while (!state().kept.empty()) closeMenu(state().kept.rbegin()->first, MenuStyle::Ending::Close);
+    state().pending.reset();
+    state().openStack.clear();
 }
 
 /// A text variable may hold the number of its menu too.
@@ -266,7 +272,7 @@ int menuNumberIn(const Value& value) {
     if (number == 0) return Action::Failed;
 
     // The window is made anew where it lies now, with the marks and the last choice as they were.
-    const auto menu = state.kept[number];
+    const auto menu = state().kept[number];
     const int previous = currentTextWindowIndex();
     const int window = windowOf(number);
     menu->request.place = {textWindow(window).outer.corner(), MenuPlace::Align::Corner, MenuPlace::Align::Corner};
@@ -279,7 +285,7 @@ int menuNumberIn(const Value& value) {
 
 [[nodiscard]] Action setMenuColours(InterpreterContext& context) {
     const auto colours = readMenuColours(context);
-    if (colours) state.colours = *colours;
+    if (colours) state().colours = *colours;
     return continueIf(colours.has_value());
 }
 
@@ -287,7 +293,7 @@ int menuNumberIn(const Value& value) {
 [[nodiscard]] Action setPopupMode(InterpreterContext& context) {
     const auto mode = evalIntArgument(context);
     if (!mode || (mode->end == ',' && !evalIntArgument(context))) return Action::Failed;
-    state.popupMode = mode->value;
+    state().popupMode = mode->value;
     return Action::Continue;
 }
 
@@ -310,20 +316,20 @@ Action passMouseValues(InterpreterContext& context) {
 
 }  // namespace
 
-bool isMenuPending() { return state.pending.has_value(); }
+bool isMenuPending() { return state().pending.has_value(); }
 
 MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program) {
-    const PendingMenu menu = *std::exchange(state.pending, std::nullopt);
+    const PendingMenu menu = *std::exchange(state().pending, std::nullopt);
     MenuDefinition& definition = *menu.definition;
     if (menu.kind != MenuKind::Popup) return showListMenu(context, definition, program);
-    const MenuOutcome outcome = state.popupMode == 0
+    const MenuOutcome outcome = state().popupMode == 0
                                     ? showDesktopPopup(definition)
-                                    : textMenu(definition.texts, definition.request.place, state.colours);
+                                    : textMenu(definition.texts, definition.request.place, state().colours);
     publishMenuOutcome(outcome);
     return outcome;
 }
 
-const MenuColours& menuColours() { return state.colours; }
+const MenuColours& menuColours() { return state().colours; }
 
 namespace {
 
@@ -376,7 +382,7 @@ void registerMenuStatements(StatementRegistry& statements) {
                    [](InterpreterContext& context) { return continueIf(readMenuNumbers(context).has_value()); });
     statements.add(".mousevh(", passMouseValues);
     statements.add(".stpmen", [](InterpreterContext&) { return closeAllMenus(), Action::Continue; });
-    statements.add(".exmenu", [](InterpreterContext&) { return state.pending.reset(), Action::Continue; });
+    statements.add(".exmenu", [](InterpreterContext&) { return state().pending.reset(), Action::Continue; });
     statements.add(".grdmenset", settingBrowserText(&ListBrowserTexts::popup));
     statements.add(".grdaltset", settingStatusText(ListBrowserTexts::Alt));
     statements.add(".grdctrlset", settingStatusText(ListBrowserTexts::Control));
@@ -385,11 +391,11 @@ void registerMenuStatements(StatementRegistry& statements) {
 
     runHooks().collectText = collectMenuLine;
     runHooks().suspendForAction.emplace_back([](InterpreterContext&) {
-        return [pending = std::exchange(state.pending, std::nullopt)] { state.pending = pending; };
+        return [pending = std::exchange(state().pending, std::nullopt)] { state().pending = pending; };
     });
     resetRegistry().add([](InterpreterContext&) {
         closeAllMenus();
-        state = {};
+        state() = {};
         pendingListBrowserTexts() = {};
     });
 }

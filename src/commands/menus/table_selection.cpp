@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "commands/menus/menu_statements.h"
+#include "commands/thread_state.h"
 #include "interp/context.h"
 #include "interp/flow.h"
 #include "interp/parameter_sources.h"
@@ -81,7 +82,7 @@ struct SelectionOptions {
 };
 
 /// The position of the record chosen last, from 1.
-thread_local RecordNumber lastChosen = 0;
+RecordNumber& lastChosen() { return commandsThread().lastChosenRecord; }
 
 SelectionOptions readOptions(std::string_view text) {
     const std::size_t blank = text.find(' ');
@@ -156,7 +157,7 @@ void publishSelection(InterpreterContext& context, const MenuOutcome& outcome, c
     variables.setNumber(Filerr, outcome.key);
     if (outcome.choice == 0) return;
     const int index = outcome.choice - 1;
-    lastChosen = source.positionOf(index);
+    lastChosen() = source.positionOf(index);
     variables.setNumber(Exstat, source.recordNumberOf(index));
     variables.setNumber(Strlen, source.positionOf(index));
     variables.setNumber(Stav, outcome.placeInPage);
@@ -236,8 +237,8 @@ Action selectFromTable(InterpreterContext& context) {
     if (marks) source.setMarks(std::move(*marks));
     MenuRequest request = listRequest(lines->place, source);
     request.style.marking = options.list.marking;
-    if (options.resumes && lastChosen > 0) {
-        request.preselected = source.indexAt(lastChosen) + 1;
+    if (options.resumes && lastChosen() > 0) {
+        request.preselected = source.indexAt(lastChosen()) + 1;
         if (options.keepsRow) {
             const auto row = number::toInt64(context.variables.system(SystemVariable::Stav).number);
             request.preselectedRow =

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "forms/grid/grid_operations.h"
+#include "forms/grid/thread_state.h"
 #include "interp/line_source.h"
 #include "interp/parameter_sources.h"
 #include "interp/registries.h"
@@ -39,8 +40,6 @@ constexpr std::string_view kSaveQuestion = "Uložit do RDA?";
 constexpr int kAskBeforeWriting = 1;
 constexpr std::string_view kChoiceTitle = "Vyberte hodnotu";
 constexpr std::string_view kChoiceFooter = "ESC nic";
-
-thread_local const GridState* runningGrid = nullptr;
 
 [[nodiscard]] bool oneLine(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
 
@@ -151,10 +150,12 @@ void closeSortIndex(GridState& grid) {
 
 }  // namespace
 
-const GridState* currentGrid() { return runningGrid; }
+const GridState* currentGrid() { return gridThread().runningGrid; }
 
-CurrentGridScope::CurrentGridScope(const GridState& grid) : previous_(runningGrid) { runningGrid = &grid; }
-CurrentGridScope::~CurrentGridScope() { runningGrid = previous_; }
+CurrentGridScope::CurrentGridScope(const GridState& grid) : previous_(gridThread().runningGrid) {
+    gridThread().runningGrid = &grid;
+}
+CurrentGridScope::~CurrentGridScope() { gridThread().runningGrid = previous_; }
 
 bool sortByColumn(InterpreterContext& context, GridState& grid, std::size_t column, bool descending) {
     if (column >= grid.columns.size()) return false;

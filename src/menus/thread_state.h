@@ -1,0 +1,19 @@
+#pragma once
+
+#include "interp/thread_state.h"
+
+// What the lists and pickers keep for each thread.
+
+namespace tuvak::inline menus {
+
+struct ListBrowserTexts;
+
+struct MenusThread {
+    /// The texts that a program prepared for the next list.
+    ThreadPart<ListBrowserTexts> listBrowserTexts;
+};
+
+/// The lists' and pickers' state of the calling thread.
+inline MenusThread& menusThread() { return upperThreadPart<MenusThread>(); }
+
+}  // namespace tuvak::inline menus
