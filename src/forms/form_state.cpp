@@ -1,19 +1,15 @@
 #include "forms/form_state.h"
 
-namespace tuvak::inline forms {
-namespace {
+#include "forms/thread_state.h"
 
-FormState*& currentFormSlot() {
-    thread_local FormState* form = nullptr;
-    return form;
+namespace tuvak::inline forms {
+
+FormState* currentForm() { return formsThread().currentForm; }
+
+CurrentFormScope::CurrentFormScope(FormState& form) : previous_(formsThread().currentForm) {
+    formsThread().currentForm = &form;
 }
 
-}  // namespace
-
-FormState* currentForm() { return currentFormSlot(); }
-
-CurrentFormScope::CurrentFormScope(FormState& form) : previous_(currentFormSlot()) { currentFormSlot() = &form; }
-
-CurrentFormScope::~CurrentFormScope() { currentFormSlot() = previous_; }
+CurrentFormScope::~CurrentFormScope() { formsThread().currentForm = previous_; }
 
 }  // namespace tuvak::inline forms

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "forms/grid/grid_operations.h"
-#include "forms/grid/thread_state.h"
+#include "forms/thread_state.h"
 #include "interp/line_source.h"
 #include "interp/parameter_sources.h"
 #include "interp/registries.h"
@@ -150,12 +150,12 @@ void closeSortIndex(GridState& grid) {
 
 }  // namespace
 
-const GridState* currentGrid() { return gridThread().runningGrid; }
+const GridState* currentGrid() { return formsThread().runningGrid; }
 
-CurrentGridScope::CurrentGridScope(const GridState& grid) : previous_(gridThread().runningGrid) {
-    gridThread().runningGrid = &grid;
+CurrentGridScope::CurrentGridScope(const GridState& grid) : previous_(formsThread().runningGrid) {
+    formsThread().runningGrid = &grid;
 }
-CurrentGridScope::~CurrentGridScope() { gridThread().runningGrid = previous_; }
+CurrentGridScope::~CurrentGridScope() { formsThread().runningGrid = previous_; }
 
 bool sortByColumn(InterpreterContext& context, GridState& grid, std::size_t column, bool descending) {
     if (column >= grid.columns.size()) return false;
