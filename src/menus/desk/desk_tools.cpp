@@ -12,6 +12,7 @@
 #include "screen/frames.h"
 #include "screen/input.h"
 #include "screen/mouse.h"
+#include "screen/screen_fonts.h"
 #include "screen/text_metrics.h"
 #include "screen/text_window.h"
 #include "screen/window_record.h"
@@ -57,10 +58,12 @@ std::optional<std::size_t> DeskButtons::at(Point point) const {
 }
 
 void drawDeskButton(const DeskButton& button, CellAttribute attribute, ButtonLook look) {
-    const CellMetrics cell = screenState().cell;
     // On the text screen a key stands out by its colour; where pixels are free it also gets a 3-D border.
     const CellAttribute face = static_cast<CellAttribute>((attribute & ~kBackgroundBits) | kButtonFace);
     const CellAttribute shown = look == ButtonLook::Pressed ? inverseAttribute(face) : face;
+    // The base line is that of the label's own font: a tool in a smaller font slot than the screen's would
+    // otherwise show its labels below the frames.
+    const CellMetrics& cell = fontOf(shown).cell;
     clearInWindow(button.area, shown);
     const std::string_view label = trimmedLabel(button.label);
     const int width = measureText(label, shown).width;
