@@ -1,6 +1,11 @@
 #include "commands/picker_statements.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/thread_state.h"
 
 #include "interp/context.h"
 #include "interp/expressions.h"
@@ -21,6 +26,11 @@
 #include "utilities/file_manager/file_manager.h"
 
 namespace tuvak::inline commands {
+
+struct PickerMarks {
+    std::optional<std::vector<std::string>> files;
+};
+
 namespace {
 
 constexpr std::size_t kLongestFileName = 259;
@@ -84,7 +94,7 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
 
 /// The files marked in the last `.getfile` that are still to be handed out, the next at the back; nothing when that
 /// `.getfile` handed out no marked file, or the last call said that all were handed out.
-thread_local std::optional<std::vector<std::string>> filesStillMarked;
+std::optional<std::vector<std::string>>& filesStillMarked() { return commandsThread().pickerMarks.get().files; }
 
 /// Whether the picker settings of `.setdir` turn marking on: its options before the first comma, as a menu style.
 bool pickerMarksFiles() {
@@ -100,22 +110,22 @@ bool pickerMarksFiles() {
     if (!arguments) return Action::Failed;
     Variables& variables = context.variables;
     const bool marking = arguments->at.row == 0 && pickerMarksFiles();
-    if (marking && filesStillMarked && variables.system(SystemVariable::Nul).flag == Flag::No) {
+    if (marking && filesStillMarked() && variables.system(SystemVariable::Nul).flag == Flag::No) {
         std::string next;
-        if (filesStillMarked->empty()) {
-            filesStillMarked.reset();
+        if (filesStillMarked()->empty()) {
+            filesStillMarked().reset();
         } else {
-            next = std::move(filesStillMarked->back());
-            filesStillMarked->pop_back();
+            next = std::move(filesStillMarked()->back());
+            filesStillMarked()->pop_back();
         }
         variables.setFlag(SystemVariable::Nul, next.empty());
         return storeChoice(context, arguments->variable, std::move(next));
     }
-    filesStillMarked.reset();
+    filesStillMarked().reset();
     const std::string_view mask = arguments->path.empty() ? std::string_view("*.*") : arguments->path;
     auto file = chooseFile(arguments->at, mask, arguments->title, marking ? FileMarking::On : FileMarking::Off);
     if (file && !file->marked.empty()) {
-        filesStillMarked.emplace(file->marked.rbegin(), file->marked.rend() - 1);
+        filesStillMarked().emplace(file->marked.rbegin(), file->marked.rend() - 1);
         file->name = file->marked.front();
     }
     variables.setFlag(SystemVariable::Nul, !file || file->marked.empty());
@@ -401,7 +411,7 @@ StatementHandler fileNameDialog(FileDialog dialog) {
 }  // namespace
 
 void registerPickerStatements(StatementRegistry& statements) {
-    resetRegistry().add([](InterpreterContext&) { filesStillMarked.reset(); });
+    resetRegistry().add([](InterpreterContext&) { filesStillMarked().reset(); });
     statements.add(".getdisk", pickDrive);
     statements.add(".getdir", pickDirectoryInTree);
     statements.add(".getfile", pickFile);

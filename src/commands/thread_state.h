@@ -15,6 +15,7 @@ namespace tuvak::inline commands {
 
 struct Mask;
 struct MenuStatementState;
+struct PickerMarks;
 
 struct CommandsThread {
     /// One session of each protocol: FTP, then SFTP.
@@ -31,6 +32,8 @@ struct CommandsThread {
     ThreadPart<Mask> mask;
     /// Where the next relative mask field starts: behind the previous one.
     Point nextMaskField{1, 1};
+    /// The files marked in the last `.getfile` that are still to be handed out.
+    ThreadPart<PickerMarks> pickerMarks;
 };
 
 /// The statements' state of the calling thread.

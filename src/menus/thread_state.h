@@ -6,11 +6,14 @@
 
 namespace tuvak::inline menus {
 
+struct DeskToolState;
 struct ListBrowserTexts;
 
 struct MenusThread {
     /// The texts that a program prepared for the next list.
     ThreadPart<ListBrowserTexts> listBrowserTexts;
+    /// Which desk tool is open, and the keyboard that stays open while an input is edited.
+    ThreadPart<DeskToolState> deskTools;
 };
 
 /// The lists' and pickers' state of the calling thread.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menus/desk/desk_state.h"
+#include "menus/thread_state.h"
 #include "runtime/coded_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
@@ -41,10 +42,7 @@ void awaitRelease() {
 
 }  // namespace
 
-DeskToolState& deskToolState() {
-    static constinit thread_local DeskToolState state;
-    return state;
-}
+DeskToolState& deskToolState() { return menusThread().deskTools.get(); }
 
 void DeskButtons::add(DeskButton button) {
     if (buttons_.size() < kCapacity) buttons_.push_back(std::move(button));
