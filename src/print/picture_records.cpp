@@ -10,7 +10,6 @@
 namespace tuvak::inline print {
 namespace {
 
-constexpr std::string_view kObjectLead = "\x02{O";
 constexpr std::string_view kObjectTrailer = "\n}\n";
 constexpr std::size_t kSizeDigits = 10;
 constexpr std::size_t kWordDigits = 6;
@@ -60,7 +59,7 @@ std::optional<std::string> unpackPicture(const PictureObject& object) {
 }
 
 std::string pictureObjectRecord(const PictureObject& object) {
-    std::string record(kObjectLead);
+    std::string record(kPictureObjectLead);
     record += zeroFilled(static_cast<std::int64_t>(object.stored.size()), kSizeDigits);
     record += ':';
     record += zeroFilled(object.unpackedSize, kSizeDigits);
@@ -169,7 +168,7 @@ std::optional<PictureReference> readPictureReference(std::string_view text) {
 std::vector<std::string> printFileLines(std::string_view bytes) {
     std::vector<std::string> lines(1);
     for (std::size_t at = 0; at < bytes.size();) {
-        if (bytes.substr(at).starts_with(kObjectLead)) {
+        if (bytes.substr(at).starts_with(kPictureObjectLead)) {
             const ReadObject read = readPictureObject(bytes.substr(at));
             if (read.state == RecordRead::Whole) {
                 lines.back() += bytes.substr(at, read.size);
@@ -189,7 +188,7 @@ std::vector<std::string> printFileLines(std::string_view bytes) {
     return lines;
 }
 
-bool holdsPictureObject(std::string_view bytes) { return bytes.find(kObjectLead) != std::string_view::npos; }
+bool holdsPictureObject(std::string_view bytes) { return bytes.find(kPictureObjectLead) != std::string_view::npos; }
 
 std::string PrintFilePictures::place(const PictureObject& object, PictureReference reference, std::int64_t fileEnd) {
     reference.checkValue = checkValueOf(object);

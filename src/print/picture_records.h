@@ -38,6 +38,7 @@ constexpr std::size_t kPictureObjectHeaderSize = 25;
 constexpr std::size_t kPictureObjectTrailerSize = 3;
 constexpr std::size_t kPictureReferenceSize = 69;
 constexpr std::string_view kPictureReferenceLead = "\x02{S";
+constexpr std::string_view kPictureObjectLead = "\x02{O";
 
 /// Deflated when that is smaller; a JPEG, which is compressed already, as it is.
 PictureObject packPicture(std::string_view bytes, bool isCompressed);
