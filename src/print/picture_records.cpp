@@ -4,8 +4,13 @@
 
 #include "graphics/picture_files.h"
 #include "print/thread_state.h"
+#include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/zlib_buffers.h"
+#include "screen/channels.h"
+#include "tables/values/field_access.h"
+#include "tables/values/value_text.h"
 
 namespace tuvak::inline print {
 namespace {
@@ -113,6 +118,21 @@ std::optional<std::string> pictureFieldReference(std::string_view bytes, int col
     if (known == kept.end()) known = kept.insert(kept.end(), std::move(object));
     reference.objectOffset = -1 - (known - kept.begin());
     return pictureReferenceRecord(reference);
+}
+
+std::string pictureBytesOf(const ItemDescriptor& item, RecordView record) {
+    std::string value = fetchFieldText(item, record);
+    if (item.type == ItemType::Picture) return value;
+    const std::string name(trimRight(value));
+    return name.empty() ? std::string() : readWholeFile(name).value_or(std::string());
+}
+
+std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record) {
+    constexpr int kDefaultColumns = 10;
+    if (reportState().channelNumber != channel::kPrinter) return std::nullopt;
+    const int width = displayWidthOf(item);
+    return pictureFieldReference(pictureBytesOf(item, record), width > 0 ? width : kDefaultColumns)
+        .value_or(std::string());
 }
 
 const PictureObject* jobPictureObject(const PictureReference& reference) {

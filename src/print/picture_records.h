@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/format/item.h"
+#include "tables/format/record.h"
+
 namespace tuvak::inline print {
 
 /// The picture's kind, then its width and height in pixels, the columns and lines it is to fill (0: its own size),
@@ -56,6 +59,12 @@ std::string pictureRecords(std::string_view bytes, bool isCompressed, const Pict
 /// Nothing, with error 400, for bytes that announce a picture and do not decode; an empty text for a value that is no
 /// picture.
 std::optional<std::string> pictureFieldReference(std::string_view bytes, int columns);
+/// The bytes of the picture that a picture item holds or names; none for an item that holds or names none.
+std::string pictureBytesOf(const ItemDescriptor& item, RecordView record);
+/// A picture item's field in a line of a report on the printer: the reference to its picture, as wide as the item.
+/// Nothing while no report prints.
+std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record);
+
 /// The object kept for the job that the reference names, when its check value agrees.
 const PictureObject* jobPictureObject(const PictureReference& reference);
 void forgetJobPictures();

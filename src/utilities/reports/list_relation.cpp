@@ -11,7 +11,6 @@
 #include "print/step_mode.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
-#include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
 #include "runtime/number_text.h"
 #include "runtime/settings.h"
@@ -117,14 +116,6 @@ void askHeadings(InterpreterContext& context, std::vector<ListingColumn>& column
 }
 
 // The records
-
-/// The bytes of the picture that a picture item holds or names; an item that holds or names none gives none.
-std::string pictureBytesOf(const ItemDescriptor& item, const Record& record) {
-    std::string value = fetchFieldText(item, record);
-    if (item.type == ItemType::Picture) return value;
-    const std::string name(trimRight(value));
-    return name.empty() ? std::string() : readWholeFile(name).value_or(std::string());
-}
 
 /// On the printer a picture item prints its picture in the field's place; elsewhere it shows nothing.
 std::string cellOf(const ListingColumn& column, const Record& record, bool printsPictures) {
