@@ -14,6 +14,7 @@
 #include "menus/desk/desk_functions.h"
 #include "menus/desk/screen_keyboards.h"
 #include "menus/system_menus.h"
+#include "print/picture_records.h"
 #include "print/print_job.h"
 #include "print/screen_print.h"
 #include "runtime/files/directory.h"
@@ -26,6 +27,7 @@
 #include "screen/window_record.h"
 #include "tables/odbc/odbc_table.h"
 #include "tables/query/table_functions.h"
+#include "tables/values/field_walker.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/reports/reports.h"
 #include "utilities/threads/workers.h"
@@ -107,6 +109,7 @@ void wireFloors() {
     registerDeskTools();
     registerHtmlFunction();
     outputChannels().printer = printChannelWrite;
+    pictureFieldText() = printedPictureField;
     setFileClient(&threadFileClient());
     registerOdbcTables();
 }

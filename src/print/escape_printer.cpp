@@ -4,6 +4,7 @@
 
 #include "interp/output_options.h"
 #include "print/page_printer.h"
+#include "print/picture_records.h"
 #include "print/printer_port.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -143,9 +144,14 @@ bool EscapeRenderer::write(std::string_view text) {
                 at += kAttributeCodeSize;
             }
         } else if (c == kEscapeLead && at + 1 < text.size() && text[at + 1] == kEscapeBrace) {
-            // A command of the page printers, which this printer has no use for.
+            // A command of the page printers, which this printer has no use for. The bytes of a picture may hold
+            // any byte, a brace too, so its record is stepped over by its size.
+            const ReadObject picture = readPictureObject(text.substr(at));
             const std::size_t end = text.find('}', at);
-            at = end == std::string_view::npos ? text.size() : end + 1;
+            at = text.substr(at).starts_with(kPictureObjectLead) && picture.state == RecordRead::Whole
+                     ? at + picture.size
+                 : end == std::string_view::npos ? text.size()
+                                                 : end + 1;
         } else if (isTokenAt(text, at)) {
             const auto byte = unicodeToNearestByte(tokenAt(text, at));
             if (byte) character(static_cast<unsigned char>(*byte));

@@ -8,6 +8,7 @@
 #include "print/page_preview.h"
 #include "print/page_printer.h"
 #include "print/pdf_device.h"
+#include "print/picture_records.h"
 #include "print/printer_driver.h"
 #include "print/text_print_file.h"
 #include "print/thread_state.h"
@@ -93,10 +94,12 @@ bool beginPrintPage() {
 void endPrintDocument() {
     const std::unique_ptr<PrintDevice> ending = std::move(jobDevice());
     if (ending && !aborted()) ending->finish();
+    forgetJobPictures();
 }
 
 void dropPrintJob() {
     jobDevice().reset();
+    forgetJobPictures();
     // A job that an error broke off leaves no part of its file behind.
     OutputOptions& output = outputOptions();
     if (!output.file.isOpen()) return;

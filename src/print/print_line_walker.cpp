@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "graphics/picture_files.h"
 #include "graphics/picture_store.h"
 #include "print/barcodes.h"
 #include "print/qr_code.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
+#include "runtime/error_report.h"
 #include "screen/palette.h"
 
 namespace tuvak::inline print {
@@ -360,7 +362,16 @@ void PrintLineWalker::drawFrame(std::string_view command) {
     for (std::size_t i = 0; i < 4; ++i) surface_.drawLine(corners[i], corners[(i + 1) % 4], pen, penColour);
 }
 
-bool PrintLineWalker::write(std::string_view text) {
+bool PrintLineWalker::write(std::string_view piece) {
+    std::string joined;
+    std::string_view text = piece;
+    if (!pending_.empty()) {
+        joined = std::exchange(pending_, {});
+        joined += piece;
+        text = joined;
+    }
+    const std::int64_t start = consumed_;
+    consumed_ += static_cast<std::int64_t>(piece.size());
     for (std::size_t at = 0; at < text.size() && !failed_;) {
         const char c = text[at];
         if (c == kCarriageReturn) {
@@ -387,6 +398,16 @@ bool PrintLineWalker::write(std::string_view text) {
         } else if (c == kEscapeLead && at + 1 < text.size() && text[at + 1] == kEscapeBrace) {
             if (!ensurePage()) break;
             placeField(kLeftField);
+            if (at + 2 < text.size() && std::string_view("OSH").find(text[at + 2]) != std::string_view::npos) {
+                const std::int64_t offset = start - static_cast<std::int64_t>(text.size() - piece.size());
+                const auto end = pictureRecord(text, at, offset + static_cast<std::int64_t>(at));
+                if (!end) {
+                    pending_ = text.substr(at);
+                    break;
+                }
+                at = *end;
+                continue;
+            }
             at = escape(text, at);
         } else if (isAttributeSwitch(static_cast<unsigned char>(c))) {
             int code = static_cast<unsigned char>(c);
@@ -412,6 +433,80 @@ bool PrintLineWalker::write(std::string_view text) {
     }
     if (pageOpen_) placeField(kLeftField);
     return !failed_;
+}
+
+std::optional<std::size_t> PrintLineWalker::pictureRecord(std::string_view text, std::size_t at, std::int64_t offset) {
+    const std::string_view record = text.substr(at);
+    if (record[2] == 'O') {
+        ReadObject read = readPictureObject(record);
+        if (read.state == RecordRead::Incomplete) return std::nullopt;
+        if (read.state == RecordRead::Damaged) {
+            raiseRuntimeError(Error::BadPrintObject);
+            failed_ = true;
+            return text.size();
+        }
+        objects_.insert_or_assign(offset, std::move(read.object));
+        lastObject_ = offset;
+        return at + read.size;
+    }
+    if (record.size() < kPictureReferenceSize) return std::nullopt;
+    const auto reference = readPictureReference(record);
+    const PictureObject* object = reference ? objectOf(*reference) : nullptr;
+    if (!object) {
+        raiseRuntimeError(Error::BadPrintObject);
+        failed_ = true;
+    } else if (!drawStoredPicture(*reference, *object)) {
+        failed_ = true;
+    }
+    return at + kPictureReferenceSize;
+}
+
+/// The object at the reference's offset when the output is a print file read from its start, else the one just
+/// before the reference, else any met with its check value, else the one that the job keeps.
+const PictureObject* PrintLineWalker::objectOf(const PictureReference& reference) const {
+    for (const std::int64_t offset : {reference.objectOffset, lastObject_}) {
+        const auto found = objects_.find(offset);
+        if (found != objects_.end() && checkValueOf(found->second) == reference.checkValue) return &found->second;
+    }
+    // A print file printed line by line reaches the walker with other offsets than it has on disk.
+    for (const auto& [offset, object] : objects_) {
+        if (checkValueOf(object) == reference.checkValue) return &object;
+    }
+    return jobPictureObject(reference);
+}
+
+/// At the print position, filling the columns and lines that the placement asks for; where it gives only one of them
+/// the picture keeps its proportions, and where it gives neither it has its own size at 96 pixels to the inch.
+bool PrintLineWalker::drawStoredPicture(const PictureReference& reference, const PictureObject& object) {
+    constexpr int kPixelsPerInch = 96;
+    const auto bytes = unpackPicture(object);
+    if (!bytes) {
+        raiseRuntimeError(Error::BadPrintObject);
+        return false;
+    }
+    const auto picture = readPictureFile(*bytes);
+    if (!picture || picture->pixels.empty()) {
+        raiseRuntimeError(Error::BadPictureData);
+        return false;
+    }
+    const PixelSize pixels = picture->pixels.size();
+    const int columns = std::max(reference.placement[3], 0);
+    const int lines = std::max(reference.placement[4], 0);
+    int width = columns * cellWidth_;
+    int height = lines * lineHeight_;
+    if (width == 0 && height == 0) {
+        width = pixels.width * geometry_.dotsPerInch / kPixelsPerInch;
+        height = pixels.height * geometry_.dotsPerInch / kPixelsPerInch;
+    } else if (width == 0) {
+        width = height * pixels.width / std::max(pixels.height, 1);
+    } else if (height == 0) {
+        height = width * pixels.height / std::max(pixels.width, 1);
+    }
+    const bool isJpeg = picture->format == PictureFormat::Jpeg;
+    const PagePicture page{&picture->pixels, isJpeg ? std::string_view(*bytes) : std::string_view{},
+                           picture->bitsPerPixel};
+    // The field's own blanks give the picture its room on the line.
+    return surface_.drawPicture({y_, x_, height, width}, page);
 }
 
 }  // namespace tuvak::inline print

@@ -4,7 +4,8 @@
 //   CR  back to the left start          LF  to the next line, and to the next page below the printable area
 //   FF  the page ends                   1 lo hi  a new attribute; a high byte 0 keeps the font
 //   1 p t data 1 x x  with t above 'Y': a bar code ('Z' EAN, '[' Code 39, '\' Code 128, ']' QR code)
-//   2 '{' letter ...  an escape: "F" defines a font, "L" draws a frame, a line or a box; the others are stepped over
+//   2 '{' letter ...  an escape: "F" defines a font, "L" draws a frame, a line or a box, "O" holds a picture and "S"
+//                    or "H" draws it (print/picture_records.h); the others are stepped over
 //   19 to 24  end the field before them and place it: 22 right, 21 centred (twice: on the page), 24 on the page
 // Block and line-drawing characters are drawn, each in its own cell. Every field keeps its place on the cell grid.
 
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "print/page_surface.h"
+#include "print/picture_records.h"
 #include "screen/palette.h"
 
 namespace tuvak::inline print {
@@ -57,6 +59,11 @@ private:
     void applyAttribute(std::uint16_t attribute);
     std::size_t barCode(std::string_view text, std::size_t at);
     std::size_t escape(std::string_view text, std::size_t at);
+    /// Where the picture record at `at`, which stands at `offset` of the whole output, ends; nothing while it is not
+    /// yet whole.
+    std::optional<std::size_t> pictureRecord(std::string_view text, std::size_t at, std::int64_t offset);
+    const PictureObject* objectOf(const PictureReference& reference) const;
+    bool drawStoredPicture(const PictureReference& reference, const PictureObject& object);
     void drawFrame(std::string_view command);
     TextStyle styleOf(std::uint16_t attribute) const;
     static ColourPair coloursOfAttribute(std::uint16_t attribute);
@@ -77,6 +84,12 @@ private:
     Field field_;
     std::map<int, FontEntry> fonts_;
     PageStart pageStart_;
+    /// The picture objects met so far, by where they stand in the output; a record cut by the end of a write waits for
+    /// the rest.
+    std::map<std::int64_t, PictureObject> objects_;
+    std::int64_t lastObject_ = -1;
+    std::int64_t consumed_ = 0;  ///< bytes of the output before the current write
+    std::string pending_;
     int pageNumber_ = 0;
 };
 

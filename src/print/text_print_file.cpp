@@ -1,7 +1,9 @@
 #include "print/text_print_file.h"
 
 #include "interp/output_options.h"
+#include "print/picture_records.h"
 #include "runtime/coded_text.h"
+#include "runtime/error_report.h"
 #include "runtime/number_text.h"
 #include "runtime/settings.h"
 
@@ -35,9 +37,49 @@ public:
           writesMarkers_(options.destination != OutputDestination::FileOnly),
           recoding_(options.recoding) {}
 
-    bool write(std::string_view text) override { return writeRecoded(file_, withMarkers(text), recoding_); }
+    bool write(std::string_view text) override {
+        for (std::size_t at = 0;;) {
+            const std::size_t record = nextPictureRecord(text, at);
+            if (!writeRecoded(file_, withMarkers(text.substr(at, record - at)), recoding_)) return false;
+            if (record == text.size()) return true;
+            const auto end = writePicture(text, record);
+            if (!end) return false;
+            at = *end;
+        }
+    }
 
 private:
+    /// Where the next picture record begins, or the end of the text.
+    static std::size_t nextPictureRecord(std::string_view text, std::size_t from) {
+        for (std::size_t at = text.find('\x02', from); at != std::string_view::npos; at = text.find('\x02', at + 1)) {
+            if (at + 2 < text.size() && text[at + 1] == '{' && (text[at + 2] == 'O' || text[at + 2] == 'S')) return at;
+        }
+        return text.size();
+    }
+
+    /// The bytes of a picture go into the file as they are, the object only the first time that it occurs.
+    std::optional<std::size_t> writePicture(std::string_view text, std::size_t at) {
+        const std::string_view record = text.substr(at);
+        if (record[2] == 'O') {
+            ReadObject read = readPictureObject(record);
+            if (read.state != RecordRead::Whole) return fail();
+            object_ = std::move(read.object);
+            return at + read.size;
+        }
+        const auto reference = readPictureReference(record);
+        const PictureObject* object = object_ ? &*object_ : reference ? jobPictureObject(*reference) : nullptr;
+        if (!reference || !object) return fail();
+        const std::string bytes = pictures_.place(*object, *reference, static_cast<std::int64_t>(file_.position()));
+        object_.reset();
+        if (!files::write(file_, bytes)) return std::nullopt;
+        return at + kPictureReferenceSize;
+    }
+
+    static std::optional<std::size_t> fail() {
+        raiseRuntimeError(Error::BadPrintObject);
+        return std::nullopt;
+    }
+
     std::string withMarkers(std::string_view text) const {
         std::string plain;
         plain.reserve(text.size());
@@ -58,6 +100,8 @@ private:
     FileBlock& file_;
     bool writesMarkers_;
     Recoding recoding_;
+    PrintFilePictures pictures_;
+    std::optional<PictureObject> object_;  ///< met in the output, waiting for its reference
 };
 
 }  // namespace

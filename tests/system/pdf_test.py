@@ -127,6 +127,54 @@ class PdfTest(TuvakTest):
         self.assertIn("Obrázek nelze přečíst", result.stderr)
         self.assertFalse((self.dir / "bad.pdf").exists())
 
+    def picture_table(self):
+        """The lines of a program that makes a table of three records with pictures: a JPEG, a BMP, the JPEG again."""
+        (self.dir / "p.ppm").write_bytes(b"P6 4 4 255\n" + bytes(n * 16 % 256 for n in range(48)))
+        self.assertEqual(run("cjpeg", "-outfile", str(self.dir / "p.jpg"), str(self.dir / "p.ppm")).returncode, 0)
+        red = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + 48, 0, 0, 54, 40, 4, 4, 1, 24, 0, 48, 0, 0, 0, 0)
+        (self.dir / "red.bmp").write_bytes(red + b"\0\0\xff" * 16)
+        (self.dir / "obrazky.rsd").write_text("obrazky\njmeno re 8\npict ob\n$\n")
+        fill = ["\ufeff.enable quiet", "%cpo", "obrazky", "%", "_openw r obrazky"]
+        for name, picture in [("Adam", "p.jpg"), ("Bara", "red.bmp"), ("Cyril", "p.jpg")]:
+            fill += [f'r.jmeno:="{name}"', f"_loadbig r.pict {picture}", "_write r 0"]
+        return fill + ["_close r"]
+
+    def images_of(self, document):
+        listed = run("pdfimages", "-list", str(self.dir / document)).stdout.splitlines()[2:]
+        return [(row[3], row[4], row[8]) for row in map(str.split, listed)]
+
+    def test_pictures_of_table_items_print_and_print_again_from_a_print_file(self):
+        fill = self.picture_table()
+        listing = ["%opt", "{}", "obrazky", "jmeno pict en", "Obrazky", ";", "%"]
+        program = fill + [line.format("so. out.txt") for line in listing]
+        program += [line.format("pf. out.pdf") for line in listing]
+        # Printed again as it is, and line by line.
+        program += ["%lst", "pf,ce,bi. again.pdf", "out.txt", "%", "%lst", "pf,ce. lines.pdf", "out.txt", "%", "bye", ""]
+        self.output_of("\n".join(program))
+
+        # The print file keeps each picture once, and the third record points at the first one's object.
+        kept = (self.dir / "out.txt").read_bytes()
+        self.assertEqual(kept.count(b"\x02{O"), 2)
+        references = [kept[at:at + 69] for at in range(len(kept)) if kept.startswith(b"\x02{S", at)]
+        self.assertEqual(len(references), 3)
+        self.assertEqual(references[0], references[2])
+        first_object = int(references[0][57:68])
+        self.assertTrue(kept.startswith(b"\x02{O", first_object))
+
+        for document in ["out.pdf", "again.pdf", "lines.pdf"]:
+            self.assertEqual(run("qpdf", "--check", str(self.dir / document)).returncode, 0)
+            self.assertEqual(self.images_of(document), [("4", "4", "jpeg"), ("4", "4", "image"), ("4", "4", "jpeg")],
+                             document)
+        run("pdfimages", "-all", str(self.dir / "again.pdf"), str(self.dir / "again"))
+        self.assertEqual((self.dir / "again-000.jpg").read_bytes(), (self.dir / "p.jpg").read_bytes())
+        run("pdfimages", "-f", "1", str(self.dir / "again.pdf"), str(self.dir / "pixels"))
+        self.assertTrue((self.dir / "pixels-001.ppm").read_bytes().endswith(b"\xff\0\0" * 16))
+
+    def test_a_print_format_prints_the_picture_of_its_field(self):
+        report = ["%tbn", "obrazky", "pf. report.pdf", "Nadpis!", "0", "60", "1", "0", "1", "!", ".pr(jmeno;pict;)", "%"]
+        self.output_of("\n".join(self.picture_table() + report + ["bye", ""]))
+        self.assertEqual(self.images_of("report.pdf")[0], ("4", "4", "jpeg"))
+
 
 if __name__ == "__main__":
     main()

@@ -113,11 +113,18 @@ std::string signedField(int number, char mark = 0) {
 
 }  // namespace
 
+PictureFieldText& pictureFieldText() {
+    static PictureFieldText text;
+    return text;
+}
+
 void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record, int labelWidth) {
     if (aborted()) return;
     if (labelWidth != 0) writeLabel(line, item, labelWidth);
     if (item.attribute != 0) line.appendAttribute(item.attribute);
-    line.append(formatFieldText(item, record));
+    const bool isPicture = item.type == ItemType::Picture || item.type == ItemType::PictureName;
+    const auto picture = isPicture && pictureFieldText() ? pictureFieldText()(item, record) : std::nullopt;
+    line.append(picture ? *picture : formatFieldText(item, record));
     writeSeparator(line, item.separator);
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "tables/format/definition.h"
@@ -10,6 +12,11 @@
 // Records as lines of text: in the default listing of their definition, or by a compiled print format.
 
 namespace tuvak::inline tables {
+
+/// The printed form of a picture item (types "ob" and "os"), which the printing floor fills in; nothing when the item
+/// is to show as any other value, which for a picture is nothing at all.
+using PictureFieldText = std::function<std::optional<std::string>(const ItemDescriptor& item, RecordView record)>;
+PictureFieldText& pictureFieldText();
 
 /// Writes one field: its label, its colour, its value as `formatFieldText` gives it, and its separator. The label is
 /// the name cut to |labelWidth|, with a capital when that is positive; 0 asks for none.

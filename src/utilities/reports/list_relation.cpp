@@ -6,6 +6,7 @@
 
 #include "interp/options.h"
 #include "interp/output_options.h"
+#include "print/picture_records.h"
 #include "print/print_format.h"
 #include "print/step_mode.h"
 #include "runtime/coded_text.h"
@@ -116,13 +117,22 @@ void askHeadings(InterpreterContext& context, std::vector<ListingColumn>& column
 
 // The records
 
+/// On the printer a picture item prints its picture in the field's place; elsewhere it shows nothing.
+std::string cellOf(const ListingColumn& column, const Record& record, bool printsPictures) {
+    const ItemDescriptor& item = column.item;
+    const bool isPicture = item.type == ItemType::Picture || item.type == ItemType::PictureName;
+    if (!isPicture || !printsPictures) return formatFieldText(item, record);
+    return pictureFieldReference(pictureBytesOf(item, record), column.width()).value_or(std::string());
+}
+
 /// Hands records to a writer, with the sums of each group behind it and the total at the end.
 class Lister {
 public:
-    Lister(const ColumnListing& listing, const KeyList& keys, bool sumsOnly, ListingWriter& writer)
+    Lister(const ColumnListing& listing, const KeyList& keys, bool sumsOnly, bool printsPictures, ListingWriter& writer)
         : columns_(listing.columns),
           keys_(keys),
           sumsOnly_(sumsOnly),
+          printsPictures_(printsPictures),
           writer_(writer),
           sums_(keys.size() + 1, std::vector<NumericValue>(columns_.size())) {}
 
@@ -132,7 +142,7 @@ public:
         previous_ = record;
         Cells cells(columns_.size());
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            if (!sumsOnly_) cells[i] = formatFieldText(columns_[i].item, record);
+            if (!sumsOnly_) cells[i] = cellOf(columns_[i], record, printsPictures_);
             if (!columns_[i].summed) continue;
             const NumericValue value = fetchFieldValue(columns_[i].item, record);
             for (std::vector<NumericValue>& level : sums_) level[i] = number::add(level[i], value);
@@ -179,6 +189,7 @@ private:
     const std::vector<ListingColumn>& columns_;
     const KeyList& keys_;
     bool sumsOnly_;
+    bool printsPictures_;
     ListingWriter& writer_;
     /// By the number of keys that make the group, then by column.
     std::vector<std::vector<NumericValue>> sums_;
@@ -273,7 +284,9 @@ void listRelationUtility(InterpreterContext& context) {
         if (!reader.open()) return;
         listing.relationName = reader.table().name();
         const auto writer = makeWriter(listing, options, page);
-        Lister lister(listing, keys, options.has("su"), *writer);
+        const bool printsPictures =
+            page.channelNumber == channel::kPrinter && !options.has("ex") && !options.has("xm") && !options.has("ht");
+        Lister lister(listing, keys, options.has("su"), printsPictures, *writer);
         StepMode steps;
         // With "et" the records that the grid's mark filter hides are not listed.
         const GridState* grid = options.has("et") ? currentGrid() : nullptr;

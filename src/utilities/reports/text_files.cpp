@@ -8,6 +8,7 @@
 #include "interp/options.h"
 #include "interp/program/program_reader.h"
 #include "print/paged_output.h"
+#include "print/picture_records.h"
 #include "print/print_job.h"
 #include "print/step_mode.h"
 #include "runtime/coded_text.h"
@@ -58,6 +59,27 @@ std::vector<std::string> readLines(FileBlock& file) {
         lines.push_back(line);
     }
     return lines;
+}
+
+/// A print file that holds pictures is split by hand, so that the bytes of each picture stay whole.
+std::vector<std::string> readPrintFileLines(FileBlock& file) {
+    if (file.encoding() == TextEncoding::Bytes && !isProtected(file)) {
+        const std::uint64_t start = file.position();
+        const std::uint64_t size = files::size(file);
+        const auto bytes = size > start ? files::readBytes(file, start, size - start) : std::nullopt;
+        if (bytes && holdsPictureObject(*bytes)) {
+            std::vector<std::string> lines;
+            for (std::string& line : printFileLines(*bytes)) {
+                if (line.size() > 1 && line.starts_with(kFormFeed)) {
+                    lines.emplace_back(kFormFeed);
+                    line.erase(0, 1);
+                }
+                lines.push_back(std::move(line));
+            }
+            return lines;
+        }
+    }
+    return readLines(file);
 }
 
 /// The lines of a program as a run would get them now: directives obeyed, and included files in their places.
@@ -229,7 +251,8 @@ void printTextFileUtility(InterpreterContext& context) {
             printRaw(file);
             continue;
         }
-        std::vector<std::string> lines = options.has("pr") ? readPreprocessedLines(context, file) : readLines(file);
+        std::vector<std::string> lines =
+            options.has("pr") ? readPreprocessedLines(context, file) : readPrintFileLines(file);
         if (!FileListing(options, file, std::move(lines)).run()) return;
     }
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "print/picture_records.h"
 #include "runtime/coded_text.h"
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
@@ -84,6 +85,12 @@ private:
     void appendCell(std::string& line, const ListingColumn& column, std::string_view text) const {
         if (form_.isExport) {
             line += column.isNumeric() ? trim(text) : text;
+            return;
+        }
+        // A picture's reference takes no column: the picture is drawn over the blanks of its field.
+        if (text.starts_with(kPictureReferenceLead)) {
+            line += text;
+            line.append(static_cast<std::size_t>(column.width()), ' ');
             return;
         }
         const auto spare = static_cast<std::size_t>(std::max(column.width() - static_cast<int>(displayWidth(text)), 0));

@@ -6,6 +6,7 @@
 
 #include "print/escape_printer.h"
 #include "print/page_printer.h"
+#include "print/picture_records.h"
 #include "runtime/coded_text.h"
 
 namespace tuvak {
@@ -156,6 +157,9 @@ TEST(EscapeRenderer, SwitchesSetsAndSendsAttributeStrings) {
     EXPECT_EQ(rendered(driver, std::string("\x01") + static_cast<char>(attrFromLangCode(0302)) + '\0'), entry(8));
     // a bar code goes out as its text; page commands are left out
     EXPECT_EQ(rendered(driver, "\x01\x05Z123\x01\x00\x00|\x02{X1234}|"sv), "123||");
+    // and so is a picture, whose bytes may hold a brace
+    const std::string picture = pictureRecords("}}\n}", true, {2, 1, 1, 0, 0, 0});
+    EXPECT_EQ(rendered(driver, "|" + picture + "|"), "||");
 
     DriverText plain = file;
     plain.firstLine = "0 0 0 0";

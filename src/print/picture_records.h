@@ -1,0 +1,104 @@
+#pragma once
+
+// Pictures in a print file. The bytes of a picture are kept once as an object record and every place where the picture
+// stands is a reference record pointing at it; all numbers are decimal text with leading zeros:
+//   object     2 '{' 'O' stored-size(10) ':' unpacked-size(10) LF data "\n}\n"
+//   reference  2 '{' 'S' word(6) ':' five more words(6) each with ':' check(11) ':' object-offset(11) '}'
+// The data are deflated when that makes them smaller. The check value is the stored size plus the sum of the stored
+// bytes. A line of printed output carries a picture as an object followed by its reference; the print file keeps each
+// object once and points its references at it, and the page devices draw the picture where the reference stands.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/format/item.h"
+#include "tables/format/record.h"
+
+namespace tuvak::inline print {
+
+/// The picture's kind, then its width and height in pixels, the columns and lines it is to fill (0: its own size),
+/// and a word kept for the drawing layer.
+using PicturePlacement = std::array<int, 6>;
+
+struct PictureObject {
+    std::string stored;
+    std::int64_t unpackedSize = 0;
+};
+
+struct PictureReference {
+    char letter = 'S';  ///< 'H' for a picture placed while a picture file was replayed
+    PicturePlacement placement{};
+    std::int64_t checkValue = 0;
+    std::int64_t objectOffset = 0;
+};
+
+constexpr std::size_t kPictureObjectHeaderSize = 25;
+constexpr std::size_t kPictureObjectTrailerSize = 3;
+constexpr std::size_t kPictureReferenceSize = 69;
+constexpr std::string_view kPictureReferenceLead = "\x02{S";
+constexpr std::string_view kPictureObjectLead = "\x02{O";
+
+/// Deflated when that is smaller; a JPEG, which is compressed already, as it is.
+PictureObject packPicture(std::string_view bytes, bool isCompressed);
+std::int64_t checkValueOf(const PictureObject& object);
+/// The picture's bytes; nothing when the data do not inflate to the size the record gives.
+std::optional<std::string> unpackPicture(const PictureObject& object);
+
+std::string pictureObjectRecord(const PictureObject& object);
+std::string pictureReferenceRecord(const PictureReference& reference);
+/// What a printed line carries for one picture: its object and its reference.
+std::string pictureRecords(std::string_view bytes, bool isCompressed, const PicturePlacement& placement);
+
+/// A reference alone, with its object kept for the print job until the job ends: a line of text then has no bytes of
+/// the picture in it. Such a reference has a negative offset, -1 for the first object the job keeps, -2 for the next.
+/// Nothing, with error 400, for bytes that announce a picture and do not decode; an empty text for a value that is no
+/// picture.
+std::optional<std::string> pictureFieldReference(std::string_view bytes, int columns);
+/// The bytes of the picture that a picture item holds or names; none for an item that holds or names none.
+std::string pictureBytesOf(const ItemDescriptor& item, RecordView record);
+/// A picture item's field in a line of a report on the printer: the reference to its picture, as wide as the item.
+/// Nothing while no report prints.
+std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record);
+
+/// The object kept for the job that the reference names, when its check value agrees.
+const PictureObject* jobPictureObject(const PictureReference& reference);
+void forgetJobPictures();
+
+/// How a record that begins at the start of `text` reads.
+enum class RecordRead { Whole, Incomplete, Damaged };
+struct ReadObject {
+    RecordRead state = RecordRead::Damaged;
+    PictureObject object;
+    std::size_t size = 0;  ///< of the whole record
+};
+ReadObject readPictureObject(std::string_view text);
+std::optional<PictureReference> readPictureReference(std::string_view text);
+
+/// The lines of a print file, each picture object whole in its line although its bytes may hold line ends; a line
+/// loses its CR LF or LF.
+std::vector<std::string> printFileLines(std::string_view bytes);
+/// Whether the bytes hold a picture object.
+bool holdsPictureObject(std::string_view bytes);
+
+/// The object table of one print file: writes each object once and points the references at it.
+class PrintFilePictures {
+public:
+    /// The bytes to write for a line's object and reference, when the print file's end stands at `fileEnd`.
+    std::string place(const PictureObject& object, PictureReference reference, std::int64_t fileEnd);
+
+private:
+    struct Entry {
+        std::int64_t checkValue;
+        std::string stored;
+        std::int64_t offset;
+    };
+    static constexpr std::size_t kMostObjects = 1000;
+    std::vector<Entry> objects_;
+};
+
+}  // namespace tuvak::inline print
