@@ -30,8 +30,10 @@ StoredPicture* imageHandleSlot(int number);
 StoredPicture* openPictureSlot(int number, PixelSize size, int bitsPerPixel);
 
 void releasePictureSlot(int number);
+/// Used by the drawing statements, which are not built yet.
 void releasePictureSlots();
 
+/// Used by the drawing statements, which are not built yet.
 /// A part of a picture as a new one. A height or width below 1 reaches to the picture's edge.
 [[nodiscard]] std::optional<Picture> capturePicture(const Picture& source, PixelRect area);
 

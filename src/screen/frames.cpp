@@ -297,14 +297,6 @@ bool showTextWindow(const TitledWindow& request) {
     return true;
 }
 
-bool drawMenuFrame(Rect area, CellAttribute attribute, CellAttribute frameAttribute, std::string_view title) {
-    return showTextWindow({.area = area,
-                           .attribute = attribute,
-                           .flags = kAllSides | kSingleFrame,
-                           .frameAttribute = frameAttribute,
-                           .title = trim(title).empty() ? std::string_view() : title});
-}
-
 void drawWindowTopSide(CellAttribute attribute, std::string_view title, Alignment alignment) {
     drawHorizontalSide(kTopSide, attribute, title, alignment);
 }

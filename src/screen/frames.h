@@ -32,11 +32,6 @@ int panelBarHeight(CellAttribute frameAttribute);
 /// The strip that the top or the bottom side of the current window takes, or would take.
 Rect windowSideRect(unsigned side);
 
-/// Used by the pull-down menus.
-/// Opens the box of a pop-up menu.
-[[nodiscard]] bool drawMenuFrame(Rect area, CellAttribute attribute, CellAttribute frameAttribute,
-                                 std::string_view title);
-
 /// Each draws one side, if the window has it. The attribute becomes the window's frame attribute, except in a panel.
 void drawWindowTopSide(CellAttribute attribute, std::string_view title, Alignment alignment = Alignment::Centred);
 void drawWindowBottomSide(CellAttribute attribute, std::string_view text, Alignment alignment = Alignment::Centred);

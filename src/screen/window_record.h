@@ -42,6 +42,7 @@ WindowRecord& initWindowRecord(int number, PixelSize size = {});
 void resizeScreen(WindowRecord& record, PixelSize size);
 
 /// Used by the picture output, with `dropTemporaryBitmap`.
+/// Used by the drawing statements, which are not built yet.
 /// Puts a bitmap of another size in place of the current screen; false when it cannot be had. A second call replaces
 /// only the temporary bitmap.
 [[nodiscard]] bool useTemporaryBitmap(PixelSize size, Rgb background = 0);

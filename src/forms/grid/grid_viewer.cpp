@@ -576,11 +576,6 @@ GridKeyTable gridKeys() {
     return keys;
 }
 
-bool runGridCommand(InterpreterContext& context, GridState& grid, int command) {
-    GridRun run{context, grid};
-    return runCommand(run, command);
-}
-
 namespace {
 
 // ---- editing a cell

@@ -69,9 +69,6 @@ using GridKeyTable = std::array<KeyCode, kGridKeyCount>;
 /// Without a key-assignment file; the section "gird" of that file replaces them by position.
 GridKeyTable gridKeys();
 
-/// Runs one numbered command (0101 ... 0404); false when it ends the grid.
-[[nodiscard]] bool runGridCommand(interp::InterpreterContext& context, GridState& grid, int command);
-
 /// `grd` and `%grd`: reads the option list and the name from the current parameter line and shows the grid.
 void runGrd(interp::InterpreterContext& context);
 
