@@ -50,7 +50,7 @@ class GridTest(DesktopTest):
                                "the clipboard")
         self.assertEqual(clipboard, expected)
         self.press("Escape")
-        self.assertEqual(self.exit_code(), 0)
+        self.assertEqual(self.exit_code(), 0, self.process.stderr.read())
 
     def test_the_window_menu_runs_the_commands(self):
         self.write("zak.rsd", TABLE)
