@@ -12,17 +12,19 @@ namespace tuvak::inline comm {
 
 /// A detached PKCS#7 signature in DER over the bytes, with the certificate included. Nothing after an error, which
 /// has been raised: no such certificate, a file without its key, or a failure of the signing.
-std::optional<std::string> signDetached(std::string_view bytes, const std::string& certificateName);
+[[nodiscard]] std::optional<std::string> signDetached(std::string_view bytes, const std::string& certificateName);
 
 /// Whether a signed message carries its content or stands beside it.
 enum class SigningForm { Attached, Detached };
 
 /// A CMS signed message in DER (SHA-256, the certificate included). Nothing when no certificate with its key has
 /// the name, or the signing fails; nothing is raised.
-std::optional<std::string> signMessage(std::string_view bytes, const std::string& certificateName, SigningForm form);
+[[nodiscard]] std::optional<std::string> signMessage(std::string_view bytes, const std::string& certificateName,
+                                                     SigningForm form);
 
 /// A CMS enveloped message in DER (AES-256-CBC) for the holder of the named certificate, whose key need not be there.
-std::optional<std::string> encryptForCertificate(std::string_view bytes, const std::string& certificateName);
+[[nodiscard]] std::optional<std::string> encryptForCertificate(std::string_view bytes,
+                                                               const std::string& certificateName);
 
 /// Every certificate of the folder's files, as PEM: the authorities that a server's certificate may be checked by.
 std::string trustedCertificatesPem();

@@ -23,7 +23,7 @@ void showFormRecord(FormGroup& group);
 /// Draws the texts of the form's own window, in the current text window.
 void showWindowTexts(const FormGroup& group);
 /// The colour that the field order list gives a field; none for the window's.
-std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormField& field);
+[[nodiscard]] std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormField& field);
 /// The same over what the window shows already, for a form whose groups share it.
 void drawFormGroup(FormGroup& group);
 

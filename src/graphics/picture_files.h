@@ -19,9 +19,9 @@ struct PictureFile {
 };
 
 /// The format that the file's first bytes announce; nothing for one that is not known.
-std::optional<PictureFormat> pictureFormatOf(std::string_view bytes);
+[[nodiscard]] std::optional<PictureFormat> pictureFormatOf(std::string_view bytes);
 
 /// The decoded picture; nothing for a damaged file or a kind of picture that is not supported.
-std::optional<PictureFile> readPictureFile(std::string_view bytes);
+[[nodiscard]] std::optional<PictureFile> readPictureFile(std::string_view bytes);
 
 }  // namespace tuvak::inline graphics

@@ -24,6 +24,7 @@ struct FontProgram {
 
 /// The TrueType font of the installed family nearest to the one named, with the advances of the characters. Nothing
 /// when no such file can be read.
-std::optional<FontProgram> loadFontProgram(const std::string& family, bool bold, std::span<const char32_t> characters);
+[[nodiscard]] std::optional<FontProgram> loadFontProgram(const std::string& family, bool bold,
+                                                         std::span<const char32_t> characters);
 
 }  // namespace tuvak::host

@@ -41,6 +41,7 @@ struct MenuOptions {
 /// Whether frames are drawn as lines of characters, or as the panels of the graphic modes.
 enum class FrameDrawing { Lines, Panels };
 
-std::optional<MenuOptions> parseSettingsOptions(std::string_view& text, FrameDrawing drawing = FrameDrawing::Lines);
+[[nodiscard]] std::optional<MenuOptions> parseSettingsOptions(std::string_view& text,
+                                                              FrameDrawing drawing = FrameDrawing::Lines);
 
 }  // namespace tuvak::inline interp

@@ -19,7 +19,7 @@ enum class Relation : std::uint8_t {
 };
 
 /// Whether a comparison that gave `order` (negative, 0 or positive) satisfies the relation.
-constexpr bool satisfies(Relation relation, int order) {
+[[nodiscard]] constexpr bool satisfies(Relation relation, int order) {
     switch (relation) {
         case Relation::NotEqual: return order != 0;
         case Relation::Less: return order < 0;

@@ -48,11 +48,11 @@ int headerOf(const MenuFile& file, int item);
 
 /// Compiles the lines of a definition. Each item is a quoted text, optionally followed by "+" or "*" and by a
 /// quoted value; its indentation against the first line gives its level.
-std::optional<MenuFile> compileMenuFile(const std::vector<std::string>& lines, MenuFileFault& fault);
+[[nodiscard]] std::optional<MenuFile> compileMenuFile(const std::vector<std::string>& lines, MenuFileFault& fault);
 
 /// The bytes of the file, and the file from them; nothing for bytes that are damaged.
 std::string menuFileImage(const MenuFile& file);
-std::optional<MenuFile> menuFileFromImage(std::string_view image);
+[[nodiscard]] std::optional<MenuFile> menuFileFromImage(std::string_view image);
 
 /// How many levels a run opens by itself: from the top down, along the last item of each menu that was chosen (or
 /// its first), until an item without a menu or one that stops the path.
@@ -60,7 +60,7 @@ int defaultMenuPath(const MenuFile& file);
 
 /// Marks the path from the top to the first item that shows this text, and tells how many menus below the top lead
 /// to it; nothing when no item shows it.
-std::optional<int> selectMenuPathTo(MenuFile& file, std::string_view text);
+[[nodiscard]] std::optional<int> selectMenuPathTo(MenuFile& file, std::string_view text);
 
 /// Where and how wide the top menu goes.
 struct MenuFilePlace {

@@ -29,11 +29,13 @@ public:
     /// leaves it to the list.
     [[nodiscard]] virtual bool setAllMarked(bool /*marked*/) { return false; }
     /// The number of marked entries, where the source knows it without the list reading every entry.
-    virtual std::optional<int> markedCount() const { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<int> markedCount() const { return std::nullopt; }
 
     /// A source in the order of a key finds the first entry that begins with a typed text itself, without the list
     /// reading every entry; nothing when it has none or leaves the search to the list.
-    virtual std::optional<std::optional<int>> findTyped(std::string_view /*typed*/) const { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<std::optional<int>> findTyped(std::string_view /*typed*/) const {
+        return std::nullopt;
+    }
     /// Whether the list is to be as wide as asked, without measuring every entry first.
     virtual bool hasFixedWidth() const { return false; }
 };

@@ -30,7 +30,7 @@ struct BarSymbol {
     int width = 0;  ///< modules, quiet zones included
     int drop = 0;   ///< modules between the line's top and the bars' top, for add-ons
 
-    bool empty() const { return bars.empty(); }
+    [[nodiscard]] bool empty() const { return bars.empty(); }
 };
 
 /// EAN by the number of digits: 7 or 8 EAN-8, 12 or 13 EAN-13, 14 or 15 and 17 or 18 EAN-13 with a 2- or 5-digit

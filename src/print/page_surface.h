@@ -57,14 +57,14 @@ public:
     virtual ~PageSurface() = default;
 
     virtual PageGeometry geometry() const = 0;
-    virtual bool beginPage() = 0;
+    [[nodiscard]] virtual bool beginPage() = 0;
     virtual bool endPage() = 0;
 
     /// Characters from the left end of the base line, one cell each.
     virtual void drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) = 0;
     virtual void fillRect(DotRect area, Rgb colour) = 0;
     virtual void drawLine(DotPoint from, DotPoint to, int width, Rgb colour) = 0;
-    virtual bool drawPicture(DotRect area, const PagePicture& picture) = 0;
+    [[nodiscard]] virtual bool drawPicture(DotRect area, const PagePicture& picture) = 0;
 };
 
 }  // namespace tuvak::inline print

@@ -33,14 +33,14 @@ public:
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     /// The font's objects are embedded at the end. False when the system has no file for it.
-    bool useFont(FontFamily family, bool bold);
+    [[nodiscard]] bool useFont(FontFamily family, bool bold);
     /// The number under which the current page draws the picture ("/imN Do"); nothing after an error.
-    std::optional<int> useImage(const PagePicture& picture);
+    [[nodiscard]] std::optional<int> useImage(const PagePicture& picture);
     /// Writes a page of this size in points (×10000) with these operators; an empty page is not written.
-    bool writePage(std::string_view content, std::array<long, 2> mediaBox);
+    [[nodiscard]] bool writePage(std::string_view content, std::array<long, 2> mediaBox);
     int pageCount() const { return static_cast<int>(pages_.size()); }
     /// The whole file; nothing after an error, which has been raised.
-    std::optional<std::string> finish();
+    [[nodiscard]] std::optional<std::string> finish();
 
     /// A string as a content stream or a dictionary takes it: escaped, and enciphered under the object.
     std::string textString(int objectNumber, std::string_view bytes) const;
@@ -56,9 +56,9 @@ private:
     void writeStream(int objectNumber, std::string_view dictionary, std::string data);
     void writeFixedObjects();
     void writeSignatureObjects(int pageObject);
-    bool writeFonts();
+    [[nodiscard]] bool writeFonts();
     void writeCrossReference();
-    bool sign();
+    [[nodiscard]] bool sign();
     std::optional<Image> writeImage(const PagePicture& picture, std::string key);
 
     PdfInfo info_;

@@ -16,7 +16,7 @@ struct PdfPasswords {
     std::string owner;
     std::string user;
 
-    bool encrypts() const { return !owner.empty() || !user.empty(); }
+    [[nodiscard]] bool encrypts() const { return !owner.empty() || !user.empty(); }
 };
 
 struct PdfSignatureRequest {
@@ -24,7 +24,7 @@ struct PdfSignatureRequest {
     bool on = false;
     std::string certificate;
 
-    bool wanted() const { return size > 0 && on; }
+    [[nodiscard]] bool wanted() const { return size > 0 && on; }
 };
 
 PdfPasswords pdfPasswords();

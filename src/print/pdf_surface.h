@@ -16,12 +16,12 @@ public:
     PdfSurface(PdfDocument& document, const PageGeometry& geometry) : document_(document), geometry_(geometry) {}
 
     PageGeometry geometry() const override { return geometry_; }
-    bool beginPage() override;
+    [[nodiscard]] bool beginPage() override;
     bool endPage() override;
     void drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) override;
     void fillRect(DotRect area, Rgb colour) override;
     void drawLine(DotPoint from, DotPoint to, int width, Rgb colour) override;
-    bool drawPicture(DotRect area, const PagePicture& picture) override;
+    [[nodiscard]] bool drawPicture(DotRect area, const PagePicture& picture) override;
 
 private:
     /// Ten-thousandths of a point.

@@ -47,7 +47,7 @@ constexpr std::string_view kPictureObjectLead = "\x02{O";
 PictureObject packPicture(std::string_view bytes, bool isCompressed);
 std::int64_t checkValueOf(const PictureObject& object);
 /// The picture's bytes; nothing when the data do not inflate to the size the record gives.
-std::optional<std::string> unpackPicture(const PictureObject& object);
+[[nodiscard]] std::optional<std::string> unpackPicture(const PictureObject& object);
 
 std::string pictureObjectRecord(const PictureObject& object);
 std::string pictureReferenceRecord(const PictureReference& reference);
@@ -58,12 +58,12 @@ std::string pictureRecords(std::string_view bytes, bool isCompressed, const Pict
 /// the picture in it. Such a reference has a negative offset, -1 for the first object the job keeps, -2 for the next.
 /// Nothing, with error 400, for bytes that announce a picture and do not decode; an empty text for a value that is no
 /// picture.
-std::optional<std::string> pictureFieldReference(std::string_view bytes, int columns);
+[[nodiscard]] std::optional<std::string> pictureFieldReference(std::string_view bytes, int columns);
 /// The bytes of the picture that a picture item holds or names; none for an item that holds or names none.
 std::string pictureBytesOf(const ItemDescriptor& item, RecordView record);
 /// A picture item's field in a line of a report on the printer: the reference to its picture, as wide as the item.
 /// Nothing while no report prints.
-std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record);
+[[nodiscard]] std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record);
 
 /// The object kept for the job that the reference names, when its check value agrees.
 const PictureObject* jobPictureObject(const PictureReference& reference);
@@ -77,13 +77,13 @@ struct ReadObject {
     std::size_t size = 0;  ///< of the whole record
 };
 ReadObject readPictureObject(std::string_view text);
-std::optional<PictureReference> readPictureReference(std::string_view text);
+[[nodiscard]] std::optional<PictureReference> readPictureReference(std::string_view text);
 
 /// The lines of a print file, each picture object whole in its line although its bytes may hold line ends; a line
 /// loses its CR LF or LF.
 std::vector<std::string> printFileLines(std::string_view bytes);
 /// Whether the bytes hold a picture object.
-bool holdsPictureObject(std::string_view bytes);
+[[nodiscard]] bool holdsPictureObject(std::string_view bytes);
 
 /// The object table of one print file: writes each object once and points the references at it.
 class PrintFilePictures {

@@ -51,7 +51,7 @@ private:
         bool italic = false;
     };
 
-    bool ensurePage();
+    [[nodiscard]] bool ensurePage();
     void lineFeed();
     void placeField(int code);
     void drawRun(int x, std::u16string_view text, std::uint16_t attribute);
@@ -61,13 +61,13 @@ private:
     std::size_t escape(std::string_view text, std::size_t at);
     /// Where the picture record at `at`, which stands at `offset` of the whole output, ends; nothing while it is not
     /// yet whole.
-    std::optional<std::size_t> pictureRecord(std::string_view text, std::size_t at, std::int64_t offset);
+    [[nodiscard]] std::optional<std::size_t> pictureRecord(std::string_view text, std::size_t at, std::int64_t offset);
     const PictureObject* objectOf(const PictureReference& reference) const;
-    bool drawStoredPicture(const PictureReference& reference, const PictureObject& object);
+    [[nodiscard]] bool drawStoredPicture(const PictureReference& reference, const PictureObject& object);
     void drawFrame(std::string_view command);
     TextStyle styleOf(std::uint16_t attribute) const;
     static ColourPair coloursOfAttribute(std::uint16_t attribute);
-    static std::optional<Rgb> backgroundOf(std::uint16_t attribute);
+    [[nodiscard]] static std::optional<Rgb> backgroundOf(std::uint16_t attribute);
     int baseLine() const { return y_ + lineHeight_ * 3 / 4; }
 
     PageSurface& surface_;

@@ -21,10 +21,10 @@ struct QrMatrix {
 
 /// The text in UTF-8, without its trailing blanks: numeric, alphanumeric or bytes, whichever holds it. A mask of 0
 /// to 7 is taken as given; any other is chosen by the penalty scores. Nothing when the text does not fit.
-std::optional<QrMatrix> makeQrMatrix(std::string_view text, QrLevel level, int mask = -1);
+[[nodiscard]] std::optional<QrMatrix> makeQrMatrix(std::string_view text, QrLevel level, int mask = -1);
 
 /// The symbol as a picture in a picture slot: modules of `moduleSize` pixels in a quiet zone of four. False after an
 /// error, which has been raised; the slot is then as it was.
-bool makeQrCode(int slot, QrLevel level, int moduleSize, std::string_view text, int mask = -1);
+[[nodiscard]] bool makeQrCode(int slot, QrLevel level, int moduleSize, std::string_view text, int mask = -1);
 
 }  // namespace tuvak::inline print

@@ -115,6 +115,6 @@ ErrorDisplay& errorDisplay();
 RunningProgram& runningProgram();
 
 /// The program and line of the last error that this thread showed with its place, for the editor to open there.
-std::optional<RunningProgram::Place> lastErrorPlace();
+[[nodiscard]] std::optional<RunningProgram::Place> lastErrorPlace();
 
 }  // namespace tuvak::inline runtime

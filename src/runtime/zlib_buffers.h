@@ -10,9 +10,9 @@
 namespace tuvak::inline runtime {
 
 /// A zlib stream inflated, when it is whole and its result fits in `limit` bytes.
-std::optional<std::string> inflateBuffer(std::string_view source, std::size_t limit);
+[[nodiscard]] std::optional<std::string> inflateBuffer(std::string_view source, std::size_t limit);
 
 /// A zlib stream at the highest compression; nothing after an error of the library.
-std::optional<std::string> flateCompress(std::string_view source);
+[[nodiscard]] std::optional<std::string> flateCompress(std::string_view source);
 
 }  // namespace tuvak::inline runtime

@@ -14,6 +14,6 @@ enum class MeasuredWindow {
 
 /// One measure, named by its two letters, in pixels or in cells; nothing for letters that name no measure.
 /// A window that is not there measures 0 everywhere but in the size of the screen.
-std::optional<int> windowMeasure(std::string_view letters, MeasuredWindow which);
+[[nodiscard]] std::optional<int> windowMeasure(std::string_view letters, MeasuredWindow which);
 
 }  // namespace tuvak::inline screen

@@ -80,7 +80,7 @@ struct MaskBrowse {
     ConditionList condition;  ///< that the records shown meet
     int mode = 0;             ///< `.br n`: other than 0 fills from the table's last record
 
-    bool active() const { return !variable.empty(); }
+    [[nodiscard]] bool active() const { return !variable.empty(); }
     /// How far the fields of a row lie below their registered place, in text rows.
     int rowOffset(std::size_t row) const { return (static_cast<int>(row) + leading) * stripRows; }
 };
@@ -124,7 +124,7 @@ constexpr std::size_t kMaskFileSize = 4126;
 std::string maskFileImage(const Mask& mask);
 /// Nothing when the image is damaged: a wrong length, a count out of range, a position that lies outside the program
 /// of `lines` lines, or a browse of another run.
-std::optional<Mask> maskFromImage(std::string_view image, std::size_t lines);
+[[nodiscard]] std::optional<Mask> maskFromImage(std::string_view image, std::size_t lines);
 
 /// Copies the results into $strlen, $filerr, $exstat, $stav, $eof, $nul and $alphan.
 void publishMaskResults(InterpreterContext& context, const MaskResults& results, bool field);

@@ -15,6 +15,6 @@ ProgramPosition nextLinePosition(const InterpreterContext& context);
 /// The number of lines of the running program, for checking positions from a file.
 std::size_t programLineCount(const InterpreterContext& context);
 /// Makes the run loop go on at a line of the mask's program. False when the program is another one.
-bool jumpTo(InterpreterContext& context, const Mask& mask, ProgramPosition position);
+[[nodiscard]] bool jumpTo(InterpreterContext& context, const Mask& mask, ProgramPosition position);
 
 }  // namespace tuvak::inline commands

@@ -29,7 +29,7 @@ enum class ConditionJoin { Replace, And, Or };
 // ---- the item of a column
 
 /// The item that the column shows (an element's descriptor for an array column); nothing when the column names none.
-std::optional<ItemDescriptor> gridColumnItem(const GridState& grid, const GridColumn& column);
+[[nodiscard]] std::optional<ItemDescriptor> gridColumnItem(const GridState& grid, const GridColumn& column);
 /// The item's name as the layout file and "$vstpol" write it: trailing blanks cut.
 std::string gridColumnName(const GridState& grid, const GridColumn& column);
 

@@ -26,7 +26,7 @@ enum class RowDirection { First = 0, Next = 1, Previous = -1, Last = 2, Again = 
 RowStep gridRowStep(GridState& grid, RowDirection direction);
 
 /// The nearest row from `from` in steps of `by` (not `from` itself), read into `record`.
-std::optional<RecordNumber> nextGridRow(GridState& grid, RecordNumber from, int by, Record& record);
+[[nodiscard]] std::optional<RecordNumber> nextGridRow(GridState& grid, RecordNumber from, int by, Record& record);
 
 /// The rows that a page holds below the title band, and the character width of the window.
 int gridPageRows(const GridState& grid);
@@ -38,7 +38,7 @@ struct GridSpot {
     std::size_t column = 0;
     int row = -1;
 };
-std::optional<GridSpot> gridSpotAt(const GridState& grid, Point point);
+[[nodiscard]] std::optional<GridSpot> gridSpotAt(const GridState& grid, Point point);
 
 /// Draws the title band and decides which columns are shown; scrolls them so that the cursor column is whole.
 void drawGridFrame(GridState& grid);

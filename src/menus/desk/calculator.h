@@ -74,6 +74,7 @@ private:
 /// is no result to give and `centred` is set). Returns the value after Ins, or 999,999,999,999,999,999 after Esc.
 /// Without `givesResult`, Ins types the display into the input that follows, and Esc gives nothing back. Nothing is
 /// shown, and nothing returned, while another desk tool is open.
-std::optional<NumericValue> calculator(Point corner, int colourSet, bool givesResult, bool centred = false);
+[[nodiscard]] std::optional<NumericValue> calculator(Point corner, int colourSet, bool givesResult,
+                                                     bool centred = false);
 
 }  // namespace tuvak::inline menus

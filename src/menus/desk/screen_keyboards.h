@@ -42,6 +42,6 @@ std::vector<std::vector<KeyboardKey>> keyboardLayout(int language, bool shifted)
 
 /// What a click on a key types after an accent key: "č" for "c" after the háček. Nothing when the letter has no such
 /// form in the internal code page.
-std::optional<KeyCode> composeKeyChar(KeyCode accent, int presses, KeyCode letter);
+[[nodiscard]] std::optional<KeyCode> composeKeyChar(KeyCode accent, int presses, KeyCode letter);
 
 }  // namespace tuvak::inline menus

@@ -91,7 +91,7 @@ public:
     TextEncoding encoding() const { return content_.encoding; }
     void setEncoding(TextEncoding encoding) { content_.encoding = encoding; }
     /// Of `Bytes`, for the calls that convert; none: the internal one.
-    std::optional<CodePage> codePage() const { return content_.codePage; }
+    [[nodiscard]] std::optional<CodePage> codePage() const { return content_.codePage; }
     void setCodePage(std::optional<CodePage> codePage) { content_.codePage = codePage; }
     /// Of UTF-16 text.
     [[nodiscard]] bool bigEndian() const { return content_.bigEndian; }

@@ -29,7 +29,7 @@ void discardWorkFile(std::string_view name);
 
 /// Renames a file over the one that `held` has open, which goes on holding it until it is closed: so nobody else can
 /// open the old file in between. Fails as locked (and retries as `replaceFile` does) while anybody else has it open.
-bool replaceOpenFile(std::string_view source, FileBlock& held);
+[[nodiscard]] bool replaceOpenFile(std::string_view source, FileBlock& held);
 
 /// All bytes of a file as they are stored. A failed read is reported, a failed open is not.
 [[nodiscard]] std::optional<std::string> readWholeFile(std::string_view name);

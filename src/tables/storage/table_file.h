@@ -71,13 +71,13 @@ public:
     [[nodiscard]] bool commit();
     /// `commit` of a file that replaces `old`, which holds on to the old file until this one has its name, and is
     /// then closed: nobody can open the old file in between. Error 53 while anybody else has it open.
-    bool commitReplacing(TableFile& old);
+    [[nodiscard]] bool commitReplacing(TableFile& old);
 
 private:
     TableFile(std::string_view name, OpenMode mode);
     static std::unique_ptr<TableFile> create(std::string_view name, std::string_view workName);
 
-    bool commitOver(TableFile* old);
+    [[nodiscard]] bool commitOver(TableFile* old);
     [[nodiscard]] bool waitForLock(ByteRange range, LockWait wait);
     void releaseLocks();
     [[nodiscard]] bool noteWrite(bool written, std::uint64_t end);

@@ -32,10 +32,10 @@ public:
     /// False, with the file error reported, when the file does not open or the text and nine files are open already.
     [[nodiscard]] bool include(std::string_view name);
     /// Leaves the file being read: the including one goes on. False at the text itself.
-    bool leave();
+    [[nodiscard]] bool leave();
 
 private:
-    bool readOwnLine(std::string& line);
+    [[nodiscard]] bool readOwnLine(std::string& line);
 
     FileBlock* text_ = nullptr;
     std::string_view memory_;

@@ -46,7 +46,7 @@ RecordNumber currentRecordNumber(Table& table);
 
 /// Inserts a record into a table that is open without an index (see `Table::insert`). When the table has trees beside
 /// it (its name with the extension "x__"), their entries follow the records that move and the new one is entered.
-bool insertKeepingTrees(Table& table, RecordNumber number, Record& record);
+[[nodiscard]] bool insertKeepingTrees(Table& table, RecordNumber number, Record& record);
 
 /// Puts a table back where it stood when the scope ends, unless it is told to stay.
 class KeptPosition {
