@@ -10,7 +10,7 @@ class Listing(DesktopTest):
         self.launch(".open #1 ready\n.close #1\n%lst\nso,hs. out.txt\na.txt\n%\nbye\n")
         self.await_file("ready")
         self.press(*keys)
-        self.assertEqual(self.exit_code(), 0)
+        self.assertEqual(self.exit_code(), 0, self.process.stderr.read())
         return (self.dir / "out.txt").read_text().split()
 
     def test_printing_is_switched_off_and_on_and_stopped(self):
