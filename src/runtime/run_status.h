@@ -83,6 +83,8 @@ struct RunState {
     bool errorPending = false;             ///< an error was shown; cleared by whoever acts on it
     bool returnOnError = false;            ///< handleRuntimeError leaves Error in place of SystemError
     bool numberOverflowed = false;         ///< set by arithmetic, cleared by whoever wants to know
+    bool utilityGaveUp = false;            ///< the utility left its work undone at the user's word: no error, but
+                                           ///< its end status is that of a failure
 };
 
 }  // namespace tuvak::inline runtime

@@ -216,6 +216,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     ScopedValue scanner(context.arguments, ArgumentScanner());
     ScopedValue output(outputOptions(), OutputOptions());
     ScopedValue report(reportState(), ReportState());
+    ScopedValue gaveUp(runState().utilityGaveUp, false);
     // The job writes into the file of the options, so it must not outlive them when an abort unwinds.
     const OnExit endJob([] { dropPrintJob(); });
     context.arguments.setSource(&parameters);
@@ -226,7 +227,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     if (runState().status == RunStatus::DialogueEnded) runState().status = RunStatus::Running;
     if (context.threadNumber == kMainThreadNumber) publishReport(context.variables, reportState());
     finishCommand();
-    return !aborted();
+    return !aborted() && !runState().utilityGaveUp;
 }
 
 }  // namespace tuvak::inline utilities

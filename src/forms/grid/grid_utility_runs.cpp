@@ -238,6 +238,7 @@ bool writeOutRows(InterpreterContext& context, GridState& grid) {
     if ((grid.writeOutOption & kAskBeforeWriting) &&
         showMessageBox(fromUtf8(kSaveQuestion), fromUtf8(kSaveTitle), BoxIcon::Question, BoxButtons::OkCancel) ==
             BoxAnswer::Cancel) {
+        runState().utilityGaveUp = true;
         return false;
     }
     std::vector<std::string> answers;
