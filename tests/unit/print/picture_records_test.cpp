@@ -24,7 +24,7 @@ std::string twoPixelBmp() {
     };
     const std::string pixels = std::string("\xff\0\0\0\0\xff\0\0", 8);
     return "BM" + word(54 + 8, 4) + word(0, 4) + word(54, 4) + word(40, 4) + word(2, 4) + word(1, 4) + word(1, 2) +
-           word(24, 2) + word(0, 4) + word(8, 4) + word(0, 16) + pixels;
+           word(24, 2) + word(0, 4) + word(8, 4) + std::string(16, '\0') + pixels;
 }
 
 class PictureRecorder final : public PageSurface {
