@@ -1,11 +1,11 @@
 #include <vector>
 
 #include "commands/windows/window_statements.h"
+#include "forms/panels/panel.h"
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "interp/placement.h"
 #include "interp/registries.h"
-#include "panels/panel.h"
 #include "runtime/run_state.h"
 
 namespace tuvak::inline commands {

@@ -1,7 +1,10 @@
-#include "panels/panel_drawing.h"
+#include "forms/panels/panel_drawing.h"
 
 #include <algorithm>
 
+#include "forms/panels/panel_layout.h"
+#include "forms/panels/panel_values.h"
+#include "forms/panels/record_lists.h"
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "interp/flow.h"
@@ -9,9 +12,6 @@
 #include "interp/placement.h"
 #include "interp/scanner.h"
 #include "interp/variables.h"
-#include "panels/panel_layout.h"
-#include "panels/panel_values.h"
-#include "panels/record_lists.h"
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"

@@ -1,4 +1,4 @@
-#include "panels/panel_model.h"
+#include "forms/panels/panel_model.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "panels/record_lists.h"
+#include "forms/panels/record_lists.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "panels/panel_model.h"
+#include "forms/panels/panel_model.h"
 
 // What a control shows and edits lives in a variable of the program. These move values both ways and run the
 // statement texts of the panel.

@@ -1,9 +1,9 @@
-#include "panels/panel_layout.h"
+#include "forms/panels/panel_layout.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "panels/panel.h"
+#include "forms/panels/panel.h"
 #include "screen/canvas.h"
 #include "screen/text_metrics.h"
 #include "screen/text_window.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panels/panel.h"
-#include "panels/panel_model.h"
+#include "forms/panels/panel.h"
+#include "forms/panels/panel_model.h"
 
 // Reading a panel's declaration, and drawing the panel and its controls in the panel's window.
 

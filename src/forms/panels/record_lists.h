@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "panels/panel_model.h"
+#include "forms/panels/panel_model.h"
 
 // The controls that list the records of an open table: a drop-down one and one that stays open. Their variable is a
 // field of a data-file variable, and choosing a line makes its record the variable's current one.

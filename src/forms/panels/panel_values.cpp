@@ -1,13 +1,13 @@
-#include "panels/panel_values.h"
+#include "forms/panels/panel_values.h"
 
 #include <algorithm>
 
+#include "forms/panels/record_lists.h"
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "interp/flow.h"
 #include "interp/variable_objects.h"
 #include "interp/variables.h"
-#include "panels/record_lists.h"
 #include "runtime/coded_text.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "panels/panel_model.h"
+#include "forms/panels/panel_model.h"
 
 namespace tuvak {
 namespace {

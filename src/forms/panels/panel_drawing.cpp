@@ -1,13 +1,13 @@
-#include "panels/panel_drawing.h"
+#include "forms/panels/panel_drawing.h"
 
 #include <algorithm>
 
+#include "forms/panels/panel_layout.h"
+#include "forms/panels/panel_values.h"
+#include "forms/panels/record_lists.h"
 #include "graphics/picture_files.h"
 #include "interp/variable_objects.h"
 #include "interp/variables.h"
-#include "panels/panel_layout.h"
-#include "panels/panel_values.h"
-#include "panels/record_lists.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
