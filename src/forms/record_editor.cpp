@@ -197,11 +197,9 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
 
 /// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
-    if (field.item.type != ItemType::CodeList || !field.item.values) return false;
     const CellMetrics cell = currentTextWindow().cell;
-    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
-    const auto chosen = chooseListedValue(*field.item.values, beside);
-    if (!chosen || !storeFieldText(field.item, field.item.values->entries[*chosen].text, group.record)) return false;
+    if (!pickListedValueInto(field.item, fieldPosition(group, field) + Point{cell.descent, 0}, group.record))
+        return false;
     showFormField(group, field);
     return true;
 }

@@ -329,13 +329,12 @@ KeyCode editCurrentCell(GridRun& run, KeyCode first) {
 /// F1 on a column of a code list offers its values; the chosen one goes into the cell, Esc leaves it as it was.
 void offerListedValues(GridState& grid) {
     const std::optional<ItemDescriptor> item = currentItem(grid);
-    if (!item || item->type != ItemType::CodeList || !item->values || !mayType(grid)) return;
+    if (!item || !mayType(grid)) return;
     // The list opens under the cell.
     const TextWindow& window = currentTextWindow();
     const Point below{window.edges.top + grid.headerBand + (grid.gridScroll + 1) * window.cell.height,
                       currentCellPlace(grid).first.column};
-    const auto chosen = menus::chooseListedValue(*item->values, below);
-    if (!chosen || !storeFieldText(*item, item->values->entries[*chosen].text, grid.record)) return;
+    if (!menus::pickListedValueInto(*item, below, grid.record)) return;
     grid.recordChanged = !grid.existingRecord || recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition);
 }
 

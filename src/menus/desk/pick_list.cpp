@@ -4,6 +4,7 @@
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "tables/format/item.h"
+#include "tables/values/field_access.h"
 
 namespace tuvak::inline menus {
 namespace {
@@ -34,6 +35,12 @@ bool pickList(std::string& argument, const ValueList& list, Point beside, std::s
     if (!chosen) return false;
     argument = '"' + std::string(trimRight(list.entries[*chosen].text)) + "\"\r";
     return true;
+}
+
+bool pickListedValueInto(const ItemDescriptor& item, Point beside, Record& record) {
+    if (item.type != ItemType::CodeList || !item.values) return false;
+    const auto chosen = chooseListedValue(*item.values, beside);
+    return chosen && storeFieldText(item, item.values->entries[*chosen].text, record);
 }
 
 }  // namespace tuvak::inline menus

@@ -8,7 +8,10 @@
 
 // The values that a field of a code list allows, offered in a menu while a record is edited or a condition is built.
 
+#include "tables/format/record.h"
+
 namespace tuvak::inline tables {
+struct ItemDescriptor;
 struct ValueList;
 }
 
@@ -18,6 +21,10 @@ namespace tuvak::inline menus {
 /// title the menu is headed "Vyberte řádek".
 [[nodiscard]] std::optional<std::size_t> chooseListedValue(const ValueList& list, Point beside,
                                                            std::string_view title = {});
+
+/// For an item of a code list: offers its texts beside a point and stores the chosen one into the record. False when
+/// the item has no list, after Esc, and when the value could not be stored.
+[[nodiscard]] bool pickListedValueInto(const ItemDescriptor& item, Point beside, Record& record);
 
 /// Used by the condition builder, which is still to come.
 /// The same for a statement that reads a value next: the chosen text, between double quotes and followed by a
