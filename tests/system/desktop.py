@@ -2,6 +2,7 @@
 import ctypes
 import os
 import subprocess
+import sys
 import time
 
 from harness import NO_DISPLAY, TuvakTest
@@ -180,4 +181,8 @@ class DesktopTest(TuvakTest):
         self.until((self.dir / name).exists, name)
 
     def exit_code(self):
-        return self.process.wait(PATIENCE)
+        """The program's exit status; what it wrote on standard error goes to the test's output when it failed."""
+        code = self.process.wait(PATIENCE)
+        if code:
+            print(self.process.stderr.read(), file=sys.stderr)
+        return code

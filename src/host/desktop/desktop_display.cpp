@@ -8,6 +8,7 @@
 
 #include "host/desktop/bell.h"
 #include "host/desktop/desktop_window.h"
+#include "host/desktop/x11_errors.h"
 #include "host/event_signal.h"
 
 namespace tuvak::host {
@@ -70,6 +71,11 @@ public:
     }
 
     ~DesktopDisplay() override {
+        {
+            // Threads that are still drawing wake no loop once the windows go.
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
         windows_.clear();
         cursors_.clear();
         sdl().SDL_Quit();
@@ -219,7 +225,7 @@ private:
 
     /// With the mutex held. One event in SDL's queue stands for all that is to be done.
     void wakeLoop(bool& alreadyAsked) {
-        if (std::exchange(alreadyAsked, true)) return;
+        if (closed_ || std::exchange(alreadyAsked, true)) return;
         SDL_Event event{.type = SDL_USEREVENT};
         sdl().SDL_PushEvent(&event);
     }
@@ -351,6 +357,7 @@ private:
     std::map<WindowId, Staging> staging_;
     bool tasksAnnounced_ = false;
     bool frameAnnounced_ = false;
+    bool closed_ = false;
 
     UiFonts fonts_;
     std::map<WindowId, DesktopWindow> windows_;
@@ -372,6 +379,7 @@ std::unique_ptr<Display> openDesktopDisplay(InputSink& sink) {
     sdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    tolerateWakeupsOfClosedWindows();
     if (sdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
         sdl().SDL_Quit();
         return nullptr;
