@@ -22,6 +22,7 @@
 #include "runtime/run_state.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
+#include "tables/query/keys/key_list.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/values/value_text.h"
 
@@ -32,6 +33,8 @@ namespace {
 
 constexpr Question kTableQuestion{"Relace? ", "<úplná specifikace relace>"};
 constexpr Question kFormFileQuestion{"Parametry v souboru: ", "<jméno souboru s přeloženým formulářem>"};
+constexpr Question kKeysQuestion{"Klíče? ", "<klíče, podle nichž se hledá>"};
+constexpr Question kSelectionQuestion{"Co? ", "<výběrový výraz>"};
 /// A line shorter than this counts as empty.
 constexpr std::size_t kShortestLine = 2;
 
@@ -229,6 +232,52 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
     return true;
 }
 
+/// A condition line; an empty one is no condition. False after an error.
+bool readConditionLine(InterpreterContext& context, const FieldScope& scope, std::optional<ConditionList>& condition,
+                       const Question* question = nullptr) {
+    if (question) showQuestion(*question);
+    if (context.arguments.beginLine() < kShortestLine) {
+        context.arguments.takeRest();
+        return !aborted();
+    }
+    condition = evalConditionClean(context.arguments, scope);
+    return condition.has_value() && !aborted();
+}
+
+/// Option `aa`: the key expressions by which F4 looks records up.
+bool readQueryKeys(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    showQuestion(kKeysQuestion);
+    context.arguments.beginLine();
+    group.queryKeysText = std::string(trim(context.arguments.rest()));
+    group.queryKeys = parseKeyList(context.arguments, scope);
+    if (!group.queryKeys || aborted()) return false;
+    context.arguments.takeRest();
+    return true;
+}
+
+/// The condition lines of options `na` 5 and `po`. Bits 0 and 1 of `po` ask for the selection; bit 1 also for a
+/// program run over each record before it and a second condition; bit 3 for a further condition.
+bool readSelectionLines(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    constexpr int kRecordConditionStart = 5;
+    constexpr int kSelectionBits = 0x3;
+    constexpr int kProgramBit = 0x2;
+    constexpr int kFurtherBit = 0x8;
+    if (group.option("na") == kRecordConditionStart && !readConditionLine(context, scope, group.recordCondition))
+        return false;
+    const int selection = group.option("po");
+    if (selection & kSelectionBits) {
+        if (!readConditionLine(context, scope, group.selection, &kSelectionQuestion)) return false;
+        if (selection & kProgramBit) {
+            context.arguments.beginLine();
+            auto program = compileItemProgram(context.arguments, scope, {.singleLine = true});
+            if (!program || aborted()) return false;
+            group.selectionProgram = std::move(*program);
+            if (!readConditionLine(context, scope, group.secondSelection)) return false;
+        }
+    }
+    return !(selection & kFurtherBit) || readConditionLine(context, scope, group.furtherSelection);
+}
+
 /// A table's definition from its table line on.
 DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     showQuestion(kTableQuestion);
@@ -246,6 +295,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
         return DefinitionResult::NothingToEdit;
 
     const FieldScope scope(*group.layout);
+    if (group.option("aa") != 0 && !readQueryKeys(context, group, scope)) return DefinitionResult::Failed;
     if (group.option("pb") != 0) {
         context.arguments.beginLine();
         auto conditions = print::scanPrintBlock(context.arguments, scope);
@@ -258,6 +308,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
         if (!checks) return DefinitionResult::Failed;
         group.fieldChecks = std::move(*checks);
     }
+    if (!readSelectionLines(context, group, scope)) return DefinitionResult::Failed;
     print::FormatContext formats;
     if (group.option("rf") != 0 && !readFormWindow(context, group, scope, formats)) return DefinitionResult::Failed;
     if (peekLine(context).starts_with('{')) {

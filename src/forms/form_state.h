@@ -19,6 +19,8 @@
 #include "screen/attribute.h"
 #include "screen/keys.h"
 #include "tables/query/condition/condition_list.h"
+#include "tables/query/expression/item_program.h"
+#include "tables/query/keys/key_list.h"
 #include "tables/storage/layout.h"
 #include "tables/values/field_walker.h"
 
@@ -92,6 +94,22 @@ struct FormGroup {
     bool recordShown = false;
     /// The condition typed after F4; only the records that meet it are shown.
     std::optional<ConditionList> query;
+    /// The key expressions of option `aa` and their text as the definition gave it. F4 then asks for a value of each,
+    /// and only the records whose keys equal the values given are shown.
+    std::optional<KeyList> queryKeys;
+    std::string queryKeysText;
+    /// The values typed for the key expressions, in a record of the table, and which of the keys were given one.
+    std::optional<Record> keyQuery;
+    std::vector<bool> keyQueryGiven;
+    /// The condition line of option `na` 5, which the definition reads and keeps.
+    std::optional<ConditionList> recordCondition;
+    /// The selection of option `po`: only records that meet it are shown, and a record that fails it is not written.
+    /// With bit 1 a program runs over every record before the selection looks at it; it comes with a second condition
+    /// line, and bit 3 adds a further one, both read and kept.
+    std::optional<ConditionList> selection;
+    ItemProgram selectionProgram;
+    std::optional<ConditionList> secondSelection;
+    std::optional<ConditionList> furtherSelection;
     /// A record was written while the form ran.
     bool changed = false;
     /// In a form of several records to a window (option `de`, the rows of one record): the place of the current

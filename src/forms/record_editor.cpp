@@ -264,12 +264,24 @@ void runChecks(FormGroup& group, const print::PrintBlock& checks) {
     if (!aborted()) showFormRecord(group);
 }
 
+/// A record that fails the form's selection (option `po` bits 0 and 1, unless option `dp`) is refused, and the error
+/// window names the table.
+bool selectionAllowsWrite(const FormGroup& group) {
+    constexpr int kSelectionBits = 0x3;
+    constexpr int kRefusedText = 152;
+    if (!(group.option("po") & kSelectionBits) || group.option("dp") != 0) return true;
+    if (meetsSelection(group, RecordView(group.record))) return true;
+    showErrorText({}, msgText(kRefusedText) + ' ' + group.table().name());
+    return false;
+}
+
 /// Stores the record; false keeps the form on it. A new record becomes the record shown.
 bool writeFormRecord(FormGroup& group) {
     const bool isNew = !group.recordShown;
     if (group.option("pr") == 0) markRecordByStation(*group.layout->definition, group.record, isNew);
     runChecks(group, group.recordChecks);
     if (aborted()) return false;
+    if (!selectionAllowsWrite(group)) return false;
     const LinkedWriteResult result =
         writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
                              isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
@@ -367,7 +379,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
                 continue;
             case KeyRole::DropSelection:
-                if (group.query) return RecordEnd::DropCondition;
+                if (group.query || group.keyQuery) return RecordEnd::DropCondition;
                 continue;
             case KeyRole::NextField:
             case KeyRole::NextFieldRight:
