@@ -142,6 +142,7 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
     if (context.arguments.beginLine() > 0 && !parseOptionFlags(context.arguments, options))
         options = Options(kFieldOptionCodes);
     group.fields[*place].event = eventStatement(options, context.arguments.takeRest());
+    group.fields[*place].shownGroup = options.value("fg");
     constexpr int kNoFirstBlock = 1;
     constexpr int kNoSecondBlock = 2;
     constexpr int kNoColumn = 4;

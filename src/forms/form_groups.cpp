@@ -7,11 +7,13 @@
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "interp/context.h"
+#include "runtime/error_report.h"
 #include "runtime/number.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
+#include "screen/input.h"
 
 namespace tuvak::inline forms {
 namespace {
@@ -102,6 +104,17 @@ void showWholeForm(FormState& form) {
     for (std::size_t index = 0; index < form.groups.size(); ++index)
         if (index != form.current) showGroup(form.groups[index], false);
     showGroup(form.group(), true);
+}
+
+void showGroupUntilKey(FormState& form, std::size_t index) {
+    if (index >= form.groups.size() || index == form.current || !form.groups[index].entered) {
+        beep();
+        return;
+    }
+    clearTextWindow();
+    showGroup(form.groups[index], true);
+    (void)getKey();
+    showWholeForm(form);
 }
 
 void redrawFormGroups(FormState& form, int mode) {

@@ -31,6 +31,10 @@ void noteGroupRecord(FormState& form);
 /// Draws the whole form: every group with its record.
 void showWholeForm(FormState& form);
 
+/// Shows another group, from 0, with its record as the current one until a key is pressed, then the form as it was.
+/// Nothing changes in either group.
+void showGroupUntilKey(FormState& form, std::size_t index);
+
 /// Modes of `redrawFormGroups`.
 inline constexpr int kRedrawFieldsOnly = -1;
 inline constexpr int kRedrawReleasingMemo = -2;

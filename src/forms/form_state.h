@@ -47,6 +47,8 @@ struct FormField {
     std::string event;
     /// The colour code that the field order list gives the field, 0 for that of the window.
     int colour = 0;
+    /// The group of the form, from 1, that Shift+F1 in the field shows (field option `fg`); 0 for none.
+    int shownGroup = 0;
 };
 
 /// A text of the screen, where it stands.
@@ -87,6 +89,8 @@ struct FormGroup {
     /// The record being shown and edited, and its image as it was read.
     Record record;
     Record shownRecord;
+    /// The record as it stood when the form left it for the one shown now; Ctrl+Ins copies a field from it.
+    std::optional<Record> previousRecord;
     /// The record shown, 0 for a new one; the highest record number when the form looked last.
     RecordNumber currentRecord = 0;
     RecordNumber lastRecord = 0;

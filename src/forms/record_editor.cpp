@@ -63,6 +63,8 @@ constexpr std::string_view kNoRecordsText = "Nejsou žádné věty!";
 enum class RecordEnd {
     Previous,
     Next,
+    PageBack,
+    PageForward,
     First,
     Last,
     Add,
@@ -329,6 +331,33 @@ void runFieldEvent(InterpreterContext& context, FormState& form, const FormField
     showFormRecord(form.group());
 }
 
+/// Ctrl+Ins: the field takes its value from the record that the form stood on before this one. False when there is
+/// none, or the value does not fit.
+bool copyFromPreviousRecord(FormGroup& group, const FormField& field) {
+    if (!group.previousRecord) {
+        beep();
+        return false;
+    }
+    const std::string text = formatFieldText(field.item, *group.previousRecord);
+    if (!storeFieldText(field.item, text, group.record)) {
+        beep();
+        return false;
+    }
+    showFormField(group, field);
+    return true;
+}
+
+/// A page of records forward or back: ten in a form of one record to a window, else one less than the records that
+/// the window shows. The page ends early where the records do.
+void stepPage(FormState& form, StepMode mode) {
+    FormGroup& group = form.group();
+    const int rows = std::max(windowRows(), 1);
+    constexpr int kOneRecordPage = 10;
+    const int steps = group.blockRows() > 0 ? std::max(rows / group.blockRows() - 1, 1) : kOneRecordPage;
+    for (int step = 0; step < steps; ++step)
+        if (stepFormRecord(form, mode) != StepResult::Show) break;
+}
+
 /// Types the keys of the record before again; the key that asks for it is no key of this record.
 void replayKeys(KeyJournal& journal) {
     if (!journal.keys.empty()) journal.keys.pop_back();
@@ -364,6 +393,18 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             case KeyRole::PreviousRow: return RecordEnd::Previous;
             case KeyRole::NextRecord:
             case KeyRole::NextRow: return RecordEnd::Next;
+            case KeyRole::PageForward: return RecordEnd::PageForward;
+            case KeyRole::PageBack:
+                if (group.option("ak") != 1) return RecordEnd::PageBack;
+                beep();
+                continue;
+            case KeyRole::CopyPrevious:
+                if (!atDecision && copyFromPreviousRecord(group, group.fields[index])) changed = true;
+                continue;
+            case KeyRole::ShowGroup:
+                if (!atDecision && group.fields[index].shownGroup > 0)
+                    showGroupUntilKey(form, static_cast<std::size_t>(group.fields[index].shownGroup - 1));
+                continue;
             case KeyRole::FirstRecord: return RecordEnd::First;
             case KeyRole::LastRecord: return RecordEnd::Last;
             case KeyRole::AddRecord: return RecordEnd::Add;
@@ -541,6 +582,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
         const RecordEnd end = editRecord(context, form, hasGroups);
         if (aborted()) return EditResult::Failed;
         if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
+        if (end != RecordEnd::Discarded) group.previousRecord = group.record;
         switch (end) {
             case RecordEnd::Leave:
                 if (const std::size_t last = groupToEndIn(form); last != form.current) {
@@ -553,6 +595,8 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                 continue;
             case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
+            case RecordEnd::PageBack: stepPage(form, StepMode::Backward); break;
+            case RecordEnd::PageForward: stepPage(form, StepMode::Forward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
             case RecordEnd::First:
                 form.startRecord = FormState::kFirstRecord;
