@@ -22,6 +22,7 @@
 #include "runtime/run_state.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
+#include "tables/query/keys/field_mapping.h"
 #include "tables/query/keys/key_list.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/values/value_text.h"
@@ -131,6 +132,57 @@ bool readFieldOrderList(InterpreterContext& context, FormGroup& group) {
     return true;
 }
 
+/// The column specification of a field clause: "/" for none, else the related table, as a table line names it.
+bool readColumnSpec(InterpreterContext& context, std::shared_ptr<FieldColumn>& column) {
+    if (context.arguments.beginLine() < kShortestLine || context.arguments.rest().starts_with('/')) {
+        context.arguments.takeRest();
+        return !aborted();
+    }
+    column = std::make_shared<FieldColumn>();
+    const std::string line(trim(context.arguments.rest()));
+    column->layout = openTableWithOptions(context.arguments);
+    if (aborted()) return false;
+    if (!column->layout) {
+        reportFileErrorByName(line, Error::FileNotFound);
+        return false;
+    }
+    context.arguments.takeRest();
+    // The related table is only read, and may be the form's own.
+    return openLayoutTable(*column->layout, OpenMode::Read);
+}
+
+/// One transfer list: "=" for equal names, else the target's fields, perhaps ended by "!" and followed by a line of
+/// the source's fields.
+bool readTransferList(InterpreterContext& context, const FieldScope& target, const FieldScope& source,
+                      std::optional<FieldMapping>& mapping) {
+    if (context.arguments.beginLine() < 1 || context.arguments.rest().starts_with('=')) {
+        context.arguments.takeRest();
+        return !aborted();
+    }
+    const AskAnswer ask = [&context](int prompt) {
+        showQuestion(prompt);
+        return context.arguments.beginLine() > 0;
+    };
+    mapping = parseFieldTransferList(context.arguments, ask, target, source);
+    if (!mapping || aborted()) return false;
+    context.arguments.takeRest();
+    return true;
+}
+
+/// The two transfer lists of a clause: from the related table into the form's table, and back. Without a column
+/// specification the lines are passed over.
+bool readTransferLists(InterpreterContext& context, const FormGroup& group, FieldColumn* column) {
+    if (!column) {
+        skipLine(context);
+        skipLine(context);
+        return !aborted();
+    }
+    const FieldScope form(*group.layout);
+    const FieldScope related(*column->layout);
+    return readTransferList(context, form, related, column->toForm) &&
+           readTransferList(context, related, form, column->toColumn);
+}
+
 /// A field clause: a reference line naming a field of the screen, an option line, a column specification ("/" for
 /// none) and the clause's two print blocks, of which an option of `xb` leaves either out.
 bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
@@ -147,7 +199,12 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
     constexpr int kNoSecondBlock = 2;
     constexpr int kNoColumn = 4;
     const int suppressed = options.value("xb");
-    if (!(suppressed & kNoColumn)) skipLine(context);  // only "/" is read here: no column layouts yet
+    std::shared_ptr<FieldColumn> column;
+    if (!(suppressed & kNoColumn) && !readColumnSpec(context, column)) return false;
+    const bool transfers =
+        options.value("ad") != 0 || (group.option("ad") & 1) || (column && column->layout->next != nullptr);
+    if (transfers && !readTransferLists(context, group, column.get())) return false;
+    group.fields[*place].column = std::move(column);
     for (const int block : {kNoFirstBlock, kNoSecondBlock}) {
         if (suppressed & block) continue;
         context.arguments.beginLine();

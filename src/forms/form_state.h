@@ -20,6 +20,7 @@
 #include "screen/keys.h"
 #include "tables/query/condition/condition_list.h"
 #include "tables/query/expression/item_program.h"
+#include "tables/query/keys/field_mapping.h"
 #include "tables/query/keys/key_list.h"
 #include "tables/storage/layout.h"
 #include "tables/values/field_walker.h"
@@ -38,6 +39,17 @@ inline constexpr std::string_view kFormOptionCodes =
 /// The letters of a field clause's options.
 inline constexpr std::string_view kFieldOptionCodes = "hlqaptnpkjhknubpcofglfalcradjzxbpozfwmpbkkhvcsgoca";
 
+/// The related table that a field clause's column specification names: F1 in the field offers its records, and the
+/// chosen one gives the form's record its values.
+struct FieldColumn {
+    std::unique_ptr<Layout> layout;
+    /// From a chosen record into the form's record: by a list of named fields; without one, by equal names.
+    std::optional<FieldMapping> toForm;
+    /// From the form's record into the related table's keys: the record that they name is the one offered first.
+    /// Without it, the related table's namesake of the field names it.
+    std::optional<FieldMapping> toColumn;
+};
+
 /// A field of the screen, in screen order. Rows and columns count from 1 inside the form's window.
 struct FormField {
     ItemDescriptor item;
@@ -49,6 +61,8 @@ struct FormField {
     int colour = 0;
     /// The group of the form, from 1, that Shift+F1 in the field shows (field option `fg`); 0 for none.
     int shownGroup = 0;
+    /// The related table of the field's column specification; null for none.
+    std::shared_ptr<const FieldColumn> column;
 };
 
 /// A text of the screen, where it stands.

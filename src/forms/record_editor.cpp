@@ -197,10 +197,14 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
     return group;
 }
 
+/// Where a list or the calendar that F1 opens stands: under the field.
+Point besideField(const FormGroup& group, const FormField& field) {
+    return fieldPosition(group, field) + Point{currentTextWindow().cell.descent, 0};
+}
+
 /// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
-    const CellMetrics cell = currentTextWindow().cell;
-    if (!pickListedValueInto(field.item, fieldPosition(group, field) + Point{cell.descent, 0}, group.record))
+    if (!pickListedValueInto(field.item, besideField(group, field), group.record))
         return false;
     showFormField(group, field);
     return true;
@@ -209,12 +213,19 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
 /// F1 on a date field opens the calendar beside it, on the field's date or, when it is empty, today. The chosen day
 /// is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerCalendar(FormGroup& group, const FormField& field) {
-    const CellMetrics cell = currentTextWindow().cell;
-    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
+    const Point beside = besideField(group, field);
     const int shown = number::toDateCode(fetchFieldValue(field.item, group.record));
     const int chosen = calendarDialog(beside, shown, 0);
     if (chosen == 0 || !storeFieldValue(field.item, NumericValue(chosen), group.record)) return false;
     showFormField(group, field);
+    return true;
+}
+
+/// F1 on a field with a related table offers its records beside the field; the chosen one gives the record its
+/// values, which are shown.
+[[nodiscard]] bool offerRelatedRecords(FormGroup& group, const FormField& field) {
+    if (!chooseRelatedRecord(group, field, besideField(group, field))) return false;
+    showFormRecord(group);
     return true;
 }
 
@@ -437,6 +448,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                     changed = offerListedValues(group, group.fields[index]) || changed;
                 } else if (offersCalendar(group.fields[index])) {
                     changed = offerCalendar(group, group.fields[index]) || changed;
+                } else if (offersRecords(group.fields[index])) {
+                    changed = offerRelatedRecords(group, group.fields[index]) || changed;
                 } else if (!group.fields[index].event.empty()) {
                     runFieldEvent(context, form, group.fields[index]);
                 }
