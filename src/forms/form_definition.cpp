@@ -36,6 +36,8 @@ constexpr Question kTableQuestion{"Relace? ", "<úplná specifikace relace>"};
 constexpr Question kFormFileQuestion{"Parametry v souboru: ", "<jméno souboru s přeloženým formulářem>"};
 constexpr Question kKeysQuestion{"Klíče? ", "<klíče, podle nichž se hledá>"};
 constexpr Question kSelectionQuestion{"Co? ", "<výběrový výraz>"};
+/// "Spojit dle? ", the keys of a link.
+constexpr int kLinkKeysPrompt = 17;
 /// A line shorter than this counts as empty.
 constexpr std::size_t kShortestLine = 2;
 
@@ -337,7 +339,25 @@ bool readSelectionLines(InterpreterContext& context, FormGroup& group, const Fie
 }
 
 /// A table's definition from its table line on.
-DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
+/// Option `vi` of a further table: the keys by which its records belong to the record of the table before, read as
+/// those of a link ("Spojit dle? ", and with "!" the fields of the table before, "Druhá sada? ").
+bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGroup& master) {
+    const AskAnswer ask = [&context](int prompt) {
+        showQuestion(prompt);
+        return context.arguments.beginLine() > 0;
+    };
+    if (!ask(kLinkKeysPrompt)) {
+        handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
+        return false;
+    }
+    group.masterKeys = parseFieldTransferList(context.arguments, ask, FieldScope(*group.layout), FieldScope(*master.layout));
+    if (!group.masterKeys || aborted()) return false;
+    context.arguments.takeRest();
+    return true;
+}
+
+/// A table's definition from its table line on; `master` is the table before, null for the first.
+DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, const FormGroup* master) {
     showQuestion(kTableQuestion);
     context.arguments.beginLine();
     const std::string tableLine(context.arguments.rest());
@@ -352,6 +372,8 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
         return DefinitionResult::NothingToEdit;
 
+    if (master && group.option("vi") != 0 && !readMasterKeys(context, group, *master))
+        return DefinitionResult::Failed;
     const FieldScope scope(*group.layout);
     if (group.option("aa") != 0 && !readQueryKeys(context, group, scope)) return DefinitionResult::Failed;
     if (group.option("pb") != 0) {
@@ -429,7 +451,9 @@ DefinitionResult readTables(InterpreterContext& context, FormState& form, std::v
     for (;;) {
         FormGroup& group = form.groups.back();
         const std::size_t first = recorded ? recorded->lines.size() : 0;
-        if (const DefinitionResult result = readTableBody(context, group); result != DefinitionResult::Compiled)
+        const FormGroup* master = form.groups.size() > 1 ? &form.groups[form.groups.size() - 2] : nullptr;
+        if (const DefinitionResult result = readTableBody(context, group, master);
+            result != DefinitionResult::Compiled)
             return result;
         if (chunks) {
             const auto lines = std::span(recorded->lines).subspan(first);
@@ -471,7 +495,8 @@ DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, c
         KeptLines lines(chunk.lines);
         context.arguments.reset();
         context.arguments.setSource(&lines);
-        const DefinitionResult result = readTableBody(context, group);
+        const FormGroup* master = form.groups.size() > 1 ? &form.groups[form.groups.size() - 2] : nullptr;
+        const DefinitionResult result = readTableBody(context, group, master);
         context.arguments = program;
         if (result != DefinitionResult::Compiled) return result;
     }
@@ -523,6 +548,8 @@ DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& for
     form.groups.clear();
     form.current = 0;
     if (!parseOptions(context, form.groups.emplace_back().options)) return DefinitionResult::Failed;
+    // The first table is linked to none.
+    form.groups.front().options.set("vi", 0);
     std::optional<std::string> keptIn;
     if (form.groups.front().option("ef") != 0) {
         keptIn = askLine(context, kFormFileQuestion);

@@ -121,6 +121,11 @@ struct FormGroup {
     std::vector<bool> keyQueryGiven;
     /// The condition line of option `na` 5, which the definition reads and keeps.
     std::optional<ConditionList> recordCondition;
+    /// A group linked to the group before (option `vi`): the keys of its table that the record of the group before
+    /// fills, and the record of this table that holds them for the record shown there now. Only records with these
+    /// keys are shown, and a new record starts with them.
+    std::optional<FieldMapping> masterKeys;
+    std::optional<Record> masterProbe;
     /// The selection of option `po`: only records that meet it are shown, and a record that fails it is not written.
     /// With bit 1 a program runs over every record before the selection looks at it; it comes with a second condition
     /// line, and bit 3 adds a further one, both read and kept.

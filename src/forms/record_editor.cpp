@@ -591,6 +591,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
         FormGroup& group = form.group();
         form.journal.startRecord();
         form.unchangedCopy.reset();
+        followMasterRecords(form);
         showWholeForm(form);
         const RecordEnd end = editRecord(context, form, hasGroups);
         if (aborted()) return EditResult::Failed;

@@ -43,7 +43,13 @@ bool readShownRecord(FormGroup& group, RecordNumber number, Record& record) {
     if (!group.selectionProgram.empty() && !runItemProgram(group.selectionProgram, record)) return false;
     if (group.query && !evalRecordConditions(record, *group.query)) return false;
     if (!meetsKeyQuery(group, record)) return false;
+    if (!belongsToMaster(group, record)) return false;
     return meetsSelection(group, record);
+}
+
+bool belongsToMaster(const FormGroup& group, RecordView record) {
+    if (!group.masterKeys || !group.masterProbe) return true;
+    return compareRecordKeys(record, RecordView(*group.masterProbe), group.masterKeys->keys) == 0;
 }
 
 bool meetsKeyQuery(const FormGroup& group, RecordView record) {
@@ -74,7 +80,8 @@ bool rereadFormRecord(FormGroup& group) {
 }
 
 void startNewRecord(FormGroup& group) {
-    group.record = newJoinedRecord(*group.layout);
+    // A record of a group linked to the one before starts with the keys that tie it to that group's record.
+    group.record = group.masterProbe && group.masterKeys ? *group.masterProbe : newJoinedRecord(*group.layout);
     group.shownRecord = group.record;
     group.currentRecord = 0;
     group.recordShown = false;

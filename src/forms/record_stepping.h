@@ -23,6 +23,8 @@ StepResult stepFormRecord(FormState& form, StepMode mode);
 
 /// Whether a record has the key values typed after F4 in a form with key expressions (option `aa`).
 [[nodiscard]] bool meetsKeyQuery(const FormGroup& group, RecordView record);
+/// Whether a record of a group linked to the one before (option `vi`) has the keys of that group's record.
+[[nodiscard]] bool belongsToMaster(const FormGroup& group, RecordView record);
 /// Whether a record meets the form's own selection (option `po`).
 [[nodiscard]] bool meetsSelection(const FormGroup& group, RecordView record);
 
