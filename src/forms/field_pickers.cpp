@@ -61,8 +61,8 @@ bool chooseRelatedRecord(FormGroup& group, const FormField& field, Point beside)
     bool stored = false;
     if (column.toForm) {
         stored = applyFieldMapping(RecordRef(group.record), RecordView(record), *column.toForm);
-    } else if (const auto byName = buildChainTransferList(*column.layout, *group.layout->definition,
-                                                              {.withDeletionMark = false})) {
+    } else if (const auto byName =
+                   buildChainTransferList(*column.layout, *group.layout->definition, {.withDeletionMark = false})) {
         stored = applyFieldTransferList(RecordRef(group.record), RecordView(record), *byName);
     }
     if (!stored) beep();

@@ -350,7 +350,8 @@ bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGro
         handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
         return false;
     }
-    group.masterKeys = parseFieldTransferList(context.arguments, ask, FieldScope(*group.layout), FieldScope(*master.layout));
+    group.masterKeys =
+        parseFieldTransferList(context.arguments, ask, FieldScope(*group.layout), FieldScope(*master.layout));
     if (!group.masterKeys || aborted()) return false;
     context.arguments.takeRest();
     return true;
@@ -372,8 +373,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
     if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
         return DefinitionResult::NothingToEdit;
 
-    if (master && group.option("vi") != 0 && !readMasterKeys(context, group, *master))
-        return DefinitionResult::Failed;
+    if (master && group.option("vi") != 0 && !readMasterKeys(context, group, *master)) return DefinitionResult::Failed;
     const FieldScope scope(*group.layout);
     if (group.option("aa") != 0 && !readQueryKeys(context, group, scope)) return DefinitionResult::Failed;
     if (group.option("pb") != 0) {
@@ -452,8 +452,7 @@ DefinitionResult readTables(InterpreterContext& context, FormState& form, std::v
         FormGroup& group = form.groups.back();
         const std::size_t first = recorded ? recorded->lines.size() : 0;
         const FormGroup* master = form.groups.size() > 1 ? &form.groups[form.groups.size() - 2] : nullptr;
-        if (const DefinitionResult result = readTableBody(context, group, master);
-            result != DefinitionResult::Compiled)
+        if (const DefinitionResult result = readTableBody(context, group, master); result != DefinitionResult::Compiled)
             return result;
         if (chunks) {
             const auto lines = std::span(recorded->lines).subspan(first);

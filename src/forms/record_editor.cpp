@@ -204,8 +204,7 @@ Point besideField(const FormGroup& group, const FormField& field) {
 
 /// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
-    if (!pickListedValueInto(field.item, besideField(group, field), group.record))
-        return false;
+    if (!pickListedValueInto(field.item, besideField(group, field), group.record)) return false;
     showFormField(group, field);
     return true;
 }
