@@ -3,6 +3,7 @@
 .; A group linked to the group before (option vi) shows only the records whose keys, given as those of a link
 .; ("cislo", the item of the same name in the table before), equal that group's record: the lines of the invoice
 .; shown above. When the invoice changes, the lines follow it, and a new line starts with the invoice's number.
+.; With de:1 the group shows all lines of the invoice, one to a row.
 _openw f (cislo(dd:4),odberatel(re:10)) faktury
 f.cislo=1
 f.odberatel:="Alfa"
@@ -46,4 +47,17 @@ _read +r
 .goto dalsi
 .konec:
 _close r
+%vst
+na:1.
+faktury
+.pr(xt Faktura:;cislo;xt  ;odberatel;)
+/
+
+vi,de:1,na:1.
+radky
+cislo
+.pr(xy 2,0 Řádek:;cislo;xt  ;kod;xt  ;mnoz;)
+/
+
+%
 bye
