@@ -1,6 +1,9 @@
 #include "forms/condition_entry.h"
 
+#include <utility>
+
 #include "forms/record_display.h"
+#include "forms/record_editor.h"
 #include "forms/record_stepping.h"
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
@@ -12,25 +15,30 @@
 #include "screen/line_editor.h"
 #include "screen/text_window.h"
 #include "tables/query/fields/field_names.h"
+#include "tables/query/links/table_chain.h"
 #include "tables/values/field_walker.h"
 
 namespace tuvak::inline forms {
 namespace {
 
 constexpr int kConditionPrompt = 125;
+constexpr int kKeyValuesPrompt = 127;
 constexpr int kNotFoundMessage = 69;
 constexpr std::size_t kLongestCondition = 256;
 constexpr char kEscapeCharacter = '\x1b';
 
-/// The names of the fields, then the prompt, above the last row of the form's window, so that the end of the input
-/// does not scroll the form; the typed line.
+/// The names of the fields (with key expressions, their text), then the prompt, above the last row of the form's
+/// window, so that the end of the input does not scroll the form; the typed line.
 std::string readConditionLine(const FormGroup& group) {
     TextWindow& window = currentTextWindow();
     const int rows = std::max(windowRows(), 3);
     OutputLine names;
-    printLayoutNames(names, *group.layout->definition);
+    if (group.queryKeys)
+        names.append(group.queryKeysText);
+    else
+        printLayoutNames(names, *group.layout->definition);
     writeInWindow(fieldPosition({rows - 2, 1}), std::nullopt, names.text());
-    const Prompt prompt = findPrompt(kConditionPrompt).value_or(Prompt{});
+    const Prompt prompt = findPrompt(group.queryKeys ? kKeyValuesPrompt : kConditionPrompt).value_or(Prompt{});
     const Point end = writeInWindow(fieldPosition({rows - 1, 1}), std::nullopt, msgTextPadded(prompt.text));
     window.cursor = end;
     return readInputLine(kLongestCondition);
@@ -42,10 +50,88 @@ void publishCondition(InterpreterContext& context, std::string_view text) {
     context.variables.setText(SystemVariable::Vstpod, value);
 }
 
+/// Starts on the first record that a new query lets through; `swapQuery` exchanges the new query with the group's.
+/// When no record passes, the query before and the record shown are put back and "Nenalezen!" says so.
+template <typename Swap>
+bool startOnQuery(FormState& form, Swap swapQuery) {
+    FormGroup& group = form.group();
+    const Record shown = group.record;
+    const RecordNumber current = group.currentRecord;
+    const bool stored = group.recordShown;
+    swapQuery(group);
+    form.startRecord = FormState::kFirstRecord;
+    if (stepFormRecord(form, StepMode::Start) == StepResult::Show) {
+        writeLineToChannel(channel::kMessage, "");
+        return true;
+    }
+    swapQuery(group);
+    group.record = shown;
+    group.currentRecord = current;
+    group.recordShown = stored;
+    group.shownRecord = shown;
+    writeLineToChannel(channel::kMessage, msgText(kNotFoundMessage));
+    beep();
+    showFormRecord(group);
+    return false;
+}
+
+/// Stores one typed value into the key's field of the query record.
+bool storeKeyValue(const KeyDescriptor& key, std::string_view value, Record& record) {
+    const FieldPart& part = key.field;
+    if (part.range.isWhole() && part.selector == 0) return storeTypedText(part.item, value, record);
+    return part.storeText(value, record);
+}
+
+/// The values typed for the key expressions, one for each in turn, parted by blanks or ","; keys without a value
+/// are not looked at. Nothing when a value does not fit its key.
+std::optional<std::vector<bool>> readKeyValues(const FormGroup& group, std::string_view line, Record& query) {
+    const KeyList& keys = *group.queryKeys;
+    std::vector<bool> given(keys.size(), false);
+    std::size_t place = 0;
+    while (!line.empty()) {
+        const std::size_t end = line.find_first_of(" ,");
+        const std::string_view value = line.substr(0, end);
+        line = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
+        if (value.empty()) continue;
+        if (place >= keys.size() || !storeKeyValue(keys.keys[place], value, query)) return std::nullopt;
+        given[place++] = true;
+    }
+    return given;
+}
+
+/// F4 in a form with key expressions: the records whose keys equal the values typed. A value that does not fit its
+/// key is refused, and the form goes on with a new record over all records.
+StepResult enterKeyValues(InterpreterContext& context, FormState& form) {
+    FormGroup& group = form.group();
+    for (;;) {
+        const std::string line = readConditionLine(group);
+        if (aborted()) return StepResult::Keep;
+        if (line.starts_with(kEscapeCharacter)) return StepResult::Keep;
+        std::optional<Record> query = newJoinedRecord(*group.layout);
+        const std::optional<std::vector<bool>> given = readKeyValues(group, trim(line), *query);
+        if (!given) {
+            writeErrorLine(channel::kMessage, errorText(Error::BadAnswer));
+            beep(0);
+            group.keyQuery.reset();
+            group.keyQueryGiven.clear();
+            startNewRecord(group);
+            return StepResult::NewRecord;
+        }
+        publishCondition(context, line);
+        std::vector<bool> keys = *given;
+        const bool found = startOnQuery(form, [&](FormGroup& shown) {
+            std::swap(shown.keyQuery, query);
+            std::swap(shown.keyQueryGiven, keys);
+        });
+        if (found) return StepResult::Show;
+    }
+}
+
 }  // namespace
 
 StepResult enterRecordCondition(InterpreterContext& context, FormState& form) {
     FormGroup& group = form.group();
+    if (group.queryKeys) return enterKeyValues(context, form);
     const FieldScope scope(*group.layout);
     for (;;) {
         const std::string line = readConditionLine(group);
@@ -60,29 +146,14 @@ StepResult enterRecordCondition(InterpreterContext& context, FormState& form) {
             continue;
         }
         publishCondition(context, line);
-        std::optional<ConditionList> previous = std::move(group.query);
-        const Record shown = group.record;
-        const RecordNumber current = group.currentRecord;
-        const bool stored = group.recordShown;
-        group.query = std::move(condition);
-        form.startRecord = FormState::kFirstRecord;
-        if (stepFormRecord(form, StepMode::Start) == StepResult::Show) {
-            writeLineToChannel(channel::kMessage, "");
-            return StepResult::Show;
-        }
-        group.query = std::move(previous);
-        group.record = shown;
-        group.currentRecord = current;
-        group.recordShown = stored;
-        group.shownRecord = shown;
-        writeLineToChannel(channel::kMessage, msgText(kNotFoundMessage));
-        beep();
-        showFormRecord(group);
+        if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, condition); })) return StepResult::Show;
     }
 }
 
 void dropRecordCondition(InterpreterContext& context, FormGroup& group) {
     group.query.reset();
+    group.keyQuery.reset();
+    group.keyQueryGiven.clear();
     publishCondition(context, "");
 }
 

@@ -22,6 +22,8 @@
 #include "runtime/run_state.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
+#include "tables/query/keys/field_mapping.h"
+#include "tables/query/keys/key_list.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/values/value_text.h"
 
@@ -32,6 +34,10 @@ namespace {
 
 constexpr Question kTableQuestion{"Relace? ", "<úplná specifikace relace>"};
 constexpr Question kFormFileQuestion{"Parametry v souboru: ", "<jméno souboru s přeloženým formulářem>"};
+constexpr Question kKeysQuestion{"Klíče? ", "<klíče, podle nichž se hledá>"};
+constexpr Question kSelectionQuestion{"Co? ", "<výběrový výraz>"};
+/// "Spojit dle? ", the keys of a link.
+constexpr int kLinkKeysPrompt = 17;
 /// A line shorter than this counts as empty.
 constexpr std::size_t kShortestLine = 2;
 
@@ -128,6 +134,57 @@ bool readFieldOrderList(InterpreterContext& context, FormGroup& group) {
     return true;
 }
 
+/// The column specification of a field clause: "/" for none, else the related table, as a table line names it.
+bool readColumnSpec(InterpreterContext& context, std::shared_ptr<FieldColumn>& column) {
+    if (context.arguments.beginLine() < kShortestLine || context.arguments.rest().starts_with('/')) {
+        context.arguments.takeRest();
+        return !aborted();
+    }
+    column = std::make_shared<FieldColumn>();
+    const std::string line(trim(context.arguments.rest()));
+    column->layout = openTableWithOptions(context.arguments);
+    if (aborted()) return false;
+    if (!column->layout) {
+        reportFileErrorByName(line, Error::FileNotFound);
+        return false;
+    }
+    context.arguments.takeRest();
+    // The related table is only read, and may be the form's own.
+    return openLayoutTable(*column->layout, OpenMode::Read);
+}
+
+/// One transfer list: "=" for equal names, else the target's fields, perhaps ended by "!" and followed by a line of
+/// the source's fields.
+bool readTransferList(InterpreterContext& context, const FieldScope& target, const FieldScope& source,
+                      std::optional<FieldMapping>& mapping) {
+    if (context.arguments.beginLine() < 1 || context.arguments.rest().starts_with('=')) {
+        context.arguments.takeRest();
+        return !aborted();
+    }
+    const AskAnswer ask = [&context](int prompt) {
+        showQuestion(prompt);
+        return context.arguments.beginLine() > 0;
+    };
+    mapping = parseFieldTransferList(context.arguments, ask, target, source);
+    if (!mapping || aborted()) return false;
+    context.arguments.takeRest();
+    return true;
+}
+
+/// The two transfer lists of a clause: from the related table into the form's table, and back. Without a column
+/// specification the lines are passed over.
+bool readTransferLists(InterpreterContext& context, const FormGroup& group, FieldColumn* column) {
+    if (!column) {
+        skipLine(context);
+        skipLine(context);
+        return !aborted();
+    }
+    const FieldScope form(*group.layout);
+    const FieldScope related(*column->layout);
+    return readTransferList(context, form, related, column->toForm) &&
+           readTransferList(context, related, form, column->toColumn);
+}
+
 /// A field clause: a reference line naming a field of the screen, an option line, a column specification ("/" for
 /// none) and the clause's two print blocks, of which an option of `xb` leaves either out.
 bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
@@ -139,11 +196,17 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
     if (context.arguments.beginLine() > 0 && !parseOptionFlags(context.arguments, options))
         options = Options(kFieldOptionCodes);
     group.fields[*place].event = eventStatement(options, context.arguments.takeRest());
+    group.fields[*place].shownGroup = options.value("fg");
     constexpr int kNoFirstBlock = 1;
     constexpr int kNoSecondBlock = 2;
     constexpr int kNoColumn = 4;
     const int suppressed = options.value("xb");
-    if (!(suppressed & kNoColumn)) skipLine(context);  // only "/" is read here: no column layouts yet
+    std::shared_ptr<FieldColumn> column;
+    if (!(suppressed & kNoColumn) && !readColumnSpec(context, column)) return false;
+    const bool transfers =
+        options.value("ad") != 0 || (group.option("ad") & 1) || (column && column->layout->next != nullptr);
+    if (transfers && !readTransferLists(context, group, column.get())) return false;
+    group.fields[*place].column = std::move(column);
     for (const int block : {kNoFirstBlock, kNoSecondBlock}) {
         if (suppressed & block) continue;
         context.arguments.beginLine();
@@ -229,8 +292,73 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
     return true;
 }
 
+/// A condition line; an empty one is no condition. False after an error.
+bool readConditionLine(InterpreterContext& context, const FieldScope& scope, std::optional<ConditionList>& condition,
+                       const Question* question = nullptr) {
+    if (question) showQuestion(*question);
+    if (context.arguments.beginLine() < kShortestLine) {
+        context.arguments.takeRest();
+        return !aborted();
+    }
+    condition = evalConditionClean(context.arguments, scope);
+    return condition.has_value() && !aborted();
+}
+
+/// Option `aa`: the key expressions by which F4 looks records up.
+bool readQueryKeys(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    showQuestion(kKeysQuestion);
+    context.arguments.beginLine();
+    group.queryKeysText = std::string(trim(context.arguments.rest()));
+    group.queryKeys = parseKeyList(context.arguments, scope);
+    if (!group.queryKeys || aborted()) return false;
+    context.arguments.takeRest();
+    return true;
+}
+
+/// The condition lines of options `na` 5 and `po`. Bits 0 and 1 of `po` ask for the selection; bit 1 also for a
+/// program run over each record before it and a second condition; bit 3 for a further condition.
+bool readSelectionLines(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    constexpr int kRecordConditionStart = 5;
+    constexpr int kSelectionBits = 0x3;
+    constexpr int kProgramBit = 0x2;
+    constexpr int kFurtherBit = 0x8;
+    if (group.option("na") == kRecordConditionStart && !readConditionLine(context, scope, group.recordCondition))
+        return false;
+    const int selection = group.option("po");
+    if (selection & kSelectionBits) {
+        if (!readConditionLine(context, scope, group.selection, &kSelectionQuestion)) return false;
+        if (selection & kProgramBit) {
+            context.arguments.beginLine();
+            auto program = compileItemProgram(context.arguments, scope, {.singleLine = true});
+            if (!program || aborted()) return false;
+            group.selectionProgram = std::move(*program);
+            if (!readConditionLine(context, scope, group.secondSelection)) return false;
+        }
+    }
+    return !(selection & kFurtherBit) || readConditionLine(context, scope, group.furtherSelection);
+}
+
 /// A table's definition from its table line on.
-DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
+/// Option `vi` of a further table: the keys by which its records belong to the record of the table before, read as
+/// those of a link ("Spojit dle? ", and with "!" the fields of the table before, "Druhá sada? ").
+bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGroup& master) {
+    const AskAnswer ask = [&context](int prompt) {
+        showQuestion(prompt);
+        return context.arguments.beginLine() > 0;
+    };
+    if (!ask(kLinkKeysPrompt)) {
+        handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
+        return false;
+    }
+    group.masterKeys =
+        parseFieldTransferList(context.arguments, ask, FieldScope(*group.layout), FieldScope(*master.layout));
+    if (!group.masterKeys || aborted()) return false;
+    context.arguments.takeRest();
+    return true;
+}
+
+/// A table's definition from its table line on; `master` is the table before, null for the first.
+DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, const FormGroup* master) {
     showQuestion(kTableQuestion);
     context.arguments.beginLine();
     const std::string tableLine(context.arguments.rest());
@@ -245,7 +373,9 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
     if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
         return DefinitionResult::NothingToEdit;
 
+    if (master && group.option("vi") != 0 && !readMasterKeys(context, group, *master)) return DefinitionResult::Failed;
     const FieldScope scope(*group.layout);
+    if (group.option("aa") != 0 && !readQueryKeys(context, group, scope)) return DefinitionResult::Failed;
     if (group.option("pb") != 0) {
         context.arguments.beginLine();
         auto conditions = print::scanPrintBlock(context.arguments, scope);
@@ -258,6 +388,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group) {
         if (!checks) return DefinitionResult::Failed;
         group.fieldChecks = std::move(*checks);
     }
+    if (!readSelectionLines(context, group, scope)) return DefinitionResult::Failed;
     print::FormatContext formats;
     if (group.option("rf") != 0 && !readFormWindow(context, group, scope, formats)) return DefinitionResult::Failed;
     if (peekLine(context).starts_with('{')) {
@@ -320,7 +451,8 @@ DefinitionResult readTables(InterpreterContext& context, FormState& form, std::v
     for (;;) {
         FormGroup& group = form.groups.back();
         const std::size_t first = recorded ? recorded->lines.size() : 0;
-        if (const DefinitionResult result = readTableBody(context, group); result != DefinitionResult::Compiled)
+        const FormGroup* master = form.groups.size() > 1 ? &form.groups[form.groups.size() - 2] : nullptr;
+        if (const DefinitionResult result = readTableBody(context, group, master); result != DefinitionResult::Compiled)
             return result;
         if (chunks) {
             const auto lines = std::span(recorded->lines).subspan(first);
@@ -362,7 +494,8 @@ DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, c
         KeptLines lines(chunk.lines);
         context.arguments.reset();
         context.arguments.setSource(&lines);
-        const DefinitionResult result = readTableBody(context, group);
+        const FormGroup* master = form.groups.size() > 1 ? &form.groups[form.groups.size() - 2] : nullptr;
+        const DefinitionResult result = readTableBody(context, group, master);
         context.arguments = program;
         if (result != DefinitionResult::Compiled) return result;
     }
@@ -414,6 +547,8 @@ DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& for
     form.groups.clear();
     form.current = 0;
     if (!parseOptions(context, form.groups.emplace_back().options)) return DefinitionResult::Failed;
+    // The first table is linked to none.
+    form.groups.front().options.set("vi", 0);
     std::optional<std::string> keptIn;
     if (form.groups.front().option("ef") != 0) {
         keptIn = askLine(context, kFormFileQuestion);

@@ -7,11 +7,14 @@
 #include "forms/record_display.h"
 #include "forms/record_stepping.h"
 #include "interp/context.h"
+#include "runtime/error_report.h"
 #include "runtime/number.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "screen/cell_output.h"
+#include "screen/input.h"
+#include "tables/query/links/table_chain.h"
 
 namespace tuvak::inline forms {
 namespace {
@@ -73,7 +76,26 @@ void prepareFormGroups(InterpreterContext& context, FormState& form) {
         if (index == 0) form.startRecord = firstStart;
         enterFirstTime(form);
     }
+    followMasterRecords(form);
     if (form.groups.size() > 1) context.variables.setNumber(SystemVariable::Form, 1);
+}
+
+void followMasterRecords(FormState& form) {
+    for (std::size_t index = 1; index < form.groups.size(); ++index) {
+        FormGroup& group = form.groups[index];
+        if (!group.masterKeys) continue;
+        Record probe = newJoinedRecord(*group.layout);
+        // A value that no key can hold leaves the keys cleared, and no record but a new one belongs to the record.
+        (void)applyFieldMapping(RecordRef(probe), RecordView(form.groups[index - 1].record), *group.masterKeys);
+        if (group.masterProbe == probe) continue;
+        group.masterProbe = std::move(probe);
+        const ScopedValue current(form.current, index);
+        form.startRecord = FormState::kFirstRecord;
+        if (stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
+        group.field = 0;
+        group.entered = true;
+        noteGroupRecord(form);
+    }
 }
 
 void switchFormGroup(InterpreterContext& context, FormState& form, std::optional<std::size_t> requested) {
@@ -102,6 +124,17 @@ void showWholeForm(FormState& form) {
     for (std::size_t index = 0; index < form.groups.size(); ++index)
         if (index != form.current) showGroup(form.groups[index], false);
     showGroup(form.group(), true);
+}
+
+void showGroupUntilKey(FormState& form, std::size_t index) {
+    if (index >= form.groups.size() || index == form.current || !form.groups[index].entered) {
+        beep();
+        return;
+    }
+    clearTextWindow();
+    showGroup(form.groups[index], true);
+    (void)getKey();
+    showWholeForm(form);
 }
 
 void redrawFormGroups(FormState& form, int mode) {

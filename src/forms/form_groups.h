@@ -25,11 +25,19 @@ void prepareFormGroups(InterpreterContext& context, FormState& form);
 /// copies of a record are looked at from then on.
 void switchFormGroup(InterpreterContext& context, FormState& form, std::optional<std::size_t> requested);
 
+/// Sets each group linked to the group before (option `vi`) on its first record with the keys of that group's record,
+/// or on a new record with them, whenever those keys have changed since it was set.
+void followMasterRecords(FormState& form);
+
 /// Notes the record that the current group stands on now, and gives it to the groups that show it too.
 void noteGroupRecord(FormState& form);
 
 /// Draws the whole form: every group with its record.
 void showWholeForm(FormState& form);
+
+/// Shows another group, from 0, with its record as the current one until a key is pressed, then the form as it was.
+/// Nothing changes in either group.
+void showGroupUntilKey(FormState& form, std::size_t index);
 
 /// Modes of `redrawFormGroups`.
 inline constexpr int kRedrawFieldsOnly = -1;

@@ -22,7 +22,7 @@ constexpr char16_t kButtonCharacter = u'▼';
     const TextWindow& window = currentTextWindow();
     const int columns = window.edges.width() / std::max(window.cell.width, 1);
     return (group.option("mo") & kButtonBits) != 0 &&
-           (offersValues(field) || offersCalendar(field) || !field.event.empty()) &&
+           (offersValues(field) || offersCalendar(field) || offersRecords(field) || !field.event.empty()) &&
            field.cell.column + field.width <= columns;
 }
 

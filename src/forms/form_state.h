@@ -19,6 +19,9 @@
 #include "screen/attribute.h"
 #include "screen/keys.h"
 #include "tables/query/condition/condition_list.h"
+#include "tables/query/expression/item_program.h"
+#include "tables/query/keys/field_mapping.h"
+#include "tables/query/keys/key_list.h"
 #include "tables/storage/layout.h"
 #include "tables/values/field_walker.h"
 
@@ -36,6 +39,17 @@ inline constexpr std::string_view kFormOptionCodes =
 /// The letters of a field clause's options.
 inline constexpr std::string_view kFieldOptionCodes = "hlqaptnpkjhknubpcofglfalcradjzxbpozfwmpbkkhvcsgoca";
 
+/// The related table that a field clause's column specification names: F1 in the field offers its records, and the
+/// chosen one gives the form's record its values.
+struct FieldColumn {
+    std::unique_ptr<Layout> layout;
+    /// From a chosen record into the form's record: by a list of named fields; without one, by equal names.
+    std::optional<FieldMapping> toForm;
+    /// From the form's record into the related table's keys: the record that they name is the one offered first.
+    /// Without it, the related table's namesake of the field names it.
+    std::optional<FieldMapping> toColumn;
+};
+
 /// A field of the screen, in screen order. Rows and columns count from 1 inside the form's window.
 struct FormField {
     ItemDescriptor item;
@@ -45,6 +59,10 @@ struct FormField {
     std::string event;
     /// The colour code that the field order list gives the field, 0 for that of the window.
     int colour = 0;
+    /// The group of the form, from 1, that Shift+F1 in the field shows (field option `fg`); 0 for none.
+    int shownGroup = 0;
+    /// The related table of the field's column specification; null for none.
+    std::shared_ptr<const FieldColumn> column;
 };
 
 /// A text of the screen, where it stands.
@@ -85,6 +103,8 @@ struct FormGroup {
     /// The record being shown and edited, and its image as it was read.
     Record record;
     Record shownRecord;
+    /// The record as it stood when the form left it for the one shown now; Ctrl+Ins copies a field from it.
+    std::optional<Record> previousRecord;
     /// The record shown, 0 for a new one; the highest record number when the form looked last.
     RecordNumber currentRecord = 0;
     RecordNumber lastRecord = 0;
@@ -92,6 +112,27 @@ struct FormGroup {
     bool recordShown = false;
     /// The condition typed after F4; only the records that meet it are shown.
     std::optional<ConditionList> query;
+    /// The key expressions of option `aa` and their text as the definition gave it. F4 then asks for a value of each,
+    /// and only the records whose keys equal the values given are shown.
+    std::optional<KeyList> queryKeys;
+    std::string queryKeysText;
+    /// The values typed for the key expressions, in a record of the table, and which of the keys were given one.
+    std::optional<Record> keyQuery;
+    std::vector<bool> keyQueryGiven;
+    /// The condition line of option `na` 5, which the definition reads and keeps.
+    std::optional<ConditionList> recordCondition;
+    /// A group linked to the group before (option `vi`): the keys of its table that the record of the group before
+    /// fills, and the record of this table that holds them for the record shown there now. Only records with these
+    /// keys are shown, and a new record starts with them.
+    std::optional<FieldMapping> masterKeys;
+    std::optional<Record> masterProbe;
+    /// The selection of option `po`: only records that meet it are shown, and a record that fails it is not written.
+    /// With bit 1 a program runs over every record before the selection looks at it; it comes with a second condition
+    /// line, and bit 3 adds a further one, both read and kept.
+    std::optional<ConditionList> selection;
+    ItemProgram selectionProgram;
+    std::optional<ConditionList> secondSelection;
+    std::optional<ConditionList> furtherSelection;
     /// A record was written while the form ran.
     bool changed = false;
     /// In a form of several records to a window (option `de`, the rows of one record): the place of the current

@@ -63,6 +63,8 @@ constexpr std::string_view kNoRecordsText = "Nejsou žádné věty!";
 enum class RecordEnd {
     Previous,
     Next,
+    PageBack,
+    PageForward,
     First,
     Last,
     Add,
@@ -195,11 +197,14 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
     return group;
 }
 
+/// Where a list or the calendar that F1 opens stands: under the field.
+Point besideField(const FormGroup& group, const FormField& field) {
+    return fieldPosition(group, field) + Point{currentTextWindow().cell.descent, 0};
+}
+
 /// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
-    const CellMetrics cell = currentTextWindow().cell;
-    if (!pickListedValueInto(field.item, fieldPosition(group, field) + Point{cell.descent, 0}, group.record))
-        return false;
+    if (!pickListedValueInto(field.item, besideField(group, field), group.record)) return false;
     showFormField(group, field);
     return true;
 }
@@ -207,12 +212,19 @@ std::optional<std::size_t> groupOfDigit(KeyCode answer) {
 /// F1 on a date field opens the calendar beside it, on the field's date or, when it is empty, today. The chosen day
 /// is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerCalendar(FormGroup& group, const FormField& field) {
-    const CellMetrics cell = currentTextWindow().cell;
-    const Point beside = fieldPosition(group, field) + Point{cell.descent, 0};
+    const Point beside = besideField(group, field);
     const int shown = number::toDateCode(fetchFieldValue(field.item, group.record));
     const int chosen = calendarDialog(beside, shown, 0);
     if (chosen == 0 || !storeFieldValue(field.item, NumericValue(chosen), group.record)) return false;
     showFormField(group, field);
+    return true;
+}
+
+/// F1 on a field with a related table offers its records beside the field; the chosen one gives the record its
+/// values, which are shown.
+[[nodiscard]] bool offerRelatedRecords(FormGroup& group, const FormField& field) {
+    if (!chooseRelatedRecord(group, field, besideField(group, field))) return false;
+    showFormRecord(group);
     return true;
 }
 
@@ -264,12 +276,24 @@ void runChecks(FormGroup& group, const print::PrintBlock& checks) {
     if (!aborted()) showFormRecord(group);
 }
 
+/// A record that fails the form's selection (option `po` bits 0 and 1, unless option `dp`) is refused, and the error
+/// window names the table.
+bool selectionAllowsWrite(const FormGroup& group) {
+    constexpr int kSelectionBits = 0x3;
+    constexpr int kRefusedText = 152;
+    if (!(group.option("po") & kSelectionBits) || group.option("dp") != 0) return true;
+    if (meetsSelection(group, RecordView(group.record))) return true;
+    showErrorText({}, msgText(kRefusedText) + ' ' + group.table().name());
+    return false;
+}
+
 /// Stores the record; false keeps the form on it. A new record becomes the record shown.
 bool writeFormRecord(FormGroup& group) {
     const bool isNew = !group.recordShown;
     if (group.option("pr") == 0) markRecordByStation(*group.layout->definition, group.record, isNew);
     runChecks(group, group.recordChecks);
     if (aborted()) return false;
+    if (!selectionAllowsWrite(group)) return false;
     const LinkedWriteResult result =
         writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
                              isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
@@ -317,6 +341,33 @@ void runFieldEvent(InterpreterContext& context, FormState& form, const FormField
     showFormRecord(form.group());
 }
 
+/// Ctrl+Ins: the field takes its value from the record that the form stood on before this one. False when there is
+/// none, or the value does not fit.
+bool copyFromPreviousRecord(FormGroup& group, const FormField& field) {
+    if (!group.previousRecord) {
+        beep();
+        return false;
+    }
+    const std::string text = formatFieldText(field.item, *group.previousRecord);
+    if (!storeFieldText(field.item, text, group.record)) {
+        beep();
+        return false;
+    }
+    showFormField(group, field);
+    return true;
+}
+
+/// A page of records forward or back: ten in a form of one record to a window, else one less than the records that
+/// the window shows. The page ends early where the records do.
+void stepPage(FormState& form, StepMode mode) {
+    FormGroup& group = form.group();
+    const int rows = std::max(windowRows(), 1);
+    constexpr int kOneRecordPage = 10;
+    const int steps = group.blockRows() > 0 ? std::max(rows / group.blockRows() - 1, 1) : kOneRecordPage;
+    for (int step = 0; step < steps; ++step)
+        if (stepFormRecord(form, mode) != StepResult::Show) break;
+}
+
 /// Types the keys of the record before again; the key that asks for it is no key of this record.
 void replayKeys(KeyJournal& journal) {
     if (!journal.keys.empty()) journal.keys.pop_back();
@@ -352,6 +403,18 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             case KeyRole::PreviousRow: return RecordEnd::Previous;
             case KeyRole::NextRecord:
             case KeyRole::NextRow: return RecordEnd::Next;
+            case KeyRole::PageForward: return RecordEnd::PageForward;
+            case KeyRole::PageBack:
+                if (group.option("ak") != 1) return RecordEnd::PageBack;
+                beep();
+                continue;
+            case KeyRole::CopyPrevious:
+                if (!atDecision && copyFromPreviousRecord(group, group.fields[index])) changed = true;
+                continue;
+            case KeyRole::ShowGroup:
+                if (!atDecision && group.fields[index].shownGroup > 0)
+                    showGroupUntilKey(form, static_cast<std::size_t>(group.fields[index].shownGroup - 1));
+                continue;
             case KeyRole::FirstRecord: return RecordEnd::First;
             case KeyRole::LastRecord: return RecordEnd::Last;
             case KeyRole::AddRecord: return RecordEnd::Add;
@@ -367,7 +430,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
                 continue;
             case KeyRole::DropSelection:
-                if (group.query) return RecordEnd::DropCondition;
+                if (group.query || group.keyQuery) return RecordEnd::DropCondition;
                 continue;
             case KeyRole::NextField:
             case KeyRole::NextFieldRight:
@@ -384,6 +447,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                     changed = offerListedValues(group, group.fields[index]) || changed;
                 } else if (offersCalendar(group.fields[index])) {
                     changed = offerCalendar(group, group.fields[index]) || changed;
+                } else if (offersRecords(group.fields[index])) {
+                    changed = offerRelatedRecords(group, group.fields[index]) || changed;
                 } else if (!group.fields[index].event.empty()) {
                     runFieldEvent(context, form, group.fields[index]);
                 }
@@ -525,10 +590,12 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
         FormGroup& group = form.group();
         form.journal.startRecord();
         form.unchangedCopy.reset();
+        followMasterRecords(form);
         showWholeForm(form);
         const RecordEnd end = editRecord(context, form, hasGroups);
         if (aborted()) return EditResult::Failed;
         if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
+        if (end != RecordEnd::Discarded) group.previousRecord = group.record;
         switch (end) {
             case RecordEnd::Leave:
                 if (const std::size_t last = groupToEndIn(form); last != form.current) {
@@ -541,6 +608,8 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
                 continue;
             case RecordEnd::PreviousGroup: switchFormGroup(context, form, neighbourGroup(form, -1)); continue;
             case RecordEnd::Previous: (void)stepFormRecord(form, StepMode::Backward); break;
+            case RecordEnd::PageBack: stepPage(form, StepMode::Backward); break;
+            case RecordEnd::PageForward: stepPage(form, StepMode::Forward); break;
             case RecordEnd::Next: (void)stepFormRecord(form, StepMode::Forward); break;
             case RecordEnd::First:
                 form.startRecord = FormState::kFirstRecord;

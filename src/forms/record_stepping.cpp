@@ -40,7 +40,29 @@ bool readShownRecord(FormGroup& group, RecordNumber number, Record& record) {
     const ReadStatus status = group.table().read(number, record);
     if (status == ReadStatus::Deleted && group.option("vm") == 0) return false;
     if (!wasRead(status)) return false;
-    return !group.query || evalRecordConditions(record, *group.query);
+    if (!group.selectionProgram.empty() && !runItemProgram(group.selectionProgram, record)) return false;
+    if (group.query && !evalRecordConditions(record, *group.query)) return false;
+    if (!meetsKeyQuery(group, record)) return false;
+    if (!belongsToMaster(group, record)) return false;
+    return meetsSelection(group, record);
+}
+
+bool belongsToMaster(const FormGroup& group, RecordView record) {
+    if (!group.masterKeys || !group.masterProbe) return true;
+    return compareRecordKeys(record, RecordView(*group.masterProbe), group.masterKeys->keys) == 0;
+}
+
+bool meetsKeyQuery(const FormGroup& group, RecordView record) {
+    if (!group.queryKeys || !group.keyQuery) return true;
+    for (std::size_t place = 0; place < group.queryKeys->size(); ++place) {
+        if (place >= group.keyQueryGiven.size() || !group.keyQueryGiven[place]) continue;
+        if (compareRecordKey(record, RecordView(*group.keyQuery), group.queryKeys->keys[place]) != 0) return false;
+    }
+    return true;
+}
+
+bool meetsSelection(const FormGroup& group, RecordView record) {
+    return !group.selection || evalRecordConditions(record, *group.selection);
 }
 
 std::optional<RecordNumber> neighbourRecord(FormGroup& group, RecordNumber from, int by, Record& record) {
@@ -58,7 +80,8 @@ bool rereadFormRecord(FormGroup& group) {
 }
 
 void startNewRecord(FormGroup& group) {
-    group.record = newJoinedRecord(*group.layout);
+    // A record of a group linked to the one before starts with the keys that tie it to that group's record.
+    group.record = group.masterProbe && group.masterKeys ? *group.masterProbe : newJoinedRecord(*group.layout);
     group.shownRecord = group.record;
     group.currentRecord = 0;
     group.recordShown = false;

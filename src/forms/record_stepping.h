@@ -17,8 +17,16 @@ enum class StepMode {
 StepResult stepFormRecord(FormState& form, StepMode mode);
 
 /// Reads record `number` into `record` when the form may show it: it exists, is not marked deleted (unless option
-/// `vm`) and meets the typed condition.
+/// `vm`), meets the typed condition or key values and the form's selection. The program of option `po` bit 1 runs
+/// over it first.
 [[nodiscard]] bool readShownRecord(FormGroup& group, RecordNumber number, Record& record);
+
+/// Whether a record has the key values typed after F4 in a form with key expressions (option `aa`).
+[[nodiscard]] bool meetsKeyQuery(const FormGroup& group, RecordView record);
+/// Whether a record of a group linked to the one before (option `vi`) has the keys of that group's record.
+[[nodiscard]] bool belongsToMaster(const FormGroup& group, RecordView record);
+/// Whether a record meets the form's own selection (option `po`).
+[[nodiscard]] bool meetsSelection(const FormGroup& group, RecordView record);
 
 /// The nearest record from `from` in steps of `by` (1 or -1) that the form may show, read into `record`.
 [[nodiscard]] std::optional<RecordNumber> neighbourRecord(FormGroup& group, RecordNumber from, int by, Record& record);

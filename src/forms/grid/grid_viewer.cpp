@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_layout_file.h"
@@ -41,6 +42,7 @@
 #include "screen/window_menu.h"
 #include "screen/window_record.h"
 #include "tables/query/condition/condition_list.h"
+#include "tables/query/expression/registers.h"
 #include "tables/query/fields/field_names.h"
 #include "tables/query/links/table_chain.h"
 #include "tables/values/field_access.h"
@@ -98,6 +100,17 @@ void startNewRecord(GridState& grid) {
 void standOnFirstRow(GridState& grid) {
     grid.gridScroll = 0;
     if (gridRowStep(grid, RowDirection::First) != RowStep::Read) startNewRecord(grid);
+}
+
+/// With option "na" the grid starts on the record that the start-record slot names, or the nearest row to it;
+/// without it, on the first row. Either way the slot is cleared.
+void standOnStartRecord(GridState& grid) {
+    std::int64_t& slot = workRegisters().slots[WorkRegisters::kStartRecordSlot];
+    const std::int64_t asked = std::exchange(slot, 0);
+    standOnFirstRow(grid);
+    if (!grid.options.has("na") || asked < 1 || !grid.existingRecord) return;
+    grid.recordNumber = static_cast<RecordNumber>(std::min<std::int64_t>(asked, grid.table().count()));
+    if (gridRowStep(grid, RowDirection::Again) != RowStep::Read) standOnFirstRow(grid);
 }
 
 /// A pop-up menu under the current column; the chosen entry from 1, or 0.
@@ -814,7 +827,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     installWindowMenu(run);
     grid.record = newJoinedRecord(grid.layout);
     grid.savedRecord = grid.record;
-    standOnFirstRow(grid);
+    standOnStartRecord(grid);
     if (!grid.existingRecord) {
         if (grid.options.has("po")) {
             raiseRuntimeError(Error::NoGridRows);

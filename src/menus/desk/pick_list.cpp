@@ -1,6 +1,8 @@
 #include "menus/desk/pick_list.h"
 
+#include "menus/choice_list.h"
 #include "menus/menu.h"
+#include "menus/table_choice_source.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "tables/format/item.h"
@@ -28,6 +30,25 @@ std::optional<std::size_t> chooseListedValue(const ValueList& list, Point beside
     const MenuOutcome outcome = showMenu(request, texts);
     if (outcome.choice <= 0 || outcome.choice > static_cast<int>(list.entries.size())) return std::nullopt;
     return static_cast<std::size_t>(outcome.choice - 1);
+}
+
+std::optional<RecordNumber> chooseTableRecord(Table& table, std::vector<const ItemDescriptor*> fields, Point beside,
+                                              RecordNumber position) {
+    TableChoiceSource source(table, std::move(fields), {});
+    if (source.count() == 0) return std::nullopt;
+    source.heading = fromUtf8(kDefaultTitle);
+    source.bottomText = fromUtf8(kHelpLine);
+    MenuRequest request{
+        .style = systemMenuStyle(),
+        .colours = {.endKey = key::kEscape},
+        .place = {.corner = beside, .vertical = MenuPlace::Align::Corner, .horizontal = MenuPlace::Align::Corner},
+        .width = source.lineWidth() + 2,
+        .preselected = position > 0 ? source.indexAt(position) + 1 : 1};
+    request.style.search = true;
+    request.style.ending = MenuStyle::Ending::Close;
+    const MenuOutcome outcome = showChoiceList(request, source, 0, ChoiceMode::TableSelection);
+    if (outcome.choice < 1 || outcome.choice > source.count() || outcome.key == key::kEscape) return std::nullopt;
+    return source.positionOf(outcome.choice - 1);
 }
 
 bool pickList(std::string& argument, const ValueList& list, Point beside, std::string_view title) {

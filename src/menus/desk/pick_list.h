@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/geometry.h"
 
@@ -13,6 +14,7 @@
 namespace tuvak::inline tables {
 struct ItemDescriptor;
 struct ValueList;
+class Table;
 }
 
 namespace tuvak::inline menus {
@@ -25,6 +27,12 @@ namespace tuvak::inline menus {
 /// For an item of a code list: offers its texts beside a point and stores the chosen one into the record. False when
 /// the item has no list, after Esc, and when the value could not be stored.
 [[nodiscard]] bool pickListedValueInto(const ItemDescriptor& item, Point beside, Record& record);
+
+/// Offers the records of an open table beside a point, a line for each with the given fields, the list standing at
+/// first on the record at `position` in the table's order (from 1; 0 for the first). The number of the chosen record
+/// in the table's order, nothing after Esc.
+[[nodiscard]] std::optional<RecordNumber> chooseTableRecord(Table& table, std::vector<const ItemDescriptor*> fields,
+                                                            Point beside, RecordNumber position = 0);
 
 /// Used by the condition builder, which is still to come.
 /// The same for a statement that reads a value next: the chosen text, between double quotes and followed by a

@@ -18,6 +18,8 @@ struct WorkRegisters {
     /// Slots that mirror the paged output: the page number, and the lines left on the page (also named "xr").
     static constexpr int kPageSlot = 10;
     static constexpr int kLineSlot = 11;
+    /// The record on which a grid started with option "na" stands first.
+    static constexpr int kStartRecordSlot = 10;
 
     /// "qa" to "qz" are registers 1 to 26; "xp:n" and "xs:n" are register n.
     std::map<int, NumericValue> numbers;
