@@ -490,23 +490,14 @@ bool PrintLineWalker::drawStoredPicture(const PictureReference& reference, const
         return false;
     }
     const PixelSize pixels = picture->pixels.size();
-    const int columns = std::max(reference.placement[3], 0);
-    const int lines = std::max(reference.placement[4], 0);
-    int width = columns * cellWidth_;
-    int height = lines * lineHeight_;
-    if (width == 0 && height == 0) {
-        width = pixels.width * geometry_.dotsPerInch / kPixelsPerInch;
-        height = pixels.height * geometry_.dotsPerInch / kPixelsPerInch;
-    } else if (width == 0) {
-        width = height * pixels.width / std::max(pixels.height, 1);
-    } else if (height == 0) {
-        height = width * pixels.height / std::max(pixels.width, 1);
-    }
+    const DotSize natural{pixels.height * geometry_.dotsPerInch / kPixelsPerInch,
+                          pixels.width * geometry_.dotsPerInch / kPixelsPerInch};
+    const DotSize size = placedPictureSize(reference, pixels, DotSize{lineHeight_, cellWidth_}, natural);
     const bool isJpeg = picture->format == PictureFormat::Jpeg;
     const PagePicture page{&picture->pixels, isJpeg ? std::string_view(*bytes) : std::string_view{},
                            picture->bitsPerPixel};
     // The field's own blanks give the picture its room on the line.
-    return surface_.drawPicture({y_, x_, height, width}, page);
+    return surface_.drawPicture({y_, x_, size.height, size.width}, page);
 }
 
 }  // namespace tuvak::inline print
