@@ -31,13 +31,14 @@ std::string encodeOneBitBmp(const Picture& picture) {
     ByteWriter file;
     file.bytes("BM").u32(pixelsAt + pixelBytes).u32(0).u32(pixelsAt);
     file.u32(kInfoHeaderSize).i32(size.width).i32(size.height).u16(1).u16(1);
-    file.fill(24);  // no compression, and neither size nor resolution nor colour counts
+    file.fill(24);                // no compression, and neither size nor resolution nor colour counts
     file.u32(0).u32(0x00FFFFFF);  // black, white
     for (int row = size.height - 1; row >= 0; --row) {
         std::string bits(rowBytes, '\0');
         const Rgb* pixels = picture.row(row);
         for (int column = 0; column < size.width; ++column) {
-            if (isBright(pixels[column])) bits[static_cast<std::size_t>(column / 8)] |= static_cast<char>(0x80 >> column % 8);
+            if (isBright(pixels[column]))
+                bits[static_cast<std::size_t>(column / 8)] |= static_cast<char>(0x80 >> column % 8);
         }
         file.bytes(bits);
     }

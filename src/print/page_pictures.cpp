@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "interp/output_options.h"
 #include "graphics/bmp_writer.h"
+#include "interp/output_options.h"
 #include "print/bitmap_surface.h"
 #include "print/bmp_to_jpeg.h"
 #include "print/page_background.h"

@@ -1,8 +1,8 @@
 #include "screen/cell_output.h"
 
 #include <algorithm>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 

@@ -287,8 +287,9 @@ void listRelationUtility(InterpreterContext& context) {
         if (!reader.open()) return;
         listing.relationName = reader.table().name();
         const auto writer = makeWriter(listing, options, page);
-        const bool printsPictures = (page.channelNumber == channel::kPrinter || page.channelNumber == channel::kScreen) &&
-                                    !options.has("ex") && !options.has("xm") && !options.has("ht");
+        const bool printsPictures =
+            (page.channelNumber == channel::kPrinter || page.channelNumber == channel::kScreen) && !options.has("ex") &&
+            !options.has("xm") && !options.has("ht");
         Lister lister(listing, keys, options.has("su"), printsPictures, *writer);
         StepMode steps;
         // With "et" the records that the grid's mark filter hides are not listed.

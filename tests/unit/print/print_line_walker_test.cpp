@@ -84,8 +84,8 @@ TEST(PrintLineWalker, AnUnderliningFontUnderlinesEachRunOfItsText) {
         return std::string("\x02{F") + number + size + "00000" + "00400" + "00000" + "00000" + "00128" + "Arial}";
     };
     // Font 1 is small and font 2 large; each field is underlined on its own.
-    const auto calls = walk(font("00001", "00120") + font("00002", "00600") + "\x01\xF0\x01" + "ab\x14x" +
-                            "\x01\xF0\x02" + "cd\x16");
+    const auto calls =
+        walk(font("00001", "00120") + font("00002", "00600") + "\x01\xF0\x01" + "ab\x14x" + "\x01\xF0\x02" + "cd\x16");
     const std::vector<std::string> expected = {"page",
                                                "text 0,75 ab family 1",
                                                "line 0,83 120,83 w2",
