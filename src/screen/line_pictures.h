@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "graphics/picture.h"
@@ -20,5 +21,9 @@ LinePictureDrawer& linePictureDrawer();
 
 /// The length of the reference at the start of a text, or 0 when none stands there or nothing draws one.
 std::size_t linePictureLength(std::u16string_view text);
+std::size_t linePictureLength(std::string_view text);
+
+/// The text without its references, for a file that takes the screen's output.
+std::string withoutLinePictures(std::string_view text);
 
 }  // namespace tuvak::inline screen

@@ -1,5 +1,5 @@
-.; A listing on the screen: a picture takes its column's blanks, and the standard output holds none of its bytes. A
-.; memo that holds a picture shows it; one that holds text shows the text.
+.; A listing on the screen: a picture takes its column's blanks, and neither the standard output nor a copy of the
+.; screen's output holds any of its bytes. A memo that holds a picture shows it; one that holds text shows the text.
 .enable quiet
 %cpo
 obrazky
@@ -19,4 +19,12 @@ obrazky
 jmeno pict pozn en
 ;
 %
+_putscreen copy.txt
+%opt
+ti,ns.
+obrazky
+jmeno pict pozn en
+;
+%
+_putscreen #
 bye
