@@ -17,12 +17,14 @@
 #include "print/picture_records.h"
 #include "print/print_job.h"
 #include "print/screen_print.h"
+#include "print/shown_pictures.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "runtime/shell.h"
 #include "screen/input_client.h"
+#include "screen/line_pictures.h"
 #include "screen/main_window.h"
 #include "screen/window_record.h"
 #include "tables/odbc/odbc_table.h"
@@ -110,6 +112,7 @@ void wireFloors() {
     registerHtmlFunction();
     outputChannels().printer = printChannelWrite;
     pictureFieldText() = printedPictureField;
+    linePictureDrawer() = drawLinePicture;
     setFileClient(&threadFileClient());
     registerOdbcTables();
 }

@@ -7,6 +7,8 @@
 
 #include "forms/record_stepping.h"
 #include "interp/functions/builtins.h"
+#include "print/picture_records.h"
+#include "print/shown_pictures.h"
 #include "runtime/coded_text.h"
 #include "screen/attribute.h"
 #include "screen/cell_output.h"
@@ -121,6 +123,10 @@ int windowRows() {
 }
 
 std::string shownFieldText(const FormField& field, RecordView record) {
+    // A picture name shows as its text in a form; the picture of any other item that holds one stands in its place.
+    if (mayHoldPicture(field.item) && field.item.type != ItemType::PictureName) {
+        if (auto picture = shownPictureField(field.item, record, field.width)) return std::move(*picture);
+    }
     std::string text = formatFieldText(field.item, record);
     if (field.item.isOutside()) {
         // A text kept outside the record shows its first line, as far as the field reaches.

@@ -18,6 +18,7 @@
 #include "interp/flow.h"
 #include "menus/desk/calendar.h"
 #include "menus/desk/pick_list.h"
+#include "print/picture_records.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -159,9 +160,11 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
             fromPair ? *std::exchange(given, std::nullopt) : readFieldKey(group, keys, button, clicked);
         const bool edits = startsInput(first) || (fromPair && !isNotLineEditKey(first));
         if (aborted() || !edits) return first;
-        if (field.item.isOutside() && field.item.holdsText()) return editMemoField(group, field, changed);
+        // A picture, also one kept in a memo, is not typed.
+        const bool isPicture = field.item.isOutside() && !pictureBytesOf(field.item, group.record).empty();
+        if (field.item.isOutside() && field.item.holdsText() && !isPicture) return editMemoField(group, field, changed);
         if (field.item.isOutside()) {
-            beep();  // a picture is not typed
+            beep();
             continue;
         }
         std::string text(trim(formatFieldText(field.item, group.record)));

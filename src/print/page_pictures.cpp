@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "graphics/bmp_writer.h"
 #include "interp/output_options.h"
 #include "print/bitmap_surface.h"
 #include "print/bmp_to_jpeg.h"
 #include "print/page_background.h"
 #include "print/print_line_walker.h"
+#include "print/printer_driver.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_operations.h"
@@ -39,6 +41,7 @@ public:
     explicit PagePictures(OutputOptions& options)
         : options_(options),
           baseName_(pictureBaseName(options.file.name())),
+          monochrome_(printerDriver().pageDriver),
           surface_(bitmapPageGeometry(), [this](const Picture& page, int number) { return save(page, number); }),
           walker_(surface_) {
         background_.install(walker_, options);
@@ -55,7 +58,9 @@ public:
     }
 
 private:
+    /// A page of a driver written as mode 5 is black and white, in a BMP file.
     bool save(const Picture& page, int number) {
+        if (monochrome_) return writeWholeFile(pagePictureName(baseName_, number, ".bmp"), encodeOneBitBmp(page));
         if (bmpToJpeg(jpegQuality(options_), {}, pagePictureName(baseName_, number), &page) == JpegConversion::Written)
             return true;
         raiseRuntimeError(Error::PrintFailed);
@@ -64,6 +69,7 @@ private:
 
     OutputOptions& options_;
     std::string baseName_;
+    bool monochrome_;
     BitmapSurface surface_;
     PrintLineWalker walker_;
     PageBackground background_;
@@ -83,14 +89,14 @@ std::string pictureBaseName(std::string_view printFileName) {
     return std::string(hasExtension ? printFileName.substr(0, dot) : printFileName);
 }
 
-std::string pagePictureName(std::string_view baseName, int pageNumber) {
+std::string pagePictureName(std::string_view baseName, int pageNumber, std::string_view extension) {
     std::string name(baseName);
     if (pageNumber > 1) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%04d", pageNumber);
         name += digits;
     }
-    return name + ".jpg";
+    return name.append(extension);
 }
 
 bool isPagePictureTarget(const OutputOptions& options) {

@@ -90,49 +90,82 @@ std::string pictureRecords(std::string_view bytes, bool isCompressed, const Pict
 }
 
 std::optional<std::string> pictureFieldReference(std::string_view bytes, int columns) {
-    constexpr int kBmp = 2;
-    constexpr int kPcx = 3;
-    constexpr int kTiff = 4;
-    constexpr int kJpeg = 5;
-    constexpr int kPng = 6;
-    const auto format = pictureFormatOf(bytes);
-    if (!format) return std::string();
+    if (!pictureFormatOf(bytes)) return std::string();
     const auto picture = readPictureFile(bytes);
     if (!picture) {
         raiseRuntimeError(Error::BadPictureData);
         return std::nullopt;
     }
+    return pictureFieldReference(bytes, *picture, columns);
+}
+
+std::string pictureFieldReference(std::string_view bytes, const PictureFile& picture, int columns) {
+    constexpr int kBmp = 2;
+    constexpr int kPcx = 3;
+    constexpr int kTiff = 4;
+    constexpr int kJpeg = 5;
+    constexpr int kPng = 6;
     int kind = kBmp;
-    switch (*format) {
+    switch (picture.format) {
         case PictureFormat::Bmp: kind = kBmp; break;
         case PictureFormat::Pcx: kind = kPcx; break;
         case PictureFormat::Tiff: kind = kTiff; break;
         case PictureFormat::Jpeg: kind = kJpeg; break;
         case PictureFormat::Png: kind = kPng; break;
     }
-    PictureObject object = packPicture(bytes, *format == PictureFormat::Jpeg);
-    const PixelSize size = picture->pixels.size();
+    PictureObject object = packPicture(bytes, picture.format == PictureFormat::Jpeg);
+    const PixelSize size = picture.pixels.size();
     PictureReference reference{'S', {kind, size.width, size.height, columns, 0, 0}, checkValueOf(object), 0};
     std::vector<PictureObject>& kept = printThread().linePictures;
+    // Outside a print job only the screen takes references, and draws each at once: old ones may go.
+    constexpr std::size_t kMostWithoutJob = 64;
+    if (!printThread().jobDevice && kept.size() >= kMostWithoutJob) kept.clear();
     auto known = std::ranges::find_if(kept, [&](const PictureObject& held) { return held.stored == object.stored; });
     if (known == kept.end()) known = kept.insert(kept.end(), std::move(object));
     reference.objectOffset = -1 - (known - kept.begin());
     return pictureReferenceRecord(reference);
 }
 
+bool mayHoldPicture(const ItemDescriptor& item) {
+    switch (item.type) {
+        case ItemType::Picture:
+        case ItemType::PictureName:
+        case ItemType::Memo:
+        case ItemType::DbfMemo: return true;
+        default: return false;
+    }
+}
+
 std::string pictureBytesOf(const ItemDescriptor& item, RecordView record) {
     std::string value = fetchFieldText(item, record);
     if (item.type == ItemType::Picture) return value;
+    if (item.type == ItemType::Memo || item.type == ItemType::DbfMemo)
+        return pictureFormatOf(value) ? value : std::string();
     const std::string name(trimRight(value));
     return name.empty() ? std::string() : readWholeFile(name).value_or(std::string());
 }
 
-std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record) {
+int pictureColumns(int width) {
     constexpr int kDefaultColumns = 10;
-    if (reportState().channelNumber != channel::kPrinter) return std::nullopt;
-    const int width = displayWidthOf(item);
-    return pictureFieldReference(pictureBytesOf(item, record), width > 0 ? width : kDefaultColumns)
-        .value_or(std::string());
+    return width > 1 ? width : kDefaultColumns;
+}
+
+std::optional<std::string> placedPictureField(const ItemDescriptor& item, RecordView record) {
+    const std::string bytes = pictureBytesOf(item, record);
+    const bool isMemo = item.type == ItemType::Memo || item.type == ItemType::DbfMemo;
+    if (isMemo && bytes.empty()) return std::nullopt;
+    const int width = pictureColumns(displayWidthOf(item));
+    std::string text = pictureFieldReference(bytes, width).value_or(std::string());
+    std::string own = item.type == ItemType::PictureName ? formatFieldText(item, record) : std::string();
+    own.resize(characterOffset(own, static_cast<std::size_t>(width)));
+    const auto shown = static_cast<int>(characterCount(own));
+    return text + own + std::string(static_cast<std::size_t>(std::max(width - shown, 0)), ' ');
+}
+
+std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record) {
+    const int channelNumber = reportState().channelNumber;
+    if (channelNumber != channel::kPrinter && channelNumber != channel::kScreen) return std::nullopt;
+    return placedPictureField(item, record);
 }
 
 const PictureObject* jobPictureObject(const PictureReference& reference) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/picture_files.h"
+#include "runtime/geometry.h"
 #include "tables/format/item.h"
 #include "tables/format/record.h"
 
@@ -59,11 +61,36 @@ std::string pictureRecords(std::string_view bytes, bool isCompressed, const Pict
 /// Nothing, with error 400, for bytes that announce a picture and do not decode; an empty text for a value that is no
 /// picture.
 [[nodiscard]] std::optional<std::string> pictureFieldReference(std::string_view bytes, int columns);
-/// The bytes of the picture that a picture item holds or names; none for an item that holds or names none.
+/// The same for bytes that have been decoded already.
+std::string pictureFieldReference(std::string_view bytes, const PictureFile& picture, int columns);
+/// The bytes of the picture that a picture item holds or names; none for an item that holds or names none. A memo
+/// (types "tx" and "me") holds a picture when its text is one.
 std::string pictureBytesOf(const ItemDescriptor& item, RecordView record);
-/// A picture item's field in a line of a report on the printer: the reference to its picture, as wide as the item.
-/// Nothing while no report prints.
+/// Items of the types that may hold or name a picture: "ob", "os" and the memos.
+[[nodiscard]] bool mayHoldPicture(const ItemDescriptor& item);
+/// The columns that a picture fills: its field's width, or ten for a field that has hardly any.
+[[nodiscard]] int pictureColumns(int width);
+/// A picture item's field in its place on a line: the reference to its picture, then the field's own text (of a
+/// picture name that is shown) or blanks, as wide as the item. Nothing for a memo that holds no picture, which shows
+/// as text.
+[[nodiscard]] std::optional<std::string> placedPictureField(const ItemDescriptor& item, RecordView record);
+/// `placedPictureField` while a report or listing prints or shows its lines on the screen; nothing otherwise.
 [[nodiscard]] std::optional<std::string> printedPictureField(const ItemDescriptor& item, RecordView record);
+
+/// The size of a placed picture in the units of its cell: the columns and lines that the reference asks it to fill;
+/// where it gives only one of them the picture keeps its proportions, and where it gives neither it has `natural`.
+template <class Size>
+Size placedPictureSize(const PictureReference& reference, PixelSize pixels, Size cell, Size natural) {
+    const int columns = reference.placement[3] > 0 ? reference.placement[3] : 0;
+    const int lines = reference.placement[4] > 0 ? reference.placement[4] : 0;
+    Size size = cell;
+    size.width = columns * cell.width;
+    size.height = lines * cell.height;
+    if (size.width == 0 && size.height == 0) return natural;
+    if (size.width == 0) size.width = size.height * pixels.width / (pixels.height > 0 ? pixels.height : 1);
+    if (size.height == 0) size.height = size.width * pixels.height / (pixels.width > 0 ? pixels.width : 1);
+    return size;
+}
 
 /// The object kept for the job that the reference names, when its check value agrees.
 const PictureObject* jobPictureObject(const PictureReference& reference);

@@ -30,6 +30,7 @@ constexpr std::size_t kQrLimit = 1000;
 constexpr int kBoldWeight = 700;
 /// In the style byte of a font, the last of its numbers.
 constexpr int kItalicStyle = 0x40;
+constexpr int kUnderlineStyle = 0x80;
 
 /// At 600 dots to the inch: ten characters and six lines to the inch.
 constexpr int kCellsPerInch = 10;
@@ -154,6 +155,19 @@ void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t att
     if (const auto background = backgroundOf(attribute))
         surface_.fillRect({y_, x, lineHeight_, static_cast<int>(text.size()) * cellWidth_}, *background);
     surface_.drawText({baseLine(), x}, text, style);
+    underline(x, static_cast<int>(text.size()) * cellWidth_, attribute);
+}
+
+/// A font that underlines draws a line under the whole run, a little below the base line; a large font's is heavier.
+void PrintLineWalker::underline(int x, int width, std::uint16_t attribute) {
+    constexpr int kLargeSize = 500;
+    constexpr int kDotsBelow = 8;
+    const auto font = fonts_.find(attribute >> 8);
+    if (font == fonts_.end() || !font->second.underline || width <= 0) return;
+    const int weight = font->second.size > kLargeSize ? 2 : 1;
+    const int pen = std::max(1, weight * geometry_.dotsPerInch / 300);
+    const int y = baseLine() + kDotsBelow * geometry_.dotsPerInch / 600;
+    surface_.drawLine({y, x}, {y, x + width}, pen, coloursOfAttribute(attribute).foreground);
 }
 
 /// The colours of an attribute's low byte; 0 is black on white. A background is drawn unless it is white or the
@@ -292,7 +306,10 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
             FontEntry entry;
             entry.face = textToUtf8(body.substr(kFontNumbers * kFieldSize));
             entry.bold = numberIn(body.substr(3 * kFieldSize, kFieldSize)) >= kBoldWeight;
-            entry.italic = (numberIn(body.substr(6 * kFieldSize, kFieldSize)) & kItalicStyle) != 0;
+            const int style = numberIn(body.substr(6 * kFieldSize, kFieldSize));
+            entry.italic = (style & kItalicStyle) != 0;
+            entry.underline = (style & kUnderlineStyle) != 0;
+            entry.size = numberIn(body.substr(kFieldSize, kFieldSize));
             fonts_[numberIn(body.substr(0, kFieldSize))] = entry;
         }
         return end == std::string_view::npos ? text.size() : end + 1;
@@ -490,23 +507,14 @@ bool PrintLineWalker::drawStoredPicture(const PictureReference& reference, const
         return false;
     }
     const PixelSize pixels = picture->pixels.size();
-    const int columns = std::max(reference.placement[3], 0);
-    const int lines = std::max(reference.placement[4], 0);
-    int width = columns * cellWidth_;
-    int height = lines * lineHeight_;
-    if (width == 0 && height == 0) {
-        width = pixels.width * geometry_.dotsPerInch / kPixelsPerInch;
-        height = pixels.height * geometry_.dotsPerInch / kPixelsPerInch;
-    } else if (width == 0) {
-        width = height * pixels.width / std::max(pixels.height, 1);
-    } else if (height == 0) {
-        height = width * pixels.height / std::max(pixels.width, 1);
-    }
+    const DotSize natural{pixels.height * geometry_.dotsPerInch / kPixelsPerInch,
+                          pixels.width * geometry_.dotsPerInch / kPixelsPerInch};
+    const DotSize size = placedPictureSize(reference, pixels, DotSize{lineHeight_, cellWidth_}, natural);
     const bool isJpeg = picture->format == PictureFormat::Jpeg;
     const PagePicture page{&picture->pixels, isJpeg ? std::string_view(*bytes) : std::string_view{},
                            picture->bitsPerPixel};
     // The field's own blanks give the picture its room on the line.
-    return surface_.drawPicture({y_, x_, height, width}, page);
+    return surface_.drawPicture({y_, x_, size.height, size.width}, page);
 }
 
 }  // namespace tuvak::inline print

@@ -49,12 +49,15 @@ private:
         std::string face;
         bool bold = false;
         bool italic = false;
+        bool underline = false;
+        int size = 0;  ///< the size value of its definition, which chooses the weight of the underline
     };
 
     [[nodiscard]] bool ensurePage();
     void lineFeed();
     void placeField(int code);
     void drawRun(int x, std::u16string_view text, std::uint16_t attribute);
+    void underline(int x, int width, std::uint16_t attribute);
     void drawCharacter(char16_t character);
     void applyAttribute(std::uint16_t attribute);
     std::size_t barCode(std::string_view text, std::size_t at);

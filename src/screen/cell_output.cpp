@@ -1,8 +1,10 @@
 #include "screen/cell_output.h"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "graphics/picture_store.h"
 #include "runtime/scoped.h"
@@ -10,6 +12,7 @@
 #include "screen/cursor.h"
 #include "screen/drawing.h"
 #include "screen/frames.h"
+#include "screen/line_pictures.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_items.h"
 #include "screen/text_metrics.h"
@@ -43,6 +46,7 @@ public:
             if (!take(items)) return false;
         }
         drawPending();
+        drawPictures();
         if (paged_) window_.pageLines = std::max(window_.pageLines, 1);
         return true;
     }
@@ -54,9 +58,25 @@ private:
         using Kind = TextItems::Kind;
         if (items.kind() == Kind::Character) return addCharacter(items.character(), items.advance(*font_));
         drawPending();
+        if (items.kind() == Kind::Picture) notePicture(items.units());
         useAttribute(items.attribute());
         position_.column = items.kind() == Kind::CarriageReturn ? lineStart_ : position_.column + items.advance(*font_);
         return items.kind() != Kind::LineFeed || feedLine();
+    }
+
+    /// Drawn when the text is out, so that the blanks of its field do not cover it.
+    void notePicture(std::u16string_view units) {
+        std::string reference;
+        for (const char16_t unit : units) reference += static_cast<char>(unit);
+        pictures_.push_back({std::move(reference), lineCorner(position_, font_->cell), font_->cell});
+    }
+
+    void drawPictures() {
+        for (const LinePicture& picture : pictures_) {
+            linePictureDrawer()(picture.reference, toPixels(picture.corner),
+                                toPixels(Size{picture.cell.height, picture.cell.width}));
+        }
+        pictures_.clear();
     }
 
     void useAttribute(CellAttribute attribute) {
@@ -92,6 +112,7 @@ private:
         position_.column = lineStart_;
         if (bounded_ && position_.row + line.height + line.descent > area_.bottom()) {
             screenRectFill(area_, line.height, window_.fillAttr);
+            for (LinePicture& picture : pictures_) picture.corner.row -= line.height;
         } else {
             position_.row += line.height;
         }
@@ -109,6 +130,12 @@ private:
     const FontSlot* font_ = nullptr;
     std::u16string pending_;
     int pendingWidth_ = 0;
+    struct LinePicture {
+        std::string reference;
+        Point corner;
+        CellMetrics cell;
+    };
+    std::vector<LinePicture> pictures_;
 };
 
 [[nodiscard]] bool startsInWindow(Point position, CellAttribute attribute) {

@@ -14,6 +14,7 @@
 #include "screen/console.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
+#include "screen/line_pictures.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_window.h"
 #include "screen/thread_state.h"
@@ -125,7 +126,7 @@ WriteResult writeError(std::string_view text) {
 
 WriteResult writeToEchoFile(std::string_view text) {
     text = withoutTrailing(text, {"\0", 1});
-    writeToSink(outputChannels().echoFile, text);
+    writeToSink(outputChannels().echoFile, withoutLinePictures(text));
     outputChannels().pendingLineBreak = true;
     return WriteResult::Shown;
 }

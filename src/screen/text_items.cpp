@@ -1,5 +1,6 @@
 #include "screen/text_items.h"
 
+#include "screen/line_pictures.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_metrics.h"
 #include "screen/text_window.h"
@@ -20,6 +21,7 @@ TextItems::TextItems(std::u16string_view text, CellAttribute attribute)
 
 bool TextItems::next() {
     if (position_ >= text_.size()) return false;
+    start_ = position_;
     const char16_t unit = text_[position_++];
     kind_ = unit >= u' ' ? Kind::Character : readControl(unit);
     character_ = displayedCharacter(unit);
@@ -33,6 +35,10 @@ TextItems::Kind TextItems::readControl(char16_t unit) {
         attribute_ = fontSlotOf(named) != 0 ? named : withFontSlot(named, fontSlotOf(startAttribute_));
         position_ += 2;
         return Kind::Escape;
+    }
+    if (const std::size_t picture = linePictureLength(text_.substr(start_)); picture > 0) {
+        position_ = start_ + picture;
+        return Kind::Picture;
     }
     if (unit == kEndOfAttributeRun && !raw_) {
         attribute_ = startAttribute_;

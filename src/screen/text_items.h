@@ -17,8 +17,9 @@ public:
         EndOfRun,
         LineFeed,
         CarriageReturn,
-        Gap,     ///< a layout code that leaves a square of room
-        Nothing  ///< one that does not
+        Gap,      ///< a layout code that leaves a square of room
+        Nothing,  ///< one that does not
+        Picture,  ///< a picture that stands in the line (screen/line_pictures.h); it takes no room
     };
 
     TextItems(std::u16string_view text, CellAttribute attribute);
@@ -33,6 +34,8 @@ public:
     CellAttribute attribute() const { return attribute_; }
     /// Behind the item.
     std::size_t position() const { return position_; }
+    /// The units of the item.
+    std::u16string_view units() const { return text_.substr(start_, position_ - start_); }
     int advance(const FontSlot& font) const;
 
 private:
@@ -40,6 +43,7 @@ private:
 
     std::u16string_view text_;
     std::size_t position_ = 0;
+    std::size_t start_ = 0;
     CellAttribute startAttribute_;
     CellAttribute attribute_;
     bool raw_;

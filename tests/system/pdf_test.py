@@ -175,6 +175,20 @@ class PdfTest(TuvakTest):
         self.output_of("\n".join(self.picture_table() + report + ["bye", ""]))
         self.assertEqual(self.images_of("report.pdf")[0], ("4", "4", "jpeg"))
 
+    def test_a_memo_prints_the_picture_that_it_holds_and_a_picture_name_its_name_too(self):
+        fill = self.picture_table()
+        (self.dir / "memo.rsd").write_text("memo\njmeno re 8\npozn tx\nsoubor os 10\n$\n")
+        (self.dir / "note.txt").write_text("jen text")
+        fill += ["%cpo", "memo", "%", "_openw m memo", 'm.jmeno:="Adam"', "_loadbig m.pozn red.bmp",
+                 'm.soubor:="p.jpg"', "_write m 0", 'm.jmeno:="Bara"', "_loadbig m.pozn note.txt", "_write m 0",
+                 "_close m"]
+        listing = ["%opt", "pf. memo.pdf", "memo", "jmeno pozn en", "Memo", ";", "%"]
+        report = ["%tbn", "memo", "pf. name.pdf", "Nadpis!", "0", "60", "1", "0", "1", "!", ".pr(jmeno;soubor;)", "%"]
+        self.output_of("\n".join(fill + listing + report + ["bye", ""]))
+        self.assertEqual(self.images_of("memo.pdf"), [("4", "4", "image")])
+        self.assertIn("jen text", self.text_of(self.dir / "memo.pdf").stdout)
+        self.assertEqual(self.images_of("name.pdf"), [("4", "4", "jpeg")])
+        self.assertIn("p.jpg", self.text_of(self.dir / "name.pdf").stdout)
 
 if __name__ == "__main__":
     main()

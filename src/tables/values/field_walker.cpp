@@ -122,8 +122,9 @@ void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record
     if (aborted()) return;
     if (labelWidth != 0) writeLabel(line, item, labelWidth);
     if (item.attribute != 0) line.appendAttribute(item.attribute);
-    const bool isPicture = item.type == ItemType::Picture || item.type == ItemType::PictureName;
-    const auto picture = isPicture && pictureFieldText() ? pictureFieldText()(item, record) : std::nullopt;
+    const bool mayBePicture = item.type == ItemType::Picture || item.type == ItemType::PictureName ||
+                              item.type == ItemType::Memo || item.type == ItemType::DbfMemo;
+    const auto picture = mayBePicture && pictureFieldText() ? pictureFieldText()(item, record) : std::nullopt;
     line.append(picture ? *picture : formatFieldText(item, record));
     writeSeparator(line, item.separator);
 }

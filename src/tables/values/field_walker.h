@@ -13,8 +13,8 @@
 
 namespace tuvak::inline tables {
 
-/// The printed form of a picture item (types "ob" and "os"), which the printing floor fills in; nothing when the item
-/// is to show as any other value, which for a picture is nothing at all.
+/// The printed or shown form of an item that may hold a picture (types "ob", "os" and the memos), which the printing
+/// floor fills in; nothing when the item is to show as any other value, which for a picture is nothing at all.
 using PictureFieldText = std::function<std::optional<std::string>(const ItemDescriptor& item, RecordView record)>;
 PictureFieldText& pictureFieldText();
 

@@ -117,12 +117,15 @@ void askHeadings(InterpreterContext& context, std::vector<ListingColumn>& column
 
 // The records
 
-/// On the printer a picture item prints its picture in the field's place; elsewhere it shows nothing.
+/// On the printer and the screen a picture item has its picture in the field's place, and so has a memo that holds
+/// one; elsewhere a picture shows nothing.
 std::string cellOf(const ListingColumn& column, const Record& record, bool printsPictures) {
     const ItemDescriptor& item = column.item;
-    const bool isPicture = item.type == ItemType::Picture || item.type == ItemType::PictureName;
-    if (!isPicture || !printsPictures) return formatFieldText(item, record);
-    return pictureFieldReference(pictureBytesOf(item, record), column.width()).value_or(std::string());
+    if (!printsPictures || !mayHoldPicture(item)) return formatFieldText(item, record);
+    const std::string bytes = pictureBytesOf(item, record);
+    const bool isMemo = item.type == ItemType::Memo || item.type == ItemType::DbfMemo;
+    if (isMemo && bytes.empty()) return formatFieldText(item, record);
+    return pictureFieldReference(bytes, column.width()).value_or(std::string());
 }
 
 /// Hands records to a writer, with the sums of each group behind it and the total at the end.
@@ -285,7 +288,8 @@ void listRelationUtility(InterpreterContext& context) {
         listing.relationName = reader.table().name();
         const auto writer = makeWriter(listing, options, page);
         const bool printsPictures =
-            page.channelNumber == channel::kPrinter && !options.has("ex") && !options.has("xm") && !options.has("ht");
+            (page.channelNumber == channel::kPrinter || page.channelNumber == channel::kScreen) && !options.has("ex") &&
+            !options.has("xm") && !options.has("ht");
         Lister lister(listing, keys, options.has("su"), printsPictures, *writer);
         StepMode steps;
         // With "et" the records that the grid's mark filter hides are not listed.

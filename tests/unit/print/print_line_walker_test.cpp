@@ -79,6 +79,24 @@ TEST(PrintLineWalker, FontsAreDefinedAndChosenByAttribute) {
     EXPECT_EQ(calls, expected);
 }
 
+TEST(PrintLineWalker, AnUnderliningFontUnderlinesEachRunOfItsText) {
+    const auto font = [](const char* number, const char* size) {
+        return std::string("\x02{F") + number + size + "00000" + "00400" + "00000" + "00000" + "00128" + "Arial}";
+    };
+    // Font 1 is small and font 2 large; each field is underlined on its own.
+    const auto calls =
+        walk(font("00001", "00120") + font("00002", "00600") + "\x01\xF0\x01" + "ab\x14x" + "\x01\xF0\x02" + "cd\x16");
+    const std::vector<std::string> expected = {"page",
+                                               "text 0,75 ab family 1",
+                                               "line 0,83 120,83 w2",
+                                               "text 120,75 x family 1",
+                                               "line 120,83 180,83 w2",
+                                               "text 180,75 cd family 1",
+                                               "line 180,83 300,83 w4",
+                                               "end"};
+    EXPECT_EQ(calls, expected);
+}
+
 TEST(PrintLineWalker, FramesLinesAndBoxes) {
     // An outline 10 dots wide, 2 lines high and 10 columns wide, from the print position.
     const auto outline = walk("ab\x02{L00000000000000200100020370000400000");
