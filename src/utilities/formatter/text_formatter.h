@@ -110,7 +110,6 @@ protected:
     /// Writes the pending line as it stands.
     void flushLine();
     [[nodiscard]] int lineWidth() const;
-    [[nodiscard]] bool hasPendingLine() const { return !words_.empty(); }
     [[nodiscard]] bool inUnfilledBlock() const { return block_ == Block::Unfilled || block_ == Block::Monospaced; }
 
     const FormatterRules rules_;
@@ -127,12 +126,8 @@ private:
     [[nodiscard]] bool hypertext(std::string_view line);
     [[nodiscard]] std::optional<bool> directive(std::string_view line);
     void openBlock(Block kind, std::string_view directive);
-
-protected:
     /// Closes the open block, if any.
     void endBlock();
-
-private:
     void endFile();
     void setFrame(std::string_view line);
     void paragraphBreak(std::string_view line);
