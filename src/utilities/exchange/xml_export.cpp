@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <unordered_map>
 
 #include "interp/options.h"
 #include "print/print_block.h"
@@ -20,6 +23,10 @@ constexpr std::string_view kOptionCodes = "canuofzkkbid";
 constexpr Question kRelationQuestion{"XML? ", "<úplná specifikace relace>"};
 constexpr Question kFileQuestion{"Do souboru? ", "<jméno souboru>"};
 constexpr Question kBlockQuestion{"Podmíněný tiskový blok? ", "<podmíněný tiskový blok>"};
+constexpr Question kItemQuestion{"Identifikator: ", "<jméno položky, / konec>"};
+/// What a print block gives to leave out an item, or a group with all it holds.
+constexpr int kLeavesItemOut = 1;
+constexpr int kLeavesGroupOut = 2;
 constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kIndentPerLevel = 2;
@@ -62,15 +69,46 @@ std::string xmlText(std::string_view text, bool escape) {
     return out;
 }
 
+/// What a print block prints over a record, its lines parted by line feeds.
+std::string blockText(const PrintBlock& block, Record& record) {
+    std::string text;
+    OutputLine output([&](std::string_view piece, LineBreak how) {
+        text += piece;
+        if (how != LineBreak::Continued) text += '\n';
+    });
+    walkFieldConditionList(output, block, record);
+    output.flush();
+    return text;
+}
+
+/// A print block's output that is a whole number alone, which says what becomes of an item.
+std::optional<int> numberOf(std::string_view text) {
+    text = trim(text);
+    while (!text.empty() && text.back() == '\n') text = trim(text.substr(0, text.size() - 1));
+    int number = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || fault != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+/// Items whose values print blocks give: the block's output in place of the value, or its number to leave it out.
+using Substitutions = std::unordered_map<std::uint32_t, PrintBlock>;
+
 class XmlExport {
 public:
-    XmlExport(const RelationDefinition& definition, ValueMode mode, bool compact, int recordIndent)
-        : definition_(definition), mode_(mode), compact_(compact), recordIndent_(recordIndent) {}
+    XmlExport(const RelationDefinition& definition, ValueMode mode, bool compact, int recordIndent,
+              const Substitutions& substitutions)
+        : definition_(definition),
+          mode_(mode),
+          compact_(compact),
+          recordIndent_(recordIndent),
+          substitutions_(substitutions) {}
 
     void line(std::string_view text) { (out_ += text) += kLineEnd; }
 
-    void record(RecordView tree) {
-        const auto root = ValueNode::root(tree);
+    void record(Record& record) {
+        record_ = &record;
+        const auto root = ValueNode::root(RecordView(record));
         if (!root) return;
         for (auto child = root->firstChild(); child; child = child->nextSibling(*root)) node(*child, 0);
     }
@@ -87,6 +125,23 @@ private:
     std::string indent(int depth) const {
         return compact_ ? std::string()
                         : std::string(static_cast<std::size_t>(kIndentPerLevel * depth + recordIndent_), ' ');
+    }
+
+    /// What a print block gives in place of the item, or nothing for an item that keeps its value.
+    [[nodiscard]] std::optional<std::string> substituted(const GroupEntry& entry) const {
+        const auto found = substitutions_.find(entry.id);
+        if (found == substitutions_.end()) return std::nullopt;
+        return blockText(found->second, *record_);
+    }
+
+    /// The value of a leaf or an attribute; nothing when its print block leaves it out.
+    [[nodiscard]] std::optional<std::string> shownValue(const GroupEntry& entry, const ValueNode& node) const {
+        const auto text = substituted(entry);
+        if (!text) return valueOf(entry, node);
+        if (numberOf(*text) == kLeavesItemOut) return std::nullopt;
+        std::string_view value = *text;
+        if (value.ends_with('\n')) value.remove_suffix(1);
+        return xmlText(value, true);
     }
 
     std::string valueOf(const GroupEntry& entry, const ValueNode& node) const {
@@ -112,8 +167,12 @@ private:
         const GroupEntry* entry = entryOf(node);
         if (!entry || node.isDeleted()) return;
         const std::string name = nameOf(*entry);
-        if (!entry->isGroup())
-            return line(indent(depth) + "<" + name + ">" + valueOf(*entry, node) + "</" + name + ">");
+        if (!entry->isGroup()) {
+            if (const auto value = shownValue(*entry, node))
+                line(indent(depth) + "<" + name + ">" + *value + "</" + name + ">");
+            return;
+        }
+        if (const auto text = substituted(*entry); text && numberOf(*text) == kLeavesGroupOut) return;
         std::string start = indent(depth) + "<" + name;
         bool hasMembers = false;
         for (auto child = node.firstChild(); child; child = child->nextSibling(node)) {
@@ -123,10 +182,10 @@ private:
                 hasMembers = true;
                 continue;
             }
-            const std::string value = valueOf(*member, *child);
+            const auto value = shownValue(*member, *child);
             // An attribute left empty by "ca" is left out whole.
-            if (value.empty() && mode_ == ValueMode::EmptyForZeros) continue;
-            start += " " + nameOf(*member) + "=\"" + value + "\"";
+            if (!value || (value->empty() && mode_ == ValueMode::EmptyForZeros)) continue;
+            start += " " + nameOf(*member) + "=\"" + *value + "\"";
         }
         const std::string own = node.flags() & ValueNode::kOwnValue ? valueOf(*entry, node) : std::string();
         if (!hasMembers) {
@@ -144,20 +203,45 @@ private:
     ValueMode mode_;
     bool compact_;
     int recordIndent_;
+    const Substitutions& substitutions_;
+    Record* record_ = nullptr;
     std::string out_;
 };
 
 /// What a print block gives over an empty record.
 std::string blockText(const PrintBlock& block, const RelationDefinition& definition) {
     Record record = definition.newRecord();
-    std::string text;
-    OutputLine output([&](std::string_view piece, LineBreak how) {
-        text += piece;
-        if (how != LineBreak::Continued) text += '\n';
-    });
-    walkFieldConditionList(output, block, record);
-    output.flush();
-    return text;
+    return blockText(block, record);
+}
+
+/// An item as the list of substitutions names it: a name of the definition, or groups and the name parted by "\".
+const GroupEntry* namedItem(const RelationDefinition& definition, std::string_view name) {
+    std::size_t part = std::min(name.find('\\'), name.size());
+    const GroupEntry* entry = findStructureItem(definition, name.substr(0, part));
+    while (entry && part < name.size()) {
+        const std::size_t next = std::min(name.find('\\', part + 1), name.size());
+        entry = findGroupMember(definition, *entry, name.substr(part + 1, next - part - 1));
+        part = next;
+    }
+    return entry;
+}
+
+/// "kb": items and their print blocks, up to a line that begins with "/". Nothing after an error.
+std::optional<Substitutions> askSubstitutions(InterpreterContext& context, const Layout& relation) {
+    Substitutions substitutions;
+    while (true) {
+        const auto name = askLine(context, kItemQuestion);
+        if (!name || aborted()) return std::nullopt;
+        if (name->empty() || name->starts_with('/')) return substitutions;
+        const GroupEntry* entry = namedItem(*relation.definition, *name);
+        if (!entry) {
+            raiseRuntimeError(Error::UnknownField);
+            return std::nullopt;
+        }
+        auto block = context.arguments.beginLine() > 0 ? scanPrintBlock(context.arguments, relation) : std::nullopt;
+        if (!block) return std::nullopt;
+        substitutions.insert_or_assign(entry->id, std::move(*block));
+    }
 }
 
 void addBlockLines(XmlExport& out, const std::string& text) {
@@ -173,8 +257,6 @@ void addBlockLines(XmlExport& out, const std::string& text) {
 void exportXml(InterpreterContext& context) {
     Options options(kOptionCodes);
     if (!parseOptions(context, options)) return;
-    // Values put by print blocks in place of items are not to be had yet.
-    if (options.has("kb")) return raiseRuntimeError(Error::UnknownUtility);
     const auto relation = askRelation(context, kRelationQuestion);
     if (!relation) return;
     if (!relation->definition->grouped) return reportFileErrorByName(relation->fileName, Error::RelationNotSortable);
@@ -187,6 +269,12 @@ void exportXml(InterpreterContext& context) {
         epilogue = prologue ? askAndRead(context, kBlockQuestion, read) : std::nullopt;
         if (!epilogue) return;
     }
+    Substitutions substitutions;
+    if (options.has("kb")) {
+        auto asked = askSubstitutions(context, *relation);
+        if (!asked) return;
+        substitutions = std::move(*asked);
+    }
     std::optional<std::string> rootName, recordName;
     if (options.has("id")) {
         rootName = readAnswerLine(context);
@@ -196,7 +284,7 @@ void exportXml(InterpreterContext& context) {
     const ValueMode mode = options.has("nu")   ? ValueMode::ZerosForEmpty
                            : options.has("ca") ? ValueMode::EmptyForZeros
                                                : ValueMode::Plain;
-    XmlExport out(*relation->definition, mode, options.has("ca"), recordName ? kIndentPerLevel * 2 : 0);
+    XmlExport out(*relation->definition, mode, options.has("ca"), recordName ? kIndentPerLevel * 2 : 0, substitutions);
     RelationReader reader(*relation);
     if (!reader.open()) return raiseRuntimeError(Error::UndefinedVariable);
 

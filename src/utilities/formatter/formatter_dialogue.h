@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,22 +19,26 @@ struct FileBlock;
 
 namespace tuvak::inline utilities {
 
-/// Asks for the text until a file opens, and gives its name. False after an empty answer or an error.
-[[nodiscard]] bool askForFormattedText(InterpreterContext& context, FileBlock& file, std::string& name);
-
-/// How often the text is written, and the first page of the print output that is printed.
-struct FormattedTextCopies {
+/// What a formatter utility is asked for: the text, and how often it is written from which page on.
+struct FormattedTextRequest {
+    FileBlock* text = nullptr;
+    std::string name;
     int firstPage = 0;  ///< 0: as the output options say
     int copies = 1;
+
+    /// The layout, printed from the page asked for.
+    [[nodiscard]] PageLayout startingAt(PageLayout layout) const;
 };
 
-/// "st" asks for the first page to print, "po" for the number of copies.
-FormattedTextCopies askFirstPageAndCopies(InterpreterContext& context, const Options& options);
+/// Reads the options, then asks for the text until a file opens into `text`; "st" asks for the first page to print,
+/// "po" for the number of copies. Nothing after an empty answer or an error.
+[[nodiscard]] std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, Options& options,
+                                                                   FileBlock& text);
 
 /// Runs `writeCopy` for each copy, until one fails: before each further one the text is opened again by its name and
 /// the pages are counted from 1 again.
-void writeFormattedCopies(const FormattedTextCopies& copies, FileBlock& file, std::string_view name,
-                          PagedOutput& output, const std::function<bool()>& writeCopy);
+void writeFormattedCopies(const FormattedTextRequest& request, PagedOutput& output,
+                          const std::function<bool()>& writeCopy);
 
 /// The print output as one endless page without furniture: the pages carry their own structure.
 PageLayout htmlPrintLayout();

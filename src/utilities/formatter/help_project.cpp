@@ -16,6 +16,7 @@
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
 #include "utilities/formatter/html_page.h"
+#include "utilities/formatter/text_formatter.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -33,35 +34,6 @@ std::string fourDigits(int number) {
 
 std::string pageName(int page) { return fourDigits(page) + ".htm"; }
 std::string anchorName(int number) { return "0" + fourDigits(number); }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-/// The number of an anchor line (">>>", three or four digits, then "<<<" or ">>>"), and whether it heads a topic.
-struct AnchorLine {
-    int number;
-    bool isHeading;
-};
-
-std::optional<AnchorLine> anchorLineOf(std::string_view line) {
-    if (!line.starts_with(">>>")) return std::nullopt;
-    std::size_t at = 3;
-    while (at < line.size() && at < 7 && isDigit(line[at])) ++at;
-    if (at < 6 || at + 3 > line.size()) return std::nullopt;
-    const std::string_view mark = line.substr(at, 3);
-    if (mark != "<<<" && mark != ">>>") return std::nullopt;
-    return AnchorLine{std::stoi(std::string(line.substr(3, at - 3))), mark == "<<<"};
-}
-
-/// A link line ("<000>", digits, "<", blanks, a keyword): its number and keyword.
-std::optional<std::pair<int, std::string>> linkLineOf(std::string_view line) {
-    if (!line.starts_with("<000>") || (line.size() > 5 && line[5] == ',')) return std::nullopt;
-    std::size_t at = 5;
-    while (at < line.size() && isDigit(line[at])) ++at;
-    if (at == 5 || at >= line.size() || line[at] != '<') return std::nullopt;
-    std::size_t text = at + 1;
-    while (text < line.size() && line[text] == ' ') ++text;
-    return std::pair{std::stoi(std::string(line.substr(5, at - 5))), std::string(line.substr(text))};
-}
 
 /// The title of a topic from its heading line: from a fixed column to the line's last character, which is left out.
 std::string titleOf(std::string_view headingLine) {
@@ -145,12 +117,12 @@ private:
     void collectAnchors(FileBlock& text) {
         int topic = 0;
         for (std::string line; readSourceLine(text, line);) {
-            if (const auto found = anchorLineOf(line)) {
+            if (const auto found = parseAnchorLine(line)) {
                 if (found->isHeading) topic = found->number;
                 anchor(found->number).page = topic;
-            } else if (const auto link = linkLineOf(line)) {
-                Anchor& entry = anchor(link->first);
-                if (entry.keyword.empty()) entry.keyword = link->second;
+            } else if (const auto link = parseLinkLine(line)) {
+                Anchor& entry = anchor(link->number);
+                if (entry.keyword.empty()) entry.keyword = link->text;
             }
         }
     }
@@ -310,17 +282,13 @@ private:
 
 void helpProjectUtility(InterpreterContext& context) {
     Options options(kOptionCodes);
-    if (!parseOptions(context, options)) return;
     FileBlock text;
-    std::string name;
-    if (!askForFormattedText(context, text, name)) return;
-    const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
-    PageLayout layout = htmlPrintLayout();
-    if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
-    PagedOutput output(layout);
-    writeFormattedCopies(copies, text, name, output, [&] {
+    const auto request = askFormattedText(context, options, text);
+    if (!request) return;
+    PagedOutput output(request->startingAt(htmlPrintLayout()));
+    writeFormattedCopies(*request, output, [&] {
         HelpProject project(options, output, output.layout().width);
-        return project.build(text, name);
+        return project.build(text, request->name);
     });
 }
 

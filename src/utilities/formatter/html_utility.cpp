@@ -26,27 +26,32 @@ constexpr Question kCopiesQuestion{"Počet opakování výpisu?", "<počet opako
 
 }  // namespace
 
-bool askForFormattedText(InterpreterContext& context, FileBlock& file, std::string& name) {
-    return !aborted() && ask(kTextQuestion, [&] {
-        name = pathSplitName(readAnswerLine(context).value_or("")).path();
-        if (name.empty() || files::openText(file, name)) return !name.empty();
-        reportFileErrorByName(name, Error::FileNotFound);
+std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, Options& options, FileBlock& text) {
+    if (!parseOptions(context, options) || aborted()) return std::nullopt;
+    FormattedTextRequest request{.text = &text};
+    const bool opened = ask(kTextQuestion, [&] {
+        request.name = pathSplitName(readAnswerLine(context).value_or("")).path();
+        if (request.name.empty() || files::openText(text, request.name)) return !request.name.empty();
+        reportFileErrorByName(request.name, Error::FileNotFound);
         return false;
     });
+    if (!opened) return std::nullopt;
+    if (options.has("st")) request.firstPage = std::max(askNumber(context, kFirstPageQuestion, 0), 0);
+    if (options.has("po")) request.copies = std::max(askNumber(context, kCopiesQuestion, 1), 1);
+    return request;
 }
 
-FormattedTextCopies askFirstPageAndCopies(InterpreterContext& context, const Options& options) {
-    FormattedTextCopies copies;
-    if (options.has("st")) copies.firstPage = std::max(askNumber(context, kFirstPageQuestion, 0), 0);
-    if (options.has("po")) copies.copies = std::max(askNumber(context, kCopiesQuestion, 1), 1);
-    return copies;
+PageLayout FormattedTextRequest::startingAt(PageLayout layout) const {
+    if (firstPage > 0) layout.firstPage = firstPage;
+    return layout;
 }
 
-void writeFormattedCopies(const FormattedTextCopies& copies, FileBlock& file, std::string_view name,
-                          PagedOutput& output, const std::function<bool()>& writeCopy) {
-    for (int copy = 0; copy < copies.copies && !aborted(); ++copy) {
+void writeFormattedCopies(const FormattedTextRequest& request, PagedOutput& output,
+                          const std::function<bool()>& writeCopy) {
+    for (int copy = 0; copy < request.copies && !aborted(); ++copy) {
         if (copy > 0) {
-            if (!files::openText(file, name)) return reportFileErrorByName(name, Error::FileNotFound);
+            if (!files::openText(*request.text, request.name))
+                return reportFileErrorByName(request.name, Error::FileNotFound);
             output.outputReset();
         }
         if (!writeCopy()) return;
@@ -63,14 +68,10 @@ PageLayout htmlPrintLayout() {
 
 void textToHtmlUtility(InterpreterContext& context) {
     Options options(kOptionCodes);
-    if (!parseOptions(context, options)) return;
     FileBlock text;
-    std::string name;
-    if (!askForFormattedText(context, text, name)) return;
-    const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
-    PageLayout layout = htmlPrintLayout();
-    if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
-    PagedOutput output(layout);
+    const auto request = askFormattedText(context, options, text);
+    if (!request) return;
+    PagedOutput output(request->startingAt(htmlPrintLayout()));
     HtmlPageSetup setup;
     setup.width = output.layout().width;
     setup.writesHead = options.has("hl");
@@ -78,7 +79,7 @@ void textToHtmlUtility(InterpreterContext& context) {
     setup.doubleSpaced = options.has("r2");
     setup.allowsIncludes = true;
     const auto sink = [&output](std::string_view line) { output.outputLine(line); };
-    writeFormattedCopies(copies, text, name, output, [&] {
+    writeFormattedCopies(*request, output, [&] {
         if (!writeHtmlPage(text, setup, sink)) return false;
         sink("");
         return true;

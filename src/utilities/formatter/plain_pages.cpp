@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/context.h"
 #include "interp/line_source.h"
 #include "interp/options.h"
 #include "print/paged_output.h"
@@ -14,10 +15,14 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/run_state.h"
+#include "runtime/settings.h"
 #include "screen/channels.h"
+#include "screen/text_window.h"
 #include "utilities/formatter/formatted_lines.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
+#include "utilities/formatter/page_attributes.h"
+#include "utilities/formatter/text_formatter.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -32,9 +37,6 @@ constexpr char kByte2 = 2;
 constexpr char kFirstSwitch = 4;
 constexpr char kLastSwitch = 8;
 constexpr char kIndexMarker = 0x16;
-constexpr char kCentred = 0x17;
-constexpr char kRightAligned = 0x18;
-constexpr char kNewParagraph = 0x19;
 constexpr char kHardBlank = '~';
 constexpr char kWordBlank = '^';
 /// The attributes that the switch bytes 4 to 8 stand for.
@@ -45,6 +47,8 @@ constexpr std::size_t kRunningTextLimit = 1000;
 constexpr std::size_t kContentsDots = 60;
 constexpr int kUnlimitedLength = kLargestDirectiveNumber;
 constexpr int kPrintMargin = 5;
+/// What an attribute that the display cannot show becomes.
+constexpr int kNoAttribute = 255;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -124,8 +128,6 @@ struct RunningLine {
     std::string text;
 };
 
-enum class Block { None, Unfilled, Monospaced, Table };
-
 struct PlainSetup {
     int width = 0;
     int pageLength = 0;  ///< 0: one endless page
@@ -134,31 +136,35 @@ struct PlainSetup {
     bool marksTabStops = false;
     bool doubleSpaced = false;
     bool expandsColours = false;
+    bool paragraphsWithoutBreak = false;  ///< "/o" leaves no empty line
+    bool plainLineStarts = false;         ///< "!", "$" and ">" at a line's start are ordinary characters
+    bool keepsByte2 = false;              ///< byte 2 is printed as a blank, else left out
+    AttributeMap attributes;
 };
 
-class PlainPageWriter {
+class PlainPageWriter final : public TextFormatter {
 public:
     PlainPageWriter(FileBlock& text, const PlainSetup& setup, PagedOutput& output)
-        : setup_(setup), output_(output), lines_(text), width_(std::max(setup.width, 1)) {
+        : TextFormatter(FormattedLines(text), rulesOf(setup)), setup_(setup), output_(output) {
         if (setup_.writesContents) contents_.emplace("obsah.txt");
     }
 
-    /// False when an include did not open or a running line was too wide.
-    [[nodiscard]] bool run() {
-        std::string line;
-        while (!aborted() && !ended_ && lines_.next(line)) {
-            if (!process(withoutRawTags(line))) {
-                flushLine();
-                return false;
-            }
-        }
-        endBlock();
-        flushLine();
-        finishPage();
-        return true;
+private:
+    static FormatterRules rulesOf(const PlainSetup& setup) {
+        return {.width = setup.width,
+                .plainLineStarts = setup.plainLineStarts,
+                .paragraphsWithoutBreak = setup.paragraphsWithoutBreak};
     }
 
-private:
+    void finished() override { finishPage(); }
+
+    [[nodiscard]] std::string prepared(std::string line) override {
+        line = withoutRawTags(line);
+        // With "kb" a colour written as "<ooo>" is one; a link line keeps its own mark.
+        if (setup_.expandsColours && !line.starts_with("<000>")) expandCodeTags(line);
+        return line;
+    }
+
     static std::string withoutRawTags(std::string_view line) {
         std::string text;
         for (std::size_t at = 0; at < line.size();) {
@@ -173,166 +179,51 @@ private:
         return text;
     }
 
-    [[nodiscard]] bool process(std::string line) {
-        // With "kb" a colour written as "<ooo>" is one; a link line keeps its own mark.
-        if (setup_.expandsColours && !line.starts_with("<000>")) expandCodeTags(line);
-        if (block_ == Block::Table) {
-            if (isTableLine(line)) return unfilled(line), true;
-            block_ = Block::None;
-            if (isDirective(line, 'a')) return true;
-        }
-        if (line.starts_with("/i")) return include(line);
-        if (line.size() > 3 && hypertext(line)) return true;
-        if (line.size() >= 2 && line[0] == '/') {
-            const auto handled = directive(line);
-            if (!handled) return false;
-            if (*handled) return true;
-        }
-        takeIndexMarkers(line);
-        if (block_ != Block::None)
-            unfilled(line);
-        else
-            text(line);
-        return true;
-    }
-
-    static bool isDirective(std::string_view line, char name) {
-        return line.size() >= 2 && line[0] == '/' && std::tolower(static_cast<unsigned char>(line[1])) == name;
-    }
-
-    static bool isTableLine(std::string_view line) {
+    /// A table is printed as it is drawn.
+    bool tableLine(std::string_view line) override {
         if (line.empty()) return false;
         const auto first = static_cast<unsigned char>(line[0]);
-        return first == 0xC7 || first == 0xB0 || first == 0xC2 || first == 0xD8 || first == 0xB2 || first == 0xAF ||
-               first == 0xBC || first == 0xC0 || first == 0xAE;
-    }
-
-    [[nodiscard]] bool include(std::string_view line) {
-        const std::size_t start = line.size() > 2 && (line[2] == 'n' || line[2] == 'x') ? 4 : 3;
-        std::string_view name = start < line.size() ? line.substr(start) : std::string_view();
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        if (lines_.include(name)) return true;
-        ended_ = true;
-        return false;
-    }
-
-    /// Anchors have no place on paper; a link line leaves its text.
-    bool hypertext(const std::string& line) {
-        if (line.starts_with(">>>")) {
-            std::size_t at = 3;
-            while (at < line.size() && at < 7 && isDigit(line[at])) ++at;
-            if (at < 6 || (line.compare(at, 3, "<<<") != 0 && line.compare(at, 3, ">>>") != 0)) return false;
-            return true;
-        }
-        if (line.starts_with("<000>") && !(line.size() > 5 && line[5] == ',')) {
-            std::size_t at = 5;
-            while (at < line.size() && isDigit(line[at])) ++at;
-            if (at == 5 || at >= line.size() || line[at] != '<') return false;
-            ++at;
-            while (at < line.size() && line[at] == ' ') ++at;
-            flushLine();
-            writeLine(std::string(static_cast<std::size_t>(margin_), ' ') + withSwitches(line.substr(at)));
-            return true;
-        }
-        if (line.starts_with("<<<")) {
-            flushLine();
-            newParagraph_ = true;
-            return true;
-        }
-        return false;
-    }
-
-    /// True when the line was a directive, false when it is text after all; nothing when the run is to end.
-    std::optional<bool> directive(const std::string& line) {
-        switch (std::tolower(static_cast<unsigned char>(line[1]))) {
-            case 'a': endBlock(); break;
-            case 'b':
-            case 's': flushLine(); break;
-            case 'h':
-                flushLine();
-                if (!defineRunningLine(line)) return std::nullopt;
-                break;
-            case 'f': setFrame(line); break;
-            case 'k':
-                flushLine();
-                if (!lines_.leave()) ended_ = true;
-                break;
-            case 'n': beginUnfilled(Block::Unfilled); break;
-            case 'x': beginUnfilled(Block::Monospaced); break;
-            case 'u': beginTable(line); break;
-            case 'o': paragraphBreak(line); break;
-            case 'p': underline(); break;
-            case 'r': lineEnds(line); break;
-            case 't': setTabs(line); break;
-            default: return false;
-        }
+        if (first != 0xC7 && first != 0xB0 && first != 0xC2 && first != 0xD8 && first != 0xB2 && first != 0xAF &&
+            first != 0xBC && first != 0xC0 && first != 0xAE)
+            return false;
+        unfilledLine(line);
         return true;
     }
 
-    void setFrame(std::string_view line) {
+    /// A link line leaves its text; one without its number and "<" is text.
+    bool linkLine(std::string_view line) override {
+        const auto link = parseLinkLine(line);
+        if (!link) return false;
         flushLine();
-        std::size_t at = 3;
-        margin_ = parseDirectiveNumber(line, at);
-        if (const int width = parseDirectiveNumber(line, at); width > 0) width_ = width;
+        writeLine(blanks(margin_) + withSwitches(link->text));
+        return true;
     }
 
-    void paragraphBreak(std::string_view line) {
+    [[nodiscard]] std::optional<bool> headingDirective(std::string_view line) override {
         flushLine();
-        writeLine("");
-        tabLevel_ = 0;
-        std::size_t at = 3;
-        nextIndent_ = line.size() > 2 && line[2] == ',' ? parseDirectiveNumber(line, at) : 0;
-        newParagraph_ = true;
+        if (!defineRunningLine(line)) return std::nullopt;
+        return true;
     }
 
-    void lineEnds(std::string_view line) {
-        std::size_t at = line.size() > 2 && line[2] == ',' ? 3 : 2;
-        const int count = std::clamp(parseDirectiveNumber(line, at), 1, kUnlimitedLength);
-        flushLine();
-        for (int end = 0; end < count; ++end) writeLine("");
-    }
-
-    void setTabs(std::string_view line) {
-        flushLine();
-        tabs_.clear();
-        tabLevel_ = 0;
-        if (line.size() > 2 && line[2] == '-') return;
-        std::size_t at = 3;
-        tabLevel_ = parseDirectiveNumber(line, at);
-        while (at <= line.size())
-            if (const int column = parseDirectiveNumber(line, at); column > 0) tabs_.push_back(column - 1);
-    }
-
-    /// The pending line, then as many "_" under it as it has columns.
-    void underline() {
-        if (words_.empty()) return;
-        const int columns = lineWidth();
-        flushLine();
-        writeLine(std::string(static_cast<std::size_t>(columns), '_'));
-    }
-
-    void beginUnfilled(Block kind) {
-        flushLine();
-        endBlock();
-        block_ = kind;
-    }
-
-    void endBlock() { block_ = Block::None; }
-
-    /// A table is printed as it is drawn. Its ruler is the top edge, "/u" standing over its first two characters.
-    void beginTable(std::string ruler) {
-        beginUnfilled(Block::Table);
-        const std::size_t end = std::min(ruler.find(' ', 2), ruler.size());
-        ruler.resize(end);
+    /// The ruler of a table is its top edge, "/u" standing over its first two characters.
+    void blockOpened(Block kind, std::string_view directive) override {
+        if (kind != Block::Table) return;
+        std::string ruler(directive.substr(0, std::min(directive.find(' ', 2), directive.size())));
         if (ruler.size() > 2) ruler.replace(0, 2, 2, ruler[2]);
-        if (ruler.size() > 4) unfilled(ruler);
+        if (ruler.size() > 4) unfilledLine(ruler);
     }
 
-    void unfilled(std::string_view line) {
+    void unfilledLine(std::string_view line) override {
         std::string text = withSwitches(line);
         if (block_ == Block::Unfilled) text = hardBlanks(text);
-        writeLine(std::string(static_cast<std::size_t>(margin_), ' ') + text);
+        writeLine(blanks(margin_) + text);
     }
+
+    [[nodiscard]] std::string blanks(int count) const override {
+        return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
+    }
+
+    void writeBreak() override { writeLine(""); }
 
     // Running heads and feet.
     [[nodiscard]] bool defineRunningLine(std::string_view line) {
@@ -421,32 +312,32 @@ private:
     }
 
     /// A body line, with the running lines that are due around it.
-    void writeLine(std::string_view text) {
+    void writeLine(std::string_view text) override {
         if (!pageStarted_) {
             pageStarted_ = true;
             startPage();
         }
-        putLine(resolveEscapes(text));
+        putLine(emitted(text));
         if (setup_.doubleSpaced) putLine("");
         if (setup_.pageLength > 0 && lineOnPage_ + footReserve() >= setup_.pageLength) finishPage();
     }
 
-    /// "\~" and "\^" for the characters themselves; byte 2 is no character.
-    static std::string resolveEscapes(std::string_view text) {
+    /// The line as it is printed: "\~" and "\^" for the characters themselves, byte 2 as a blank or nothing, and each
+    /// attribute through the map.
+    [[nodiscard]] std::string emitted(std::string_view text) const {
         std::string out;
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            if (const std::size_t size = codedSizeAt(text, at); size > 1) {
-                out += text.substr(at, size);
-                at += size - 1;
-                continue;
-            }
-            if (text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '\x1E' || text[at + 1] == '\x1F')) {
+        for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) {
+            if (codedSizeAt(text, at) > 1) {
+                out += text.substr(at, codedSizeAt(text, at));
+            } else if (text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '\x1E' || text[at + 1] == '\x1F')) {
                 out += text[++at] == '\x1E' ? kHardBlank : kWordBlank;
-                continue;
+            } else if (text[at] != kByte2) {
+                out += text[at];
+            } else if (setup_.keepsByte2) {
+                out += ' ';
             }
-            if (text[at] != kByte2) out += text[at];
         }
-        return out;
+        return mapAttributeCodes(out, setup_.attributes);
     }
 
     /// "~" and "^" are blanks that join words; behind a backslash they stay (marked until the line is written).
@@ -490,13 +381,13 @@ private:
                 open_.push_back(attribute);
             }
             const int code = attrFromLangCode(open_.empty() ? 0 : open_.back());
-            appendAttributeCode(out, static_cast<std::uint16_t>(code == 255 ? 1 : code));
+            appendAttributeCode(out, static_cast<std::uint16_t>(code == kNoAttribute ? 1 : code));
         }
         return out;
     }
 
     /// Takes out each marker, keyword and blank, and writes an index record for the line being formatted.
-    void takeIndexMarkers(std::string& line) {
+    void takeMarkers(std::string& line) override {
         for (std::size_t at = line.find(kIndexMarker); at != std::string::npos; at = line.find(kIndexMarker, at)) {
             const std::size_t end = std::min(line.find(' ', at + 1), line.size());
             const std::string keyword = line.substr(at + 1, end - at - 1);
@@ -516,93 +407,27 @@ private:
     }
 
     // Filled text.
-    void text(std::string line) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (line.empty()) {
-            if (!words_.empty() || !newParagraph_) {
-                flushLine();
-                writeLine("");
-            }
-            newParagraph_ = true;
-            return;
-        }
-        int ownIndent = 0;
-        while (ownIndent < static_cast<int>(line.size()) && line[ownIndent] == ' ') ++ownIndent;
-        line.erase(0, ownIndent);
-        if (line.front() == kCentred || line.front() == kRightAligned) return aligned(line);
-        if (line.front() == kNewParagraph) {
-            flushLine();
-            newParagraph_ = true;
-            line.erase(0, 1);
-        }
-        if (!line.empty() && lineStart(line)) line.erase(0, 1);
-        if (newParagraph_ && words_.empty()) {
-            indent_ = ownIndent > 0 ? ownIndent : nextIndent_;
-            nextIndent_ = 0;
-            newParagraph_ = false;
-        }
-        const bool hyphenated = line.size() > 1 && line.back() == '-' && line[line.size() - 2] != ' ';
-        if (hyphenated) line.pop_back();
+    void appendText(std::string_view line) override {
         const std::string text = withSwitches(line);
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find(' ', at), text.size());
-            if (end > at) appendWord(hardBlanks(text.substr(at, end - at)));
+            if (end > at) appendWord(wordOf(hardBlanks(std::string_view(text).substr(at, end - at))));
             at = end + 1;
         }
-        joinsNext_ = hyphenated;
     }
 
-    /// "!", "$" and ">" at a line's start; true when the character is taken.
-    bool lineStart(const std::string& line) {
-        if (line.front() == '>') {
-            tabLevel_ = std::max(tabLevel_ - 1, 0);
-            return true;
-        }
-        if (line.front() != '!' && line.front() != '$') return false;
-        flushLine();
-        if (line.front() == '!') writeLine("");
-        const int level = std::clamp(tabLevel_, 1, std::max(static_cast<int>(tabs_.size()), 1));
-        nextIndent_ = tabs_.empty() ? indent_ : tabs_[static_cast<std::size_t>(level - 1)];
-        newParagraph_ = true;
-        return true;
+    static Word wordOf(std::string text) {
+        const int width = visibleWidth(text);
+        return {std::move(text), width};
     }
 
-    void aligned(std::string_view line) {
-        flushLine();
-        const bool centred = line.front() == kCentred;
-        const std::string text = hardBlanks(withSwitches(line.substr(1)));
-        const int free = std::max(width_ - visibleWidth(text), 0);
-        writeLine(std::string(static_cast<std::size_t>(margin_ + (centred ? free / 2 : free)), ' ') + text);
-    }
+    [[nodiscard]] Word alignedText(std::string_view text) override { return wordOf(hardBlanks(withSwitches(text))); }
 
-    void appendWord(std::string word) {
-        if (joinsNext_ && !words_.empty()) {
-            words_.back() += word;
-            joinsNext_ = false;
-            return;
-        }
-        joinsNext_ = false;
-        if (setup_.marksTabStops) word = takeTabStops(word);
-        while (true) {
-            const int start = words_.empty() ? margin_ + indent_ : lineWidth() + 1;
-            if (start + visibleWidth(word) <= width_) break;
-            if (const auto split = hyphenation(word, start)) {
-                words_.push_back(split->first);
-                writeJustified();
-                word = split->second;
-                continue;
-            }
-            if (words_.empty()) break;
-            writeJustified();
-        }
-        words_.push_back(std::move(word));
-    }
-
-    bool hyphenationAllowed() const { return setup_.hyphenates; }
-
-    std::string takeTabStops(std::string_view word) {
+    /// "_" sets a tab stop at its column.
+    void placing(Word& word) override {
+        if (!setup_.marksTabStops) return;
         std::string out;
-        for (const char c : word) {
+        for (const char c : word.text) {
             if (c == '_') {
                 tabs_.push_back(lineWidth() + 1 + visibleWidth(out));
                 ++tabLevel_;
@@ -610,13 +435,14 @@ private:
             }
             out += c;
         }
-        return out;
+        word = wordOf(std::move(out));
     }
 
     /// The word broken where it overflows at the column `start`: after a punctuation mark, or between syllables with a
     /// hyphen. Never before half the width nor within four characters of the word's start.
-    std::optional<std::pair<std::string, std::string>> hyphenation(std::string_view word, int start) const {
-        if (!hyphenationAllowed()) return std::nullopt;
+    [[nodiscard]] std::optional<std::pair<Word, Word>> hyphenation(const Word& whole, int start) const override {
+        if (!setup_.hyphenates) return std::nullopt;
+        const std::string_view word = whole.text;
         // The visible characters of the word and where each begins.
         std::vector<std::size_t> places;
         std::string letters;
@@ -631,9 +457,11 @@ private:
             const auto at = static_cast<std::size_t>(cut);
             const bool afterPunctuation = kBreakPunctuation.find(letters[at - 1]) != std::string_view::npos;
             if (afterPunctuation && cut <= room)
-                return std::pair{std::string(word.substr(0, places[at])), std::string(word.substr(places[at]))};
+                return std::pair{wordOf(std::string(word.substr(0, places[at]))),
+                                 wordOf(std::string(word.substr(places[at])))};
             if (cut + 1 <= room && isSyllableBreak(letters, at))
-                return std::pair{std::string(word.substr(0, places[at])) + "-", std::string(word.substr(places[at]))};
+                return std::pair{wordOf(std::string(word.substr(0, places[at])) + "-"),
+                                 wordOf(std::string(word.substr(places[at])))};
         }
         return std::nullopt;
     }
@@ -655,74 +483,43 @@ private:
         return false;
     }
 
-    int lineWidth() const {
-        int width = margin_ + indent_;
-        for (const std::string& word : words_) width += visibleWidth(word) + 1;
-        return std::max(width - 1, 0);
-    }
-
-    std::string lineStartText() const { return std::string(static_cast<std::size_t>(margin_ + indent_), ' '); }
-
-    void flushLine() {
-        if (words_.empty()) return;
-        std::string text = lineStartText();
-        for (std::size_t at = 0; at < words_.size(); ++at) text += (at > 0 ? " " : "") + words_[at];
-        words_.clear();
-        joinsNext_ = false;
-        indent_ = nextIndent_;
-        writeLine(text);
-    }
-
-    /// The missing columns spread over the gaps from left to right.
-    void writeJustified() {
-        std::string text = lineStartText();
-        const int gaps = static_cast<int>(words_.size()) - 1;
-        const int missing = std::max(width_ - lineWidth(), 0);
-        for (int gap = 0; gap <= gaps; ++gap) {
-            text += words_[static_cast<std::size_t>(gap)];
-            if (gap == gaps) break;
-            const int extra = (missing * (gap + 1)) / gaps - (missing * gap) / gaps;
-            text.append(static_cast<std::size_t>(1 + extra), ' ');
-        }
-        words_.clear();
-        indent_ = nextIndent_;
-        writeLine(text);
-    }
-
     const PlainSetup& setup_;
     PagedOutput& output_;
-    FormattedLines lines_;
     std::array<RunningLine, kRunningLines> running_{};
     std::vector<std::uint16_t> open_;
-    std::vector<std::string> words_;
-    std::vector<int> tabs_;
     std::optional<DataFile> index_;
     std::optional<DataFile> contents_;
-    Block block_ = Block::None;
-    int width_;
-    int margin_ = 0;
-    int indent_ = 0;
-    int nextIndent_ = 0;
-    int tabLevel_ = 0;
     int page_ = 0;
     int lineOnPage_ = 0;
     bool pageStarted_ = false;
-    bool newParagraph_ = true;
-    bool joinsNext_ = false;
-    bool ended_ = false;
 };
+
+/// The current text window as the page: its size in character cells.
+void takeWindowSize(PageLayout& layout) {
+    const TextWindow& window = currentTextWindow();
+    layout.width = window.edges.width() / std::max(window.cell.width, 1);
+    layout.length = window.edges.height() / std::max(window.cell.height, 1);
+}
+
+/// "tp": the fallback and then the ten values of the attribute map, in octal.
+void readAttributeValues(InterpreterContext& context, AttributeMap& map) {
+    if (aborted() || context.arguments.beginLine() <= 0) return;
+    map.fallback = static_cast<std::uint16_t>(context.arguments.readOctal().value);
+    for (std::uint16_t& value : map.values) value = static_cast<std::uint16_t>(context.arguments.readOctal().value);
+}
 
 }  // namespace
 
 void formattedPagesUtility(InterpreterContext& context) {
     Options options(kOptionCodes);
-    if (!parseOptions(context, options)) return;
     FileBlock text;
-    std::string name;
-    if (!askForFormattedText(context, text, name)) return;
-    const FormattedTextCopies copies = askFirstPageAndCopies(context, options);
-    PageLayout layout(options.has("ti") ? channel::kScreen : channel::kPrinter);
-    if (copies.firstPage > 0) layout.firstPage = copies.firstPage;
+    const auto request = askFormattedText(context, options, text);
+    if (!request) return;
+    // A window as the page shows the text on the screen: no switch here turns colours off.
+    if (options.has("uo")) options.set("ti");
+    const bool onScreen = options.has("ti");
+    PageLayout layout = request->startingAt(PageLayout(onScreen ? channel::kScreen : channel::kPrinter));
+    const int configuredLength = layout.length;
     layout.leftMargin = kPrintMargin;
     layout.topMargin = 0;
     layout.furniture = Furniture::None;
@@ -736,9 +533,18 @@ void formattedPagesUtility(InterpreterContext& context) {
             if (at < first.size()) layout.length = parseDirectiveNumber(first, at);
         }
     }
-    if (options.has("ns")) layout.length = 0;
-    PagedOutput output(layout);
+    // Double spacing takes a third more lines on a page of the usual length.
+    if (options.has("r2") && layout.length == configuredLength) layout.length = layout.length * 4 / 3;
+    if (options.has("uo")) takeWindowSize(layout);
+    if (options.has("ns")) {
+        layout.length = 0;
+        if (options.value("ns") == 1) layout.leftMargin = 0;
+    }
     PlainSetup setup;
+    setup.attributes = chosenAttributeMap(onScreen, settings().screen.displayType >= 0);
+    if (options.has("tp")) readAttributeValues(context, setup.attributes);
+    if (aborted()) return;
+    PagedOutput output(layout);
     setup.width = layout.width;
     setup.pageLength = layout.length;
     setup.writesContents = options.has("ob");
@@ -746,8 +552,11 @@ void formattedPagesUtility(InterpreterContext& context) {
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
     setup.expandsColours = options.has("kb");
+    setup.paragraphsWithoutBreak = options.has("tr");
+    setup.plainLineStarts = options.has("hl");
+    setup.keepsByte2 = onScreen || options.has("ns");
     bool firstCopy = true;
-    writeFormattedCopies(copies, text, name, output, [&] {
+    writeFormattedCopies(*request, output, [&] {
         // A copy read again passes over the line of measures too.
         if (std::string measures; !std::exchange(firstCopy, false) && options.has("00"))
             (void)readSourceLine(text, measures);

@@ -161,4 +161,32 @@ cut
 %
 .cut:
 ;unended '$filerr'
+.; With "kb" print blocks give the values: a text in place of a value, 1 to leave out an item, 2 a group with all that
+.; it holds.
+%eml
+kb,id.
+pol
+kb.xml
+nazev
+.pr(xt Zboží:;nazev;)
+datum
+.pr(xt 1;)
+kod
+.bpr
+.se(kod == "A1") .then
+.pr(xt 1;)
+.pr(xt K-;kod;)
+.epr
+/
+sklad
+polozka
+%
+%eml
+kb.
+cele
+bez.xml
+polozka
+.pr(xt 2;)
+/
+%
 bye

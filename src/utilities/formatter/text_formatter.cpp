@@ -1,0 +1,347 @@
+#include "utilities/formatter/text_formatter.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/run_state.h"
+
+namespace tuvak::inline utilities {
+namespace {
+
+constexpr char kCentred = 0x17;
+constexpr char kRightAligned = 0x18;
+constexpr char kNewParagraph = 0x19;
+constexpr std::string_view kLinkMark = "<000>";
+constexpr std::size_t kAnchorDigitsEnd = 7;
+constexpr std::size_t kAnchorShortestEnd = 6;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<AnchorLine> parseAnchorLine(std::string_view line) {
+    if (!line.starts_with(">>>")) return std::nullopt;
+    std::size_t at = 3;
+    while (at < line.size() && at < kAnchorDigitsEnd && isDigit(line[at])) ++at;
+    if (at < kAnchorShortestEnd || at + 3 > line.size()) return std::nullopt;
+    const std::string_view mark = line.substr(at, 3);
+    if (mark != "<<<" && mark != ">>>") return std::nullopt;
+    return AnchorLine{std::stoi(std::string(line.substr(3, at - 3))), mark == "<<<"};
+}
+
+bool looksLikeLinkLine(std::string_view line) {
+    return line.starts_with(kLinkMark) && !(line.size() > kLinkMark.size() && line[kLinkMark.size()] == ',');
+}
+
+std::optional<LinkLine> parseLinkLine(std::string_view line) {
+    if (!looksLikeLinkLine(line)) return std::nullopt;
+    std::size_t at = kLinkMark.size();
+    while (at < line.size() && isDigit(line[at])) ++at;
+    if (at == kLinkMark.size() || at >= line.size() || line[at] != '<') return std::nullopt;
+    std::size_t text = at + 1;
+    while (text < line.size() && line[text] == ' ') ++text;
+    const int number = std::stoi(std::string(line.substr(kLinkMark.size(), at - kLinkMark.size())));
+    return LinkLine{number, line.substr(text)};
+}
+
+TextFormatter::TextFormatter(FormattedLines lines, const FormatterRules& rules)
+    : rules_(rules), width_(std::max(rules.width, 1)), lines_(std::move(lines)) {}
+
+bool TextFormatter::run() {
+    started();
+    std::string line;
+    while (!aborted() && !ended_ && readLine(line)) {
+        if (!process(prepared(std::move(line)))) {
+            flushLine();
+            return false;
+        }
+    }
+    endBlock();
+    flushLine();
+    finished();
+    return true;
+}
+
+bool TextFormatter::readLine(std::string& line) {
+    if (ahead_) {
+        line = std::move(*ahead_);
+        ahead_.reset();
+        return true;
+    }
+    return lines_.next(line);
+}
+
+const std::string* TextFormatter::peekLine() {
+    if (!ahead_) {
+        std::string line;
+        if (!lines_.next(line)) return nullptr;
+        ahead_ = std::move(line);
+    }
+    return &*ahead_;
+}
+
+bool TextFormatter::isDirective(std::string_view line, char name) {
+    return line.size() >= 2 && line[0] == '/' && std::tolower(static_cast<unsigned char>(line[1])) == name;
+}
+
+bool TextFormatter::process(std::string line) {
+    if (block_ == Block::Table) {
+        if (tableLine(line)) return true;
+        endBlock();
+        if (isDirective(line, 'a')) return true;
+    }
+    if (line.starts_with("/i") && rules_.allowsIncludes) return include(line);
+    if (line.size() > 3 && hypertext(line)) return true;
+    if (line.size() >= 2 && line[0] == '/') {
+        const auto handled = directive(line);
+        if (!handled) return false;
+        if (*handled) return true;
+    }
+    takeMarkers(line);
+    if (inUnfilledBlock())
+        unfilledLine(line);
+    else
+        text(std::move(line));
+    return true;
+}
+
+bool TextFormatter::include(std::string_view line) {
+    const std::size_t start = line.size() > 2 && (line[2] == 'n' || line[2] == 'x') ? 4 : 3;
+    std::string_view name = start < line.size() ? line.substr(start) : std::string_view();
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (lines_.include(name)) return true;
+    ended_ = true;
+    return false;
+}
+
+// Anchors, links and paragraph marks: none of these lines is printed as it stands.
+bool TextFormatter::hypertext(std::string_view line) {
+    if (const auto anchor = parseAnchorLine(line)) {
+        if (anchor->isHeading)
+            headingAnchor(anchor->number);
+        else
+            targetAnchor(anchor->number, line);
+        return true;
+    }
+    if (looksLikeLinkLine(line)) return linkLine(line);
+    if (line.starts_with("<<<")) {
+        flushLine();
+        newParagraph_ = true;
+        return true;
+    }
+    return false;
+}
+
+std::optional<bool> TextFormatter::headingDirective(std::string_view /*line*/) {
+    flushLine();
+    return true;
+}
+
+/// True when the line was a directive, false when it is text after all; nothing when the run is to end.
+std::optional<bool> TextFormatter::directive(std::string_view line) {
+    switch (std::tolower(static_cast<unsigned char>(line[1]))) {
+        case 'a': endBlock(); break;
+        case 'b':
+        case 's': flushLine(); break;
+        case 'h': return headingDirective(line);
+        case 'f': setFrame(line); break;
+        case 'k': endFile(); break;
+        case 'n': openBlock(Block::Unfilled, line); break;
+        case 'x': openBlock(Block::Monospaced, line); break;
+        case 'u': openBlock(Block::Table, line); break;
+        case 'o': paragraphBreak(line); break;
+        case 'p': underline(); break;
+        case 'r': lineEnds(line); break;
+        case 't': setTabs(line); break;
+        default: return false;
+    }
+    return true;
+}
+
+void TextFormatter::openBlock(Block kind, std::string_view directive) {
+    flushLine();
+    endBlock();
+    block_ = kind;
+    blockOpened(kind, directive);
+}
+
+void TextFormatter::endBlock() {
+    if (block_ == Block::None) return;
+    blockClosed(block_);
+    block_ = Block::None;
+}
+
+void TextFormatter::endFile() {
+    flushLine();
+    if (!lines_.leave()) ended_ = true;
+}
+
+void TextFormatter::setFrame(std::string_view line) {
+    flushLine();
+    std::size_t at = 3;
+    margin_ = parseDirectiveNumber(line, at);
+    if (const int width = parseDirectiveNumber(line, at); width > 0) width_ = width;
+}
+
+void TextFormatter::paragraphBreak(std::string_view line) {
+    flushLine();
+    if (!rules_.paragraphsWithoutBreak) writeBreak();
+    tabLevel_ = 0;
+    std::size_t at = 3;
+    nextIndent_ = line.size() > 2 && line[2] == ',' ? parseDirectiveNumber(line, at) : 0;
+    newParagraph_ = true;
+}
+
+void TextFormatter::lineEnds(std::string_view line) {
+    std::size_t at = line.size() > 2 && line[2] == ',' ? 3 : 2;
+    const int count = std::max(parseDirectiveNumber(line, at), 1);
+    flushLine();
+    for (int end = 0; end < count; ++end) writeBreak();
+}
+
+void TextFormatter::setTabs(std::string_view line) {
+    flushLine();
+    tabs_.clear();
+    tabLevel_ = 0;
+    if (line.size() > 2 && line[2] == '-') return;
+    std::size_t at = 3;
+    tabLevel_ = parseDirectiveNumber(line, at);
+    while (at <= line.size())
+        if (const int column = parseDirectiveNumber(line, at); column > 0) tabs_.push_back(column - 1);
+}
+
+/// The pending line, then as many "_" under it as it has columns.
+void TextFormatter::underline() {
+    if (words_.empty()) return;
+    const int columns = lineWidth();
+    flushLine();
+    writeLine(std::string(static_cast<std::size_t>(columns), '_'));
+}
+
+void TextFormatter::text(std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty()) {
+        if (!words_.empty() || !newParagraph_) {
+            flushLine();
+            writeBreak();
+        }
+        newParagraph_ = true;
+        return;
+    }
+    int ownIndent = 0;
+    while (ownIndent < static_cast<int>(line.size()) && line[ownIndent] == ' ') ++ownIndent;
+    line.erase(0, ownIndent);
+    if (line.front() == kCentred || line.front() == kRightAligned) return aligned(line);
+    if (line.front() == kNewParagraph) {
+        flushLine();
+        newParagraph_ = true;
+        line.erase(0, 1);
+    }
+    if (!line.empty() && !rules_.plainLineStarts && lineStart(line)) line.erase(0, 1);
+    if (newParagraph_ && words_.empty()) {
+        indent_ = ownIndent > 0 ? ownIndent : nextIndent_;
+        nextIndent_ = 0;
+        newParagraph_ = false;
+    }
+    // A word broken at the line's end with a hyphen goes on, whole, on the next line.
+    const bool hyphenated = line.size() > 1 && line.back() == '-' && line[line.size() - 2] != ' ';
+    if (hyphenated) line.pop_back();
+    appendText(line);
+    joinsNext_ = hyphenated;
+}
+
+/// "!", "$" and ">" at a line's start; true when the character is taken.
+bool TextFormatter::lineStart(std::string_view line) {
+    if (line.front() == '>') {
+        tabLevel_ = std::max(tabLevel_ - 1, 0);
+        return true;
+    }
+    if (line.front() != '!' && line.front() != '$') return false;
+    flushLine();
+    if (line.front() == '!') writeBreak();
+    const int level = std::clamp(tabLevel_, 1, std::max(static_cast<int>(tabs_.size()), 1));
+    nextIndent_ = tabs_.empty() ? indent_ : tabs_[static_cast<std::size_t>(level - 1)];
+    newParagraph_ = true;
+    return true;
+}
+
+void TextFormatter::aligned(std::string_view line) {
+    flushLine();
+    const bool centred = line.front() == kCentred;
+    Word word = alignedText(line.substr(1));
+    const int free = std::max(width_ - word.width, 0);
+    writeLine(blanks(margin_ + (centred ? free / 2 : free)) + word.text);
+    alignedWritten();
+}
+
+void TextFormatter::appendWord(Word word) {
+    if (joinsNext_ && !words_.empty()) {
+        words_.back().text += word.text;
+        words_.back().width += word.width;
+        joinsNext_ = false;
+        return;
+    }
+    joinsNext_ = false;
+    placing(word);
+    while (true) {
+        const int start = words_.empty() ? margin_ + indent_ : lineWidth() + 1;
+        if (start + word.width <= width_) break;
+        if (auto split = hyphenation(word, start)) {
+            words_.push_back(std::move(split->first));
+            breakLine();
+            word = std::move(split->second);
+            continue;
+        }
+        if (words_.empty()) break;
+        breakLine();
+    }
+    words_.push_back(std::move(word));
+}
+
+void TextFormatter::breakLine() {
+    if (rules_.justifies)
+        writeJustified();
+    else
+        flushLine();
+}
+
+int TextFormatter::lineWidth() const {
+    int width = margin_ + indent_;
+    for (const Word& word : words_) width += word.width + (rules_.emptyWordsTakeNoBlank && word.width == 0 ? 0 : 1);
+    return std::max(width - 1, 0);
+}
+
+void TextFormatter::lineWritten() {
+    if (!rules_.keepsParagraphIndent) indent_ = nextIndent_;
+}
+
+void TextFormatter::flushLine() {
+    if (words_.empty()) return;
+    std::string text = blanks(margin_ + indent_);
+    for (std::size_t at = 0; at < words_.size(); ++at) {
+        if (at > 0) text += ' ';
+        text += words_[at].text;
+    }
+    words_.clear();
+    joinsNext_ = false;
+    lineWritten();
+    writeLine(text);
+}
+
+/// The missing columns spread over the gaps from left to right.
+void TextFormatter::writeJustified() {
+    std::string text = blanks(margin_ + indent_);
+    const int gaps = static_cast<int>(words_.size()) - 1;
+    const int missing = std::max(width_ - lineWidth(), 0);
+    for (int gap = 0; gap <= gaps; ++gap) {
+        text += words_[static_cast<std::size_t>(gap)].text;
+        if (gap == gaps) break;
+        const int extra = (missing * (gap + 1)) / gaps - (missing * gap) / gaps;
+        text.append(static_cast<std::size_t>(1 + extra), ' ');
+    }
+    words_.clear();
+    lineWritten();
+    writeLine(text);
+}
+
+}  // namespace tuvak::inline utilities

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "utilities/formatter/formatted_lines.h"
+
+// The formatting language, read once for every output: paragraphs filled to a width, directives on lines of their
+// own ("/" and a letter), line starts, tab stops, unfilled blocks, tables, anchors and links. An output says how a
+// word, a line, a block and a hypertext line are written; the walk, the measures and the breaking are here.
+
+namespace tuvak::inline utilities {
+
+/// An anchor line: ">>>", three or four digits, then "<<<" for a heading or ">>>" for a target.
+struct AnchorLine {
+    int number = 0;
+    bool isHeading = false;
+};
+[[nodiscard]] std::optional<AnchorLine> parseAnchorLine(std::string_view line);
+
+/// A link line: "<000>", digits, "<", blanks and the text that stands for the link.
+struct LinkLine {
+    int number = 0;
+    std::string_view text;
+};
+[[nodiscard]] std::optional<LinkLine> parseLinkLine(std::string_view line);
+
+/// True for a line that begins "<000>" not followed by ",": a link line, well formed or not.
+[[nodiscard]] bool looksLikeLinkLine(std::string_view line);
+
+/// What the outputs differ in besides their hooks.
+struct FormatterRules {
+    int width = 0;                 ///< columns of a filled line
+    bool allowsIncludes = true;    ///< "/i" names a file whose text stands in its place
+    bool plainLineStarts = false;  ///< "!", "$" and ">" at a line's start are ordinary characters
+    bool justifies = true;         ///< filled lines are spread to the full width
+    /// The first line's indentation holds for the rest of its paragraph; else the next lines start at the margin.
+    bool keepsParagraphIndent = false;
+    /// A word that takes no columns (a tag or an anchor alone) is measured without the blank after it.
+    bool emptyWordsTakeNoBlank = false;
+    /// "/o" starts its paragraph without the line end before it.
+    bool paragraphsWithoutBreak = false;
+};
+
+class TextFormatter {
+public:
+    TextFormatter(FormattedLines lines, const FormatterRules& rules);
+    virtual ~TextFormatter() = default;
+    TextFormatter(const TextFormatter&) = delete;
+    TextFormatter& operator=(const TextFormatter&) = delete;
+
+    /// Formats the whole text and the files it includes. False when an include did not open or an output gave up.
+    [[nodiscard]] bool run();
+
+protected:
+    enum class Block { None, Unfilled, Monospaced, Table };
+
+    /// A word as the output writes it, and the columns it takes.
+    struct Word {
+        std::string text;
+        int width = 0;
+    };
+
+    // What each output writes.
+    virtual void writeLine(std::string_view text) = 0;
+    /// A line end of its own: an empty line, or what stands for one.
+    virtual void writeBreak() = 0;
+    /// Blanks at a line's start.
+    [[nodiscard]] virtual std::string blanks(int count) const = 0;
+    /// Splits a text line into words and hands each to `appendWord`.
+    virtual void appendText(std::string_view line) = 0;
+    /// The text of a centred or right-aligned line, measured.
+    [[nodiscard]] virtual Word alignedText(std::string_view text) = 0;
+    virtual void unfilledLine(std::string_view line) = 0;
+
+    // Optional steps; by default they do nothing.
+    virtual void started() {}
+    virtual void finished() {}
+    /// The line as the formatter reads it.
+    [[nodiscard]] virtual std::string prepared(std::string line) { return line; }
+    virtual void blockOpened(Block /*kind*/, std::string_view /*directive*/) {}
+    virtual void blockClosed(Block /*kind*/) {}
+    /// True when the line belongs to the open table and was written.
+    [[nodiscard]] virtual bool tableLine(std::string_view /*line*/) { return false; }
+    virtual void headingAnchor(int /*number*/) {}
+    virtual void targetAnchor(int /*number*/, std::string_view /*line*/) {}
+    /// True when the line was taken as a link.
+    [[nodiscard]] virtual bool linkLine(std::string_view /*line*/) { return false; }
+    /// "/h": nothing when the run is to end.
+    [[nodiscard]] virtual std::optional<bool> headingDirective(std::string_view line);
+    virtual void alignedWritten() {}
+    /// Takes out what a line holds for the output alone (the index markers) before it is formatted.
+    virtual void takeMarkers(std::string& /*line*/) {}
+    /// Called before a word takes its place in the line.
+    virtual void placing(Word& /*word*/) {}
+    /// The word broken where it overflows at the column `start`: the part that stays and the rest.
+    [[nodiscard]] virtual std::optional<std::pair<Word, Word>> hyphenation(const Word& /*word*/, int /*start*/) const {
+        return std::nullopt;
+    }
+
+    // For the outputs.
+    [[nodiscard]] const std::string* peekLine();
+    void dropPeekedLine() { ahead_.reset(); }
+    void appendWord(Word word);
+    /// Puts a word in the line without measuring it against the width.
+    void pushWord(Word word) { words_.push_back(std::move(word)); }
+    /// Writes the pending line as it stands.
+    void flushLine();
+    [[nodiscard]] int lineWidth() const;
+    [[nodiscard]] bool inUnfilledBlock() const { return block_ == Block::Unfilled || block_ == Block::Monospaced; }
+
+    const FormatterRules rules_;
+    std::vector<int> tabs_;
+    Block block_ = Block::None;
+    int width_;
+    int margin_ = 0;
+    int tabLevel_ = 0;
+
+private:
+    [[nodiscard]] bool readLine(std::string& line);
+    [[nodiscard]] bool process(std::string line);
+    [[nodiscard]] bool include(std::string_view line);
+    [[nodiscard]] bool hypertext(std::string_view line);
+    [[nodiscard]] std::optional<bool> directive(std::string_view line);
+    void openBlock(Block kind, std::string_view directive);
+    /// Closes the open block, if any.
+    void endBlock();
+    void endFile();
+    void setFrame(std::string_view line);
+    void paragraphBreak(std::string_view line);
+    void lineEnds(std::string_view line);
+    void setTabs(std::string_view line);
+    void underline();
+    void text(std::string line);
+    bool lineStart(std::string_view line);
+    void aligned(std::string_view line);
+    void breakLine();
+    [[nodiscard]] static bool isDirective(std::string_view line, char name);
+    void writeJustified();
+    void lineWritten();
+
+    FormattedLines lines_;
+    std::optional<std::string> ahead_;
+    std::vector<Word> words_;
+    int indent_ = 0;
+    int nextIndent_ = 0;
+    bool newParagraph_ = true;
+    bool joinsNext_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace tuvak::inline utilities
