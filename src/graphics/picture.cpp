@@ -16,13 +16,6 @@ void Picture::fill(PixelRect area, Rgb colour) {
     for (int index = area.top; index < area.bottom(); ++index) std::fill_n(row(index) + area.left, area.width, colour);
 }
 
-void Picture::invert(PixelRect area) {
-    area = area.intersected(bounds());
-    for (int index = area.top; index < area.bottom(); ++index) {
-        for (Rgb& pixel : std::span(row(index) + area.left, area.width)) pixel ^= kWhiteRgb;
-    }
-}
-
 Picture Picture::copy(PixelRect area) const {
     Picture part(area.size());
     part.paste(*this, area, {});

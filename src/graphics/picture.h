@@ -43,7 +43,6 @@ public:
     }
 
     void fill(PixelRect area, Rgb colour);
-    void invert(PixelRect area);
     /// A picture of the area's size; what lies outside this one is black.
     Picture copy(PixelRect area) const;
     /// Draws the part `from` of another picture with its corner at `to`.

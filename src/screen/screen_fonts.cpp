@@ -183,8 +183,6 @@ const FontSlot& fontOf(CellAttribute attribute) {
 
 void setFontSlot(CellAttribute attribute) { screenThread().fontAttribute = attribute; }
 const FontSlot& currentFont() { return fontOf(screenThread().fontAttribute); }
-FontSlot& fontSlot(int number) { return slots.at(number); }
-
 int defaultFontSlotNumber() {
     if (!usesFontSlots()) return 0;
     for (int number = 1; number < kFontSlotCount; ++number) {

@@ -42,8 +42,6 @@ const FontSlot& fontOf(CellAttribute attribute);
 void setFontSlot(CellAttribute attribute);
 const FontSlot& currentFont();
 
-/// The table itself; the number must be below `kFontSlotCount`.
-FontSlot& fontSlot(int number);
 /// The lowest slot that holds the default font.
 int defaultFontSlotNumber();
 
