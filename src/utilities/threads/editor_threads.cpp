@@ -1,12 +1,12 @@
 #include "utilities/threads/editor_threads.h"
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "editor/edit_file_command.h"
+#include "host/event_signal.h"
 #include "interp/context.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -15,26 +15,6 @@
 
 namespace tuvak::inline utilities {
 namespace {
-
-/// Whether an editor has drawn its first screen; its starter waits for that.
-class StartFlag {
-public:
-    void set() {
-        const std::lock_guard lock(mutex_);
-        set_ = true;
-        changed_.notify_all();
-    }
-
-    void wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return set_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool set_ = false;
-};
 
 struct Editors {
     std::mutex mutex;
@@ -47,7 +27,7 @@ Editors& editors() {
 }
 
 void runEditor(int threadNumber, const std::string& fileName, std::unique_ptr<Settings> settings,
-               const std::shared_ptr<StartFlag>& start) {
+               const std::shared_ptr<host::EventSignal>& start) {
     // The break key belongs to the program; in the editor it would stop nothing but the editor, edits and all.
     settings->run.breakAllowed = false;
     const OwnSettings own(*settings);
@@ -57,17 +37,18 @@ void runEditor(int threadNumber, const std::string& fileName, std::unique_ptr<Se
         context.threadNumber = threadNumber;
         const InputClaim input;
         keepOwnWindowRecord();
-        leaveToRunState(editFileInOwnWindow(fileName, [&start] { start->set(); }));
+        leaveToRunState(editFileInOwnWindow(fileName, [&start] { start->raise(); }));
     } catch (const Abort&) {
         // The window was closed, or the input has ended: the system is shutting down.
     }
-    start->set();
+    start->raise();
 }
 
 }  // namespace
 
 void startEditorThread(std::string fileName) {
-    const auto start = std::make_shared<StartFlag>();
+    // Raised when the editor has drawn its first screen, or could not start.
+    const auto start = std::make_shared<host::EventSignal>();
     {
         Editors& table = editors();
         const std::lock_guard lock(table.mutex);
@@ -75,7 +56,7 @@ void startEditorThread(std::string fileName) {
         table.threads.emplace_back(runEditor, threadNumber, std::move(fileName), std::make_unique<Settings>(settings()),
                                    start);
     }
-    start->wait();
+    static_cast<void>(start->wait(std::nullopt));  // without a limit it only ends raised
 }
 
 void endEditorThreads() {
