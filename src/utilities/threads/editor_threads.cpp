@@ -1,9 +1,10 @@
 #include "utilities/threads/editor_threads.h"
 
+#include <atomic>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "editor/edit_file_command.h"
 #include "host/event_signal.h"
@@ -16,9 +17,15 @@
 namespace tuvak::inline utilities {
 namespace {
 
+struct Editor {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+};
+
 struct Editors {
     std::mutex mutex;
-    std::vector<std::thread> threads;  ///< one for each start, in their order
+    int started = 0;
+    std::list<Editor> open;  ///< and those that have ended but are not yet joined
 };
 
 Editors& editors() {
@@ -27,7 +34,7 @@ Editors& editors() {
 }
 
 void runEditor(int threadNumber, const std::string& fileName, std::unique_ptr<Settings> settings,
-               const std::shared_ptr<host::EventSignal>& start) {
+               const std::shared_ptr<host::EventSignal>& start, const std::shared_ptr<std::atomic<bool>>& ended) {
     // The break key belongs to the program; in the editor it would stop nothing but the editor, edits and all.
     settings->run.breakAllowed = false;
     const OwnSettings own(*settings);
@@ -42,6 +49,15 @@ void runEditor(int threadNumber, const std::string& fileName, std::unique_ptr<Se
         // The window was closed, or the input has ended: the system is shutting down.
     }
     start->raise();
+    *ended = true;
+}
+
+void joinEnded(std::list<Editor>& editors) {
+    std::erase_if(editors, [](Editor& editor) {
+        if (!*editor.ended) return false;
+        editor.thread.join();
+        return true;
+    });
 }
 
 }  // namespace
@@ -52,9 +68,10 @@ void startEditorThread(std::string fileName) {
     {
         Editors& table = editors();
         const std::lock_guard lock(table.mutex);
-        const int threadNumber = kFirstEditorThreadNumber + static_cast<int>(table.threads.size());
-        table.threads.emplace_back(runEditor, threadNumber, std::move(fileName), std::make_unique<Settings>(settings()),
-                                   start);
+        joinEnded(table.open);
+        Editor& editor = table.open.emplace_back();
+        editor.thread = std::thread(runEditor, kFirstEditorThreadNumber + table.started++, std::move(fileName),
+                                    std::make_unique<Settings>(settings()), start, editor.ended);
     }
     static_cast<void>(start->wait(std::nullopt));  // without a limit it only ends raised
 }
@@ -62,8 +79,8 @@ void startEditorThread(std::string fileName) {
 void endEditorThreads() {
     Editors& table = editors();
     const std::lock_guard lock(table.mutex);
-    for (std::thread& thread : table.threads) thread.join();
-    table.threads.clear();
+    for (Editor& editor : table.open) editor.thread.join();
+    table.open.clear();
 }
 
 }  // namespace tuvak::inline utilities
