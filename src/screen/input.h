@@ -161,6 +161,7 @@ void stopKeyRecording();
 
 /// Makes the calling thread the one that gets the input.
 void claimInput();
+[[nodiscard]] bool threadHasInput();
 
 /// The input goes to the calling thread while this lives, as to a window that has just opened; then back to the
 /// thread that claimed it last before, or to the one that had it before all claims.
@@ -171,6 +172,5 @@ public:
     InputClaim(const InputClaim&) = delete;
     InputClaim& operator=(const InputClaim&) = delete;
 };
-[[nodiscard]] bool threadHasInput();
 
 }  // namespace tuvak::inline screen
