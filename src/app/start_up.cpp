@@ -23,6 +23,7 @@
 #include "screen/main_window.h"
 #include "screen/screen_fonts.h"
 #include "screen/screen_state.h"
+#include "utilities/threads/editor_threads.h"
 
 namespace tuvak::inline app {
 namespace {
@@ -118,6 +119,7 @@ int runSystem(const CommandLine& commandLine) {
     setUpScreen();
 
     const int exitCode = runInterpreter({commandLine.programAndArguments, showTitleWindow, commandLine.keepPrompt});
+    endEditorThreads();
 
     shutDownScreen();
     setErrorDisplay(nullptr);

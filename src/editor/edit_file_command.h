@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "editor/text_editor.h"
@@ -20,5 +21,10 @@ SyntaxColours programColours(CellAttribute plain);
 /// `kEditorLeft` after Esc with one, and the cursor's line (from 0) when the saved file is to be run; a file that
 /// cannot be read is reported, and gives `kEditorNothingDone`.
 int editFileCommand(std::string_view name, EditorMode mode, std::size_t line = 0);
+
+/// Edits a file in a desktop window of its own, as the editor beside a running program does; F9 only saves there.
+/// `shown` is told once: when the first screen is drawn, or when the editor could not start. Answers as
+/// `editFileCommand`.
+int editFileInOwnWindow(std::string_view name, const std::function<void()>& shown);
 
 }  // namespace tuvak::inline editor

@@ -44,11 +44,15 @@ public:
     EditorResult run() {
         for (;;) {
             draw();
+            if (options_.shown && !shown_) {
+                shown_ = true;
+                options_.shown();
+            }
             const KeyCode code = getKey();
             const bool wide = inputState().lastKeyIsWide;
             message_.clear();
             if (code == key::kEscape) return finish(EditorExit::Left);
-            if (code == kRunKey && canEdit() && save()) return finish(EditorExit::Run);
+            if (code == kRunKey && canEdit() && options_.runKey && save()) return finish(EditorExit::Run);
             if (code == key::kControlEnter && !options_.save) return finish(EditorExit::Accepted);
             handle(code, wide);
         }
@@ -133,6 +137,9 @@ private:
             case key::kCut: cutSelection(); break;
             case key::kPaste: insert(clipboardGetWideText()); break;
             case kSaveKey: leaveToRunState(save()); break;
+            case kRunKey:
+                if (!options_.runKey) leaveToRunState(save());
+                break;
             default: break;
         }
         mark_.reset();
@@ -324,6 +331,7 @@ private:
     bool overwrite_ = false;
     bool saved_ = false;
     bool unsaved_ = false;  ///< edited since the last save; the whole text is compared only at the end
+    bool shown_ = false;
     std::u16string searchText_;
     std::u16string message_;
 };

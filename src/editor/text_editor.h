@@ -23,6 +23,10 @@ struct EditorOptions {
     std::string title;  ///< shown in the status line
     /// F2: stores the text; false when it could not, and the editor then says so.
     std::function<bool(const GapBuffer&)> save;
+    /// F9 saves and leaves, for the text to be run; without a program to run it in, F9 only saves.
+    bool runKey = true;
+    /// Told once, when the first screen is drawn.
+    std::function<void()> shown;
 };
 
 enum class EditorExit {

@@ -14,12 +14,21 @@ enum class ChildWindowKind {
     Editor,  ///< an empty bitmap: the caller opens its own text windows
 };
 
+/// The placement flags of a request, as an operand's prefix gives them.
+namespace placement {
+constexpr int kGiven = 0xC0;  ///< either bit: the flags below count
+constexpr int kCentredAcross = 0x01;
+constexpr int kAtRightEdge = 0x02;
+constexpr int kCentredDown = 0x08;
+constexpr int kAtBottomEdge = 0x10;
+constexpr int kCentred = kGiven | kCentredAcross | kCentredDown;
+}  // namespace placement
+
 struct ChildWindowRequest {
     PixelRect area;  ///< on the desktop
     std::uint16_t attribute = 0;
     std::uint16_t frameAttribute = 0;
-    /// As an operand's prefix gives them: with 0x40 or 0x80, 1 centres the window across and 2 puts it at the
-    /// right edge, 8 centres it down and 16 puts it at the bottom.
+    /// Of `placement`; without `placement::kGiven` the window stands at `area`.
     int placementFlags = 0;
     ChildWindowKind kind = ChildWindowKind::Plain;
 };

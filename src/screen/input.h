@@ -163,4 +163,14 @@ void stopKeyRecording();
 void claimInput();
 [[nodiscard]] bool threadHasInput();
 
+/// The input goes to the calling thread while this lives, as to a window that has just opened; then back to the
+/// thread that claimed it last before, or to the one that had it before all claims.
+class [[nodiscard]] InputClaim {
+public:
+    InputClaim();
+    ~InputClaim();
+    InputClaim(const InputClaim&) = delete;
+    InputClaim& operator=(const InputClaim&) = delete;
+};
+
 }  // namespace tuvak::inline screen

@@ -7,6 +7,7 @@
 
 #include "host/display.h"
 #include "runtime/error_report.h"
+#include "runtime/run_state.h"
 #include "screen/cell_output.h"
 #include "screen/child_window.h"
 #include "screen/cursor.h"
@@ -212,7 +213,10 @@ void removeWindow(int index) {
     table.windows[index] = {};
     std::erase(table.creationOrder, index);
     std::erase(table.hiddenStack, index);
-    if (screenState().outputWindow == index && threadDrawsOnScreen()) screenState().outputWindow = kMessageWindow;
+    // The output window is one of the program's; an editor beside it numbers its own windows.
+    if (screenState().outputWindow == index && runState().threadNumber == kMainThreadNumber) {
+        screenState().outputWindow = kMessageWindow;
+    }
 }
 
 /// Removes all text windows of a desktop window, and that window.
@@ -402,6 +406,14 @@ void closeWindow() {
     clearOverlays();
     const ScreenUpdate update;
     closeWindowAt(currentTextWindowIndex());
+    selectTopmost();
+}
+
+void closeDesktopWindow(int windowRecordNumber) {
+    if (windowRecordNumber == 0) return;
+    clearOverlays();
+    const ScreenUpdate update;
+    removeDesktopWindow(windowRecordNumber);
     selectTopmost();
 }
 

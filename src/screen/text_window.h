@@ -201,6 +201,8 @@ void moveTextWindow(Point corner);
 /// Closes the current window and puts back what it covered. The base windows and the protected one stay.
 void closeWindow();
 void closeAllTextWindows();
+/// Closes a desktop window other than the main one, with the text windows in it, whatever their numbers.
+void closeDesktopWindow(int windowRecordNumber);
 
 /// Takes all windows above the base window out of view, and shows them again. Nothing is closed.
 void hideTextWindowStack();

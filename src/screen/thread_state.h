@@ -16,6 +16,7 @@ struct HintState;
 struct ProgressIndicator;
 struct TimeLimit;
 struct UnseenErrors;
+struct KeySources;
 
 struct ScreenThread {
     /// The font slot and colour of the text being drawn.
@@ -29,6 +30,9 @@ struct ScreenThread {
     ThreadPart<ProgressIndicator> progress;
     ThreadPart<TimeLimit> timeLimit;
     ThreadPart<UnseenErrors> unseenErrors;
+    ThreadPart<KeySources> keySources;
+    /// The window record that the thread draws in, when it keeps its own choice (see `keepOwnWindowRecord`).
+    int ownWindowRecord = -1;
 };
 
 namespace detail {

@@ -44,10 +44,25 @@ void present(WindowRecord& record, PixelRect area) {
 }  // namespace
 
 WindowRecord& windowRecord(int number) { return records().at(number); }
-WindowRecord& currentWindowRecord() { return records()[currentRecord]; }
+
+WindowRecord& currentWindowRecord() {
+    const int own = screenThread().ownWindowRecord;
+    return records()[own >= 0 ? own : currentRecord.load()];
+}
 
 void selectWindowRecord(int number) {
-    if (number >= 0 && number < kWindowRecordCount) currentRecord = number;
+    if (number < 0 || number >= kWindowRecordCount) return;
+    int& own = screenThread().ownWindowRecord;
+    if (own >= 0) {
+        own = number;
+    } else {
+        currentRecord = number;
+    }
+}
+
+void keepOwnWindowRecord() {
+    int& own = screenThread().ownWindowRecord;
+    if (own < 0) own = currentRecord;
 }
 
 WindowRecord& initWindowRecord(int number, PixelSize size) {
@@ -116,7 +131,11 @@ void requestScreenUpdate() {
 
 void flushScreenUpdate() {
     if (!std::exchange(bracket().open, false)) return;
-    for (WindowRecord& record : records()) present(record, std::exchange(bracket().changed[record.number], {}));
+    // A record that another thread draws in is not looked at unless this thread has changed it.
+    for (int number = 0; number < kWindowRecordCount; ++number) {
+        const PixelRect changed = std::exchange(bracket().changed[number], {});
+        if (!changed.empty()) present(windowRecord(number), changed);
+    }
     updateCaret();
 }
 

@@ -34,6 +34,9 @@ struct WindowRecord {
 WindowRecord& windowRecord(int number);
 WindowRecord& currentWindowRecord();
 void selectWindowRecord(int number);
+/// From now on the calling thread chooses the record that it draws in for itself, starting from the current one, and
+/// leaves that of the others alone. For a thread that draws in a desktop window of its own beside the program.
+void keepOwnWindowRecord();
 
 /// Clears a record and makes it current. With a size it gets a black screen and counts as in use.
 WindowRecord& initWindowRecord(int number, PixelSize size = {});

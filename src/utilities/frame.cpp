@@ -23,6 +23,7 @@
 #include "screen/channels.h"
 #include "screen/mouse.h"
 #include "tables/query/expression/registers.h"
+#include "utilities/threads/editor_threads.h"
 #include "utilities/threads/thread_script.h"
 
 namespace tuvak::inline utilities {
@@ -184,8 +185,15 @@ Action runSubCommand(InterpreterContext& context, LineSource& lines) {
     const auto utility = static_cast<Utility>(UtilityRegistry::numberOf(keyword));
     if (utility == Utility::Pro) return Action::EndRun;
 
-    const std::string text = statementText(context.line, utility);
+    std::string text = statementText(context.line, utility);
     if (aborted()) return Action::Failed;
+    if (utility == Utility::Eds) {
+        // The editor runs beside the program, which goes on once it shows.
+        context.line.seekToEnd();
+        if (text.empty()) return fail(Error::MissingArgument);
+        startEditorThread(std::move(text));
+        return Action::NextLine;
+    }
     if (text.empty() && lines.isTerminal()) {
         LineParameters parameters(lines);
         runWithResult(context, utility, parameters, Answers::Typed);

@@ -1,5 +1,6 @@
 #include "utilities/utilities.h"
 
+#include "runtime/error_report.h"
 #include "tables/storage/table_sources.h"
 #include "utilities/column_settings.h"
 #include "utilities/exchange/exchange.h"
@@ -42,6 +43,8 @@ void registerUtilities(UtilityRegistry& utilities) {
     utilities.add("%ded", setColumnsUtility);
     utilities.add("%pro", [](InterpreterContext&) {});  // the frame ends the run in its place
     utilities.add("%spr", [](InterpreterContext&) {});  // accepted for the sake of old programs
+    // The statement starts its editor itself; run by its number, as another utility would, it is unknown.
+    utilities.add("%eds", [](InterpreterContext&) { raiseRuntimeError(Error::UnknownUtility); });
 }
 
 }  // namespace tuvak::inline utilities

@@ -64,7 +64,9 @@ RawBlock rawBlockAfter(Keyword keyword, std::string_view arguments) {
     if (is(".assign") && !arguments.starts_with('-')) return RawBlock::NameList;
     if (is(".btb")) return RawBlock::ButtonBar;
     if (is(".bpl")) return RawBlock::Panel;
-    if (keyword.group == KeywordGroup::Utility || is("_vstbegin") || is("%mnu")) return RawBlock::Parameters;
+    // The editor beside the program takes its file from the line itself.
+    const bool answersFollow = keyword.group == KeywordGroup::Utility && !is("%eds");
+    if (answersFollow || is("_vstbegin") || is("%mnu")) return RawBlock::Parameters;
     const bool menuFollows = is(".pdmenw") || (is(".winmenu") && !arguments.empty()) ||
                              (is(".pdmenc") && (arguments.empty() || arguments == "*"));
     return menuFollows ? RawBlock::Menu : RawBlock::None;

@@ -1,6 +1,9 @@
 #include "screen/attention.h"
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "host/display.h"
 #include "runtime/run_state.h"
@@ -21,6 +24,17 @@ std::atomic<bool> closeCameFromUser{false};
 /// No thread, until one claims the input: then every thread may read it.
 std::atomic<std::thread::id> inputOwner{};
 
+/// The threads that hold an `InputClaim`, the newest last, and the owner from before the first of them.
+struct Claims {
+    std::mutex mutex;
+    std::vector<std::thread::id> holders;
+    std::thread::id before;
+};
+Claims& claims() {
+    static Claims table;
+    return table;
+}
+
 void serve(WindowRequest request) {
     switch (request.kind) {
         case WindowRequest::Kind::Command: return runWindowCommand(request.value);
@@ -32,6 +46,23 @@ void serve(WindowRequest request) {
 }  // namespace
 
 void claimInput() { inputOwner = std::this_thread::get_id(); }
+
+InputClaim::InputClaim() {
+    Claims& table = claims();
+    const std::lock_guard lock(table.mutex);
+    if (table.holders.empty()) table.before = inputOwner;
+    table.holders.push_back(std::this_thread::get_id());
+    inputOwner = table.holders.back();
+    host::display().wake();
+}
+
+InputClaim::~InputClaim() {
+    Claims& table = claims();
+    const std::lock_guard lock(table.mutex);
+    std::erase(table.holders, std::this_thread::get_id());
+    inputOwner = table.holders.empty() ? table.before : table.holders.back();
+    host::display().wake();
+}
 
 bool threadHasInput() {
     const std::thread::id owner = inputOwner;

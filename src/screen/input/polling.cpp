@@ -38,7 +38,9 @@ constexpr KeyCode kFirstButtonEvent = 512;
 constexpr KeyCode kEditorWheelUp = 256;
 constexpr KeyCode kBrowserWheelUp = 258;
 
-/// Keys that come before the keyboard's.
+}  // namespace
+
+/// Keys that come before the keyboard's, for each thread that reads keys.
 struct KeySources {
     std::deque<KeyCode> pending;
     std::deque<KeyCode> sequence;
@@ -46,7 +48,10 @@ struct KeySources {
     std::map<KeyCode, std::vector<KeyCode>> assignments;
     int lastModifiers = 0;
 };
-KeySources sources;
+
+namespace {
+
+KeySources& keySources() { return screenThread().keySources.get(); }
 
 [[nodiscard]] bool runsUtility(std::initializer_list<Utility> utilities) {
     return std::ranges::find(utilities, runState().utility) != utilities.end();
@@ -110,15 +115,15 @@ KeyCode shiftedPagingKey(KeyCode code) {
 
 /// Starts the sequence assigned to a key, if any. The keypad's characters are spared, except a "*" that gives Esc.
 KeyCode applyAssignment(KeyCode code, Origin origin) {
-    const auto found = sources.assignments.find(code);
-    if (found == sources.assignments.end() || origin == Origin::Composed) return code;
+    const auto found = keySources().assignments.find(code);
+    if (found == keySources().assignments.end() || origin == Origin::Composed) return code;
     const std::vector<KeyCode>& sequence = found->second;
     if (origin == Origin::Keypad && code < key::kExtended && (code != '*' || sequence.front() != key::kEscape)) {
         return code;
     }
-    sources.sequence.assign(sequence.begin(), sequence.end());
+    keySources().sequence.assign(sequence.begin(), sequence.end());
     inputState().lastKeyFromMacro = true;
-    return takeListedKey(sources.sequence);
+    return takeListedKey(keySources().sequence);
 }
 
 KeyCode takeTypedKey() {
@@ -143,8 +148,8 @@ KeyCode takeTypedKey() {
 KeyCode nextEvent() {
     InputState& state = inputState();
     state.lastKeyIsWide = state.lastKeyFromKeypad = state.lastKeyFromMacro = false;
-    if (!sources.pending.empty()) return takeListedKey(sources.pending);
-    if (!sources.sequence.empty()) return state.lastKeyFromMacro = true, takeListedKey(sources.sequence);
+    if (!keySources().pending.empty()) return takeListedKey(keySources().pending);
+    if (!keySources().sequence.empty()) return state.lastKeyFromMacro = true, takeListedKey(keySources().sequence);
     while (inputQueue().peekKey()) {
         if (const KeyCode code = takeTypedKey()) {
             shortenMouseHistory();
@@ -160,7 +165,7 @@ KeyCode modifierChange() {
                                                     {modifier::kAlt, key::kAltPressed},
                                                     {modifier::kShift, key::kShiftPressed}};
     const int now = keyModifiers();
-    const int changed = now ^ std::exchange(sources.lastModifiers, now);
+    const int changed = now ^ std::exchange(keySources().lastModifiers, now);
     for (const auto& [bit, pressed] : kChanges) {
         if (changed & bit) return now & bit ? pressed : pressed + 1;
     }
@@ -192,7 +197,8 @@ InputState& inputState() { return screenThread().input.get(); }
 KeyCode takePendingEvent() { return std::exchange(inputState().pendingEvent, key::kNone); }
 
 bool inputIsWaiting() {
-    return threadHasInput() && (inputQueue().hasInput() || !sources.pending.empty() || !sources.sequence.empty());
+    return threadHasInput() &&
+           (inputQueue().hasInput() || !keySources().pending.empty() || !keySources().sequence.empty());
 }
 
 KeyCode pollWindowEvents() {
@@ -323,21 +329,21 @@ int setLastKeyCode(int code) {
 }
 
 void setPendingKeys(std::span<const KeyCode> keys) {
-    sources.pending.assign(keys.begin(), std::ranges::find(keys, key::kNone));
+    keySources().pending.assign(keys.begin(), std::ranges::find(keys, key::kNone));
 }
 
-bool macroKeysWaiting() { return !sources.sequence.empty(); }
+bool macroKeysWaiting() { return !keySources().sequence.empty(); }
 
-void startKeyReplay() { sources.sequence.assign(sources.replay.begin(), sources.replay.end()); }
+void startKeyReplay() { keySources().sequence.assign(keySources().replay.begin(), keySources().replay.end()); }
 
 void assignKey(KeyCode code, std::vector<KeyCode> sequence) {
     if (sequence.empty()) {
-        sources.assignments.erase(code);
+        keySources().assignments.erase(code);
     } else {
-        sources.assignments[code] = std::move(sequence);
+        keySources().assignments[code] = std::move(sequence);
     }
 }
 
-void clearKeyAssignments() { sources.assignments.clear(); }
+void clearKeyAssignments() { keySources().assignments.clear(); }
 
 }  // namespace tuvak::inline screen

@@ -1,6 +1,7 @@
 #include "screen/child_window.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "host/display.h"
 #include "runtime/code_page.h"
@@ -11,16 +12,16 @@
 namespace tuvak::inline screen {
 namespace {
 
-constexpr int kPlacementGiven = 0xC0;
-constexpr int kCentredAcross = 0x01;
-constexpr int kAtRightEdge = 0x02;
-constexpr int kCentredDown = 0x08;
-constexpr int kAtBottomEdge = 0x10;
-
 constexpr int kPanelBorderPixels = 16;
 constexpr int kPanelBandPixels = 12;
 constexpr int kWidthStep = 8;
 constexpr PixelSize kSmallestWindow{48, 64};
+
+/// An editor beside the program opens and closes its desktop window on a thread of its own.
+std::mutex& recordChoice() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 int freeRecordNumber() {
     int number = 1;
@@ -51,7 +52,8 @@ host::PixelPoint placeOnDesktop(const ChildWindowRequest& request, PixelSize siz
     const host::PixelSize decoration = host::display().decorationSize();
     const int freeHeight = std::max(room.height - size.height - decoration.height, 0);
     const int freeWidth = std::max(room.width - size.width - decoration.width, 0);
-    const int flags = request.placementFlags & kPlacementGiven ? request.placementFlags : 0;
+    using namespace placement;
+    const int flags = request.placementFlags & kGiven ? request.placementFlags : 0;
     const int top = flags & kAtBottomEdge ? freeHeight : request.area.top + (flags & kCentredDown ? freeHeight / 2 : 0);
     const int left =
         flags & kAtRightEdge ? freeWidth : request.area.left + (flags & kCentredAcross ? freeWidth / 2 : 0);
@@ -82,17 +84,18 @@ host::PixelPoint placeOnDesktop(const ChildWindowRequest& request, PixelSize siz
 }  // namespace
 
 bool createChildWindow(const ChildWindowRequest& request, std::string_view title) {
-    const int number = freeRecordNumber();
-    if (number == kWindowRecordCount) return false;
     flushScreenUpdate();
     const PixelSize size = contentSize(request);
+    const int previous = currentWindowRecord().number;
+    const Palette palette = currentWindowRecord().palette;
+    std::unique_lock choice(recordChoice());
+    const int number = freeRecordNumber();
+    if (number == kWindowRecordCount) return false;
     host::display().openWindow(
         number,
         {.title = toUtf8(title), .contentSize = {size.height, size.width}, .position = placeOnDesktop(request, size)});
-
-    const int previous = currentWindowRecord().number;
-    const Palette palette = currentWindowRecord().palette;
     initWindowRecord(number, size).palette = palette;
+    choice.unlock();
     if (!openPlaceholderWindow(number, request.attribute, request.frameAttribute)) {
         closeChildWindow(number);
         selectWindowRecord(previous);
@@ -105,6 +108,7 @@ bool createChildWindow(const ChildWindowRequest& request, std::string_view title
 
 void closeChildWindow(int windowRecordNumber) {
     if (windowRecordNumber == host::kMainWindow) return;
+    const std::lock_guard choice(recordChoice());
     host::display().closeWindow(windowRecordNumber);
     windowRecord(windowRecordNumber) = {.number = windowRecordNumber};
 }

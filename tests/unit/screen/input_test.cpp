@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <semaphore>
 #include <thread>
 
 #include "runtime/code_page.h"
@@ -18,6 +19,7 @@
 #include "screen/main_window.h"
 #include "screen/screen_fonts.h"
 #include "screen/sub_windows.h"
+#include "screen/text_window.h"
 #include "screen/window_menu.h"
 #include "screen/window_record.h"
 #include "support/scratch_directory.h"
@@ -415,6 +417,49 @@ TEST_F(InputTest, ASavedScreenAndAChildWindowGiveTheOldScreenBack) {
         EXPECT_EQ(screenText(), before);
         EXPECT_EQ(currentTextWindowIndex(), current);
     }
+}
+
+TEST_F(InputTest, AThreadBesideTheProgramHasTheKeysAndADesktopWindowOfItsOwn) {
+    claimInput();
+    std::binary_semaphore opened{0};
+    std::binary_semaphore looked{0};
+    std::binary_semaphore second{0};
+    int record = 0;
+    bool closed = false;
+    std::thread beside([&] {
+        runState().threadNumber = kFirstEditorThreadNumber;
+        const InputClaim claim;
+        keepOwnWindowRecord();
+        // With a text window table of its own, the desktop window is the thread's first text window.
+        EXPECT_TRUE(createChildWindow({.area = {0, 0, 160, 320}, .kind = ChildWindowKind::Editor}, "Beside"));
+        record = currentWindowRecord().number;
+        opened.release();
+        looked.acquire();
+        {
+            // A newer claim takes the keys; when it ends they come back here, not to the program.
+            std::binary_semaphore back{0};
+            std::thread newer([&] {
+                const InputClaim inner;
+                second.release();
+                back.acquire();
+            });
+            second.acquire();
+            EXPECT_FALSE(threadHasInput());
+            back.release();
+            newer.join();
+        }
+        EXPECT_TRUE(threadHasInput());
+        closeDesktopWindow(record);
+        closed = !windowRecord(record).inUse;
+    });
+    opened.acquire();
+    EXPECT_FALSE(threadHasInput());
+    EXPECT_EQ(currentWindowRecord().number, 0);
+    EXPECT_TRUE(windowRecord(record).inUse);
+    looked.release();
+    beside.join();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(threadHasInput());
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+.; a small program
+n=1
+.if n=1
+;one
+.end_if
