@@ -7,6 +7,8 @@
 #include "print/bmp_to_jpeg.h"
 #include "print/page_background.h"
 #include "print/print_line_walker.h"
+#include "print/printer_driver.h"
+#include "runtime/bytes.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_operations.h"
@@ -23,6 +25,8 @@ constexpr std::size_t kExtensionLength = 4;
 constexpr int kLowestQuality = 1;
 constexpr int kHighestQuality = 100;
 constexpr int kDefaultQuality = 75;
+constexpr std::string_view kColourExtension = ".jpg";
+constexpr std::string_view kMonochromeExtension = ".bmp";
 
 DotSize dotsOf(DotSize hundredths) {
     return {hundredths.height * kBitmapDotsPerInch / kHundredths, hundredths.width * kBitmapDotsPerInch / kHundredths};
@@ -56,13 +60,17 @@ public:
 
 private:
     bool save(const Picture& page, int number) {
-        if (bmpToJpeg(jpegQuality(options_), {}, pagePictureName(baseName_, number), &page) == JpegConversion::Written)
-            return true;
+        const bool saved =
+            monochrome_ ? writeWholeFile(pagePictureName(baseName_, number, kMonochromeExtension), monochromeBmp(page))
+                        : bmpToJpeg(jpegQuality(options_), {}, pagePictureName(baseName_, number, kColourExtension),
+                                    &page) == JpegConversion::Written;
+        if (saved) return true;
         raiseRuntimeError(Error::PrintFailed);
         return false;
     }
 
     OutputOptions& options_;
+    bool monochrome_ = printerDriver().pageDriver;
     std::string baseName_;
     BitmapSurface surface_;
     PrintLineWalker walker_;
@@ -70,6 +78,31 @@ private:
 };
 
 }  // namespace
+
+std::string monochromeBmp(const Picture& page) {
+    constexpr std::uint32_t kHeadersSize = 62;  // file header, information header and two colours
+    constexpr std::uint32_t kInfoSize = 40;
+    constexpr int kLightest = 3 * 128;  // a dot at least this light, the sum of its three colours, stays white
+    const PixelSize size = page.size();
+    const std::size_t rowBytes = (static_cast<std::size_t>(size.width) + 31) / 32 * 4;
+    const auto pixelBytes = static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(size.height));
+    ByteWriter file;
+    file.bytes("BM").u32(pixelBytes + kHeadersSize).u32(0).u32(kHeadersSize);
+    file.u32(kInfoSize).i32(size.width).i32(size.height).u16(1).u16(1).fill(24);
+    file.u32(0).u32(kWhiteRgb);  // colour 0 black, colour 1 white
+    std::string row(rowBytes, '\0');
+    for (int y = size.height - 1; y >= 0; --y) {  // the bottom row first
+        std::fill(row.begin(), row.end(), '\0');
+        const Rgb* dots = page.row(y);
+        for (int x = 0; x < size.width; ++x) {
+            if (redOf(dots[x]) + greenOf(dots[x]) + blueOf(dots[x]) >= kLightest) {
+                row[static_cast<std::size_t>(x) / 8] |= static_cast<char>(0x80 >> (x % 8));
+            }
+        }
+        file.bytes(row);
+    }
+    return file.take();
+}
 
 PageGeometry bitmapPageGeometry() {
     return {kBitmapDotsPerInch, dotsOf(kPaperHundredths), dotsOf(kPrintableHundredths)};
@@ -83,14 +116,14 @@ std::string pictureBaseName(std::string_view printFileName) {
     return std::string(hasExtension ? printFileName.substr(0, dot) : printFileName);
 }
 
-std::string pagePictureName(std::string_view baseName, int pageNumber) {
+std::string pagePictureName(std::string_view baseName, int pageNumber, std::string_view extension) {
     std::string name(baseName);
     if (pageNumber > 1) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%04d", pageNumber);
         name += digits;
     }
-    return name + ".jpg";
+    return name.append(extension);
 }
 
 bool isPagePictureTarget(const OutputOptions& options) {

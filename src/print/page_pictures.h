@@ -1,7 +1,7 @@
 #pragma once
 
 // Printed pages saved as pictures: a job that goes to a print file in page-printer mode leaves one JPEG for each page
-// in place of the file.
+// in place of the file, or a black-and-white BMP when the driver was written for a printer of one colour (mode 5).
 
 #include <memory>
 #include <string>
@@ -21,8 +21,10 @@ PageGeometry bitmapPageGeometry();
 
 /// The print file's name without an extension of three letters.
 std::string pictureBaseName(std::string_view printFileName);
-/// Page 1 takes the base name, page n the base name and n in four digits; then ".jpg".
-std::string pagePictureName(std::string_view baseName, int pageNumber);
+/// Page 1 takes the base name, page n the base name and n in four digits; then the extension.
+std::string pagePictureName(std::string_view baseName, int pageNumber, std::string_view extension);
+/// A BMP file of one bit to a dot, bottom row first, colour 0 black and 1 white; a dot at least half light is white.
+std::string monochromeBmp(const Picture& page);
 
 /// Whether the job's pages become pictures.
 [[nodiscard]] bool isPagePictureTarget(const OutputOptions& options);
