@@ -25,11 +25,21 @@ constexpr int kNormalSetEntry = 6;
 constexpr int kDownloadedSetEntry = 5;
 constexpr int kFirstAlternativeKind = 10;
 constexpr int kLastAlternativeKind = 13;
-constexpr int kDirectAttributes = 3;  ///< the top part of an attribute whose strings are entries 7 to 13
+constexpr int kDirectAttributes = 3;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kFirstGraphicsText = 10;  ///< the codes below set the density and effects of drawn text  ///<
+                                                  ///< the top part of an attribute whose strings are entries 7 to 13
 
 [[nodiscard]] bool isPrintable(int c) { return c >= kFirstPrintable || c == kShiftOut || c == kShiftIn; }
 
 }  // namespace
+
+EscapeRenderer::EscapeRenderer(const PrinterDriver& driver, Sink send) : driver_(driver), send_(std::move(send)) {
+    if (driver_.mode == PrintMode::Laser) {
+        for (const std::string& record : driver_.downloadRecords) laserArea_ += record;
+    }
+}
 
 bool EscapeRenderer::flush() {
     if (out_.empty()) return true;
@@ -44,12 +54,14 @@ bool EscapeRenderer::beginJob() {
 }
 
 bool EscapeRenderer::beginPage() {
+    if (driver_.graphics) flushGraphicsLine('\0');
     current_ = kCurrentAtPageStart;
     characterSet_ = Normal;
-    if (driver_.mode == PrintMode::None) return true;
+    resetRaster();
+    if (driver_.mode == PrintMode::None || driver_.mode == PrintMode::Laser) return flush();
     putEntry(3);
     putEntry(4);
-    if (driver_.mode == PrintMode::Escape && !driver_.downloadRecords.empty()) {
+    if (driver_.mode == PrintMode::Escape && (driver_.downloadedCharacters > 0 || driver_.graphics)) {
         std::string slots;
         for (const std::string& record : driver_.downloadRecords) {
             std::string slot = driver_.downloadHeader + record;
@@ -69,8 +81,32 @@ void EscapeRenderer::leaveAlternativeSet() {
 }
 
 void EscapeRenderer::character(unsigned char c) {
+    ++column_;
+    if (c >= kLineFeed && c <= kCarriageReturn) {
+        lineEnd(c);
+    } else if (driver_.graphics) {
+        // The line's characters wait for its end, behind the dots drawn on it.
+        if (c < kFirstGraphicsText) {
+            graphicsControl(c);
+        } else {
+            run_ += static_cast<char>(c);
+            runCollected_ = true;
+        }
+    } else if (driver_.mode == PrintMode::Laser) {
+        laserCharacter(c);
+    } else if (driver_.mode == PrintMode::Graphic && c < kFirstGraphicsText) {
+        graphicsControl(c);
+    } else if (driver_.mode == PrintMode::Graphic && isPrintable(c)) {
+        drawShape(c);
+    } else {
+        textCharacter(c);
+    }
+}
+
+/// Through the code table: the output code in the character set that its kind asks for.
+void EscapeRenderer::textCharacter(unsigned char c) {
     if (!isPrintable(c)) {
-        put(std::string_view(reinterpret_cast<const char*>(&c), 1));
+        putByte(c);
         return;
     }
     const char code = static_cast<char>(driver_.outputCode[c]);
@@ -79,11 +115,15 @@ void EscapeRenderer::character(unsigned char c) {
         return;
     }
     const int kind = driver_.kind[c];
+    const bool hasShapes = driver_.mode == PrintMode::Escape || driver_.mode == PrintMode::Graphic;
     int wanted = -1;
     if (kind == 0) {
         wanted = Normal;
     } else if (kind == 1 || kind == 2) {
+        if (kind == 2 && driver_.mode == PrintMode::Escape) downloadCharacter(c);
         wanted = Downloaded;
+    } else if (kind == 3 && hasShapes) {
+        drawShape(c);
     } else if (kind >= kFirstAlternativeKind && kind <= kLastAlternativeKind) {
         wanted = 2 * kind;
     }
@@ -102,6 +142,22 @@ void EscapeRenderer::character(unsigned char c) {
         characterSet_ = wanted;
     }
     put(std::string_view(&code, 1));
+}
+
+/// What the line holds as graphics goes out first; after a line feed the normal line spacing comes back.
+void EscapeRenderer::lineEnd(unsigned char c) {
+    if (driver_.graphics) {
+        flushGraphicsLine(c);
+    } else {
+        flushColumns();
+    }
+    blankDots_ = 0;
+    column_ = 0;
+    putByte(c);
+    if (c == kLineFeed && pendingSpacing_) {
+        put(driver_.attributeString(1, 3 - static_cast<int>(spacing_)));
+        pendingSpacing_ = false;
+    }
 }
 
 void EscapeRenderer::attribute(unsigned char colour) {
@@ -133,25 +189,44 @@ std::size_t EscapeRenderer::barCodeText(std::string_view text, std::size_t at) {
     return std::min(text.size(), dataEnd + kAttributeCodeSize);
 }
 
+/// A command of the page printers. Of these only pictures print here, where the printer draws graphics; the bytes of a
+/// picture may hold any byte, a brace too, so its record is stepped over by its size.
+std::size_t EscapeRenderer::pageCommand(std::string_view text, std::size_t at) {
+    const std::string_view record = text.substr(at);
+    const std::size_t end = text.find('}', at);
+    const std::size_t afterBrace = end == std::string_view::npos ? text.size() : end + 1;
+    if (record.starts_with(kPictureObjectLead)) {
+        ReadObject picture = readPictureObject(record);
+        if (picture.state != RecordRead::Whole) return afterBrace;
+        lastObject_ = std::move(picture.object);
+        return at + picture.size;
+    }
+    const bool isReference = record.size() >= kPictureReferenceSize && record.size() > 2 &&
+                             (record[2] == kPictureReferenceLead[2] || record[2] == 'H');
+    const auto reference = isReference ? readPictureReference(record) : std::nullopt;
+    if (!reference) return afterBrace;
+    const PictureObject* object = lastObject_ && checkValueOf(*lastObject_) == reference->checkValue
+                                      ? &*lastObject_
+                                      : jobPictureObject(*reference);
+    if (object && drawsTextAsGraphics()) std::ignore = placedPicture(*reference, *object);
+    return at + kPictureReferenceSize;
+}
+
 bool EscapeRenderer::write(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const char c = text[at];
         if (isAttributeCodeAt(text, at)) {
             if (static_cast<unsigned char>(text[at + 2]) > kHighestAttributeFont) {
                 at = barCodeText(text, at);
+            } else if (driver_.graphics) {
+                run_.append(text.substr(at, kAttributeCodeSize));
+                at += kAttributeCodeSize;
             } else {
                 attribute(static_cast<unsigned char>(text[at + 1]));
                 at += kAttributeCodeSize;
             }
         } else if (c == kEscapeLead && at + 1 < text.size() && text[at + 1] == kEscapeBrace) {
-            // A command of the page printers, which this printer has no use for. The bytes of a picture may hold
-            // any byte, a brace too, so its record is stepped over by its size.
-            const ReadObject picture = readPictureObject(text.substr(at));
-            const std::size_t end = text.find('}', at);
-            at = text.substr(at).starts_with(kPictureObjectLead) && picture.state == RecordRead::Whole
-                     ? at + picture.size
-                 : end == std::string_view::npos ? text.size()
-                                                 : end + 1;
+            at = pageCommand(text, at);
         } else if (isTokenAt(text, at)) {
             const auto byte = unicodeToNearestByte(tokenAt(text, at));
             if (byte) character(static_cast<unsigned char>(*byte));
