@@ -1,5 +1,7 @@
 #include "print/escape_printer.h"
 
+#include <fmt/core.h>
+
 #include <mutex>
 
 #include "interp/output_options.h"
@@ -11,6 +13,8 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/settings.h"
+#include "screen/cell_output.h"
+#include "screen/input.h"
 
 namespace tuvak::inline print {
 namespace {
@@ -253,6 +257,28 @@ PrinterPort& thePort() {
     return port;
 }
 
+/// Into the port, or into a raw queue of the current printer when the driver's spooler digit is set; the caller holds
+/// the port's lock.
+[[nodiscard]] bool sendToPort(const PrinterDriver& driver, std::string_view bytes) {
+    PrinterPort& port = thePort();
+    if (!port.isOpen() && driver.spooler) {
+        const auto printer = currentPrinter();
+        if (!printer) {
+            raiseRuntimeError(Error::PortNotMapped);
+            return false;
+        }
+        port.openQueue(printer->name);
+    }
+    if (!port.isOpen() && !port.open(settings().print.portNumber)) {
+        if (!aborted()) raiseRuntimeError(Error::PrintFailed);
+        return false;
+    }
+    for (const char byte : bytes) {
+        if (!port.put(byte)) return false;
+    }
+    return true;
+}
+
 class EscapePrinter final : public PrintDevice {
 public:
     explicit EscapePrinter(OutputOptions& options)
@@ -267,7 +293,7 @@ public:
 
     [[nodiscard]] bool start() { return renderer_.beginJob(); }
     bool beginPage() override { return renderer_.beginPage(); }
-    bool write(std::string_view text) override { return renderer_.write(text); }
+    bool write(std::string_view text) override { return (file_ || waitPrinterReady()) && renderer_.write(text); }
     bool finish() override {
         if (!job_) return true;
         const bool closed = thePort().close();
@@ -277,24 +303,7 @@ public:
 
 private:
     [[nodiscard]] bool send(std::string_view bytes) {
-        if (file_) return files::write(*file_, bytes);
-        PrinterPort& port = thePort();
-        if (!port.isOpen() && driver_.spooler) {
-            const auto printer = currentPrinter();
-            if (!printer) {
-                raiseRuntimeError(Error::PortNotMapped);
-                return false;
-            }
-            port.openQueue(printer->name);
-        }
-        if (!port.isOpen() && !port.open(settings().print.portNumber)) {
-            if (!aborted()) raiseRuntimeError(Error::PrintFailed);
-            return false;
-        }
-        for (const char byte : bytes) {
-            if (!port.put(byte)) return false;
-        }
-        return true;
+        return file_ ? files::write(*file_, bytes) : sendToPort(driver_, bytes);
     }
 
     FileBlock* file_;
@@ -303,7 +312,54 @@ private:
     EscapeRenderer renderer_;
 };
 
+/// One pass over the soft fonts: false when one is missing or the port failed; `waited` when the user was asked to
+/// wait for the printer meanwhile, which may have cost it part of a font.
+[[nodiscard]] bool sendSoftFonts(const PrinterDriver& driver, bool& waited) {
+    constexpr std::size_t kPiece = 31744;
+    constexpr int kFirstFontNumber = 2;
+    constexpr std::string_view kMakePermanent = "\x1b*c5F";
+    PrinterPort& port = thePort();
+    std::ignore = port.takeWaited();
+    for (int i = 0; i < driver.softFonts; ++i) {
+        const std::string name = i == 0 ? std::string(kSoftFontFile) : fmt::format("laser{}.fnt", i);
+        FileBlock file;
+        const auto bytes = findOnSearchPath(file, name) ? files::readBytes(file, 0, files::size(file)) : std::nullopt;
+        std::ignore = closeDataFile(file);
+        if (!bytes) {
+            writeErrorText(fmt::format("{} {}", errorText(Error::SoftFontMissing), name));
+            return false;
+        }
+        if (!sendToPort(driver, fmt::format("\x1b*c{}D", i + kFirstFontNumber))) return false;
+        showMessageLine(fmt::format("{} {}", errorText(Error::LoadingSoftFont), name));
+        for (std::size_t at = 0; at < bytes->size(); at += kPiece) {
+            if (!sendToPort(driver, std::string_view(*bytes).substr(at, kPiece))) return false;
+        }
+        if (port.takeWaited()) waited = true;
+        if (!waited && !sendToPort(driver, kMakePermanent)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool downloadSoftFonts() {
+    const PrinterDriver driver = printerDriver();
+    if (driver.mode != PrintMode::Laser || driver.softFontsOff) return true;
+    const std::scoped_lock job(portLock());
+    while (!isPrinterReady()) {
+        const KeyCode key = showErrorAndKey(errorText(Error::LaserNotReady));
+        if (isCancelKey(key)) return false;
+    }
+    while (true) {
+        bool waited = false;
+        const bool sent = sendSoftFonts(driver, waited);
+        const bool closed = thePort().close();
+        if (!sent || !closed) return false;
+        showMessageLine({});
+        if (!waited) return true;
+        std::ignore = showErrorAndKey(errorText(Error::SoftFontsInterrupted));
+    }
+}
 
 std::unique_ptr<PrintDevice> openEscapePrinter(OutputOptions& options) {
     auto device = std::make_unique<EscapePrinter>(options);

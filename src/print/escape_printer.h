@@ -100,6 +100,14 @@ private:
     std::optional<PictureObject> lastObject_;
 };
 
+/// The first soft font of a laser printer; the others insert their number after "laser".
+inline constexpr std::string_view kSoftFontFile = "laser.fnt";
+
+/// For a laser printer (mode 3) with soft fonts: waits until the printer is ready, then sends each font file found on
+/// the search path under its number, making it permanent. When the user had to wait for the printer meanwhile, the
+/// fonts are sent again after a key. False when the user gave up, a font file is missing or the port failed.
+[[nodiscard]] bool downloadSoftFonts();
+
 /// The device of a loaded escape-printer driver: into the open output file of `options`, else to the printer port,
 /// which the job holds for itself until it ends.
 std::unique_ptr<PrintDevice> openEscapePrinter(OutputOptions& options);

@@ -1,7 +1,9 @@
 #include "commands/settings/settings_statements.h"
 #include "interp/expressions.h"
+#include "interp/flow.h"
 #include "interp/output_options.h"
 #include "interp/registries.h"
+#include "print/escape_printer.h"
 #include "print/page_printer.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
@@ -24,6 +26,8 @@ namespace {
     settings().print.portNumber = port->empty() ? driver.port : port->front();
     if (driver.mode == PrintMode::PagePrinter) settings().print.portNumber = 0;
     std::ignore = initPrinterDevice(result, true);
+    constexpr int kKeepingFonts = 70;  // .setprn#
+    if (result == kDriverLoaded && currentKeyword(context).code != kKeepingFonts) std::ignore = downloadSoftFonts();
     if (result == kDriverLoaded) return Action::Continue;
     raiseRuntimeError(static_cast<Error>(result));
     return Action::Failed;
