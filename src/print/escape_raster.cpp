@@ -11,6 +11,7 @@
 
 #include "graphics/picture_files.h"
 #include "print/escape_printer.h"
+#include "print/page_pictures.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 
@@ -66,10 +67,7 @@ constexpr std::size_t kCompressedFontString = 492;
 constexpr int kPixelsPerInch = 96;  ///< of a picture that gives itself no size
 
 /// Dark enough to print.
-[[nodiscard]] bool isInk(Rgb colour) {
-    constexpr int kLightest = 3 * 128;
-    return redOf(colour) + greenOf(colour) + blueOf(colour) < kLightest;
-}
+[[nodiscard]] bool isInk(Rgb colour) { return !isLightDot(colour); }
 
 /// The number right-aligned with leading zeros, its sign first: the field of a relative move of a laser printer.
 std::string intToSignedDigits(int value, int width) {

@@ -79,10 +79,24 @@ private:
 
 }  // namespace
 
+bool isLightDot(Rgb colour) {
+    constexpr int kLightest = 3 * 128;  // the sum of the three colours of a dot that is half light
+    return redOf(colour) + greenOf(colour) + blueOf(colour) >= kLightest;
+}
+
+Picture blackAndWhite(const Picture& page) {
+    Picture result(page.size());
+    for (int y = 0; y < page.size().height; ++y) {
+        const Rgb* from = page.row(y);
+        Rgb* to = result.row(y);
+        for (int x = 0; x < page.size().width; ++x) to[x] = isLightDot(from[x]) ? kWhiteRgb : 0;
+    }
+    return result;
+}
+
 std::string monochromeBmp(const Picture& page) {
     constexpr std::uint32_t kHeadersSize = 62;  // file header, information header and two colours
     constexpr std::uint32_t kInfoSize = 40;
-    constexpr int kLightest = 3 * 128;  // a dot at least this light, the sum of its three colours, stays white
     const PixelSize size = page.size();
     const std::size_t rowBytes = (static_cast<std::size_t>(size.width) + 31) / 32 * 4;
     const auto pixelBytes = static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(size.height));
@@ -95,7 +109,7 @@ std::string monochromeBmp(const Picture& page) {
         std::fill(row.begin(), row.end(), '\0');
         const Rgb* dots = page.row(y);
         for (int x = 0; x < size.width; ++x) {
-            if (redOf(dots[x]) + greenOf(dots[x]) + blueOf(dots[x]) >= kLightest) {
+            if (isLightDot(dots[x])) {
                 row[static_cast<std::size_t>(x) / 8] |= static_cast<char>(0x80 >> (x % 8));
             }
         }

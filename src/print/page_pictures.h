@@ -23,6 +23,10 @@ PageGeometry bitmapPageGeometry();
 std::string pictureBaseName(std::string_view printFileName);
 /// Page 1 takes the base name, page n the base name and n in four digits; then the extension.
 std::string pagePictureName(std::string_view baseName, int pageNumber, std::string_view extension);
+/// Whether a dot is at least half light, and so white on a page of one colour.
+[[nodiscard]] bool isLightDot(Rgb colour);
+/// The page as a printer of one colour prints it.
+Picture blackAndWhite(const Picture& page);
 /// A BMP file of one bit to a dot, bottom row first, colour 0 black and 1 white; a dot at least half light is white.
 std::string monochromeBmp(const Picture& page);
 
