@@ -184,12 +184,15 @@ void EscapeRenderer::attribute(unsigned char colour) {
     put(driver_.attributeString(2, top));
 }
 
-/// A bar code goes out as its text.
+/// A bar code: its bars as graphics where the printer draws them, else its text.
 std::size_t EscapeRenderer::barCodeText(std::string_view text, std::size_t at) {
     const std::size_t dataStart = at + kAttributeCodeSize;
     std::size_t dataEnd = text.find(kAttributeCode, dataStart);
     if (dataEnd == std::string_view::npos) dataEnd = text.size();
-    for (std::size_t i = dataStart; i < dataEnd; ++i) character(static_cast<unsigned char>(text[i]));
+    const std::string_view data = text.substr(dataStart, dataEnd - dataStart);
+    if (!drawsTextAsGraphics() || !barCode(static_cast<unsigned char>(text[at + 1]), text[at + 2], data)) {
+        for (const char c : data) character(static_cast<unsigned char>(c));
+    }
     return std::min(text.size(), dataEnd + kAttributeCodeSize);
 }
 

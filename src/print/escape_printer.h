@@ -68,6 +68,7 @@ private:
     void laserControl(unsigned char c);
     void laserAreaString(std::size_t offset, std::size_t length);
     void picture(const Picture& pixels, DotSize size);
+    [[nodiscard]] bool barCode(int size, char type, std::string_view data);
     void pictureBands(const Picture& dots);
     void laserRows(const Picture& dots);
     [[nodiscard]] bool placedPicture(const PictureReference& reference, const PictureObject& object);

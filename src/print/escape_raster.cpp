@@ -10,6 +10,7 @@
 #include <array>
 
 #include "graphics/picture_files.h"
+#include "print/barcodes.h"
 #include "print/escape_printer.h"
 #include "print/page_pictures.h"
 #include "runtime/coded_text.h"
@@ -316,6 +317,35 @@ void EscapeRenderer::laserCharacter(unsigned char c) {
 }
 
 // ---- pictures
+
+/// The bars of a bar code of the size byte's module and height, which are given in dots of 1/600 inch; its text does
+/// not print. False for a type or data that make no symbol.
+bool EscapeRenderer::barCode(int size, char type, std::string_view data) {
+    constexpr int kSizeDots = 600;
+    const BarSymbol symbol = type == 'Z'    ? eanSymbol(data)
+                             : type == '['  ? code39Symbol(data)
+                             : type == '\\' ? code128Symbol(data)
+                                            : BarSymbol{};
+    if (symbol.empty()) return false;
+    const bool laser = driver_.mode == PrintMode::Laser;
+    const int across = laser ? kLaserDotsPerInch : kDensityDots[static_cast<std::size_t>(density_ % kDensities)];
+    const int down = laser ? kLaserDotsPerInch : kBandDotsPerInch;
+    const int module = (size & 15) + 4 + (size >= 128 ? 16 : 0);
+    const int height = ((size >> 4 & 7) + 3) * module * 7;
+    const int moduleDots = std::max(1, module * across / kSizeDots);
+    const int barDots = std::max(1, height * down / kSizeDots);
+    int longest = 0;
+    for (const Bar& bar : symbol.bars) longest = std::max(longest, bar.longer);
+    const int longerDots = longest * module * down / kSizeDots;
+    Picture bars({barDots + longerDots, symbol.width * moduleDots}, kWhiteRgb);
+    for (const Bar& bar : symbol.bars) {
+        const int drop = bar.longer < 0 ? -bar.longer * module * down / kSizeDots : 0;
+        const int longer = std::max(bar.longer, 0) * module * down / kSizeDots;
+        bars.fill({drop, bar.start * moduleDots, barDots + longer - drop, bar.width * moduleDots}, 0);
+    }
+    picture(bars, {bars.size().height, bars.size().width});
+    return true;
+}
 
 /// At the print position, filling the columns and lines that the placement asks for; where it gives only one of them
 /// the picture keeps its proportions, and where it gives neither it has its own size at 96 pixels to the inch.

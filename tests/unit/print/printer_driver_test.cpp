@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "print/barcodes.h"
 #include "print/escape_printer.h"
 #include "print/page_pictures.h"
 #include "print/page_printer.h"
@@ -248,6 +249,22 @@ TEST(EscapeRenderer, LoadsCharactersWhilePrintingAndPrintsTextBesideGraphics) {
     // a picture of 8 by 8 black pixels at 96 to the inch: 10 columns of 6 dots at 120 by 72 dots to the inch
     const std::string picture = pictureRecords(monochromeBmp(Picture({8, 8}, 0)), false, {1, 8, 8, 0, 0, 0});
     EXPECT_EQ(rendered(driver, picture), "\r\x1bY\x0a\0"s + std::string(10, '\xfc') + "\r\x1b\x33\x18\nS3");
+}
+
+TEST(EscapeRenderer, BarCodesPrintAsBarsWhereThePrinterDrawsGraphics) {
+    DriverText file = graphicsDriver("2 0 0 0");
+    PrinterDriver driver;
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    // module 9/600 inch: one dot across at 120 to the inch; bars 189/600 inch and the guards longer: four bands
+    const std::string out = rendered(driver, "\x01\x05Z1234567\x01\0\0"sv);
+    const int width = eanSymbol("1234567").width;
+    const std::string header = "\x1bY"s + static_cast<char>(width) + '\0';
+    std::vector<std::size_t> bands;
+    for (std::size_t at = out.find(header); at != std::string::npos; at = out.find(header, at + 1)) bands.push_back(at);
+    ASSERT_EQ(bands.size(), 4U) << out;
+    const std::string_view first = std::string_view(out).substr(bands[0] + header.size(), width);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\xff'), 10);
+    EXPECT_EQ(out.find("1234567"), std::string::npos);
 }
 
 TEST(EscapeRenderer, LaserPrinterPatchesItsPitchStringsAndFramesRasterRows) {
