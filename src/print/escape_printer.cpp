@@ -8,6 +8,7 @@
 #include "print/page_printer.h"
 #include "print/picture_records.h"
 #include "print/printer_port.h"
+#include "print/text_print_file.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -86,6 +87,15 @@ void EscapeRenderer::leaveAlternativeSet() {
 
 void EscapeRenderer::character(unsigned char c) {
     ++column_;
+    // The code table is indexed in the first code page; without national characters a letter loses its accent.
+    constexpr unsigned char kFirstNational = 128;
+    if (c >= kFirstNational) {
+        if (!settings().print.czechLetters) c = static_cast<unsigned char>(withoutAccent(static_cast<char>(c)));
+        if (c >= kFirstNational && internalCodePage() != CodePage::Koi8Cs) {
+            c = static_cast<unsigned char>(
+                convertCharCodePage(static_cast<char>(c), internalCodePage(), CodePage::Koi8Cs));
+        }
+    }
     if (c >= kLineFeed && c <= kCarriageReturn) {
         lineEnd(c);
     } else if (driver_.graphics) {

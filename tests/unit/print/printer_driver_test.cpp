@@ -10,7 +10,9 @@
 #include "print/page_pictures.h"
 #include "print/page_printer.h"
 #include "print/picture_records.h"
+#include "runtime/code_page.h"
 #include "runtime/coded_text.h"
+#include "runtime/settings.h"
 
 namespace tuvak {
 namespace {
@@ -167,6 +169,11 @@ TEST(EscapeRenderer, SwitchesSetsAndSendsAttributeStrings) {
     // and so is a picture, whose bytes may hold a brace
     const std::string picture = pictureRecords("}}\n}", true, {2, 1, 1, 0, 0, 0});
     EXPECT_EQ(rendered(driver, "|" + picture + "|"), "||");
+
+    // without national characters a letter loses its accent before the code table
+    settings().print.czechLetters = false;
+    EXPECT_EQ(rendered(driver, fromUtf8("čé")), "ce");
+    settings().print.czechLetters = true;
 
     DriverText plain = file;
     plain.firstLine = "0 0 0 0";
