@@ -8,8 +8,10 @@
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "print/rtf_document.h"
+#include "print/screen_print.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline commands {
@@ -108,6 +110,15 @@ namespace {
     return Action::Failed;
 }
 
+/// #print [kind]: the screen on the printer, as the graphic print screen prints it; the kind is that of its digit.
+[[nodiscard]] Action printScreenStatement(InterpreterContext& context) {
+    constexpr int kWholeWindow = 2;
+    const auto kind = readIntegers(context, 1);
+    if (!kind) return Action::Failed;
+    graphicPrintScreen(kind->empty() ? kWholeWindow : kind->front());
+    return continueIf(!aborted());
+}
+
 }  // namespace
 
 void registerPrinterStatements(StatementRegistry& statements) {
@@ -118,6 +129,7 @@ void registerPrinterStatements(StatementRegistry& statements) {
     statements.add(".setprns", setPrinterByName);
     statements.add(".page", printEmptyPage);
     statements.add(".prnfnt", startPrinterPage);
+    statements.add("#print", printScreenStatement);
     // Printing that a program did outside the utilities is complete when it ends.
     resetRegistry().add([](InterpreterContext&) { endPrintDocument(); });
 }
