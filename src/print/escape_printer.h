@@ -55,6 +55,8 @@ private:
 
     // The graphics of the printer (escape_raster.cpp).
     [[nodiscard]] bool drawsTextAsGraphics() const;
+    /// Down, as the paper moves, and across at the current density.
+    [[nodiscard]] DotSize dotsPerInch() const;
     void resetRaster();
     void graphicsControl(unsigned char c);
     void drawShape(unsigned char c);
@@ -87,7 +89,7 @@ private:
     std::string columnsBelow_;
     bool descends_ = false;
     int density_ = 2;
-    int columnsPerCharacter_ = 12;
+    int columnsPerCharacter_ = 12;  ///< at the density, which sets the dots to the inch
     bool inverted_ = false;
     bool doubled_ = false;
     bool pendingSpacing_ = false;

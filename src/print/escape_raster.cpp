@@ -35,6 +35,7 @@ constexpr int kBlankColumnDensity = 4;  ///< from this density on, a blank colum
 constexpr int kBandDots = 8;
 constexpr int kBandDotsPerInch = 72;
 constexpr int kLineDots = 12;  ///< a line of six to the inch, in dots of a band
+constexpr int kCharacterColumns = 12;
 constexpr int kFirstShape = 32;
 constexpr std::size_t kShapeFlags = 2;
 constexpr std::size_t kShapeColumns = 4;
@@ -80,6 +81,11 @@ std::string intToSignedDigits(int value, int width) {
 
 }  // namespace
 
+DotSize EscapeRenderer::dotsPerInch() const {
+    if (driver_.mode == PrintMode::Laser) return {kLaserDotsPerInch, kLaserDotsPerInch};
+    return {kBandDotsPerInch, kDensityDots[static_cast<std::size_t>(density_ % kDensities)]};
+}
+
 bool EscapeRenderer::drawsTextAsGraphics() const {
     return driver_.graphics || driver_.mode == PrintMode::Graphic || driver_.mode == PrintMode::Laser;
 }
@@ -89,7 +95,7 @@ void EscapeRenderer::resetRaster() {
     columnsBelow_.clear();
     descends_ = false;
     density_ = 2;
-    columnsPerCharacter_ = kLineDots;
+    columnsPerCharacter_ = kCharacterColumns;
     inverted_ = false;
     doubled_ = false;
     run_.clear();
@@ -102,7 +108,8 @@ void EscapeRenderer::resetRaster() {
     if (laserArea_.size() > kPageSpacingDigit) laserArea_[kPageSpacingDigit] = '3';
 }
 
-/// The codes 0 to 9 of drawn text: the density with the columns of a character, and the effects.
+/// The codes 0 to 9 of drawn text: the density with the columns of a character, and the effects. (10 and 11, the odd
+/// and the even density of other printers, end lines here.)
 void EscapeRenderer::graphicsControl(unsigned char c) {
     constexpr int kWideColumns = 14;
     constexpr int kNarrowColumns = 10;
@@ -111,7 +118,7 @@ void EscapeRenderer::graphicsControl(unsigned char c) {
         case 2:
         case 4:
             density_ = c;
-            columnsPerCharacter_ = kLineDots;
+            columnsPerCharacter_ = kCharacterColumns;
             break;
         case 1:
             density_ = 0;
@@ -128,8 +135,6 @@ void EscapeRenderer::graphicsControl(unsigned char c) {
         case 7: inverted_ = doubled_ = false; break;
         case 8: doubled_ = true; break;
         case 9: doubled_ = false; break;
-        case 10: density_ |= 1; break;
-        case 11: density_ &= ~1; break;
         default: break;
     }
 }
@@ -327,9 +332,7 @@ bool EscapeRenderer::barCode(int size, char type, std::string_view data) {
                              : type == '\\' ? code128Symbol(data)
                                             : BarSymbol{};
     if (symbol.empty()) return false;
-    const bool laser = driver_.mode == PrintMode::Laser;
-    const int across = laser ? kLaserDotsPerInch : kDensityDots[static_cast<std::size_t>(density_ % kDensities)];
-    const int down = laser ? kLaserDotsPerInch : kBandDotsPerInch;
+    const auto [down, across] = dotsPerInch();
     const int module = (size & 15) + 4 + (size >= 128 ? 16 : 0);
     const int height = ((size >> 4 & 7) + 3) * module * 7;
     const int moduleDots = std::max(1, module * across / kSizeDots);
@@ -361,8 +364,7 @@ bool EscapeRenderer::placedPicture(const PictureReference& reference, const Pict
         return false;
     }
     const bool laser = driver_.mode == PrintMode::Laser;
-    const int across = laser ? kLaserDotsPerInch : kDensityDots[static_cast<std::size_t>(density_ % kDensities)];
-    const int down = laser ? kLaserDotsPerInch : kBandDotsPerInch;
+    const auto [down, across] = dotsPerInch();
     const int cellDots = laser ? advanceDots_ : columnsPerCharacter_;
     const int lineDots = laser ? kLaserLineDots : kLineDots;
     const PixelSize pixels = file->pixels.size();
@@ -385,6 +387,7 @@ void EscapeRenderer::picture(const Picture& pixels, DotSize size) {
     const int cellDots = driver_.mode == PrintMode::Laser ? advanceDots_ : columnsPerCharacter_;
     const int lead = std::min(column_ * cellDots, kRowDots - 1);
     const int width = std::min(size.width, kRowDots - lead);
+    if (!isPictureSizeAllowed({size.height, lead + width})) return;
     Picture dots({size.height, lead + width}, kWhiteRgb);
     dots.pasteScaled(pixels, {0, lead, size.height, width}, dots.bounds());
     if (driver_.mode == PrintMode::Laser) {
