@@ -29,7 +29,9 @@ namespace {
     if (driver.mode == PrintMode::PagePrinter) settings().print.portNumber = 0;
     std::ignore = initPrinterDevice(result, true);
     constexpr int kKeepingFonts = 70;  // .setprn#
-    if (result == kDriverLoaded && currentKeyword(context).code != kKeepingFonts) std::ignore = downloadSoftFonts();
+    // A font that is missing, or a user who gives up, ends only the sending; a port that fails ends the statement.
+    if (result == kDriverLoaded && currentKeyword(context).code != kKeepingFonts && !downloadSoftFonts() && aborted())
+        return Action::Failed;
     if (result == kDriverLoaded) return Action::Continue;
     raiseRuntimeError(static_cast<Error>(result));
     return Action::Failed;
