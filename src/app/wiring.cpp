@@ -16,6 +16,7 @@
 #include "menus/system_menus.h"
 #include "print/picture_records.h"
 #include "print/print_job.h"
+#include "print/printer_menu.h"
 #include "print/screen_print.h"
 #include "print/shown_pictures.h"
 #include "runtime/files/directory.h"
@@ -77,6 +78,13 @@ void wireInput() {
     client.chooseLine = chooseLine;
     client.runCommandShell = openCommandShell;
     client.printScreen = graphicPrintScreen;
+    client.runPrinterCommand = [](PrinterCommand command) {
+        switch (command) {
+            case PrinterCommand::Setup: leaveToRunState(runWithSavedContext(*currentContext(), ".setprnd")); return;
+            case PrinterCommand::Parameters: showPrintParameters(); return;
+            case PrinterCommand::TestPage: printTestPage(); return;
+        }
+    };
     client.runCalculator = [] { static_cast<void>(calculator({}, 0, false, true)); };
     client.showScreenKeyboard = [](ScreenKeyboard kind) {
         // At the bottom of the screen, out of the way of most inputs.

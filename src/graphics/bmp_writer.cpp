@@ -10,14 +10,6 @@ namespace {
 constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kPaletteSize = 8;
-constexpr int kHalfBright = 128;
-
-bool isBright(Rgb colour) {
-    const int red = static_cast<int>(colour >> 16 & 0xFF);
-    const int green = static_cast<int>(colour >> 8 & 0xFF);
-    const int blue = static_cast<int>(colour & 0xFF);
-    return (red * 299 + green * 587 + blue * 114) / 1000 >= kHalfBright;
-}
 
 }  // namespace
 
@@ -37,7 +29,7 @@ std::string encodeOneBitBmp(const Picture& picture) {
         std::string bits(rowBytes, '\0');
         const Rgb* pixels = picture.row(row);
         for (int column = 0; column < size.width; ++column) {
-            if (isBright(pixels[column]))
+            if (isLightDot(pixels[column]))
                 bits[static_cast<std::size_t>(column / 8)] |= static_cast<char>(0x80 >> column % 8);
         }
         file.bytes(bits);

@@ -25,6 +25,8 @@ constexpr std::size_t kExtensionLength = 4;
 constexpr int kLowestQuality = 1;
 constexpr int kHighestQuality = 100;
 constexpr int kDefaultQuality = 75;
+constexpr std::string_view kColourExtension = ".jpg";
+constexpr std::string_view kMonochromeExtension = ".bmp";
 
 DotSize dotsOf(DotSize hundredths) {
     return {hundredths.height * kBitmapDotsPerInch / kHundredths, hundredths.width * kBitmapDotsPerInch / kHundredths};
@@ -41,7 +43,6 @@ public:
     explicit PagePictures(OutputOptions& options)
         : options_(options),
           baseName_(pictureBaseName(options.file.name())),
-          monochrome_(printerDriver().pageDriver),
           surface_(bitmapPageGeometry(), [this](const Picture& page, int number) { return save(page, number); }),
           walker_(surface_) {
         background_.install(walker_, options);
@@ -58,24 +59,36 @@ public:
     }
 
 private:
-    /// A page of a driver written as mode 5 is black and white, in a BMP file.
     bool save(const Picture& page, int number) {
-        if (monochrome_) return writeWholeFile(pagePictureName(baseName_, number, ".bmp"), encodeOneBitBmp(page));
-        if (bmpToJpeg(jpegQuality(options_), {}, pagePictureName(baseName_, number), &page) == JpegConversion::Written)
-            return true;
+        const bool saved =
+            monochrome_
+                ? writeWholeFile(pagePictureName(baseName_, number, kMonochromeExtension), encodeOneBitBmp(page))
+                : bmpToJpeg(jpegQuality(options_), {}, pagePictureName(baseName_, number, kColourExtension), &page) ==
+                      JpegConversion::Written;
+        if (saved) return true;
         raiseRuntimeError(Error::PrintFailed);
         return false;
     }
 
     OutputOptions& options_;
+    bool monochrome_ = printerDriver().pageDriver;
     std::string baseName_;
-    bool monochrome_;
     BitmapSurface surface_;
     PrintLineWalker walker_;
     PageBackground background_;
 };
 
 }  // namespace
+
+Picture blackAndWhite(const Picture& page) {
+    Picture result(page.size());
+    for (int y = 0; y < page.size().height; ++y) {
+        const Rgb* from = page.row(y);
+        Rgb* to = result.row(y);
+        for (int x = 0; x < page.size().width; ++x) to[x] = isLightDot(from[x]) ? kWhiteRgb : 0;
+    }
+    return result;
+}
 
 PageGeometry bitmapPageGeometry() {
     return {kBitmapDotsPerInch, dotsOf(kPaperHundredths), dotsOf(kPrintableHundredths)};

@@ -8,6 +8,7 @@
 #include "print/page_background.h"
 #include "print/page_pictures.h"
 #include "print/print_line_walker.h"
+#include "print/printer_driver.h"
 #include "runtime/error_report.h"
 #include "screen/input.h"
 #include "screen/keys.h"
@@ -104,7 +105,9 @@ public:
 
 private:
     static bool show(const Picture& page) {
-        if (showPage(page) == PageAnswer::Next) return true;
+        // A driver written for a printer of one colour sees its pages in black and white.
+        const bool monochrome = printerDriver().pageDriver;
+        if (showPage(monochrome ? blackAndWhite(page) : page) == PageAnswer::Next) return true;
         raiseRuntimeError(Error::PreviewCancelled);
         return false;
     }

@@ -5,6 +5,8 @@
 #include "host/printers.h"
 #include "host/system.h"
 
+#include "print/printer_driver.h"
+
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "runtime/settings.h"
@@ -21,8 +23,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTestSeconds = 5;
 constexpr char kFormFeed = '\f';
 
-[[nodiscard]] bool isCancelKey(KeyCode code) { return code == key::kEscape || toUpperCz(code) == 'C'; }
-
 /// After a deadline has passed: the user waits another period or gives up.
 [[nodiscard]] bool userWaitsAgain() {
     showMessageLine(errorText(Error::PrinterNotReady));
@@ -33,6 +33,45 @@ constexpr char kFormFeed = '\f';
 }
 
 }  // namespace
+
+bool isCancelKey(KeyCode code) { return code == key::kEscape || toUpperCz(code) == 'C'; }
+
+int printerStatus(int function, int statusMask) {
+    constexpr int kReadyStatus = port_status::kSelected | port_status::kNotBusy;
+    constexpr int kStatusQuery = 2;
+    constexpr int kMaskedStatus = 3;
+    constexpr int kLinesOfThePort = 0;
+    if (function == kStatusQuery) return kReadyStatus;
+    if (function != kMaskedStatus) return 0;
+    return (kLinesOfThePort & statusMask) | (~statusMask & kReadyStatus);
+}
+
+bool isReadyStatus(int status) {
+    constexpr int kNotReadyBits = port_status::kTimeOut | port_status::kIoError | port_status::kOutOfPaper;
+    constexpr int kBusyAlone = port_status::kNotBusy;
+    constexpr int kNoAnswer = 2;
+    return (status & kNotReadyBits) == 0 && status != kBusyAlone && status != kNoAnswer;
+}
+
+bool isPrinterReady() {
+    const PrinterDriver driver = printerDriver();
+    return driver.spooler || isReadyStatus(printerStatus(3, driver.statusMask));
+}
+
+bool waitPrinterReady() {
+    while (!isPrinterReady()) {
+        showMessageLine(errorText(Error::PrinterNotReady));
+        beep();
+        KeyCode key = getKey();
+        while (key != key::kEnter && !isCancelKey(key)) key = getKey();
+        showMessageLine({});
+        if (isCancelKey(key)) {
+            raiseRuntimeError(Error::PrintFailed);
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string portName(int port) { return "LPT" + std::to_string(port + 1); }
 
@@ -78,7 +117,9 @@ bool PrinterPort::writeAll(std::string_view bytes, Wait wait) {
     while (true) {
         if (!device_.write(bytes, Clock::now() + std::chrono::seconds(seconds))) return false;
         if (bytes.empty()) return true;
-        if (wait == Wait::Test || !userWaitsAgain()) return false;
+        if (wait == Wait::Test) return false;
+        waited_ = true;
+        if (!userWaitsAgain()) return false;
     }
 }
 

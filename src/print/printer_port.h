@@ -8,10 +8,35 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "host/device_port.h"
+#include "screen/keys.h"
 
 namespace tuvak::inline print {
+
+/// The status byte of the port, as the status service gives it.
+namespace port_status {
+inline constexpr int kTimeOut = 0x01;
+inline constexpr int kIoError = 0x08;
+inline constexpr int kSelected = 0x10;
+inline constexpr int kOutOfPaper = 0x20;
+inline constexpr int kNotBusy = 0x80;
+}  // namespace port_status
+
+/// Function 2 of the status service: selected and not busy. Function 3: what the port reports, kept where the driver's
+/// status mask has a bit and "selected, not busy" where it has none. A port tells nothing of its lines here, so with
+/// the default mask function 3 gives 0.
+int printerStatus(int function, int statusMask);
+/// Whether a status allows printing: no time-out, error or end of paper, and neither "busy" alone nor 2.
+[[nodiscard]] bool isReadyStatus(int status);
+/// The single query: whether function 3 says ready; always in spooler mode.
+[[nodiscard]] bool isPrinterReady();
+/// Until the status is ready: message 146 with a beep, Enter asks again, C or Esc gives up with error 88.
+[[nodiscard]] bool waitPrinterReady();
+
+/// C in either case, or Esc: the user gives up printing.
+[[nodiscard]] bool isCancelKey(KeyCode code);
 
 /// "LPT" and the port number + 1.
 std::string portName(int port);
@@ -42,6 +67,8 @@ public:
     [[nodiscard]] bool close();
     /// Closes the port and drops what was not yet written.
     void cancel();
+    /// Whether the user was asked to wait for the printer since the last call.
+    bool takeWaited() { return std::exchange(waited_, false); }
 
 private:
     enum class Wait { Test, Job };
@@ -51,6 +78,7 @@ private:
     host::DevicePort device_;
     std::string queue_;  ///< a raw queue, whose job is `spool_`
     std::string spool_;
+    bool waited_ = false;
 };
 
 }  // namespace tuvak::inline print

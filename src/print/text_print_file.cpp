@@ -24,12 +24,6 @@ std::string markerOf(std::string_view code) {
     return '<' + number + (fontSlot != 0 ? intToDec(fontSlot, -2) : "") + '>';
 }
 
-char withoutAccent(char c) {
-    if (static_cast<signed char>(c) >= 0) return c;
-    const char plain = convertCharCodePage(c, internalCodePage(), CodePage::Ascii);
-    return static_cast<signed char>(plain) >= 0 ? plain : '.';
-}
-
 class TextPrintFile final : public PrintDevice {
 public:
     explicit TextPrintFile(OutputOptions& options)
@@ -105,6 +99,12 @@ private:
 };
 
 }  // namespace
+
+char withoutAccent(char c) {
+    if (static_cast<signed char>(c) >= 0) return c;
+    const char plain = convertCharCodePage(c, internalCodePage(), CodePage::Ascii);
+    return static_cast<signed char>(plain) >= 0 ? plain : '.';
+}
 
 bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding) {
     const auto [from, to] = recoding;

@@ -11,6 +11,10 @@ namespace tuvak::inline print {
 /// markers such as "<107>", except with "so"; "q5" converts the code page.
 std::unique_ptr<PrintDevice> openTextPrintFile(OutputOptions& options);
 
+/// A printed character without its accent, for printing without national characters (`.nolpczech`): the base letter,
+/// else ".".
+char withoutAccent(char c);
+
 /// Writes a text with its line ends, converted. A file whose byte-order mark tells its encoding stays in that.
 [[nodiscard]] bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding);
 

@@ -144,6 +144,18 @@ class PrintingTest(TuvakTest):
         self.assertEqual(len(pictures), 1, pictures)
         self.assertEqual(pictures[0].split()[3:5], ["640", "400"])
 
+    def test_the_menu_prints_a_test_page_and_shows_the_printer_parameters(self):
+        document = self.fresh_output()
+        result = self.attempt(".wait\n.wait\nbye\n", keys="{menu Zkouška tisku}x{idle 300}{menu Parametry tisku}x",
+                              env=self.env())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), [
+            f"Parametry tisku - {QUEUE}: DPI vodorovně/svisle: 600/600", 'délka strany: 11.693", 297 mm,',
+            'počet řádků: 70 1/6", 93 1/8"', "počet barevných rovin: 1"])
+        PrintService.wait_until(document.exists)
+        text = subprocess.run(["pdftotext", str(document), "-"], capture_output=True, encoding="utf-8").stdout
+        self.assertEqual(text.count("Zkouška tisku"), 25, text)
+
     def test_the_print_dialogs_choose_the_printer_pages_and_copies(self):
         # The queue from the list, the first page as offered, the last one typed, two copies; then the set-up; then
         # the range dialog given up with Esc.

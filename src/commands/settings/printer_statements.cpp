@@ -1,13 +1,17 @@
 #include "commands/settings/settings_statements.h"
 #include "interp/expressions.h"
+#include "interp/flow.h"
 #include "interp/output_options.h"
 #include "interp/registries.h"
+#include "print/escape_printer.h"
 #include "print/page_printer.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "print/rtf_document.h"
+#include "print/screen_print.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
+#include "runtime/run_state.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline commands {
@@ -24,6 +28,10 @@ namespace {
     settings().print.portNumber = port->empty() ? driver.port : port->front();
     if (driver.mode == PrintMode::PagePrinter) settings().print.portNumber = 0;
     std::ignore = initPrinterDevice(result, true);
+    constexpr int kKeepingFonts = 70;  // .setprn#
+    // A font that is missing, or a user who gives up, ends only the sending; a port that fails ends the statement.
+    if (result == kDriverLoaded && currentKeyword(context).code != kKeepingFonts && !downloadSoftFonts() && aborted())
+        return Action::Failed;
     if (result == kDriverLoaded) return Action::Continue;
     raiseRuntimeError(static_cast<Error>(result));
     return Action::Failed;
@@ -104,6 +112,15 @@ namespace {
     return Action::Failed;
 }
 
+/// #print [kind]: the screen on the printer, as the graphic print screen prints it; the kind is that of its digit.
+[[nodiscard]] Action printScreenStatement(InterpreterContext& context) {
+    constexpr int kWholeWindow = 2;
+    const auto kind = readIntegers(context, 1);
+    if (!kind) return Action::Failed;
+    graphicPrintScreen(kind->empty() ? kWholeWindow : kind->front());
+    return continueIf(!aborted());
+}
+
 }  // namespace
 
 void registerPrinterStatements(StatementRegistry& statements) {
@@ -114,6 +131,7 @@ void registerPrinterStatements(StatementRegistry& statements) {
     statements.add(".setprns", setPrinterByName);
     statements.add(".page", printEmptyPage);
     statements.add(".prnfnt", startPrinterPage);
+    statements.add("#print", printScreenStatement);
     // Printing that a program did outside the utilities is complete when it ends.
     resetRegistry().add([](InterpreterContext&) { endPrintDocument(); });
 }

@@ -96,9 +96,9 @@ TEST(PagePictures, NamesFollowThePageNumber) {
     EXPECT_EQ(pictureBaseName("C:\\DATA\\LIST.PRN"), "C:\\DATA\\LIST");
     EXPECT_EQ(pictureBaseName("report"), "report");
     EXPECT_EQ(pictureBaseName("a.b\\cdef"), "a.b\\cdef");
-    EXPECT_EQ(pagePictureName("p", 1), "p.jpg");
-    EXPECT_EQ(pagePictureName("p", 2), "p0002.jpg");
-    EXPECT_EQ(pagePictureName("p", 12), "p0012.jpg");
+    EXPECT_EQ(pagePictureName("p", 1, ".jpg"), "p.jpg");
+    EXPECT_EQ(pagePictureName("p", 2, ".jpg"), "p0002.jpg");
+    EXPECT_EQ(pagePictureName("p", 12, ".bmp"), "p0012.bmp");
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "graphics/bmp_writer.h"
+#include "print/barcodes.h"
 #include "print/escape_printer.h"
+#include "print/page_pictures.h"
 #include "print/page_printer.h"
 #include "print/picture_records.h"
+#include "runtime/code_page.h"
 #include "runtime/coded_text.h"
+#include "runtime/settings.h"
 
 namespace tuvak {
 namespace {
 
 using namespace std::string_view_literals;
+using namespace std::string_literals;
 
 /// A driver file: its first line, the code table with some characters changed, attribute tables 0 to 2 and entries
 /// 3 to 14, then whatever follows.
@@ -126,12 +133,15 @@ TEST(PrinterDriver, ModeZeroEndsAfterTheAttributeTablesAndModeFiveIsAPagePrinter
     EXPECT_EQ(driver.recordLength, 2);
 }
 
-std::string rendered(const PrinterDriver& driver, std::string_view text) {
+std::string rendered(const PrinterDriver& driver, std::string_view text, bool page = false) {
     std::string out;
     EscapeRenderer renderer(driver, [&](std::string_view bytes) {
         out += bytes;
         return true;
     });
+    if (page) {
+        EXPECT_TRUE(renderer.beginPage());
+    }
     EXPECT_TRUE(renderer.write(text));
     return out;
 }
@@ -161,10 +171,132 @@ TEST(EscapeRenderer, SwitchesSetsAndSendsAttributeStrings) {
     const std::string picture = pictureRecords("}}\n}", true, {2, 1, 1, 0, 0, 0});
     EXPECT_EQ(rendered(driver, "|" + picture + "|"), "||");
 
+    // without national characters a letter loses its accent before the code table
+    settings().print.czechLetters = false;
+    EXPECT_EQ(rendered(driver, fromUtf8("čé")), "ce");
+    settings().print.czechLetters = true;
+
     DriverText plain = file;
     plain.firstLine = "0 0 0 0";
     ASSERT_EQ(parsePrinterDriver(plain.text(), driver), kDriverLoaded);
     EXPECT_EQ(rendered(driver, std::string("x\x82\x01") + static_cast<char>(attrFromLangCode(0302)) + '\0'), "Xe");
+}
+
+/// Download records of B bytes, one for each character from 32 up to `last`: the character code twice, flags, a spare
+/// byte and the columns, which are zero unless `shapes` gives them.
+std::string downloadTail(int recordLength, int last, const std::map<int, std::string>& shapes) {
+    std::string tail = "3 " + std::to_string(recordLength) + " 12.\n27 38 0.\n";
+    for (int c = 32; c <= last; ++c) {
+        std::string record = shapes.contains(c) ? shapes.at(c) : std::to_string(c) + " " + std::to_string(c) + " 128 0";
+        for (int n = static_cast<int>(std::count(record.begin(), record.end(), ' ')) + 1; n < recordLength; ++n)
+            record += " 0";
+        tail += record + ".\n";
+    }
+    return tail;
+}
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (const int value : values) out += static_cast<char>(value);
+    return out;
+}
+
+/// The ESC 3 n escape with n = 3 times the multiple, and the spacing strings of table 1.
+DriverText graphicsDriver(std::string firstLine) {
+    DriverText file;
+    file.firstLine = std::move(firstLine);
+    file.table(2, 4, "27 51 3").table(1, 2, "83 50").table(1, 3, "83 51");
+    for (int n = 3; n <= 14; ++n) file.entry(n, std::to_string(96 + n));
+    return file;
+}
+
+TEST(EscapeRenderer, DrawsCharactersAsColumnsWithTheDotsBelowInASecondPass) {
+    DriverText file = graphicsDriver("2 0 0 0");
+    file.tail = downloadTail(6, 'B', {{'A', "65 65 128 0 240 15"}, {'B', "66 66 130 0 240 15"}});
+    PrinterDriver driver;
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    const std::string blank(10, '\0');
+    // density 2 (ESC Y), twelve columns to a character: the shape's two, then blanks
+    EXPECT_EQ(rendered(driver, "A\r\n"), "\x1bY\x0c\0\xf0\x0f"s + blank + "\r\n");
+    // descending and on top: three dots lower; what falls out goes one band lower, then the spacing comes back
+    EXPECT_EQ(rendered(driver, "B\r\n"),
+              "\x1bY\x0c\0\x1e\x01"s + blank + "\r\x1b\x33\x18\n\x1bY\x0c\0\x00\xe0"s + blank + "\x1b\x33\x03\r\nS3");
+    // code 8: doubled columns behind the header of nine pins; code 0: density 0 (ESC Z)
+    EXPECT_EQ(rendered(driver,
+                       "\x08"
+                       "A\r")
+                  .substr(0, 9),
+              "\x1b^\x01\x0c\0\xf0\0\x0f\0"sv);
+    EXPECT_EQ(rendered(driver,
+                       "\x00"
+                       "A\r"sv)
+                  .substr(0, 4),
+              "\x1bZ\x0c\0"sv);
+}
+
+TEST(EscapeRenderer, LoadsCharactersWhilePrintingAndPrintsTextBesideGraphics) {
+    DriverText file = graphicsDriver("1 0 0 0");
+    file.codes['B'] = {';', 2};
+    file.codes['A'] = {'A', 3};
+    file.tail = downloadTail(6, 'B', {{'A', "65 65 128 0 255 255"}});
+    PrinterDriver driver;
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    // kind 2: its record behind the header, in a slot of 8 bytes, coded ";", then printed in the loaded set
+    EXPECT_EQ(rendered(driver, "B"), bytes({27, 38, 0, ';', ';', 128, 0, 0, 0, 0, 0, 0}) + "e;");
+    // kind 3: drawn as columns, which go out at the line's end
+    EXPECT_EQ(rendered(driver, "A\r").substr(0, 6), "\x1bY\x0c\0\xff\xff"sv);
+
+    // With the graphics switch the characters wait for the line's end and the paper moves by the advance escape;
+    // an attribute of the middle digit 6 prints wide, between entries 9 and 7.
+    file.firstLine = "1 0 100 0";
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    EXPECT_TRUE(driver.graphics);
+    EXPECT_EQ(rendered(driver, "ab\r\n\r\n"), "ab\x1b\x33\x1b\r\n\x1b\x33\x1b\r\n");
+    const auto code = [](int lang) { return "\x01"s + static_cast<char>(attrFromLangCode(lang)) + '\0'; };
+    EXPECT_EQ(rendered(driver, "a" + code(060) + "b" + code(070) + "c\r"), "aibgc\x1b\x33\x1b\r");
+    // a picture of 8 by 8 black pixels at 96 to the inch: 10 columns of 6 dots at 120 by 72 dots to the inch
+    const std::string picture = pictureRecords(encodeOneBitBmp(Picture({8, 8}, 0)), false, {1, 8, 8, 0, 0, 0});
+    EXPECT_EQ(rendered(driver, picture), "\r\x1bY\x0a\0"s + std::string(10, '\xfc') + "\r\x1b\x33\x18\nS3");
+}
+
+TEST(EscapeRenderer, BarCodesPrintAsBarsWhereThePrinterDrawsGraphics) {
+    DriverText file = graphicsDriver("2 0 0 0");
+    PrinterDriver driver;
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    // module 9/600 inch: one dot across at 120 to the inch; bars 189/600 inch and the guards longer: four bands
+    const std::string out = rendered(driver, "\x01\x05Z1234567\x01\0\0"sv);
+    const int width = eanSymbol("1234567").width;
+    const std::string header = "\x1bY"s + static_cast<char>(width) + '\0';
+    std::vector<std::size_t> bands;
+    for (std::size_t at = out.find(header); at != std::string::npos; at = out.find(header, at + 1)) bands.push_back(at);
+    ASSERT_EQ(bands.size(), 4U) << out;
+    const std::string_view first = std::string_view(out).substr(bands[0] + header.size(), width);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\xff'), 10);
+    EXPECT_EQ(out.find("1234567"), std::string::npos);
+}
+
+TEST(EscapeRenderer, LaserPrinterPatchesItsPitchStringsAndFramesRasterRows) {
+    DriverText file = graphicsDriver("3 0 0 0 2");
+    file.entry(4, "80 80 80 80 80 80 80 80 80 80 80 80 69 69 69 69 69 69 69 83 83 83 83");
+    std::map<int, std::string> area;  // records of 100 bytes from character 32: the strings at 432 to 501
+    std::string fifth = "0";
+    for (int i = 1; i < 100; ++i)
+        fifth += " " + std::to_string(i < 32 ? 'a' : i < 48 ? 'p' : i < 56 ? 'q' : i < 68 ? 'w' : 'c');
+    area[36] = fifth;
+    file.tail = downloadTail(100, 37, area);
+    PrinterDriver driver;
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    EXPECT_EQ(driver.rasterArea, 4520);
+    // no page-start strings; code 3 sends the page strings with the digits a page start and code 3 set
+    EXPECT_EQ(rendered(driver, "\x03", true), "ppp1pqqq0q");
+    EXPECT_EQ(rendered(driver, "\x04"), "wwwwwwwwww");
+    // blanks are one move of the cursor, by the pitch
+    EXPECT_EQ(rendered(driver, "\x04  x \r"), "wwwwwwwwww\x1b*p+0120Xx\r");
+    // a picture of 8 by 1 pixels: 25 dots across, 3 rows, each framed by the parts of entry 4
+    const std::string picture = pictureRecords(encodeOneBitBmp(Picture({1, 8}, 0)), false, {1, 8, 1, 0, 0, 0});
+    const std::string row = std::string(12, 'P') + std::string(7, 'E') + "\xff\xff\xff\x80" + std::string(210, '\0') +
+                            std::string(1, '\0') + "SSSS";
+    EXPECT_EQ(rendered(driver, picture), row + row + row);
 }
 
 }  // namespace
