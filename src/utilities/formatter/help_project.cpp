@@ -132,6 +132,7 @@ private:
         setup.width = width_;
         setup.marksTabStops = options_.has("00");
         setup.doubleSpaced = options_.has("r2");
+        setup.paragraphsWithoutBlankLines = options_.has("tr");
         setup.allowsIncludes = true;
         setup.justifies = false;
         setup.tags = TagTable::HelpPage;

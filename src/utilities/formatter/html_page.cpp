@@ -62,7 +62,9 @@ private:
                 .plainLineStarts = setup.plainLineStarts,
                 .justifies = setup.justifies,
                 .keepsParagraphIndent = true,
-                .emptyWordsTakeNoBlank = true};
+                .emptyWordsTakeNoBlank = true,
+                .marksParagraphBreaks = true,
+                .paragraphsWithoutBlankLines = setup.paragraphsWithoutBlankLines};
     }
 
     void started() override {

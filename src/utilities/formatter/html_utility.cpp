@@ -77,6 +77,7 @@ void textToHtmlUtility(InterpreterContext& context) {
     setup.writesHead = options.has("hl");
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
+    setup.paragraphsWithoutBlankLines = options.has("tr");
     setup.allowsIncludes = true;
     const auto sink = [&output](std::string_view line) { output.outputLine(line); };
     writeFormattedCopies(*request, output, [&] {

@@ -136,9 +136,9 @@ struct PlainSetup {
     bool marksTabStops = false;
     bool doubleSpaced = false;
     bool expandsColours = false;
-    bool paragraphsWithoutBreak = false;  ///< "/o" leaves no empty line
-    bool plainLineStarts = false;         ///< "!", "$" and ">" at a line's start are ordinary characters
-    bool keepsByte2 = false;              ///< byte 2 is printed as a blank, else left out
+    bool paragraphsWithoutBlankLines = false;  ///< "/o" leaves no empty lines
+    bool plainLineStarts = false;              ///< "!", "$" and ">" at a line's start are ordinary characters
+    bool keepsByte2 = false;                   ///< byte 2 is printed as a blank, else left out
     AttributeMap attributes;
 };
 
@@ -153,7 +153,7 @@ private:
     static FormatterRules rulesOf(const PlainSetup& setup) {
         return {.width = setup.width,
                 .plainLineStarts = setup.plainLineStarts,
-                .paragraphsWithoutBreak = setup.paragraphsWithoutBreak};
+                .paragraphsWithoutBlankLines = setup.paragraphsWithoutBlankLines};
     }
 
     void finished() override { finishPage(); }
@@ -552,7 +552,7 @@ void formattedPagesUtility(InterpreterContext& context) {
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
     setup.expandsColours = options.has("kb");
-    setup.paragraphsWithoutBreak = options.has("tr");
+    setup.paragraphsWithoutBlankLines = options.has("tr");
     setup.plainLineStarts = options.has("hl");
     setup.keepsByte2 = onScreen || options.has("ns");
     bool firstCopy = true;

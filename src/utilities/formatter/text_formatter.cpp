@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "runtime/run_state.h"
 
@@ -16,6 +17,16 @@ constexpr std::size_t kAnchorDigitsEnd = 7;
 constexpr std::size_t kAnchorShortestEnd = 6;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Takes the blanks off a line's start, each tab among them standing for eight, and gives their count.
+int takeLeadingBlanks(std::string& line) {
+    constexpr int kTabBlanks = 8;
+    int count = 0;
+    std::size_t at = 0;
+    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) count += line[at] == '\t' ? kTabBlanks : 1;
+    line.erase(0, at);
+    return count;
+}
 
 }  // namespace
 
@@ -161,6 +172,7 @@ std::optional<bool> TextFormatter::directive(std::string_view line) {
 void TextFormatter::openBlock(Block kind, std::string_view directive) {
     flushLine();
     endBlock();
+    pendingBlankLines();
     block_ = kind;
     blockOpened(kind, directive);
 }
@@ -183,19 +195,34 @@ void TextFormatter::setFrame(std::string_view line) {
     if (const int width = parseDirectiveNumber(line, at); width > 0) width_ = width;
 }
 
+/// "/o", "/o,indent" or "/o,indent,lines": the next line starts a paragraph, indented and after empty lines (one when
+/// not given). A line with an indentation of its own keeps it and comes without them.
 void TextFormatter::paragraphBreak(std::string_view line) {
     flushLine();
-    if (!rules_.paragraphsWithoutBreak) writeBreak();
+    if (rules_.marksParagraphBreaks) writeBreak();
     tabLevel_ = 0;
-    std::size_t at = 3;
-    nextIndent_ = line.size() > 2 && line[2] == ',' ? parseDirectiveNumber(line, at) : 0;
+    nextIndent_ = 0;
+    int lines = 1;
+    if (line.size() > 2 && line[2] == ',') {
+        std::size_t at = 3;
+        nextIndent_ = parseDirectiveNumber(line, at);
+        if (at < line.size() && isDigit(line[at])) lines = parseDirectiveNumber(line, at);
+    }
+    blankLines_ = rules_.paragraphsWithoutBlankLines ? 0 : lines;
     newParagraph_ = true;
+}
+
+void TextFormatter::pendingBlankLines(bool dropped) {
+    const int lines = std::exchange(blankLines_, 0);
+    if (dropped) return;
+    for (int blank = 0; blank < lines; ++blank) writeLine("");
 }
 
 void TextFormatter::lineEnds(std::string_view line) {
     std::size_t at = line.size() > 2 && line[2] == ',' ? 3 : 2;
     const int count = std::max(parseDirectiveNumber(line, at), 1);
     flushLine();
+    pendingBlankLines();
     for (int end = 0; end < count; ++end) writeBreak();
 }
 
@@ -228,9 +255,8 @@ void TextFormatter::text(std::string line) {
         newParagraph_ = true;
         return;
     }
-    int ownIndent = 0;
-    while (ownIndent < static_cast<int>(line.size()) && line[ownIndent] == ' ') ++ownIndent;
-    line.erase(0, ownIndent);
+    const int ownIndent = takeLeadingBlanks(line);
+    pendingBlankLines(ownIndent > 0);
     if (line.front() == kCentred || line.front() == kRightAligned) return aligned(line);
     if (line.front() == kNewParagraph) {
         flushLine();

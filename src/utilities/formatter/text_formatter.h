@@ -41,8 +41,10 @@ struct FormatterRules {
     bool keepsParagraphIndent = false;
     /// A word that takes no columns (a tag or an anchor alone) is measured without the blank after it.
     bool emptyWordsTakeNoBlank = false;
-    /// "/o" starts its paragraph without the line end before it.
-    bool paragraphsWithoutBreak = false;
+    /// "/o" ends the line it breaks with a line end of its own (`writeBreak`).
+    bool marksParagraphBreaks = false;
+    /// "/o" leaves no empty lines before the paragraph it starts.
+    bool paragraphsWithoutBlankLines = false;
 };
 
 class TextFormatter {
@@ -131,6 +133,8 @@ private:
     void endFile();
     void setFrame(std::string_view line);
     void paragraphBreak(std::string_view line);
+    /// The empty lines that "/o" left for the next line, unless `dropped`.
+    void pendingBlankLines(bool dropped = false);
     void lineEnds(std::string_view line);
     void setTabs(std::string_view line);
     void underline();
@@ -147,6 +151,7 @@ private:
     std::vector<Word> words_;
     int indent_ = 0;
     int nextIndent_ = 0;
+    int blankLines_ = 0;
     bool newParagraph_ = true;
     bool joinsNext_ = false;
     bool ended_ = false;
