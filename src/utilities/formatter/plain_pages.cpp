@@ -306,6 +306,15 @@ private:
         pageStarted_ = false;
     }
 
+    /// A page that has begun is filled and ends; with a number, only when no more lines are left on it above the feet.
+    void endPage(std::optional<int> withinLines) override {
+        if (!pageStarted_) return;
+        if (withinLines && (setup_.pageLength == 0 || setup_.pageLength - lineOnPage_ - footReserve() > *withinLines))
+            return;
+        finishPage();
+        output_.outputPageBreak();
+    }
+
     void putLine(std::string_view text) {
         output_.outputLine(text);
         ++lineOnPage_;

@@ -152,8 +152,8 @@ std::optional<bool> TextFormatter::headingDirective(std::string_view /*line*/) {
 std::optional<bool> TextFormatter::directive(std::string_view line) {
     switch (std::tolower(static_cast<unsigned char>(line[1]))) {
         case 'a': endBlock(); break;
-        case 'b':
-        case 's': flushLine(); break;
+        case 'b': flushLine(); break;
+        case 's': pageEnd(line); break;
         case 'h': return headingDirective(line);
         case 'f': setFrame(line); break;
         case 'k': endFile(); break;
@@ -224,6 +224,13 @@ void TextFormatter::lineEnds(std::string_view line) {
     flushLine();
     pendingBlankLines();
     for (int end = 0; end < count; ++end) writeBreak();
+}
+
+void TextFormatter::pageEnd(std::string_view line) {
+    flushLine();
+    std::optional<int> within;
+    if (std::size_t at = 3; line.size() > 2 && line[2] == ',') within = parseDirectiveNumber(line, at);
+    endPage(within);
 }
 
 void TextFormatter::setTabs(std::string_view line) {

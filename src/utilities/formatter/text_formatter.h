@@ -94,6 +94,8 @@ protected:
     /// "/h": nothing when the run is to end.
     [[nodiscard]] virtual std::optional<bool> headingDirective(std::string_view line);
     virtual void alignedWritten() {}
+    /// "/s": the page ends; with a number of lines only when no more are left on it.
+    virtual void endPage(std::optional<int> /*withinLines*/) {}
     /// Takes out what a line holds for the output alone (the index markers) before it is formatted.
     virtual void takeMarkers(std::string& /*line*/) {}
     /// Called before a word takes its place in the line.
@@ -136,6 +138,7 @@ private:
     /// The empty lines that "/o" left for the next line, unless `dropped`.
     void pendingBlankLines(bool dropped = false);
     void lineEnds(std::string_view line);
+    void pageEnd(std::string_view line);
     void setTabs(std::string_view line);
     void underline();
     void text(std::string line);
