@@ -26,6 +26,8 @@ constexpr int kCellWidthScale = 8;
 constexpr int kCellWidthDigits = 5;
 constexpr std::string_view kBreak = "<br>";
 constexpr std::string_view kBlank = "&nbsp;";
+constexpr std::string_view kCaret = "&#94;";
+constexpr char kHardBlank = '~';
 constexpr std::string_view kHead[] = {
     "<head>",
     R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)",
@@ -205,17 +207,28 @@ private:
 
     void alignedWritten() override { writeLine(kBreak); }
 
-    /// A word of escaped text. An entity stands for one character and is measured as one.
+    /// A word of escaped text. An entity stands for one character and is measured as one. "~" is a blank that joins
+    /// words; behind a backslash it stands for itself, and so does "^", which else marks a tab fill for the walk.
     Word wordOf(std::string_view text) {
         Word word;
         tags_.clearCount();
         int entityExtra = 0;
+        const auto entity = [&](std::string_view reference) {
+            word.text += reference;
+            entityExtra += static_cast<int>(reference.size()) - 1;
+        };
         for (std::size_t at = 0; at < text.size(); ++at) {
             const char c = text[at];
             if (c == '&') entityExtra += static_cast<int>(std::min(text.find(';', at), text.size() - 1) - at);
-            if (c == '^') {
-                word.text += kBlank;
-                entityExtra += static_cast<int>(kBlank.size()) - 1;
+            if (c == '\\' && at + 1 < text.size() && (text[at + 1] == kHardBlank || text[at + 1] == kTabMark)) {
+                if (text[++at] == kHardBlank)
+                    word.text += kHardBlank;
+                else
+                    entity(kCaret);
+                continue;
+            }
+            if (c == kHardBlank) {
+                entity(kBlank);
                 continue;
             }
             if (c == '_' && setup_.marksTabStops) {
@@ -227,6 +240,33 @@ private:
         }
         word.width = static_cast<int>(word.text.size() - tags_.tagCharacters()) - entityExtra;
         return word;
+    }
+
+    /// The place of the first mark outside tags, and its column; an entity takes one.
+    static std::optional<std::pair<std::size_t, int>> findMark(std::string_view text, char mark) {
+        int column = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '<') {
+                at = std::min(text.find('>', at), text.size());
+                continue;
+            }
+            if (text[at] == mark) return std::pair{at, column};
+            if (text[at] == '&') at = std::min(text.find(';', at), text.size());
+            ++column;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<int> markColumn(const Word& word, char mark) const override {
+        const auto found = findMark(word.text, mark);
+        return found ? std::optional(found->second) : std::nullopt;
+    }
+
+    void fillMark(Word& word, char mark, int columns) const override {
+        const auto found = findMark(word.text, mark);
+        if (!found) return;
+        word.text.replace(found->first, 1, blanks(columns));
+        word.width += columns - 1;
     }
 
     const HtmlPageSetup& setup_;

@@ -349,8 +349,11 @@ private:
         return mapAttributeCodes(out, setup_.attributes);
     }
 
-    /// "~" and "^" are blanks that join words; behind a backslash they stay (marked until the line is written).
-    static std::string hardBlanks(std::string_view text) {
+    enum class TabMarks { AsBlanks, Kept };
+
+    /// "~" and "^" are blanks that join words; behind a backslash they stay (marked until the line is written). In
+    /// filled text "^" stays for the walk to fill up to a tab stop.
+    static std::string hardBlanks(std::string_view text, TabMarks tabMarks = TabMarks::AsBlanks) {
         std::string out;
         for (std::size_t at = 0; at < text.size(); ++at) {
             if (const std::size_t size = codedSizeAt(text, at); size > 1) {
@@ -363,7 +366,7 @@ private:
                 out += '\\';
                 out += text[++at] == kHardBlank ? '\x1E' : '\x1F';
             } else {
-                out += c == kHardBlank || c == kWordBlank ? ' ' : c;
+                out += c == kHardBlank || (c == kWordBlank && tabMarks == TabMarks::AsBlanks) ? ' ' : c;
             }
         }
         return out;
@@ -420,7 +423,7 @@ private:
         const std::string text = withSwitches(line);
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find(' ', at), text.size());
-            if (end > at) appendWord(wordOf(hardBlanks(std::string_view(text).substr(at, end - at))));
+            if (end > at) appendWord(wordOf(hardBlanks(std::string_view(text).substr(at, end - at), TabMarks::Kept)));
             at = end + 1;
         }
     }
@@ -431,6 +434,29 @@ private:
     }
 
     [[nodiscard]] Word alignedText(std::string_view text) override { return wordOf(hardBlanks(withSwitches(text))); }
+
+    /// The place of the first mark outside the attribute codes, and its column.
+    static std::optional<std::pair<std::size_t, int>> findMark(std::string_view text, char mark) {
+        int column = 0;
+        for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) {
+            if (isAttributeCodeAt(text, at)) continue;
+            if (text[at] == mark) return std::pair{at, column};
+            ++column;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<int> markColumn(const Word& word, char mark) const override {
+        const auto found = findMark(word.text, mark);
+        return found ? std::optional(found->second) : std::nullopt;
+    }
+
+    void fillMark(Word& word, char mark, int columns) const override {
+        const auto found = findMark(word.text, mark);
+        if (!found) return;
+        word.text.replace(found->first, 1, static_cast<std::size_t>(std::max(columns, 0)), ' ');
+        word.width = visibleWidth(word.text);
+    }
 
     /// "_" sets a tab stop at its column.
     void placing(Word& word) override {

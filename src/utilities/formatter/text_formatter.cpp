@@ -10,7 +10,7 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr char kCentred = 0x17;
-constexpr char kRightAligned = 0x18;
+constexpr char kRightAligned = kFillMark;
 constexpr char kNewParagraph = 0x19;
 constexpr std::string_view kLinkMark = "<000>";
 constexpr std::size_t kAnchorDigitsEnd = 7;
@@ -280,6 +280,7 @@ void TextFormatter::text(std::string line) {
     const bool hyphenated = line.size() > 1 && line.back() == '-' && line[line.size() - 2] != ' ';
     if (hyphenated) line.pop_back();
     appendText(line);
+    if (fillWord_) settleFill(std::max(width_ - lineWidth(), 0) + 1);
     joinsNext_ = hyphenated;
 }
 
@@ -302,6 +303,7 @@ void TextFormatter::aligned(std::string_view line) {
     flushLine();
     const bool centred = line.front() == kCentred;
     Word word = alignedText(line.substr(1));
+    while (markColumn(word, kTabMark)) fillMark(word, kTabMark, 1);
     const int free = std::max(width_ - word.width, 0);
     writeLine(blanks(margin_ + (centred ? free / 2 : free)) + word.text);
     alignedWritten();
@@ -309,8 +311,11 @@ void TextFormatter::aligned(std::string_view line) {
 
 void TextFormatter::appendWord(Word word) {
     if (joinsNext_ && !words_.empty()) {
-        words_.back().text += word.text;
-        words_.back().width += word.width;
+        Word& last = words_.back();
+        const int start = lineWidth() - last.width;
+        last.text += word.text;
+        last.width += word.width;
+        last = withTabs(std::move(last), start);
         joinsNext_ = false;
         return;
     }
@@ -318,17 +323,47 @@ void TextFormatter::appendWord(Word word) {
     placing(word);
     while (true) {
         const int start = words_.empty() ? margin_ + indent_ : lineWidth() + 1;
-        if (start + word.width <= width_) break;
+        Word placed = withTabs(word, start);
+        if (start + placed.width <= width_) return place(std::move(placed));
         if (auto split = hyphenation(word, start)) {
-            words_.push_back(std::move(split->first));
+            place(withTabs(std::move(split->first), start));
             breakLine();
             word = std::move(split->second);
             continue;
         }
-        if (words_.empty()) break;
+        if (words_.empty()) return place(std::move(placed));
         breakLine();
     }
+}
+
+void TextFormatter::place(Word word) {
+    // Only the first fill mark of a line counts.
+    if (fillWord_)
+        while (markColumn(word, kFillMark)) fillMark(word, kFillMark, 0);
+    else if (markColumn(word, kFillMark))
+        fillWord_ = words_.size();
     words_.push_back(std::move(word));
+}
+
+/// Columns from `column` to the next tab stop right of it; one without such a stop.
+int TextFormatter::tabFill(int column) const {
+    int nearest = -1;
+    for (const int stop : tabs_)
+        if (stop > column && (nearest < 0 || stop < nearest)) nearest = stop;
+    return nearest < 0 ? 1 : nearest - column;
+}
+
+/// The word's tab marks filled up to the tab stops, the word beginning at the column `start`.
+TextFormatter::Word TextFormatter::withTabs(Word word, int start) const {
+    while (const auto offset = markColumn(word, kTabMark)) fillMark(word, kTabMark, tabFill(start - margin_ + *offset));
+    return word;
+}
+
+void TextFormatter::settleFill(int columns) {
+    if (!fillWord_) return;
+    Word& word = words_[*std::exchange(fillWord_, std::nullopt)];
+    fillMark(word, kFillMark, columns);
+    while (markColumn(word, kFillMark)) fillMark(word, kFillMark, 0);
 }
 
 void TextFormatter::breakLine() {
@@ -350,6 +385,7 @@ void TextFormatter::lineWritten() {
 
 void TextFormatter::flushLine() {
     if (words_.empty()) return;
+    settleFill(0);
     std::string text = blanks(margin_ + indent_);
     for (std::size_t at = 0; at < words_.size(); ++at) {
         if (at > 0) text += ' ';
@@ -363,6 +399,7 @@ void TextFormatter::flushLine() {
 
 /// The missing columns spread over the gaps from left to right.
 void TextFormatter::writeJustified() {
+    settleFill(0);
     std::string text = blanks(margin_ + indent_);
     const int gaps = static_cast<int>(words_.size()) - 1;
     const int missing = std::max(width_ - lineWidth(), 0);

@@ -28,6 +28,11 @@ struct LinkLine {
 };
 [[nodiscard]] std::optional<LinkLine> parseLinkLine(std::string_view line);
 
+/// In a text line: the next column is the next tab stop to the right.
+inline constexpr char kTabMark = '^';
+/// Inside a text line: the rest of the line ends at the line's width.
+inline constexpr char kFillMark = 0x18;
+
 /// True for a line that begins "<000>" not followed by ",": a link line, well formed or not.
 [[nodiscard]] bool looksLikeLinkLine(std::string_view line);
 
@@ -77,6 +82,10 @@ protected:
     /// The text of a centred or right-aligned line, measured.
     [[nodiscard]] virtual Word alignedText(std::string_view text) = 0;
     virtual void unfilledLine(std::string_view line) = 0;
+    /// The column within the word at which its first `mark` stands, if it holds one. A mark takes one column.
+    [[nodiscard]] virtual std::optional<int> markColumn(const Word& word, char mark) const = 0;
+    /// Puts `columns` hard blanks in the place of the word's first `mark`.
+    virtual void fillMark(Word& word, char mark, int columns) const = 0;
 
     // Optional steps; by default they do nothing.
     virtual void started() {}
@@ -145,6 +154,11 @@ private:
     bool lineStart(std::string_view line);
     void aligned(std::string_view line);
     void breakLine();
+    void place(Word word);
+    [[nodiscard]] int tabFill(int column) const;
+    [[nodiscard]] Word withTabs(Word word, int start) const;
+    /// Fills the line's first fill mark with `columns` blanks.
+    void settleFill(int columns);
     [[nodiscard]] static bool isDirective(std::string_view line, char name);
     void writeJustified();
     void lineWritten();
@@ -152,6 +166,7 @@ private:
     FormattedLines lines_;
     std::optional<std::string> ahead_;
     std::vector<Word> words_;
+    std::optional<std::size_t> fillWord_;  ///< the word of the pending line that holds its fill mark
     int indent_ = 0;
     int nextIndent_ = 0;
     int blankLines_ = 0;
