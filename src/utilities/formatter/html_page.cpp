@@ -262,6 +262,25 @@ private:
         return found ? std::optional(found->second) : std::nullopt;
     }
 
+    [[nodiscard]] std::string underlined(const Word& word) const override {
+        const std::string_view text = word.text;
+        std::string rule;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '<') {
+                at = std::min(text.find('>', at), text.size());
+                continue;
+            }
+            if (text.substr(at).starts_with(kBlank)) {
+                rule += kBlank;
+                at += kBlank.size() - 1;
+                continue;
+            }
+            if (text[at] == '&') at = std::min(text.find(';', at), text.size());
+            rule += '_';
+        }
+        return rule;
+    }
+
     void fillMark(Word& word, char mark, int columns) const override {
         const auto found = findMark(word.text, mark);
         if (!found) return;

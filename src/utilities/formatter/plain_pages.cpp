@@ -451,6 +451,13 @@ private:
         return found ? std::optional(found->second) : std::nullopt;
     }
 
+    [[nodiscard]] std::string underlined(const Word& word) const override {
+        std::string rule;
+        for (std::size_t at = 0; at < word.text.size(); at += codedSizeAt(word.text, at))
+            if (!isAttributeCodeAt(word.text, at)) rule += word.text[at] == ' ' ? ' ' : '_';
+        return rule;
+    }
+
     void fillMark(Word& word, char mark, int columns) const override {
         const auto found = findMark(word.text, mark);
         if (!found) return;

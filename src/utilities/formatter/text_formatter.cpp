@@ -244,12 +244,17 @@ void TextFormatter::setTabs(std::string_view line) {
         if (const int column = parseDirectiveNumber(line, at); column > 0) tabs_.push_back(column - 1);
 }
 
-/// The pending line, then as many "_" under it as it has columns.
+/// The pending line, then the same line with its characters but the blanks as "_": a rule under each word.
 void TextFormatter::underline() {
     if (words_.empty()) return;
-    const int columns = lineWidth();
+    settleFill(0);
+    std::string rule = blanks(margin_ + indent_);
+    for (std::size_t at = 0; at < words_.size(); ++at) {
+        if (at > 0) rule += ' ';
+        rule += underlined(words_[at]);
+    }
     flushLine();
-    writeLine(std::string(static_cast<std::size_t>(columns), '_'));
+    writeLine(rule);
 }
 
 void TextFormatter::text(std::string line) {

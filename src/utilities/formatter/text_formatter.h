@@ -86,6 +86,8 @@ protected:
     [[nodiscard]] virtual std::optional<int> markColumn(const Word& word, char mark) const = 0;
     /// Puts `columns` hard blanks in the place of the word's first `mark`.
     virtual void fillMark(Word& word, char mark, int columns) const = 0;
+    /// The word with each of its characters but the blanks as "_".
+    [[nodiscard]] virtual std::string underlined(const Word& word) const = 0;
 
     // Optional steps; by default they do nothing.
     virtual void started() {}
