@@ -278,6 +278,13 @@ void TextFormatter::text(std::string line) {
     if (!line.empty() && !rules_.plainLineStarts && lineStart(line)) line.erase(0, 1);
     if (newParagraph_ && words_.empty()) {
         indent_ = ownIndent > 0 ? ownIndent : nextIndent_;
+        hangingIndent_.reset();
+        // A next line indented deeper than this one gives the indentation of the paragraph's further lines.
+        if (const std::string* next = peekLine()) {
+            std::string ahead = *next;
+            if (const int nextIndent = takeLeadingBlanks(ahead); nextIndent > ownIndent && !ahead.empty())
+                hangingIndent_ = nextIndent;
+        }
         nextIndent_ = 0;
         newParagraph_ = false;
     }
@@ -385,7 +392,10 @@ int TextFormatter::lineWidth() const {
 }
 
 void TextFormatter::lineWritten() {
-    if (!rules_.keepsParagraphIndent) indent_ = nextIndent_;
+    if (hangingIndent_)
+        indent_ = *hangingIndent_;
+    else if (!rules_.keepsParagraphIndent)
+        indent_ = nextIndent_;
 }
 
 void TextFormatter::flushLine() {

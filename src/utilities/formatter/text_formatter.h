@@ -171,6 +171,7 @@ private:
     std::optional<std::size_t> fillWord_;  ///< the word of the pending line that holds its fill mark
     int indent_ = 0;
     int nextIndent_ = 0;
+    std::optional<int> hangingIndent_;
     int blankLines_ = 0;
     bool newParagraph_ = true;
     bool joinsNext_ = false;

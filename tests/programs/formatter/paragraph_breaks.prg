@@ -1,5 +1,6 @@
 .; "/o" takes an indentation and a number of empty lines (one when not given) for the next line; a line with its own
-.; indentation keeps it and comes without them, and "tr" leaves them out everywhere. The same text as a page, as a
+.; indentation keeps it and comes without them, and "tr" leaves them out everywhere. A line indented deeper than the first
+.; of its paragraph indents the lines after it. The same text as a page, as a
 .; help project and as printed pages. "/s" ends a page; "/s,3" only when three lines or fewer are left on it.
 %htm
 so. a.htm
