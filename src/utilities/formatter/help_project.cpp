@@ -25,7 +25,7 @@ namespace {
 constexpr std::string_view kOptionCodes = "obigkbtpnshluo00r200tikostpotrdiod";
 constexpr std::size_t kTitleOffset = 13;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kNumberRightAligned = 9;
+constexpr std::size_t kNumberRightAligned = 9;
 
 std::string fourDigits(int number) {
     std::string digits = std::to_string(number % 10000);
@@ -259,9 +259,7 @@ private:
     }
 
     static void reportMissingTarget(const Anchor& entry) {
-        std::string number = std::to_string(entry.number);
-        number.insert(0, kNumberRightAligned - std::min<std::size_t>(number.size(), kNumberRightAligned), ' ');
-        writeErrorLine(channel::kMessage, entry.keyword + number);
+        writeErrorLine(channel::kMessage, entry.keyword + rightAligned(entry.number, kNumberRightAligned));
     }
 
     const Options& options_;

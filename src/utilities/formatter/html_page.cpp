@@ -76,8 +76,14 @@ private:
 
     void writeLine(std::string_view html) override {
         sink_(withoutControls(html));
-        if (setup_.doubleSpaced) sink_("");
+        ++linesWritten_;
+        if (!setup_.doubleSpaced) return;
+        sink_("");
+        ++linesWritten_;
     }
+
+    /// A page has no pages of its own: its lines are counted from its start.
+    [[nodiscard]] IndexPlace indexPlace() const override { return {1, linesWritten_ + 1}; }
 
     void writeBreak() override { writeLine(kBreak); }
 
@@ -293,6 +299,7 @@ private:
     AttributeTags tags_;
     std::vector<std::size_t> edges_;
     int headerRows_ = 0;
+    int linesWritten_ = 0;
     bool firstUnfilled_ = false;
 };
 

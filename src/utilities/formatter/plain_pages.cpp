@@ -36,7 +36,6 @@ constexpr std::string_view kAccentedVowels =
 constexpr char kByte2 = 2;
 constexpr char kFirstSwitch = 4;
 constexpr char kLastSwitch = 8;
-constexpr char kIndexMarker = 0x16;
 constexpr char kHardBlank = '~';
 constexpr char kWordBlank = '^';
 /// The attributes that the switch bytes 4 to 8 stand for.
@@ -74,11 +73,6 @@ std::string withoutCodes(std::string_view text) {
     return plain;
 }
 
-std::string rightAligned(int number, std::size_t width) {
-    std::string digits = std::to_string(number);
-    return std::string(width - std::min(width, digits.size()), ' ') + digits;
-}
-
 /// The number at the end of a page counter one higher. A carry goes on to the left; the blank before the digits, or a
 /// place before them, takes the new leading digit. The "!" in front is never touched.
 void incrementCounter(std::string& text) {
@@ -97,25 +91,6 @@ void incrementCounter(std::string& text) {
     }
     text.insert(1, 1, '1');
 }
-
-/// A file of the index or the contents: bytes as the text holds them.
-class DataFile {
-public:
-    explicit DataFile(std::string_view name) { open_ = files::create(file_, name); }
-    ~DataFile() {
-        if (open_) (void)closeDataFile(file_);
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-
-    void write(std::string_view bytes) {
-        if (open_) open_ = files::write(file_, bytes);
-    }
-
-private:
-    FileBlock file_;
-    bool open_ = false;
-};
 
 enum class RunningKind { None, Head, Foot };
 
@@ -398,24 +373,13 @@ private:
         return out;
     }
 
-    /// Takes out each marker, keyword and blank, and writes an index record for the line being formatted.
-    void takeMarkers(std::string& line) override {
-        for (std::size_t at = line.find(kIndexMarker); at != std::string::npos; at = line.find(kIndexMarker, at)) {
-            const std::size_t end = std::min(line.find(' ', at + 1), line.size());
-            const std::string keyword = line.substr(at + 1, end - at - 1);
-            line.erase(at, std::min(end + 1, line.size()) - at);
-            if (!index_) index_.emplace("rejst.dat");
-            int page = page_, row = lineOnPage_ + 1;
-            if (!pageStarted_) {
-                page = page_ + 1;
-                row = 1;
-                for (const RunningLine& running : running_)
-                    if (running.kind == RunningKind::Head) row += running.lines;
-            }
-            std::string record = keyword.substr(0, 5);
-            record.resize(5, ' ');
-            index_->write(record + " " + rightAligned(page, 4) + " " + rightAligned(row, 3));
-        }
+    /// The page and line of the line being formatted: the next page's first below its heads before it begins.
+    [[nodiscard]] IndexPlace indexPlace() const override {
+        if (pageStarted_) return {page_, lineOnPage_ + 1};
+        IndexPlace place{page_ + 1, 1};
+        for (const RunningLine& running : running_)
+            if (running.kind == RunningKind::Head) place.line += running.lines;
+        return place;
     }
 
     // Filled text.
@@ -529,7 +493,6 @@ private:
     PagedOutput& output_;
     std::array<RunningLine, kRunningLines> running_{};
     std::vector<std::uint16_t> open_;
-    std::optional<DataFile> index_;
     std::optional<DataFile> contents_;
     int page_ = 0;
     int lineOnPage_ = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "runtime/files/file_errors.h"
 #include "runtime/run_state.h"
 
 namespace tuvak::inline utilities {
@@ -15,6 +16,11 @@ constexpr char kNewParagraph = 0x19;
 constexpr std::string_view kLinkMark = "<000>";
 constexpr std::size_t kAnchorDigitsEnd = 7;
 constexpr std::size_t kAnchorShortestEnd = 6;
+constexpr char kIndexMarker = 0x16;
+constexpr std::string_view kIndexFile = "rejst.dat";
+constexpr std::size_t kKeywordWidth = 5;
+constexpr std::size_t kPageWidth = 4;
+constexpr std::size_t kLineWidth = 3;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -53,6 +59,21 @@ std::optional<LinkLine> parseLinkLine(std::string_view line) {
     while (text < line.size() && line[text] == ' ') ++text;
     const int number = std::stoi(std::string(line.substr(kLinkMark.size(), at - kLinkMark.size())));
     return LinkLine{number, line.substr(text)};
+}
+
+std::string rightAligned(int number, std::size_t width) {
+    std::string digits = std::to_string(number);
+    return std::string(width - std::min(width, digits.size()), ' ') + digits;
+}
+
+DataFile::DataFile(std::string_view name) { open_ = files::create(file_, name); }
+
+DataFile::~DataFile() {
+    if (open_) (void)closeDataFile(file_);
+}
+
+void DataFile::write(std::string_view bytes) {
+    if (open_) open_ = files::write(file_, bytes);
 }
 
 TextFormatter::TextFormatter(FormattedLines lines, const FormatterRules& rules)
@@ -167,6 +188,20 @@ std::optional<bool> TextFormatter::directive(std::string_view line) {
         default: return false;
     }
     return true;
+}
+
+/// Takes out each marker byte with its keyword and blank, and writes an index record of 14 bytes for the line: the
+/// keyword in five columns, a blank, the page in four, a blank and the line in three.
+void TextFormatter::takeMarkers(std::string& line) {
+    for (std::size_t at = line.find(kIndexMarker); at != std::string::npos; at = line.find(kIndexMarker, at)) {
+        const std::size_t end = std::min(line.find(' ', at + 1), line.size());
+        std::string record = line.substr(at + 1, std::min(end - at - 1, kKeywordWidth));
+        line.erase(at, std::min(end + 1, line.size()) - at);
+        if (!index_) index_.emplace(kIndexFile);
+        const IndexPlace place = indexPlace();
+        record.resize(kKeywordWidth, ' ');
+        index_->write(record + " " + rightAligned(place.page, kPageWidth) + " " + rightAligned(place.line, kLineWidth));
+    }
 }
 
 void TextFormatter::openBlock(Block kind, std::string_view directive) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/files/file_block.h"
 #include "utilities/formatter/formatted_lines.h"
 
 // The formatting language, read once for every output: paragraphs filled to a width, directives on lines of their
@@ -50,6 +51,24 @@ struct FormatterRules {
     bool marksParagraphBreaks = false;
     /// "/o" leaves no empty lines before the paragraph it starts.
     bool paragraphsWithoutBlankLines = false;
+};
+
+/// The number right-aligned in `width` characters, blank-padded; a longer one whole.
+[[nodiscard]] std::string rightAligned(int number, std::size_t width);
+
+/// A file that a formatter writes beside its output: the bytes as the text holds them.
+class DataFile {
+public:
+    explicit DataFile(std::string_view name);
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    void write(std::string_view bytes);
+
+private:
+    FileBlock file_;
+    bool open_ = false;
 };
 
 class TextFormatter {
@@ -107,8 +126,12 @@ protected:
     virtual void alignedWritten() {}
     /// "/s": the page ends; with a number of lines only when no more are left on it.
     virtual void endPage(std::optional<int> /*withinLines*/) {}
-    /// Takes out what a line holds for the output alone (the index markers) before it is formatted.
-    virtual void takeMarkers(std::string& /*line*/) {}
+    struct IndexPlace {
+        int page = 1;
+        int line = 1;
+    };
+    /// Where the line being formatted is written, for its index records.
+    [[nodiscard]] virtual IndexPlace indexPlace() const = 0;
     /// Called before a word takes its place in the line.
     virtual void placing(Word& /*word*/) {}
     /// The word broken where it overflows at the column `start`: the part that stays and the rest.
@@ -156,6 +179,7 @@ private:
     bool lineStart(std::string_view line);
     void aligned(std::string_view line);
     void breakLine();
+    void takeMarkers(std::string& line);
     void place(Word word);
     [[nodiscard]] int tabFill(int column) const;
     [[nodiscard]] Word withTabs(Word word, int start) const;
@@ -168,6 +192,7 @@ private:
     FormattedLines lines_;
     std::optional<std::string> ahead_;
     std::vector<Word> words_;
+    std::optional<DataFile> index_;
     std::optional<std::size_t> fillWord_;  ///< the word of the pending line that holds its fill mark
     int indent_ = 0;
     int nextIndent_ = 0;
