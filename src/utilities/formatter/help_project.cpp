@@ -284,7 +284,7 @@ void helpProjectUtility(InterpreterContext& context) {
     FileBlock text;
     const auto request = askFormattedText(context, options, text);
     if (!request) return;
-    PagedOutput output(request->startingAt(htmlPrintLayout()));
+    PagedOutput output(request->startingAt(htmlPrintLayout(channel::kPrinter)));
     writeFormattedCopies(*request, output, [&] {
         HelpProject project(options, output, output.layout().width);
         return project.build(text, request->name);

@@ -499,13 +499,6 @@ private:
     bool pageStarted_ = false;
 };
 
-/// The current text window as the page: its size in character cells.
-void takeWindowSize(PageLayout& layout) {
-    const TextWindow& window = currentTextWindow();
-    layout.width = window.edges.width() / std::max(window.cell.width, 1);
-    layout.length = window.edges.height() / std::max(window.cell.height, 1);
-}
-
 /// "tp": the fallback and then the ten values of the attribute map, in octal.
 void readAttributeValues(InterpreterContext& context, AttributeMap& map) {
     if (aborted() || context.arguments.beginLine() <= 0) return;
@@ -528,16 +521,7 @@ void formattedPagesUtility(InterpreterContext& context) {
     layout.leftMargin = kPrintMargin;
     layout.topMargin = 0;
     layout.furniture = Furniture::None;
-    if (options.has("00")) {
-        // The text begins with a line that gives the margin and the page length.
-        std::string first;
-        if (readSourceLine(text, first)) {
-            std::size_t at = std::min(first.find_first_of("0123456789"), first.size());
-            layout.leftMargin = parseDirectiveNumber(first, at);
-            while (at < first.size() && !isDigit(first[at])) ++at;
-            if (at < first.size()) layout.length = parseDirectiveNumber(first, at);
-        }
-    }
+    if (options.has("00")) readPageMeasures(text, layout);
     // Double spacing takes a third more lines on a page of the usual length.
     if (options.has("r2") && layout.length == configuredLength) layout.length = layout.length * 4 / 3;
     if (options.has("uo")) takeWindowSize(layout);
@@ -563,8 +547,8 @@ void formattedPagesUtility(InterpreterContext& context) {
     bool firstCopy = true;
     writeFormattedCopies(*request, output, [&] {
         // A copy read again passes over the line of measures too.
-        if (std::string measures; !std::exchange(firstCopy, false) && options.has("00"))
-            (void)readSourceLine(text, measures);
+        if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has("00"))
+            readPageMeasures(text, again);
         return PlainPageWriter(text, setup, output).run();
     });
 }
