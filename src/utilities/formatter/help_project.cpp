@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "interp/line_source.h"
@@ -113,12 +114,16 @@ private:
         return place == anchorPlaces_.end() ? nullptr : &anchors_[place->second];
     }
 
-    /// The first pass, over the main file alone: anchors give their entries a page, links their keywords.
+    /// The first pass, over the main file alone: anchors give their entries a page, links their keywords. As in the
+    /// second pass, only a heading anchor with its heading line starts a topic and its page.
     void collectAnchors(FileBlock& text) {
         int topic = 0;
+        std::optional<int> heading;
         for (std::string line; readSourceLine(text, line);) {
+            if (const auto number = std::exchange(heading, std::nullopt); number && line.starts_with("/h,"))
+                anchor(*number).page = topic = *number;
             if (const auto found = parseAnchorLine(line)) {
-                if (found->isHeading) topic = found->number;
+                if (found->isHeading && found->number != 0) heading = found->number;
                 anchor(found->number).page = topic;
             } else if (const auto link = parseLinkLine(line)) {
                 Anchor& entry = anchor(link->number);
@@ -140,6 +145,7 @@ private:
         setup.unfilledClosing = "</h2>";
         setup.startsTopic = [this](int number, std::string_view heading) { return startTopic(number, heading); };
         setup.targetAnchor = [this](int number, std::string_view line) { return targetAnchor(number, line); };
+        setup.anchorName = anchorName;
         setup.linkTarget = [this](int number) {
             const Anchor* entry = knownAnchor(number);
             return pageName(entry ? entry->page : 0) + "#" + anchorName(number);

@@ -102,7 +102,8 @@ private:
             dropPeekedLine();
             if (started) return skipBoldLine();
         }
-        writeLine("<A NAME=\"" + pageAnchorName(number) + "\"></A><h3>" + heading + "</h3>");
+        const std::string name = setup_.anchorName ? setup_.anchorName(number) : pageAnchorName(number);
+        writeLine("<A NAME=\"" + name + "\"></A><h3>" + heading + "</h3>");
         skipBoldLine();
     }
 

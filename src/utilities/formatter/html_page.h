@@ -30,6 +30,8 @@ struct HtmlPageSetup {
 
     /// A heading anchor with its heading line ("/h,..."): true when the caller wrote the start of a topic.
     std::function<bool(int number, std::string_view headingLine)> startsTopic;
+    /// The name of an anchor in the page; when empty, the single page's own.
+    std::function<std::string(int number)> anchorName;
     /// A target anchor: the text written for it, or nothing.
     std::function<std::string(int number, std::string_view line)> targetAnchor;
     /// The place a link leads to, as written behind href=.
