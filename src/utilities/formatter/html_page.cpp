@@ -250,23 +250,18 @@ private:
     }
 
     /// The place of the first mark outside tags, and its column; an entity takes one.
-    static std::optional<std::pair<std::size_t, int>> findMark(std::string_view text, char mark) {
+    [[nodiscard]] std::optional<MarkPlace> findMark(std::string_view text, char mark) const override {
         int column = 0;
         for (std::size_t at = 0; at < text.size(); ++at) {
             if (text[at] == '<') {
                 at = std::min(text.find('>', at), text.size());
                 continue;
             }
-            if (text[at] == mark) return std::pair{at, column};
+            if (text[at] == mark) return MarkPlace{at, column};
             if (text[at] == '&') at = std::min(text.find(';', at), text.size());
             ++column;
         }
         return std::nullopt;
-    }
-
-    [[nodiscard]] std::optional<int> markColumn(const Word& word, char mark) const override {
-        const auto found = findMark(word.text, mark);
-        return found ? std::optional(found->second) : std::nullopt;
     }
 
     [[nodiscard]] std::string underlined(const Word& word) const override {
@@ -286,13 +281,6 @@ private:
             rule += '_';
         }
         return rule;
-    }
-
-    void fillMark(Word& word, char mark, int columns) const override {
-        const auto found = findMark(word.text, mark);
-        if (!found) return;
-        word.text.replace(found->first, 1, blanks(columns));
-        word.width += columns - 1;
     }
 
     const HtmlPageSetup& setup_;

@@ -400,19 +400,14 @@ private:
     [[nodiscard]] Word alignedText(std::string_view text) override { return wordOf(hardBlanks(withSwitches(text))); }
 
     /// The place of the first mark outside the attribute codes, and its column.
-    static std::optional<std::pair<std::size_t, int>> findMark(std::string_view text, char mark) {
+    [[nodiscard]] std::optional<MarkPlace> findMark(std::string_view text, char mark) const override {
         int column = 0;
         for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) {
             if (isAttributeCodeAt(text, at)) continue;
-            if (text[at] == mark) return std::pair{at, column};
+            if (text[at] == mark) return MarkPlace{at, column};
             ++column;
         }
         return std::nullopt;
-    }
-
-    [[nodiscard]] std::optional<int> markColumn(const Word& word, char mark) const override {
-        const auto found = findMark(word.text, mark);
-        return found ? std::optional(found->second) : std::nullopt;
     }
 
     [[nodiscard]] std::string underlined(const Word& word) const override {
@@ -420,13 +415,6 @@ private:
         for (std::size_t at = 0; at < word.text.size(); at += codedSizeAt(word.text, at))
             if (!isAttributeCodeAt(word.text, at)) rule += word.text[at] == ' ' ? ' ' : '_';
         return rule;
-    }
-
-    void fillMark(Word& word, char mark, int columns) const override {
-        const auto found = findMark(word.text, mark);
-        if (!found) return;
-        word.text.replace(found->first, 1, static_cast<std::size_t>(std::max(columns, 0)), ' ');
-        word.width = visibleWidth(word.text);
     }
 
     /// "_" sets a tab stop at its column.

@@ -350,7 +350,7 @@ void TextFormatter::aligned(std::string_view line) {
     flushLine();
     const bool centred = line.front() == kCentred;
     Word word = alignedText(line.substr(1));
-    while (markColumn(word, kTabMark)) fillMark(word, kTabMark, 1);
+    while (holdsMark(word, kTabMark)) fillMark(word, kTabMark, 1);
     const int free = std::max(width_ - word.width, 0);
     writeLine(blanks(margin_ + (centred ? free / 2 : free)) + word.text);
     alignedWritten();
@@ -386,8 +386,8 @@ void TextFormatter::appendWord(Word word) {
 void TextFormatter::place(Word word) {
     // Only the first fill mark of a line counts.
     if (fillWord_)
-        while (markColumn(word, kFillMark)) fillMark(word, kFillMark, 0);
-    else if (markColumn(word, kFillMark))
+        while (holdsMark(word, kFillMark)) fillMark(word, kFillMark, 0);
+    else if (holdsMark(word, kFillMark))
         fillWord_ = words_.size();
     words_.push_back(std::move(word));
 }
@@ -402,15 +402,24 @@ int TextFormatter::tabFill(int column) const {
 
 /// The word's tab marks filled up to the tab stops, the word beginning at the column `start`.
 TextFormatter::Word TextFormatter::withTabs(Word word, int start) const {
-    while (const auto offset = markColumn(word, kTabMark)) fillMark(word, kTabMark, tabFill(start - margin_ + *offset));
+    while (const auto place = findMark(word.text, kTabMark))
+        fillMark(word, kTabMark, tabFill(start - margin_ + place->column));
     return word;
+}
+
+void TextFormatter::fillMark(Word& word, char mark, int columns) const {
+    const auto place = findMark(word.text, mark);
+    if (!place) return;
+    columns = std::max(columns, 0);
+    word.text.replace(place->offset, 1, blanks(columns));
+    word.width += columns - 1;
 }
 
 void TextFormatter::settleFill(int columns) {
     if (!fillWord_) return;
     Word& word = words_[*std::exchange(fillWord_, std::nullopt)];
     fillMark(word, kFillMark, columns);
-    while (markColumn(word, kFillMark)) fillMark(word, kFillMark, 0);
+    while (holdsMark(word, kFillMark)) fillMark(word, kFillMark, 0);
 }
 
 void TextFormatter::breakLine() {

@@ -101,10 +101,12 @@ protected:
     /// The text of a centred or right-aligned line, measured.
     [[nodiscard]] virtual Word alignedText(std::string_view text) = 0;
     virtual void unfilledLine(std::string_view line) = 0;
-    /// The column within the word at which its first `mark` stands, if it holds one. A mark takes one column.
-    [[nodiscard]] virtual std::optional<int> markColumn(const Word& word, char mark) const = 0;
-    /// Puts `columns` hard blanks in the place of the word's first `mark`.
-    virtual void fillMark(Word& word, char mark, int columns) const = 0;
+    struct MarkPlace {
+        std::size_t offset = 0;
+        int column = 0;  ///< within the word; a mark takes one
+    };
+    /// Where the first `mark` of a word's text stands, outside what takes no columns.
+    [[nodiscard]] virtual std::optional<MarkPlace> findMark(std::string_view text, char mark) const = 0;
     /// The word with each of its characters but the blanks as "_".
     [[nodiscard]] virtual std::string underlined(const Word& word) const = 0;
 
@@ -181,6 +183,9 @@ private:
     void breakLine();
     void takeMarkers(std::string& line);
     void place(Word word);
+    [[nodiscard]] bool holdsMark(const Word& word, char mark) const { return findMark(word.text, mark).has_value(); }
+    /// Puts `columns` blanks in the place of the word's first `mark`.
+    void fillMark(Word& word, char mark, int columns) const;
     [[nodiscard]] int tabFill(int column) const;
     [[nodiscard]] Word withTabs(Word word, int start) const;
     /// Fills the line's first fill mark with `columns` blanks.
