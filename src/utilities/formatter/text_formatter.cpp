@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "runtime/coded_text.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/run_state.h"
 
@@ -32,6 +33,22 @@ int takeLeadingBlanks(std::string& line) {
     for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) count += line[at] == '\t' ? kTabBlanks : 1;
     line.erase(0, at);
     return count;
+}
+
+/// The columns that large text adds to a line: its characters are twice as wide, between two bytes 6 or 7.
+int largeTextExtra(std::string_view line) {
+    constexpr char kLarge = 6;
+    constexpr char kLargeUnderlined = 7;
+    bool large = false;
+    int extra = 0;
+    for (std::size_t at = 0; at < line.size(); at += codedSizeAt(line, at)) {
+        if (isAttributeCodeAt(line, at)) continue;
+        if (line[at] == kLarge || line[at] == kLargeUnderlined)
+            large = !large;
+        else if (large && static_cast<unsigned char>(line[at]) >= ' ')
+            ++extra;
+    }
+    return extra;
 }
 
 }  // namespace
@@ -351,7 +368,7 @@ void TextFormatter::aligned(std::string_view line) {
     const bool centred = line.front() == kCentred;
     Word word = alignedText(line.substr(1));
     while (holdsMark(word, kTabMark)) fillMark(word, kTabMark, 1);
-    const int free = std::max(width_ - word.width, 0);
+    const int free = std::max(width_ - word.width - largeTextExtra(line), 0);
     writeLine(blanks(margin_ + (centred ? free / 2 : free)) + word.text);
     alignedWritten();
 }
