@@ -165,14 +165,20 @@ bool TextFormatter::include(std::string_view line) {
 
 // Anchors, links and paragraph marks: none of these lines is printed as it stands.
 bool TextFormatter::hypertext(std::string_view line) {
+    // A heading and a link are lines of their own: the empty lines that "/o" left come before them.
     if (const auto anchor = parseAnchorLine(line)) {
-        if (anchor->isHeading)
+        if (anchor->isHeading) {
+            pendingBlankLines();
             headingAnchor(anchor->number);
-        else
+        } else {
             targetAnchor(anchor->number, line);
+        }
         return true;
     }
-    if (looksLikeLinkLine(line)) return linkLine(line);
+    if (looksLikeLinkLine(line)) {
+        pendingBlankLines();
+        return linkLine(line);
+    }
     if (line.starts_with("<<<")) {
         flushLine();
         newParagraph_ = true;
