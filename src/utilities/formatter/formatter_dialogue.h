@@ -40,7 +40,13 @@ struct FormattedTextRequest {
 void writeFormattedCopies(const FormattedTextRequest& request, PagedOutput& output,
                           const std::function<bool()>& writeCopy);
 
-/// The print output as one endless page without furniture: the pages carry their own structure.
-PageLayout htmlPrintLayout();
+/// The print output, or the screen, as one endless page without furniture: the pages carry their own structure.
+PageLayout htmlPrintLayout(int channelNumber);
+
+/// Reads the text's first line, which gives the print margin and the page length ("3,30"), and is not formatted.
+void readPageMeasures(FileBlock& text, PageLayout& layout);
+
+/// The current text window as the page: its size in character cells.
+void takeWindowSize(PageLayout& layout);
 
 }  // namespace tuvak::inline utilities

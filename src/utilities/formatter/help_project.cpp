@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "interp/line_source.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr std::string_view kOptionCodes = "obigkbtpnshluo00r200tikostpotrdiod";
 constexpr std::size_t kTitleOffset = 13;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kNumberRightAligned = 9;
+constexpr std::size_t kNumberRightAligned = 9;
 
 std::string fourDigits(int number) {
     std::string digits = std::to_string(number % 10000);
@@ -113,12 +114,16 @@ private:
         return place == anchorPlaces_.end() ? nullptr : &anchors_[place->second];
     }
 
-    /// The first pass, over the main file alone: anchors give their entries a page, links their keywords.
+    /// The first pass, over the main file alone: anchors give their entries a page, links their keywords. As in the
+    /// second pass, only a heading anchor with its heading line starts a topic and its page.
     void collectAnchors(FileBlock& text) {
         int topic = 0;
+        std::optional<int> heading;
         for (std::string line; readSourceLine(text, line);) {
+            if (const auto number = std::exchange(heading, std::nullopt); number && line.starts_with("/h,"))
+                anchor(*number).page = topic = *number;
             if (const auto found = parseAnchorLine(line)) {
-                if (found->isHeading) topic = found->number;
+                if (found->isHeading && found->number != 0) heading = found->number;
                 anchor(found->number).page = topic;
             } else if (const auto link = parseLinkLine(line)) {
                 Anchor& entry = anchor(link->number);
@@ -132,6 +137,7 @@ private:
         setup.width = width_;
         setup.marksTabStops = options_.has("00");
         setup.doubleSpaced = options_.has("r2");
+        setup.paragraphsWithoutBlankLines = options_.has("tr");
         setup.allowsIncludes = true;
         setup.justifies = false;
         setup.tags = TagTable::HelpPage;
@@ -139,6 +145,7 @@ private:
         setup.unfilledClosing = "</h2>";
         setup.startsTopic = [this](int number, std::string_view heading) { return startTopic(number, heading); };
         setup.targetAnchor = [this](int number, std::string_view line) { return targetAnchor(number, line); };
+        setup.anchorName = anchorName;
         setup.linkTarget = [this](int number) {
             const Anchor* entry = knownAnchor(number);
             return pageName(entry ? entry->page : 0) + "#" + anchorName(number);
@@ -258,9 +265,7 @@ private:
     }
 
     static void reportMissingTarget(const Anchor& entry) {
-        std::string number = std::to_string(entry.number);
-        number.insert(0, kNumberRightAligned - std::min<std::size_t>(number.size(), kNumberRightAligned), ' ');
-        writeErrorLine(channel::kMessage, entry.keyword + number);
+        writeErrorLine(channel::kMessage, entry.keyword + rightAligned(entry.number, kNumberRightAligned));
     }
 
     const Options& options_;
@@ -285,7 +290,7 @@ void helpProjectUtility(InterpreterContext& context) {
     FileBlock text;
     const auto request = askFormattedText(context, options, text);
     if (!request) return;
-    PagedOutput output(request->startingAt(htmlPrintLayout()));
+    PagedOutput output(request->startingAt(htmlPrintLayout(channel::kPrinter)));
     writeFormattedCopies(*request, output, [&] {
         HelpProject project(options, output, output.layout().width);
         return project.build(text, request->name);

@@ -26,6 +26,8 @@ constexpr int kCellWidthScale = 8;
 constexpr int kCellWidthDigits = 5;
 constexpr std::string_view kBreak = "<br>";
 constexpr std::string_view kBlank = "&nbsp;";
+constexpr std::string_view kCaret = "&#94;";
+constexpr char kHardBlank = '~';
 constexpr std::string_view kHead[] = {
     "<head>",
     R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)",
@@ -62,7 +64,9 @@ private:
                 .plainLineStarts = setup.plainLineStarts,
                 .justifies = setup.justifies,
                 .keepsParagraphIndent = true,
-                .emptyWordsTakeNoBlank = true};
+                .emptyWordsTakeNoBlank = true,
+                .marksParagraphBreaks = true,
+                .paragraphsWithoutBlankLines = setup.paragraphsWithoutBlankLines};
     }
 
     void started() override {
@@ -72,8 +76,14 @@ private:
 
     void writeLine(std::string_view html) override {
         sink_(withoutControls(html));
-        if (setup_.doubleSpaced) sink_("");
+        ++linesWritten_;
+        if (!setup_.doubleSpaced) return;
+        sink_("");
+        ++linesWritten_;
     }
+
+    /// A page has no pages of its own: its lines are counted from its start.
+    [[nodiscard]] IndexPlace indexPlace() const override { return {1, linesWritten_ + 1}; }
 
     void writeBreak() override { writeLine(kBreak); }
 
@@ -92,7 +102,8 @@ private:
             dropPeekedLine();
             if (started) return skipBoldLine();
         }
-        writeLine("<A NAME=\"" + pageAnchorName(number) + "\"></A><h3>" + heading + "</h3>");
+        const std::string name = setup_.anchorName ? setup_.anchorName(number) : pageAnchorName(number);
+        writeLine("<A NAME=\"" + name + "\"></A><h3>" + heading + "</h3>");
         skipBoldLine();
     }
 
@@ -203,17 +214,28 @@ private:
 
     void alignedWritten() override { writeLine(kBreak); }
 
-    /// A word of escaped text. An entity stands for one character and is measured as one.
+    /// A word of escaped text. An entity stands for one character and is measured as one. "~" is a blank that joins
+    /// words; behind a backslash it stands for itself, and so does "^", which else marks a tab fill for the walk.
     Word wordOf(std::string_view text) {
         Word word;
         tags_.clearCount();
         int entityExtra = 0;
+        const auto entity = [&](std::string_view reference) {
+            word.text += reference;
+            entityExtra += static_cast<int>(reference.size()) - 1;
+        };
         for (std::size_t at = 0; at < text.size(); ++at) {
             const char c = text[at];
             if (c == '&') entityExtra += static_cast<int>(std::min(text.find(';', at), text.size() - 1) - at);
-            if (c == '^') {
-                word.text += kBlank;
-                entityExtra += static_cast<int>(kBlank.size()) - 1;
+            if (c == '\\' && at + 1 < text.size() && (text[at + 1] == kHardBlank || text[at + 1] == kTabMark)) {
+                if (text[++at] == kHardBlank)
+                    word.text += kHardBlank;
+                else
+                    entity(kCaret);
+                continue;
+            }
+            if (c == kHardBlank) {
+                entity(kBlank);
                 continue;
             }
             if (c == '_' && setup_.marksTabStops) {
@@ -227,11 +249,46 @@ private:
         return word;
     }
 
+    /// The place of the first mark outside tags, and its column; an entity takes one.
+    [[nodiscard]] std::optional<MarkPlace> findMark(std::string_view text, char mark) const override {
+        int column = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '<') {
+                at = std::min(text.find('>', at), text.size());
+                continue;
+            }
+            if (text[at] == mark) return MarkPlace{at, column};
+            if (text[at] == '&') at = std::min(text.find(';', at), text.size());
+            ++column;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::string underlined(const Word& word) const override {
+        const std::string_view text = word.text;
+        std::string rule;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '<') {
+                at = std::min(text.find('>', at), text.size());
+                continue;
+            }
+            if (text.substr(at).starts_with(kBlank)) {
+                rule += kBlank;
+                at += kBlank.size() - 1;
+                continue;
+            }
+            if (text[at] == '&') at = std::min(text.find(';', at), text.size());
+            rule += '_';
+        }
+        return rule;
+    }
+
     const HtmlPageSetup& setup_;
     const HtmlLineSink& sink_;
     AttributeTags tags_;
     std::vector<std::size_t> edges_;
     int headerRows_ = 0;
+    int linesWritten_ = 0;
     bool firstUnfilled_ = false;
 };
 

@@ -16,19 +16,22 @@ struct FileBlock;
 namespace tuvak::inline utilities {
 
 struct HtmlPageSetup {
-    int width = 0;                 ///< columns of a filled line
-    bool writesHead = false;       ///< the head with the page's encoding and styles comes first
-    bool plainLineStarts = false;  ///< "!", "$" and ">" at a line's start are ordinary characters
-    bool marksTabStops = false;    ///< "_" sets a tab stop at its column
-    bool doubleSpaced = false;     ///< an empty line after each written line
-    bool allowsIncludes = false;   ///< "/i" names a file whose text stands in its place
-    bool justifies = true;         ///< filled lines are spread to the full width
+    int width = 0;                             ///< columns of a filled line
+    bool writesHead = false;                   ///< the head with the page's encoding and styles comes first
+    bool plainLineStarts = false;              ///< "!", "$" and ">" at a line's start are ordinary characters
+    bool marksTabStops = false;                ///< "_" sets a tab stop at its column
+    bool doubleSpaced = false;                 ///< an empty line after each written line
+    bool allowsIncludes = false;               ///< "/i" names a file whose text stands in its place
+    bool justifies = true;                     ///< filled lines are spread to the full width
+    bool paragraphsWithoutBlankLines = false;  ///< "/o" leaves no empty lines
     TagTable tags = TagTable::PrintedPage;
     /// The tags around a block of lines as they are ("/n", "/x"); when empty, the single page's own.
     std::string_view unfilledOpening, unfilledClosing;
 
     /// A heading anchor with its heading line ("/h,..."): true when the caller wrote the start of a topic.
     std::function<bool(int number, std::string_view headingLine)> startsTopic;
+    /// The name of an anchor in the page; when empty, the single page's own.
+    std::function<std::string(int number)> anchorName;
     /// A target anchor: the text written for it, or nothing.
     std::function<std::string(int number, std::string_view line)> targetAnchor;
     /// The place a link leads to, as written behind href=.

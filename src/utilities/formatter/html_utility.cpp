@@ -1,7 +1,12 @@
 // %htm, and what the formatter utilities share.
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "interp/context.h"
 #include "interp/dialogue.h"
+#include "interp/line_source.h"
 #include "interp/options.h"
 #include "print/paged_output.h"
 #include "runtime/files/file_block.h"
@@ -10,6 +15,8 @@
 #include "runtime/run_state.h"
 #include "screen/channels.h"
 #include "screen/dialogs.h"
+#include "screen/text_window.h"
+#include "utilities/formatter/formatted_lines.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
 #include "utilities/formatter/html_page.h"
@@ -58,12 +65,27 @@ void writeFormattedCopies(const FormattedTextRequest& request, PagedOutput& outp
     }
 }
 
-PageLayout htmlPrintLayout() {
-    PageLayout page(channel::kPrinter);
+PageLayout htmlPrintLayout(int channelNumber) {
+    PageLayout page(channelNumber);
     page.length = page.leftMargin = page.topMargin = 0;
     page.paging = Paging::Plain;
     page.furniture = Furniture::None;
     return page;
+}
+
+void readPageMeasures(FileBlock& text, PageLayout& layout) {
+    std::string first;
+    if (!readSourceLine(text, first)) return;
+    std::size_t at = std::min(first.find_first_of("0123456789"), first.size());
+    layout.leftMargin = parseDirectiveNumber(first, at);
+    while (at < first.size() && (first[at] < '0' || first[at] > '9')) ++at;
+    if (at < first.size()) layout.length = parseDirectiveNumber(first, at);
+}
+
+void takeWindowSize(PageLayout& layout) {
+    const TextWindow& window = currentTextWindow();
+    layout.width = window.edges.width() / std::max(window.cell.width, 1);
+    layout.length = window.edges.height() / std::max(window.cell.height, 1);
 }
 
 void textToHtmlUtility(InterpreterContext& context) {
@@ -71,15 +93,24 @@ void textToHtmlUtility(InterpreterContext& context) {
     FileBlock text;
     const auto request = askFormattedText(context, options, text);
     if (!request) return;
-    PagedOutput output(request->startingAt(htmlPrintLayout()));
+    // "ti" shows the page on the screen, "uo" as wide as the current window.
+    if (options.has("uo")) options.set("ti");
+    PageLayout layout = htmlPrintLayout(options.has("ti") ? channel::kScreen : channel::kPrinter);
+    if (options.has("00")) readPageMeasures(text, layout);
+    if (options.has("uo")) takeWindowSize(layout);
+    PagedOutput output(request->startingAt(layout));
     HtmlPageSetup setup;
     setup.width = output.layout().width;
     setup.writesHead = options.has("hl");
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
+    setup.paragraphsWithoutBlankLines = options.has("tr");
     setup.allowsIncludes = true;
     const auto sink = [&output](std::string_view line) { output.outputLine(line); };
+    bool firstCopy = true;
     writeFormattedCopies(*request, output, [&] {
+        if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has("00"))
+            readPageMeasures(text, again);
         if (!writeHtmlPage(text, setup, sink)) return false;
         sink("");
         return true;

@@ -36,7 +36,6 @@ constexpr std::string_view kAccentedVowels =
 constexpr char kByte2 = 2;
 constexpr char kFirstSwitch = 4;
 constexpr char kLastSwitch = 8;
-constexpr char kIndexMarker = 0x16;
 constexpr char kHardBlank = '~';
 constexpr char kWordBlank = '^';
 /// The attributes that the switch bytes 4 to 8 stand for.
@@ -74,11 +73,6 @@ std::string withoutCodes(std::string_view text) {
     return plain;
 }
 
-std::string rightAligned(int number, std::size_t width) {
-    std::string digits = std::to_string(number);
-    return std::string(width - std::min(width, digits.size()), ' ') + digits;
-}
-
 /// The number at the end of a page counter one higher. A carry goes on to the left; the blank before the digits, or a
 /// place before them, takes the new leading digit. The "!" in front is never touched.
 void incrementCounter(std::string& text) {
@@ -97,25 +91,6 @@ void incrementCounter(std::string& text) {
     }
     text.insert(1, 1, '1');
 }
-
-/// A file of the index or the contents: bytes as the text holds them.
-class DataFile {
-public:
-    explicit DataFile(std::string_view name) { open_ = files::create(file_, name); }
-    ~DataFile() {
-        if (open_) (void)closeDataFile(file_);
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-
-    void write(std::string_view bytes) {
-        if (open_) open_ = files::write(file_, bytes);
-    }
-
-private:
-    FileBlock file_;
-    bool open_ = false;
-};
 
 enum class RunningKind { None, Head, Foot };
 
@@ -136,9 +111,9 @@ struct PlainSetup {
     bool marksTabStops = false;
     bool doubleSpaced = false;
     bool expandsColours = false;
-    bool paragraphsWithoutBreak = false;  ///< "/o" leaves no empty line
-    bool plainLineStarts = false;         ///< "!", "$" and ">" at a line's start are ordinary characters
-    bool keepsByte2 = false;              ///< byte 2 is printed as a blank, else left out
+    bool paragraphsWithoutBlankLines = false;  ///< "/o" leaves no empty lines
+    bool plainLineStarts = false;              ///< "!", "$" and ">" at a line's start are ordinary characters
+    bool keepsByte2 = false;                   ///< byte 2 is printed as a blank, else left out
     AttributeMap attributes;
 };
 
@@ -153,7 +128,7 @@ private:
     static FormatterRules rulesOf(const PlainSetup& setup) {
         return {.width = setup.width,
                 .plainLineStarts = setup.plainLineStarts,
-                .paragraphsWithoutBreak = setup.paragraphsWithoutBreak};
+                .paragraphsWithoutBlankLines = setup.paragraphsWithoutBlankLines};
     }
 
     void finished() override { finishPage(); }
@@ -306,6 +281,15 @@ private:
         pageStarted_ = false;
     }
 
+    /// A page that has begun is filled and ends; with a number, only when no more lines are left on it above the feet.
+    void endPage(std::optional<int> withinLines) override {
+        if (!pageStarted_) return;
+        if (withinLines && (setup_.pageLength == 0 || setup_.pageLength - lineOnPage_ - footReserve() > *withinLines))
+            return;
+        finishPage();
+        output_.outputPageBreak();
+    }
+
     void putLine(std::string_view text) {
         output_.outputLine(text);
         ++lineOnPage_;
@@ -340,8 +324,11 @@ private:
         return mapAttributeCodes(out, setup_.attributes);
     }
 
-    /// "~" and "^" are blanks that join words; behind a backslash they stay (marked until the line is written).
-    static std::string hardBlanks(std::string_view text) {
+    enum class TabMarks { AsBlanks, Kept };
+
+    /// "~" and "^" are blanks that join words; behind a backslash they stay (marked until the line is written). In
+    /// filled text "^" stays for the walk to fill up to a tab stop.
+    static std::string hardBlanks(std::string_view text, TabMarks tabMarks = TabMarks::AsBlanks) {
         std::string out;
         for (std::size_t at = 0; at < text.size(); ++at) {
             if (const std::size_t size = codedSizeAt(text, at); size > 1) {
@@ -354,7 +341,7 @@ private:
                 out += '\\';
                 out += text[++at] == kHardBlank ? '\x1E' : '\x1F';
             } else {
-                out += c == kHardBlank || c == kWordBlank ? ' ' : c;
+                out += c == kHardBlank || (c == kWordBlank && tabMarks == TabMarks::AsBlanks) ? ' ' : c;
             }
         }
         return out;
@@ -386,24 +373,13 @@ private:
         return out;
     }
 
-    /// Takes out each marker, keyword and blank, and writes an index record for the line being formatted.
-    void takeMarkers(std::string& line) override {
-        for (std::size_t at = line.find(kIndexMarker); at != std::string::npos; at = line.find(kIndexMarker, at)) {
-            const std::size_t end = std::min(line.find(' ', at + 1), line.size());
-            const std::string keyword = line.substr(at + 1, end - at - 1);
-            line.erase(at, std::min(end + 1, line.size()) - at);
-            if (!index_) index_.emplace("rejst.dat");
-            int page = page_, row = lineOnPage_ + 1;
-            if (!pageStarted_) {
-                page = page_ + 1;
-                row = 1;
-                for (const RunningLine& running : running_)
-                    if (running.kind == RunningKind::Head) row += running.lines;
-            }
-            std::string record = keyword.substr(0, 5);
-            record.resize(5, ' ');
-            index_->write(record + " " + rightAligned(page, 4) + " " + rightAligned(row, 3));
-        }
+    /// The page and line of the line being formatted: the next page's first below its heads before it begins.
+    [[nodiscard]] IndexPlace indexPlace() const override {
+        if (pageStarted_) return {page_, lineOnPage_ + 1};
+        IndexPlace place{page_ + 1, 1};
+        for (const RunningLine& running : running_)
+            if (running.kind == RunningKind::Head) place.line += running.lines;
+        return place;
     }
 
     // Filled text.
@@ -411,7 +387,7 @@ private:
         const std::string text = withSwitches(line);
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find(' ', at), text.size());
-            if (end > at) appendWord(wordOf(hardBlanks(std::string_view(text).substr(at, end - at))));
+            if (end > at) appendWord(wordOf(hardBlanks(std::string_view(text).substr(at, end - at), TabMarks::Kept)));
             at = end + 1;
         }
     }
@@ -422,6 +398,24 @@ private:
     }
 
     [[nodiscard]] Word alignedText(std::string_view text) override { return wordOf(hardBlanks(withSwitches(text))); }
+
+    /// The place of the first mark outside the attribute codes, and its column.
+    [[nodiscard]] std::optional<MarkPlace> findMark(std::string_view text, char mark) const override {
+        int column = 0;
+        for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) {
+            if (isAttributeCodeAt(text, at)) continue;
+            if (text[at] == mark) return MarkPlace{at, column};
+            ++column;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::string underlined(const Word& word) const override {
+        std::string rule;
+        for (std::size_t at = 0; at < word.text.size(); at += codedSizeAt(word.text, at))
+            if (!isAttributeCodeAt(word.text, at)) rule += word.text[at] == ' ' ? ' ' : '_';
+        return rule;
+    }
 
     /// "_" sets a tab stop at its column.
     void placing(Word& word) override {
@@ -487,19 +481,11 @@ private:
     PagedOutput& output_;
     std::array<RunningLine, kRunningLines> running_{};
     std::vector<std::uint16_t> open_;
-    std::optional<DataFile> index_;
     std::optional<DataFile> contents_;
     int page_ = 0;
     int lineOnPage_ = 0;
     bool pageStarted_ = false;
 };
-
-/// The current text window as the page: its size in character cells.
-void takeWindowSize(PageLayout& layout) {
-    const TextWindow& window = currentTextWindow();
-    layout.width = window.edges.width() / std::max(window.cell.width, 1);
-    layout.length = window.edges.height() / std::max(window.cell.height, 1);
-}
 
 /// "tp": the fallback and then the ten values of the attribute map, in octal.
 void readAttributeValues(InterpreterContext& context, AttributeMap& map) {
@@ -523,16 +509,7 @@ void formattedPagesUtility(InterpreterContext& context) {
     layout.leftMargin = kPrintMargin;
     layout.topMargin = 0;
     layout.furniture = Furniture::None;
-    if (options.has("00")) {
-        // The text begins with a line that gives the margin and the page length.
-        std::string first;
-        if (readSourceLine(text, first)) {
-            std::size_t at = std::min(first.find_first_of("0123456789"), first.size());
-            layout.leftMargin = parseDirectiveNumber(first, at);
-            while (at < first.size() && !isDigit(first[at])) ++at;
-            if (at < first.size()) layout.length = parseDirectiveNumber(first, at);
-        }
-    }
+    if (options.has("00")) readPageMeasures(text, layout);
     // Double spacing takes a third more lines on a page of the usual length.
     if (options.has("r2") && layout.length == configuredLength) layout.length = layout.length * 4 / 3;
     if (options.has("uo")) takeWindowSize(layout);
@@ -552,14 +529,14 @@ void formattedPagesUtility(InterpreterContext& context) {
     setup.marksTabStops = options.has("88");
     setup.doubleSpaced = options.has("r2");
     setup.expandsColours = options.has("kb");
-    setup.paragraphsWithoutBreak = options.has("tr");
+    setup.paragraphsWithoutBlankLines = options.has("tr");
     setup.plainLineStarts = options.has("hl");
     setup.keepsByte2 = onScreen || options.has("ns");
     bool firstCopy = true;
     writeFormattedCopies(*request, output, [&] {
         // A copy read again passes over the line of measures too.
-        if (std::string measures; !std::exchange(firstCopy, false) && options.has("00"))
-            (void)readSourceLine(text, measures);
+        if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has("00"))
+            readPageMeasures(text, again);
         return PlainPageWriter(text, setup, output).run();
     });
 }

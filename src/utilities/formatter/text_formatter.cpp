@@ -2,20 +2,54 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
+#include "runtime/coded_text.h"
+#include "runtime/files/file_errors.h"
 #include "runtime/run_state.h"
 
 namespace tuvak::inline utilities {
 namespace {
 
 constexpr char kCentred = 0x17;
-constexpr char kRightAligned = 0x18;
+constexpr char kRightAligned = kFillMark;
 constexpr char kNewParagraph = 0x19;
 constexpr std::string_view kLinkMark = "<000>";
 constexpr std::size_t kAnchorDigitsEnd = 7;
 constexpr std::size_t kAnchorShortestEnd = 6;
+constexpr char kIndexMarker = 0x16;
+constexpr std::string_view kIndexFile = "rejst.dat";
+constexpr std::size_t kKeywordWidth = 5;
+constexpr std::size_t kPageWidth = 4;
+constexpr std::size_t kLineWidth = 3;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Takes the blanks off a line's start, each tab among them standing for eight, and gives their count.
+int takeLeadingBlanks(std::string& line) {
+    constexpr int kTabBlanks = 8;
+    int count = 0;
+    std::size_t at = 0;
+    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) count += line[at] == '\t' ? kTabBlanks : 1;
+    line.erase(0, at);
+    return count;
+}
+
+/// The columns that large text adds to a line: its characters are twice as wide, between two bytes 6 or 7.
+int largeTextExtra(std::string_view line) {
+    constexpr char kLarge = 6;
+    constexpr char kLargeUnderlined = 7;
+    bool large = false;
+    int extra = 0;
+    for (std::size_t at = 0; at < line.size(); at += codedSizeAt(line, at)) {
+        if (isAttributeCodeAt(line, at)) continue;
+        if (line[at] == kLarge || line[at] == kLargeUnderlined)
+            large = !large;
+        else if (large && static_cast<unsigned char>(line[at]) >= ' ')
+            ++extra;
+    }
+    return extra;
+}
 
 }  // namespace
 
@@ -42,6 +76,21 @@ std::optional<LinkLine> parseLinkLine(std::string_view line) {
     while (text < line.size() && line[text] == ' ') ++text;
     const int number = std::stoi(std::string(line.substr(kLinkMark.size(), at - kLinkMark.size())));
     return LinkLine{number, line.substr(text)};
+}
+
+std::string rightAligned(int number, std::size_t width) {
+    std::string digits = std::to_string(number);
+    return std::string(width - std::min(width, digits.size()), ' ') + digits;
+}
+
+DataFile::DataFile(std::string_view name) { open_ = files::create(file_, name); }
+
+DataFile::~DataFile() {
+    if (open_) (void)closeDataFile(file_);
+}
+
+void DataFile::write(std::string_view bytes) {
+    if (open_) open_ = files::write(file_, bytes);
 }
 
 TextFormatter::TextFormatter(FormattedLines lines, const FormatterRules& rules)
@@ -116,14 +165,20 @@ bool TextFormatter::include(std::string_view line) {
 
 // Anchors, links and paragraph marks: none of these lines is printed as it stands.
 bool TextFormatter::hypertext(std::string_view line) {
+    // A heading and a link are lines of their own: the empty lines that "/o" left come before them.
     if (const auto anchor = parseAnchorLine(line)) {
-        if (anchor->isHeading)
+        if (anchor->isHeading) {
+            pendingBlankLines();
             headingAnchor(anchor->number);
-        else
+        } else {
             targetAnchor(anchor->number, line);
+        }
         return true;
     }
-    if (looksLikeLinkLine(line)) return linkLine(line);
+    if (looksLikeLinkLine(line)) {
+        pendingBlankLines();
+        return linkLine(line);
+    }
     if (line.starts_with("<<<")) {
         flushLine();
         newParagraph_ = true;
@@ -141,8 +196,8 @@ std::optional<bool> TextFormatter::headingDirective(std::string_view /*line*/) {
 std::optional<bool> TextFormatter::directive(std::string_view line) {
     switch (std::tolower(static_cast<unsigned char>(line[1]))) {
         case 'a': endBlock(); break;
-        case 'b':
-        case 's': flushLine(); break;
+        case 'b': flushLine(); break;
+        case 's': pageEnd(line); break;
         case 'h': return headingDirective(line);
         case 'f': setFrame(line); break;
         case 'k': endFile(); break;
@@ -158,9 +213,24 @@ std::optional<bool> TextFormatter::directive(std::string_view line) {
     return true;
 }
 
+/// Takes out each marker byte with its keyword and blank, and writes an index record of 14 bytes for the line: the
+/// keyword in five columns, a blank, the page in four, a blank and the line in three.
+void TextFormatter::takeMarkers(std::string& line) {
+    for (std::size_t at = line.find(kIndexMarker); at != std::string::npos; at = line.find(kIndexMarker, at)) {
+        const std::size_t end = std::min(line.find(' ', at + 1), line.size());
+        std::string record = line.substr(at + 1, std::min(end - at - 1, kKeywordWidth));
+        line.erase(at, std::min(end + 1, line.size()) - at);
+        if (!index_) index_.emplace(kIndexFile);
+        const IndexPlace place = indexPlace();
+        record.resize(kKeywordWidth, ' ');
+        index_->write(record + " " + rightAligned(place.page, kPageWidth) + " " + rightAligned(place.line, kLineWidth));
+    }
+}
+
 void TextFormatter::openBlock(Block kind, std::string_view directive) {
     flushLine();
     endBlock();
+    pendingBlankLines();
     block_ = kind;
     blockOpened(kind, directive);
 }
@@ -183,20 +253,42 @@ void TextFormatter::setFrame(std::string_view line) {
     if (const int width = parseDirectiveNumber(line, at); width > 0) width_ = width;
 }
 
+/// "/o", "/o,indent" or "/o,indent,lines": the next line starts a paragraph, indented and after empty lines (one when
+/// not given). A line with an indentation of its own keeps it and comes without them.
 void TextFormatter::paragraphBreak(std::string_view line) {
     flushLine();
-    if (!rules_.paragraphsWithoutBreak) writeBreak();
+    if (rules_.marksParagraphBreaks) writeBreak();
     tabLevel_ = 0;
-    std::size_t at = 3;
-    nextIndent_ = line.size() > 2 && line[2] == ',' ? parseDirectiveNumber(line, at) : 0;
+    nextIndent_ = 0;
+    int lines = 1;
+    if (line.size() > 2 && line[2] == ',') {
+        std::size_t at = 3;
+        nextIndent_ = parseDirectiveNumber(line, at);
+        if (at < line.size() && isDigit(line[at])) lines = parseDirectiveNumber(line, at);
+    }
+    blankLines_ = rules_.paragraphsWithoutBlankLines ? 0 : lines;
     newParagraph_ = true;
+}
+
+void TextFormatter::pendingBlankLines(bool dropped) {
+    const int lines = std::exchange(blankLines_, 0);
+    if (dropped) return;
+    for (int blank = 0; blank < lines; ++blank) writeLine("");
 }
 
 void TextFormatter::lineEnds(std::string_view line) {
     std::size_t at = line.size() > 2 && line[2] == ',' ? 3 : 2;
     const int count = std::max(parseDirectiveNumber(line, at), 1);
     flushLine();
+    pendingBlankLines();
     for (int end = 0; end < count; ++end) writeBreak();
+}
+
+void TextFormatter::pageEnd(std::string_view line) {
+    flushLine();
+    std::optional<int> within;
+    if (std::size_t at = 3; line.size() > 2 && line[2] == ',') within = parseDirectiveNumber(line, at);
+    endPage(within);
 }
 
 void TextFormatter::setTabs(std::string_view line) {
@@ -210,12 +302,17 @@ void TextFormatter::setTabs(std::string_view line) {
         if (const int column = parseDirectiveNumber(line, at); column > 0) tabs_.push_back(column - 1);
 }
 
-/// The pending line, then as many "_" under it as it has columns.
+/// The pending line, then the same line with its characters but the blanks as "_": a rule under each word.
 void TextFormatter::underline() {
     if (words_.empty()) return;
-    const int columns = lineWidth();
+    settleFill(0);
+    std::string rule = blanks(margin_ + indent_);
+    for (std::size_t at = 0; at < words_.size(); ++at) {
+        if (at > 0) rule += ' ';
+        rule += underlined(words_[at]);
+    }
     flushLine();
-    writeLine(std::string(static_cast<std::size_t>(columns), '_'));
+    writeLine(rule);
 }
 
 void TextFormatter::text(std::string line) {
@@ -228,9 +325,8 @@ void TextFormatter::text(std::string line) {
         newParagraph_ = true;
         return;
     }
-    int ownIndent = 0;
-    while (ownIndent < static_cast<int>(line.size()) && line[ownIndent] == ' ') ++ownIndent;
-    line.erase(0, ownIndent);
+    const int ownIndent = takeLeadingBlanks(line);
+    pendingBlankLines(ownIndent > 0);
     if (line.front() == kCentred || line.front() == kRightAligned) return aligned(line);
     if (line.front() == kNewParagraph) {
         flushLine();
@@ -240,6 +336,13 @@ void TextFormatter::text(std::string line) {
     if (!line.empty() && !rules_.plainLineStarts && lineStart(line)) line.erase(0, 1);
     if (newParagraph_ && words_.empty()) {
         indent_ = ownIndent > 0 ? ownIndent : nextIndent_;
+        hangingIndent_.reset();
+        // A next line indented deeper than this one gives the indentation of the paragraph's further lines.
+        if (const std::string* next = peekLine()) {
+            std::string ahead = *next;
+            if (const int nextIndent = takeLeadingBlanks(ahead); nextIndent > ownIndent && !ahead.empty())
+                hangingIndent_ = nextIndent;
+        }
         nextIndent_ = 0;
         newParagraph_ = false;
     }
@@ -247,6 +350,7 @@ void TextFormatter::text(std::string line) {
     const bool hyphenated = line.size() > 1 && line.back() == '-' && line[line.size() - 2] != ' ';
     if (hyphenated) line.pop_back();
     appendText(line);
+    if (fillWord_) settleFill(std::max(width_ - lineWidth(), 0) + 1);
     joinsNext_ = hyphenated;
 }
 
@@ -269,15 +373,19 @@ void TextFormatter::aligned(std::string_view line) {
     flushLine();
     const bool centred = line.front() == kCentred;
     Word word = alignedText(line.substr(1));
-    const int free = std::max(width_ - word.width, 0);
+    while (holdsMark(word, kTabMark)) fillMark(word, kTabMark, 1);
+    const int free = std::max(width_ - word.width - largeTextExtra(line), 0);
     writeLine(blanks(margin_ + (centred ? free / 2 : free)) + word.text);
     alignedWritten();
 }
 
 void TextFormatter::appendWord(Word word) {
     if (joinsNext_ && !words_.empty()) {
-        words_.back().text += word.text;
-        words_.back().width += word.width;
+        Word& last = words_.back();
+        const int start = lineWidth() - last.width;
+        last.text += word.text;
+        last.width += word.width;
+        last = withTabs(std::move(last), start);
         joinsNext_ = false;
         return;
     }
@@ -285,17 +393,56 @@ void TextFormatter::appendWord(Word word) {
     placing(word);
     while (true) {
         const int start = words_.empty() ? margin_ + indent_ : lineWidth() + 1;
-        if (start + word.width <= width_) break;
+        Word placed = withTabs(word, start);
+        if (start + placed.width <= width_) return place(std::move(placed));
         if (auto split = hyphenation(word, start)) {
-            words_.push_back(std::move(split->first));
+            place(withTabs(std::move(split->first), start));
             breakLine();
             word = std::move(split->second);
             continue;
         }
-        if (words_.empty()) break;
+        if (words_.empty()) return place(std::move(placed));
         breakLine();
     }
+}
+
+void TextFormatter::place(Word word) {
+    // Only the first fill mark of a line counts.
+    if (fillWord_)
+        while (holdsMark(word, kFillMark)) fillMark(word, kFillMark, 0);
+    else if (holdsMark(word, kFillMark))
+        fillWord_ = words_.size();
     words_.push_back(std::move(word));
+}
+
+/// Columns from `column` to the next tab stop right of it; one without such a stop.
+int TextFormatter::tabFill(int column) const {
+    int nearest = -1;
+    for (const int stop : tabs_)
+        if (stop > column && (nearest < 0 || stop < nearest)) nearest = stop;
+    return nearest < 0 ? 1 : nearest - column;
+}
+
+/// The word's tab marks filled up to the tab stops, the word beginning at the column `start`.
+TextFormatter::Word TextFormatter::withTabs(Word word, int start) const {
+    while (const auto place = findMark(word.text, kTabMark))
+        fillMark(word, kTabMark, tabFill(start - margin_ + place->column));
+    return word;
+}
+
+void TextFormatter::fillMark(Word& word, char mark, int columns) const {
+    const auto place = findMark(word.text, mark);
+    if (!place) return;
+    columns = std::max(columns, 0);
+    word.text.replace(place->offset, 1, blanks(columns));
+    word.width += columns - 1;
+}
+
+void TextFormatter::settleFill(int columns) {
+    if (!fillWord_) return;
+    Word& word = words_[*std::exchange(fillWord_, std::nullopt)];
+    fillMark(word, kFillMark, columns);
+    while (holdsMark(word, kFillMark)) fillMark(word, kFillMark, 0);
 }
 
 void TextFormatter::breakLine() {
@@ -312,11 +459,15 @@ int TextFormatter::lineWidth() const {
 }
 
 void TextFormatter::lineWritten() {
-    if (!rules_.keepsParagraphIndent) indent_ = nextIndent_;
+    if (hangingIndent_)
+        indent_ = *hangingIndent_;
+    else if (!rules_.keepsParagraphIndent)
+        indent_ = nextIndent_;
 }
 
 void TextFormatter::flushLine() {
     if (words_.empty()) return;
+    settleFill(0);
     std::string text = blanks(margin_ + indent_);
     for (std::size_t at = 0; at < words_.size(); ++at) {
         if (at > 0) text += ' ';
@@ -330,6 +481,7 @@ void TextFormatter::flushLine() {
 
 /// The missing columns spread over the gaps from left to right.
 void TextFormatter::writeJustified() {
+    settleFill(0);
     std::string text = blanks(margin_ + indent_);
     const int gaps = static_cast<int>(words_.size()) - 1;
     const int missing = std::max(width_ - lineWidth(), 0);

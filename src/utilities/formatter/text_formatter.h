@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/files/file_block.h"
 #include "utilities/formatter/formatted_lines.h"
 
 // The formatting language, read once for every output: paragraphs filled to a width, directives on lines of their
@@ -28,6 +29,11 @@ struct LinkLine {
 };
 [[nodiscard]] std::optional<LinkLine> parseLinkLine(std::string_view line);
 
+/// In a text line: the next column is the next tab stop to the right.
+inline constexpr char kTabMark = '^';
+/// Inside a text line: the rest of the line ends at the line's width.
+inline constexpr char kFillMark = 0x18;
+
 /// True for a line that begins "<000>" not followed by ",": a link line, well formed or not.
 [[nodiscard]] bool looksLikeLinkLine(std::string_view line);
 
@@ -41,8 +47,28 @@ struct FormatterRules {
     bool keepsParagraphIndent = false;
     /// A word that takes no columns (a tag or an anchor alone) is measured without the blank after it.
     bool emptyWordsTakeNoBlank = false;
-    /// "/o" starts its paragraph without the line end before it.
-    bool paragraphsWithoutBreak = false;
+    /// "/o" ends the line it breaks with a line end of its own (`writeBreak`).
+    bool marksParagraphBreaks = false;
+    /// "/o" leaves no empty lines before the paragraph it starts.
+    bool paragraphsWithoutBlankLines = false;
+};
+
+/// The number right-aligned in `width` characters, blank-padded; a longer one whole.
+[[nodiscard]] std::string rightAligned(int number, std::size_t width);
+
+/// A file that a formatter writes beside its output: the bytes as the text holds them.
+class DataFile {
+public:
+    explicit DataFile(std::string_view name);
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    void write(std::string_view bytes);
+
+private:
+    FileBlock file_;
+    bool open_ = false;
 };
 
 class TextFormatter {
@@ -75,6 +101,14 @@ protected:
     /// The text of a centred or right-aligned line, measured.
     [[nodiscard]] virtual Word alignedText(std::string_view text) = 0;
     virtual void unfilledLine(std::string_view line) = 0;
+    struct MarkPlace {
+        std::size_t offset = 0;
+        int column = 0;  ///< within the word; a mark takes one
+    };
+    /// Where the first `mark` of a word's text stands, outside what takes no columns.
+    [[nodiscard]] virtual std::optional<MarkPlace> findMark(std::string_view text, char mark) const = 0;
+    /// The word with each of its characters but the blanks as "_".
+    [[nodiscard]] virtual std::string underlined(const Word& word) const = 0;
 
     // Optional steps; by default they do nothing.
     virtual void started() {}
@@ -92,8 +126,14 @@ protected:
     /// "/h": nothing when the run is to end.
     [[nodiscard]] virtual std::optional<bool> headingDirective(std::string_view line);
     virtual void alignedWritten() {}
-    /// Takes out what a line holds for the output alone (the index markers) before it is formatted.
-    virtual void takeMarkers(std::string& /*line*/) {}
+    /// "/s": the page ends; with a number of lines only when no more are left on it.
+    virtual void endPage(std::optional<int> /*withinLines*/) {}
+    struct IndexPlace {
+        int page = 1;
+        int line = 1;
+    };
+    /// Where the line being formatted is written, for its index records.
+    [[nodiscard]] virtual IndexPlace indexPlace() const = 0;
     /// Called before a word takes its place in the line.
     virtual void placing(Word& /*word*/) {}
     /// The word broken where it overflows at the column `start`: the part that stays and the rest.
@@ -131,13 +171,25 @@ private:
     void endFile();
     void setFrame(std::string_view line);
     void paragraphBreak(std::string_view line);
+    /// The empty lines that "/o" left for the next line, unless `dropped`.
+    void pendingBlankLines(bool dropped = false);
     void lineEnds(std::string_view line);
+    void pageEnd(std::string_view line);
     void setTabs(std::string_view line);
     void underline();
     void text(std::string line);
     bool lineStart(std::string_view line);
     void aligned(std::string_view line);
     void breakLine();
+    void takeMarkers(std::string& line);
+    void place(Word word);
+    [[nodiscard]] bool holdsMark(const Word& word, char mark) const { return findMark(word.text, mark).has_value(); }
+    /// Puts `columns` blanks in the place of the word's first `mark`.
+    void fillMark(Word& word, char mark, int columns) const;
+    [[nodiscard]] int tabFill(int column) const;
+    [[nodiscard]] Word withTabs(Word word, int start) const;
+    /// Fills the line's first fill mark with `columns` blanks.
+    void settleFill(int columns);
     [[nodiscard]] static bool isDirective(std::string_view line, char name);
     void writeJustified();
     void lineWritten();
@@ -145,8 +197,12 @@ private:
     FormattedLines lines_;
     std::optional<std::string> ahead_;
     std::vector<Word> words_;
+    std::optional<DataFile> index_;
+    std::optional<std::size_t> fillWord_;  ///< the word of the pending line that holds its fill mark
     int indent_ = 0;
     int nextIndent_ = 0;
+    std::optional<int> hangingIndent_;
+    int blankLines_ = 0;
     bool newParagraph_ = true;
     bool joinsNext_ = false;
     bool ended_ = false;
