@@ -79,6 +79,9 @@ struct MaskBrowse {
     std::vector<BrowseRow> filled;
     ConditionList condition;  ///< that the records shown meet
     int mode = 0;             ///< `.br n`: other than 0 fills from the table's last record
+    /// The lines of `.bp` and `.bi`, which mark a block of the mask's procedure; 0 for none.
+    ProgramPosition firstMark = 0;
+    ProgramPosition secondMark = 0;
 
     [[nodiscard]] bool active() const { return !variable.empty(); }
     /// How far the fields of a row lie below their registered place, in text rows.
@@ -101,10 +104,12 @@ struct Mask {
     /// Where `.ba` has the next registered field begin.
     ProgramPosition pendingStart = 0;
     std::string pendingName;
-    bool collecting = false;
+    bool collecting = false;  ///< `.ba` reads its fields without running them
     bool procedure = false;  ///< its fields were collected by `.ba`
-    bool leaving = false;    ///< the mask was left, and `.er` at its exit lets the program pass  ///< `.ba` reads its
-                             ///< fields without running them
+    bool leaving = false;    ///< the mask was left, and `.er` at its exit lets the program pass
+    /// Outside edit mode: the last field has been shown since the pass over the fields began, so `.bi` lets the
+    /// program go on.
+    bool shownInPass = false;
     MaskColours colours{};
     MaskResults results;
     MaskBrowse browse;
