@@ -105,8 +105,8 @@ struct Mask {
     ProgramPosition pendingStart = 0;
     std::string pendingName;
     bool collecting = false;  ///< `.ba` reads its fields without running them
-    bool procedure = false;  ///< its fields were collected by `.ba`
-    bool leaving = false;    ///< the mask was left, and `.er` at its exit lets the program pass
+    bool procedure = false;   ///< its fields were collected by `.ba`
+    bool leaving = false;     ///< the mask was left, and `.er` at its exit lets the program pass
     /// Outside edit mode: the last field has been shown since the pass over the fields began, so `.bi` lets the
     /// program go on.
     bool shownInPass = false;

@@ -46,7 +46,8 @@ Action setMaskColours(InterpreterContext& context) {
     return Action::Continue;
 }
 
-/// Whether nothing but empty lines, comments, labels and block marks lies between the mask's exit and the running statement.
+/// Whether nothing but empty lines, comments, labels and block marks lies between the mask's exit and the running
+/// statement.
 bool reachedFromExit(InterpreterContext& context, const Mask& mask) {
     const ProgramPosition here = statementPosition(context);
     const ProgramCursor& cursor = context.flow->cursor;
