@@ -27,7 +27,7 @@ namespace {
 constexpr int kHighestMenuNumber = 20;
 constexpr Error kNoSuchWindow = Error::PrintFailed;
 
-enum class MenuKind { Plain, Numbered, Popup, Browsed };
+enum class MenuKind { Plain, Numbered, Popup, Browsed, Shown };
 
 struct PendingMenu {
     MenuKind kind = MenuKind::Plain;
@@ -65,8 +65,9 @@ int freeMenuNumber() {
     if (!menu) return Action::Failed;
     const auto definition = std::make_shared<MenuDefinition>(std::move(*menu));
     MenuRequest& request = definition->request;
-    definition->browsed = kind == MenuKind::Browsed;
-    if (kind == MenuKind::Browsed) kind = MenuKind::Numbered;
+    definition->browsed = kind == MenuKind::Browsed || kind == MenuKind::Shown;
+    definition->shownOnly = kind == MenuKind::Shown;
+    if (definition->browsed) kind = MenuKind::Numbered;
     if (kind == MenuKind::Numbered) {
         const int number = freeMenuNumber();
         if (number > kHighestMenuNumber) return fail(Error::TooManyWindows);
@@ -135,6 +136,12 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
             return runWithSavedContext(context, program) &&
                    number::toInt64(context.variables.system(SystemVariable::Filerr).number) != 0;
         };
+    }
+    if (std::exchange(menu.shownOnly, false)) {
+        drawListBrowser(request, menu.texts);
+        const MenuOutcome shown;
+        if (!aborted()) publishMenuOutcome(shown);
+        return shown;
     }
     const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
     if (outcome.choice > 0) menu.request.preselected = outcome.choice;
@@ -365,6 +372,7 @@ void registerMenuStatements(StatementRegistry& statements) {
     statements.add(".menu(", with(beginMenu, MenuKind::Plain));
     statements.add(".bigmen(", with(beginMenu, MenuKind::Numbered));
     statements.add(".grdmen(", with(beginMenu, MenuKind::Browsed));
+    statements.add(".grdtxt(", with(beginMenu, MenuKind::Shown));
     statements.add(".wmenu(", beginPopupMenu);
     statements.add(".txtmen(", addMenuTexts);
     statements.add(".endmen", endMenu);
