@@ -8,6 +8,7 @@
 
 #include "host/desktop/bell.h"
 #include "host/desktop/desktop_window.h"
+#include "host/desktop/system_hot_key.h"
 #include "host/desktop/x11_errors.h"
 #include "host/event_signal.h"
 
@@ -220,6 +221,10 @@ public:
         });
     }
 
+    bool setSystemHotKey(const SystemHotKey& key) override {
+        return call<bool>([&] { return grabSystemHotKey(addWindow(kMainWindow).handle(), key); });
+    }
+
 private:
     // Any thread
 
@@ -292,6 +297,11 @@ private:
         const bool dropped = event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT;
         const SdlText droppedText(dropped ? event.drop.file : nullptr);
         if (event.type == SDL_QUIT) sink_.onTerminate();
+        if (isSystemHotKeyPress(event)) {
+            sink_.onHotKey();
+            inputArrived_.raise();
+            return;
+        }
         SDL_Window* target = sdl().SDL_GetWindowFromID(windowOfEvent(event));
         if (!target) return;
         for (auto& [id, window] : windows_) {

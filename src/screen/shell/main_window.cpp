@@ -1,6 +1,10 @@
 #include "screen/main_window.h"
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "host/desktop/pictures.h"
 #include "host/display.h"
@@ -121,6 +125,64 @@ void bringMainWindowToFront() {
     const host::ShowState state = host::display().showState(host::kMainWindow);
     host::display().setShowState(host::kMainWindow,
                                  state == host::ShowState::Maximised ? state : host::ShowState::Normal);
+}
+
+namespace {
+
+std::optional<host::SystemHotKey> systemHotKeyNamed(int number) {
+    using host::Key;
+    constexpr int kFirstFunction = 0x70;
+    constexpr int kLastFunction = 0x87;
+    constexpr int kFirstKeypadDigit = 0x60;
+    constexpr std::string_view kKeypadSigns = "*+ -./";  // 0x6A to 0x6F; 0x6C names no key
+    if (number >= '0' && number <= '9') return host::SystemHotKey{.key = Key::Character, .character = char(number)};
+    if (number >= 'A' && number <= 'Z') {
+        return host::SystemHotKey{.key = Key::Character, .character = char(number - 'A' + 'a')};
+    }
+    if (number >= kFirstFunction && number <= kLastFunction) {
+        return host::SystemHotKey{.key = Key::Function, .number = number - kFirstFunction + 1};
+    }
+    if (number >= kFirstKeypadDigit && number < kFirstKeypadDigit + 10) {
+        return host::SystemHotKey{.key = Key::Keypad, .character = char('0' + number - kFirstKeypadDigit)};
+    }
+    const int sign = number - kFirstKeypadDigit - 10;
+    if (sign >= 0 && sign < std::ssize(kKeypadSigns) && kKeypadSigns[sign] != ' ') {
+        return host::SystemHotKey{.key = Key::Keypad, .character = kKeypadSigns[sign]};
+    }
+    static constexpr std::array<std::pair<int, Key>, 18> kNamed{{{0x08, Key::Backspace},
+                                                               {0x09, Key::Tab},
+                                                               {0x0D, Key::Enter},
+                                                               {0x13, Key::Pause},
+                                                               {0x1B, Key::Escape},
+                                                               {0x21, Key::PageUp},
+                                                               {0x22, Key::PageDown},
+                                                               {0x23, Key::End},
+                                                               {0x24, Key::Home},
+                                                               {0x25, Key::Left},
+                                                               {0x26, Key::Up},
+                                                               {0x27, Key::Right},
+                                                               {0x28, Key::Down},
+                                                               {0x2C, Key::PrintScreen},
+                                                               {0x2D, Key::Insert},
+                                                               {0x2E, Key::Delete},
+                                                               {0x91, Key::ScrollLock},
+                                                               {0x20, Key::Character}}};
+    for (const auto& [code, key] : kNamed) {
+        if (code == number) return host::SystemHotKey{.key = key, .character = key == Key::Character ? ' ' : '\0'};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool setSystemHotKey(int keyNumber, HotKeyModifiers modifiers) {
+    auto key = systemHotKeyNamed(keyNumber);
+    if (!key || !host::display().hasWindows()) return false;
+    key->alt = modifiers.alt;
+    key->control = modifiers.control;
+    key->shift = modifiers.shift;
+    key->super = modifiers.super;
+    return host::display().setSystemHotKey(*key);
 }
 
 void saveWholeScreen() {
