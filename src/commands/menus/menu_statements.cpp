@@ -13,9 +13,11 @@
 #include "interp/expressions.h"
 #include "interp/flow.h"
 #include "interp/scanner.h"
+#include "menus/choice_list.h"
 #include "menus/list_browser.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/settings.h"
 #include "screen/input.h"
 #include "screen/text_metrics.h"
 #include "screen/text_window.h"
@@ -329,9 +331,17 @@ MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program
     const PendingMenu menu = *std::exchange(state().pending, std::nullopt);
     MenuDefinition& definition = *menu.definition;
     if (menu.kind != MenuKind::Popup) return showListMenu(context, definition, program);
-    const MenuOutcome outcome = state().popupMode == 0
-                                    ? showDesktopPopup(definition)
-                                    : textMenu(definition.texts, definition.request.place, state().colours);
+    MenuOutcome outcome;
+    if (state().popupMode == 0) {
+        outcome = showDesktopPopup(definition);
+    } else if (settings().screen.choiceLists) {
+        MenuRequest request = definition.request;
+        request.colours = state().colours;
+        request.style.ending = MenuStyle::Ending::Close;
+        outcome = showChoiceList(request, definition.texts, 0, ChoiceMode::PopupItems);
+    } else {
+        outcome = textMenu(definition.texts, definition.request.place, state().colours);
+    }
     publishMenuOutcome(outcome);
     return outcome;
 }
