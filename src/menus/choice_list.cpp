@@ -140,7 +140,8 @@ private:
         const Size screen = currentWindowRecord().screenSize;
         int widest = request_.width * cell_.width;
         for (int i = 0; !source_.hasFixedWidth() && i < source_.count(); ++i) {
-            widest = std::max(widest, measureText(" " + faceOf(plainMenuText(entry(i).shown)).text + " ", colours_.normal).width);
+            widest = std::max(
+                widest, measureText(" " + faceOf(plainMenuText(entry(i).shown)).text + " ", colours_.normal).width);
         }
         const int room = (screen.height - request_.place.corner.row - drop) / cell_.height - 2;
         // A panel's list has the rows asked for; a table selection may be taller than its lines; others are not.
@@ -426,8 +427,8 @@ private:
         const CellAttribute resting = shown.kind == MenuEntry::Kind::Active ? colours_.normal : colours_.inactive;
         const CellAttribute attribute = current ? colours_.current : resting;
         const Face face = faceOf(plainMenuText(shown.shown));
-        std::string text = (style_.marking ? std::string(1, shown.marked ? kMenuMark : ' ') : std::string(" ")) +
-                           face.text;
+        std::string text =
+            (style_.marking ? std::string(1, shown.marked ? kMenuMark : ' ') : std::string(" ")) + face.text;
         drawTextAt(start, text, attribute, options);
         if (face.hotKeyAt && !current && shown.kind == MenuEntry::Kind::Active) {
             const std::size_t at = *face.hotKeyAt + 1;

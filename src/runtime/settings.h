@@ -150,8 +150,8 @@ struct ScreenSettings {
     /// `.setdir`: where a picker asked for at row 0 opens its menu: row, column, rows and the columns code (the number
     /// of columns times 1000 plus the width in cells). All 0: none is stored.
     std::array<int, 4> pickerPlacement{};
-    bool moveWindows = false;     ///< "movewin"
-    bool choiceLists = false;     ///< menus of one column are shown as choice lists
+    bool moveWindows = false;  ///< "movewin"
+    bool choiceLists = false;  ///< menus of one column are shown as choice lists
 };
 
 struct InputSettings {

@@ -128,8 +128,8 @@ StatementHandler setsFromInteger(Setting& setting) {
 /// row 0 opens its menu. Numbers not given are 0.
 [[nodiscard]] Action setPickerSettings(InterpreterContext& context) {
     auto options = readWordArgument(context);
-    const auto numbers = options ? readIntegers(context, std::tuple_size_v<decltype(ScreenSettings::pickerPlacement)>)
-                                 : std::nullopt;
+    const auto numbers =
+        options ? readIntegers(context, std::tuple_size_v<decltype(ScreenSettings::pickerPlacement)>) : std::nullopt;
     if (!numbers) return Action::Failed;
     ScreenSettings& screen = settings().screen;
     screen.pickerOptions = std::move(*options);

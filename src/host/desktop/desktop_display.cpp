@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "host/desktop/bell.h"
 #include "host/desktop/desktop_window.h"
@@ -89,6 +90,7 @@ public:
             SDL_Event event;
             for (bool more = nextEvent(event); more; more = sdl().SDL_PollEvent(&event) != 0) dispatch(event);
             runTasks();
+            takeWaitingHotKey();
             if (Clock::now() >= lastFrame_ + kFrameInterval) {
                 showFrame();
             } else {
@@ -221,8 +223,14 @@ public:
         });
     }
 
+    /// The window system is reached through the main window; before that opens, the key waits for it.
     bool setSystemHotKey(const SystemHotKey& key) override {
-        return call<bool>([&] { return grabSystemHotKey(addWindow(kMainWindow).handle(), key); });
+        return call<bool>([&] {
+            waitingHotKey_.reset();
+            if (SDL_Window* const window = addWindow(kMainWindow).handle()) return grabSystemHotKey(window, key);
+            waitingHotKey_ = key;
+            return true;
+        });
     }
 
 private:
@@ -313,6 +321,14 @@ private:
         inputArrived_.raise();
     }
 
+    void takeWaitingHotKey() {
+        if (!waitingHotKey_) return;
+        if (SDL_Window* const window = addWindow(kMainWindow).handle()) {
+            static_cast<void>(grabSystemHotKey(window, *waitingHotKey_));
+            waitingHotKey_.reset();
+        }
+    }
+
     void runTasks() {
         std::unique_lock lock(mutex_);
         const auto tasks = std::exchange(tasks_, {});
@@ -357,6 +373,7 @@ private:
     }
 
     InputSink& sink_;
+    std::optional<SystemHotKey> waitingHotKey_;
     PixelSize desktopSize_;
     PixelRect workArea_;
     std::atomic<int> barHeight_{MenuView::kBarHeight};

@@ -149,26 +149,21 @@ std::optional<host::SystemHotKey> systemHotKeyNamed(int number) {
     if (sign >= 0 && sign < std::ssize(kKeypadSigns) && kKeypadSigns[sign] != ' ') {
         return host::SystemHotKey{.key = Key::Keypad, .character = kKeypadSigns[sign]};
     }
-    static constexpr std::array<std::pair<int, Key>, 18> kNamed{{{0x08, Key::Backspace},
-                                                               {0x09, Key::Tab},
-                                                               {0x0D, Key::Enter},
-                                                               {0x13, Key::Pause},
-                                                               {0x1B, Key::Escape},
-                                                               {0x21, Key::PageUp},
-                                                               {0x22, Key::PageDown},
-                                                               {0x23, Key::End},
-                                                               {0x24, Key::Home},
-                                                               {0x25, Key::Left},
-                                                               {0x26, Key::Up},
-                                                               {0x27, Key::Right},
-                                                               {0x28, Key::Down},
-                                                               {0x2C, Key::PrintScreen},
-                                                               {0x2D, Key::Insert},
-                                                               {0x2E, Key::Delete},
-                                                               {0x91, Key::ScrollLock},
-                                                               {0x20, Key::Character}}};
-    for (const auto& [code, key] : kNamed) {
-        if (code == number) return host::SystemHotKey{.key = key, .character = key == Key::Character ? ' ' : '\0'};
+    struct Named {
+        int number;
+        Key key;
+    };
+    static constexpr std::array kNamed{
+        Named{0x08, Key::Backspace}, Named{0x09, Key::Tab},         Named{0x0D, Key::Enter},
+        Named{0x13, Key::Pause},     Named{0x1B, Key::Escape},      Named{0x21, Key::PageUp},
+        Named{0x22, Key::PageDown},  Named{0x23, Key::End},         Named{0x24, Key::Home},
+        Named{0x25, Key::Left},      Named{0x26, Key::Up},          Named{0x27, Key::Right},
+        Named{0x28, Key::Down},      Named{0x2C, Key::PrintScreen}, Named{0x2D, Key::Insert},
+        Named{0x2E, Key::Delete},    Named{0x91, Key::ScrollLock},
+    };
+    if (number == ' ') return host::SystemHotKey{.key = Key::Character, .character = ' '};
+    for (const Named& named : kNamed) {
+        if (named.number == number) return host::SystemHotKey{.key = named.key};
     }
     return std::nullopt;
 }
