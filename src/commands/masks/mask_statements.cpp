@@ -239,8 +239,16 @@ Action resumeAt(InterpreterContext& context) {
 Action saveMask(InterpreterContext& context) {
     const auto name = scanStringArg(context);
     if (!name) return Action::Failed;
-    if (!writeWholeFile(trim(name->text), maskFileImage(currentMask()))) {
+    Mask& mask = currentMask();
+    GivenUpBrowses& given = givenUpBrowses();
+    const std::uint32_t number = mask.browse.active() ? given.next : 0;
+    if (!writeWholeFile(trim(name->text), maskFileImage(mask, number))) {
         return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
+    }
+    // The browse is given up to the file, which `.lo` in this run can take it back from.
+    if (number != 0) {
+        given.kept.emplace(number, std::exchange(mask.browse, {}));
+        ++given.next;
     }
     return Action::Continue;
 }
@@ -252,9 +260,16 @@ Action loadMask(InterpreterContext& context) {
     const auto image = readWholeFile(trim(name->text));
     if (aborted()) return Action::Failed;
     auto loaded = image ? maskFromImage(*image, programLineCount(context)) : std::nullopt;
-    if (!loaded) return fail(Error::FileNotFound);
-    loaded->text = context.flow->cursor.text;
-    currentMask() = std::move(*loaded);
+    std::map<std::uint32_t, MaskBrowse>& kept = givenUpBrowses().kept;
+    const auto browse = loaded ? kept.find(loaded->browseNumber) : kept.end();
+    // A browse that no `.sa` of this run gave up cannot be had.
+    if (!loaded || (loaded->browseNumber != 0 && browse == kept.end())) return fail(Error::FileNotFound);
+    if (browse != kept.end()) {
+        loaded->mask.browse = std::move(browse->second);
+        kept.erase(browse);
+    }
+    loaded->mask.text = context.flow->cursor.text;
+    currentMask() = std::move(loaded->mask);
     return Action::Continue;
 }
 
@@ -271,6 +286,8 @@ Action publishLastInput(InterpreterContext& context) {
 }  // namespace
 
 Mask& currentMask() { return commandsThread().mask.get(); }
+
+GivenUpBrowses& givenUpBrowses() { return commandsThread().givenUpBrowses.get(); }
 
 MaskField* Mask::fieldAt(ProgramPosition statement) {
     const auto field = std::ranges::find(fields, statement, &MaskField::statement);
@@ -308,7 +325,10 @@ void registerMaskStatements(StatementRegistry& statements) {
     statements.add(".lr", publishLastInput);
     statements.add(".bp", firstBlockMark);
     statements.add(".bi", secondBlockMark);
-    resetRegistry().add([](InterpreterContext&) { currentMask() = {}; });
+    resetRegistry().add([](InterpreterContext&) {
+        currentMask() = {};
+        givenUpBrowses() = {};
+    });
 }
 
 }  // namespace tuvak::inline commands
