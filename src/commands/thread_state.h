@@ -14,6 +14,7 @@
 namespace tuvak::inline commands {
 
 struct Mask;
+struct GivenUpBrowses;
 struct MenuStatementState;
 struct PickerMarks;
 
@@ -30,6 +31,8 @@ struct CommandsThread {
     RecordNumber lastChosenRecord = 0;
     /// The mask being built or run.
     ThreadPart<Mask> mask;
+    /// The browses of masks that `.sa` gave up to their files.
+    ThreadPart<GivenUpBrowses> givenUpBrowses;
     /// Where the next relative mask field starts: behind the previous one.
     Point nextMaskField{1, 1};
     /// The files marked in the last `.getfile` that are still to be handed out.

@@ -103,6 +103,17 @@ enum class Demand { None, Input };
 
 enum class WaitResult { Event, TimedOut, InputEnded };
 
+/// A key that reaches the program wherever the desktop's focus is, as `KeyEvent` names keys.
+struct SystemHotKey {
+    Key key = Key::None;
+    char character = 0;
+    int number = 0;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool super = false;  ///< the key with the system's logo
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -173,6 +184,10 @@ public:
     [[nodiscard]] virtual std::string clipboardText() = 0;
     virtual void setClipboardText(std::string_view text) = 0;
     virtual void beep() = 0;
+
+    /// Takes the key from the whole desktop: each press of it reaches the sink as `onHotKey`, whatever window has the
+    /// focus. A further call puts another key in its place. False where the desktop cannot, or the key is taken.
+    [[nodiscard]] virtual bool setSystemHotKey(const SystemHotKey& /*key*/) { return false; }
 };
 
 /// The display in use. Until one is installed it is one without windows, whose input has ended.

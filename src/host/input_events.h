@@ -126,6 +126,8 @@ public:
     virtual void onTerminate() = 0;
     /// A key script asks for the screen's text. Called on the thread that waits for input.
     virtual void onScreenTextRequest() = 0;
+    /// The key of `Display::setSystemHotKey` was pressed.
+    virtual void onHotKey() {}
 };
 
 }  // namespace tuvak::host

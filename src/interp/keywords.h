@@ -104,4 +104,14 @@ KeywordMatch matchKeyword(std::string_view text);
     return group != None && group != Switch && group != Comparison && group != Connector && group != SystemWord;
 }
 
+/// The words of print and counting blocks, which only their blocks read: the run loop never runs one. The counting
+/// words of the binary-file group (`.bpco`, `.epco`, `.pco(`) belong to them.
+[[nodiscard]] constexpr bool isBlockWord(Keyword keyword) {
+    constexpr std::uint8_t kFirstCountingCode = 26;
+    constexpr std::uint8_t kLastCountingCode = 28;
+    return keyword.group == KeywordGroup::Report ||
+           (keyword.group == KeywordGroup::Binary && keyword.code >= kFirstCountingCode &&
+            keyword.code <= kLastCountingCode);
+}
+
 }  // namespace tuvak::inline interp

@@ -19,7 +19,7 @@ void StatementRegistry::add(std::initializer_list<std::string_view> keywords, co
 std::vector<std::string_view> StatementRegistry::keywordsWithoutHandler() const {
     std::vector<std::string_view> texts;
     for (const auto& [text, keyword] : kKeywordTable) {
-        if (!isStatementGroup(keyword.group) || keyword.group == KeywordGroup::Report) continue;
+        if (!isStatementGroup(keyword.group) || isBlockWord(keyword)) continue;
         const bool utility = keyword.group == KeywordGroup::Utility || keyword.group == KeywordGroup::TerminalUtility;
         if (find(keyword) || (utility && utilityRegistry().find(UtilityRegistry::numberOf(keyword)))) continue;
         texts.push_back(text);

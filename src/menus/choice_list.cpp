@@ -1,6 +1,8 @@
 #include "menus/choice_list.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "menus/menu_window.h"
@@ -22,6 +24,7 @@ namespace tuvak::inline menus {
 namespace {
 
 constexpr std::size_t kLongestSearch = 128;
+constexpr char kHotKeyMark = '&';
 constexpr int kMostRows = 190;
 constexpr int kScrollBarWidth = 160;
 constexpr std::size_t kLongestFilter = 60;
@@ -102,11 +105,30 @@ public:
 private:
     static MenuStyle markingStyle(MenuStyle style, ChoiceMode mode) {
         if (mode == ChoiceMode::Marking || mode == ChoiceMode::FixedMarking) style.marking = true;
+        if (mode == ChoiceMode::PopupItems) {
+            style.marking = false;
+            style.search = false;
+            style.hotKeys = MenuStyle::HotKeys::None;
+        }
         return style;
     }
 
     /// Whether the list chooses an entry, or only reports where it stood.
-    bool chooses() const { return mode_ == ChoiceMode::Menu || mode_ == ChoiceMode::TableSelection; }
+    bool chooses() const {
+        return mode_ == ChoiceMode::Menu || mode_ == ChoiceMode::TableSelection || mode_ == ChoiceMode::PopupItems;
+    }
+
+    /// What an entry shows, and where the letter behind a "&" stands in it.
+    struct Face {
+        std::string text;
+        std::optional<std::size_t> hotKeyAt;
+    };
+    Face faceOf(std::string text) const {
+        if (mode_ != ChoiceMode::PopupItems) return {std::move(text), std::nullopt};
+        const std::size_t mark = text.find(kHotKeyMark);
+        std::erase(text, kHotKeyMark);
+        return {std::move(text), mark < text.size() ? std::optional(mark) : std::nullopt};
+    }
 
     // Layout
 
@@ -118,7 +140,8 @@ private:
         const Size screen = currentWindowRecord().screenSize;
         int widest = request_.width * cell_.width;
         for (int i = 0; !source_.hasFixedWidth() && i < source_.count(); ++i) {
-            widest = std::max(widest, measureText(" " + plainMenuText(entry(i).shown) + " ", colours_.normal).width);
+            widest = std::max(
+                widest, measureText(" " + faceOf(plainMenuText(entry(i).shown)).text + " ", colours_.normal).width);
         }
         const int room = (screen.height - request_.place.corner.row - drop) / cell_.height - 2;
         // A panel's list has the rows asked for; a table selection may be taller than its lines; others are not.
@@ -403,9 +426,16 @@ private:
         const bool current = item == current_;
         const CellAttribute resting = shown.kind == MenuEntry::Kind::Active ? colours_.normal : colours_.inactive;
         const CellAttribute attribute = current ? colours_.current : resting;
-        std::string text = (style_.marking ? std::string(1, shown.marked ? kMenuMark : ' ') : std::string(" ")) +
-                           plainMenuText(shown.shown);
+        const Face face = faceOf(plainMenuText(shown.shown));
+        std::string text =
+            (style_.marking ? std::string(1, shown.marked ? kMenuMark : ' ') : std::string(" ")) + face.text;
         drawTextAt(start, text, attribute, options);
+        if (face.hotKeyAt && !current && shown.kind == MenuEntry::Kind::Active) {
+            const std::size_t at = *face.hotKeyAt + 1;
+            const int offset = measureText(text.substr(0, at), attribute).width;
+            drawTextAt({start.row, start.column + offset}, text.substr(at, codedSizeAt(text, at)), colours_.hotKey,
+                       {.keepCursor = true, .wrap = false});
+        }
         if (current && !search_.empty()) {
             std::string typed = search_;
             if (!screenState().graphicScreen) std::ranges::replace(typed, ' ', '~');
@@ -426,7 +456,7 @@ private:
         const bool reported = chosen || (!chooses() && count() > 0);
         MenuOutcome result{.choice = reported ? shown_[current_] + 1 : 0,
                            .key = chosen && mouseKey(key_) ? key::kEnter : key_,
-                           .text = chosen ? plainMenuText(source_.text(shown_[current_])) : "",
+                           .text = chosen ? faceOf(plainMenuText(source_.text(shown_[current_]))).text : "",
                            .placeInPage = rowOf(current_) + 1,
                            .row = rowTop(rowOf(current_)) / screenState().cell.height + 1,
                            .column = edges().left / screenState().cell.width + 1,

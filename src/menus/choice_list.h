@@ -11,6 +11,8 @@ namespace tuvak::inline menus {
 enum class ChoiceMode {
     General = 0,
     Marking = 1,  ///< entries can be marked even when the style does not say so
+    /// The entries of a pop-up menu drawn on the screen, where "&" marks the hot key; nothing is marked or searched.
+    PopupItems = 2,
     TableSelection = 3,
     FromFirstRow = 10,  ///< the first page begins with the current entry
     Panel = 11,         ///< as many rows as asked for; an empty list is shown too

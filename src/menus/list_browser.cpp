@@ -110,7 +110,9 @@ public:
         if (!rows_.empty()) setMark(current_, true);
     }
 
-    MenuOutcome run(const MenuSource& source) {
+    enum class Run { Browse, DrawOnly };
+
+    MenuOutcome run(const MenuSource& source, Run how = Run::Browse) {
         if (rows_.empty()) return {.key = key::kEscape};
         MenuWindow window(request_.style.ending);
         window_ = &window;
@@ -120,6 +122,10 @@ public:
                  .title = source.title(),
                  .bottomText = source.footer()};
         if (!layOut(requestedRows(), widthLimit(), request_.place)) return {.key = key::kEscape};
+        if (how == Run::DrawOnly) {
+            draw();
+            return {};
+        }
         // Ctrl+F10 opens the pop-up menu, where there is one, in place of replaying keys.
         const ScopedValue popupKey(inputState().takesReplayKey, !texts_.popup.empty());
         bool ends = false;
@@ -660,6 +666,10 @@ ListBrowserTexts& pendingListBrowserTexts() { return menusThread().listBrowserTe
 
 MenuOutcome showListBrowser(const MenuRequest& request, const MenuSource& source) {
     return ListBrowser(request, source).run(source);
+}
+
+void drawListBrowser(const MenuRequest& request, const MenuSource& source) {
+    ListBrowser(request, source).run(source, ListBrowser::Run::DrawOnly);
 }
 
 }  // namespace tuvak::inline menus

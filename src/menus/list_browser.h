@@ -31,4 +31,8 @@ constexpr KeyCode kPopupChoiceKeys = 1000;
 /// counts them); a choice from the pop-up menu gives the count as its row.
 MenuOutcome showListBrowser(const MenuRequest& request, const MenuSource& source);
 
+/// Draws the list as `showListBrowser` opens it, and returns at once without a choice; the window stays as the
+/// request's ending says.
+void drawListBrowser(const MenuRequest& request, const MenuSource& source);
+
 }  // namespace tuvak::inline menus

@@ -141,18 +141,31 @@ int TableChoiceSource::lineWidth() const {
     return width;
 }
 
+std::size_t TableChoiceSource::keyStart() const {
+    if (keyStart_) return *keyStart_;
+    keyStart_ = 0;
+    if (options_.fromFirstCharacter || count_ == 0) return 0;
+    const std::string_view measured = line(options_.keyMeasuredAtEnd ? count_ - 1 : 0).text;
+    return *keyStart_ = std::min(measured.find_first_not_of(' '), measured.size());
+}
+
 int TableChoiceSource::compareKey(std::string_view typed, int index) const {
     std::string_view key = line(index).text;
-    if (!options_.fromFirstCharacter) key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
+    key.remove_prefix(std::min(keyStart(), key.size()));
     const int order = options_.ignoresCase ? compareIgnoringCase(typed, key) : compareChoiceKey(typed, key);
     return options_.descending ? -order : order;
 }
 
 std::optional<std::optional<int>> TableChoiceSource::findTyped(std::string_view typed) const {
-    // Records in their own order are searched by the list, line by line.
-    if (!keyOrdered_) return std::nullopt;
-    // The lines stand in key order, so the first that does not sort before the typed text is found by halving.
+    // Lines in key order are searched by halving: the first that does not sort before the typed text. Records in
+    // their own order are read one after another.
     const auto firstFrom = [this](std::string_view wanted) -> std::optional<int> {
+        if (!keyOrdered_) {
+            for (int index = 0; index < count_; ++index) {
+                if (compareKey(wanted, index) == 0) return index;
+            }
+            return std::nullopt;
+        }
         int low = 0;
         int high = count_;
         while (low < high) {

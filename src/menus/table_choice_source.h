@@ -25,8 +25,12 @@ public:
         std::optional<ConditionList> condition;
         /// Records can be marked: each line then begins with a mark column.
         bool marking = false;
-        /// Typed letters are compared from a line's first character, blanks too, not from its first letter.
+        /// Typed letters are compared from a line's first character, blanks too. Otherwise they are compared from where
+        /// the key begins in the first line, after its leading blanks.
         bool fromFirstCharacter = false;
+        /// Where the key begins is measured in the last line instead: right-aligned numbers begin there at the
+        /// widest.
+        bool keyMeasuredAtEnd = false;
         /// Deleted records are listed too.
         bool includesDeleted = false;
     };
@@ -77,6 +81,8 @@ public:
 private:
     /// Compares a typed text with the key that a line begins with, in the list's order.
     int compareKey(std::string_view typed, int index) const;
+    /// Where the key begins in every line, measured once.
+    std::size_t keyStart() const;
 
     struct Line {
         std::string text;
@@ -98,6 +104,7 @@ private:
     /// Lines read lately, and those of the round before.
     mutable std::unordered_map<int, Line> lines_;
     mutable std::unordered_map<int, Line> older_;
+    mutable std::optional<std::size_t> keyStart_;
     Marks marks_;
     std::unordered_set<RecordNumber> listed_;
 };

@@ -146,9 +146,12 @@ struct ScreenSettings {
     bool windows = false;         ///< "windows"
     int formRefresh = 0;          ///< `.vstrefr`, plus 1
     std::vector<int> memoWindow;  ///< `.setmemo`: row, column, height, width and window flags, as far as given
-    std::string pickerOptions;    ///< `.setdir`
-    bool moveWindows = false;     ///< "movewin"
-    bool choiceLists = false;     ///< menus of one column are shown as choice lists
+    std::string pickerOptions;    ///< `.setdir`: the menu style of the pickers
+    /// `.setdir`: where a picker asked for at row 0 opens its menu: row, column, rows and the columns code (the number
+    /// of columns times 1000 plus the width in cells). All 0: none is stored.
+    std::array<int, 4> pickerPlacement{};
+    bool moveWindows = false;  ///< "movewin"
+    bool choiceLists = false;  ///< menus of one column are shown as choice lists
 };
 
 struct InputSettings {

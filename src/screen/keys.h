@@ -67,6 +67,9 @@ constexpr KeyCode kRightRelease = 427;
 constexpr KeyCode kRightDrag = 428;
 constexpr KeyCode kDoubleClick = 499;
 
+/// The key that the program took from the whole desktop was pressed.
+constexpr KeyCode kSystemHotKey = 7777;
+
 // A mouse event that the mode turns into no key is made of these bits. A plain move has none.
 constexpr KeyCode kLeftHeld = 0x200;
 constexpr KeyCode kRightHeld = 0x400;

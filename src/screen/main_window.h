@@ -38,6 +38,20 @@ void moveMainWindow(PixelPoint position);
 PixelSize roomBesideMainWindow();
 void bringMainWindowToFront();
 
+struct HotKeyModifiers {
+    bool alt = false;
+    bool control = false;
+    bool shift = false;
+    bool super = false;  ///< the key with the system's logo
+};
+
+/// Takes a key from the whole desktop: each press reaches the program as `key::kSystemHotKey`, whatever window has the
+/// focus, until another key takes its place. The key is named by the number that programs give it: 8 Backspace, 9 Tab,
+/// 13 Enter, 27 Esc, 32 the space bar, 33 to 40 the paging and arrow keys, 45 Insert, 46 Delete, the codes of the
+/// digits and capital letters, 96 to 111 the keypad, 112 to 135 F1 to F24. False for a number that names no key,
+/// without a desktop, or when another program holds the key.
+[[nodiscard]] bool setSystemHotKey(int keyNumber, HotKeyModifiers modifiers);
+
 /// Shows the start-up picture of 613 x 337 pixels over the screen: the bitmap file, or our own when the name is empty.
 void showLogo(PixelPoint position, std::string_view fileName = {});
 void hideLogo();

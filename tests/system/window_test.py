@@ -1,5 +1,6 @@
 #!/usr/bin/python3
 """The desktop window: keyboard, toolbar, menus, boxes, clipboard and closing."""
+import ctypes
 import signal
 import struct
 import subprocess
@@ -193,6 +194,36 @@ class WindowTest(DesktopTest):
         self.press("Return")
         self.drop_file(x, y, self.dir / "faktura.dat")
         self.await_file("row7")
+        self.assertEqual(self.exit_code(), 0)
+
+    def test_a_system_hot_key_reaches_the_program_from_another_window(self):
+        program = ".ver 3\n.enable substitution\n.external_hotkey 123,C\n" + signal_file("taken")
+        self.launch(program + ".wait\n" + signal_file("key'$strlen'") + "bye\n")
+        self.await_file("taken")
+        # Another program's window takes the keyboard; the key still reaches ours.
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XDefaultRootWindow.restype = x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4 + [ctypes.c_uint] + [ctypes.c_ulong] * 2
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        connection = ctypes.c_void_p(x11.XOpenDisplay(self.display.encode()))
+        self.addCleanup(x11.XCloseDisplay, connection)
+        other = x11.XCreateSimpleWindow(connection, x11.XDefaultRootWindow(connection), 700, 500, 100, 100, 0, 0, 0)
+        x11.XMapWindow(connection, other)
+        x11.XSync(connection, 0)
+        x11.XSetInputFocus(connection, other, 2, 0)
+        x11.XSync(connection, 0)
+        self.until(lambda: self.tool("xdotool", "getwindowfocus").strip() == str(other), "the other window's focus")
+        # The key without its modifier is not taken.
+        self.press("F12")
+        time.sleep(0.3)
+        self.assertFalse(list(self.dir.glob("key*")))
+        self.press("ctrl+F12")
+        self.await_file("key7777")
         self.assertEqual(self.exit_code(), 0)
 
 

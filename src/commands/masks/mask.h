@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,9 @@ struct MaskBrowse {
     std::vector<BrowseRow> filled;
     ConditionList condition;  ///< that the records shown meet
     int mode = 0;             ///< `.br n`: other than 0 fills from the table's last record
+    /// The lines of `.bp` and `.bi`, which mark a block of the mask's procedure; 0 for none.
+    ProgramPosition firstMark = 0;
+    ProgramPosition secondMark = 0;
 
     [[nodiscard]] bool active() const { return !variable.empty(); }
     /// How far the fields of a row lie below their registered place, in text rows.
@@ -101,10 +105,12 @@ struct Mask {
     /// Where `.ba` has the next registered field begin.
     ProgramPosition pendingStart = 0;
     std::string pendingName;
-    bool collecting = false;
-    bool procedure = false;  ///< its fields were collected by `.ba`
-    bool leaving = false;    ///< the mask was left, and `.er` at its exit lets the program pass  ///< `.ba` reads its
-                             ///< fields without running them
+    bool collecting = false;  ///< `.ba` reads its fields without running them
+    bool procedure = false;   ///< its fields were collected by `.ba`
+    bool leaving = false;     ///< the mask was left, and `.er` at its exit lets the program pass
+    /// Outside edit mode: the last field has been shown since the pass over the fields began, so `.bi` lets the
+    /// program go on.
+    bool shownInPass = false;
     MaskColours colours{};
     MaskResults results;
     MaskBrowse browse;
@@ -118,13 +124,27 @@ struct Mask {
 /// The mask of the calling thread.
 Mask& currentMask();
 
+/// The browses that `.sa` gave up, by the number that it wrote for each into its file; `.lo` takes one back. They are
+/// kept until the program ends.
+struct GivenUpBrowses {
+    std::map<std::uint32_t, MaskBrowse> kept;
+    std::uint32_t next = 1;
+};
+GivenUpBrowses& givenUpBrowses();
+
 /// The file that `.sa` writes and `.lo` reads: always this long.
 constexpr std::size_t kMaskFileSize = 4126;
 
-std::string maskFileImage(const Mask& mask);
-/// Nothing when the image is damaged: a wrong length, a count out of range, a position that lies outside the program
-/// of `lines` lines, or a browse of another run.
-[[nodiscard]] std::optional<Mask> maskFromImage(std::string_view image, std::size_t lines);
+/// The mask's browse, if any, is written under `browseNumber`.
+std::string maskFileImage(const Mask& mask, std::uint32_t browseNumber);
+
+struct LoadedMask {
+    Mask mask;                       ///< without its browse
+    std::uint32_t browseNumber = 0;  ///< of the browse that the file names; 0 for none
+};
+/// Nothing when the image is damaged: a wrong length, a count out of range, or a position that lies outside the
+/// program of `lines` lines. Whether the browse that it names was given up in this run is the caller's to check.
+[[nodiscard]] std::optional<LoadedMask> maskFromImage(std::string_view image, std::size_t lines);
 
 /// Copies the results into $strlen, $filerr, $exstat, $stav, $eof, $nul and $alphan.
 void publishMaskResults(InterpreterContext& context, const MaskResults& results, bool field);

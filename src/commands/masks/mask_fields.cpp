@@ -473,7 +473,10 @@ Action showOnly(InterpreterContext& context, Mask& mask, const MaskField& field)
     if (!mask.replaying) return Action::Continue;
     const auto at = std::ranges::find_if(mask.fields, [&](const MaskField& f) { return &f == &field; });
     const std::size_t index = static_cast<std::size_t>(at - mask.fields.begin());
-    if (index + 1 >= mask.fields.size()) return Action::Continue;
+    if (index + 1 >= mask.fields.size()) {
+        mask.shownInPass = true;
+        return Action::Continue;
+    }
     return jumpTo(context, mask, mask.fields[index + 1].statement) ? Action::NextLine : Action::Continue;
 }
 

@@ -42,16 +42,40 @@ MaskField readField(ByteReader& in) {
     return field;
 }
 
+constexpr std::int32_t kRowAreaHeader = 300;
+constexpr std::size_t kLongestBrowseName = 10;
+constexpr std::uint8_t kForward = 1;
+
+/// The browse's 72 bytes: the numbers that stand for its rows and its condition, its sizes, its marks and its table
+/// variable.
+void writeBrowse(ByteWriter& out, const MaskBrowse& browse, std::uint32_t number) {
+    const std::size_t begin = out.size();
+    const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
+    const std::size_t record = browse.filled.empty() ? 0 : browse.filled.front().image.size();
+    const bool conditioned = browse.condition.test || !browse.condition.bounds.empty();
+    out.u32(number).u32(conditioned ? number : 0).i32(0);
+    out.u8(small(browse.stripRows)).u8(small(browse.rows)).u8(small(browse.leading)).u8(small(browse.current));
+    out.u8(small(browse.filled.size())).u8(browse.leading > 0 ? 1 : 0).u8(kForward).u8(0);
+    out.i32(kRowAreaHeader).i32(static_cast<std::int32_t>(record + sizeof(std::uint32_t))).i32(browse.mode);
+    out.i32(static_cast<std::int32_t>(browse.firstMark)).i32(static_cast<std::int32_t>(browse.secondMark));
+    const std::string_view name = std::string_view(browse.variable).substr(0, kLongestBrowseName);
+    out.u8(small(name.size())).bytes(name);
+    out.padTo(begin + kBrowseSize);
+}
+
 bool isInProgram(std::int64_t position, std::size_t lines) {
     return position >= 0 && static_cast<std::size_t>(position) <= lines;
 }
 
 }  // namespace
 
-std::string maskFileImage(const Mask& mask) {
+std::string maskFileImage(const Mask& mask, std::uint32_t browseNumber) {
     ByteWriter out;
-    // Browses over tables are not kept here, so their part of the file is always empty.
-    out.fill(kBrowseSize);
+    if (browseNumber != 0) {
+        writeBrowse(out, mask.browse, browseNumber);
+    } else {
+        out.fill(kBrowseSize);
+    }
     for (std::size_t index = 0; index < kMaskTableEntries; ++index) {
         MaskField entry;
         if (index < mask.fields.size()) entry = mask.fields[index];
@@ -68,12 +92,18 @@ std::string maskFileImage(const Mask& mask) {
     return out.take();
 }
 
-std::optional<Mask> maskFromImage(std::string_view image, std::size_t lines) {
+std::optional<LoadedMask> maskFromImage(std::string_view image, std::size_t lines) {
     if (image.size() != kMaskFileSize) return std::nullopt;
     ByteReader in(image);
-    // A browse names memory that only the run which saved it had; none is ever handed over.
+    // The browse is known by the number under which `.sa` gave it up; its rows and condition are not in the file.
     const std::string_view browse = in.bytes(kBrowseSize);
-    if (browse.find_first_not_of('\0') != std::string_view::npos) return std::nullopt;
+    ByteReader browseIn(browse);
+    const std::uint32_t browseNumber = browseIn.u32();
+    const std::uint32_t conditionNumber = browseIn.u32();
+    const bool browses = browse.find_first_not_of('\0') != std::string_view::npos;
+    if (browses && (browseNumber == 0 || (conditionNumber != 0 && conditionNumber != browseNumber))) {
+        return std::nullopt;
+    }
     std::vector<MaskField> table;
     for (std::size_t index = 0; index < kMaskTableEntries; ++index) table.push_back(readField(in));
 
@@ -113,7 +143,7 @@ std::optional<Mask> maskFromImage(std::string_view image, std::size_t lines) {
     mask.editing = editing != 0;
     mask.editKeysEdit = editKeys != 0;
     mask.replaying = count > 0;
-    return mask;
+    return LoadedMask{std::move(mask), browses ? browseNumber : 0};
 }
 
 }  // namespace tuvak::inline commands

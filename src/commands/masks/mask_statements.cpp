@@ -46,13 +46,19 @@ Action setMaskColours(InterpreterContext& context) {
     return Action::Continue;
 }
 
-/// Whether nothing but empty lines, comments and labels lies between the mask's exit and the running statement.
+/// Whether nothing but empty lines, comments, labels and block marks lies between the mask's exit and the running
+/// statement.
 bool reachedFromExit(InterpreterContext& context, const Mask& mask) {
     const ProgramPosition here = statementPosition(context);
     const ProgramCursor& cursor = context.flow->cursor;
     if (mask.exit == 0 || here < mask.exit || cursor.text != mask.text) return false;
     for (ProgramPosition position = mask.exit; position < here; ++position) {
-        if ((*cursor.text)[position - 1].kind != ProgramLine::Kind::Ignored) return false;
+        const ProgramLine& line = (*cursor.text)[position - 1];
+        if (line.kind == ProgramLine::Kind::Ignored) continue;
+        const Keyword word = matchKeyword(std::string_view(line.text).substr(line.start)).keyword;
+        if (line.kind != ProgramLine::Kind::Statement || (word != keywordNamed(".bp") && word != keywordNamed(".bi"))) {
+            return false;
+        }
     }
     return true;
 }
@@ -126,6 +132,8 @@ bool collectProcedure(InterpreterContext& context, Mask& mask) {
             return jumpTo(context, mask, mask.exit);
         }
         if (word == keywordNamed(".ba")) break;
+        if (word == keywordNamed(".bp")) mask.browse.firstMark = positionOf(context, *next);
+        if (word == keywordNamed(".bi")) mask.browse.secondMark = positionOf(context, *next);
         if (word != keywordNamed(".rda") && word != keywordNamed(".vsna")) continue;
         loadLine(context, *next);
         context.line.seek(next->arguments);
@@ -148,11 +156,59 @@ Action maskProcedure(InterpreterContext& context) {
         return collectProcedure(context, mask) ? Action::NextLine : Action::Failed;
     }
     if (mask.fields.empty()) return Action::NextLine;
+    mask.shownInPass = false;
     if (!mask.editing)
         return jumpTo(context, mask, mask.fields.front().statement) ? Action::NextLine : Action::Continue;
     if (mask.chosen) mask.current = std::min(std::exchange(mask.chosen, 0), mask.fields.size()) - 1;
     if (mask.current == 0) return Action::NextLine;
     return jumpTo(context, mask, mask.fields[mask.current].entry()) ? Action::NextLine : Action::Continue;
+}
+
+/// The field at which editing resumes: the one `.at` chose, else the first.
+std::size_t resumingField(Mask& mask) {
+    return mask.chosen ? std::min(std::exchange(mask.chosen, 0), mask.fields.size()) - 1 : 0;
+}
+
+/// .bp: the first block mark. In edit mode it goes to the field at which editing resumes while the second mark lies
+/// ahead, else to the second mark; outside it a new pass over the fields begins.
+Action firstBlockMark(InterpreterContext& context) {
+    Mask& mask = currentMask();
+    const ProgramPosition here = statementPosition(context);
+    MaskBrowse& browse = mask.browse;
+    if (!browse.firstMark) browse.firstMark = here;
+    if (!mask.editing) {
+        mask.shownInPass = false;
+        return Action::Continue;
+    }
+    // Leaving the mask lets the program pass.
+    if (mask.fields.empty() || mask.leaving) return Action::Continue;
+    if (browse.secondMark > here) {
+        mask.current = resumingField(mask);
+        const MaskField& field = mask.fields[mask.current];
+        // A field that begins at this mark is entered at its own statement.
+        const ProgramPosition target = field.entry() == here ? field.statement : field.entry();
+        return jumpTo(context, mask, target) ? Action::NextLine : Action::Continue;
+    }
+    if (browse.secondMark == 0 || browse.secondMark == here) return Action::Continue;
+    return jumpTo(context, mask, browse.secondMark) ? Action::NextLine : Action::Continue;
+}
+
+/// .bi: the second block mark puts the caret at the current strip. Outside edit mode it sends the program to the
+/// fields, or to the first mark when that does not lie behind, until the fields have been shown once in this pass.
+Action secondBlockMark(InterpreterContext& context) {
+    Mask& mask = currentMask();
+    const ProgramPosition here = statementPosition(context);
+    MaskBrowse& browse = mask.browse;
+    if (!browse.secondMark) browse.secondMark = here;
+    if (mask.fields.empty()) return Action::Continue;
+    const MaskField& first = mask.fields.front();
+    const int offset = browse.active() ? browse.rowOffset(browse.current) : 0;
+    TextWindow& window = currentTextWindow();
+    window.cursor = {first.position.row + offset * window.cell.height, first.position.column};
+    if (mask.editing || !mask.replaying || std::exchange(mask.shownInPass, false)) return Action::Continue;
+    const ProgramPosition target = browse.firstMark >= here ? browse.firstMark : first.statement;
+    if (target == here) return Action::Continue;
+    return jumpTo(context, mask, target) ? Action::NextLine : Action::Continue;
 }
 
 /// .gta name: goes to the field of that name.
@@ -183,8 +239,16 @@ Action resumeAt(InterpreterContext& context) {
 Action saveMask(InterpreterContext& context) {
     const auto name = scanStringArg(context);
     if (!name) return Action::Failed;
-    if (!writeWholeFile(trim(name->text), maskFileImage(currentMask()))) {
+    Mask& mask = currentMask();
+    GivenUpBrowses& given = givenUpBrowses();
+    const std::uint32_t number = mask.browse.active() ? given.next : 0;
+    if (!writeWholeFile(trim(name->text), maskFileImage(mask, number))) {
         return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
+    }
+    // The browse is given up to the file, which `.lo` in this run can take it back from.
+    if (number != 0) {
+        given.kept.emplace(number, std::exchange(mask.browse, {}));
+        ++given.next;
     }
     return Action::Continue;
 }
@@ -196,9 +260,16 @@ Action loadMask(InterpreterContext& context) {
     const auto image = readWholeFile(trim(name->text));
     if (aborted()) return Action::Failed;
     auto loaded = image ? maskFromImage(*image, programLineCount(context)) : std::nullopt;
-    if (!loaded) return fail(Error::FileNotFound);
-    loaded->text = context.flow->cursor.text;
-    currentMask() = std::move(*loaded);
+    std::map<std::uint32_t, MaskBrowse>& kept = givenUpBrowses().kept;
+    const auto browse = loaded ? kept.find(loaded->browseNumber) : kept.end();
+    // A browse that no `.sa` of this run gave up cannot be had.
+    if (!loaded || (loaded->browseNumber != 0 && browse == kept.end())) return fail(Error::FileNotFound);
+    if (browse != kept.end()) {
+        loaded->mask.browse = std::move(browse->second);
+        kept.erase(browse);
+    }
+    loaded->mask.text = context.flow->cursor.text;
+    currentMask() = std::move(loaded->mask);
     return Action::Continue;
 }
 
@@ -215,6 +286,8 @@ Action publishLastInput(InterpreterContext& context) {
 }  // namespace
 
 Mask& currentMask() { return commandsThread().mask.get(); }
+
+GivenUpBrowses& givenUpBrowses() { return commandsThread().givenUpBrowses.get(); }
 
 MaskField* Mask::fieldAt(ProgramPosition statement) {
     const auto field = std::ranges::find(fields, statement, &MaskField::statement);
@@ -250,7 +323,12 @@ void registerMaskStatements(StatementRegistry& statements) {
     statements.add(".lo", loadMask);
     statements.add(".ef", endMask);
     statements.add(".lr", publishLastInput);
-    resetRegistry().add([](InterpreterContext&) { currentMask() = {}; });
+    statements.add(".bp", firstBlockMark);
+    statements.add(".bi", secondBlockMark);
+    resetRegistry().add([](InterpreterContext&) {
+        currentMask() = {};
+        givenUpBrowses() = {};
+    });
 }
 
 }  // namespace tuvak::inline commands

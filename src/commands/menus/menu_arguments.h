@@ -18,6 +18,9 @@ struct MenuDefinition {
     MenuRequest request;
     MenuTexts texts;
     bool browsed = false;  ///< `.grdmen(`: rows of fields under column titles
+    /// `.grdtxt(`: the rows are shown when the menu is asked for, without waiting for a key; asked for again by its
+    /// number, it is browsed.
+    bool shownOnly = false;
 };
 
 /// [position letter] style, row, column, rows, width, title, footer, entries ...; the list may end anywhere.

@@ -13,9 +13,11 @@
 #include "interp/expressions.h"
 #include "interp/flow.h"
 #include "interp/scanner.h"
+#include "menus/choice_list.h"
 #include "menus/list_browser.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/settings.h"
 #include "screen/input.h"
 #include "screen/text_metrics.h"
 #include "screen/text_window.h"
@@ -27,7 +29,7 @@ namespace {
 constexpr int kHighestMenuNumber = 20;
 constexpr Error kNoSuchWindow = Error::PrintFailed;
 
-enum class MenuKind { Plain, Numbered, Popup, Browsed };
+enum class MenuKind { Plain, Numbered, Popup, Browsed, Shown };
 
 struct PendingMenu {
     MenuKind kind = MenuKind::Plain;
@@ -65,8 +67,9 @@ int freeMenuNumber() {
     if (!menu) return Action::Failed;
     const auto definition = std::make_shared<MenuDefinition>(std::move(*menu));
     MenuRequest& request = definition->request;
-    definition->browsed = kind == MenuKind::Browsed;
-    if (kind == MenuKind::Browsed) kind = MenuKind::Numbered;
+    definition->browsed = kind == MenuKind::Browsed || kind == MenuKind::Shown;
+    definition->shownOnly = kind == MenuKind::Shown;
+    if (definition->browsed) kind = MenuKind::Numbered;
     if (kind == MenuKind::Numbered) {
         const int number = freeMenuNumber();
         if (number > kHighestMenuNumber) return fail(Error::TooManyWindows);
@@ -135,6 +138,12 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
             return runWithSavedContext(context, program) &&
                    number::toInt64(context.variables.system(SystemVariable::Filerr).number) != 0;
         };
+    }
+    if (std::exchange(menu.shownOnly, false)) {
+        drawListBrowser(request, menu.texts);
+        const MenuOutcome shown;
+        if (!aborted()) publishMenuOutcome(shown);
+        return shown;
     }
     const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
     if (outcome.choice > 0) menu.request.preselected = outcome.choice;
@@ -322,9 +331,17 @@ MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program
     const PendingMenu menu = *std::exchange(state().pending, std::nullopt);
     MenuDefinition& definition = *menu.definition;
     if (menu.kind != MenuKind::Popup) return showListMenu(context, definition, program);
-    const MenuOutcome outcome = state().popupMode == 0
-                                    ? showDesktopPopup(definition)
-                                    : textMenu(definition.texts, definition.request.place, state().colours);
+    MenuOutcome outcome;
+    if (state().popupMode == 0) {
+        outcome = showDesktopPopup(definition);
+    } else if (settings().screen.choiceLists) {
+        MenuRequest request = definition.request;
+        request.colours = state().colours;
+        request.style.ending = MenuStyle::Ending::Close;
+        outcome = showChoiceList(request, definition.texts, 0, ChoiceMode::PopupItems);
+    } else {
+        outcome = textMenu(definition.texts, definition.request.place, state().colours);
+    }
     publishMenuOutcome(outcome);
     return outcome;
 }
@@ -365,6 +382,7 @@ void registerMenuStatements(StatementRegistry& statements) {
     statements.add(".menu(", with(beginMenu, MenuKind::Plain));
     statements.add(".bigmen(", with(beginMenu, MenuKind::Numbered));
     statements.add(".grdmen(", with(beginMenu, MenuKind::Browsed));
+    statements.add(".grdtxt(", with(beginMenu, MenuKind::Shown));
     statements.add(".wmenu(", beginPopupMenu);
     statements.add(".txtmen(", addMenuTexts);
     statements.add(".endmen", endMenu);

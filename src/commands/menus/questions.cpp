@@ -5,6 +5,8 @@
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "interp/scanner.h"
+#include "menus/desk/desk_tools.h"
+#include "menus/desk/screen_keyboards.h"
 #include "runtime/bytes.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -18,6 +20,7 @@
 #include "screen/line_editor.h"
 #include "screen/text_window.h"
 #include "screen/translation.h"
+#include "screen/window_record.h"
 
 namespace tuvak::inline commands {
 namespace {
@@ -57,6 +60,7 @@ public:
     }
 
     static Action interruption() { return aborted() ? Action::Failed : Action::EndRun; }
+    const std::string& prompt() const { return prompt_; }
 
 private:
     static bool interrupts(KeyCode control) {
@@ -70,12 +74,43 @@ private:
     std::string prompt_;
 };
 
+/// Where the desk tools of touch mode open: at the bottom of the screen, out of the way of the question.
+Point touchToolCorner() { return {currentWindowRecord().screenSize.height, 0}; }
+
+/// In touch mode the keyboard or the pad stays open while the answer is typed.
+class [[nodiscard]] TouchKeyboard {
+public:
+    explicit TouchKeyboard(bool numeric) : open_(settings().input.touch) {
+        if (!open_) return;
+        numeric ? numericKeypad(touchToolCorner(), 0) : textKeyboard(touchToolCorner(), false);
+    }
+    ~TouchKeyboard() {
+        if (open_) closeScreenKeyboard();
+    }
+    TouchKeyboard(const TouchKeyboard&) = delete;
+    TouchKeyboard& operator=(const TouchKeyboard&) = delete;
+
+private:
+    const bool open_;
+};
+
+/// In touch mode a yes/no question is a box of buttons: the letter of the one pressed, or of the key typed, and Esc
+/// as an empty answer with $filerr -1. Nothing when no box could be shown.
+std::optional<std::string> answerByButtons(InterpreterContext& context, std::string_view prompt) {
+    if (!settings().input.touch) return std::nullopt;
+    const KeyCode pressed = askYesNoEsc(touchToolCorner(), 0, prompt);
+    if (pressed == key::kNone || aborted()) return std::nullopt;
+    context.variables.setNumber(SystemVariable::Filerr, pressed == key::kEscape ? kEscaped : 0);
+    if (pressed == key::kEscape) return std::string();
+    return pressed < key::kExtended ? std::string(1, static_cast<char>(pressed)) : std::string(" ");
+}
+
 /// .ask variable prompt
 [[nodiscard]] Action askYesOrNo(InterpreterContext& context, bool byDefault) {
     const auto target = parseNameArgument(context);
     if (!target) return Action::Failed;
     Question question(context, byDefault ? "? [a/n]: " : "? [n/a]: ");
-    while (const auto answer = question.ask()) {
+    while (const auto answer = settings().input.touch ? answerByButtons(context, question.prompt()) : question.ask()) {
         const char letter = answer->empty() ? (byDefault ? 'y' : 'n') : toLowerCz(answer->front());
         if (letter == 'a' || letter == 'y' || letter == 'n')
             return continueIf(assignVariable(context, *target, letter != 'n'));
@@ -98,6 +133,7 @@ private:
     if (!target) return Action::Failed;
     if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Number);
     Question question(context, "? [d]: ");
+    const TouchKeyboard pad(true);
     while (const auto answer = question.ask()) {
         const std::string_view text = trim(*answer);
         const auto number = text.empty() ? number::fromInt(0) : number::fromText(text);
@@ -112,7 +148,9 @@ private:
     const auto target = readQuestionTarget(context);
     if (!target) return Action::Failed;
     if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Text);
-    const auto answer = Question(context, "? [s]: ").ask();
+    Question question(context, "? [s]: ");
+    const TouchKeyboard keyboard(false);
+    const auto answer = question.ask();
     if (!answer) return Question::interruption();
     context.variables.setNumber(SystemVariable::Strlen, std::ssize(*answer));
     return continueIf(assignVariable(context, *target, *answer));

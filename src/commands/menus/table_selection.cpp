@@ -97,6 +97,7 @@ SelectionOptions readOptions(std::string_view text) {
         if (code == "vb") options.list.marking = true;
         if (code == "st") options.keepsRow = true;
         if (code == "mz") options.list.fromFirstCharacter = true;
+        if (code == "fv") options.list.keyMeasuredAtEnd = true;
         if (code == "vm") options.list.includesDeleted = true;
         if (code == "tg") options.marksFile = std::string(trim(text.substr(std::min(blank, text.size()))));
     }

@@ -210,6 +210,27 @@ Action loadWindowIcon(InterpreterContext& context) {
     return Action::Continue;
 }
 
+/// .external_hotkey key [, letter]: takes the key from the whole desktop, with Alt (A), Ctrl (C), Shift (S) or the
+/// system's key (W); its presses reach the program as the key 7777. A key that cannot be had changes nothing.
+[[nodiscard]] Action takeSystemHotKey(InterpreterContext& context) {
+    const auto key = evalIntArgument(context);
+    if (!key) return Action::Failed;
+    HotKeyModifiers modifiers;
+    if (key->end == ',') {
+        const auto letter = readWordArgument(context);
+        if (!letter) return Action::Failed;
+        switch (letter->empty() ? ' ' : upcaseNational(letter->front())) {
+            case 'A': modifiers.alt = true; break;
+            case 'C': modifiers.control = true; break;
+            case 'S': modifiers.shift = true; break;
+            case 'W': modifiers.super = true; break;
+            default: break;
+        }
+    }
+    static_cast<void>(setSystemHotKey(key->value, modifiers));
+    return Action::Continue;
+}
+
 [[nodiscard]] Action showOpenFiles(InterpreterContext&) {
     for (const OpenFileEntry& file : openFileList()) {
         writeLineToChannel(unsilenced(channel::kScreen),
@@ -231,6 +252,7 @@ void registerDesktopStatements(StatementRegistry& statements) {
     statements.add(".help", setHelpTopic);
     statements.add(".loadicon", loadWindowIcon);
     statements.add(".showopenfile", showOpenFiles);
+    statements.add(".external_hotkey", takeSystemHotKey);
     statements.add(".beep", [](InterpreterContext&) {
         beep();
         return Action::Continue;

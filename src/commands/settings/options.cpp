@@ -124,6 +124,20 @@ StatementHandler setsFromInteger(Setting& setting) {
     return Action::Continue;
 }
 
+/// .setdir options [, row, column, rows, columns code]: the menu style of the pickers, and where a picker asked for at
+/// row 0 opens its menu. Numbers not given are 0.
+[[nodiscard]] Action setPickerSettings(InterpreterContext& context) {
+    auto options = readWordArgument(context);
+    const auto numbers =
+        options ? readIntegers(context, std::tuple_size_v<decltype(ScreenSettings::pickerPlacement)>) : std::nullopt;
+    if (!numbers) return Action::Failed;
+    ScreenSettings& screen = settings().screen;
+    screen.pickerOptions = std::move(*options);
+    screen.pickerPlacement = {};
+    std::ranges::copy(*numbers, screen.pickerPlacement.begin());
+    return Action::Continue;
+}
+
 /// A quoted text, or the rest of the line.
 Action storeText(InterpreterContext& context, std::string& setting, std::size_t limit = kMaxLineLength) {
     auto argument = scanStringArg(context);
@@ -312,8 +326,7 @@ void registerValues(StatementRegistry& statements) {
     statements.add(".setmemo", setMemoWindow);
     statements.add(".doswin", setShellWindow);
     statements.add(".setlpdriver", setPrinterDriverNames);
-    statements.add(".setdir",
-                   [](InterpreterContext& context) { return storeText(context, settings().screen.pickerOptions); });
+    statements.add(".setdir", setPickerSettings);
     statements.add(".fix_output",
                    [](InterpreterContext& context) { return storeText(context, settings().print.fixedOutput); });
     statements.add(".command", [](InterpreterContext& context) {

@@ -5,9 +5,11 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "host/desktop/bell.h"
 #include "host/desktop/desktop_window.h"
+#include "host/desktop/system_hot_key.h"
 #include "host/desktop/x11_errors.h"
 #include "host/event_signal.h"
 
@@ -88,6 +90,7 @@ public:
             SDL_Event event;
             for (bool more = nextEvent(event); more; more = sdl().SDL_PollEvent(&event) != 0) dispatch(event);
             runTasks();
+            takeWaitingHotKey();
             if (Clock::now() >= lastFrame_ + kFrameInterval) {
                 showFrame();
             } else {
@@ -220,6 +223,16 @@ public:
         });
     }
 
+    /// The window system is reached through the main window; before that opens, the key waits for it.
+    bool setSystemHotKey(const SystemHotKey& key) override {
+        return call<bool>([&] {
+            waitingHotKey_.reset();
+            if (SDL_Window* const window = addWindow(kMainWindow).handle()) return grabSystemHotKey(window, key);
+            waitingHotKey_ = key;
+            return true;
+        });
+    }
+
 private:
     // Any thread
 
@@ -292,6 +305,11 @@ private:
         const bool dropped = event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT;
         const SdlText droppedText(dropped ? event.drop.file : nullptr);
         if (event.type == SDL_QUIT) sink_.onTerminate();
+        if (isSystemHotKeyPress(event)) {
+            sink_.onHotKey();
+            inputArrived_.raise();
+            return;
+        }
         SDL_Window* target = sdl().SDL_GetWindowFromID(windowOfEvent(event));
         if (!target) return;
         for (auto& [id, window] : windows_) {
@@ -301,6 +319,14 @@ private:
             (isKey && frontWindow().showsBox() ? frontWindow() : window).handle(event);
         }
         inputArrived_.raise();
+    }
+
+    void takeWaitingHotKey() {
+        if (!waitingHotKey_) return;
+        if (SDL_Window* const window = addWindow(kMainWindow).handle()) {
+            static_cast<void>(grabSystemHotKey(window, *waitingHotKey_));
+            waitingHotKey_.reset();
+        }
     }
 
     void runTasks() {
@@ -347,6 +373,7 @@ private:
     }
 
     InputSink& sink_;
+    std::optional<SystemHotKey> waitingHotKey_;
     PixelSize desktopSize_;
     PixelRect workArea_;
     std::atomic<int> barHeight_{MenuView::kBarHeight};

@@ -204,8 +204,7 @@ private:
         const KeywordMatch match = matchKeyword(statement);
         const Keyword keyword = match.keyword;
         if (statement.empty() || keyword == kComment) return emit({});
-        if (!isStatementGroup(keyword.group) || keyword.group == KeywordGroup::Report ||
-            isVariableNamedLikeWord(statement, match)) {
+        if (!isStatementGroup(keyword.group) || isBlockWord(keyword) || isVariableNamedLikeWord(statement, match)) {
             return compileUnkeyed(withoutTrailingBlanks(statement), keyword);
         }
         std::string_view arguments = statement.substr(match.end);

@@ -1,6 +1,7 @@
 #include "menus/pickers/pickers.h"
 
 #include <algorithm>
+#include <array>
 
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -10,6 +11,7 @@
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/settings.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
 #include "screen/window_record.h"
@@ -18,6 +20,8 @@ namespace tuvak::inline menus {
 namespace {
 
 constexpr int kDriveCount = 26;
+constexpr int kCellsPerDrive = 4;
+constexpr int kWidestDriveRow = 41;
 constexpr int kFileCountMessage = 266;
 constexpr std::size_t kCountAt = 2;
 constexpr int kCountWidth = 7;
@@ -62,6 +66,24 @@ MenuRequest pickerRequest(PickerPlace at) {
             .colours = {.endKey = key::kEscape},
             .place = at.menuPlace(),
             .delimiter = kNoMenuDelimiter};
+}
+
+/// What a columns code holds: the number of columns in its thousands, the width in cells below them.
+constexpr int kColumnsPerThousand = 1000;
+
+/// With a picker asked for at row 0, the menu opens where `.setdir` stored, as many rows high as it says (unless 0), in
+/// the columns that `columnsCode` gives from the stored code. False when nothing is stored.
+template <typename ColumnsRule>
+bool placeAsStored(MenuRequest& request, PickerPlace at, ColumnsRule columnsCode) {
+    const std::array<int, 4>& stored = settings().screen.pickerPlacement;
+    if (at.row != 0 || std::ranges::all_of(stored, [](int value) { return value == 0; })) return false;
+    const auto [row, column, rows, columns] = stored;
+    request.place = PickerPlace{row, column}.menuPlace();
+    if (rows > 0) request.rows = rows;
+    const int code = columnsCode(columns);
+    request.columns = code / kColumnsPerThousand;
+    request.width = code % kColumnsPerThousand;
+    return true;
 }
 
 /// Three quarters of the screen's rows at most.
@@ -225,6 +247,11 @@ std::optional<int> chooseDrive(PickerPlace at, std::string_view title, DriveMenu
     texts.bottomText = form == DriveMenuForm::Detailed ? "Num+ rozvoj, Enter disk, ESC nic" : std::string(kLeaveHelp);
     MenuRequest request = pickerRequest(at);
     request.rows = pickerRows(texts.count());
+    // The short form lays the drives side by side: four cells for each and one more.
+    const int sideBySide = std::min(kCellsPerDrive * static_cast<int>(drives.size()) + 1, kWidestDriveRow);
+    placeAsStored(request, at, [&](int stored) {
+        return form == DriveMenuForm::Detailed ? kColumnsPerThousand : stored != 0 ? stored : sideBySide;
+    });
     request.colours.endKey = end_key::kAny;
     request.style.anyKeyEnds = true;
     const auto current = std::ranges::find(drives, getCurrentDrive() + 1);
@@ -255,6 +282,7 @@ DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, Direct
     }
     MenuRequest request = pickerRequest(at);
     request.rows = pickerRows(items.texts.count());
+    placeAsStored(request, at, [](int stored) { return stored % kColumnsPerThousand + kColumnsPerThousand; });
     if (windowId != 0) {
         request.style.ending = MenuStyle::Ending::Stay;
         request.windowId = windowId;
@@ -357,6 +385,7 @@ std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, s
     }
     MenuRequest request = pickerRequest(at);
     request.columns = 0;
+    placeAsStored(request, at, [](int stored) { return stored; });
     request.style.marking = marks;
     const MenuOutcome outcome = showMenu(request, texts);
     if (outcome.choice == 0 || aborted()) return std::nullopt;

@@ -107,6 +107,8 @@ void InputQueue::onScreenTextRequest() {
     host::writeStandardOutput(text + '\n');
 }
 
+void InputQueue::onHotKey() { putKey({.code = key::kSystemHotKey}); }
+
 void InputQueue::request(WindowRequest request) {
     const std::lock_guard lock(mutex_);
     requests_.push_back(request);

@@ -45,6 +45,7 @@ public:
     void onCloseRequest(host::WindowId window) override;
     void onTerminate() override;
     void onScreenTextRequest() override;
+    void onHotKey() override;
 
     /// A key that finds the queue full is dropped. The break key takes the place of all that wait.
     void putKey(QueuedKey key);

@@ -1,6 +1,10 @@
 #include "screen/main_window.h"
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "host/desktop/pictures.h"
 #include "host/display.h"
@@ -121,6 +125,59 @@ void bringMainWindowToFront() {
     const host::ShowState state = host::display().showState(host::kMainWindow);
     host::display().setShowState(host::kMainWindow,
                                  state == host::ShowState::Maximised ? state : host::ShowState::Normal);
+}
+
+namespace {
+
+std::optional<host::SystemHotKey> systemHotKeyNamed(int number) {
+    using host::Key;
+    constexpr int kFirstFunction = 0x70;
+    constexpr int kLastFunction = 0x87;
+    constexpr int kFirstKeypadDigit = 0x60;
+    constexpr std::string_view kKeypadSigns = "*+ -./";  // 0x6A to 0x6F; 0x6C names no key
+    if (number >= '0' && number <= '9') return host::SystemHotKey{.key = Key::Character, .character = char(number)};
+    if (number >= 'A' && number <= 'Z') {
+        return host::SystemHotKey{.key = Key::Character, .character = char(number - 'A' + 'a')};
+    }
+    if (number >= kFirstFunction && number <= kLastFunction) {
+        return host::SystemHotKey{.key = Key::Function, .number = number - kFirstFunction + 1};
+    }
+    if (number >= kFirstKeypadDigit && number < kFirstKeypadDigit + 10) {
+        return host::SystemHotKey{.key = Key::Keypad, .character = char('0' + number - kFirstKeypadDigit)};
+    }
+    const int sign = number - kFirstKeypadDigit - 10;
+    if (sign >= 0 && sign < std::ssize(kKeypadSigns) && kKeypadSigns[sign] != ' ') {
+        return host::SystemHotKey{.key = Key::Keypad, .character = kKeypadSigns[sign]};
+    }
+    struct Named {
+        int number;
+        Key key;
+    };
+    static constexpr std::array kNamed{
+        Named{0x08, Key::Backspace}, Named{0x09, Key::Tab},         Named{0x0D, Key::Enter},
+        Named{0x13, Key::Pause},     Named{0x1B, Key::Escape},      Named{0x21, Key::PageUp},
+        Named{0x22, Key::PageDown},  Named{0x23, Key::End},         Named{0x24, Key::Home},
+        Named{0x25, Key::Left},      Named{0x26, Key::Up},          Named{0x27, Key::Right},
+        Named{0x28, Key::Down},      Named{0x2C, Key::PrintScreen}, Named{0x2D, Key::Insert},
+        Named{0x2E, Key::Delete},    Named{0x91, Key::ScrollLock},
+    };
+    if (number == ' ') return host::SystemHotKey{.key = Key::Character, .character = ' '};
+    for (const Named& named : kNamed) {
+        if (named.number == number) return host::SystemHotKey{.key = named.key};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool setSystemHotKey(int keyNumber, HotKeyModifiers modifiers) {
+    auto key = systemHotKeyNamed(keyNumber);
+    if (!key || !host::display().hasWindows()) return false;
+    key->alt = modifiers.alt;
+    key->control = modifiers.control;
+    key->shift = modifiers.shift;
+    key->super = modifiers.super;
+    return host::display().setSystemHotKey(*key);
 }
 
 void saveWholeScreen() {

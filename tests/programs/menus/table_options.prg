@@ -41,6 +41,22 @@ _write z 1
 _close z
 .call pick("","obce.x01","nazev,psc","deleted left out")
 .call pick("vm","obce.x01","nazev,psc","deleted listed")
+.; The key begins where the first line's blanks end, so a wider number is not found; "fv" measures the last line.
+.enable quiet
+%cpo
+cisla
+%
+.disable quiet
+_openw c cisla
+c.hodnota=5
+_write c 0
+c.hodnota=30
+_write c 0
+c.hodnota=200
+_write c 0
+_close c
+.call pick("","cisla","hodnota","typed 2")
+.call pick("fv","cisla","hodnota","typed 2 measured in the last line")
 bye
 .pick:(options,table,fields,what)
 %mnu 'options'

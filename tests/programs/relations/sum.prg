@@ -21,4 +21,24 @@ castka>0;
 .co(prumer=celkem/pocet)
 %
 @show souc
+.; The counted sections of the print-count words, over several lines and on one, count alike.
+%sum
+po,ob,oz.
+zak
+(mesto(re:9),celkem(dd:6:2),nejvic(dd:6:2),pocet(dd:3:0),prumer(dd:6:1)) souc
+mesto.
+castka.
+celkem.
+pocet.
+castka>0;
+.bpco
+.if(castka>nejvic) nejvic=castka
+.epco
+.pco(prumer=celkem/pocet)
+%
+@show souc
+.onerr outside
+.bpco
+.outside:
+;outside a block: '$filerr'
 bye

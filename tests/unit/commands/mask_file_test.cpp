@@ -22,10 +22,12 @@ Mask sampleMask() {
 }
 
 TEST(MaskFile, KeepsTheFieldsAndCounters) {
-    const std::string image = maskFileImage(sampleMask());
+    const std::string image = maskFileImage(sampleMask(), 0);
     ASSERT_EQ(image.size(), kMaskFileSize);
-    const auto loaded = maskFromImage(image, kLines);
-    ASSERT_TRUE(loaded);
+    const auto file = maskFromImage(image, kLines);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->browseNumber, 0u);
+    const Mask* loaded = &file->mask;
     ASSERT_EQ(loaded->fields.size(), 2u);
     EXPECT_EQ(loaded->fields[1].cell, (Point{6, 10}));
     EXPECT_EQ(loaded->fields[1].entry(), 3u);
@@ -36,19 +38,19 @@ TEST(MaskFile, KeepsTheFieldsAndCounters) {
     EXPECT_TRUE(loaded->editing);
     EXPECT_EQ(loaded->colours[2], 14);
     EXPECT_EQ(loaded->results.field, 2u);
-    EXPECT_EQ(maskFileImage(*loaded), image);
+    EXPECT_EQ(maskFileImage(*loaded, 0), image);
 }
 
 /// Each of these makes the file unfit to load.
 TEST(MaskFile, RefusesDamage) {
-    const std::string good = maskFileImage(sampleMask());
+    const std::string good = maskFileImage(sampleMask(), 0);
     struct Damage {
         const char* what;
         std::size_t offset;
         std::int32_t value;
     };
     const Damage damages[] = {
-        {"a browse of another run", 0, 1},
+        {"a browse without its number", 4, 1},
         {"a field count over 99", kCountOffset, 100},
         {"a negative field count", kCountOffset, -1},
         {"a current field past the count", kCountOffset + 4, 2},
@@ -62,6 +64,14 @@ TEST(MaskFile, RefusesDamage) {
         EXPECT_FALSE(maskFromImage(image, kLines)) << damage.what;
     }
     EXPECT_FALSE(maskFromImage(good.substr(0, kMaskFileSize - 1), kLines));
+    // The number of a browse is handed to the caller, who knows which ones were given up; its condition has the same.
+    std::string browsing = good;
+    storeLittle<std::uint32_t>(browsing.data(), 7);
+    const auto named = maskFromImage(browsing, kLines);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->browseNumber, 7u);
+    storeLittle<std::uint32_t>(browsing.data() + 4, 8);
+    EXPECT_FALSE(maskFromImage(browsing, kLines));
     EXPECT_FALSE(maskFromImage(good + '\0', kLines));
 }
 
