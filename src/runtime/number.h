@@ -241,8 +241,17 @@ inline NumericValue subtract(const NumericValue& a, const NumericValue& b) { ret
 
 /// -1, 0 or 1 by value. Never overflows.
 inline int compare(const NumericValue& a, const NumericValue& b) {
-    if (a.isSmall() && b.isSmall() && a.tag() == b.tag()) [[likely]] {
-        return (a.smallDigits() > b.smallDigits()) - (a.smallDigits() < b.smallDigits());
+    if (a.isSmall() && b.isSmall()) [[likely]] {
+        std::int64_t left = a.smallDigits();
+        std::int64_t right = b.smallDigits();
+        // With other places, the digits with fewer are raised to the places of the others, where they fit.
+        const int shift = b.tag() - a.tag();
+        const bool scalable = a.tag() <= kMaxPowerOfTen && b.tag() <= kMaxPowerOfTen;
+        if (shift == 0 || (scalable && !__builtin_mul_overflow(shift > 0 ? left : right,
+                                                               kPowersOfTen[shift > 0 ? shift : -shift],
+                                                               shift > 0 ? &left : &right))) [[likely]] {
+            return (left > right) - (left < right);
+        }
     }
     return number_detail::compare(a, b);
 }

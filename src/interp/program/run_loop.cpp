@@ -1,5 +1,7 @@
 #include "interp/program/run_loop.h"
 
+#include <algorithm>
+
 #include "interp/assignments.h"
 #include "interp/flow.h"
 #include "interp/program/blocks.h"
@@ -35,8 +37,15 @@ using StatementRoutine = Action (*)(InterpreterContext&);
     return target && *target == routine;
 }
 
+[[nodiscard]] bool isBlank(char character) { return character == ' ' || character == '\t'; }
+
 [[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position) {
-    return position >= text.size() || text.find_first_not_of(" \t", position) == std::string_view::npos;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(std::min(position, text.size())), text.end(), isBlank);
+}
+
+/// Whether only blanks stand between the two places.
+[[nodiscard]] bool onlyBlanksBetween(std::string_view text, std::size_t start, std::size_t end) {
+    return start <= end && end <= text.size() && onlyBlanksFrom(text.substr(0, end), start);
 }
 
 /// These substitute their arguments themselves.
@@ -242,7 +251,7 @@ private:
         PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables);
         const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
         if (!condition || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
-            words->position != line.text.find_first_not_of(" \t", condition->end)) {
+            !onlyBlanksBetween(line.text, condition->end, words->position)) {
             return std::nullopt;
         }
         const std::size_t branchStart = words->position;

@@ -175,6 +175,11 @@ struct NumberUpdate final : ActionNode {
     }
 
     NumericValue updated(const NumericValue& old, const NumericValue& operand) const {
+        // Counting, as most updates do.
+        if (operation == Operator::Add && old.isSmall() && operand.isSmall() && old.tag() == operand.tag() &&
+            !settings().numbers.floatingPoint) [[likely]] {
+            return number::add(old, operand);
+        }
         NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0);
         if (value.isDouble()) value = number::fromDoubleAuto(value.doubleValue());
         return value;
