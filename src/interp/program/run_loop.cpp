@@ -189,14 +189,12 @@ private:
         ProgramLine* line = plainLineAhead();
         // Lines that run from their kept forms follow each other without the checks between lines: they cannot change
         // what those look at, and the ones that repeat lines look at the attention flag themselves.
-        if (line && !tracing() && !context_.variables.watcher) {
-            for (; line; line = plainLineAhead()) {
-                const std::optional<Action> ran = runWithoutLoading(*line);
-                if (!ran) break;
-                if (aborted()) [[unlikely]]
-                    return Action::Failed;
-                if (*ran != Action::NextLine) return *ran;
-            }
+        for (; line && !tracing() && !context_.variables.watcher; line = plainLineAhead()) {
+            const std::optional<Action> ran = runWithoutLoading(*line);
+            if (!ran) break;
+            if (aborted()) [[unlikely]]
+                return Action::Failed;
+            if (*ran != Action::NextLine) return *ran;
         }
         if (!line && !(line = readProgramLine(context_))) return Action::EndProgram;
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
