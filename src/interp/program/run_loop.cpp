@@ -40,7 +40,8 @@ using StatementRoutine = Action (*)(InterpreterContext&);
 [[nodiscard]] bool isBlank(char character) { return character == ' ' || character == '\t'; }
 
 [[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position) {
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(std::min(position, text.size())), text.end(), isBlank);
+    return position >= text.size() ||
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(position), text.end(), isBlank);
 }
 
 /// Whether only blanks stand between the two places.

@@ -164,6 +164,11 @@ struct NumberUpdate final : ActionNode {
             if (!aborted()) copyInto(variable->number, value);
             return;
         }
+        updateInPlace(context, operand);
+    }
+
+    /// Apart from the short way above, which then needs no registers to be saved.
+    [[gnu::noinline]] void updateInPlace(InterpreterContext& context, const NumericValue& operand) const {
         const auto reference = target.resolve(context);
         const auto old = reference ? readNumber(context, *reference) : std::nullopt;
         if (!old) return;
