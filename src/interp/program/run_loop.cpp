@@ -223,8 +223,7 @@ private:
     }
 
     /// Runs a line from its kept forms where they say all that it does: nothing if they do not (nullopt), else what
-    /// the run loop does next.
-    /// Neither the trace nor the debugger's watch is on.
+    /// the run loop does next. Only while neither the trace nor the debugger's watch is on.
     std::optional<Action> runWithoutLoading(ProgramLine& line) {
         if (PreparedForm* form = line.forms.loneAssignment()) {
             if (!form->isValid(context_.variables)) return std::nullopt;

@@ -19,7 +19,8 @@ v=5
 k+=1
 .if(k == 3) v:="abc"
 .if(k == 4) v=7
-;round 'k': 'v'
+size=strl("<'v'>")+t0(up("<'v'>"),"C")
+;round 'k': 'v' 'size'
 .end_do
 .; Loops in loops, and a loop of a subroutine.
 j=0
