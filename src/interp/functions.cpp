@@ -61,6 +61,7 @@ constexpr std::array<BuiltinFunction, kBuiltinFunctionCount> kFunctions = {
 struct Implementation {
     NumberFunction number = nullptr;
     TextFunction text = nullptr;
+    FunctionReach reach = FunctionReach::Anything;
 };
 
 std::array<Implementation, kBuiltinFunctionCount> implementations;
@@ -83,9 +84,17 @@ const BuiltinFunction* lookupBuiltinFunction(std::string_view name) {
     return found == kFunctions.end() ? nullptr : &*found;
 }
 
-void registerFunction(std::string_view name, NumberFunction function) { enter(name, {.number = function}); }
+void registerFunction(std::string_view name, NumberFunction function, FunctionReach reach) {
+    enter(name, {.number = function, .reach = reach});
+}
 
-void registerFunction(std::string_view name, TextFunction function) { enter(name, {.text = function}); }
+void registerFunction(std::string_view name, TextFunction function, FunctionReach reach) {
+    enter(name, {.text = function, .reach = reach});
+}
+
+bool computesFromOperands(const BuiltinFunction& function) {
+    return implementationOf(function).reach == FunctionReach::OperandsOnly;
+}
 
 std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call) {
     const NumberFunction run = implementationOf(function).number;

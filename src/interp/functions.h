@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,8 +72,14 @@ inline constexpr int kBuiltinFunctionCount = 121;
 const BuiltinFunction* lookupBuiltinFunction(std::string_view name);
 
 /// Enters what a function does, at start-up, under every number that has this name.
-void registerFunction(std::string_view name, NumberFunction function);
-void registerFunction(std::string_view name, TextFunction function);
+/// What a function may do besides computing its result from its operands: run lines of a program, show something or
+/// wait for someone. One that does nothing of the kind lets an assignment that calls it run without its line.
+enum class FunctionReach : std::uint8_t { Anything, OperandsOnly };
+
+void registerFunction(std::string_view name, NumberFunction function, FunctionReach reach = FunctionReach::Anything);
+void registerFunction(std::string_view name, TextFunction function, FunctionReach reach = FunctionReach::Anything);
+
+[[nodiscard]] bool computesFromOperands(const BuiltinFunction& function);
 
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.

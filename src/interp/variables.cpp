@@ -61,7 +61,13 @@ struct Variables::SymbolTable {
     }
 };
 
+void Variables::reshape() {
+    static std::atomic<std::uint64_t> stamps;
+    shape_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Variables::Variables() : symbols_(std::make_unique<SymbolTable>()), levels_(1) {
+    reshape();
     for (std::size_t index = 0; const auto& definition : systemVariableDefinitions()) {
         Variable& variable = create(intern(definition.name), 0);
         variable.system = variable.global = true;
@@ -132,7 +138,10 @@ bool Variables::assignTo(Variable& variable, Value value) {
         return false;
     }
     if (variable.system && !fitSystemValue(variable, value)) return false;
+    const VariableKind kind = variable.kind;
+    if (variable.object) reshape();
     store(variable, std::move(value));
+    if (variable.kind != kind) reshape();
     if (&variable == &system(SystemVariable::Strlen)) {
         system(SystemVariable::Key).text.assign(1, static_cast<char>(number::toInt(variable.number)));
     }
@@ -150,16 +159,19 @@ Variable* Variables::assignObject(Symbol& symbol, VariableKind kind, std::unique
     if (!variable) variable = &create(symbol, level_);
     variable->kind = kind;
     variable->object = std::move(object);
+    reshape();
     if (assignsGlobals) variable->global = true;
     return variable;
 }
 
 void Variables::defineParameter(std::string_view name, Value value) {
     store(create(intern(name), level_), std::move(value));
+    reshape();
 }
 
 void Variables::defineReference(std::string_view name, Symbol* referred, int level) {
     Variable& variable = create(intern(name), level_);
+    reshape();
     variable.kind = VariableKind::Reference;
     variable.object.reset();
     variable.referred = referred;
@@ -168,6 +180,7 @@ void Variables::defineReference(std::string_view name, Symbol* referred, int lev
 
 Variable& Variables::defineUnset(Symbol& symbol) {
     Variable& variable = create(symbol, level_);
+    reshape();
     variable.kind = VariableKind::Flag;
     variable.flag = Flag::Unset;
     return variable;
@@ -184,6 +197,7 @@ Variable& Variables::create(Symbol& symbol, int level) {
 }
 
 void Variables::attach(std::unique_ptr<Variable> variable, int level) {
+    reshape();
     Variable** link = &variable->symbol->innermost;
     while (*link && (*link)->level > level) link = &(*link)->hidden;
     variable->level = level;
@@ -193,6 +207,7 @@ void Variables::attach(std::unique_ptr<Variable> variable, int level) {
 }
 
 std::unique_ptr<Variable> Variables::detach(Variable& variable) {
+    reshape();
     Variable** link = &variable.symbol->innermost;
     while (*link != &variable) link = &(*link)->hidden;
     *link = variable.hidden;
@@ -227,6 +242,7 @@ bool Variables::moveVariableToLevel(Variable& variable, int level) {
 }
 
 void Variables::openLevel() {
+    reshape();
     ++level_;
     if (levels_.size() <= static_cast<std::size_t>(level_)) levels_.emplace_back();
 }
@@ -239,6 +255,7 @@ void Variables::clearLevel() {
 
 void Variables::closeLevel() {
     if (level_ == 0) return;
+    reshape();
     clearLevel();
     --level_;
 }
@@ -254,6 +271,7 @@ void Variables::initSystemVariables() {
     for (std::size_t index = 0; auto& definition : systemVariableDefinitions()) {
         store(*system_[index++], std::move(definition.initial));
     }
+    reshape();
 }
 
 std::vector<Variable*> Variables::variablesOf(int level) const {

@@ -210,6 +210,10 @@ public:
     /// Sets $logdev and $loguic from the current directory.
     void setCurrentDirVariables();
 
+    /// Changes whenever what findVariable() finds for a name may have changed: a variable made, removed or moved, or
+    /// given another kind or object. No two sets of variables share a stamp.
+    std::uint64_t shape() const { return shape_; }
+
     /// Between .bglobal and .eglobal: every variable that is assigned becomes global.
     bool assignsGlobals = false;
     /// Is told of every variable that a program assigns, while it is set; for the debugger.
@@ -218,6 +222,7 @@ public:
 private:
     struct SymbolTable;
 
+    void reshape();
     Variable* findSpecial(Symbol& symbol);
     Variable* findAssignable(Symbol& symbol);
     Variable& create(Symbol& symbol, int level);
@@ -228,6 +233,7 @@ private:
     std::vector<std::vector<std::unique_ptr<Variable>>> levels_;
     int level_ = 0;
     std::array<Variable*, kSystemVariableCount> system_{};
+    std::uint64_t shape_ = 0;
 };
 
 /// The value of a flag, text or number variable; an empty text for any other.

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace tuvak::inline runtime {
@@ -139,6 +140,19 @@ NumericValue scale(const NumericValue& value, int exponent);
 NumericValue sum(const NumericValue& a, const NumericValue& b);
 int compare(const NumericValue& a, const NumericValue& b);
 
+/// The digits of two small values under the same places: those with fewer places are raised to the places of the
+/// other. False where a value is not small, the places are not decimal ones, or the raised digits do not fit.
+inline bool alignDigits(const NumericValue& a, const NumericValue& b, std::int64_t& left, std::int64_t& right) {
+    if (!a.isSmall() || !b.isSmall()) return false;
+    left = a.smallDigits();
+    right = b.smallDigits();
+    if (a.tag() == b.tag()) return true;
+    if (a.tag() > kMaxPowerOfTen || b.tag() > kMaxPowerOfTen) return false;
+    const bool raisesLeft = a.tag() < b.tag();
+    std::int64_t& raised = raisesLeft ? left : right;
+    return !__builtin_mul_overflow(raised, kPowersOfTen[std::abs(a.tag() - b.tag())], &raised);
+}
+
 /// a + b under the places of `a`: the digits alone are added.
 inline NumericValue addDigits(const NumericValue& a, const NumericValue& b) {
     std::int64_t total = 0;
@@ -241,9 +255,10 @@ inline NumericValue subtract(const NumericValue& a, const NumericValue& b) { ret
 
 /// -1, 0 or 1 by value. Never overflows.
 inline int compare(const NumericValue& a, const NumericValue& b) {
-    if (a.isSmall() && b.isSmall() && a.tag() == b.tag()) [[likely]] {
-        return (a.smallDigits() > b.smallDigits()) - (a.smallDigits() < b.smallDigits());
-    }
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+    if (number_detail::alignDigits(a, b, left, right)) [[likely]]
+        return (left > right) - (left < right);
     return number_detail::compare(a, b);
 }
 

@@ -14,8 +14,6 @@ namespace {
     return truth ? selectBranch(context, *truth == wanted) : Action::Failed;
 }
 
-[[nodiscard]] Action branchIf(InterpreterContext& context) { return branchOn(context, evalCondition(context), true); }
-
 [[nodiscard]] Action branchIfNot(InterpreterContext& context) {
     if (context.line.skipBlanks() != '(') return fail(Error::IfNotWithoutParenthesis);
     return branchOn(context, evalCondition(context), false);

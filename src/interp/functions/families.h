@@ -22,6 +22,8 @@ void registerProgramFunctions();
 
 using NumberResult = std::optional<NumericValue>;
 
+inline constexpr FunctionReach kOperandsOnly = FunctionReach::OperandsOnly;
+
 /// The digits of the next operand; its decimal places are not applied.
 inline int fetchInt(FunctionCall& call) { return number::toInt(call.fetchNumOperand()); }
 

@@ -123,21 +123,31 @@ NumberResult scaledPower(FunctionCall& call) {
 }  // namespace
 
 void registerMathFunctions() {
-    registerFunction("sqrt", squareRoot);
-    registerFunction("sin", [](FunctionCall& call) { return deliver(std::sin(toRadians(fetchReal(call)))); });
-    registerFunction("cos", [](FunctionCall& call) { return deliver(std::cos(toRadians(fetchReal(call)))); });
-    registerFunction("tan", tangent);
-    registerFunction("asin", [](FunctionCall& call) { return deliverAngle(std::asin(fetchRatio(call))); });
-    registerFunction("acos", [](FunctionCall& call) { return deliverAngle(std::acos(fetchRatio(call))); });
-    registerFunction("atan", [](FunctionCall& call) { return deliverAngle(std::atan(fetchReal(call))); });
-    registerFunction("sinh", [](FunctionCall& call) { return deliver(std::sinh(fetchReal(call))); });
-    registerFunction("cosh", [](FunctionCall& call) { return deliver(std::cosh(fetchReal(call))); });
-    registerFunction("tanh", [](FunctionCall& call) { return deliver(std::tanh(fetchReal(call))); });
-    registerFunction("exp", [](FunctionCall& call) { return deliver(std::exp(fetchReal(call)), Error::ExpOverflow); });
-    registerFunction("ln", naturalLogarithm);
-    registerFunction("log", decimalLogarithm);
-    registerFunction("pow", power);
-    registerFunction("pw", scaledPower);
+    registerFunction("sqrt", squareRoot, kOperandsOnly);
+    registerFunction(
+        "sin", [](FunctionCall& call) { return deliver(std::sin(toRadians(fetchReal(call)))); }, kOperandsOnly);
+    registerFunction(
+        "cos", [](FunctionCall& call) { return deliver(std::cos(toRadians(fetchReal(call)))); }, kOperandsOnly);
+    registerFunction("tan", tangent, kOperandsOnly);
+    registerFunction(
+        "asin", [](FunctionCall& call) { return deliverAngle(std::asin(fetchRatio(call))); }, kOperandsOnly);
+    registerFunction(
+        "acos", [](FunctionCall& call) { return deliverAngle(std::acos(fetchRatio(call))); }, kOperandsOnly);
+    registerFunction(
+        "atan", [](FunctionCall& call) { return deliverAngle(std::atan(fetchReal(call))); }, kOperandsOnly);
+    registerFunction(
+        "sinh", [](FunctionCall& call) { return deliver(std::sinh(fetchReal(call))); }, kOperandsOnly);
+    registerFunction(
+        "cosh", [](FunctionCall& call) { return deliver(std::cosh(fetchReal(call))); }, kOperandsOnly);
+    registerFunction(
+        "tanh", [](FunctionCall& call) { return deliver(std::tanh(fetchReal(call))); }, kOperandsOnly);
+    registerFunction(
+        "exp", [](FunctionCall& call) { return deliver(std::exp(fetchReal(call)), Error::ExpOverflow); },
+        kOperandsOnly);
+    registerFunction("ln", naturalLogarithm, kOperandsOnly);
+    registerFunction("log", decimalLogarithm, kOperandsOnly);
+    registerFunction("pow", power, kOperandsOnly);
+    registerFunction("pw", scaledPower, kOperandsOnly);
 }
 
 }  // namespace tuvak::inline interp

@@ -87,18 +87,22 @@ NumberResult fillElements(FunctionCall& call) {
 }  // namespace
 
 void registerNumberFunctions() {
-    registerFunction("abs", [](FunctionCall& call) -> NumberResult { return number::abs(call.fetchNumOperand()); });
-    registerFunction("sgn", [](FunctionCall& call) -> NumberResult { return whole(call.fetchNumOperand().sign()); });
-    registerFunction("cf", digitsOf);
-    registerFunction("dc", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).quotient; });
-    registerFunction("zb", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).remainder; });
-    registerFunction("dv", divideKeepingRemainder);
-    registerFunction("and", bitwise<std::bit_and<>>);
-    registerFunction("ior", bitwise<std::bit_or<>>);
-    registerFunction("xor", bitwise<std::bit_xor<>>);
+    registerFunction(
+        "abs", [](FunctionCall& call) -> NumberResult { return number::abs(call.fetchNumOperand()); }, kOperandsOnly);
+    registerFunction(
+        "sgn", [](FunctionCall& call) -> NumberResult { return whole(call.fetchNumOperand().sign()); }, kOperandsOnly);
+    registerFunction("cf", digitsOf, kOperandsOnly);
+    registerFunction(
+        "dc", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).quotient; }, kOperandsOnly);
+    registerFunction(
+        "zb", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).remainder; }, kOperandsOnly);
+    registerFunction("dv", divideKeepingRemainder, kOperandsOnly);
+    registerFunction("and", bitwise<std::bit_and<>>, kOperandsOnly);
+    registerFunction("ior", bitwise<std::bit_or<>>, kOperandsOnly);
+    registerFunction("xor", bitwise<std::bit_xor<>>, kOperandsOnly);
     registerFunction("rand", randomNumber);
-    registerFunction("txnb", numberInText);
-    registerFunction("se", fillElements);
+    registerFunction("txnb", numberInText, kOperandsOnly);
+    registerFunction("se", fillElements, kOperandsOnly);
 }
 
 }  // namespace tuvak::inline interp

@@ -89,24 +89,24 @@ NumberResult firstByte(FunctionCall& call) {
 
 void registerSearchFunctions() {
     constexpr Match kFolded = IgnoreCaseAndAccents;
-    registerFunction("e0", compareTexts<kFolded, EndBlanks::Count>);
-    registerFunction("e1", compareTexts<Exact, EndBlanks::Count>);
-    registerFunction("e2", compareTexts<Exact, EndBlanks::Drop>);
-    registerFunction("e3", compareTexts<kFolded, EndBlanks::Drop>);
-    registerFunction("t0", findText<kFolded, EndBlanks::Count, From::Start>);
-    registerFunction("t1", findText<Exact, EndBlanks::Count, From::Start>);
-    registerFunction("t2", findCharacter<Character::NotInSet, From::Start>);
-    registerFunction("t3", findCharacter<Character::InSet, From::Start>);
-    registerFunction("t4", findText<kFolded, EndBlanks::Drop, From::Start>);
-    registerFunction("t5", findText<Exact, EndBlanks::Drop, From::Start>);
-    registerFunction("t0r", findText<kFolded, EndBlanks::Count, From::End>);
-    registerFunction("t1r", findText<Exact, EndBlanks::Count, From::End>);
-    registerFunction("t2r", findCharacter<Character::NotInSet, From::End>);
-    registerFunction("t3r", findCharacter<Character::InSet, From::End>);
-    registerFunction("t4r", findLastTextOrWord);
-    registerFunction("t5r", findText<Exact, EndBlanks::Drop, From::End>);
-    registerFunction("strl", lengthOfText);
-    registerFunction("numb", firstByte);
+    registerFunction("e0", compareTexts<kFolded, EndBlanks::Count>, kOperandsOnly);
+    registerFunction("e1", compareTexts<Exact, EndBlanks::Count>, kOperandsOnly);
+    registerFunction("e2", compareTexts<Exact, EndBlanks::Drop>, kOperandsOnly);
+    registerFunction("e3", compareTexts<kFolded, EndBlanks::Drop>, kOperandsOnly);
+    registerFunction("t0", findText<kFolded, EndBlanks::Count, From::Start>, kOperandsOnly);
+    registerFunction("t1", findText<Exact, EndBlanks::Count, From::Start>, kOperandsOnly);
+    registerFunction("t2", findCharacter<Character::NotInSet, From::Start>, kOperandsOnly);
+    registerFunction("t3", findCharacter<Character::InSet, From::Start>, kOperandsOnly);
+    registerFunction("t4", findText<kFolded, EndBlanks::Drop, From::Start>, kOperandsOnly);
+    registerFunction("t5", findText<Exact, EndBlanks::Drop, From::Start>, kOperandsOnly);
+    registerFunction("t0r", findText<kFolded, EndBlanks::Count, From::End>, kOperandsOnly);
+    registerFunction("t1r", findText<Exact, EndBlanks::Count, From::End>, kOperandsOnly);
+    registerFunction("t2r", findCharacter<Character::NotInSet, From::End>, kOperandsOnly);
+    registerFunction("t3r", findCharacter<Character::InSet, From::End>, kOperandsOnly);
+    registerFunction("t4r", findLastTextOrWord, kOperandsOnly);
+    registerFunction("t5r", findText<Exact, EndBlanks::Drop, From::End>, kOperandsOnly);
+    registerFunction("strl", lengthOfText, kOperandsOnly);
+    registerFunction("numb", firstByte, kOperandsOnly);
 }
 
 }  // namespace tuvak::inline interp

@@ -206,15 +206,15 @@ std::string codeListText(FunctionCall& call) {
 }  // namespace
 
 void registerTextFunctions() {
-    registerFunction("pa", textBetween);
-    registerFunction("rp", replaced);
-    registerFunction("cu", substring);
-    registerFunction("ce", aligned);
-    registerFunction("lo", inCase<LetterChange::Lower>);
-    registerFunction("up", inCase<LetterChange::Upper>);
-    registerFunction("uplo", withCapitalWords);
+    registerFunction("pa", textBetween, kOperandsOnly);
+    registerFunction("rp", replaced, kOperandsOnly);
+    registerFunction("cu", substring, kOperandsOnly);
+    registerFunction("ce", aligned, kOperandsOnly);
+    registerFunction("lo", inCase<LetterChange::Lower>, kOperandsOnly);
+    registerFunction("up", inCase<LetterChange::Upper>, kOperandsOnly);
+    registerFunction("uplo", withCapitalWords, kOperandsOnly);
     registerFunction("htm", withEntities);
-    registerFunction("char", character);
+    registerFunction("char", character, kOperandsOnly);
     registerFunction("smem", memoWithText);
     registerFunction("prnt", formattedItem);
     registerFunction("slib", codeListText);

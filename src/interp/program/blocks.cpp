@@ -207,6 +207,11 @@ Action selectBranch(InterpreterContext& context, bool truth) {
     return truth ? runLineBranch(context, words) : skipLineBranch(context, words);
 }
 
+Action branchIf(InterpreterContext& context) {
+    const std::optional<bool> truth = evalCondition(context);
+    return truth ? selectBranch(context, *truth) : Action::Failed;
+}
+
 Action skipElseBranch(InterpreterContext& context) {
     if (context.flow->blockDepth == 0) return fail(Error::MisplacedBlockWord);
     if (!skipTo(context, SkipGoal::End)) return fail(Error::UnterminatedElse);

@@ -9,6 +9,9 @@ namespace tuvak::inline interp {
 /// a block ".begin" ... ".else" ... ".end" on the following lines. The scan stands behind the condition.
 [[nodiscard]] Action selectBranch(InterpreterContext& context, bool truth);
 
+/// ".if": the condition at the scan position chooses the branch.
+[[nodiscard]] Action branchIf(InterpreterContext& context);
+
 /// ".else" at the end of a branch that ran, and ".end".
 [[nodiscard]] Action skipElseBranch(InterpreterContext& context);
 [[nodiscard]] Action closeBlock(InterpreterContext& context);

@@ -66,8 +66,8 @@ public:
         if (!context) return {};
         if (runState().policy.errorsShowAnswers)
             return {maskPasswords(context->arguments.text()), context->arguments.position()};
-        if (const ProgramLine* line = context->flow ? context->flow->unloadedLine : nullptr) {
-            return {maskPasswords(line->text), line->text.size()};
+        if (const UnloadedStatement* unloaded = context->flow ? context->flow->unloaded : nullptr) {
+            return {maskPasswords(unloaded->text), unloaded->scanned};
         }
         return {maskPasswords(context->line.text()), context->line.position()};
     }

@@ -49,6 +49,12 @@ struct CallFrame {
     std::string errorHandler;
 };
 
+/// A statement run from its kept forms alone: its text, and how much of it the statement line would have read.
+struct UnloadedStatement {
+    std::string_view text;
+    std::size_t scanned = 0;
+};
+
 /// An open `.do` or `.rep`.
 struct Loop {
     ProgramCursor body;
@@ -117,8 +123,8 @@ struct FlowState : RunData {
     Keyword keyword;  ///< Of the running statement.
     /// The program line that the statement line was loaded from; valid only while their forms are the same.
     ProgramLine* loadedLine = nullptr;
-    /// The line that is being run without having been made the statement line; an error report shows this one.
-    const ProgramLine* unloadedLine = nullptr;
+    /// The statement that is being run without having been made the statement line; an error report shows this one.
+    const UnloadedStatement* unloaded = nullptr;
     /// A line that the reader has put together, or that was typed.
     ProgramLine madeLine;
     /// Without a display the prompt is shown and a typed line echoed, as if standard input were a terminal.

@@ -1,5 +1,7 @@
 #include "interp/program/run_loop.h"
 
+#include <algorithm>
+
 #include "interp/assignments.h"
 #include "interp/flow.h"
 #include "interp/program/blocks.h"
@@ -24,6 +26,28 @@ namespace tuvak::inline interp {
 namespace {
 
 constexpr Keyword kEndDo = keywordNamed(".end_do");
+constexpr Keyword kIf = keywordNamed(".if");
+
+using StatementRoutine = Action (*)(InterpreterContext&);
+
+/// Whether the statement is registered as this routine, whose work the run loop may then do in a shorter way.
+[[nodiscard]] bool isHandledBy(const StatementRegistry& statements, Keyword keyword, StatementRoutine routine) {
+    const StatementHandler* handler = statements.find(keyword);
+    const StatementRoutine* target = handler ? handler->target<StatementRoutine>() : nullptr;
+    return target && *target == routine;
+}
+
+[[nodiscard]] bool isBlank(char character) { return character == ' ' || character == '\t'; }
+
+[[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position) {
+    return position >= text.size() ||
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(position), text.end(), isBlank);
+}
+
+/// Whether only blanks stand between the two places.
+[[nodiscard]] bool onlyBlanksBetween(std::string_view text, std::size_t start, std::size_t end) {
+    return start <= end && end <= text.size() && onlyBlanksFrom(text.substr(0, end), start);
+}
 
 /// These substitute their arguments themselves.
 [[nodiscard]] bool isFileSearch(Keyword keyword) { return isOneOf(keyword, {"find", "find-", "fnd", "fnd-"}); }
@@ -164,10 +188,14 @@ private:
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
 
         ProgramLine* line = plainLineAhead();
-        // Assignments in a row are run without the checks between lines: they cannot change what those look at.
-        for (; line && runWithoutLoading(*line); line = plainLineAhead()) {
+        // Lines that run from their kept forms follow each other without the checks between lines: they cannot change
+        // what those look at, and the ones that repeat lines look at the attention flag themselves.
+        for (; line && !tracing() && !context_.variables.watcher; line = plainLineAhead()) {
+            const std::optional<Action> ran = runWithoutLoading(*line);
+            if (!ran) break;
             if (aborted()) [[unlikely]]
                 return Action::Failed;
+            if (*ran != Action::NextLine) return *ran;
         }
         if (!line && !(line = readProgramLine(context_))) return Action::EndProgram;
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
@@ -194,10 +222,90 @@ private:
         return repeatLoop(context_);
     }
 
-    bool runWithoutLoading(const ProgramLine& line) {
-        if (!line.forms.loneAssignment() || tracing()) return false;
-        const ScopedValue unloaded(flow_.unloadedLine, &line);
-        return runLoneAssignment(context_, line.forms);
+    /// Runs a line from its kept forms where they say all that it does: nothing if they do not (nullopt), else what
+    /// the run loop does next. Only while neither the trace nor the debugger's watch is on.
+    std::optional<Action> runWithoutLoading(ProgramLine& line) {
+        if (PreparedForm* form = line.forms.loneAssignment()) {
+            if (!form->isValid(context_.variables)) return std::nullopt;
+            const UnloadedStatement unloaded{line.text, line.text.size()};
+            const ScopedValue scoped(flow_.unloaded, &unloaded);
+            run(*form);
+            return Action::NextLine;
+        }
+        // These two may keep the loop of plain lines going, so they let the checks between lines be made.
+        if (!line.keywordKnown || line.kind != ProgramLine::Kind::Statement || attentionNeeded() ||
+            flow_.statementsAreTimed) {
+            return std::nullopt;
+        }
+        if (line.keyword == kEndDo && endDoRepeats_) return repeatLoopWithoutLoading();
+        if (line.keyword == kIf && ifBranches_) return branchWithoutLoading(line);
+        return std::nullopt;
+    }
+
+    /// ".if(condition) statement" without ".else", as the run before has found. Where the statement is a kept
+    /// assignment it runs from its form as well; any other is run from the line, loaded behind the condition.
+    std::optional<Action> branchWithoutLoading(ProgramLine& line) {
+        Variables& variables = context_.variables;
+        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables);
+        const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
+        if (!condition || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
+            !onlyBlanksBetween(line.text, condition->end, words->position)) {
+            return std::nullopt;
+        }
+        const std::size_t branchStart = words->position;
+
+        flow_.keyword = line.keyword;
+        argumentStart_ = line.arguments;
+        UnloadedStatement unloaded{line.text, condition->end};
+        const ScopedValue scoped(flow_.unloaded, &unloaded);
+        if (!holds(*condition) || aborted()) return Action::NextLine;
+        PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
+        if (!branch || !onlyBlanksFrom(line.text, branch->end)) {
+            loadLine(context_, line);
+            line_.seek(branchStart);
+            return Action::RunRest;
+        }
+        flow_.keyword = {};
+        argumentStart_ = std::string_view::npos;
+        unloaded.scanned = branch->end;
+        run(*branch);
+        return Action::NextLine;
+    }
+
+    /// ".end_do" of a loop whose head holds nothing but its kept condition: the head is tested without being loaded.
+    std::optional<Action> repeatLoopWithoutLoading() {
+        if (flow_.loops.empty()) return std::nullopt;
+        const Loop& loop = flow_.loops.back();
+        if (loop.repeatsLine || loop.body.text != flow_.cursor.text) return std::nullopt;
+        PreparedForm* condition =
+            findSelfContainedForm(loop.forms, loop.conditionStart, Grammar::Condition, context_.variables);
+        if (!condition || !onlyBlanksFrom(loop.head, condition->end)) return std::nullopt;
+
+        flow_.keyword = kEndDo;
+        flow_.blockDepth = loop.blockDepth;
+        flow_.loadedLine = nullptr;
+        argumentStart_ = std::string_view::npos;
+        const std::size_t behindEnd = std::exchange(flow_.cursor.next, loop.body.next);
+        bool truth = false;
+        {
+            const UnloadedStatement unloaded{loop.head, condition->end};
+            const ScopedValue scoped(flow_.unloaded, &unloaded);
+            truth = holds(*condition);
+        }
+        if (truth && !aborted()) return Action::NextLine;
+        flow_.loops.pop_back();
+        if (!aborted()) flow_.cursor.next = behindEnd;
+        return Action::NextLine;
+    }
+
+    bool holds(PreparedForm& form) {
+        const ScopedValue running(form.running, true);
+        return static_cast<const TestNode&>(*form.root).holds(context_);
+    }
+
+    void run(PreparedForm& form) {
+        const ScopedValue running(form.running, true);
+        static_cast<const ActionNode&>(*form.root).run(context_);
     }
 
     bool atKnownAssignment() const {
@@ -289,12 +397,9 @@ private:
     StatementLine& line_;
     const StatementRegistry& statements_ = statementRegistry();
     /// Whether `.end_do` is the plain repetition of its loop.
-    const bool endDoRepeats_ = [this] {
-        const StatementHandler* handler = statements_.find(kEndDo);
-        using Plain = Action (*)(InterpreterContext&);
-        const Plain* target = handler ? handler->target<Plain>() : nullptr;
-        return target && *target == &repeatLoop;
-    }();
+    const bool endDoRepeats_ = isHandledBy(statements_, kEndDo, &repeatLoop);
+    /// Whether `.if` is the plain choice of a branch.
+    const bool ifBranches_ = isHandledBy(statements_, kIf, &branchIf);
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
     /// Where the running handler began to read: a separator in front of that is not one that it has taken.
     std::size_t argumentStart_ = std::string_view::npos;

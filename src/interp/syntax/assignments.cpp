@@ -164,6 +164,11 @@ struct NumberUpdate final : ActionNode {
             if (!aborted()) copyInto(variable->number, value);
             return;
         }
+        updateInPlace(context, operand);
+    }
+
+    /// Apart from the short way above, which then needs no registers to be saved.
+    [[gnu::noinline]] void updateInPlace(InterpreterContext& context, const NumericValue& operand) const {
         const auto reference = target.resolve(context);
         const auto old = reference ? readNumber(context, *reference) : std::nullopt;
         if (!old) return;
@@ -175,6 +180,11 @@ struct NumberUpdate final : ActionNode {
     }
 
     NumericValue updated(const NumericValue& old, const NumericValue& operand) const {
+        // Counting, as most updates do.
+        if (operation == Operator::Add && old.isSmall() && operand.isSmall() && old.tag() == operand.tag() &&
+            !settings().numbers.floatingPoint) [[likely]] {
+            return number::add(old, operand);
+        }
         NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0);
         if (value.isDouble()) value = number::fromDoubleAuto(value.doubleValue());
         return value;

@@ -236,7 +236,7 @@ bool Parser::atTextArgument() {
 }
 
 std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
-    hasCalls_ = true;
+    if (!computesFromOperands(function)) hasCalls_ = true;
     auto call = std::make_unique<BuiltinCall>(function);
     if (line_.accept(')')) return call;
     do {

@@ -61,6 +61,11 @@ struct NumberComparison final : TestNode {
                        (relation == Relation::NotEqual);
             }
         }
+        return holdsComputed(context);
+    }
+
+    /// Apart from the short way above, which then needs no registers to be saved.
+    [[gnu::noinline]] bool holdsComputed(InterpreterContext& context) const {
         const NumericValue value = left.evaluate(context);
         bool any = false;
         for (const NumberExpression& other : right)

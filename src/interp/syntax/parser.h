@@ -31,6 +31,12 @@ struct Assumption {
     std::uint64_t serial = 0;
 
     [[nodiscard]] bool holds(Variables& variables) const;
+    /// Whether, once it holds, only a change of Variables::shape() can make it fail: the name stands for a variable of
+    /// its own, which no look-up computes or follows elsewhere.
+    [[nodiscard]] bool lastsWhileShapeStays() const {
+        const Variable* variable = symbol->innermost;
+        return about == About::Kind && variable && variable->kind != VariableKind::Reference && !variable->computed;
+    }
 };
 
 /// Whether the value of a variable is plain in the sense above.

@@ -27,6 +27,16 @@ void PreparedForms::keep(std::unique_ptr<PreparedForm> form) {
     *link = std::move(form);
 }
 
+bool PreparedForm::assumptionsHold(Variables& variables) const {
+    bool lasting = true;
+    for (const Assumption& assumption : assumptions) {
+        if (!assumption.holds(variables)) return false;
+        lasting = lasting && assumption.lastsWhileShapeStays();
+    }
+    if (lasting) checkedShape = variables.shape();
+    return true;
+}
+
 PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunction parse,
                         std::unique_ptr<PreparedForm>& temporary) {
     StatementLine& line = context.line;
@@ -44,6 +54,7 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
                                      .switches = syntaxSwitches(),
                                      .assumptions = parser.takeAssumptions(),
                                      .root = std::move(root),
+                                     .callsNothing = !parser.hasCalls(),
                                      .standsAlone = start == 0 && line.atEnd() && !parser.hasCalls()});
     PreparedForm* form = temporary.get();
     // A substitution during the parse has taken the forms away from the line.

@@ -39,34 +39,41 @@ public:
     unsigned switches = 0;
     std::vector<Assumption> assumptions;
     std::unique_ptr<Node> root;
+    /// No function is called, so evaluating it runs no other line.
+    bool callsNothing = false;
     /// It covers the whole line and calls no function.
     bool standsAlone = false;
     /// A form that is being evaluated is not replaced.
     bool running = false;
     std::unique_ptr<PreparedForm> next;
+    /// The shape of the variables under which the assumptions were last found to hold, if only a change of shape can
+    /// make them fail; else 0.
+    mutable std::uint64_t checkedShape = 0;
 
     [[nodiscard]] bool isValid(Variables& variables) const {
         if (switches != syntaxSwitches()) return false;
-        for (const Assumption& assumption : assumptions) {
-            if (!assumption.holds(variables)) return false;
-        }
-        return true;
+        return checkedShape == variables.shape() || assumptionsHold(variables);
     }
+
+private:
+    [[nodiscard]] bool assumptionsHold(Variables& variables) const;
 };
 
-inline PreparedForm* findPreparedForm(const StatementLine& line, Grammar grammar) {
-    PreparedForm* form = line.preparedForms() ? line.preparedForms()->first() : nullptr;
-    while (form && (form->start != line.position() || form->grammar != grammar)) form = form->next.get();
+inline PreparedForm* findPreparedForm(const PreparedForms* forms, std::size_t start, Grammar grammar) {
+    PreparedForm* form = forms ? forms->first() : nullptr;
+    while (form && (form->start != start || form->grammar != grammar)) form = form->next.get();
     return form;
 }
 
-/// Runs PreparedForms::loneAssignment() if there is one and it still holds. False if nothing was run.
-[[nodiscard]] inline bool runLoneAssignment(InterpreterContext& context, const PreparedForms& forms) {
-    PreparedForm* form = forms.loneAssignment();
-    if (!form || !form->isValid(context.variables) || context.variables.watcher) return false;
-    const ScopedValue running(form->running, true);
-    static_cast<const ActionNode&>(*form->root).run(context);
-    return true;
+inline PreparedForm* findPreparedForm(const StatementLine& line, Grammar grammar) {
+    return findPreparedForm(line.preparedForms(), line.position(), grammar);
+}
+
+/// The form of this place and grammar if it is kept, still holds and calls no function; else null.
+inline PreparedForm* findSelfContainedForm(const PreparedForms* forms, std::size_t start, Grammar grammar,
+                                           Variables& variables) {
+    PreparedForm* form = findPreparedForm(forms, start, grammar);
+    return form && form->callsNothing && form->isValid(variables) ? form : nullptr;
 }
 
 using ParseFunction = std::unique_ptr<Node> (*)(Parser& parser);

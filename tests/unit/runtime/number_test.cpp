@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "runtime/dates.h"
@@ -59,6 +60,29 @@ TEST_F(Numbers, EachWidthOverflowsAtItsOwnLimit) {
                   std::string(9 * limbs, '9'));
         EXPECT_EQ(takeError(), 0);
     }
+}
+
+TEST_F(Numbers, ValuesOfOtherPlacesCompareByValue) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        NumericValue a, b;
+        int order;
+    } cases[] = {
+        {NumericValue(12500, 2), NumericValue(125), 0},
+        {NumericValue(12501, 2), NumericValue(125), 1},
+        {NumericValue(-1, 2), NumericValue(0), -1},
+        {NumericValue(125), NumericValue(1250001, 4), -1},
+        {NumericValue(kLargest, 0), NumericValue(1, 18), 1},
+        {NumericValue(-kLargest, 1), NumericValue(-1, 18), -1},
+        {NumericValue(kLargest, 18), NumericValue(kLargest), -1},
+        {NumericValue(5, 30), NumericValue(5), -1},
+    };
+    for (const auto& [a, b, order] : cases) {
+        SCOPED_TRACE(number::toText(a) + " against " + number::toText(b));
+        EXPECT_EQ(number::compare(a, b), order);
+        EXPECT_EQ(number::compare(b, a), -order);
+    }
+    EXPECT_EQ(takeError(), 0);
 }
 
 TEST_F(Numbers, OverflowInAUtilityDoesNotStopIt) {
