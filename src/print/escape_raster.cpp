@@ -66,6 +66,9 @@ constexpr std::size_t kPageSpacingDigit = 451;
 constexpr std::size_t kWideFontString = 456;
 constexpr std::size_t kNormalFontString = 468;
 constexpr std::size_t kCompressedFontString = 492;
+// The lines to the page, in hundreds and units: of a page, and of the page after the pitch code 3.
+constexpr std::size_t kPageLines = 444;
+constexpr std::size_t kPitchPageLines = 446;
 
 constexpr int kPixelsPerInch = 96;  ///< of a picture that gives itself no size
 
@@ -107,6 +110,7 @@ void EscapeRenderer::resetRaster() {
     advanceDots_ = kLaserDotsPerInch / 10;
     if (laserArea_.size() > kPageFontDigit) laserArea_[kPageFontDigit] = '0';
     if (laserArea_.size() > kPageSpacingDigit) laserArea_[kPageSpacingDigit] = '3';
+    laserPageLines(kPageLines);
 }
 
 /// The codes 0 to 9 of drawn text: the density with the columns of a character, and the effects. (10 and 11, the odd
@@ -264,6 +268,15 @@ void EscapeRenderer::flushGraphicsLine(unsigned char lineEnd) {
 
 // ---- laser printers
 
+void EscapeRenderer::laserPageLines(std::size_t offset) {
+    constexpr int kHundreds = 100;
+    if (offset + 1 >= laserArea_.size()) return;
+    const auto hundreds = static_cast<unsigned char>(laserArea_[offset]);
+    const auto units = static_cast<unsigned char>(laserArea_[offset + 1]);
+    // Nought leaves the form length of the output.
+    if (const int lines = hundreds * kHundreds + units; lines > 0) pageLines_ = lines;
+}
+
 void EscapeRenderer::laserAreaString(std::size_t offset, std::size_t length) {
     if (offset < laserArea_.size()) put(std::string_view(laserArea_).substr(offset, length));
 }
@@ -292,6 +305,7 @@ void EscapeRenderer::laserControl(unsigned char c) {
             break;
         case 3:
             advanceDots_ = kNormal;
+            laserPageLines(kPitchPageLines);
             if (laserArea_.size() > kPageSpacingDigit) {
                 laserArea_[kPageFontDigit] = '1';
                 laserArea_[kPageSpacingDigit] = '0';
