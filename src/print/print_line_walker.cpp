@@ -264,27 +264,7 @@ std::size_t PrintLineWalker::barCode(std::string_view text, std::size_t at) {
                              : type == '['  ? code39Symbol(data)
                              : type == '\\' ? code128Symbol(data)
                                             : BarSymbol{};
-    constexpr int kTextModules = 12;
-    const int top = y_ + (symbol.textPlace == TextPlace::Above ? kTextModules * scaledModule : 0);
-    for (const Bar& bar : symbol.bars) {
-        const int drop = bar.longer < 0 ? -bar.longer * scaledModule : 0;
-        const int longer = std::max(bar.longer, 0) * scaledModule;
-        surface_.fillRect(
-            {top + drop, x_ + bar.start * scaledModule, scaledHeight + longer - drop, bar.width * scaledModule}, 0);
-    }
-    if (symbol.textPlace != TextPlace::None) {
-        TextStyle style = styleOf(attribute_);
-        style.cellWidth = scaledModule * 6;
-        style.lineHeight = scaledModule * 9;
-        const int line =
-            symbol.textPlace == TextPlace::Above ? top - scaledModule * 2 : top + scaledHeight + scaledModule * 9;
-        for (const SymbolCharacter& character : symbol.text) {
-            const int left =
-                x_ + character.start * scaledModule + (character.width * scaledModule - style.cellWidth) / 2;
-            const char16_t shown = byteToUnicode(character.character);
-            surface_.drawText({line, left}, std::u16string_view(&shown, 1), style);
-        }
-    }
+    drawBarSymbol(surface_, {y_, x_}, symbol, {scaledModule, scaledHeight}, styleOf(attribute_));
     x_ = fieldStart_ = x_ + symbol.width * scaledModule;
     return next;
 }
