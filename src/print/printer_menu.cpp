@@ -56,15 +56,18 @@ constexpr std::array<ControlRecord, 36> kTestSteps{{
     {Pitch, 12}, {Pitch, 17},  {Pitch, 20}, {Underline, 0},
 }};
 
-/// Font n of the page: Courier New, bold for bit 0 and italic for bit 1 of n - 1.
+/// Font n of the page: Courier New, bold for bit 0, italic for bit 1 and underlined for bit 2 of n - 1.
 std::string fontDefinition(int number) {
     constexpr int kNormalWeight = 400;
     constexpr int kBoldWeight = 700;
     constexpr int kItalicStyle = 0x40;
+    constexpr int kUnderlineStyle = 0x80;
     const bool bold = ((number - 1) & 1) != 0;
     const bool italic = ((number - 1) & 2) != 0;
+    const bool underlined = ((number - 1) & 4) != 0;
     return fmt::format("\x02{{F{:05}{:05}{:05}{:05}{:05}{:05}{:05}Courier New}}", number, 0, 0,
-                       bold ? kBoldWeight : kNormalWeight, 0, 0, italic ? kItalicStyle : 0);
+                       bold ? kBoldWeight : kNormalWeight, 0, 0,
+                       (italic ? kItalicStyle : 0) | (underlined ? kUnderlineStyle : 0));
 }
 
 }  // namespace
@@ -105,18 +108,20 @@ void printTestPage() {
     const auto job = openPagePrinter(options, std::string("Zkouška tisku"));
     if (!job || !job->beginPage()) return;
     std::string page;
-    constexpr int kFaces = 4;
+    constexpr int kFaces = 8;
     for (int font = 1; font <= kFaces; ++font) page += fontDefinition(font);
     bool bold = false;
     bool italic = false;
+    bool underlined = false;
     const std::string words = fromUtf8("Zkouška tisku");
-    // The page has one pitch and one spacing; of the records, the faces show.
+    // The page has one pitch and one spacing; of the records, the faces and the underline show.
     for (const ControlRecord& step : kTestSteps) {
         if (step.code == Bold) bold = step.argument != 0;
         if (step.code == Italic) italic = step.argument != 0;
-        if (step.code == Reset) bold = italic = false;
+        if (step.code == Underline) underlined = step.argument != 0;
+        if (step.code == Reset) bold = italic = underlined = false;
         if (step.code != Pitch) continue;
-        const int font = 1 + (bold ? 1 : 0) + (italic ? 2 : 0);
+        const int font = 1 + (bold ? 1 : 0) + (italic ? 2 : 0) + (underlined ? 4 : 0);
         page += std::string("\x01\x00", 2) + static_cast<char>(font) + words + "\r\n";
     }
     if (job->write(page + "\r\f")) std::ignore = job->finish();
