@@ -9,6 +9,7 @@
 #include "host/system.h"
 #include "interp/configuration.h"
 #include "interp/interpreter_thread.h"
+#include "print/escape_printer.h"
 #include "print/printer_driver.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -55,7 +56,8 @@ void applyCommandLine(const CommandLine& line) {
     setStationNumber(line.station ? line.station : kDefaultStation);
 }
 
-void readStartupConfig(const CommandLine& line) {
+/// The result of loading the printer driver, which the interpreter's thread reports.
+[[nodiscard]] int readStartupConfig(const CommandLine& line) {
     PathSettings& paths = settings().paths;
     paths.startPathList = paths.startDirectory + ';';
     if (const auto name = findConfigFile(line.configFile)) {
@@ -64,8 +66,20 @@ void readStartupConfig(const CommandLine& line) {
     }
     selectNumberFormat(settings().numbers.limbCount, settings().numbers.use64Bit);
     leaveToRunState(loadKeyAssignments());
-    const int driverLoaded = loadPrinterDriver(paths.printerDriverFile);
-    if (driverLoaded == kDriverLoaded) settings().print.portNumber = printerDriver().port;
+    const int driverResult = loadPrinterDriver(paths.printerDriverFile);
+    if (driverResult == kDriverLoaded) settings().print.portNumber = printerDriver().port;
+    return driverResult;
+}
+
+/// A driver that is there but cannot be read is told of, and a laser printer gets its soft fonts. The status of the
+/// set-up stays off the message line, which the first program's screen owns.
+void startPrinter(int driverResult) {
+    std::ignore = initPrinterDevice(driverResult, true);
+    if (driverResult == kDriverLoaded) {
+        std::ignore = downloadSoftFonts();
+    } else if (driverResult != kDriverMissing) {
+        writeErrorText(errorText(static_cast<Error>(driverResult)));
+    }
 }
 
 void loadStartHistory() {
@@ -112,13 +126,16 @@ void setUpScreen() {
 int runSystem(const CommandLine& commandLine) {
     selectCodePage(settings().text.codePage);
     applyCommandLine(commandLine);
-    readStartupConfig(commandLine);
+    const int driverResult = readStartupConfig(commandLine);
     takeStation();
     const OnExit release(releaseStation);
     configuredSettings() = settings();
     setUpScreen();
 
-    const int exitCode = runInterpreter({commandLine.programAndArguments, showTitleWindow, commandLine.keepPrompt});
+    const int exitCode = runInterpreter({.arguments = commandLine.programAndArguments,
+                                         .showTitle = showTitleWindow,
+                                         .startPrinter = [driverResult] { startPrinter(driverResult); },
+                                         .keepPrompt = commandLine.keepPrompt});
     endEditorThreads();
 
     shutDownScreen();

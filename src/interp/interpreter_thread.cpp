@@ -79,6 +79,14 @@ int runInterpreter(const FirstProgram& first) {
     // Without a display nobody reads the message before the input that follows would run on.
     flow.endsOnError = !first.arguments.empty() && !hasDesktopWindow() && !first.keepPrompt;
     context.variables.setCurrentDirVariables();
+    if (first.startPrinter) {
+        std::ignore = recovering([&] {
+            first.startPrinter();
+            return Action::Continue;
+        });
+        runState().status = RunStatus::Running;
+        runState().errorPending = false;
+    }
 
     takeUnhandledError();
     Action end = recovering([&] { return runProgramLoop(context, startFirstProgram(context, first)); });

@@ -13,6 +13,11 @@ struct FirstProgram {
     /// Called before the first prompt when there is no program to run: shows the title window.
     std::function<void()> showTitle;
 
+    /// Called first, on this thread, which is the one that may wait for the printer and for keys: reports the
+    /// printer's set-up and sends it what it is to hold from the start. An error it raises has been shown and ends
+    /// nothing.
+    std::function<void()> startPrinter;
+
     /// Without a display the prompt takes over after an error of the program, instead of the process ending.
     bool keepPrompt = false;
 };

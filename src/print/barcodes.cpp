@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "runtime/code_page.h"
+
 namespace tuvak::inline print {
 namespace {
 
@@ -280,6 +282,47 @@ BarSymbol code128Symbol(std::string_view text) {
     code128Value(out, kStop);
     out.finish(kLinearQuietZone);
     return symbol;
+}
+
+namespace {
+
+/// The text of a symbol takes a line of so many modules, above or below its bars; its base line lies 2 modules above
+/// the bars or 9 below them, in cells 6 modules wide and 9 high.
+constexpr int kTextModules = 12;
+constexpr int kTextGapAbove = 2;
+constexpr int kTextDropBelow = 9;
+constexpr int kTextCellModules = 6;
+constexpr int kTextLineModules = 9;
+
+}  // namespace
+
+DotSize BarDrawing::size(const BarSymbol& symbol) const {
+    int longest = 0;
+    for (const Bar& bar : symbol.bars) longest = std::max(longest, bar.longer);
+    const int text = symbol.textPlace == TextPlace::None ? 0 : kTextModules * moduleDots;
+    return {barDots + longest * moduleDots + text, symbol.width * moduleDots};
+}
+
+void drawBarSymbol(PageSurface& surface, DotPoint corner, const BarSymbol& symbol, const BarDrawing& drawing,
+                   TextStyle style) {
+    const int module = drawing.moduleDots;
+    const int top = corner.row + (symbol.textPlace == TextPlace::Above ? kTextModules * module : 0);
+    for (const Bar& bar : symbol.bars) {
+        const int drop = bar.longer < 0 ? -bar.longer * module : 0;
+        const int longer = std::max(bar.longer, 0) * module;
+        surface.fillRect(
+            {top + drop, corner.column + bar.start * module, drawing.barDots + longer - drop, bar.width * module}, 0);
+    }
+    if (symbol.textPlace == TextPlace::None) return;
+    style.cellWidth = module * kTextCellModules;
+    style.lineHeight = module * kTextLineModules;
+    const int line = symbol.textPlace == TextPlace::Above ? top - module * kTextGapAbove
+                                                          : top + drawing.barDots + module * kTextDropBelow;
+    for (const SymbolCharacter& character : symbol.text) {
+        const int left = corner.column + character.start * module + (character.width * module - style.cellWidth) / 2;
+        const char16_t shown = byteToUnicode(character.character);
+        surface.drawText({line, left}, std::u16string_view(&shown, 1), style);
+    }
 }
 
 }  // namespace tuvak::inline print

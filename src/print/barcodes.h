@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "print/page_surface.h"
+
 namespace tuvak::inline print {
 
 struct Bar {
@@ -42,5 +44,18 @@ BarSymbol code39Symbol(std::string_view text);
 BarSymbol code128Symbol(std::string_view text);
 
 int eanCheckDigit(std::string_view digits);
+
+/// The dots of a symbol drawn with modules `moduleDots` wide and bars `barDots` high: its bars and its text.
+struct BarDrawing {
+    int moduleDots = 1;
+    int barDots = 1;
+
+    [[nodiscard]] DotSize size(const BarSymbol& symbol) const;
+};
+
+/// The bars and the text of a symbol from the top left corner of its place; the text takes the family, weight and
+/// colour of `style`, in cells of the module's size.
+void drawBarSymbol(PageSurface& surface, DotPoint corner, const BarSymbol& symbol, const BarDrawing& drawing,
+                   TextStyle style);
 
 }  // namespace tuvak::inline print

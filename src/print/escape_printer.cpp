@@ -307,6 +307,7 @@ public:
     [[nodiscard]] bool start() { return renderer_.beginJob(); }
     bool beginPage() override { return renderer_.beginPage(); }
     bool write(std::string_view text) override { return (file_ || waitPrinterReady()) && renderer_.write(text); }
+    std::optional<int> pageLines() const override { return renderer_.pageLines(); }
     bool finish() override {
         if (!job_) return true;
         const bool closed = thePort().close();

@@ -39,6 +39,9 @@ public:
     void character(unsigned char c);
     void attribute(unsigned char colour);
 
+    /// A laser printer's lines to the page, as its record area gives them for a page and after the pitch code 3.
+    [[nodiscard]] std::optional<int> pageLines() const { return pageLines_; }
+
 private:
     enum CharacterSet : int { Normal = 0, Downloaded = 1, FirstAlternative = 20 };
     static constexpr int kCurrentAtPageStart = 240;
@@ -69,6 +72,7 @@ private:
     void laserCharacter(unsigned char c);
     void laserControl(unsigned char c);
     void laserAreaString(std::size_t offset, std::size_t length);
+    void laserPageLines(std::size_t offset);
     void picture(const Picture& pixels, DotSize size);
     [[nodiscard]] bool barCode(int size, char type, std::string_view data);
     void pictureBands(const Picture& dots);
@@ -100,6 +104,7 @@ private:
     std::string laserArea_;
     int advanceDots_ = 30;
     int blankDots_ = 0;
+    std::optional<int> pageLines_;
     std::optional<PictureObject> lastObject_;
 };
 

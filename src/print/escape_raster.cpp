@@ -12,6 +12,7 @@
 #include "graphics/bmp_writer.h"
 #include "graphics/picture_files.h"
 #include "print/barcodes.h"
+#include "print/bitmap_surface.h"
 #include "print/escape_printer.h"
 #include "print/page_pictures.h"
 #include "runtime/coded_text.h"
@@ -66,6 +67,9 @@ constexpr std::size_t kPageSpacingDigit = 451;
 constexpr std::size_t kWideFontString = 456;
 constexpr std::size_t kNormalFontString = 468;
 constexpr std::size_t kCompressedFontString = 492;
+// The lines to the page, in hundreds and units: of a page, and of the page after the pitch code 3.
+constexpr std::size_t kPageLines = 444;
+constexpr std::size_t kPitchPageLines = 446;
 
 constexpr int kPixelsPerInch = 96;  ///< of a picture that gives itself no size
 
@@ -107,6 +111,7 @@ void EscapeRenderer::resetRaster() {
     advanceDots_ = kLaserDotsPerInch / 10;
     if (laserArea_.size() > kPageFontDigit) laserArea_[kPageFontDigit] = '0';
     if (laserArea_.size() > kPageSpacingDigit) laserArea_[kPageSpacingDigit] = '3';
+    laserPageLines(kPageLines);
 }
 
 /// The codes 0 to 9 of drawn text: the density with the columns of a character, and the effects. (10 and 11, the odd
@@ -264,6 +269,15 @@ void EscapeRenderer::flushGraphicsLine(unsigned char lineEnd) {
 
 // ---- laser printers
 
+void EscapeRenderer::laserPageLines(std::size_t offset) {
+    constexpr int kHundreds = 100;
+    if (offset + 1 >= laserArea_.size()) return;
+    const auto hundreds = static_cast<unsigned char>(laserArea_[offset]);
+    const auto units = static_cast<unsigned char>(laserArea_[offset + 1]);
+    // Nought leaves the form length of the output.
+    if (const int lines = hundreds * kHundreds + units; lines > 0) pageLines_ = lines;
+}
+
 void EscapeRenderer::laserAreaString(std::size_t offset, std::size_t length) {
     if (offset < laserArea_.size()) put(std::string_view(laserArea_).substr(offset, length));
 }
@@ -292,6 +306,7 @@ void EscapeRenderer::laserControl(unsigned char c) {
             break;
         case 3:
             advanceDots_ = kNormal;
+            laserPageLines(kPitchPageLines);
             if (laserArea_.size() > kPageSpacingDigit) {
                 laserArea_[kPageFontDigit] = '1';
                 laserArea_[kPageSpacingDigit] = '0';
@@ -324,8 +339,9 @@ void EscapeRenderer::laserCharacter(unsigned char c) {
 
 // ---- pictures
 
-/// The bars of a bar code of the size byte's module and height, which are given in dots of 1/600 inch; its text does
-/// not print. False for a type or data that make no symbol.
+/// The bars of a bar code of the size byte's module and height, which are given in dots of 1/600 inch, with its text.
+/// The symbol is drawn at the dots across of the printer and stretched to its dots down. False for a type or data that
+/// make no symbol.
 bool EscapeRenderer::barCode(int size, char type, std::string_view data) {
     constexpr int kSizeDots = 600;
     const BarSymbol symbol = type == 'Z'    ? eanSymbol(data)
@@ -336,18 +352,13 @@ bool EscapeRenderer::barCode(int size, char type, std::string_view data) {
     const auto [down, across] = dotsPerInch();
     const int module = (size & 15) + 4 + (size >= 128 ? 16 : 0);
     const int height = ((size >> 4 & 7) + 3) * module * 7;
-    const int moduleDots = std::max(1, module * across / kSizeDots);
-    const int barDots = std::max(1, height * down / kSizeDots);
-    int longest = 0;
-    for (const Bar& bar : symbol.bars) longest = std::max(longest, bar.longer);
-    const int longerDots = longest * module * down / kSizeDots;
-    Picture bars({barDots + longerDots, symbol.width * moduleDots}, kWhiteRgb);
-    for (const Bar& bar : symbol.bars) {
-        const int drop = bar.longer < 0 ? -bar.longer * module * down / kSizeDots : 0;
-        const int longer = std::max(bar.longer, 0) * module * down / kSizeDots;
-        bars.fill({drop, bar.start * moduleDots, barDots + longer - drop, bar.width * moduleDots}, 0);
-    }
-    picture(bars, {bars.size().height, bars.size().width});
+    const BarDrawing drawing{std::max(1, module * across / kSizeDots), std::max(1, height * across / kSizeDots)};
+    const DotSize area = drawing.size(symbol);
+    if (!isPictureSizeAllowed({area.height, area.width})) return false;
+    BitmapSurface surface({.dotsPerInch = across, .page = area, .printable = area}, {});
+    if (!surface.beginPage()) return false;
+    drawBarSymbol(surface, {}, symbol, drawing, TextStyle{});
+    picture(surface.page(), {std::max(1, area.height * down / across), area.width});
     return true;
 }
 

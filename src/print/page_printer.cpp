@@ -82,6 +82,16 @@ int paperCodeOf(std::string_view media) {
 
 namespace {
 
+/// A finished document to the named printer, as a job of the title.
+PdfDelivery printerDelivery(std::string printer, std::string title) {
+    return [printer = std::move(printer), title = std::move(title)](std::string_view document) {
+        std::string failure;
+        if (host::printPdfDocument(printer, title, document, settings().print.copies, failure)) return true;
+        raiseRuntimeErrorInBox(Error::PrintFailed, failure);
+        return false;
+    };
+}
+
 /// A job with the box that lets the user give it up, which is error 88; a page is the smallest step.
 class WatchedJob final : public PrintDevice {
 public:
@@ -113,16 +123,19 @@ std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::option
         raiseRuntimeError(Error::NoPrinterDriver);
         return nullptr;
     }
-    auto job = openPdfDevice(
-        options, [name = printer->name, title = jobName.value_or(windowTitle())](std::string_view document) {
-            std::string failure;
-            if (host::printPdfDocument(name, title, document, settings().print.copies, failure)) return true;
-            raiseRuntimeErrorInBox(Error::PrintFailed, failure);
-            return false;
-        });
+    auto job = openPdfDevice(options, printerDelivery(printer->name, jobName.value_or(windowTitle())));
     // The box needs somebody who can press a key.
     if (!job || !settings().print.abortDialog || !threadHasInput()) return job;
     return std::make_unique<WatchedJob>(std::move(job));
+}
+
+bool printDrawnPage(const std::string& jobName, const PageDrawing& draw) {
+    const auto printer = currentPrinter();
+    if (!printer) {
+        raiseRuntimeError(Error::NoPrinterDriver);
+        return false;
+    }
+    return deliverDrawnPage(draw, printerDelivery(printer->name, jobName));
 }
 
 }  // namespace tuvak::inline print

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/printers.h"
+#include "print/pdf_device.h"
 #include "print/print_job.h"
 
 namespace tuvak::inline interp {
@@ -32,5 +33,9 @@ int paperCodeOf(std::string_view media);
 
 /// The job for the current printer, under the window's title unless it is given one; error 148 when there is none.
 std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::optional<std::string> jobName = {});
+
+/// One page that `draw` puts on its surface itself, printed as a job of that name on the current printer; error 148
+/// when there is none. False after an error.
+[[nodiscard]] bool printDrawnPage(const std::string& jobName, const PageDrawing& draw);
 
 }  // namespace tuvak::inline print

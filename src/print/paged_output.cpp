@@ -88,7 +88,7 @@ OutputRoutine PagedOutput::routine() {
 void PagedOutput::outputPageBreak() {
     if (inBlock_ || !onPage_) return;
     if (layout_.pageFoot) {
-        while (!isFull() && layout_.length > 0 && !aborted()) {
+        while (!isFull() && pageLength() > 0 && !aborted()) {
             const int before = linesUsed_;
             runBlock(layout_.pageFiller);
             if (linesUsed_ == before) putLine({});
@@ -120,7 +120,7 @@ void PagedOutput::outputPageEnd() {
 
 void PagedOutput::outputRepeatHeadings() {
     const auto headingLines = static_cast<int>(layout_.headings.size()) + 2;
-    if (isFull() || (layout_.length > 0 && linesUsed_ + headingLines >= layout_.length)) {
+    if (isFull() || (pageLength() > 0 && linesUsed_ + headingLines >= pageLength())) {
         outputPageBreak();
     } else {
         writeHeadings();
@@ -134,6 +134,11 @@ void PagedOutput::outputReset() {
 }
 
 bool PagedOutput::isPrinter() const { return layout_.channelNumber == channel::kPrinter; }
+
+int PagedOutput::pageLength() const {
+    if (!isPrinter()) return layout_.length;
+    return printerPageLines().value_or(layout_.length);
+}
 
 bool PagedOutput::isWanted() {
     const PageChoice side = pageNumber_ % 2 != 0 ? PageChoice::Odd : PageChoice::Even;
@@ -245,7 +250,7 @@ void PagedOutput::putLine(std::string_view text) {
 void PagedOutput::publish() const {
     auto& slots = workRegisters().slots;
     slots[WorkRegisters::kPageSlot] = pageNumber_;
-    slots[WorkRegisters::kLineSlot] = onPage_ ? std::abs(layout_.length - linesUsed_) : 0;
+    slots[WorkRegisters::kLineSlot] = onPage_ ? std::abs(pageLength() - linesUsed_) : 0;
 }
 
 /// A program names the page that the next line goes to, or the line of the page that comes next.

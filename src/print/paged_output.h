@@ -102,8 +102,10 @@ public:
     [[nodiscard]] bool isPastLastPage() const { return pageNumber_ > layout_.lastPage; }
 
 private:
-    [[nodiscard]] bool isFull() const { return !onPage_ || (layout_.length > 0 && linesUsed_ >= layout_.length); }
+    [[nodiscard]] bool isFull() const { return !onPage_ || (pageLength() > 0 && linesUsed_ >= pageLength()); }
     [[nodiscard]] bool isPrinter() const;
+    /// The form length, unless the printer sets its own.
+    [[nodiscard]] int pageLength() const;
     [[nodiscard]] bool isWanted();
     void separatePages();
     void pauseBetweenPages(bool onDevice) const;

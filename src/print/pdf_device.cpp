@@ -81,4 +81,12 @@ std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery d
     return std::make_unique<PdfDevice>(options, std::move(deliver));
 }
 
+bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver) {
+    PdfDocument document(documentInfo(), pdfPasswords(), pdfSignatureRequest());
+    PdfSurface surface(document, {kDotsPerInch, kPrintableArea, kPrintableArea});
+    if (!surface.beginPage() || !draw(surface) || !surface.endPage()) return false;
+    const auto bytes = document.finish();
+    return bytes && deliver(*bytes);
+}
+
 }  // namespace tuvak::inline print

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "print/page_surface.h"
 #include "print/print_job.h"
 
 namespace tuvak::inline interp {
@@ -22,5 +23,9 @@ std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options);
 using PdfDelivery = std::function<bool(std::string_view document)>;
 /// The same document handed elsewhere, such as to a printer.
 std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver);
+
+/// A document of one page that `draw` puts on the page surface itself, handed to `deliver`; false after an error.
+using PageDrawing = std::function<bool(PageSurface& surface)>;
+[[nodiscard]] bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver);
 
 }  // namespace tuvak::inline print

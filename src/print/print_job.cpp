@@ -91,6 +91,8 @@ bool beginPrintPage() {
     return target && !aborted() && target->beginPage();
 }
 
+std::optional<int> printerPageLines() { return jobDevice() ? jobDevice()->pageLines() : std::nullopt; }
+
 void endPrintDocument() {
     const std::unique_ptr<PrintDevice> ending = std::move(jobDevice());
     if (ending && !aborted()) ending->finish();

@@ -27,6 +27,8 @@ public:
     /// Internal text with its codes and line ends; CR FF ends a page.
     [[nodiscard]] virtual bool write(std::string_view text) = 0;
     [[nodiscard]] virtual bool finish() { return true; }
+    /// The lines of a page where the printer's own set-up gives them, in place of the form length of the output.
+    [[nodiscard]] virtual std::optional<int> pageLines() const { return std::nullopt; }
 };
 
 /// Makes the device for all but text print files: a printer, a PDF file, pictures or the preview. Null after an error.
@@ -39,6 +41,9 @@ WriteResult printChannelWrite(std::string_view text);
 
 /// Starts the job or its next page. False after an error.
 [[nodiscard]] bool beginPrintPage();
+
+/// The lines of a page that the device of the job under way gives, if any.
+[[nodiscard]] std::optional<int> printerPageLines();
 
 /// Completes the job, if there is one; with an error pending it is dropped.
 void endPrintDocument();

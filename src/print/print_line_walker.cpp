@@ -6,6 +6,7 @@
 #include "graphics/picture_files.h"
 #include "graphics/picture_store.h"
 #include "print/barcodes.h"
+#include "print/printer_driver.h"
 #include "print/qr_code.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -107,7 +108,26 @@ PrintLineWalker::PrintLineWalker(PageSurface& surface)
     : surface_(surface),
       geometry_(surface.geometry()),
       cellWidth_(geometry_.dotsPerInch / kCellsPerInch),
-      lineHeight_(geometry_.dotsPerInch / kLinesPerInch) {}
+      lineHeight_(geometry_.dotsPerInch / kLinesPerInch) {
+    // The numbers of a driver's font stand as in a font definition: the size second, the weight fourth, the style last.
+    constexpr std::size_t kSize = 1;
+    constexpr std::size_t kWeight = 3;
+    constexpr std::size_t kStyle = 6;
+    for (const DriverFont& font : printerDriver().fonts) {
+        driverFonts_.push_back({.face = font.face,
+                                .bold = font.numbers[kWeight] >= kBoldWeight,
+                                .italic = (font.numbers[kStyle] & kItalicStyle) != 0,
+                                .underline = (font.numbers[kStyle] & kUnderlineStyle) != 0,
+                                .size = font.numbers[kSize]});
+    }
+}
+
+const PrintLineWalker::FontEntry* PrintLineWalker::fontOf(std::uint16_t attribute) const {
+    const int number = attribute >> 8;
+    if (const auto font = fonts_.find(number); font != fonts_.end()) return &font->second;
+    if (number < 1 || number > std::ssize(driverFonts_)) return nullptr;
+    return &driverFonts_[static_cast<std::size_t>(number - 1)];
+}
 
 bool PrintLineWalker::beginPage() {
     if (pageOpen_) return true;
@@ -141,10 +161,10 @@ TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
     style.colour = coloursOfAttribute(attribute).foreground;
     style.cellWidth = cellWidth_;
     style.lineHeight = lineHeight_;
-    if (const auto font = fonts_.find(attribute >> 8); font != fonts_.end()) {
-        style.family = fontFamilyOfFace(font->second.face);
-        style.bold = font->second.bold;
-        style.italic = font->second.italic;
+    if (const FontEntry* font = fontOf(attribute)) {
+        style.family = fontFamilyOfFace(font->face);
+        style.bold = font->bold;
+        style.italic = font->italic;
     }
     return style;
 }
@@ -162,9 +182,9 @@ void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t att
 void PrintLineWalker::underline(int x, int width, std::uint16_t attribute) {
     constexpr int kLargeSize = 500;
     constexpr int kDotsBelow = 8;
-    const auto font = fonts_.find(attribute >> 8);
-    if (font == fonts_.end() || !font->second.underline || width <= 0) return;
-    const int weight = font->second.size > kLargeSize ? 2 : 1;
+    const FontEntry* font = fontOf(attribute);
+    if (!font || !font->underline || width <= 0) return;
+    const int weight = font->size > kLargeSize ? 2 : 1;
     const int pen = std::max(1, weight * geometry_.dotsPerInch / 300);
     const int y = baseLine() + kDotsBelow * geometry_.dotsPerInch / 600;
     surface_.drawLine({y, x}, {y, x + width}, pen, coloursOfAttribute(attribute).foreground);
@@ -264,27 +284,7 @@ std::size_t PrintLineWalker::barCode(std::string_view text, std::size_t at) {
                              : type == '['  ? code39Symbol(data)
                              : type == '\\' ? code128Symbol(data)
                                             : BarSymbol{};
-    constexpr int kTextModules = 12;
-    const int top = y_ + (symbol.textPlace == TextPlace::Above ? kTextModules * scaledModule : 0);
-    for (const Bar& bar : symbol.bars) {
-        const int drop = bar.longer < 0 ? -bar.longer * scaledModule : 0;
-        const int longer = std::max(bar.longer, 0) * scaledModule;
-        surface_.fillRect(
-            {top + drop, x_ + bar.start * scaledModule, scaledHeight + longer - drop, bar.width * scaledModule}, 0);
-    }
-    if (symbol.textPlace != TextPlace::None) {
-        TextStyle style = styleOf(attribute_);
-        style.cellWidth = scaledModule * 6;
-        style.lineHeight = scaledModule * 9;
-        const int line =
-            symbol.textPlace == TextPlace::Above ? top - scaledModule * 2 : top + scaledHeight + scaledModule * 9;
-        for (const SymbolCharacter& character : symbol.text) {
-            const int left =
-                x_ + character.start * scaledModule + (character.width * scaledModule - style.cellWidth) / 2;
-            const char16_t shown = byteToUnicode(character.character);
-            surface_.drawText({line, left}, std::u16string_view(&shown, 1), style);
-        }
-    }
+    drawBarSymbol(surface_, {y_, x_}, symbol, {scaledModule, scaledHeight}, styleOf(attribute_));
     x_ = fieldStart_ = x_ + symbol.width * scaledModule;
     return next;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "print/page_surface.h"
 #include "print/picture_records.h"
@@ -68,6 +69,8 @@ private:
     const PictureObject* objectOf(const PictureReference& reference) const;
     [[nodiscard]] bool drawStoredPicture(const PictureReference& reference, const PictureObject& object);
     void drawFrame(std::string_view command);
+    /// Font n of the program's list, else of the driver's; none for font 0 and for numbers that neither holds.
+    const FontEntry* fontOf(std::uint16_t attribute) const;
     TextStyle styleOf(std::uint16_t attribute) const;
     static ColourPair coloursOfAttribute(std::uint16_t attribute);
     [[nodiscard]] static std::optional<Rgb> backgroundOf(std::uint16_t attribute);
@@ -86,6 +89,7 @@ private:
     std::uint16_t attribute_ = 0;
     Field field_;
     std::map<int, FontEntry> fonts_;
+    std::vector<FontEntry> driverFonts_;  ///< of a page printer's driver, from font 1
     PageStart pageStart_;
     /// The picture objects met so far, by where they stand in the output; a record cut by the end of a write waits for
     /// the rest.

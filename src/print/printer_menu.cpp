@@ -2,11 +2,11 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 
-#include "interp/output_options.h"
 #include "print/page_printer.h"
 #include "print/printer_driver.h"
 #include "runtime/code_page.h"
@@ -56,15 +56,62 @@ constexpr std::array<ControlRecord, 36> kTestSteps{{
     {Pitch, 12}, {Pitch, 17},  {Pitch, 20}, {Underline, 0},
 }};
 
-/// Font n of the page: Courier New, bold for bit 0 and italic for bit 1 of n - 1.
-std::string fontDefinition(int number) {
-    constexpr int kNormalWeight = 400;
-    constexpr int kBoldWeight = 700;
-    constexpr int kItalicStyle = 0x40;
-    const bool bold = ((number - 1) & 1) != 0;
-    const bool italic = ((number - 1) & 2) != 0;
-    return fmt::format("\x02{{F{:05}{:05}{:05}{:05}{:05}{:05}{:05}Courier New}}", number, 0, 0,
-                       bold ? kBoldWeight : kNormalWeight, 0, 0, italic ? kItalicStyle : 0);
+/// What the control records of the test page have set: the pitch, the spacing and the face of its lines.
+struct TestFont {
+    int hundredthsPerInch = 1000;  ///< characters to the inch, in hundredths
+    int linesPerInch = 6;
+    bool bold = false;
+    bool italic = false;
+    bool underlined = false;
+
+    void apply(const ControlRecord& record) {
+        constexpr int kHundredths = 100;
+        constexpr int kTightSpacingFrom = 7;
+        switch (record.code) {
+            case Reset: *this = {}; break;
+            case Pitch:
+                // Values above 99 are hundredths already.
+                hundredthsPerInch = record.argument > kHundredths - 1 ? record.argument : record.argument * kHundredths;
+                break;
+            case Bold: bold = record.argument != 0; break;
+            case Italic: italic = record.argument != 0; break;
+            case Underline: underlined = record.argument != 0; break;
+            case Spacing: linesPerInch = record.argument < kTightSpacingFrom ? kLinesOfSix : kLinesOfEight; break;
+            default: break;
+        }
+    }
+};
+
+/// "Zkouška tisku" once for each pitch record, in the pitch, spacing and face that the records have set so far, each
+/// line below the one before.
+bool drawTestPage(PageSurface& surface) {
+    constexpr int kHundredths = 100;
+    constexpr int kBaseLineQuarters = 3;
+    constexpr int kUnderlineBelow = 8;  ///< dots of 1/600 inch below the base line
+    constexpr int kUnderlineDots = 600;
+    constexpr int kPenDots = 300;
+    const int dotsPerInch = surface.geometry().dotsPerInch;
+    const std::u16string words = u"Zkouška tisku";
+    TestFont font;
+    int top = 0;
+    for (const ControlRecord& step : kTestSteps) {
+        font.apply(step);
+        if (step.code != Pitch) continue;
+        TextStyle style;
+        style.bold = font.bold;
+        style.italic = font.italic;
+        style.cellWidth = dotsPerInch * kHundredths / std::max(font.hundredthsPerInch, 1);
+        style.lineHeight = dotsPerInch / font.linesPerInch;
+        const int baseLine = top + style.lineHeight * kBaseLineQuarters / 4;
+        surface.drawText({baseLine, 0}, words, style);
+        if (font.underlined) {
+            const int y = baseLine + kUnderlineBelow * dotsPerInch / kUnderlineDots;
+            const int width = static_cast<int>(words.size()) * style.cellWidth;
+            surface.drawLine({y, 0}, {y, width}, std::max(1, dotsPerInch / kPenDots), style.colour);
+        }
+        top += style.lineHeight;
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,25 +148,7 @@ void showPrintParameters() {
 
 void printTestPage() {
     if (printerDriver().mode == PrintMode::None) return;
-    OutputOptions options;
-    const auto job = openPagePrinter(options, std::string("Zkouška tisku"));
-    if (!job || !job->beginPage()) return;
-    std::string page;
-    constexpr int kFaces = 4;
-    for (int font = 1; font <= kFaces; ++font) page += fontDefinition(font);
-    bool bold = false;
-    bool italic = false;
-    const std::string words = fromUtf8("Zkouška tisku");
-    // The page has one pitch and one spacing; of the records, the faces show.
-    for (const ControlRecord& step : kTestSteps) {
-        if (step.code == Bold) bold = step.argument != 0;
-        if (step.code == Italic) italic = step.argument != 0;
-        if (step.code == Reset) bold = italic = false;
-        if (step.code != Pitch) continue;
-        const int font = 1 + (bold ? 1 : 0) + (italic ? 2 : 0);
-        page += std::string("\x01\x00", 2) + static_cast<char>(font) + words + "\r\n";
-    }
-    if (job->write(page + "\r\f")) std::ignore = job->finish();
+    std::ignore = printDrawnPage("Zkouška tisku", drawTestPage);
 }
 
 }  // namespace tuvak::inline print

@@ -48,6 +48,14 @@ class PdfTest(TuvakTest):
         for name in ["CourierNew", "Arial,Bold", "TimesNewRoman", "Verdana", "Tahoma"]:
             self.assertIn(name, fonts)
 
+    def test_the_fonts_of_the_driver_serve_the_numbers_that_no_definition_takes(self):
+        # The shipped driver's fonts 2 and 4 are bold, 3 and 4 italic; a definition of font 4 takes its place.
+        lines = [font_definition(4, "Arial")] + [b"\x01\xf0" + bytes([n]) + PHRASE.encode("cp852") for n in range(1, 5)]
+        fonts = run("pdffonts", str(self.listing("driver.pdf", lines))).stdout
+        self.assertIn("CourierNew,Bold", fonts)
+        self.assertIn("Arial", fonts)
+        self.assertNotIn("Arial,Bold", fonts)
+
     def test_an_encrypted_document_opens_only_with_a_password(self):
         document = self.listing("secret.pdf", [PHRASE.encode("cp852")], ['.encrypt_pdf "own","usr"'])
         self.assertNotEqual(self.text_of(document).returncode, 0)

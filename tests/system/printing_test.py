@@ -2,6 +2,7 @@
 """The system's printers, from a print service of our own: a private scheduler on the loopback with one queue whose
 back end writes each job into a file."""
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -153,8 +154,17 @@ class PrintingTest(TuvakTest):
             f"Parametry tisku - {QUEUE}: DPI vodorovně/svisle: 600/600", 'délka strany: 11.693", 297 mm,',
             'počet řádků: 70 1/6", 93 1/8"', "počet barevných rovin: 1"])
         PrintService.wait_until(document.exists)
-        text = subprocess.run(["pdftotext", str(document), "-"], capture_output=True, encoding="utf-8").stdout
+        text = subprocess.run(["pdftotext", "-raw", str(document), "-"], capture_output=True, encoding="utf-8").stdout
         self.assertEqual(text.count("Zkouška tisku"), 25, text)
+        # Each face steps through the pitches 5, 10, 12, 17 and 20 to the inch, six lines to the inch and then eight:
+        # the word is 7 characters of its pitch wide, in points, and the lines are 12 or 9 points apart.
+        boxes = subprocess.run(["pdftotext", "-bbox", str(document), "-"], capture_output=True,
+                               encoding="utf-8").stdout
+        words = sorted((float(top), float(right) - float(left)) for left, top, right in re.findall(
+            r'xMin="([\d.]+)" yMin="(-?[\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">Zkouška<', boxes))
+        self.assertEqual([round(width, 1) for _, width in words[:5]], [100.8, 50.4, 42.0, 29.4, 25.2])
+        gaps = [round(below[0] - above[0]) for above, below in zip(words, words[1:])]
+        self.assertEqual(gaps[:4] + gaps[15:19], [12] * 4 + [9] * 4, gaps)
 
     def test_the_print_dialogs_choose_the_printer_pages_and_copies(self):
         # The queue from the list, the first page as offered, the last one typed, two copies; then the set-up; then

@@ -263,9 +263,11 @@ TEST(EscapeRenderer, BarCodesPrintAsBarsWhereThePrinterDrawsGraphics) {
     DriverText file = graphicsDriver("2 0 0 0");
     PrinterDriver driver;
     ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
-    // module 9/600 inch: one dot across at 120 to the inch; bars 189/600 inch and the guards longer: four bands
+    // module 9/600 inch: one dot across at 120 to the inch; bars 189/600 inch, the guards longer and the digits
+    // beneath them: four bands
     const std::string out = rendered(driver, "\x01\x05Z1234567\x01\0\0"sv);
-    const int width = eanSymbol("1234567").width;
+    const BarSymbol symbol = eanSymbol("1234567");
+    const int width = symbol.width;
     const std::string header = "\x1bY"s + static_cast<char>(width) + '\0';
     std::vector<std::size_t> bands;
     for (std::size_t at = out.find(header); at != std::string::npos; at = out.find(header, at + 1)) bands.push_back(at);
@@ -273,6 +275,19 @@ TEST(EscapeRenderer, BarCodesPrintAsBarsWhereThePrinterDrawsGraphics) {
     const std::string_view first = std::string_view(out).substr(bands[0] + header.size(), width);
     EXPECT_GT(std::count(first.begin(), first.end(), '\xff'), 10);
     EXPECT_EQ(out.find("1234567"), std::string::npos);
+    // the digits are dots in the columns between the bars, in the bands below them
+    std::vector<bool> barColumn(static_cast<std::size_t>(width), false);
+    for (const Bar& bar : symbol.bars) {
+        for (int x = bar.start; x < bar.start + bar.width; ++x) barColumn[static_cast<std::size_t>(x)] = true;
+    }
+    int textDots = 0;
+    for (const std::size_t band : bands) {
+        const std::string_view columns = std::string_view(out).substr(band + header.size(), width);
+        for (int x = 0; x < width; ++x) {
+            if (!barColumn[static_cast<std::size_t>(x)] && columns[static_cast<std::size_t>(x)] != 0) ++textDots;
+        }
+    }
+    EXPECT_GT(textDots, 10);
 }
 
 TEST(EscapeRenderer, LaserPrinterPatchesItsPitchStringsAndFramesRasterRows) {
