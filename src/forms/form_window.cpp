@@ -11,6 +11,7 @@
 #include "screen/frames.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
+#include "screen/virtual_area.h"
 #include "screen/window_record.h"
 
 namespace tuvak::inline forms {
@@ -197,8 +198,27 @@ Rect placeFormWindow(const FormWindow& window) {
     return area;
 }
 
+namespace {
+
+/// With a scroll switch on, the form's area gets room for the whole screen of the form where it does not fit, and
+/// scrolls with the caret.
+void makeRoomForScreen(const FormWindow& window, CellSize screen) {
+    constexpr int kScrolls = 1;
+    const TextWindow& area = currentTextWindow();
+    const auto room = [](bool scrolls, int needed, int extent, int cell) {
+        return scrolls && needed * cell > extent ? needed : 0;
+    };
+    const Size wanted{room(window.scrollRows == kScrolls, screen.height, area.edges.height(), area.cell.height),
+                      room(window.scrollColumns == kScrolls, screen.width, area.edges.width(), area.cell.width)};
+    if (wanted == Size{}) return;
+    screenState().pendingVirtualSize = wanted;
+    setupVirtualArea();
+}
+
+}  // namespace
+
 FormWindowScope::FormWindowScope(const std::optional<FormWindow>& window, const std::optional<FormArea>& area,
-                                 const std::function<void()>& drawWindow)
+                                 const std::function<void()>& drawWindow, CellSize screen)
     : wanted_(window.has_value() + area.has_value()) {
     const auto colourOf = [](int code) {
         return static_cast<CellAttribute>(code != 0 ? attrFromLangCode(code) : currentTextWindow().textAttr);
@@ -213,9 +233,12 @@ FormWindowScope::FormWindowScope(const std::optional<FormWindow>& window, const 
             return;
         ++opened_;
     }
-    if (!area) return;
-    drawWindow();
-    if (openTextWindow(placeFormArea(*area), colourOf(area->colour), 0)) ++opened_;
+    if (area) {
+        drawWindow();
+        if (!openTextWindow(placeFormArea(*area), colourOf(area->colour), 0)) return;
+        ++opened_;
+    }
+    if (window) makeRoomForScreen(*window, screen);
 }
 
 FormWindowScope::~FormWindowScope() {

@@ -122,6 +122,17 @@ int windowRows() {
     return window.edges.height() / std::max(window.cell.height, 1);
 }
 
+CellSize screenExtent(const FormGroup& group) {
+    CellSize extent;
+    const auto reach = [&extent](CellPoint cell, int width) {
+        extent.height = std::max(extent.height, cell.row);
+        extent.width = std::max(extent.width, cell.column + width - 1);
+    };
+    for (const FormText& text : group.texts) reach(text.cell, static_cast<int>(characterCount(text.text)));
+    for (const FormField& field : group.fields) reach(field.cell, field.width);
+    return extent;
+}
+
 std::string shownFieldText(const FormField& field, RecordView record) {
     // A picture name shows as its text in a form; the picture of any other item that holds one stands in its place.
     if (mayHoldPicture(field.item) && field.item.type != ItemType::PictureName) {
