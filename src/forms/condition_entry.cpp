@@ -136,34 +136,37 @@ StepResult enterKeyValues(InterpreterContext& context, FormState& form) {
     }
 }
 
+/// Makes the form show the records that meet a typed condition, from the first on. Nothing when it is to be asked
+/// again: the condition is faulty, or no record meets it.
+std::optional<StepResult> applyTypedCondition(InterpreterContext& context, FormState& form, std::string_view line) {
+    ArgumentScanner text(line);
+    const FieldScope scope(*form.group().layout);
+    std::optional<ConditionList> condition = evalConditionClean(text, scope);
+    if (!condition) {
+        const RunStatus status = runState().status;
+        if (status != RunStatus::Error && status != RunStatus::SystemError) return StepResult::Keep;
+        runState().status = RunStatus::Running;  // the user corrects it
+        return std::nullopt;
+    }
+    publishCondition(context, line);
+    if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, condition); })) return StepResult::Show;
+    return std::nullopt;
+}
+
 }  // namespace
 
 StepResult enterRecordCondition(InterpreterContext& context, FormState& form) {
-    FormGroup& group = form.group();
-    if (group.queryKeys) return enterKeyValues(context, form);
-    const FieldScope scope(*group.layout);
+    if (form.group().queryKeys) return enterKeyValues(context, form);
     for (;;) {
-        const std::string line = readConditionLine(group);
-        if (aborted()) return StepResult::Keep;
-        if (line.starts_with(kEscapeCharacter)) return StepResult::Keep;
-        ArgumentScanner text(line);
-        std::optional<ConditionList> condition = evalConditionClean(text, scope);
-        if (!condition) {
-            const RunStatus status = runState().status;
-            if (status != RunStatus::Error && status != RunStatus::SystemError) return StepResult::Keep;
-            runState().status = RunStatus::Running;  // the user corrects it
-            continue;
-        }
-        publishCondition(context, line);
-        if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, condition); })) return StepResult::Show;
+        const std::string line = readConditionLine(form.group());
+        if (aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
+        if (const auto result = applyTypedCondition(context, form, line)) return *result;
     }
 }
 
 StepResult enterGridCondition(InterpreterContext& context, FormState& form, std::string& lastTyped) {
-    FormGroup& group = form.group();
-    const FieldScope scope(*group.layout);
     for (;;) {
-        std::string line = readConditionLine(group, kGridConditionPrompt);
+        const std::string line = readConditionLine(form.group(), kGridConditionPrompt);
         if (aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
         std::string_view typed = trim(line);
         if (typed.ends_with(kAllRecords)) {
@@ -179,17 +182,10 @@ StepResult enterGridCondition(InterpreterContext& context, FormState& form, std:
             }
             typed = lastTyped;
         }
-        ArgumentScanner text(typed);
-        std::optional<ConditionList> condition = evalConditionClean(text, scope);
-        if (!condition) {
-            const RunStatus status = runState().status;
-            if (status != RunStatus::Error && status != RunStatus::SystemError) return StepResult::Keep;
-            runState().status = RunStatus::Running;  // the user corrects it
-            continue;
-        }
-        lastTyped = std::string(typed);
-        publishCondition(context, lastTyped);
-        if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, condition); })) return StepResult::Show;
+        const std::string condition(typed);
+        const auto result = applyTypedCondition(context, form, condition);
+        if (result == StepResult::Show) lastTyped = condition;
+        if (result) return *result;
     }
 }
 
