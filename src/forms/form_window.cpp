@@ -205,13 +205,17 @@ namespace {
 void makeRoomForScreen(const FormWindow& window, CellSize screen) {
     constexpr int kScrolls = 1;
     const TextWindow& area = currentTextWindow();
-    const auto room = [](bool scrolls, int needed, int extent, int cell) {
-        return scrolls && needed * cell > extent ? needed : 0;
-    };
-    const Size wanted{room(window.scrollRows == kScrolls, screen.height, area.edges.height(), area.cell.height),
-                      room(window.scrollColumns == kScrolls, screen.width, area.edges.width(), area.cell.width)};
-    if (wanted == Size{}) return;
-    screenState().pendingVirtualSize = wanted;
+    const Size needed{screen.height * area.cell.height, screen.width * area.cell.width};
+    const Size bar = scrollBarThickness(area);
+    const bool vertical = window.scrollRows == kScrolls;
+    const bool horizontal = window.scrollColumns == kScrolls;
+    bool taller = vertical && needed.height > area.edges.height();
+    bool wider = horizontal && needed.width > area.edges.width();
+    // The bar of one direction takes room from the other.
+    if (taller && horizontal) wider = wider || needed.width > area.edges.width() - bar.width;
+    if (wider && vertical) taller = taller || needed.height > area.edges.height() - bar.height;
+    if (!taller && !wider) return;
+    screenState().pendingVirtualSize = {taller ? screen.height : 0, wider ? screen.width : 0};
     setupVirtualArea();
 }
 

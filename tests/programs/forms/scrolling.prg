@@ -23,4 +23,15 @@ zbozi
 /
 
 %
+.; With both switches, the bar of the lines takes room from the columns: a screen as wide as the window scrolls across.
+%vst
+na:1,rf.
+zbozi
+{.up|r2.3,0,5,36,{1,1},0,"Obojí"}
+.pr()
+
+.pr(xt Kód:;kod;xy 4,0 Název:;nazev;xy 3,20 Cena:;cena;)
+/
+
+%
 bye
