@@ -34,4 +34,15 @@ zbozi
 /
 
 %
+.; Without the switches, what lies below the window is not drawn.
+%vst
+na:1,rf.
+zbozi
+{.up|r2.3,0,5,36,{0,0},0,"Bez posunu"}
+.pr()
+
+.pr(xt Kód:;kod;xy 4,0 Název:;nazev;xy 3,20 Cena:;cena;)
+/
+
+%
 bye
