@@ -23,13 +23,17 @@ namespace {
 
 constexpr int kConditionPrompt = 125;
 constexpr int kKeyValuesPrompt = 127;
+constexpr int kGridConditionPrompt = 122;
+/// The answers of the column grid that end its condition: all records, and the condition typed before once more.
+constexpr char kAllRecords = ';';
+constexpr char kSameAgain = ':';
 constexpr int kNotFoundMessage = 69;
 constexpr std::size_t kLongestCondition = 256;
 constexpr char kEscapeCharacter = '\x1b';
 
 /// The names of the fields (with key expressions, their text), then the prompt, above the last row of the form's
 /// window, so that the end of the input does not scroll the form; the typed line.
-std::string readConditionLine(const FormGroup& group) {
+std::string readConditionLine(const FormGroup& group, int conditionPrompt = kConditionPrompt) {
     TextWindow& window = currentTextWindow();
     const int rows = std::max(windowRows(), 3);
     OutputLine names;
@@ -37,8 +41,13 @@ std::string readConditionLine(const FormGroup& group) {
         names.append(group.queryKeysText);
     else
         printLayoutNames(names, *group.layout->definition);
-    writeInWindow(fieldPosition({rows - 2, 1}), std::nullopt, names.text());
-    const Prompt prompt = findPrompt(group.queryKeys ? kKeyValuesPrompt : kConditionPrompt).value_or(Prompt{});
+    // Nothing of a record shown on the row stays behind the names.
+    const Point namesAt = fieldPosition({rows - 2, 1});
+    clearInWindow(
+        Rect{lineCorner(namesAt, window.cell).row, window.edges.left, window.cell.height, window.edges.width()},
+        window.textAttr);
+    writeInWindow(namesAt, std::nullopt, names.text());
+    const Prompt prompt = findPrompt(group.queryKeys ? kKeyValuesPrompt : conditionPrompt).value_or(Prompt{});
     const Point end = writeInWindow(fieldPosition({rows - 1, 1}), std::nullopt, msgTextPadded(prompt.text));
     window.cursor = end;
     return readInputLine(kLongestCondition);
@@ -127,26 +136,56 @@ StepResult enterKeyValues(InterpreterContext& context, FormState& form) {
     }
 }
 
+/// Makes the form show the records that meet a typed condition, from the first on. Nothing when it is to be asked
+/// again: the condition is faulty, or no record meets it.
+std::optional<StepResult> applyTypedCondition(InterpreterContext& context, FormState& form, std::string_view line) {
+    ArgumentScanner text(line);
+    const FieldScope scope(*form.group().layout);
+    std::optional<ConditionList> condition = evalConditionClean(text, scope);
+    if (!condition) {
+        const RunStatus status = runState().status;
+        if (status != RunStatus::Error && status != RunStatus::SystemError) return StepResult::Keep;
+        runState().status = RunStatus::Running;  // the user corrects it
+        return std::nullopt;
+    }
+    publishCondition(context, line);
+    if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, condition); })) return StepResult::Show;
+    return std::nullopt;
+}
+
 }  // namespace
 
 StepResult enterRecordCondition(InterpreterContext& context, FormState& form) {
-    FormGroup& group = form.group();
-    if (group.queryKeys) return enterKeyValues(context, form);
-    const FieldScope scope(*group.layout);
+    if (form.group().queryKeys) return enterKeyValues(context, form);
     for (;;) {
-        const std::string line = readConditionLine(group);
-        if (aborted()) return StepResult::Keep;
-        if (line.starts_with(kEscapeCharacter)) return StepResult::Keep;
-        ArgumentScanner text(line);
-        std::optional<ConditionList> condition = evalConditionClean(text, scope);
-        if (!condition) {
-            const RunStatus status = runState().status;
-            if (status != RunStatus::Error && status != RunStatus::SystemError) return StepResult::Keep;
-            runState().status = RunStatus::Running;  // the user corrects it
+        const std::string line = readConditionLine(form.group());
+        if (aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
+        if (const auto result = applyTypedCondition(context, form, line)) return *result;
+    }
+}
+
+StepResult enterGridCondition(InterpreterContext& context, FormState& form, std::string& lastTyped) {
+    for (;;) {
+        const std::string line = readConditionLine(form.group(), kGridConditionPrompt);
+        if (aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
+        std::string_view typed = trim(line);
+        if (typed.ends_with(kAllRecords)) {
+            publishCondition(context, "");
+            std::optional<ConditionList> none;
+            if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, none); })) return StepResult::Show;
             continue;
         }
-        publishCondition(context, line);
-        if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, condition); })) return StepResult::Show;
+        if (typed.ends_with(kSameAgain)) {
+            if (lastTyped.empty()) {
+                beep();
+                continue;
+            }
+            typed = lastTyped;
+        }
+        const std::string condition(typed);
+        const auto result = applyTypedCondition(context, form, condition);
+        if (result == StepResult::Show) lastTyped = condition;
+        if (result) return *result;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "screen/frames.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
+#include "screen/virtual_area.h"
 #include "screen/window_record.h"
 
 namespace tuvak::inline forms {
@@ -197,8 +198,31 @@ Rect placeFormWindow(const FormWindow& window) {
     return area;
 }
 
+namespace {
+
+/// With a scroll switch on, the form's area gets room for the whole screen of the form where it does not fit, and
+/// scrolls with the caret.
+void makeRoomForScreen(const FormWindow& window, CellSize screen) {
+    constexpr int kScrolls = 1;
+    const TextWindow& area = currentTextWindow();
+    const Size needed{screen.height * area.cell.height, screen.width * area.cell.width};
+    const Size bar = scrollBarThickness(area);
+    const bool vertical = window.scrollRows == kScrolls;
+    const bool horizontal = window.scrollColumns == kScrolls;
+    bool taller = vertical && needed.height > area.edges.height();
+    bool wider = horizontal && needed.width > area.edges.width();
+    // The bar of one direction takes room from the other.
+    if (taller && horizontal) wider = wider || needed.width > area.edges.width() - bar.width;
+    if (wider && vertical) taller = taller || needed.height > area.edges.height() - bar.height;
+    if (!taller && !wider) return;
+    screenState().pendingVirtualSize = {taller ? screen.height : 0, wider ? screen.width : 0};
+    setupVirtualArea();
+}
+
+}  // namespace
+
 FormWindowScope::FormWindowScope(const std::optional<FormWindow>& window, const std::optional<FormArea>& area,
-                                 const std::function<void()>& drawWindow)
+                                 const std::function<void()>& drawWindow, CellSize screen)
     : wanted_(window.has_value() + area.has_value()) {
     const auto colourOf = [](int code) {
         return static_cast<CellAttribute>(code != 0 ? attrFromLangCode(code) : currentTextWindow().textAttr);
@@ -213,9 +237,12 @@ FormWindowScope::FormWindowScope(const std::optional<FormWindow>& window, const 
             return;
         ++opened_;
     }
-    if (!area) return;
-    drawWindow();
-    if (openTextWindow(placeFormArea(*area), colourOf(area->colour), 0)) ++opened_;
+    if (area) {
+        drawWindow();
+        if (!openTextWindow(placeFormArea(*area), colourOf(area->colour), 0)) return;
+        ++opened_;
+    }
+    if (window) makeRoomForScreen(*window, screen);
 }
 
 FormWindowScope::~FormWindowScope() {

@@ -23,7 +23,8 @@ struct FormWindow {
     int prefix = 0;
     unsigned flags = 0;
     Length top, left, height, width;
-    /// The switches of scrolling the form area instead of cutting it into pages; kept, not acted on.
+    /// The switches of scrolling the form area: 1 lets the screen of the form run on past the area's lower (or right)
+    /// edge, and the area then follows the field being edited.
     int scrollRows = 0;
     int scrollColumns = 0;
     /// A colour of the language, three octal digits as written; 0 takes that of the current text window.
@@ -52,9 +53,10 @@ Rect placeFormWindow(const FormWindow& window);
 /// Opens the form's window for a scope, when it has one, and closes it afterwards.
 class FormWindowScope {
 public:
-    /// `drawWindow` draws what the window shows around the form's area.
+    /// `drawWindow` draws what the window shows around the form's area; `screen` is how far the form's screen
+    /// reaches, in lines and columns, which the area holds in full when a scroll switch asks for it.
     FormWindowScope(const std::optional<FormWindow>& window, const std::optional<FormArea>& area,
-                    const std::function<void()>& drawWindow);
+                    const std::function<void()>& drawWindow, CellSize screen);
     FormWindowScope(const FormWindowScope&) = delete;
     FormWindowScope& operator=(const FormWindowScope&) = delete;
     ~FormWindowScope();

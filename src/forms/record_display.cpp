@@ -65,8 +65,15 @@ RecordColours recordColours(const FormGroup& group, RecordView record) {
     return colours;
 }
 
+/// Whether a line of the screen lies inside the window, or inside the area that it scrolls over.
+bool shownLine(int row) {
+    const TextWindow& window = currentTextWindow();
+    return row <= window.contentArea().height / std::max(window.cell.height, 1);
+}
+
 void drawField(const FormGroup& group, const FormField& field, RecordView record, int shift,
                const RecordColours& colours) {
+    if (!shownLine(field.cell.row + shift)) return;
     std::optional<CellAttribute> colour = colours.deleted;
     if (!colour && colours.chosen && (colours.everyField || field.colour == 0)) colour = colours.chosen;
     writeInWindow(fieldPosition(shifted(field.cell, shift)), colour ? colour : fieldAttribute(group, field),
@@ -75,8 +82,10 @@ void drawField(const FormGroup& group, const FormField& field, RecordView record
 
 /// One record's block: the texts of the screen and the record's fields, `shift` rows down.
 void drawRecordBlock(const FormGroup& group, RecordView record, int shift) {
-    for (const FormText& text : group.texts)
-        writeInWindow(fieldPosition(shifted(text.cell, shift)), std::nullopt, text.text);
+    for (const FormText& text : group.texts) {
+        if (shownLine(text.cell.row + shift))
+            writeInWindow(fieldPosition(shifted(text.cell, shift)), std::nullopt, text.text);
+    }
     const RecordColours colours = recordColours(group, record);
     for (const FormField& field : group.fields) drawField(group, field, record, shift, colours);
 }
@@ -120,6 +129,17 @@ Point fieldPosition(CellPoint cell) {
 int windowRows() {
     const TextWindow& window = currentTextWindow();
     return window.edges.height() / std::max(window.cell.height, 1);
+}
+
+CellSize screenExtent(const FormGroup& group) {
+    CellSize extent;
+    const auto reach = [&extent](CellPoint cell, int width) {
+        extent.height = std::max(extent.height, cell.row);
+        extent.width = std::max(extent.width, cell.column + width - 1);
+    };
+    for (const FormText& text : group.texts) reach(text.cell, static_cast<int>(characterCount(text.text)));
+    for (const FormField& field : group.fields) reach(field.cell, field.width);
+    return extent;
 }
 
 std::string shownFieldText(const FormField& field, RecordView record) {

@@ -13,6 +13,9 @@ Point fieldPosition(CellPoint cell);
 /// The rows of text that the form's window holds.
 int windowRows();
 
+/// How far the group's screen reaches: its last line and its last column, counted from 1.
+CellSize screenExtent(const FormGroup& group);
+
 /// The field's value as the form shows it, filled to the field's width.
 std::string shownFieldText(const FormField& field, RecordView record);
 

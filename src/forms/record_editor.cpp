@@ -34,6 +34,7 @@
 #include "screen/input.h"
 #include "screen/line_editor.h"
 #include "screen/text_window.h"
+#include "screen/virtual_area.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/values/field_access.h"
 #include "tables/values/output_line.h"
@@ -150,6 +151,9 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
     setCursorChar(kDefaultCaret);
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     const Point position = fieldPosition(group, field);
+    // A form area that scrolls shows the whole field, as far as it fits.
+    const CellMetrics& cell = currentTextWindow().cell;
+    scrollWindowToRect(Rect::at(lineCorner(position, cell), {cell.height, field.width * cell.width}));
     const FieldButton button(group, field);
     // A key-redefinition pair may give every field its first key; an editing key then begins the editing.
     std::optional<KeyCode> given = firstFieldKey(keys.pairs);
@@ -569,7 +573,9 @@ class EditorScope {
 public:
     explicit EditorScope(FormState& form)
         : point_(settings().numbers.decimalPoint, '.'),
-          window_(form.group().window, form.group().area, [&form] { showWindowTexts(form.group()); }),
+          window_(
+              form.group().window, form.group().area, [&form] { showWindowTexts(form.group()); },
+              screenExtent(form.group())),
           journal_(inputState().journal, &form.journal.keys) {
         form.keys.pairs = readKeyPairs();
     }

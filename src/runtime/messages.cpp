@@ -50,6 +50,7 @@ constexpr NumberedPrompt kPrompts[] = {
     {95, {112, 7}},     // Oprava: of a condition
     {96, {112, 3}},     // Oprava: of a block
     {119, {7, 32}},     // Zúžená?
+    {122, {9, 63}},     // Co? of the column grid
     {124, {7, 53}},     // Zúžená?
     {128, {172, 4}},    // Soubor s obrázkem:
 };

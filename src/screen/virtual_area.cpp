@@ -34,14 +34,15 @@ int revealing(int view, int viewLength, int start, int length) {
     return std::min(start, std::max(view, start + length - viewLength));
 }
 
-void addScrollBars(TextWindow& window, VirtualArea& content) {
-    constexpr int kGraphicThickness = 160;
-    const bool graphic = screenState().graphicScreen;
-    const Size thickness =
-        graphic ? Size{kGraphicThickness, kGraphicThickness} : Size{window.cell.height, 2 * window.cell.width};
+/// `asked` tells along which axes the size was asked for; there the content that fits only without the other axis's
+/// bar keeps its size and gets a bar too.
+void addScrollBars(TextWindow& window, VirtualArea& content, Size asked) {
+    const Size thickness = scrollBarThickness(window);
     const Edges whole = window.edges;
-    const bool taller = content.size.height > whole.height();
-    const bool wider = content.size.width > whole.width();
+    bool taller = content.size.height > whole.height();
+    bool wider = content.size.width > whole.width();
+    if (taller && !wider && asked.width != 0) wider = content.size.width > whole.width() - thickness.width;
+    if (wider && !taller && asked.height != 0) taller = content.size.height > whole.height() - thickness.height;
     if (taller) window.edges.right -= thickness.width;
     if (wider) window.edges.bottom -= thickness.height;
     const Edges& view = window.edges;
@@ -81,6 +82,12 @@ std::optional<int> stepsByMouse(ScrollBar& bar, const PointerState& pointer) {
 
 }  // namespace
 
+Size scrollBarThickness(const TextWindow& window) {
+    constexpr int kGraphicThickness = 160;
+    if (screenState().graphicScreen) return {kGraphicThickness, kGraphicThickness};
+    return {window.cell.height, 2 * window.cell.width};
+}
+
 void setupVirtualArea() {
     constexpr int kMostCells = 100'000;
     if (screenState().pendingVirtualSize == Size{} || !threadDrawsOnScreen()) return;
@@ -102,7 +109,7 @@ void setupVirtualArea() {
     const ScreenUpdate update;
     window.virtualArea.reset();
     auto content = std::make_shared<VirtualArea>(VirtualArea{.size = size});
-    addScrollBars(window, *content);
+    addScrollBars(window, *content, wanted);
     content->canvas =
         Canvas(toPixels(content->size), currentWindowRecord().canvas.cellSize(), Canvas::Painting::AtOnce);
     window.virtualArea = std::move(content);

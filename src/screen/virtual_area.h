@@ -15,6 +15,10 @@ struct VirtualArea {
     ScrollBar horizontalBar;  ///< likewise for wider content
 };
 
+/// The room that a scroll bar of the window's virtual area takes: its width beside the content (the vertical bar) and
+/// its height below it (the horizontal bar).
+Size scrollBarThickness(const TextWindow& window);
+
 /// Gives the current window the pending virtual size of `screenState()`, if there is one, and scroll bars.
 /// A size smaller than the window is an error.
 void setupVirtualArea();

@@ -91,6 +91,14 @@ void setColumnsUtility(InterpreterContext& context) {
     ColumnGrid grid;
     readSettingLines(context, grid);
     const TextWindow& window = currentTextWindow();
+    if (!grid.area && !options.has("tb") && !options.has("sv")) {
+        // Without a layout option the grid leaves the window's first column free.
+        const int cellWidth = std::max(window.cell.width, 1);
+        grid.area = ColumnGrid::Area{.top = 0,
+                                     .left = 1,
+                                     .rows = window.edges.height() / std::max(window.cell.height, 1),
+                                     .columns = window.edges.width() / cellWidth - 1};
+    }
     grid.colours.rows = grid.colours.names = window.textAttr;
     if (!grid.colours.currentRow) grid.colours.currentRow = inverseAttribute(window.textAttr);
     if (!grid.colours.currentField)

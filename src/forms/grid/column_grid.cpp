@@ -186,7 +186,7 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
             case Move::PageBack: stepRecords(grid, StepMode::Backward, layoutRowsShown(grid)); break;
             case Move::PageForward: stepRecords(grid, StepMode::Forward, layoutRowsShown(grid)); break;
             case Move::Condition:
-                if (enterRecordCondition(context, grid.form) == StepResult::Show) grid.row = 0;
+                if (enterGridCondition(context, grid.form, grid.typedCondition) == StepResult::Show) grid.row = 0;
                 break;
             case Move::End: return !aborted();
             case Move::Stay: break;

@@ -83,6 +83,8 @@ struct ColumnGrid {
     int row = 0;
     /// The record under the cursor was changed and not yet written.
     bool changed = false;
+    /// The condition typed last after F4, which an answer ending in ":" takes again.
+    std::string typedCondition;
 
     FormGroup& group() { return form.group(); }
     const FormGroup& group() const { return form.groups[form.current]; }
