@@ -72,7 +72,7 @@ struct RunSettings {
     bool display = false;        ///< "display"
     bool restartWithRm = false;  ///< "rm": the program RM runs whenever a program ends
     bool inputIsFatal = false;   ///< "vst_fatal"
-    bool free = false;           ///< "free"
+    bool free = false;           ///< "free": `.xy` followed by no sign of alignment writes as `.xy `
     bool stopTime = false;       ///< `.stoptime`
     bool noFreeCore = false;     ///< `.nofreecore`
     int helpNumber = 0;          ///< `.help`: the topic that the help key asks for
@@ -137,7 +137,6 @@ struct ScreenSettings {
     bool toolbarAll = false;      ///< "toolbar_all"
     bool snow = false;            ///< "snow"
     bool paletteReset = false;    ///< "palette_reset"
-    bool dialog = false;          ///< "dialog"
     bool graphics = false;        ///< "graphics"
     bool showBar = false;         ///< "show_bar"
     bool refresh = false;         ///< "refresh"
@@ -193,7 +192,7 @@ struct PrintSettings {
     static constexpr int kLongPortTimeout = 1800;
     /// How long a printer port may take a write before the user is asked; until a screen line is read, 5000.
     int portTimeoutSeconds = 5000;
-    bool abortDialog = false;  ///< the abort box is served while printing
+    bool abortDialog = false;  ///< "dialog": the abort box is served while printing
     int copies = 1;            ///< of each job for the system's printers, as the print dialog set them
 };
 

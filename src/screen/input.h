@@ -78,6 +78,9 @@ KeyCode pollOrEscape();
 /// of standard input in when there is no display.
 KeyCode pollForKey();
 
+/// The unit in which programs give short times: the period of the old timer.
+inline constexpr std::chrono::milliseconds kTick{55};
+
 /// Returns the pending event and clears it.
 KeyCode takePendingEvent();
 

@@ -7,6 +7,7 @@
 #include "screen/buttons.h"
 #include "screen/cell_output.h"
 #include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/virtual_area.h"
 
 namespace tuvak::inline screen {
@@ -14,7 +15,6 @@ namespace {
 
 using Grip = ScrollBar::Grip;
 
-constexpr std::chrono::milliseconds kTick{55};
 constexpr int kTicksBeforeRepeat = 5;
 constexpr int kShortestThumb = 50;
 constexpr Rgb kTrackColour = greyRgb(183);

@@ -177,18 +177,25 @@ class PrintingTest(TuvakTest):
         self.assertEqual(output.splitlines(), [f"1 1 3 2 9 1 {QUEUE}", "1 2 9 297 210", "0"])
 
     def test_the_abort_box_gives_up_the_job_at_esc(self):
-        # The screen line of the configuration asks for the box in its column 16.
+        # The screen line of the configuration asks for the box in its column 16, and "dialog" is the same switch.
         self.write("abort.i5w", "<017>,<007>\n/\nV\n" + " " * 15 + "+\n-\n")
         self.write("a.txt", "Faktura 2026/117\r\n")
-        program = ".initx 1,abort.i5w\n%lst\nce.\na.txt\n%\nbye\n"
-        document = self.fresh_output()
-        self.output_of(program, env=self.env())
-        PrintService.wait_until(document.exists)
-        document = self.fresh_output()
-        result = self.attempt(program, keys="{Esc}", env=self.env())
-        self.assertIn("chyba 88", result.stderr)
-        time.sleep(1)
-        self.assertFalse(document.exists())
+        printing = "%lst\nce.\na.txt\n%\nbye\n"
+        for switches, boxed in ((".initx 1,abort.i5w\n", True), (".enable dialog\n", True),
+                                (".initx 1,abort.i5w\n.disable dialog\n", False)):
+            with self.subTest(switches=switches):
+                if boxed:
+                    document = self.fresh_output()
+                    self.output_of(switches + printing, env=self.env())
+                    PrintService.wait_until(document.exists)
+                document = self.fresh_output()
+                result = self.attempt(switches + printing, keys="{Esc}", env=self.env())
+                if boxed:
+                    self.assertIn("chyba 88", result.stderr)
+                    time.sleep(1)
+                    self.assertFalse(document.exists())
+                else:
+                    PrintService.wait_until(document.exists)
 
     def test_only_a_known_printer_can_be_chosen(self):
         output = self.output_of("\n".join([

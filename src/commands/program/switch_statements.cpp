@@ -32,7 +32,7 @@ bool* findSwitch(Keyword keyword) {
         {"mcur", s.input.mouseCursor},
         {"mshow", s.input.mouseShown},
         {"palette_reset", s.screen.paletteReset},
-        {"dialog", s.screen.dialog},
+        {"dialog", s.print.abortDialog},
         {"binary_search", s.tables.binarySearch},
         {"asterisk", s.tables.asterisk},
         {"esc", s.language.escape},

@@ -20,6 +20,8 @@
 namespace tuvak::inline commands {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 /// .getmouse [r|g]: the pointer's cell on the screen or in its window, or its pixel.
 [[nodiscard]] Action reportMouse(InterpreterContext& context) {
     const bool inWindow = matchWordAtCursor(context, "r");
@@ -71,8 +73,20 @@ enum InputEvent { kLeftUp, kLeftDown, kRightUp, kRightDown, kMove, kCharacter, k
 constexpr std::array<std::string_view, 10> kEventNames{"lu", "ld", "ru", "rd", "mv", "zn", "kl", "cu", "cd", "kd"};
 using InputEvents = std::bitset<kEventNames.size()>;
 
-std::optional<InputEvents> readEventNames(InterpreterContext& context) {
+/// How long a press of "ld" or "rd" must last before it is reported, in ticks. A new press waits `first`; a button that
+/// is still down when the wait begins, from a press reported before, is reported again after `again`, or never.
+struct HoldTimes {
+    int first = 0;
+    std::optional<int> again;
+};
+
+struct EventRequest {
     InputEvents wanted;
+    HoldTimes left, right;
+};
+
+std::optional<EventRequest> readEventNames(InterpreterContext& context) {
+    EventRequest request;
     while (statementRest(context)) {
         const auto name =
             std::ranges::find_if(kEventNames, [&](auto word) { return matchWordAtCursor(context, word); });
@@ -80,10 +94,17 @@ std::optional<InputEvents> readEventNames(InterpreterContext& context) {
             fail(Error::UnknownItemType);
             return std::nullopt;
         }
-        wanted.set(name - kEventNames.begin());
-        while (context.line.accept(':')) scanSignedInt(context);
+        const auto index = static_cast<std::size_t>(name - kEventNames.begin());
+        request.wanted.set(index);
+        HoldTimes* const hold = index == kLeftDown ? &request.left : index == kRightDown ? &request.right : nullptr;
+        for (int given = 0; context.line.accept(':'); ++given) {
+            const int ticks = std::max(scanSignedInt(context), 0);
+            if (!hold || given > 1) continue;
+            if (given == 0) hold->first = ticks;
+            if (given == 1) hold->again = ticks;
+        }
     }
-    return wanted;
+    return request;
 }
 
 InputEvents eventsBetween(const MouseReading& before, const MouseReading& now, KeyCode typed) {
@@ -96,15 +117,54 @@ InputEvents eventsBetween(const MouseReading& before, const MouseReading& now, K
     return events;
 }
 
+constexpr Clock::time_point kNever = Clock::time_point::max();
+
+/// A press of one button that is reported only once it has been held long enough.
+class HeldPress {
+public:
+    HeldPress(HoldTimes hold, InputEvent down, bool isDown) : hold_(hold), down_(down) {
+        if (isDown && hold.again) due_ = Clock::now() + *hold.again * kTick;
+    }
+
+    /// Takes the press out of `events` until it is due, and puts it in when it falls due.
+    void sift(InputEvents& events, bool isDown) {
+        if (events[down_] && hold_.first > 0) {
+            events.reset(down_);
+            due_ = Clock::now() + hold_.first * kTick;
+        }
+        if (!isDown) due_ = kNever;
+        if (due_ != kNever && Clock::now() >= due_) {
+            events.set(down_);
+            due_ = kNever;
+        }
+    }
+
+    Clock::time_point due() const { return due_; }
+
+private:
+    HoldTimes hold_;
+    InputEvent down_;
+    Clock::time_point due_ = kNever;
+};
+
+/// Until the earlier of the two presses falls due; without either, as long as it takes.
+std::optional<std::chrono::milliseconds> timeToNextPress(const HeldPress& left, const HeldPress& right) {
+    const Clock::time_point due = std::min(left.due(), right.due());
+    if (due == kNever) return std::nullopt;
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()), std::chrono::milliseconds(1));
+}
+
 /// .wtest [events]: waits for one of them; without any, until the mouse buttons are released.
 [[nodiscard]] Action waitInputEvent(InterpreterContext& context) {
-    const auto wanted = readEventNames(context);
-    if (!wanted) return Action::Failed;
-    if (wanted->none()) {
+    const auto request = readEventNames(context);
+    if (!request) return Action::Failed;
+    if (request->wanted.none()) {
         waitWhileBusy();
         return Action::Continue;
     }
     const ScopedValue rawMouse(inputState().mouseKeyMode, MouseKeyMode::Raw);
+    HeldPress left(request->left, kLeftDown, mouseState().left);
+    HeldPress right(request->right, kRightDown, mouseState().right);
     InputEvents events;
     KeyCode typed = key::kNone;
     while (events.none()) {
@@ -113,8 +173,11 @@ InputEvents eventsBetween(const MouseReading& before, const MouseReading& now, K
         const KeyCode event = takePendingEvent();
         typed = event & key::kMouseFlag ? key::kNone : event;
         const InputEvents happened = eventsBetween(before, mouseState(), typed);
-        events = happened & *wanted;
-        if (happened.none()) waitForInputStep();
+        InputEvents sifted = happened;
+        left.sift(sifted, mouseState().left);
+        right.sift(sifted, mouseState().right);
+        events = sifted & request->wanted;
+        if (events.none() && happened.none()) waitForInputStep(timeToNextPress(left, right));
     }
     int index = 0;
     while (!events[index]) ++index;

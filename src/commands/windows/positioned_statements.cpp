@@ -125,7 +125,7 @@ void writeText(Origin origin, Place place, std::string_view text) {
 /// .xy with a sign of alignment straight behind it.
 [[nodiscard]] Action writeAligned(InterpreterContext& context) {
     const auto flags = static_cast<unsigned>(operandPrefix(context));
-    if (flags == 0) return fail(Error::BadPrefix);
+    if (flags == 0) return settings().run.free ? writeAt(context, Origin::Screen) : fail(Error::BadPrefix);
     showTextWindowStack();
     const auto row = readListedValue(context);
     const auto column = row ? readListedValue(context) : std::nullopt;

@@ -24,7 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kTick{55};
 constexpr int kShapeModulus = 100;
 /// A drag with the middle button gives a cursor key for each such share of the desktop's size, counted in tenths.
 constexpr int kDragStepsDown = 200;

@@ -23,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kLimitUnit{1024};
-constexpr milliseconds kTick{55};
 constexpr milliseconds kSecond{1000};
 constexpr int kClockCellsFromRight = 23;
 
