@@ -105,6 +105,34 @@ TEST_F(Ordering, SortMergesRunsBeyondItsMemory) {
     EXPECT_EQ(fileCount(), 1);
 }
 
+TEST_F(Ordering, LargeSortInMemoryIsStableOnEveryKey) {
+    // Enough records that the slots are ordered byte by byte; keys with ties, negative numbers and a second key.
+    std::mt19937 random(11);
+    std::vector<std::tuple<int, std::string, int>> values;
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 3000; ++i) {
+        const int k = int(random() % 40) - 20;
+        // No "ch", which a Czech sort places behind "h".
+        const std::string name = std::string(1, "abd"[random() % 3]) + char('a' + random() % 26);
+        values.emplace_back(k, name, i);
+        rows.push_back("k=" + std::to_string(k) + ";cis=" + std::to_string(i) + ";jmeno:=\"" + name + "\"");
+    }
+    makeTable("(k(dd:6:0),cis(dd:6:0),jmeno(re:9)) velka", rows);
+    const auto expected = [&](auto before) {
+        std::ranges::stable_sort(values, before);
+        std::string text;
+        for (const auto& value : values) text += (text.empty() ? "" : ",") + std::to_string(std::get<2>(value));
+        return text;
+    };
+
+    ASSERT_TRUE(sort("velka", "k."));
+    EXPECT_EQ(column("velka", "cis"), expected([](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); }));
+    ASSERT_TRUE(sort("velka", "jmeno,k-."));
+    EXPECT_EQ(column("velka", "cis"), expected([](const auto& a, const auto& b) {
+                  return std::get<1>(a) != std::get<1>(b) ? std::get<1>(a) < std::get<1>(b) : std::get<0>(a) > std::get<0>(b);
+              }));
+}
+
 TEST_F(Ordering, FailedSortLeavesTheOldTable) {
     makeNames();
     const std::string before = directory_.read("zak.rda");

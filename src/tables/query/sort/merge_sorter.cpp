@@ -1,9 +1,11 @@
 #include "tables/query/sort/merge_sorter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace tuvak::inline tables {
 namespace {
@@ -11,6 +13,8 @@ namespace {
 using PayloadLength = std::uint32_t;
 
 constexpr std::size_t kDigitBytes = sizeof(std::uint64_t);
+/// Below this a comparison sort is quicker than passing over the slots byte by byte.
+constexpr std::size_t kLeastRadixSlots = 256;
 constexpr std::size_t kTransferSize = std::size_t{1} << 20;
 constexpr std::size_t kSmallestTransfer = 4096;
 /// Offsets within a run are 32 bits wide.
@@ -129,7 +133,35 @@ void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
     const auto before = [](const Slot& a, const Slot& b) {
         return a.digits != b.digits ? a.digits < b.digits : a.offset < b.offset;
     };
-    if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+    if (std::is_sorted(first, last, before)) return;
+    if (static_cast<std::size_t>(last - first) < kLeastRadixSlots) {
+        std::sort(first, last, before);
+    } else {
+        radixSort(first, last);
+    }
+}
+
+/// A stretch holds its slots by rising offset, so a stable sort by the digits alone gives the order of `sortRange`.
+/// It passes once for each byte of the digits, from the last, and skips a byte that all slots share.
+void MergeSorter::radixSort(Slot* first, Slot* last) {
+    constexpr int kByteValues = 256;
+    const auto count = static_cast<std::size_t>(last - first);
+    std::array<std::array<std::size_t, kByteValues>, kDigitBytes> counts{};
+    for (const Slot* slot = first; slot != last; ++slot) {
+        for (std::size_t byte = 0; byte < kDigitBytes; ++byte) ++counts[byte][(slot->digits >> (8 * byte)) & 0xFF];
+    }
+    std::vector<Slot> spare(count);
+    Slot* from = first;
+    Slot* to = spare.data();
+    for (std::size_t byte = 0; byte < kDigitBytes; ++byte) {
+        std::array<std::size_t, kByteValues>& places = counts[byte];
+        if (std::ranges::find(places, count) != places.end()) continue;
+        std::size_t place = 0;
+        for (std::size_t& bucket : places) place += std::exchange(bucket, place);
+        for (std::size_t i = 0; i < count; ++i) to[places[(from[i].digits >> (8 * byte)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != first) std::copy_n(from, count, first);
 }
 
 bool MergeSorter::spillRun() {

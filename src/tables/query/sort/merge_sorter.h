@@ -49,6 +49,7 @@ private:
 
     void sortSlots();
     void sortRange(Slot* first, Slot* last, std::size_t depth);
+    static void radixSort(Slot* first, Slot* last);
     [[nodiscard]] bool spillRun();
     [[nodiscard]] bool mergeRuns(const Consumer& consume);
 
