@@ -57,17 +57,31 @@ void showUnsortedNotice(Table& table, RecordNumber sorted) {
 
 KeyList knownKeyOrder(Table& table) {
     if (const IndexedTable* index = asIndexed(table)) return index->keys();
-    KeyList order;
     const std::optional<TableHeader> header = table.header();
-    if (!header || header->isIndex) return order;
-    const Record area = table.keyArea();
+    if (!header || header->isIndex) return {};
+    // A search asks at every statement; the bytes are read each time, as another station may have sorted the table
+    // since, but decoded again only when they differ. The memo holds the definition, so its address stays its own.
+    struct DecodedOrder {
+        DefinitionPtr definition;
+        Record area;
+        std::size_t keyCount = 0;
+        KeyList order;
+    };
+    thread_local DecodedOrder last;
+    Record area = table.keyArea();
+    const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
+    if (last.definition == table.sharedDefinition() && last.keyCount == keyCount && last.area == area)
+        return last.order;
+
+    KeyList order;
     ByteReader bytes(textOf(area));
-    while (order.size() < std::min<std::size_t>(header->keyCount, kMostStoredKeys)) {
+    while (order.size() < keyCount) {
         const StoredKey stored = StoredKey::read(bytes);
         std::optional<KeyDescriptor> key = bytes.ok() ? decodeKey(stored, table.definition()) : std::nullopt;
         if (!key) break;
         order.keys.push_back(std::move(*key));
     }
+    last = {table.sharedDefinition(), std::move(area), keyCount, order};
     return order;
 }
 
