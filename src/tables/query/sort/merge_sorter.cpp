@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -28,6 +29,11 @@ std::string_view payloadOf(const char* entry, std::size_t keyLength) {
 
 /// Up to eight bytes as a number that orders as they do.
 std::uint64_t leadingDigits(const char* bytes, std::size_t available) {
+    if (std::endian::native == std::endian::little && available >= kDigitBytes) {
+        std::uint64_t digits = 0;
+        std::memcpy(&digits, bytes, kDigitBytes);
+        return __builtin_bswap64(digits);
+    }
     std::uint64_t digits = 0;
     for (std::size_t i = 0; i < kDigitBytes; ++i) {
         digits = digits << 8 | (i < available ? static_cast<unsigned char>(bytes[i]) : 0U);
@@ -100,8 +106,24 @@ bool MergeSorter::add(std::string_view key, std::string_view payload) {
 bool MergeSorter::drain(const Consumer& consume) {
     if (!runs_.empty()) return spillRun() && mergeRuns(consume);
     sortSlots();
-    return std::ranges::all_of(
-        slots_, [&](const Slot& slot) { return consume(payloadOf(entries_.data() + slot.offset, keyLength_)); });
+    return forEachSorted([&](const char* entry) { return consume(payloadOf(entry, keyLength_)); });
+}
+
+/// In key order the entries lie scattered over the whole run, so each is fetched into the processor's cache a few
+/// slots before it is wanted.
+bool MergeSorter::forEachSorted(const std::function<bool(const char* entry)>& visit) const {
+    constexpr std::size_t kSlotsAhead = 8;
+    constexpr std::size_t kCacheLine = 64;
+    const char* entries = entries_.data();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (i + kSlotsAhead < slots_.size()) {
+            const char* ahead = entries + slots_[i + kSlotsAhead].offset;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + kCacheLine);
+        }
+        if (!visit(entries + slots_[i].offset)) return false;
+    }
+    return true;
 }
 
 /// Orders by the first eight key bytes, then each stretch of equal ones by the next eight, and so on: comparisons
@@ -167,15 +189,15 @@ void MergeSorter::radixSort(Slot* first, Slot* last) {
 bool MergeSorter::spillRun() {
     sortSlots();
     std::string transfer;
-    for (const Slot& slot : slots_) {
-        const char* entry = entries_.data() + slot.offset;
+    const bool written = forEachSorted([&](const char* entry) {
         const std::string_view payload = payloadOf(entry, keyLength_);
         transfer.append(entry, payload.data() + payload.size());
-        if (transfer.size() < kTransferSize) continue;
+        if (transfer.size() < kTransferSize) return true;
         if (!spill_.append(transfer)) return false;
         transfer.clear();
-    }
-    if (!spill_.append(transfer)) return false;
+        return true;
+    });
+    if (!written || !spill_.append(transfer)) return false;
     const std::uint64_t begin = runs_.empty() ? 0 : runs_.back().end;
     runs_.push_back({begin, begin + entries_.size()});
     entries_.clear();
