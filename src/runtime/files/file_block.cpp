@@ -222,6 +222,11 @@ std::optional<std::size_t> files::readAt(FileBlock& block, std::span<char> buffe
     return readReporting(block, buffer, offset, from == ReadFrom::Cache ? Reading::Cached : Reading::Direct, cipher);
 }
 
+std::optional<std::uint64_t> files::cacheStamp(const FileBlock& block) {
+    SharedFile* file = Internals::file(block);
+    return file && !Internals::holdsPendingWrite(block) ? file->cacheStamp() : std::nullopt;
+}
+
 std::optional<std::size_t> files::read(FileBlock& block, std::span<char> buffer) {
     const auto count = files::readAt(block, buffer, block.position(), ReadFrom::Cache);
     if (count) block.advance(*count);

@@ -221,6 +221,10 @@ namespace files {
 
 /// The true size, with what waits in the write buffer; 0 after a reported failure.
 std::uint64_t size(FileBlock& block);
+
+/// While this answers the same number, cached reads give the bytes that they gave before (see `PageCache::stamp`).
+/// Nothing for a block whose reads are not cached, or with bytes in its write buffer.
+[[nodiscard]] std::optional<std::uint64_t> cacheStamp(const FileBlock& block);
 }  // namespace files
 
 // Writing. All bytes are written, or the failure is reported and the result is false. The caller's bytes never change.

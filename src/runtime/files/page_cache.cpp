@@ -77,6 +77,7 @@ host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char
 host::Status PageCache::write(host::File& file, std::string_view bytes, std::uint64_t offset) {
     const std::lock_guard lock(mutex_);
     const host::Status status = file.writeAt(bytes, offset);
+    ++changes_;
     if (status != host::Status::Ok) ++generation_;
     while (!bytes.empty() && !slots_.empty()) {
         const std::size_t start = offset % kPageSize;
@@ -91,6 +92,12 @@ host::Status PageCache::write(host::File& file, std::string_view bytes, std::uin
     return status;
 }
 
+std::uint64_t PageCache::stamp(const host::File& file) {
+    const std::lock_guard lock(mutex_);
+    forgetIfChanged(file);
+    return changes_;
+}
+
 void PageCache::recheck() {
     const std::lock_guard lock(mutex_);
     checkedRound_ = 0;
@@ -99,6 +106,7 @@ void PageCache::recheck() {
 void PageCache::clear() {
     const std::lock_guard lock(mutex_);
     ++generation_;
+    ++changes_;
 }
 
 void PageCache::forgetIfChanged(const host::File& file) {
@@ -112,6 +120,7 @@ void PageCache::forgetIfChanged(const host::File& file) {
     const auto version = remote_ ? host::Status::Failure : file.version();
     if (version && versionSettled_ && *version == version_) return;
     ++generation_;
+    ++changes_;
     versionSettled_ = version && isSettled(*version);
     if (version) version_ = *version;
 }

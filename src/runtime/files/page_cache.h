@@ -31,6 +31,11 @@ public:
     host::Result<std::size_t> read(const host::File& file, std::span<char> buffer, std::uint64_t offset);
     host::Status write(host::File& file, std::string_view bytes, std::uint64_t offset);
 
+    /// A number that stays the same for as long as every read would give the bytes that it gave before: it moves with
+    /// each write through the cache and whenever the cache forgets its pages. Looks whether the file has changed, as a
+    /// read does.
+    std::uint64_t stamp(const host::File& file);
+
     /// Makes the next read look whether the file has changed.
     void recheck();
     /// Forgets all pages.
@@ -65,6 +70,7 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;  ///< the bytes of slots from kPagesPerBlock times its index on
     std::size_t heldPages_ = 0;                    ///< of the budget
     std::uint64_t generation_ = 1;
+    std::uint64_t changes_ = 0;  ///< of `stamp`
     host::FileVersion version_;
     bool versionSettled_ = false;  ///< any later write is sure to give another version
     std::uint64_t checkedRound_ = 0;

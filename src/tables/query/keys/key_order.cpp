@@ -1,6 +1,7 @@
 #include "tables/query/keys/key_order.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -117,15 +118,18 @@ std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& key
 bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction, Record& record) {
     if (IndexedTable* index = asIndexed(table)) return index->bisect(reached, direction);
     RecordNumber low = 1;
+    std::size_t place = 1;
     for (RecordNumber high = sorted + 1; low < high;) {
         const RecordNumber middle = low + (high - low) / 2;
-        const ReadStatus status = table.read(middle, record);
+        const ReadStatus status = table.probe(middle, record, place);
         if (status == ReadStatus::Failed) return false;
-        if (status == ReadStatus::End || reached(record)) {
+        const bool before = status == ReadStatus::End || reached(record);
+        if (before) {
             high = middle;
         } else {
             low = middle + 1;
         }
+        place = place < std::numeric_limits<std::size_t>::max() / 2 ? 2 * place + !before : 0;
     }
     table.setCurrent(direction == Direction::Forward ? low - 1 : low);
     return true;
