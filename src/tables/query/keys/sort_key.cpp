@@ -20,7 +20,9 @@ constexpr std::size_t kWideWeightBytes = 3;
 [[nodiscard]] bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
 
 void appendBigEndian(std::string& bytes, std::uint64_t value, std::size_t size) {
-    for (std::size_t i = size; i-- > 0;) bytes += static_cast<char>(value >> (8 * i));
+    const std::size_t start = bytes.size();
+    bytes.resize(start + size);
+    for (std::size_t i = 0; i < size; ++i) bytes[start + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
 }
 
 void invertFrom(std::string& bytes, std::size_t start) {
