@@ -74,6 +74,11 @@ host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char
     return done;
 }
 
+void PageCache::prefetch(std::uint64_t offset) {
+    const std::lock_guard lock(mutex_);
+    if (const Slot* page = find(offset / kPageSize)) __builtin_prefetch(page->bytes + offset % kPageSize);
+}
+
 host::Status PageCache::write(host::File& file, std::string_view bytes, std::uint64_t offset) {
     const std::lock_guard lock(mutex_);
     const host::Status status = file.writeAt(bytes, offset);

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] bool isRemote() const { return remote_; }
 
     host::Result<std::size_t> read(const host::File& file, std::span<char> buffer, std::uint64_t offset);
+    /// Asks the processor to fetch the byte at `offset`, if the cache holds it, for a read that will soon follow.
+    void prefetch(std::uint64_t offset);
     host::Status write(host::File& file, std::string_view bytes, std::uint64_t offset);
 
     /// A number that stays the same for as long as every read would give the bytes that it gave before: it moves with

@@ -22,6 +22,8 @@ constexpr std::uint64_t kRecordCountField = 16;
 constexpr int kMaxTreeLevels = 9;
 constexpr int kMaxEntryCode = 3;
 constexpr std::string_view kJournalExtension = "zur";
+/// The first ten steps of a bisection.
+constexpr std::size_t kKeptProbePlaces = 1024;
 
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
@@ -46,6 +48,7 @@ public:
     RecordNumber count() override;
     ReadStatus read(RecordNumber number, Record& record) override;
     ReadStatus probe(RecordNumber number, Record& record, std::size_t place) override;
+    void prefetch(RecordNumber number, std::size_t place) override;
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
@@ -68,6 +71,12 @@ private:
     using Extent = AddressTree::Extent;
 
     bool isCreating() const { return mode() == OpenMode::Create; }
+    /// Whether `probe` keeps the record that it reads.
+    bool keepsProbe(RecordNumber number, std::size_t place) const {
+        constexpr std::uint16_t kLargestKeptRecord = 512;
+        const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
+        return plain && place < kKeptProbePlaces && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
+    }
     bool refreshHeader();
     bool writeHeader();
     /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
@@ -260,13 +269,10 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
 /// on. Those of the first ten steps are kept while the cache's stamp says that reading them again would give the same
 /// bytes.
 ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place) {
-    constexpr std::size_t kKeptPlaces = 1024;
-    constexpr std::uint16_t kLargestKeptRecord = 512;
-    const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
-    const bool keeps = plain && place < kKeptPlaces && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
+    const bool keeps = keepsProbe(number, place);
     const auto stamp = keeps ? file_->cacheStamp() : std::nullopt;
     if (!stamp) return read(number, record);
-    if (probes_.empty()) probes_.resize(kKeptPlaces);
+    if (probes_.empty()) probes_.resize(kKeptProbePlaces);
     Probe& kept = probes_[place];
     if (kept.number == number && kept.stamp == *stamp) {
         memos_.forget();
@@ -280,6 +286,11 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
     kept.stamp = *stamp;
     if (wasRead(status)) kept.bytes.assign(record.begin(), record.begin() + header_.recordBytes);
     return status;
+}
+
+/// Deep in a large table each step of a bisection meets a record far from the last one, and would wait for memory.
+void OwnTable::prefetch(RecordNumber number, std::size_t place) {
+    if (!tree_ && number >= 1 && !keepsProbe(number, place)) file_->prefetch(locate(number)->offset);
 }
 
 // ---- Writing

@@ -78,6 +78,8 @@ public:
     virtual ReadStatus probe(RecordNumber number, Record& record, std::size_t /*place*/) {
         return read(number, record);
     }
+    /// Prepares a `probe` that will soon follow; it changes nothing that a read shows.
+    virtual void prefetch(RecordNumber /*number*/, std::size_t /*place*/) {}
 
     /// Moves from the current record in the table's order and reads the record there. At the end the
     /// current record stays.

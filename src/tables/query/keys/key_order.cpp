@@ -117,10 +117,16 @@ std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& key
 
 bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction, Record& record) {
     if (IndexedTable* index = asIndexed(table)) return index->bisect(reached, direction);
+    // Beyond this many records the two steps that may follow are prepared while this one is taken.
+    constexpr RecordNumber kPreparedReach = 4096;
     RecordNumber low = 1;
     std::size_t place = 1;
     for (RecordNumber high = sorted + 1; low < high;) {
         const RecordNumber middle = low + (high - low) / 2;
+        if (high - low > kPreparedReach && place < std::numeric_limits<std::size_t>::max() / 2) {
+            table.prefetch(low + (middle - low) / 2, 2 * place);
+            table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
+        }
         const ReadStatus status = table.probe(middle, record, place);
         if (status == ReadStatus::Failed) return false;
         const bool before = status == ReadStatus::End || reached(record);
