@@ -1,7 +1,6 @@
 #include "tables/query/keys/key_order.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -123,7 +122,7 @@ bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, 
     std::size_t place = 1;
     for (RecordNumber high = sorted + 1; low < high;) {
         const RecordNumber middle = low + (high - low) / 2;
-        if (high - low > kPreparedReach && place < std::numeric_limits<std::size_t>::max() / 2) {
+        if (high - low > kPreparedReach) {
             table.prefetch(low + (middle - low) / 2, 2 * place);
             table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
         }
@@ -135,7 +134,8 @@ bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, 
         } else {
             low = middle + 1;
         }
-        place = place < std::numeric_limits<std::size_t>::max() / 2 ? 2 * place + !before : 0;
+        // Records are counted in 32 bits, so a bisection takes fewer steps than a place has bits; 0 would be none.
+        place = 2 * place + !before;
     }
     table.setCurrent(direction == Direction::Forward ? low - 1 : low);
     return true;
