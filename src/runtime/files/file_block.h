@@ -221,6 +221,13 @@ namespace files {
 
 /// The true size, with what waits in the write buffer; 0 after a reported failure.
 std::uint64_t size(FileBlock& block);
+
+/// While this answers the same number, cached reads give the bytes that they gave before (see `PageCache::stamp`).
+/// Nothing for a block whose reads are not cached, or with bytes in its write buffer.
+[[nodiscard]] std::optional<std::uint64_t> cacheStamp(const FileBlock& block);
+
+/// Prepares a cached read of the byte at `offset` that will soon follow; it changes nothing that a read shows.
+void prefetch(const FileBlock& block, std::uint64_t offset);
 }  // namespace files
 
 // Writing. All bytes are written, or the failure is reported and the result is false. The caller's bytes never change.

@@ -54,7 +54,7 @@ host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char
         const std::uint64_t number = (offset + done) / kPageSize;
         const std::size_t start = (offset + done) % kPageSize;
         const std::size_t end = std::min(kPageSize, start + buffer.size() - done);
-        Page* page = find(number);
+        Slot* page = find(number);
         if (!page || page->length < end) {  // only the file itself can say that it ends here
             const auto loaded = load(file, number);
             if (!loaded) return loaded.status();
@@ -74,14 +74,20 @@ host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char
     return done;
 }
 
+void PageCache::prefetch(std::uint64_t offset) {
+    const std::lock_guard lock(mutex_);
+    if (const Slot* page = find(offset / kPageSize)) __builtin_prefetch(page->bytes + offset % kPageSize);
+}
+
 host::Status PageCache::write(host::File& file, std::string_view bytes, std::uint64_t offset) {
     const std::lock_guard lock(mutex_);
     const host::Status status = file.writeAt(bytes, offset);
+    ++changes_;
     if (status != host::Status::Ok) ++generation_;
-    while (!bytes.empty() && !pages_.empty()) {
+    while (!bytes.empty() && !slots_.empty()) {
         const std::size_t start = offset % kPageSize;
         const std::size_t count = std::min(bytes.size(), kPageSize - start);
-        if (Page* page = find(offset / kPageSize)) {
+        if (Slot* page = find(offset / kPageSize)) {
             std::memcpy(page->bytes + start, bytes.data(), count);
             if (start <= page->length) page->length = std::max(page->length, start + count);
         }
@@ -89,6 +95,12 @@ host::Status PageCache::write(host::File& file, std::string_view bytes, std::uin
         offset += count;
     }
     return status;
+}
+
+std::uint64_t PageCache::stamp(const host::File& file) {
+    const std::lock_guard lock(mutex_);
+    forgetIfChanged(file);
+    return changes_;
 }
 
 void PageCache::recheck() {
@@ -99,6 +111,7 @@ void PageCache::recheck() {
 void PageCache::clear() {
     const std::lock_guard lock(mutex_);
     ++generation_;
+    ++changes_;
 }
 
 void PageCache::forgetIfChanged(const host::File& file) {
@@ -112,30 +125,34 @@ void PageCache::forgetIfChanged(const host::File& file) {
     const auto version = remote_ ? host::Status::Failure : file.version();
     if (version && versionSettled_ && *version == version_) return;
     ++generation_;
+    ++changes_;
     versionSettled_ = version && isSettled(*version);
     if (version) version_ = *version;
 }
 
-PageCache::Page* PageCache::find(std::uint64_t number) {
+PageCache::Slot* PageCache::find(std::uint64_t number) {
     const std::size_t slot = number % kMaxPages;
-    Page* page = slot < pages_.size() ? pages_[slot].get() : nullptr;
+    Slot* page = slot < slots_.size() ? &slots_[slot] : nullptr;
     return page && page->generation == generation_ && page->number == number ? page : nullptr;
 }
 
-host::Result<PageCache::Page*> PageCache::load(const host::File& file, std::uint64_t number) {
+host::Result<PageCache::Slot*> PageCache::load(const host::File& file, std::uint64_t number) {
     const std::size_t slot = number % kMaxPages;
-    if (slot >= pages_.size() || !pages_[slot]) {
+    if (slot >= slots_.size()) slots_.resize(slot + 1);
+    Slot& page = slots_[slot];
+    if (!page.bytes) {
         if (pagesHeld.fetch_add(1) >= kPageBudget) {
             --pagesHeld;
-            return static_cast<Page*>(nullptr);
+            return static_cast<Slot*>(nullptr);
         }
         ++heldPages_;
-        if (slot >= pages_.size()) pages_.resize(slot + 1);
-        pages_[slot] = std::make_unique_for_overwrite<Page>();
+        const std::size_t block = slot / kPagesPerBlock;
+        if (block >= blocks_.size()) blocks_.resize(block + 1);
+        if (!blocks_[block]) blocks_[block] = std::make_unique_for_overwrite<char[]>(kPagesPerBlock * kPageSize);
+        page.bytes = blocks_[block].get() + slot % kPagesPerBlock * kPageSize;
     }
-    Page& page = *pages_[slot];
     page.generation = 0;
-    const auto count = file.readAt(page.bytes, number * kPageSize);
+    const auto count = file.readAt({page.bytes, kPageSize}, number * kPageSize);
     if (!count) return count.status();
     countRead(*count);
     page.number = number;

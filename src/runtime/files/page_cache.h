@@ -29,7 +29,14 @@ public:
     [[nodiscard]] bool isRemote() const { return remote_; }
 
     host::Result<std::size_t> read(const host::File& file, std::span<char> buffer, std::uint64_t offset);
+    /// Asks the processor to fetch the byte at `offset`, if the cache holds it, for a read that will soon follow.
+    void prefetch(std::uint64_t offset);
     host::Status write(host::File& file, std::string_view bytes, std::uint64_t offset);
+
+    /// A number that stays the same for as long as every read would give the bytes that it gave before: it moves with
+    /// each write through the cache and whenever the cache forgets its pages. Looks whether the file has changed, as a
+    /// read does.
+    std::uint64_t stamp(const host::File& file);
 
     /// Makes the next read look whether the file has changed.
     void recheck();
@@ -42,23 +49,30 @@ private:
     static constexpr std::size_t kMaxPages = 32768;
     static constexpr std::size_t kPageBudget = 32768;
 
-    struct Page {
+    /// Pages are allocated a block at a time, since the system is asked for memory once for each allocation of a
+    /// page's size. Memory of a block that no page uses is never touched.
+    static constexpr std::size_t kPagesPerBlock = 32;
+
+    /// What is known of the page in one place; its bytes lie in a block.
+    struct Slot {
         std::uint64_t number = 0;
         std::uint64_t generation = 0;  ///< valid while it equals the cache's
         std::size_t length = 0;        ///< short at the end of the file
-        char bytes[kPageSize];
+        char* bytes = nullptr;         ///< null until the place has memory
     };
 
     void forgetIfChanged(const host::File& file);
-    Page* find(std::uint64_t number);
+    Slot* find(std::uint64_t number);
     /// Null when the page has no place and the budget is spent.
-    host::Result<Page*> load(const host::File& file, std::uint64_t number);
+    host::Result<Slot*> load(const host::File& file, std::uint64_t number);
 
     const bool remote_;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<Page>> pages_;  ///< page n lies at n modulo kMaxPages
-    std::size_t heldPages_ = 0;                 ///< of the budget
+    std::vector<Slot> slots_;                      ///< page n lies at n modulo kMaxPages
+    std::vector<std::unique_ptr<char[]>> blocks_;  ///< the bytes of slots from kPagesPerBlock times its index on
+    std::size_t heldPages_ = 0;                    ///< of the budget
     std::uint64_t generation_ = 1;
+    std::uint64_t changes_ = 0;  ///< of `stamp`
     host::FileVersion version_;
     bool versionSettled_ = false;  ///< any later write is sure to give another version
     std::uint64_t checkedRound_ = 0;

@@ -29,6 +29,10 @@ public:
     [[nodiscard]] virtual bool isRemote() const { return false; }
     /// The same for all opens of one file.
     virtual const void* identity() const { return this; }
+    /// See `PageCache::stamp`; nothing for a file whose reads are not cached.
+    virtual std::optional<std::uint64_t> cacheStamp() { return std::nullopt; }
+    /// See `PageCache::prefetch`.
+    virtual void prefetch(std::uint64_t /*offset*/) {}
 
     /// Counts a write to these bytes in the stamps of their pages, if anybody else could be reading along.
     virtual host::Status raiseStamps(const PageStamps& /*stamps*/, std::optional<std::uint16_t> /*cipherKey*/,

@@ -22,6 +22,8 @@ constexpr std::uint64_t kRecordCountField = 16;
 constexpr int kMaxTreeLevels = 9;
 constexpr int kMaxEntryCode = 3;
 constexpr std::string_view kJournalExtension = "zur";
+/// The first ten steps of a bisection.
+constexpr std::size_t kKeptProbePlaces = 1024;
 
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
@@ -45,6 +47,8 @@ public:
 
     RecordNumber count() override;
     ReadStatus read(RecordNumber number, Record& record) override;
+    ReadStatus probe(RecordNumber number, Record& record, std::size_t place) override;
+    void prefetch(RecordNumber number, std::size_t place) override;
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
@@ -67,6 +71,12 @@ private:
     using Extent = AddressTree::Extent;
 
     bool isCreating() const { return mode() == OpenMode::Create; }
+    /// Whether `probe` keeps the record that it reads.
+    bool keepsProbe(RecordNumber number, std::size_t place) const {
+        constexpr std::uint16_t kLargestKeptRecord = 512;
+        const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
+        return plain && place < kKeptProbePlaces && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
+    }
     bool refreshHeader();
     bool writeHeader();
     /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
@@ -82,12 +92,20 @@ private:
     bool writeJournal(Record old);
     std::size_t keyAreaBytes() const;
 
+    /// A record that a bisection met, kept for as long as the file's cache vouches for it.
+    struct Probe {
+        RecordNumber number = 0;
+        std::uint64_t stamp = 0;
+        Record bytes;
+    };
+
     std::unique_ptr<TableFile> file_;
     TableHeader header_;
     OwnMemoStore memos_;
     std::optional<AddressTree> tree_;
     TablePtr journal_;
     Record oldRecord_;
+    std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
     bool hasMemos_;
     bool hasTrailer_;
     bool hasCounter_;
@@ -245,6 +263,34 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     }
     if (hasCounter_) fillCounterItem(record, definition());
     return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+}
+
+/// The first steps of every bisection meet the same records: the middle one, then the middles of its halves, and so
+/// on. Those of the first ten steps are kept while the cache's stamp says that reading them again would give the same
+/// bytes.
+ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place) {
+    const bool keeps = keepsProbe(number, place);
+    const auto stamp = keeps ? file_->cacheStamp() : std::nullopt;
+    if (!stamp) return read(number, record);
+    if (probes_.empty()) probes_.resize(kKeptProbePlaces);
+    Probe& kept = probes_[place];
+    if (kept.number == number && kept.stamp == *stamp) {
+        memos_.forget();
+        if (record.size() < kept.bytes.size()) record.resize(kept.bytes.size());
+        std::ranges::copy(kept.bytes, record.begin());
+        current_ = number;
+        return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+    }
+    const ReadStatus status = read(number, record);
+    kept.number = wasRead(status) ? number : 0;
+    kept.stamp = *stamp;
+    if (wasRead(status)) kept.bytes.assign(record.begin(), record.begin() + header_.recordBytes);
+    return status;
+}
+
+/// Deep in a large table each step of a bisection meets a record far from the last one, and would wait for memory.
+void OwnTable::prefetch(RecordNumber number, std::size_t place) {
+    if (!tree_ && number >= 1 && !keepsProbe(number, place)) file_->prefetch(locate(number)->offset);
 }
 
 // ---- Writing

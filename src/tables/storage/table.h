@@ -72,6 +72,14 @@ public:
     /// it current. A number below 1 is file error 58. No system call as a rule; what another station wrote shows
     /// within milliseconds, and at once after a lock.
     virtual ReadStatus read(RecordNumber number, Record& record) = 0;
+    /// `read` for a bisection, which meets the same few records first at every search; a table may keep those.
+    /// `place` tells where the step lies in the tree of all bisections of the same records: 1 for the first step,
+    /// `2 * place` and `2 * place + 1` for those that follow it. Whatever `read` would show, this shows too.
+    virtual ReadStatus probe(RecordNumber number, Record& record, std::size_t /*place*/) {
+        return read(number, record);
+    }
+    /// Prepares a `probe` that will soon follow; it changes nothing that a read shows.
+    virtual void prefetch(RecordNumber /*number*/, std::size_t /*place*/) {}
 
     /// Moves from the current record in the table's order and reads the record there. At the end the
     /// current record stays.

@@ -78,6 +78,11 @@ bool TableFile::read(std::uint64_t offset, RecordSpan bytes) {
     return files::readAt(*block_, charsOf(bytes), offset) == bytes.size();
 }
 
+std::optional<std::uint64_t> TableFile::cacheStamp() const {
+    if (bypassCache_ || mode_ == OpenMode::Create) return std::nullopt;
+    return files::cacheStamp(*block_);
+}
+
 bool TableFile::readPlain(std::uint64_t offset, RecordSpan bytes) {
     // The bytes are read as they lie: the cipher is set aside for this one read.
     struct Plain {

@@ -53,6 +53,13 @@ public:
     [[nodiscard]] bool writePlain(std::uint64_t offset, RecordView bytes);
     /// While the result lives, reads ask the system and not the cache.
     ScopedValue<bool> readAfresh() { return {bypassCache_, true}; }
+    /// While this answers the same number, `read` gives the bytes that it gave before (see `files::cacheStamp`).
+    /// Nothing while reads ask the system, or for a file that is being created.
+    [[nodiscard]] std::optional<std::uint64_t> cacheStamp() const;
+    /// See `files::prefetch`.
+    void prefetch(std::uint64_t offset) const {
+        if (!bypassCache_) files::prefetch(*block_, offset);
+    }
 
     /// Ends a change. Where a person enters the records, it returns only when they have reached the disk.
     [[nodiscard]] bool flushTableIfBusy();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 #include "runtime/files/file_block.h"
 #include "tables/query/condition/record_search.h"
@@ -105,6 +106,36 @@ TEST_F(Ordering, SortMergesRunsBeyondItsMemory) {
     EXPECT_EQ(fileCount(), 1);
 }
 
+TEST_F(Ordering, LargeSortInMemoryIsStableOnEveryKey) {
+    // Enough records that the slots are ordered byte by byte; keys with ties, negative numbers and a second key.
+    std::mt19937 random(11);
+    std::vector<std::tuple<int, std::string, int>> values;
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 3000; ++i) {
+        const int k = int(random() % 40) - 20;
+        // No "ch", which a Czech sort places behind "h".
+        const std::string name = std::string(1, "abd"[random() % 3]) + char('a' + random() % 26);
+        values.emplace_back(k, name, i);
+        rows.push_back("k=" + std::to_string(k) + ";cis=" + std::to_string(i) + ";jmeno:=\"" + name + "\"");
+    }
+    makeTable("(k(dd:6:0),cis(dd:6:0),jmeno(re:9)) velka", rows);
+    const auto expected = [&](auto before) {
+        std::ranges::stable_sort(values, before);
+        std::string text;
+        for (const auto& value : values) text += (text.empty() ? "" : ",") + std::to_string(std::get<2>(value));
+        return text;
+    };
+
+    ASSERT_TRUE(sort("velka", "k."));
+    EXPECT_EQ(column("velka", "cis"),
+              expected([](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); }));
+    ASSERT_TRUE(sort("velka", "jmeno,k-."));
+    EXPECT_EQ(column("velka", "cis"), expected([](const auto& a, const auto& b) {
+                  return std::get<1>(a) != std::get<1>(b) ? std::get<1>(a) < std::get<1>(b)
+                                                          : std::get<0>(a) > std::get<0>(b);
+              }));
+}
+
 TEST_F(Ordering, FailedSortLeavesTheOldTable) {
     makeNames();
     const std::string before = directory_.read("zak.rda");
@@ -153,6 +184,33 @@ TEST_F(Ordering, SearchBisectsTheSortedPartAndReadsTheRest) {
     ASSERT_TRUE(sort("zak", "cis-."));
     damage("zak.rda", "auto");
     EXPECT_EQ(search("zak", "cis 1/2"), "2");
+    EXPECT_EQ(takeError(), 0);
+}
+
+TEST_F(Ordering, RepeatedSearchesOfAnOpenTableSeeEveryChange) {
+    // Bisections keep the records of their first steps; "cis" 1 to 6, so the first step reads record 4.
+    makeNames();
+    ASSERT_TRUE(sort("zak", "cis."));
+    const auto reader = opened("zak");
+    const auto condition = evalConditionClean(Answers("~cis 5"), *reader).value();
+    const auto foundNumber = [&] {
+        Record record;
+        return wasRead(findNextMatchingRecord(*reader->table, condition, record)) ? reader->table->current() : 0;
+    };
+    EXPECT_EQ(foundNumber(), 5);
+    EXPECT_EQ(foundNumber(), 5);
+
+    // Another open in this process: record 4 now comes first.
+    ASSERT_TRUE(write(*opened("zak", OpenMode::Update), 4, "cis=5"));
+    EXPECT_EQ(foundNumber(), 4);
+
+    // Another station puts it back.
+    if (fork() == 0) _exit(write(*opened("zak", OpenMode::Update), 4, "cis=4") ? 0 : 1);
+    int status = 1;
+    wait(&status);
+    ASSERT_EQ(status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(foundNumber(), 5);
     EXPECT_EQ(takeError(), 0);
 }
 

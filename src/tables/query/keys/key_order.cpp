@@ -57,17 +57,31 @@ void showUnsortedNotice(Table& table, RecordNumber sorted) {
 
 KeyList knownKeyOrder(Table& table) {
     if (const IndexedTable* index = asIndexed(table)) return index->keys();
-    KeyList order;
     const std::optional<TableHeader> header = table.header();
-    if (!header || header->isIndex) return order;
-    const Record area = table.keyArea();
+    if (!header || header->isIndex) return {};
+    // A search asks at every statement; the bytes are read each time, as another station may have sorted the table
+    // since, but decoded again only when they differ. The memo holds the definition, so its address stays its own.
+    struct DecodedOrder {
+        DefinitionPtr definition;
+        Record area;
+        std::size_t keyCount = 0;
+        KeyList order;
+    };
+    thread_local DecodedOrder last;
+    Record area = table.keyArea();
+    const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
+    if (last.definition == table.sharedDefinition() && last.keyCount == keyCount && last.area == area)
+        return last.order;
+
+    KeyList order;
     ByteReader bytes(textOf(area));
-    while (order.size() < std::min<std::size_t>(header->keyCount, kMostStoredKeys)) {
+    while (order.size() < keyCount) {
         const StoredKey stored = StoredKey::read(bytes);
         std::optional<KeyDescriptor> key = bytes.ok() ? decodeKey(stored, table.definition()) : std::nullopt;
         if (!key) break;
         order.keys.push_back(std::move(*key));
     }
+    last = {table.sharedDefinition(), std::move(area), keyCount, order};
     return order;
 }
 
@@ -102,16 +116,26 @@ std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& key
 
 bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction, Record& record) {
     if (IndexedTable* index = asIndexed(table)) return index->bisect(reached, direction);
+    // Beyond this many records the two steps that may follow are prepared while this one is taken.
+    constexpr RecordNumber kPreparedReach = 4096;
     RecordNumber low = 1;
+    std::size_t place = 1;
     for (RecordNumber high = sorted + 1; low < high;) {
         const RecordNumber middle = low + (high - low) / 2;
-        const ReadStatus status = table.read(middle, record);
+        if (high - low > kPreparedReach) {
+            table.prefetch(low + (middle - low) / 2, 2 * place);
+            table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
+        }
+        const ReadStatus status = table.probe(middle, record, place);
         if (status == ReadStatus::Failed) return false;
-        if (status == ReadStatus::End || reached(record)) {
+        const bool before = status == ReadStatus::End || reached(record);
+        if (before) {
             high = middle;
         } else {
             low = middle + 1;
         }
+        // Records are counted in 32 bits, so a bisection takes fewer steps than a place has bits; 0 would be none.
+        place = 2 * place + !before;
     }
     table.setCurrent(direction == Direction::Forward ? low - 1 : low);
     return true;

@@ -20,7 +20,9 @@ constexpr std::size_t kWideWeightBytes = 3;
 [[nodiscard]] bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
 
 void appendBigEndian(std::string& bytes, std::uint64_t value, std::size_t size) {
-    for (std::size_t i = size; i-- > 0;) bytes += static_cast<char>(value >> (8 * i));
+    const std::size_t start = bytes.size();
+    bytes.resize(start + size);
+    for (std::size_t i = 0; i < size; ++i) bytes[start + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
 }
 
 void invertFrom(std::string& bytes, std::size_t start) {
@@ -48,25 +50,36 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
     return value.tag() == decimals || value.isEmpty() ? value : number::withDecimals(value, decimals);
 }
 
-/// Appends the weights of the word that the text starts with, and answers its length. A character that the code page
-/// lacks is one letter, behind all of the page's own; its code then orders it among its kind.
-std::size_t appendWordWeights(std::string& bytes, std::string_view text, const ByteTable& weights) {
+/// Writes the weights of the word that the text starts with, and answers its length. A character that the code page
+/// lacks is one letter, behind all of the page's own; its code then orders it among its kind. `out` has room for a
+/// weight per byte of the word.
+std::size_t writeWordWeights(char*& out, std::string_view text, const ByteTable& weights) {
     std::size_t i = 0;
     for (; i < text.size() && text[i] != '\0'; ++i) {
-        if (isTokenAt(text, i)) {
-            bytes += static_cast<char>(kTokenWeight);
+        const char c = text[i];
+        if (c == kTokenLead && isTokenAt(text, i)) {
+            *out++ = static_cast<char>(kTokenWeight);
             i += kTokenSize - 1;
             continue;
         }
-        unsigned char weight = weights[static_cast<unsigned char>(text[i])];
+        unsigned char weight = weights[static_cast<unsigned char>(c)];
         if (weight == kBlankWeight) break;
-        if ((text[i] == 'c' || text[i] == 'C') && i + 1 < text.size() && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
+        if ((c == 'c' || c == 'C') && i + 1 < text.size() && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
             weight = kChWeight;
             ++i;
         }
-        bytes += static_cast<char>(weight);
+        *out++ = static_cast<char>(weight);
     }
     return i;
+}
+
+std::size_t appendWordWeights(std::string& bytes, std::string_view text, const ByteTable& weights) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
+    const std::size_t length = writeWordWeights(out, text, weights);
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    return length;
 }
 
 /// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
@@ -74,12 +87,17 @@ std::size_t appendWordWeights(std::string& bytes, std::string_view text, const B
 void appendNationalKey(std::string& bytes, std::string_view text, CodePage page) {
     const ByteTable& weights = collationWeights(page);
     text = withoutTrailing(text);
+    // A word takes at most two bytes for each of its own and one for the blank behind it.
+    const std::size_t start = bytes.size();
+    bytes.resize(start + 2 * text.size() + 1);
+    char* out = bytes.data() + start;
     while (!text.empty()) {
-        const std::size_t length = appendWordWeights(bytes, text, weights);
-        bytes += static_cast<char>(kBlankWeight);
-        bytes += text.substr(0, length);
+        const std::size_t length = writeWordWeights(out, text, weights);
+        *out++ = static_cast<char>(kBlankWeight);
+        out = std::copy_n(text.data(), length, out);
         text.remove_prefix(std::min(length + 1, text.size()));
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
 
 void appendPlainKey(std::string& bytes, std::string_view text, Collation collation) {

@@ -1,9 +1,12 @@
 #include "tables/query/sort/merge_sorter.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace tuvak::inline tables {
 namespace {
@@ -11,6 +14,8 @@ namespace {
 using PayloadLength = std::uint32_t;
 
 constexpr std::size_t kDigitBytes = sizeof(std::uint64_t);
+/// Below this a comparison sort is quicker than passing over the slots byte by byte.
+constexpr std::size_t kLeastRadixSlots = 256;
 constexpr std::size_t kTransferSize = std::size_t{1} << 20;
 constexpr std::size_t kSmallestTransfer = 4096;
 /// Offsets within a run are 32 bits wide.
@@ -24,6 +29,11 @@ std::string_view payloadOf(const char* entry, std::size_t keyLength) {
 
 /// Up to eight bytes as a number that orders as they do.
 std::uint64_t leadingDigits(const char* bytes, std::size_t available) {
+    if (std::endian::native == std::endian::little && available >= kDigitBytes) {
+        std::uint64_t digits = 0;
+        std::memcpy(&digits, bytes, kDigitBytes);
+        return __builtin_bswap64(digits);
+    }
     std::uint64_t digits = 0;
     for (std::size_t i = 0; i < kDigitBytes; ++i) {
         digits = digits << 8 | (i < available ? static_cast<unsigned char>(bytes[i]) : 0U);
@@ -96,8 +106,24 @@ bool MergeSorter::add(std::string_view key, std::string_view payload) {
 bool MergeSorter::drain(const Consumer& consume) {
     if (!runs_.empty()) return spillRun() && mergeRuns(consume);
     sortSlots();
-    return std::ranges::all_of(
-        slots_, [&](const Slot& slot) { return consume(payloadOf(entries_.data() + slot.offset, keyLength_)); });
+    return forEachSorted([&](const char* entry) { return consume(payloadOf(entry, keyLength_)); });
+}
+
+/// In key order the entries lie scattered over the whole run, so each is fetched into the processor's cache a few
+/// slots before it is wanted.
+bool MergeSorter::forEachSorted(const std::function<bool(const char* entry)>& visit) const {
+    constexpr std::size_t kSlotsAhead = 8;
+    constexpr std::size_t kCacheLine = 64;
+    const char* entries = entries_.data();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (i + kSlotsAhead < slots_.size()) {
+            const char* ahead = entries + slots_[i + kSlotsAhead].offset;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + kCacheLine);
+        }
+        if (!visit(entries + slots_[i].offset)) return false;
+    }
+    return true;
 }
 
 /// Orders by the first eight key bytes, then each stretch of equal ones by the next eight, and so on: comparisons
@@ -129,21 +155,49 @@ void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
     const auto before = [](const Slot& a, const Slot& b) {
         return a.digits != b.digits ? a.digits < b.digits : a.offset < b.offset;
     };
-    if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+    if (std::is_sorted(first, last, before)) return;
+    if (static_cast<std::size_t>(last - first) < kLeastRadixSlots) {
+        std::sort(first, last, before);
+    } else {
+        radixSort(first, last);
+    }
+}
+
+/// A stretch holds its slots by rising offset, so a stable sort by the digits alone gives the order of `sortRange`.
+/// It passes once for each byte of the digits, from the last, and skips a byte that all slots share.
+void MergeSorter::radixSort(Slot* first, Slot* last) {
+    constexpr int kByteValues = 256;
+    const auto count = static_cast<std::size_t>(last - first);
+    std::array<std::array<std::size_t, kByteValues>, kDigitBytes> counts{};
+    for (const Slot* slot = first; slot != last; ++slot) {
+        for (std::size_t byte = 0; byte < kDigitBytes; ++byte) ++counts[byte][(slot->digits >> (8 * byte)) & 0xFF];
+    }
+    std::vector<Slot> spare(count);
+    Slot* from = first;
+    Slot* to = spare.data();
+    for (std::size_t byte = 0; byte < kDigitBytes; ++byte) {
+        std::array<std::size_t, kByteValues>& places = counts[byte];
+        if (std::ranges::find(places, count) != places.end()) continue;
+        std::size_t place = 0;
+        for (std::size_t& bucket : places) place += std::exchange(bucket, place);
+        for (std::size_t i = 0; i < count; ++i) to[places[(from[i].digits >> (8 * byte)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != first) std::copy_n(from, count, first);
 }
 
 bool MergeSorter::spillRun() {
     sortSlots();
     std::string transfer;
-    for (const Slot& slot : slots_) {
-        const char* entry = entries_.data() + slot.offset;
+    const bool written = forEachSorted([&](const char* entry) {
         const std::string_view payload = payloadOf(entry, keyLength_);
         transfer.append(entry, payload.data() + payload.size());
-        if (transfer.size() < kTransferSize) continue;
+        if (transfer.size() < kTransferSize) return true;
         if (!spill_.append(transfer)) return false;
         transfer.clear();
-    }
-    if (!spill_.append(transfer)) return false;
+        return true;
+    });
+    if (!written || !spill_.append(transfer)) return false;
     const std::uint64_t begin = runs_.empty() ? 0 : runs_.back().end;
     runs_.push_back({begin, begin + entries_.size()});
     entries_.clear();

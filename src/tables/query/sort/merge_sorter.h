@@ -49,6 +49,9 @@ private:
 
     void sortSlots();
     void sortRange(Slot* first, Slot* last, std::size_t depth);
+    static void radixSort(Slot* first, Slot* last);
+    /// Visits the entries in the order of the sorted slots until `visit` answers false.
+    [[nodiscard]] bool forEachSorted(const std::function<bool(const char* entry)>& visit) const;
     [[nodiscard]] bool spillRun();
     [[nodiscard]] bool mergeRuns(const Consumer& consume);
 
