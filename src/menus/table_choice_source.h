@@ -58,10 +58,14 @@ public:
     [[nodiscard]] std::optional<std::optional<int>> findTyped(std::string_view typed) const override;
     [[nodiscard]] bool hasFixedWidth() const override { return true; }
 
-    /// The position in the table's order, from 1.
+    /// The position among those listed, from 1.
     RecordNumber positionOf(int index) const;
-    /// The entry at a position; the nearest one for a position beyond the ends.
+    /// The entry at a position among those listed; the nearest one for a position beyond the ends.
     int indexAt(RecordNumber position) const;
+    /// The position of an entry's record in the table's order, from 1, which reads it again.
+    RecordNumber tablePositionOf(int index) const;
+    /// The entry whose record stands at a position in the table's order; nothing when none does.
+    std::optional<int> indexOfTablePosition(RecordNumber position) const;
     /// The number of the record in the table's file; 0 when it cannot be read.
     RecordNumber recordNumberOf(int index) const;
     /// The width of a line in cells, without the mark column.

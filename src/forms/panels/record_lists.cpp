@@ -135,7 +135,7 @@ RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& contr
                        outcome.key == key::kDoubleClick;
     if (outcome.choice < 1 || !taken) return {.key = outcome.key};
     Record& record = bound->data->record();
-    const ReadStatus status = bound->file->table().read(source.recordNumberOf(outcome.choice - 1), record);
+    const ReadStatus status = bound->file->table().read(source.tablePositionOf(outcome.choice - 1), record);
     if (!wasRead(status) || aborted()) return {.key = outcome.key};
     if (bound->file->hasLinks()) leaveToRunState(fetchLinkedChain(*bound->file->layout, record));
     if (bound->file->mode == OpenMode::Update) bound->data->storedCopy() = record;
