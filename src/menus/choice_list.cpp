@@ -71,7 +71,7 @@ public:
     ChoiceList(const MenuRequest& request, MenuSource& source, ChoiceMode mode)
         : request_(request),
           mode_(mode),
-          style_(markingStyle(request.style, mode)),
+          style_(markingStyle(request.style, mode, source)),
           source_(source),
           colours_(request.colours.completed()),
           cell_(fontOf(colours_.normal).cell) {
@@ -103,8 +103,10 @@ public:
     }
 
 private:
-    static MenuStyle markingStyle(MenuStyle style, ChoiceMode mode) {
-        if (mode == ChoiceMode::Marking || mode == ChoiceMode::FixedMarking) style.marking = true;
+    static MenuStyle markingStyle(MenuStyle style, ChoiceMode mode, const MenuSource& source) {
+        if ((mode == ChoiceMode::Marking || mode == ChoiceMode::FixedMarking) && source.takesMarks()) {
+            style.marking = true;
+        }
         if (mode == ChoiceMode::PopupItems) {
             style.marking = false;
             style.search = false;
@@ -144,10 +146,11 @@ private:
                 widest, measureText(" " + faceOf(plainMenuText(entry(i).shown)).text + " ", colours_.normal).width);
         }
         const int room = (screen.height - request_.place.corner.row - drop) / cell_.height - 2;
-        // A panel's list has the rows asked for; a table selection may be taller than its lines; others are not.
+        // A panel's lists have the rows asked for; a table selection may be taller than its lines; others are not.
         const int fitting = std::max(room, 1);
         rows_ = request_.rows > 0 ? request_.rows : std::min(source_.count(), fitting);
-        if (mode_ != ChoiceMode::Panel && mode_ != ChoiceMode::TableSelection && source_.count() > 0) {
+        const bool fixedSize = mode_ == ChoiceMode::Panel || mode_ == ChoiceMode::FixedMarking;
+        if (!fixedSize && mode_ != ChoiceMode::TableSelection && source_.count() > 0) {
             rows_ = std::min(rows_, source_.count());
         }
         rows_ = std::clamp(rows_, 1, kMostRows);

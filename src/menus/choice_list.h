@@ -10,13 +10,13 @@ namespace tuvak::inline menus {
 /// entry that was current when the list ended, whatever the key, and leave the rest to their caller.
 enum class ChoiceMode {
     General = 0,
-    Marking = 1,  ///< entries can be marked even when the style does not say so
+    Marking = 1,  ///< entries that can carry a mark are marked even when the style does not say so
     /// The entries of a pop-up menu drawn on the screen, where "&" marks the hot key; nothing is marked or searched.
     PopupItems = 2,
     TableSelection = 3,
     FromFirstRow = 10,  ///< the first page begins with the current entry
     Panel = 11,         ///< as many rows as asked for; an empty list is shown too
-    FixedMarking = 12,  ///< as `Marking`; Tab ends the list
+    FixedMarking = 12,  ///< as `Marking`, with as many rows as asked for; Tab ends the list
     Menu = 20,
 };
 

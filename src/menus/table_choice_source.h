@@ -57,6 +57,8 @@ public:
     std::optional<int> markedCount() const override;
     [[nodiscard]] std::optional<std::optional<int>> findTyped(std::string_view typed) const override;
     [[nodiscard]] bool hasFixedWidth() const override { return true; }
+    /// Only lines with a mark column can be marked.
+    [[nodiscard]] bool takesMarks() const override { return options_.marking; }
 
     /// The position among those listed, from 1.
     RecordNumber positionOf(int index) const;

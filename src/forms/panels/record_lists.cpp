@@ -11,6 +11,7 @@
 #include "menus/table_choice_source.h"
 #include "runtime/coded_text.h"
 #include "runtime/run_state.h"
+#include "runtime/settings.h"
 #include "screen/cell_output.h"
 #include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
@@ -124,12 +125,19 @@ void drawRecordLines(InterpreterContext& context, const PanelControl& control, C
     }
 }
 
+/// Where choice lists are configured, a drop-down list runs as a marking list and one that stays open as a marking
+/// list of its own size; else both as the selection from a table.
+ChoiceMode recordListMode(const PanelControl& control) {
+    if (!settings().screen.choiceLists) return ChoiceMode::TableSelection;
+    return control.type == ControlType::RecordChoice ? ChoiceMode::Marking : ChoiceMode::FixedMarking;
+}
+
 RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& control, const PanelColours& colours) {
     const auto bound = bind(context, control, true);
     if (!bound) return {};
     TableChoiceSource source(bound->file->table(), bound->fields, {});
     const MenuOutcome outcome =
-        showChoiceList(requestFor(control, colours, source), source, 0, ChoiceMode::TableSelection);
+        showChoiceList(requestFor(control, colours, source), source, 0, recordListMode(control));
     if (aborted()) return {};
     const bool taken = outcome.key == key::kEnter || outcome.key == key::kTab || outcome.key == key::kLeftRelease ||
                        outcome.key == key::kDoubleClick;
