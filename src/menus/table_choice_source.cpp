@@ -40,10 +40,13 @@ TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescrip
     const IndexedTable* indexed = asIndexed(table);
     keyOrdered_ = indexed != nullptr;
     // Deleted records are left out unless they are asked for, so the records are counted one by one.
-    if ((indexed && indexed->isTree()) || options_.condition || !options_.includesDeleted) {
+    if ((indexed && indexed->isTree()) || options_.condition || options_.range || !options_.includesDeleted) {
         for (ReadStatus status = table.step(Step::First, record_); wasRead(status);
              status = table.step(Step::Next, record_)) {
             if (status == ReadStatus::Deleted && !options_.includesDeleted) continue;
+            const int place = options_.range ? options_.range(RecordView(record_)) : 0;
+            if (place > 0 && keyOrdered_) break;
+            if (place != 0) continue;
             if (!options_.condition || evalRecordConditions(record_, *options_.condition)) {
                 order_.push_back(table.current());
             }

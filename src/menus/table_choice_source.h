@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,6 +34,9 @@ public:
         bool keyMeasuredAtEnd = false;
         /// Deleted records are listed too.
         bool includesDeleted = false;
+        /// Where a record's key lies against the range of keys that the list keeps to: negative before it, 0 within
+        /// it, positive beyond it. Through an index the list ends with the last record within it.
+        std::function<int(RecordView)> range;
     };
 
     /// The marked records, by their numbers in the table's file: those listed, or with `allMarked` every record of
