@@ -102,6 +102,14 @@ public:
         return outcome(step);
     }
 
+    /// Draws the rows from the first entry into an area of the current window, none of them highlighted.
+    void display(Rect area) {
+        area_ = Edges{area.top, area.left, area.bottom(), area.right()};
+        rows_ = std::clamp(area.height / cell_.height, 1, kMostRows);
+        current_ = -1;
+        draw();
+    }
+
 private:
     static MenuStyle markingStyle(MenuStyle style, ChoiceMode mode, const MenuSource& source) {
         if ((mode == ChoiceMode::Marking || mode == ChoiceMode::FixedMarking) && source.takesMarks()) {
@@ -134,7 +142,7 @@ private:
 
     // Layout
 
-    Edges edges() const { return currentTextWindow().edges; }
+    Edges edges() const { return area_ ? *area_ : currentTextWindow().edges; }
     int rowTop(int row) const { return edges().top + row * cell_.height; }
     int rowOf(int item) const { return item - top_; }
 
@@ -492,6 +500,7 @@ private:
     std::string search_;
     std::string filterText_;
     int window_ = kNoWindow;
+    std::optional<Edges> area_;  ///< where a list that is only shown stands
     bool ignoresCase_ = true;
     KeyCode key_ = key::kNone;
     bool byRightButton_ = false;
@@ -501,6 +510,10 @@ private:
 
 MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop, ChoiceMode mode) {
     return ChoiceList(request, source, mode).run(drop);
+}
+
+void drawChoiceListRows(const MenuRequest& request, MenuSource& source, Rect area) {
+    ChoiceList(request, source, ChoiceMode::Panel).display(area);
 }
 
 }  // namespace tuvak::inline menus

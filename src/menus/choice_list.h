@@ -25,6 +25,10 @@ enum class ChoiceMode {
 MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop = 0,
                            ChoiceMode mode = ChoiceMode::Menu);
 
+/// Draws the rows of a panel's list as the list shows them, from its first entry, into an area of the current text
+/// window, and reads no key: what stands in the panel while the list is not run.
+void drawChoiceListRows(const MenuRequest& request, MenuSource& source, Rect area);
+
 /// Compares a typed text with the start of an entry by Czech sort order, CH being one letter between H and I:
 /// negative, 0 when the entry begins with the text, or positive.
 int compareChoiceKey(std::string_view typed, std::string_view entry);

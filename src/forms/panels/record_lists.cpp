@@ -117,6 +117,11 @@ void drawRecordLines(InterpreterContext& context, const PanelControl& control, C
     clearInWindow(control.field, colour);
     if (!bound) return;
     TableChoiceSource source(bound->file->table(), bound->fields, {});
+    if (settings().screen.choiceLists) {
+        MenuRequest request;
+        request.colours = {.normal = colour, .frame = colour};
+        return drawChoiceListRows(request, source, control.field);
+    }
     const CellMetrics& cell = currentTextWindow().cell;
     const int rows = std::min(control.rows, source.count());
     for (int row = 0; row < rows; ++row) {

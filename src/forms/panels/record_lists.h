@@ -22,7 +22,8 @@ std::string recordListLine(InterpreterContext& context, const PanelControl& cont
 std::string recordFieldText(InterpreterContext& context, const PanelControl& control);
 [[nodiscard]] bool storeRecordField(InterpreterContext& context, const PanelControl& control, std::string_view text);
 
-/// Draws the lines of a list that stays open, from the first record on.
+/// Draws the lines of a list that stays open, from the first record on; where choice lists are configured, as the
+/// choice list shows them.
 void drawRecordLines(InterpreterContext& context, const PanelControl& control, CellAttribute colour);
 
 struct RecordChoice {

@@ -1,8 +1,8 @@
 .ver 3
 .enable substitution
 .; Where choice lists are configured, a list of items shows "&" as the mark of a hot letter and leaves it out of
-.; the chosen text; the lists of records choose as before, and Insert marks nothing in them. Without the
-.; configuration the same panel behaves as it did.
+.; the chosen text; a list of records that stays open is drawn as the choice list draws its rows, and Tab takes
+.; its current line. Without the configuration the same panel behaves as it did.
 %cpo
 zbozi
 nazev re 12
