@@ -60,8 +60,7 @@ TEST_F(TableChoices, KeepToTheRangeOfKeys) {
         const auto layout = opened(c.table);
         ASSERT_TRUE(layout);
         const ItemDescriptor* name = layout->definition->findItem("jmeno");
-        TableChoiceSource source(*layout->table, {name},
-                                 {.descending = c.descending, .range = fromCToI(*layout)});
+        TableChoiceSource source(*layout->table, {name}, {.descending = c.descending, .range = fromCToI(*layout)});
         EXPECT_EQ(lines(source, *layout->table, *layout), c.expected) << c.table << " " << c.descending;
         EXPECT_EQ(source.findTyped("f"), std::optional(std::optional(c.typedF)));
     }
