@@ -471,7 +471,8 @@ private:
                            .placeInPage = rowOf(current_) + 1,
                            .row = rowTop(rowOf(current_)) / screenState().cell.height + 1,
                            .column = edges().left / screenState().cell.width + 1,
-                           .byRightButton = byRightButton_};
+                           .byRightButton = byRightButton_,
+                           .byMouse = chosen && mouseKey(key_)};
         if (style_.marking) result.markCount = source_.markedCount();
         if (style_.marking && !result.markCount) {
             result.markCount = 0;

@@ -23,6 +23,8 @@ namespace tuvak::inline panels {
 namespace {
 
 constexpr int kDropRows = 8;
+/// The ending key of a list whose line was chosen with the mouse.
+constexpr KeyCode kChosenByMouse = 999;
 
 struct Bound {
     DataFileVariable* data = nullptr;
@@ -144,15 +146,15 @@ RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& contr
     const MenuOutcome outcome =
         showChoiceList(requestFor(control, colours, source), source, 0, recordListMode(control));
     if (aborted()) return {};
-    const bool taken = outcome.key == key::kEnter || outcome.key == key::kTab || outcome.key == key::kLeftRelease ||
-                       outcome.key == key::kDoubleClick;
-    if (outcome.choice < 1 || !taken) return {.key = outcome.key};
+    const KeyCode ending = outcome.byMouse.value_or(false) ? kChosenByMouse : outcome.key;
+    const bool taken = ending == key::kEnter || ending == key::kTab || ending == kChosenByMouse;
+    if (outcome.choice < 1 || !taken) return {.key = ending};
     Record& record = bound->data->record();
     const ReadStatus status = bound->file->table().read(source.tablePositionOf(outcome.choice - 1), record);
-    if (!wasRead(status) || aborted()) return {.key = outcome.key};
+    if (!wasRead(status) || aborted()) return {.key = ending};
     if (bound->file->hasLinks()) leaveToRunState(fetchLinkedChain(*bound->file->layout, record));
     if (bound->file->mode == OpenMode::Update) bound->data->storedCopy() = record;
-    return {.key = outcome.key, .chosen = true};
+    return {.key = ending, .chosen = true};
 }
 
 }  // namespace tuvak::inline panels

@@ -30,7 +30,7 @@ struct RecordChoice {
     KeyCode key = key::kNone;
     bool chosen = false;  ///< a record was read into the variable
 };
-/// Lets the user choose a record; Enter, Tab or a click takes it.
+/// Lets the user choose a record; Enter, Tab or a click takes it. After a click the key is 999.
 RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& control, const PanelColours& colours);
 
 }  // namespace tuvak::inline panels
