@@ -71,7 +71,7 @@ public:
     ChoiceList(const MenuRequest& request, MenuSource& source, ChoiceMode mode)
         : request_(request),
           mode_(mode),
-          style_(markingStyle(request.style, mode)),
+          style_(markingStyle(request.style, mode, source)),
           source_(source),
           colours_(request.colours.completed()),
           cell_(fontOf(colours_.normal).cell) {
@@ -102,9 +102,19 @@ public:
         return outcome(step);
     }
 
+    /// Draws the rows from the first entry into an area of the current window, none of them highlighted.
+    void display(Rect area) {
+        area_ = Edges{area.top, area.left, area.bottom(), area.right()};
+        rows_ = std::clamp(area.height / cell_.height, 1, kMostRows);
+        current_ = -1;
+        draw();
+    }
+
 private:
-    static MenuStyle markingStyle(MenuStyle style, ChoiceMode mode) {
-        if (mode == ChoiceMode::Marking || mode == ChoiceMode::FixedMarking) style.marking = true;
+    static MenuStyle markingStyle(MenuStyle style, ChoiceMode mode, const MenuSource& source) {
+        if ((mode == ChoiceMode::Marking || mode == ChoiceMode::FixedMarking) && source.takesMarks()) {
+            style.marking = true;
+        }
         if (mode == ChoiceMode::PopupItems) {
             style.marking = false;
             style.search = false;
@@ -132,7 +142,7 @@ private:
 
     // Layout
 
-    Edges edges() const { return currentTextWindow().edges; }
+    Edges edges() const { return area_ ? *area_ : currentTextWindow().edges; }
     int rowTop(int row) const { return edges().top + row * cell_.height; }
     int rowOf(int item) const { return item - top_; }
 
@@ -144,10 +154,11 @@ private:
                 widest, measureText(" " + faceOf(plainMenuText(entry(i).shown)).text + " ", colours_.normal).width);
         }
         const int room = (screen.height - request_.place.corner.row - drop) / cell_.height - 2;
-        // A panel's list has the rows asked for; a table selection may be taller than its lines; others are not.
+        // A panel's lists have the rows asked for; a table selection may be taller than its lines; others are not.
         const int fitting = std::max(room, 1);
         rows_ = request_.rows > 0 ? request_.rows : std::min(source_.count(), fitting);
-        if (mode_ != ChoiceMode::Panel && mode_ != ChoiceMode::TableSelection && source_.count() > 0) {
+        const bool fixedSize = mode_ == ChoiceMode::Panel || mode_ == ChoiceMode::FixedMarking;
+        if (!fixedSize && mode_ != ChoiceMode::TableSelection && source_.count() > 0) {
             rows_ = std::min(rows_, source_.count());
         }
         rows_ = std::clamp(rows_, 1, kMostRows);
@@ -460,7 +471,8 @@ private:
                            .placeInPage = rowOf(current_) + 1,
                            .row = rowTop(rowOf(current_)) / screenState().cell.height + 1,
                            .column = edges().left / screenState().cell.width + 1,
-                           .byRightButton = byRightButton_};
+                           .byRightButton = byRightButton_,
+                           .byMouse = chosen && mouseKey(key_)};
         if (style_.marking) result.markCount = source_.markedCount();
         if (style_.marking && !result.markCount) {
             result.markCount = 0;
@@ -489,6 +501,7 @@ private:
     std::string search_;
     std::string filterText_;
     int window_ = kNoWindow;
+    std::optional<Edges> area_;  ///< where a list that is only shown stands
     bool ignoresCase_ = true;
     KeyCode key_ = key::kNone;
     bool byRightButton_ = false;
@@ -498,6 +511,10 @@ private:
 
 MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop, ChoiceMode mode) {
     return ChoiceList(request, source, mode).run(drop);
+}
+
+void drawChoiceListRows(const MenuRequest& request, MenuSource& source, Rect area) {
+    ChoiceList(request, source, ChoiceMode::Panel).display(area);
 }
 
 }  // namespace tuvak::inline menus

@@ -10,13 +10,13 @@ namespace tuvak::inline menus {
 /// entry that was current when the list ended, whatever the key, and leave the rest to their caller.
 enum class ChoiceMode {
     General = 0,
-    Marking = 1,  ///< entries can be marked even when the style does not say so
+    Marking = 1,  ///< entries that can carry a mark are marked even when the style does not say so
     /// The entries of a pop-up menu drawn on the screen, where "&" marks the hot key; nothing is marked or searched.
     PopupItems = 2,
     TableSelection = 3,
     FromFirstRow = 10,  ///< the first page begins with the current entry
     Panel = 11,         ///< as many rows as asked for; an empty list is shown too
-    FixedMarking = 12,  ///< as `Marking`; Tab ends the list
+    FixedMarking = 12,  ///< as `Marking`, with as many rows as asked for; Tab ends the list
     Menu = 20,
 };
 
@@ -24,6 +24,10 @@ enum class ChoiceMode {
 /// counts from 1. In a menu it is 0 after Esc, a click outside the window or the right button.
 MenuOutcome showChoiceList(const MenuRequest& request, MenuSource& source, int drop = 0,
                            ChoiceMode mode = ChoiceMode::Menu);
+
+/// Draws the rows of a panel's list as the list shows them, from its first entry, into an area of the current text
+/// window, and reads no key: what stands in the panel while the list is not run.
+void drawChoiceListRows(const MenuRequest& request, MenuSource& source, Rect area);
 
 /// Compares a typed text with the start of an entry by Czech sort order, CH being one letter between H and I:
 /// negative, 0 when the entry begins with the text, or positive.

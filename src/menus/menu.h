@@ -85,6 +85,7 @@ struct MenuOutcome {
     int row = -1;
     int column = -1;
     std::optional<bool> byRightButton;
+    std::optional<bool> byMouse;  ///< the entry was chosen with a click
     std::optional<bool> onSeparator;
     std::optional<int> markCount;
     std::optional<std::string> searchText;

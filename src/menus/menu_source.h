@@ -38,6 +38,8 @@ public:
     }
     /// Whether the list is to be as wide as asked, without measuring every entry first.
     virtual bool hasFixedWidth() const { return false; }
+    /// Whether an entry can carry a mark at all. A list that marks by its kind marks only such entries.
+    virtual bool takesMarks() const { return true; }
 };
 
 class MenuTexts final : public MenuSource {

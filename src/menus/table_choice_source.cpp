@@ -40,10 +40,13 @@ TableChoiceSource::TableChoiceSource(Table& table, std::vector<const ItemDescrip
     const IndexedTable* indexed = asIndexed(table);
     keyOrdered_ = indexed != nullptr;
     // Deleted records are left out unless they are asked for, so the records are counted one by one.
-    if ((indexed && indexed->isTree()) || options_.condition || !options_.includesDeleted) {
+    if ((indexed && indexed->isTree()) || options_.condition || options_.range || !options_.includesDeleted) {
         for (ReadStatus status = table.step(Step::First, record_); wasRead(status);
              status = table.step(Step::Next, record_)) {
             if (status == ReadStatus::Deleted && !options_.includesDeleted) continue;
+            const int place = options_.range ? options_.range(RecordView(record_)) : 0;
+            if (place > 0 && keyOrdered_) break;
+            if (place != 0) continue;
             if (!options_.condition || evalRecordConditions(record_, *options_.condition)) {
                 order_.push_back(table.current());
             }
@@ -61,15 +64,28 @@ int TableChoiceSource::indexAt(RecordNumber position) const {
     return static_cast<int>(std::clamp<RecordNumber>(index, 0, std::max(count_ - 1, 0)));
 }
 
+RecordNumber TableChoiceSource::tablePositionOf(int index) const {
+    const RecordNumber position = positionOf(index);
+    return order_.empty() ? position : order_[static_cast<std::size_t>(position - 1)];
+}
+
+std::optional<int> TableChoiceSource::indexOfTablePosition(RecordNumber position) const {
+    if (order_.empty()) {
+        if (position < 1 || position > count_) return std::nullopt;
+        return indexAt(position);
+    }
+    const auto found = std::ranges::find(order_, position);
+    if (found == order_.end()) return std::nullopt;
+    return indexAt(found - order_.begin() + 1);
+}
+
 TableChoiceSource::Line& TableChoiceSource::line(int index) const {
     if (const auto kept = lines_.find(index); kept != lines_.end()) return kept->second;
     if (const auto kept = older_.find(index); kept != older_.end()) return kept->second;
     // The lines read before stay where they are for one more round, so that what a caller still looks at holds.
     if (lines_.size() >= kKeptLines) older_ = std::exchange(lines_, {});
     Line made;
-    const RecordNumber position = positionOf(index);
-    const RecordNumber stored = order_.empty() ? position : order_[static_cast<std::size_t>(position - 1)];
-    if (wasRead(table_.read(stored, record_))) {
+    if (wasRead(table_.read(tablePositionOf(index), record_))) {
         made.number = currentRecordNumber(table_);
         for (const ItemDescriptor* field : fields_) {
             if (!made.text.empty()) made.text += ' ';

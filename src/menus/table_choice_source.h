@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,6 +34,9 @@ public:
         bool keyMeasuredAtEnd = false;
         /// Deleted records are listed too.
         bool includesDeleted = false;
+        /// Where a record's key lies against the range of keys that the list keeps to: negative before it, 0 within
+        /// it, positive beyond it. Through an index the list ends with the last record within it.
+        std::function<int(RecordView)> range;
     };
 
     /// The marked records, by their numbers in the table's file: those listed, or with `allMarked` every record of
@@ -57,11 +61,17 @@ public:
     std::optional<int> markedCount() const override;
     [[nodiscard]] std::optional<std::optional<int>> findTyped(std::string_view typed) const override;
     [[nodiscard]] bool hasFixedWidth() const override { return true; }
+    /// Only lines with a mark column can be marked.
+    [[nodiscard]] bool takesMarks() const override { return options_.marking; }
 
-    /// The position in the table's order, from 1.
+    /// The position among those listed, from 1.
     RecordNumber positionOf(int index) const;
-    /// The entry at a position; the nearest one for a position beyond the ends.
+    /// The entry at a position among those listed; the nearest one for a position beyond the ends.
     int indexAt(RecordNumber position) const;
+    /// The position of an entry's record in the table's order, from 1, which reads it again.
+    RecordNumber tablePositionOf(int index) const;
+    /// The entry whose record stands at a position in the table's order; nothing when none does.
+    std::optional<int> indexOfTablePosition(RecordNumber position) const;
     /// The number of the record in the table's file; 0 when it cannot be read.
     RecordNumber recordNumberOf(int index) const;
     /// The width of a line in cells, without the mark column.

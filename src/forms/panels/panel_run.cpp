@@ -13,6 +13,7 @@
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/settings.h"
 #include "screen/cursor.h"
 #include "screen/hint_box.h"
 #include "screen/input.h"
@@ -257,13 +258,14 @@ private:
         changed(group, change);
     }
 
+    /// Where choice lists are configured, the items are shown as those of a pop-up menu (see `choiceItemValue`).
     void openChoice(PanelControl& choice) {
         MenuTexts texts;
         const std::string current(trimRight(textOf(context_, choice)));
         int preselected = 1;
         for (const GroupItem& item : choice.items) {
             texts.entries.push_back(item.caption);
-            if (item.caption == current) preselected = static_cast<int>(texts.entries.size());
+            if (choiceItemValue(item.caption) == current) preselected = static_cast<int>(texts.entries.size());
         }
         MenuRequest request{.style = systemMenuStyle(),
                             .colours = {.normal = panel_.colours.list, .current = panel_.colours.focusedList},
@@ -271,11 +273,13 @@ private:
                                       .vertical = MenuPlace::Align::Corner,
                                       .horizontal = MenuPlace::Align::Corner},
                             .preselected = preselected};
-        const MenuOutcome outcome = showChoiceList(request, texts);
+        const MenuOutcome outcome = showChoiceList(
+            request, texts, 0, settings().screen.choiceLists ? ChoiceMode::PopupItems : ChoiceMode::Menu);
         if (aborted()) return;
         setEndingKey(context_, outcome.key);
         if (outcome.choice < 1 || outcome.key == key::kEscape) return;
-        if (!assignText(context_, choice, texts.entries[static_cast<std::size_t>(outcome.choice - 1)])) return;
+        const std::string& chosen = texts.entries[static_cast<std::size_t>(outcome.choice - 1)];
+        if (!assignText(context_, choice, choiceItemValue(chosen))) return;
         redraw(focus_);
         changed(choice, {.endingKey = key::kEnter});
     }

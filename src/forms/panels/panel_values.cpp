@@ -12,6 +12,7 @@
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/settings.h"
 #include "tables/values/text_values.h"
 #include "tables/values/value_text.h"
 
@@ -62,7 +63,8 @@ Value initialValue(const PanelControl& control) {
         case ControlType::RadioGroup: return number::fromInt(declaredChoice(control));
         case ControlType::CheckBoxes: return declaredStates(control);
         case ControlType::TextField: return std::string(static_cast<std::size_t>(control.fieldLength), ' ');
-        case ControlType::Choice: return control.items.empty() ? std::string() : control.items.front().caption;
+        case ControlType::Choice:
+            return control.items.empty() ? std::string() : choiceItemValue(control.items.front().caption);
         case ControlType::OutputWindow: return std::string();
         default: return number::fromInt(0);
     }
@@ -120,12 +122,19 @@ bool assignText(InterpreterContext& context, const PanelControl& control, std::s
     return context.variables.assignVariable(control.variable, std::string(text));
 }
 
+std::string choiceItemValue(std::string_view caption) {
+    std::string value(caption);
+    if (settings().screen.choiceLists) std::erase(value, '&');
+    return value;
+}
+
 std::string currentChoice(InterpreterContext& context, const PanelControl& control) {
     const std::string text = textOf(context, control);
     const std::string_view value = trimRight(text);
-    const auto listed = std::ranges::find(control.items, value, &GroupItem::caption);
+    const auto listed = std::ranges::find_if(
+        control.items, [&](const GroupItem& item) { return choiceItemValue(item.caption) == value; });
     if (listed != control.items.end() || control.items.empty() || control.typable) return std::string(value);
-    return control.items.front().caption;
+    return choiceItemValue(control.items.front().caption);
 }
 
 std::string loadControlValue(InterpreterContext& context, const PanelControl& control) {

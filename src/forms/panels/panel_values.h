@@ -23,6 +23,10 @@ Variable* controlVariable(InterpreterContext& context, const PanelControl& contr
 /// becomes "n" in any case. False after an error.
 [[nodiscard]] bool prepareControlVariable(InterpreterContext& context, PanelControl& control);
 
+/// The text that an item of a choice stands for. Where choice lists are configured, the items are those of a pop-up
+/// menu, and a "&" in them marks a hot letter without being part of the text.
+std::string choiceItemValue(std::string_view caption);
+
 /// The item of a choice that equals the variable's text, else the first.
 std::string currentChoice(InterpreterContext& context, const PanelControl& control);
 

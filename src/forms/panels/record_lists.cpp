@@ -11,6 +11,7 @@
 #include "menus/table_choice_source.h"
 #include "runtime/coded_text.h"
 #include "runtime/run_state.h"
+#include "runtime/settings.h"
 #include "screen/cell_output.h"
 #include "screen/text_window.h"
 #include "tables/query/links/linked_records.h"
@@ -22,6 +23,8 @@ namespace tuvak::inline panels {
 namespace {
 
 constexpr int kDropRows = 8;
+/// The ending key of a list whose line was chosen with the mouse.
+constexpr KeyCode kChosenByMouse = 999;
 
 struct Bound {
     DataFileVariable* data = nullptr;
@@ -116,6 +119,11 @@ void drawRecordLines(InterpreterContext& context, const PanelControl& control, C
     clearInWindow(control.field, colour);
     if (!bound) return;
     TableChoiceSource source(bound->file->table(), bound->fields, {});
+    if (settings().screen.choiceLists) {
+        MenuRequest request;
+        request.colours = {.normal = colour, .frame = colour};
+        return drawChoiceListRows(request, source, control.field);
+    }
     const CellMetrics& cell = currentTextWindow().cell;
     const int rows = std::min(control.rows, source.count());
     for (int row = 0; row < rows; ++row) {
@@ -124,22 +132,29 @@ void drawRecordLines(InterpreterContext& context, const PanelControl& control, C
     }
 }
 
+/// Where choice lists are configured, a drop-down list runs as a marking list and one that stays open as a marking
+/// list of its own size; else both as the selection from a table.
+ChoiceMode recordListMode(const PanelControl& control) {
+    if (!settings().screen.choiceLists) return ChoiceMode::TableSelection;
+    return control.type == ControlType::RecordChoice ? ChoiceMode::Marking : ChoiceMode::FixedMarking;
+}
+
 RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& control, const PanelColours& colours) {
     const auto bound = bind(context, control, true);
     if (!bound) return {};
     TableChoiceSource source(bound->file->table(), bound->fields, {});
     const MenuOutcome outcome =
-        showChoiceList(requestFor(control, colours, source), source, 0, ChoiceMode::TableSelection);
+        showChoiceList(requestFor(control, colours, source), source, 0, recordListMode(control));
     if (aborted()) return {};
-    const bool taken = outcome.key == key::kEnter || outcome.key == key::kTab || outcome.key == key::kLeftRelease ||
-                       outcome.key == key::kDoubleClick;
-    if (outcome.choice < 1 || !taken) return {.key = outcome.key};
+    const KeyCode ending = outcome.byMouse.value_or(false) ? kChosenByMouse : outcome.key;
+    const bool taken = ending == key::kEnter || ending == key::kTab || ending == kChosenByMouse;
+    if (outcome.choice < 1 || !taken) return {.key = ending};
     Record& record = bound->data->record();
-    const ReadStatus status = bound->file->table().read(source.recordNumberOf(outcome.choice - 1), record);
-    if (!wasRead(status) || aborted()) return {.key = outcome.key};
+    const ReadStatus status = bound->file->table().read(source.tablePositionOf(outcome.choice - 1), record);
+    if (!wasRead(status) || aborted()) return {.key = ending};
     if (bound->file->hasLinks()) leaveToRunState(fetchLinkedChain(*bound->file->layout, record));
     if (bound->file->mode == OpenMode::Update) bound->data->storedCopy() = record;
-    return {.key = outcome.key, .chosen = true};
+    return {.key = ending, .chosen = true};
 }
 
 }  // namespace tuvak::inline panels

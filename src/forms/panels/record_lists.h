@@ -22,14 +22,15 @@ std::string recordListLine(InterpreterContext& context, const PanelControl& cont
 std::string recordFieldText(InterpreterContext& context, const PanelControl& control);
 [[nodiscard]] bool storeRecordField(InterpreterContext& context, const PanelControl& control, std::string_view text);
 
-/// Draws the lines of a list that stays open, from the first record on.
+/// Draws the lines of a list that stays open, from the first record on; where choice lists are configured, as the
+/// choice list shows them.
 void drawRecordLines(InterpreterContext& context, const PanelControl& control, CellAttribute colour);
 
 struct RecordChoice {
     KeyCode key = key::kNone;
     bool chosen = false;  ///< a record was read into the variable
 };
-/// Lets the user choose a record; Enter, Tab or a click takes it.
+/// Lets the user choose a record; Enter, Tab or a click takes it. After a click the key is 999.
 RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& control, const PanelColours& colours);
 
 }  // namespace tuvak::inline panels

@@ -43,12 +43,12 @@ std::optional<RecordNumber> chooseTableRecord(Table& table, std::vector<const It
         .colours = {.endKey = key::kEscape},
         .place = {.corner = beside, .vertical = MenuPlace::Align::Corner, .horizontal = MenuPlace::Align::Corner},
         .width = source.lineWidth() + 2,
-        .preselected = position > 0 ? source.indexAt(position) + 1 : 1};
+        .preselected = source.indexOfTablePosition(position).value_or(0) + 1};
     request.style.search = true;
     request.style.ending = MenuStyle::Ending::Close;
     const MenuOutcome outcome = showChoiceList(request, source, 0, ChoiceMode::TableSelection);
     if (outcome.choice < 1 || outcome.choice > source.count() || outcome.key == key::kEscape) return std::nullopt;
-    return source.positionOf(outcome.choice - 1);
+    return source.tablePositionOf(outcome.choice - 1);
 }
 
 bool pickList(std::string& argument, const ValueList& list, Point beside, std::string_view title) {

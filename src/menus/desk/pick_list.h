@@ -29,8 +29,8 @@ namespace tuvak::inline menus {
 [[nodiscard]] bool pickListedValueInto(const ItemDescriptor& item, Point beside, Record& record);
 
 /// Offers the records of an open table beside a point, a line for each with the given fields, the list standing at
-/// first on the record at `position` in the table's order (from 1; 0 for the first). The number of the chosen record
-/// in the table's order, nothing after Esc.
+/// first on the record at `position` in the table's order (from 1; 0 for the first). The position of the chosen
+/// record in the table's order, nothing after Esc.
 [[nodiscard]] std::optional<RecordNumber> chooseTableRecord(Table& table, std::vector<const ItemDescriptor*> fields,
                                                             Point beside, RecordNumber position = 0);
 
