@@ -154,6 +154,17 @@ Status File::close() {
     return status == Status::Ok ? faultFor(FileCall::Close) : status;
 }
 
+Status File::removeAndClose(std::string_view name) {
+    Status status = faultFor(FileCall::Remove);
+    const auto path = nativePathFor(name, Purpose::Change);
+    struct stat facts;
+    if (status == Status::Ok && !path) status = path.status();
+    if (status == Status::Ok && ::lstat(path->c_str(), &facts) == 0 && idOf(facts) == id_)
+        status = statusOfCall(::unlink(path->c_str()));
+    const Status closed = close();
+    return status == Status::Ok ? closed : status;
+}
+
 bool File::isRemote() const {
     struct statfs facts;
     return ::fstatfs(descriptor_, &facts) == 0 && isRemoteFileSystem(facts.f_type);

@@ -86,6 +86,10 @@ public:
     /// Closes now, to learn of a delayed write failure.
     Status close();
 
+    /// Removes the name, if it still leads to this file, before letting go of the file: whoever opens the name
+    /// meanwhile finds the file still held, or already gone, never free while its name is about to vanish.
+    Status removeAndClose(std::string_view name);
+
 private:
     Status release();
 

@@ -97,6 +97,11 @@ class FileDrag:
         return dropped
 
 
+def colours_of(pixels):
+    """The colours among RGB bytes, as "#RRGGBB"."""
+    return {"#" + pixels[at:at + 3].hex().upper() for at in range(0, len(pixels), 3)}
+
+
 class DesktopTest(TuvakTest):
     """Each test has a display of its own, with a Czech keyboard. There is no window manager."""
 
@@ -125,6 +130,17 @@ class DesktopTest(TuvakTest):
             self.assertLess(time.monotonic(), deadline, f"waited in vain for {what}")
             time.sleep(0.05)
         return result
+
+    def settled(self, look, what, wanted=lambda _: True):
+        """Looks at the screen until it shows what is wanted twice in a row, a moment apart, and returns that: what a
+        program draws reaches the window with a later frame, and a look in between sees it half drawn."""
+        deadline = time.monotonic() + PATIENCE
+        previous = None
+        while not (wanted(current := look()) and current == previous):
+            self.assertLess(time.monotonic(), deadline, f"waited in vain for {what}")
+            previous = current
+            time.sleep(0.1)
+        return current
 
     def launch(self, program=None):
         """Starts the binary, on a program text or at the prompt, and waits for its window."""
@@ -171,11 +187,14 @@ class DesktopTest(TuvakTest):
         root = (int(place["X"]) + x, int(place["Y"]) + y)
         self.assertTrue(FileDrag(self.display).drop(int(self.window), root, path, PATIENCE), "the window took no drop")
 
+    def pixels(self, area):
+        """The RGB bytes of a part of the window, given as WIDTHxHEIGHT+X+Y."""
+        self.tool("import", "-window", self.window, "-crop", area, "-depth", 8, "rgb:shot.rgb")
+        return (self.dir / "shot.rgb").read_bytes()
+
     def colours(self, area):
         """The colours in a part of the window, given as WIDTHxHEIGHT+X+Y."""
-        self.tool("import", "-window", self.window, "-crop", area, "-depth", 8, "rgb:shot.rgb")
-        pixels = (self.dir / "shot.rgb").read_bytes()
-        return {"#" + pixels[at:at + 3].hex().upper() for at in range(0, len(pixels), 3)}
+        return colours_of(self.pixels(area))
 
     def await_file(self, name):
         self.until((self.dir / name).exists, name)

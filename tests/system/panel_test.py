@@ -35,10 +35,10 @@ class PanelTest(DesktopTest):
     def test_a_ticked_box_shows_an_upright_tick(self):
         self.launch(".enable substitution\n" + PANEL)
         self.await_file("shown")
-        ticked = self.black_pixels()
+        ticked = self.settled(self.black_pixels, "the ticked box")
         self.press("space")
         self.await_file("changed")
-        tick = ticked - self.black_pixels()
+        tick = ticked - self.settled(self.black_pixels, "the box without its tick", lambda shot: shot != ticked)
         self.assertGreater(len(tick), 10, "the tick")
         rows = [row for row, _ in tick]
         columns = [column for _, column in tick]

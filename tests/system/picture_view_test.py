@@ -38,7 +38,7 @@ class PictureViewTest(DesktopTest):
             rows, columns = [row for row, _ in red], [column for _, column in red]
             box = (min(rows), min(columns), max(rows) + 1, max(columns) + 1)
             return (pixels, box) if (box[2] - box[0], box[3] - box[1]) == size else None
-        return self.until(found, f"a picture of {size}")
+        return self.settled(found, f"a picture of {size}", lambda shown: shown is not None)
 
     def assert_framed(self, pixels, box, what):
         """Something is drawn in the cell row above the picture, across its middle (the title) and near both ends."""

@@ -4,7 +4,7 @@ in a screen form."""
 import shutil
 
 import harness
-from desktop import BAR_HEIGHT, DesktopTest
+from desktop import BAR_HEIGHT, DesktopTest, colours_of
 from harness import ROOT
 
 RED = "#FF0000"
@@ -56,7 +56,8 @@ class StoredPictureTest(DesktopTest):
     def test_a_listing_on_the_screen_draws_each_picture_over_its_column(self):
         self.launch(TABLE + "%opt\nti.\nobrazky\njmeno pict pozn en\nObrazky\n;\n%\nbye\n")
         # The headings are "jmeno    pict pozn": a picture is as wide as its column's heading.
-        self.until(lambda: RED in self.colours(self.area(18 * CELL_WIDTH, 10 * CELL_HEIGHT, 0, 0)), "the pictures")
+        listing = self.area(18 * CELL_WIDTH, 10 * CELL_HEIGHT, 0, 0)
+        self.settled(lambda: self.pixels(listing), "the pictures", lambda shot: RED in colours_of(shot))
         shot = self.colours(self.area(9 * CELL_WIDTH, 10 * CELL_HEIGHT, 0, 0))
         self.assertNotIn(RED, shot)
         rows = [row for row in range(10) if RED in self.colours(self.area(CELL_WIDTH, CELL_HEIGHT, 9 * CELL_WIDTH,

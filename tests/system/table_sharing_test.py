@@ -70,7 +70,7 @@ bye
         self.assertEqual(orders[:2], [orders[2]] * 2)
 
     def test_a_rebuild_of_the_trees_loses_no_write_through_them(self):
-        self.output_of("_openw r (n(dd:6),name(re:3)) t\ni=0\n.do(i < 300000)\ni+=1\nr.n=i\n_write r 0\n.end_do\n_close r\n"
+        self.output_of("_openw r (n(dd:6),name(re:4)) t\ni=0\n.do(i < 300000)\ni+=1\nr.n=i\n_write r 0\n.end_do\n_close r\n"
                        "%ind\nt\nt.x01\nn-,name.\nt\nt.x02\nname.\n%\nbye\n")
         self.write("rebuild.prg", ".enable substitution\n.onerr refused\n%ind\nt.x__\n%\n;rebuilt\nbye\n"
                                   ".refused:\n;'$filerr'\nbye\n")

@@ -62,8 +62,9 @@ bool claimStation() {
 
 void releaseStation() {
     if (!claim.file.isOpen()) return;
-    claim.file.close();
-    host::removeFile(claim.hostName);
+    // Were the file let go of first, a station starting meanwhile could claim it just before it is removed, and a
+    // third one would then make a new file of the same number.
+    claim.file.removeAndClose(claim.hostName);
 }
 
 std::string stationFileName(std::string_view name) { return numberedName(name, stationNumber()); }

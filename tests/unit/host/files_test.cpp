@@ -94,6 +94,19 @@ TEST_F(HostFiles, AHeldFileIsSafeUntilItsHolderIsKilled) {
     EXPECT_EQ(File::open("f", Access::ReadWrite, Share::None)->lock({10, 10}), Status::Ok);
 }
 
+TEST_F(HostFiles, AHolderRemovesOnlyItsOwnFileBeforeLettingGo) {
+    auto held = File::open("f", Access::ReadWrite, Share::None, Creation::CreateNew);
+    EXPECT_EQ(held->removeAndClose("f"), Status::Ok);
+    EXPECT_FALSE(held->isOpen());
+    EXPECT_FALSE(scratch.has("f"));
+
+    held = File::open("f", Access::ReadWrite, Share::None, Creation::CreateNew);
+    scratch.write("g", "successor");
+    std::filesystem::rename(scratch.path() / "g", scratch.path() / "f");
+    EXPECT_EQ(held->removeAndClose("f"), Status::Ok);
+    EXPECT_EQ(scratch.read("f"), "successor");
+}
+
 TEST_F(HostFiles, ChildrenInheritNoFile) {
     const auto file = File::open("held.txt", Access::ReadWrite, Share::None, Creation::CreateNew);
     EXPECT_EQ(*runShell("ls -l /proc/self/fd/ | grep -q held.txt"), 1);
