@@ -361,7 +361,6 @@ bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGro
     return true;
 }
 
-/// A table's definition from its table line on; `master` is the table before, null for the first.
 /// How many lines of the screen the form's area holds, the area opened for a moment to measure it; 0 when the screen
 /// is not cut into pages (a form of several records, or an area that scrolls down the screen). Nothing after a
 /// reported error.
@@ -383,6 +382,8 @@ std::optional<int> pageRows(const FormGroup& group) {
     return true;
 }
 
+/// A table's definition from its table line on; `master` is the table before, null for the first. A form kept in a
+/// file gives its chunk, whose page list the screen takes.
 DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, const FormGroup* master,
                                const FormChunk* kept = nullptr) {
     showQuestion(kTableQuestion);
