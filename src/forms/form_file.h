@@ -21,7 +21,7 @@ struct FormChunk {
     std::vector<int> options;  ///< option i at place i - 1
     std::vector<std::string> lines;
     /// The pages of the table's screen, and the count of its print entries and its fields, which close the list.
-    std::vector<FormPage> pages;
+    std::vector<FormPage> pages{FormPage{}};
     std::size_t leadingItems = 0;  ///< the entries before the first field
     std::size_t items = 0;
     std::size_t fields = 0;
