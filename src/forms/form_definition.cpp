@@ -4,12 +4,16 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <ranges>
 #include <span>
 
 #include "forms/form_file.h"
 #include "forms/form_table_list.h"
+#include "forms/form_window.h"
 #include "forms/named_structures.h"
+#include "forms/record_display.h"
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
 #include "interp/dialogue.h"
@@ -357,8 +361,31 @@ bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGro
     return true;
 }
 
-/// A table's definition from its table line on; `master` is the table before, null for the first.
-DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, const FormGroup* master) {
+/// How many lines of the screen the form's area holds, the area opened for a moment to measure it; 0 when the screen
+/// is not cut into pages (a form of several records, or an area that scrolls down the screen). Nothing after a
+/// reported error.
+std::optional<int> pageRows(const FormGroup& group) {
+    constexpr int kScrolls = 1;
+    if (group.blockRows() > 0 || (group.window && group.window->scrollRows == kScrolls)) return 0;
+    const FormWindowScope scope(group.window, group.area, [] {}, {});
+    if (!scope.opened()) return std::nullopt;
+    return windowRows();
+}
+
+/// The page list that a form parameter file kept for the screen, when it belongs to it; else run-time error 206.
+[[nodiscard]] bool takeKeptPages(FormGroup& group, const FormChunk& kept) {
+    if (kept.items != group.screen.size() || kept.fields != group.fields.size()) {
+        handleRuntimeErrorAfterCleanup(Error::BadOffsetTable);
+        return false;
+    }
+    group.pages = kept.pages;
+    return true;
+}
+
+/// A table's definition from its table line on; `master` is the table before, null for the first. A form kept in a
+/// file gives its chunk, whose page list the screen takes.
+DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, const FormGroup* master,
+                               const FormChunk* kept = nullptr) {
     showQuestion(kTableQuestion);
     context.arguments.beginLine();
     const std::string tableLine(context.arguments.rest());
@@ -400,7 +427,15 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
     auto screen = print::printFormatCommands(context.arguments, scope, formats);
     if (!screen) return DefinitionResult::Failed;
     group.screen = std::move(*screen);
-    layOutScreen(group);
+    if (kept) {
+        std::vector<CellPoint> starts;
+        layOutScreen(group, starts);
+        if (!takeKeptPages(group, *kept)) return DefinitionResult::Failed;
+        placeOnPages(group, starts);
+    } else {
+        const std::optional<int> rows = pageRows(group);
+        if (!rows || !layOutScreen(group, *rows)) return DefinitionResult::Failed;
+    }
     if (peekLine(context).starts_with('[') && !readFieldOrderList(context, group)) return DefinitionResult::Failed;
     if (!readFieldClauses(context, group, scope)) return DefinitionResult::Failed;
     context.arguments.beginLine();
@@ -457,7 +492,13 @@ DefinitionResult readTables(InterpreterContext& context, FormState& form, std::v
         if (chunks) {
             const auto lines = std::span(recorded->lines).subspan(first);
             chunks->push_back({.options = {group.options.values().begin(), group.options.values().end()},
-                               .lines = {lines.begin(), lines.end()}});
+                               .lines = {lines.begin(), lines.end()},
+                               .pages = group.pages,
+                               .leadingItems = static_cast<std::size_t>(
+                                   std::ranges::find(group.screen, PrintEntry::Kind::Field, &PrintEntry::kind) -
+                                   group.screen.begin()),
+                               .items = group.screen.size(),
+                               .fields = group.fields.size()});
         }
         if (peekLine(context).empty() || context.arguments.atSourceEnd()) break;
         if (form.groups.size() >= kMostFormFileTables) {
@@ -495,7 +536,7 @@ DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, c
         context.arguments.reset();
         context.arguments.setSource(&lines);
         const FormGroup* master = form.groups.size() > 1 ? &form.groups[form.groups.size() - 2] : nullptr;
-        const DefinitionResult result = readTableBody(context, group, master);
+        const DefinitionResult result = readTableBody(context, group, master, &chunk);
         context.arguments = program;
         if (result != DefinitionResult::Compiled) return result;
     }
@@ -506,17 +547,93 @@ DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, c
 
 }  // namespace
 
-void layOutScreen(FormGroup& group) {
+bool layOutScreen(FormGroup& group, int rows) {
+    std::vector<CellPoint> starts;
+    layOutScreen(group, starts);
+    auto pages = cutIntoPages(group.screen, starts, rows);
+    if (!pages) return false;
+    group.pages = std::move(*pages);
+    placeOnPages(group, starts);
+    return true;
+}
+
+void layOutScreen(FormGroup& group, std::vector<CellPoint>& starts) {
     group.fields.clear();
     group.texts.clear();
-    layOutItems(group.screen, group.layout->definition->newRecord(), group.fields, group.texts);
+    group.pages = {FormPage{}};
+    group.page = 0;
+    layOutItems(group.screen, group.layout->definition->newRecord(), group.fields, group.texts, &starts);
+}
+
+bool isPageCode(const PrintEntry& entry) {
+    return entry.item.separator == kPageCode ||
+           (entry.kind == PrintEntry::Kind::Text && entry.text.find(kPageCode) != std::string::npos);
+}
+
+std::optional<std::vector<FormPage>> cutIntoPages(const PrintFormat& format, const std::vector<CellPoint>& starts,
+                                                  int rows) {
+    std::vector<FormPage> pages{FormPage{}};
+    // A page that would show no field gives its place to the next one.
+    const auto startPage = [&pages](std::size_t item, std::size_t firstField) {
+        if (pages.size() > 1 && pages.back().firstField == firstField)
+            pages.back().firstItem = item;
+        else
+            pages.push_back({item, firstField});
+    };
+    int top = 1;
+    std::size_t field = 0;
+    for (std::size_t item = 0; item < format.size(); ++item) {
+        const PrintEntry& entry = format[item];
+        if (entry.kind == PrintEntry::Kind::Field) {
+            const int row = starts[item].row;
+            if (rows > 0 && row - top + 1 > rows && field > pages.back().firstField) {
+                // The new page begins with the line that holds the field, and so do the fields before it on it.
+                std::size_t first = item;
+                std::size_t fieldsBefore = field;
+                while (first > pages.back().firstItem && starts[first - 1].row == row) {
+                    --first;
+                    if (format[first].kind == PrintEntry::Kind::Field) --fieldsBefore;
+                }
+                startPage(first, fieldsBefore);
+                top = row;
+            }
+            ++field;
+        }
+        if (isPageCode(entry) && item + 1 < format.size()) {
+            startPage(item + 1, field);
+            top = starts[item + 1].row;
+        }
+    }
+    while (pages.size() > 1 && pages.back().firstField >= field) pages.pop_back();
+    if (pages.size() > kMostFormPages) {
+        handleRuntimeErrorAfterCleanup(Error::OutOfMemory);
+        return std::nullopt;
+    }
+    return pages;
+}
+
+void placeOnPages(FormGroup& group, const std::vector<CellPoint>& starts) {
+    std::vector<int> tops{1};
+    for (std::size_t page = 1; page < group.pages.size(); ++page) {
+        const std::size_t item = group.pages[page].firstItem;
+        tops.push_back(item < starts.size() ? starts[item].row : std::numeric_limits<int>::max());
+    }
+    const auto place = [&tops](CellPoint& cell, std::size_t& page) {
+        page = 0;
+        while (page + 1 < tops.size() && tops[page + 1] <= cell.row) ++page;
+        cell.row -= tops[page] - 1;
+    };
+    for (FormField& field : group.fields) place(field.cell, field.page);
+    for (FormText& text : group.texts) place(text.cell, text.page);
+    group.page = 0;
 }
 
 void layOutItems(const PrintFormat& format, const Record& empty, std::vector<FormField>& fields,
-                 std::vector<FormText>& texts) {
+                 std::vector<FormText>& texts, std::vector<CellPoint>* starts) {
     CellPoint cell{1, 1};
     for (const PrintEntry& entry : format) {
         if (entry.column) cell.column = *entry.column + 1;
+        if (starts) starts->push_back(cell);
         switch (entry.kind) {
             case PrintEntry::Kind::Field: {
                 const int shown = static_cast<int>(characterCount(formatFieldText(entry.item, empty)));
@@ -528,6 +645,7 @@ void layOutItems(const PrintFormat& format, const Record& empty, std::vector<For
             case PrintEntry::Kind::Text: {
                 std::string text;
                 for (int i = 0; i < entry.count; ++i) text += entry.text;
+                std::erase(text, kPageCode);
                 const int width = static_cast<int>(characterCount(text));
                 texts.push_back({.cell = cell, .text = std::move(text)});
                 cell.column += width;
@@ -539,6 +657,11 @@ void layOutItems(const PrintFormat& format, const Record& empty, std::vector<For
                 break;
             case PrintEntry::Kind::Control:
             case PrintEntry::Kind::Group: break;
+        }
+        // A page code ends the line, as a line end does.
+        if (isPageCode(entry)) {
+            ++cell.row;
+            cell.column = 1;
         }
     }
 }

@@ -19,10 +19,24 @@ enum class DefinitionResult {
 /// its screen as a print format, its field clauses up to a "/" line and its print block; an empty line ends it.
 [[nodiscard]] DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& form);
 
-/// Places the fields and texts of the group's screen as the screen is drawn: rows and columns from 1.
-void layOutScreen(FormGroup& group);
-/// The same for any print format; `empty` is a cleared record of the table, which gives the widths of the fields.
+/// The control code that ends a page of a screen: it also ends the line.
+inline constexpr char kPageCode = '\f';
+
+/// Places the fields and texts of the group's screen as the screen is drawn, rows and columns from 1, and cuts the
+/// screen into pages of at most `rows` lines (0: not by its height) and at each page code. False after run-time error
+/// 32: more pages than a form holds.
+[[nodiscard]] bool layOutScreen(FormGroup& group, int rows);
+/// The same without the pages: one page, and in `starts` the cell at which each entry of the screen begins.
+void layOutScreen(FormGroup& group, std::vector<CellPoint>& starts);
+/// Gives each field and text the page of `group.pages` that holds it, and its row on that page.
+void placeOnPages(FormGroup& group, const std::vector<CellPoint>& starts);
+/// The pages of a screen whose entries begin at `starts`. Nothing after run-time error 32.
+[[nodiscard]] std::optional<std::vector<FormPage>> cutIntoPages(const PrintFormat& format,
+                                                                const std::vector<CellPoint>& starts, int rows);
+/// Whether the entry holds the page code, as its text or as its separator.
+[[nodiscard]] bool isPageCode(const PrintEntry& entry);
+/// Places any print format; `empty` is a cleared record of the table, which gives the widths of the fields.
 void layOutItems(const PrintFormat& format, const Record& empty, std::vector<FormField>& fields,
-                 std::vector<FormText>& texts);
+                 std::vector<FormText>& texts, std::vector<CellPoint>* starts = nullptr);
 
 }  // namespace tuvak::inline forms

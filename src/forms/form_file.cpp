@@ -13,7 +13,8 @@ constexpr std::size_t kStateBlockBytes = 2048;
 constexpr std::size_t kHeaderBlockBytes = 2856;
 constexpr std::size_t kOptionWords = 62;
 constexpr std::string_view kSignature = "TUVAK-FORM";
-constexpr std::uint16_t kLayoutVersion = 1;
+constexpr std::uint16_t kLayoutVersion = 2;
+constexpr std::size_t kPageListWords = 50;
 
 std::string stateBlock(const FormChunk& chunk) {
     ByteWriter block;
@@ -23,6 +24,51 @@ std::string stateBlock(const FormChunk& chunk) {
     std::string bytes = block.take();
     bytes.resize(kStateBlockBytes, '\0');
     return bytes;
+}
+
+/// The page list: word 0 the entries before the first field, then a pair for each page and the closing pair, all
+/// counted as the text counts them (the first field is field 1), the rest zero.
+std::string pageList(const FormChunk& chunk) {
+    ByteWriter list;
+    const auto word = [&list](std::size_t value) { list.u16(static_cast<std::uint16_t>(value)); };
+    word(chunk.leadingItems);
+    for (const FormPage& page : chunk.pages) {
+        word(page.firstItem);
+        word(page.firstField + 1);
+    }
+    word(chunk.items);
+    word(chunk.fields + 1);
+    std::string bytes = list.take();
+    bytes.resize(kPageListWords * 2, '\0');
+    return bytes;
+}
+
+/// Reads the page list back; false when it does not hold together.
+bool readPageList(ByteReader& reader, FormChunk& chunk) {
+    chunk.leadingItems = reader.u16();
+    std::vector<FormPage> pairs;
+    for (std::size_t pair = 0; pair < (kPageListWords - 1) / 2; ++pair) {
+        const std::uint16_t items = reader.u16();
+        const std::uint16_t field = reader.u16();
+        if (field == 0) break;
+        pairs.push_back({items, static_cast<std::size_t>(field - 1)});
+    }
+    if (!reader.ok() || pairs.size() < 2 || pairs.size() > kMostFormPages + 1) return false;
+    if (pairs.front() != FormPage{}) return false;
+    for (std::size_t place = 1; place < pairs.size(); ++place) {
+        // The closing pair may follow a page that holds no entries of its own.
+        const bool closing = place + 1 == pairs.size();
+        const std::size_t before = pairs[place - 1].firstItem;
+        if ((closing ? pairs[place].firstItem < before : pairs[place].firstItem <= before) ||
+            pairs[place].firstField < pairs[place - 1].firstField)
+            return false;
+    }
+    if (chunk.leadingItems > pairs.back().firstItem) return false;
+    chunk.items = pairs.back().firstItem;
+    chunk.fields = pairs.back().firstField;
+    pairs.pop_back();
+    chunk.pages = std::move(pairs);
+    return true;
 }
 
 std::string headerBlock() {
@@ -35,7 +81,7 @@ std::string headerBlock() {
 
 std::string chunkBytes(const FormChunk& chunk) {
     ByteWriter bytes;
-    bytes.bytes(stateBlock(chunk)).u32(static_cast<std::uint32_t>(chunk.lines.size()));
+    bytes.bytes(stateBlock(chunk)).bytes(pageList(chunk)).u32(static_cast<std::uint32_t>(chunk.lines.size()));
     for (const std::string& line : chunk.lines) bytes.u32(static_cast<std::uint32_t>(line.size())).bytes(line);
     return bytes.take();
 }
@@ -47,6 +93,8 @@ std::optional<FormChunk> readChunk(std::string_view bytes) {
     reader.u16();
     for (std::size_t option = 0; option < kOptionWords; ++option) chunk.options.push_back(reader.i16());
     reader.seek(kStateBlockBytes);
+    if (!readPageList(reader, chunk)) return std::nullopt;
+    reader.seek(kStateBlockBytes + kPageListWords * 2);
     const std::uint32_t count = reader.u32();
     for (std::uint32_t line = 0; line < count && reader.ok(); ++line)
         chunk.lines.emplace_back(reader.bytes(reader.u32()));

@@ -39,10 +39,12 @@ std::optional<std::size_t> groupAt(CellPoint at) {
         if (index == form->current) continue;
         const FormGroup& group = form->groups[index];
         const int shift = group.rowShift();
-        const bool onField = std::ranges::any_of(
-            group.fields, [&](const FormField& field) { return onStretch(at, field.cell, field.width, shift); });
+        const bool onField = std::ranges::any_of(group.fields, [&](const FormField& field) {
+            return field.page == group.page && onStretch(at, field.cell, field.width, shift);
+        });
         const bool onText = std::ranges::any_of(group.texts, [&](const FormText& text) {
-            return onStretch(at, text.cell, static_cast<int>(characterCount(text.text)), shift);
+            return text.page == group.page &&
+                   onStretch(at, text.cell, static_cast<int>(characterCount(text.text)), shift);
         });
         if (onField || onText) return index;
     }
@@ -75,7 +77,8 @@ FieldClick clickedPlace(const FormGroup& group, const FieldButton& button) {
     for (std::size_t place = 0; place < group.fields.size(); ++place) {
         const FormField& field = group.fields[place];
         const int row = field.cell.row + group.rowShift();
-        if (at.row == row && at.column >= field.cell.column && at.column < field.cell.column + field.width)
+        if (field.page == group.page && at.row == row && at.column >= field.cell.column &&
+            at.column < field.cell.column + field.width)
             return {.field = place};
     }
     return {.group = groupAt(at)};

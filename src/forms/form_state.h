@@ -63,13 +63,28 @@ struct FormField {
     int shownGroup = 0;
     /// The related table of the field's column specification; null for none.
     std::shared_ptr<const FieldColumn> column;
+    /// The page of the screen that shows the field, from 0; its row counts from the top of that page.
+    std::size_t page = 0;
 };
 
 /// A text of the screen, where it stands.
 struct FormText {
     CellPoint cell;
     std::string text;
+    std::size_t page = 0;
 };
+
+/// Where a page of a screen taller than the form's area begins: the entries of the screen's print format before it
+/// and the first field on it, both counted from 0.
+struct FormPage {
+    std::size_t firstItem = 0;
+    std::size_t firstField = 0;
+
+    bool operator==(const FormPage&) const = default;
+};
+
+/// The most pages that a screen is cut into.
+inline constexpr std::size_t kMostFormPages = 23;
 
 /// One table's part of a form: its options, its screen and the record it shows.
 struct FormGroup {
@@ -83,6 +98,10 @@ struct FormGroup {
     PrintFormat screen;
     std::vector<FormField> fields;
     std::vector<FormText> texts;
+    /// The pages of the screen, the first from its beginning; one when the screen fits the form's area.
+    std::vector<FormPage> pages{FormPage{}};
+    /// The page shown: that of the field being edited.
+    std::size_t page = 0;
     /// The window of its own (option `rf`) and the texts that it shows behind the screen.
     std::optional<FormWindow> window;
     std::vector<FormText> windowTexts;

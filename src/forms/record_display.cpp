@@ -73,7 +73,7 @@ bool shownLine(int row) {
 
 void drawField(const FormGroup& group, const FormField& field, RecordView record, int shift,
                const RecordColours& colours) {
-    if (!shownLine(field.cell.row + shift)) return;
+    if (field.page != group.page || !shownLine(field.cell.row + shift)) return;
     std::optional<CellAttribute> colour = colours.deleted;
     if (!colour && colours.chosen && (colours.everyField || field.colour == 0)) colour = colours.chosen;
     writeInWindow(fieldPosition(shifted(field.cell, shift)), colour ? colour : fieldAttribute(group, field),
@@ -83,7 +83,7 @@ void drawField(const FormGroup& group, const FormField& field, RecordView record
 /// One record's block: the texts of the screen and the record's fields, `shift` rows down.
 void drawRecordBlock(const FormGroup& group, RecordView record, int shift) {
     for (const FormText& text : group.texts) {
-        if (shownLine(text.cell.row + shift))
+        if (text.page == group.page && shownLine(text.cell.row + shift))
             writeInWindow(fieldPosition(shifted(text.cell, shift)), std::nullopt, text.text);
     }
     const RecordColours colours = recordColours(group, record);
@@ -163,6 +163,10 @@ std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormFi
     return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(field.colour)), currentTextWindow().textAttr);
 }
 
+std::size_t pageOfField(const FormGroup& group, std::size_t field) {
+    return group.fields.empty() ? 0 : group.fields[std::min(field, group.fields.size() - 1)].page;
+}
+
 Point fieldPosition(const FormGroup& group, const FormField& field) {
     return fieldPosition(shifted(field.cell, group.rowShift()));
 }
@@ -183,6 +187,7 @@ void showFormRecord(FormGroup& group) {
 }
 
 void drawFormGroup(FormGroup& group) {
+    group.page = pageOfField(group, group.field);
     if (group.blockRows() == 0) {
         group.block = 0;
         drawRecordBlock(group, group.record, 0);

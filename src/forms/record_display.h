@@ -33,6 +33,9 @@ void drawFormGroup(FormGroup& group);
 /// Draws one field of the current record again.
 void showFormField(const FormGroup& group, const FormField& field);
 
+/// The page of the screen that holds the field (from 0; past the last field, the last field's page).
+[[nodiscard]] std::size_t pageOfField(const FormGroup& group, std::size_t field);
+
 /// Where the field of the current record stands.
 Point fieldPosition(const FormGroup& group, const FormField& field);
 

@@ -393,6 +393,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
     for (;;) {
         group.field = static_cast<std::size_t>(std::max(index, 0));
         const bool atDecision = index >= fieldCount;
+        // A screen taller than the form's area shows the page of the field being edited.
+        if (pageOfField(group, group.field) != group.page) showFormRecord(group);
         std::optional<std::size_t> clicked;
         if (!atDecision) runChecks(group, group.fieldChecks);
         if (aborted()) return RecordEnd::Leave;
