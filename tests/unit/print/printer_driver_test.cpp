@@ -99,11 +99,11 @@ TEST(PrinterDriver, RefusesWhatIsMalformed) {
     noQuote.tail = "1 0 0.\n0 1 2 3 4 5 6. \"Courier New\n";
     DriverText wrongRecord;
     wrongRecord.tail = "2 3 4.\n9 8.\n1 2.\n";
-    const std::vector<std::pair<std::string, int>> cases{{shortList.text(), kDriverBadList},
-                                                         {tooSmall.text(), kDriverAreaTooSmall},
-                                                         {noQuote.text(), kDriverBadList},
-                                                         {wrongRecord.text(), kDriverBadList},
-                                                         {"1\n", kDriverMissing}};
+    DriverText negativeSlot;
+    negativeSlot.tail = "2 3 -4.\n9 8.\n1 2 3.\n";
+    const std::vector<std::pair<std::string, int>> cases{
+        {shortList.text(), kDriverBadList},   {tooSmall.text(), kDriverAreaTooSmall}, {noQuote.text(), kDriverBadList},
+        {wrongRecord.text(), kDriverBadList}, {negativeSlot.text(), kDriverBadList},  {"1\n", kDriverMissing}};
     for (const auto& [text, error] : cases) {
         PrinterDriver driver;
         EXPECT_EQ(parsePrinterDriver(text, driver), error) << text.substr(0, 20);
