@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "graphics/bmp_writer.h"
 #include "graphics/picture_files.h"
@@ -380,17 +382,21 @@ bool EscapeRenderer::placedPicture(const PictureReference& reference, const Pict
     const int cellDots = laser ? advanceDots_ : columnsPerCharacter_;
     const int lineDots = laser ? kLaserLineDots : kLineDots;
     const PixelSize pixels = file->pixels.size();
-    int width = std::max(reference.placement[3], 0) * cellDots;
-    int height = std::max(reference.placement[4], 0) * lineDots;
+    // The placement comes from the print text, so the products are taken wide enough for any of its numbers.
+    std::int64_t width = std::int64_t{std::max(reference.placement[3], 0)} * cellDots;
+    std::int64_t height = std::int64_t{std::max(reference.placement[4], 0)} * lineDots;
     if (width == 0 && height == 0) {
-        width = pixels.width * across / kPixelsPerInch;
-        height = pixels.height * down / kPixelsPerInch;
+        width = std::int64_t{pixels.width} * across / kPixelsPerInch;
+        height = std::int64_t{pixels.height} * down / kPixelsPerInch;
     } else if (width == 0) {
-        width = height * across * pixels.width / std::max(pixels.height * down, 1);
+        width = height * across * pixels.width / std::max<std::int64_t>(std::int64_t{pixels.height} * down, 1);
     } else if (height == 0) {
-        height = width * down * pixels.height / std::max(pixels.width * across, 1);
+        height = width * down * pixels.height / std::max<std::int64_t>(std::int64_t{pixels.width} * across, 1);
     }
-    picture(file->pixels, {std::max(height, 1), std::max(width, 1)});
+    const auto dots = [](std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, 1, std::numeric_limits<int>::max()));
+    };
+    picture(file->pixels, {dots(height), dots(width)});
     return true;
 }
 

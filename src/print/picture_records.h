@@ -8,9 +8,11 @@
 // bytes. A line of printed output carries a picture as an object followed by its reference; the print file keeps each
 // object once and points its references at it, and the page devices draw the picture where the reference stands.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,14 +83,20 @@ std::string pictureBytesOf(const ItemDescriptor& item, RecordView record);
 /// where it gives only one of them the picture keeps its proportions, and where it gives neither it has `natural`.
 template <class Size>
 Size placedPictureSize(const PictureReference& reference, PixelSize pixels, Size cell, Size natural) {
-    const int columns = reference.placement[3] > 0 ? reference.placement[3] : 0;
-    const int lines = reference.placement[4] > 0 ? reference.placement[4] : 0;
+    // The placement comes from the print text: the products are taken wide, and a side too long is the longest.
+    const std::int64_t columns = reference.placement[3] > 0 ? reference.placement[3] : 0;
+    const std::int64_t lines = reference.placement[4] > 0 ? reference.placement[4] : 0;
+    std::int64_t width = columns * cell.width;
+    std::int64_t height = lines * cell.height;
+    if (width == 0 && height == 0) return natural;
+    if (width == 0) width = height * pixels.width / (pixels.height > 0 ? pixels.height : 1);
+    if (height == 0) height = width * pixels.height / (pixels.width > 0 ? pixels.width : 1);
+    const auto side = [](std::int64_t value) {
+        return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
+    };
     Size size = cell;
-    size.width = columns * cell.width;
-    size.height = lines * cell.height;
-    if (size.width == 0 && size.height == 0) return natural;
-    if (size.width == 0) size.width = size.height * pixels.width / (pixels.height > 0 ? pixels.height : 1);
-    if (size.height == 0) size.height = size.width * pixels.height / (pixels.width > 0 ? pixels.width : 1);
+    size.width = side(width);
+    size.height = side(height);
     return size;
 }
 

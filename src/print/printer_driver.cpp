@@ -233,6 +233,8 @@ private:
         driver_.headerLength = abc[0];
         driver_.recordLength = abc[1];
         driver_.slotLength = abc[2];
+        // A slot shorter than nothing would pad each download record to the end of memory.
+        if (driver_.slotLength < 0) return kDriverBadList;
         if (driver_.mode == PrintMode::PagePrinter) return readFonts();
         if (driver_.mode == PrintMode::None) return kDriverLoaded;
         const auto header = reader_.readList();

@@ -32,6 +32,7 @@
 #include "screen/input/polling.h"
 #include "screen/screen_fonts.h"
 #include "screen/screen_state.h"
+#include "utilities/threads/editor_threads.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ void runUseProgram() {
         ended.raise();
     });
     while (mayLoop && !ended.wait(kProgramTime)) requestShutdown();
+    // As the system does when it is left: an editor that the program started beside it must not outlive its display.
+    endEditorThreads();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <utility>
 
 #include "runtime/coded_text.h"
@@ -72,9 +73,12 @@ std::optional<LinkLine> parseLinkLine(std::string_view line) {
     std::size_t at = kLinkMark.size();
     while (at < line.size() && isDigit(line[at])) ++at;
     if (at == kLinkMark.size() || at >= line.size() || line[at] != '<') return std::nullopt;
+    // More digits than a number holds name no anchor: the line is no link.
+    int number = 0;
+    const std::string_view digits = line.substr(kLinkMark.size(), at - kLinkMark.size());
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), number).ec != std::errc{}) return std::nullopt;
     std::size_t text = at + 1;
     while (text < line.size() && line[text] == ' ') ++text;
-    const int number = std::stoi(std::string(line.substr(kLinkMark.size(), at - kLinkMark.size())));
     return LinkLine{number, line.substr(text)};
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,17 @@ TEST(PictureRecords, AReferenceWhoseCheckValueDisagreesDrawsNothing) {
     EXPECT_TRUE(surface.areas.empty());
     EXPECT_EQ(runState().lastError, static_cast<int>(Error::BadPrintObject));
     runState() = {};
+}
+
+TEST(PictureRecords, APlacementOfManyLinesKeepsThePicturesProportionsWithoutOverflow) {
+    // a picture 100 pixels wide and 1 high asked to fill a million lines of 50 dots: its width cannot be told in an int
+    PictureReference reference;
+    reference.placement = {1, 100, 1, 0, 999999, 0};
+    const DotSize size = placedPictureSize(reference, PixelSize{1, 100}, DotSize{50, 30}, DotSize{1, 1});
+    EXPECT_EQ(size.height, 49'999'950);
+    EXPECT_EQ(size.width, std::numeric_limits<int>::max());
+    reference.placement = {1, 100, 1, 0, 2, 0};
+    EXPECT_EQ(placedPictureSize(reference, PixelSize{1, 100}, DotSize{50, 30}, DotSize{1, 1}).width, 10'000);
 }
 
 }  // namespace

@@ -99,11 +99,11 @@ TEST(PrinterDriver, RefusesWhatIsMalformed) {
     noQuote.tail = "1 0 0.\n0 1 2 3 4 5 6. \"Courier New\n";
     DriverText wrongRecord;
     wrongRecord.tail = "2 3 4.\n9 8.\n1 2.\n";
-    const std::vector<std::pair<std::string, int>> cases{{shortList.text(), kDriverBadList},
-                                                         {tooSmall.text(), kDriverAreaTooSmall},
-                                                         {noQuote.text(), kDriverBadList},
-                                                         {wrongRecord.text(), kDriverBadList},
-                                                         {"1\n", kDriverMissing}};
+    DriverText negativeSlot;
+    negativeSlot.tail = "2 3 -4.\n9 8.\n1 2 3.\n";
+    const std::vector<std::pair<std::string, int>> cases{
+        {shortList.text(), kDriverBadList},   {tooSmall.text(), kDriverAreaTooSmall}, {noQuote.text(), kDriverBadList},
+        {wrongRecord.text(), kDriverBadList}, {negativeSlot.text(), kDriverBadList},  {"1\n", kDriverMissing}};
     for (const auto& [text, error] : cases) {
         PrinterDriver driver;
         EXPECT_EQ(parsePrinterDriver(text, driver), error) << text.substr(0, 20);
@@ -257,6 +257,9 @@ TEST(EscapeRenderer, LoadsCharactersWhilePrintingAndPrintsTextBesideGraphics) {
     // a picture of 8 by 8 black pixels at 96 to the inch: 10 columns of 6 dots at 120 by 72 dots to the inch
     const std::string picture = pictureRecords(encodeOneBitBmp(Picture({8, 8}, 0)), false, {1, 8, 8, 0, 0, 0});
     EXPECT_EQ(rendered(driver, picture), "\r\x1bY\x0a\0"s + std::string(10, '\xfc') + "\r\x1b\x33\x18\nS3");
+    // a placement of a million lines makes a picture far too large to draw, however its width is worked out
+    const std::string tall = pictureRecords(encodeOneBitBmp(Picture({1, 8}, 0)), false, {1, 8, 1, 0, 999999, 0});
+    EXPECT_EQ(rendered(driver, tall), "");
 }
 
 TEST(EscapeRenderer, BarCodesPrintAsBarsWhereThePrinterDrawsGraphics) {
