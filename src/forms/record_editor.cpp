@@ -123,14 +123,9 @@ constexpr KeyCode kFieldClicked = key::kMouseFlag;
 KeyCode readFieldKey(const FormGroup& group, const FormKeys& keys, const FieldButton& button,
                      std::optional<std::size_t>& clicked) {
     if (!usesMouse(group)) return getKey();
-    const ScopedValue buttons(inputState().mouseKeyMode, MouseKeyMode::Buttons);
     for (;;) {
-        const KeyCode code = getKey();
-        if (code == key::kRightRelease) return key::kEscape;
-        if (code != key::kLeftRelease) {
-            if (code >= key::kLeftPress && code <= key::kRightDrag) continue;
-            return code;
-        }
+        const KeyCode code = getButtonKey();
+        if (code != key::kLeftRelease) return code;
         const FieldClick click = clickedPlace(group, button);
         if (click.onButton) return keys.keys[static_cast<std::size_t>(KeyRole::FieldEvent) - 1];
         if (click.field) {

@@ -61,6 +61,10 @@ InputState& inputState();
 /// assignments itself. Gives 0 when `keyTimeout` runs out. A plain move of the mouse is not reported.
 KeyCode getKey();
 
+/// `getKey` for a field that the mouse buttons work: the release of the right button is Esc, presses and drags are
+/// passed over, and the release of the left button comes back as `key::kLeftRelease` for the caller to place.
+KeyCode getButtonKey();
+
 /// `getKey` without the system keys and key files.
 KeyCode getKeyRaw();
 

@@ -261,19 +261,12 @@ struct FieldInput {
 KeyCode readFieldKey(Point position, int width) {
     setCursorChar(kDefaultCaret);
     refreshCursor(position);
-    const ScopedValue buttons(inputState().mouseKeyMode, MouseKeyMode::Buttons);
-    for (;;) {
-        const KeyCode code = getKey();
-        if (code == key::kRightRelease) return key::kEscape;
-        if (code != key::kLeftRelease) {
-            if (code >= key::kLeftPress && code <= key::kRightDrag) continue;
-            return code;
-        }
-        const CellPoint at = mouseToCell(MouseOrigin::Window).cell;
-        const Point cell = nextFieldCell();
-        const int first = cell.column - width;
-        return at.row == cell.row && at.column >= first && at.column < cell.column ? key::kEnd : key::kEnter;
-    }
+    const KeyCode code = getButtonKey();
+    if (code != key::kLeftRelease) return code;
+    const CellPoint at = mouseToCell(MouseOrigin::Window).cell;
+    const Point cell = nextFieldCell();
+    const int first = cell.column - width;
+    return at.row == cell.row && at.column >= first && at.column < cell.column ? key::kEnd : key::kEnter;
 }
 
 /// The memo editor in the field's box. Leaving it goes on to the next field, as Enter does.

@@ -217,6 +217,15 @@ KeyCode getKey() {
     }
 }
 
+KeyCode getButtonKey() {
+    const ScopedValue buttons(inputState().mouseKeyMode, MouseKeyMode::Buttons);
+    for (;;) {
+        const KeyCode code = getKey();
+        if (code == key::kRightRelease) return key::kEscape;
+        if (code < key::kLeftPress || code > key::kRightDrag || code == key::kLeftRelease) return code;
+    }
+}
+
 void setProgramKeys(std::vector<KeyCode> keys) { programKeys = {std::move(keys)}; }
 
 bool isKeyEnabled(KeyCode code) {
