@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ struct Spelling {
     std::size_t order = 0;  ///< Of its entry in the table.
 };
 
-/// Every spelling by its text, resolved as keywordNamed() resolves it: the first exact spelling wins, else of the
+/// Every spelling once, resolved as keywordNamed() resolves it: the first exact spelling wins, else of the
 /// shortened ones the last.
 constexpr std::vector<Spelling> allSpellings() {
     std::vector<Spelling> exact;
@@ -100,7 +101,6 @@ constexpr std::vector<Spelling> allSpellings() {
             all.push_back(shortened[at]);
         }
     }
-    std::sort(all.begin(), all.end(), byText);
     return all;
 }
 
@@ -109,6 +109,25 @@ constexpr auto kSpellings = [] {
     const std::vector<Spelling> all = allSpellings();
     std::copy(all.begin(), all.end(), sorted.begin());
     return sorted;
+}();
+
+constexpr std::uint32_t hashOf(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+/// The spellings by their hash, each slot the index of a spelling or -1; the slots are at most half full.
+constexpr std::size_t kSpellingSlots = std::bit_ceil(2 * kSpellings.size());
+constexpr auto kSpellingSlotTable = [] {
+    std::array<std::int16_t, kSpellingSlots> slots{};
+    std::fill(slots.begin(), slots.end(), -1);
+    for (std::size_t index = 0; index < kSpellings.size(); ++index) {
+        std::size_t slot = hashOf(kSpellings[index].text) % kSpellingSlots;
+        while (slots[slot] >= 0) slot = (slot + 1) % kSpellingSlots;
+        slots[slot] = static_cast<std::int16_t>(index);
+    }
+    return slots;
 }();
 
 KeywordMatch longestMatch(std::string_view text, std::size_t at) {
@@ -135,8 +154,12 @@ Keyword negated(Keyword keyword) {
 Keyword noSuchKeyword(std::string_view text) { throw std::logic_error("no such keyword: " + std::string(text)); }
 
 Keyword keywordSpelt(std::string_view text) {
-    const auto found = std::ranges::lower_bound(kSpellings, text, {}, &Spelling::text);
-    return found != kSpellings.end() && found->text == text ? found->keyword : noSuchKeyword(text);
+    for (std::size_t slot = hashOf(text) % kSpellingSlots; kSpellingSlotTable[slot] >= 0;
+         slot = (slot + 1) % kSpellingSlots) {
+        const Spelling& spelling = kSpellings[kSpellingSlotTable[slot]];
+        if (spelling.text == text) return spelling.keyword;
+    }
+    return noSuchKeyword(text);
 }
 
 std::string_view keywordText(Keyword keyword) {
