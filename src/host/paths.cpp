@@ -134,9 +134,9 @@ std::string joinPath(const std::string& directory, std::string_view component) {
     return ::lstat(path.c_str(), &facts) == 0;
 }
 
-/// Of several spellings the first in byte order is taken, so that every station takes the same.
-std::optional<std::string> spellingOnDisk(const std::string& directory, const std::string& component) {
-    if (exists(joinPath(directory, component))) return component;
+/// The spelling in `directory` of a component that is not there as it is spelt. Of several spellings the first in
+/// byte order is taken, so that every station takes the same.
+std::optional<std::string> spellingInListing(const std::string& directory, const std::string& component) {
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) return std::nullopt;
     const std::string wanted = foldCase(component);
@@ -149,6 +149,11 @@ std::optional<std::string> spellingOnDisk(const std::string& directory, const st
     return found;
 }
 
+std::optional<std::string> spellingOnDisk(const std::string& directory, const std::string& component) {
+    if (exists(joinPath(directory, component))) return component;
+    return spellingInListing(directory, component);
+}
+
 /// Respells the components as they are on disk and gives the path.
 Result<std::string> resolve(Location& location) {
     const auto root = rootOf(location.drive);
@@ -157,6 +162,15 @@ Result<std::string> resolve(Location& location) {
     for (const std::string& component : location.components) path = joinPath(path, component);
     if (path.find('\0') != std::string::npos) return Status::BadName;
     if (exists(path)) return path;
+
+    // Mostly the directory is spelt as it stands, and only the last component needs to be looked for.
+    path = *root;
+    for (std::size_t at = 0; at + 1 < location.components.size(); ++at) path = joinPath(path, location.components[at]);
+    if (!location.components.empty() && exists(path)) {
+        std::string& last = location.components.back();
+        if (auto spelling = spellingInListing(path, last)) last = std::move(*spelling);
+        return joinPath(path, last);
+    }
 
     path = *root;
     for (std::string& component : location.components) {
