@@ -280,7 +280,6 @@ bool matchesWildcards(std::string_view pattern, std::string_view name) {
 }
 
 std::string foldCase(std::string_view name) {
-    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     constexpr wint_t kFirstTwoByteCode = 0x80;
     constexpr wint_t kFirstThreeByteCode = 0x800;
     std::string folded(name);
@@ -288,7 +287,10 @@ std::string foldCase(std::string_view name) {
         const char c = folded[i];
         if (c >= 'A' && c <= 'Z') folded[i] = static_cast<char>(c - 'A' + 'a');
         // The Latin, Greek and Cyrillic letters all take two bytes.
-        if (!unicode || (c & 0xE0) != 0xC0 || i + 1 == folded.size() || !isContinuationByte(folded[i + 1])) continue;
+        if ((c & 0xE0) != 0xC0 || i + 1 == folded.size() || !isContinuationByte(folded[i + 1])) continue;
+        // Made when a name first needs it: reading the locale's files is a good part of a short run.
+        static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+        if (!unicode) continue;
         const wint_t lower = ::towlower_l(static_cast<wint_t>((c & 0x1F) << 6 | (folded[i + 1] & 0x3F)), unicode);
         if (lower < kFirstTwoByteCode || lower >= kFirstThreeByteCode) continue;
         folded[i] = static_cast<char>(0xC0 | lower >> 6);
