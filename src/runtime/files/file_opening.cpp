@@ -201,7 +201,8 @@ bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_v
     const std::string firstName = lastFileName();
 
     const std::string list = std::string(directories) + ';' + fromUtf8(host::programDirectory());
-    std::vector<std::string> tried;  // "\dir" and "c:\dir" are mostly one directory, looked in once
+    // The first try was in the current directory. "\dir" and "c:\dir" are mostly one directory, looked in once.
+    std::vector<std::string> tried{resolveFilePath(".")};
     for (std::string_view rest = list; !rest.empty();) {
         // A file that is there but cannot be had must not be stood in for by a namesake further on.
         if (aborted() || lastFileWasLocked()) return false;
