@@ -4,6 +4,8 @@ option(TUVAK_WERROR "Treat warnings as errors" OFF)
 set(TUVAK_SANITIZERS "" CACHE STRING "Value of -fsanitize=, such as address,undefined")
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# Tables that the compiler builds, such as the keywords', take more steps than clang allows by default.
+add_compile_options($<$<CXX_COMPILER_ID:Clang>:-fconstexpr-steps=100000000>)
 if(TUVAK_WERROR)
     add_compile_options(-Werror)
 endif()

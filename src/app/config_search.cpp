@@ -37,8 +37,15 @@ std::optional<std::string> findConfigFile(std::string_view named) {
         start + "init5w" + extension, "init5w", start + "init5w", start + "init4w", own + bySize,
         own + "init4w" + extension,   "init4w", own + "init4w",   own + "init5w",
     };
-    const auto found = std::ranges::find_if(candidates, fileExists);
-    return found == candidates.end() ? std::nullopt : std::optional(*found);
+    // In the usual start the start directory is the current one, and a name that is there twice is looked for once.
+    std::vector<std::string> looked;
+    for (const std::string& candidate : candidates) {
+        std::string full = resolveFilePath(candidate);
+        if (std::ranges::find(looked, full) != looked.end()) continue;
+        if (fileExists(candidate)) return candidate;
+        looked.push_back(std::move(full));
+    }
+    return std::nullopt;
 }
 
 }  // namespace tuvak::inline app

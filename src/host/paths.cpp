@@ -134,9 +134,9 @@ std::string joinPath(const std::string& directory, std::string_view component) {
     return ::lstat(path.c_str(), &facts) == 0;
 }
 
-/// Of several spellings the first in byte order is taken, so that every station takes the same.
-std::optional<std::string> spellingOnDisk(const std::string& directory, const std::string& component) {
-    if (exists(joinPath(directory, component))) return component;
+/// The spelling in `directory` of a component that is not there as it is spelt. Of several spellings the first in
+/// byte order is taken, so that every station takes the same.
+std::optional<std::string> spellingInListing(const std::string& directory, const std::string& component) {
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) return std::nullopt;
     const std::string wanted = foldCase(component);
@@ -149,6 +149,11 @@ std::optional<std::string> spellingOnDisk(const std::string& directory, const st
     return found;
 }
 
+std::optional<std::string> spellingOnDisk(const std::string& directory, const std::string& component) {
+    if (exists(joinPath(directory, component))) return component;
+    return spellingInListing(directory, component);
+}
+
 /// Respells the components as they are on disk and gives the path.
 Result<std::string> resolve(Location& location) {
     const auto root = rootOf(location.drive);
@@ -157,6 +162,15 @@ Result<std::string> resolve(Location& location) {
     for (const std::string& component : location.components) path = joinPath(path, component);
     if (path.find('\0') != std::string::npos) return Status::BadName;
     if (exists(path)) return path;
+
+    // Mostly the directory is spelt as it stands, and only the last component needs to be looked for.
+    path = *root;
+    for (std::size_t at = 0; at + 1 < location.components.size(); ++at) path = joinPath(path, location.components[at]);
+    if (!location.components.empty() && exists(path)) {
+        std::string& last = location.components.back();
+        if (auto spelling = spellingInListing(path, last)) last = std::move(*spelling);
+        return joinPath(path, last);
+    }
 
     path = *root;
     for (std::string& component : location.components) {
@@ -266,7 +280,6 @@ bool matchesWildcards(std::string_view pattern, std::string_view name) {
 }
 
 std::string foldCase(std::string_view name) {
-    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     constexpr wint_t kFirstTwoByteCode = 0x80;
     constexpr wint_t kFirstThreeByteCode = 0x800;
     std::string folded(name);
@@ -274,7 +287,10 @@ std::string foldCase(std::string_view name) {
         const char c = folded[i];
         if (c >= 'A' && c <= 'Z') folded[i] = static_cast<char>(c - 'A' + 'a');
         // The Latin, Greek and Cyrillic letters all take two bytes.
-        if (!unicode || (c & 0xE0) != 0xC0 || i + 1 == folded.size() || !isContinuationByte(folded[i + 1])) continue;
+        if ((c & 0xE0) != 0xC0 || i + 1 == folded.size() || !isContinuationByte(folded[i + 1])) continue;
+        // Made when a name first needs it: reading the locale's files is a good part of a short run.
+        static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+        if (!unicode) continue;
         const wint_t lower = ::towlower_l(static_cast<wint_t>((c & 0x1F) << 6 | (folded[i + 1] & 0x3F)), unicode);
         if (lower < kFirstTwoByteCode || lower >= kFirstThreeByteCode) continue;
         folded[i] = static_cast<char>(0xC0 | lower >> 6);

@@ -13,7 +13,11 @@
 namespace tuvak::host {
 namespace {
 
-std::string executablePath() { return realPath("/proc/self/exe"); }
+/// The program's file does not move while it runs.
+const std::string& executablePath() {
+    static const std::string path = realPath("/proc/self/exe");
+    return path;
+}
 
 std::string directoryFromEnvironment(const char* variable, std::string_view fallback) {
     const char* value = std::getenv(variable);
@@ -27,6 +31,8 @@ std::optional<std::string> environmentVariable(std::string_view name) {
     const std::string prefix = foldCase(name) + '=';
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view definition = *entry;
+        // Folding keeps the length, so only a definition with its "=" in the same place can match.
+        if (definition.size() < prefix.size() || definition[prefix.size() - 1] != '=') continue;
         if (foldCase(definition.substr(0, prefix.size())) == prefix)
             return std::string(definition.substr(prefix.size()));
     }

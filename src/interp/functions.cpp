@@ -72,7 +72,9 @@ Implementation& implementationOf(const BuiltinFunction& function) {
 
 void enter(std::string_view name, Implementation implementation) {
     for (const BuiltinFunction& function : kFunctions) {
-        if (function.name == name) implementationOf(function) = implementation;
+        // Length and first letter set most names aside without a call to compare them.
+        const bool alike = function.name.size() == name.size() && function.name[0] == name[0];
+        if (alike && function.name == name) implementationOf(function) = implementation;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "interp/keywords.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tuvak::inline interp {
@@ -10,62 +12,127 @@ namespace {
 
 constexpr char kWordEnd = '^';
 
-char folded(char c) {
+constexpr char folded(char c) {
     if (c == '\t') return ' ';
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-/// The keywords as a tree of their characters, so that a match costs one step for each character read.
-class KeywordTree {
-public:
-    struct Node {
-        char character = 0;
-        std::uint16_t child = 0;    ///< The first of the characters with which keywords go on; 0 for none.
-        std::uint16_t sibling = 0;  ///< The next of them.
-        Keyword prefix;             ///< The keyword that ends here whatever follows.
-        Keyword word;               ///< The keyword that ends here if the word does.
-    };
+/// A node of the tree of the keywords' characters.
+struct KeywordNode {
+    char character = 0;
+    std::uint16_t child = 0;    ///< The first of the characters with which keywords go on; 0 for none.
+    std::uint16_t sibling = 0;  ///< The next of them.
+    Keyword prefix;             ///< The keyword that ends here whatever follows.
+    Keyword word;               ///< The keyword that ends here if the word does.
+};
 
-    KeywordTree() : nodes_(1) {
-        for (const KeywordEntry& entry : kKeywordTable) add(entry);
-    }
+template <typename Nodes>
+constexpr std::uint16_t childOf(const Nodes& nodes, const KeywordNode& node, char c) {
+    std::uint16_t child = node.child;
+    while (child && nodes[child].character != c) child = nodes[child].sibling;
+    return child;
+}
 
-    const Node* root() const { return nodes_.data(); }
-
-    const Node* step(const Node* node, char c) const {
-        const std::uint16_t child = childOf(*node, folded(c));
-        return child ? &nodes_[child] : nullptr;
-    }
-
-private:
-    std::uint16_t childOf(const Node& node, char c) const {
-        std::uint16_t child = node.child;
-        while (child && nodes_[child].character != c) child = nodes_[child].sibling;
-        return child;
-    }
-
-    void add(const KeywordEntry& entry) {
+constexpr std::vector<KeywordNode> growKeywordTree() {
+    std::vector<KeywordNode> nodes(1);
+    for (const KeywordEntry& entry : kKeywordTable) {
         std::string_view text = entry.text;
         const bool wholeWord = text.ends_with(kWordEnd);
         if (wholeWord) text.remove_suffix(1);
         std::size_t at = 0;
         for (const char c : text) {
-            if (!childOf(nodes_[at], c)) {
-                nodes_.push_back({.character = c, .sibling = nodes_[at].child});
-                nodes_[at].child = static_cast<std::uint16_t>(nodes_.size() - 1);
+            if (!childOf(nodes, nodes[at], c)) {
+                nodes.push_back({.character = c, .sibling = nodes[at].child});
+                nodes[at].child = static_cast<std::uint16_t>(nodes.size() - 1);
             }
-            at = childOf(nodes_[at], c);
+            at = childOf(nodes, nodes[at], c);
         }
-        (wholeWord ? nodes_[at].word : nodes_[at].prefix) = entry.keyword;
+        (wholeWord ? nodes[at].word : nodes[at].prefix) = entry.keyword;
     }
+    return nodes;
+}
 
-    std::vector<Node> nodes_;
+/// The keywords as a tree of their characters, so that a match costs one step for each character read. The
+/// compiler builds it.
+constexpr auto kKeywordTree = [] {
+    std::array<KeywordNode, growKeywordTree().size()> tree{};
+    const std::vector<KeywordNode> grown = growKeywordTree();
+    std::copy(grown.begin(), grown.end(), tree.begin());
+    return tree;
+}();
+
+const KeywordNode* step(const KeywordNode* node, char c) {
+    const std::uint16_t child = childOf(kKeywordTree, *node, folded(c));
+    return child ? &kKeywordTree[child] : nullptr;
+}
+
+/// A spelling that keywordSpelt() accepts, with its keyword.
+struct Spelling {
+    std::string_view text;
+    Keyword keyword;
+    std::size_t order = 0;  ///< Of its entry in the table.
 };
 
+/// Every spelling once, resolved as keywordNamed() resolves it: the first exact spelling wins, else of the
+/// shortened ones the last.
+constexpr std::vector<Spelling> allSpellings() {
+    std::vector<Spelling> exact;
+    std::vector<Spelling> shortened;
+    for (std::size_t order = 0; const KeywordEntry& entry : kKeywordTable) {
+        exact.push_back({entry.text, entry.keyword, order});
+        if (entry.text.ends_with(' ') || entry.text.ends_with(kWordEnd)) {
+            shortened.push_back({entry.text.substr(0, entry.text.size() - 1), entry.keyword, order});
+        }
+        ++order;
+    }
+    const auto inOrder = [](const Spelling& a, const Spelling& b) {
+        return a.text != b.text ? a.text < b.text : a.order < b.order;
+    };
+    std::sort(exact.begin(), exact.end(), inOrder);
+    std::sort(shortened.begin(), shortened.end(), inOrder);
+    const auto byText = [](const Spelling& a, const Spelling& b) { return a.text < b.text; };
+    std::vector<Spelling> all;
+    for (std::size_t at = 0; at < exact.size(); ++at) {
+        if (at == 0 || exact[at].text != exact[at - 1].text) all.push_back(exact[at]);
+    }
+    for (std::size_t at = 0; at < shortened.size(); ++at) {
+        const bool last = at + 1 == shortened.size() || shortened[at + 1].text != shortened[at].text;
+        if (last && !std::binary_search(exact.begin(), exact.end(), shortened[at], byText)) {
+            all.push_back(shortened[at]);
+        }
+    }
+    return all;
+}
+
+constexpr auto kSpellings = [] {
+    std::array<Spelling, allSpellings().size()> sorted{};
+    const std::vector<Spelling> all = allSpellings();
+    std::copy(all.begin(), all.end(), sorted.begin());
+    return sorted;
+}();
+
+constexpr std::uint32_t hashOf(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+/// The spellings by their hash, each slot the index of a spelling or -1; the slots are at most half full.
+constexpr std::size_t kSpellingSlots = std::bit_ceil(2 * kSpellings.size());
+constexpr auto kSpellingSlotTable = [] {
+    std::array<std::int16_t, kSpellingSlots> slots{};
+    std::fill(slots.begin(), slots.end(), -1);
+    for (std::size_t index = 0; index < kSpellings.size(); ++index) {
+        std::size_t slot = hashOf(kSpellings[index].text) % kSpellingSlots;
+        while (slots[slot] >= 0) slot = (slot + 1) % kSpellingSlots;
+        slots[slot] = static_cast<std::int16_t>(index);
+    }
+    return slots;
+}();
+
 KeywordMatch longestMatch(std::string_view text, std::size_t at) {
-    static const KeywordTree tree;
     KeywordMatch best;
-    for (const KeywordTree::Node* node = tree.root(); node; node = tree.step(node, text[at++])) {
+    for (const KeywordNode* node = kKeywordTree.data(); node; node = step(node, text[at++])) {
         const char next = at < text.size() ? folded(text[at]) : '\0';
         if (node->word && (next == '\0' || next == ';' || next == ',')) return {node->word, at};
         if (node->word && next == ' ') return {node->word, at + 1};
@@ -87,23 +154,11 @@ Keyword negated(Keyword keyword) {
 Keyword noSuchKeyword(std::string_view text) { throw std::logic_error("no such keyword: " + std::string(text)); }
 
 Keyword keywordSpelt(std::string_view text) {
-    struct Spellings {
-        std::unordered_map<std::string_view, Keyword> exact;
-        std::unordered_map<std::string_view, Keyword> shortened;
-    };
-    // Built as keywordNamed() reads the table: the first exact spelling wins, and of the shortened ones the last.
-    static const Spellings spellings = [] {
-        Spellings built;
-        for (const KeywordEntry& entry : kKeywordTable) {
-            built.exact.emplace(entry.text, entry.keyword);
-            if (entry.text.ends_with(' ') || entry.text.ends_with(kWordEnd)) {
-                built.shortened[entry.text.substr(0, entry.text.size() - 1)] = entry.keyword;
-            }
-        }
-        return built;
-    }();
-    if (const auto found = spellings.exact.find(text); found != spellings.exact.end()) return found->second;
-    if (const auto found = spellings.shortened.find(text); found != spellings.shortened.end()) return found->second;
+    for (std::size_t slot = hashOf(text) % kSpellingSlots; kSpellingSlotTable[slot] >= 0;
+         slot = (slot + 1) % kSpellingSlots) {
+        const Spelling& spelling = kSpellings[kSpellingSlotTable[slot]];
+        if (spelling.text == text) return spelling.keyword;
+    }
     return noSuchKeyword(text);
 }
 

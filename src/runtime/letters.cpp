@@ -32,15 +32,16 @@ constexpr CaseTables makeCaseTables(std::size_t page) {
     return tables;
 }
 
-constexpr CaseTables kKoiCaseTables = makeCaseTables(0);
-
-/// One table for each page, built on first use.
+/// One table for each page.
 template <typename Table>
-std::array<Table, kPageCount> forAllPages(Table (*make)(std::size_t)) {
+constexpr std::array<Table, kPageCount> forAllPages(Table (*make)(std::size_t)) {
     std::array<Table, kPageCount> tables{};
     for (std::size_t page = 0; page < kPageCount; ++page) tables[page] = make(page);
     return tables;
 }
+
+/// Built by the compiler, so that choosing a page at the start costs nothing.
+constexpr auto kCaseTables = forAllPages(makeCaseTables);
 
 /// The Czech and Slovak letters that the accent keys give: base letter, first accent, second accent.
 constexpr std::u16string_view kAccentRows[] = {u"AÁÄ", u"CČČ", u"DĎĎ", u"EÉĚ", u"IÍÍ", u"LĽĹ", u"NŇŇ",
@@ -114,12 +115,9 @@ char16_t changeCyrillicLetter(char16_t unit, LetterChange change) {
 
 }  // namespace
 
-constinit const CaseTables* letter_detail::caseTables = &kKoiCaseTables;
+constinit const CaseTables* letter_detail::caseTables = &kCaseTables[0];
 
-void character_tables::useCaseTablesOf(CodePage page) {
-    static const auto tables = forAllPages(makeCaseTables);
-    letter_detail::caseTables = &tables[tableIndex(page)];
-}
+void character_tables::useCaseTablesOf(CodePage page) { letter_detail::caseTables = &kCaseTables[tableIndex(page)]; }
 
 std::string toLowerCz(std::string_view text) {
     std::string lower(text);

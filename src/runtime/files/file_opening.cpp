@@ -201,6 +201,8 @@ bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_v
     const std::string firstName = lastFileName();
 
     const std::string list = std::string(directories) + ';' + fromUtf8(host::programDirectory());
+    // The first try was in the current directory. "\dir" and "c:\dir" are mostly one directory, looked in once.
+    std::vector<std::string> tried{resolveFilePath(".")};
     for (std::string_view rest = list; !rest.empty();) {
         // A file that is there but cannot be had must not be stood in for by a namesake further on.
         if (aborted() || lastFileWasLocked()) return false;
@@ -208,6 +210,9 @@ bool openWithPathFallback(FileBlock& block, std::string_view name, std::string_v
         rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
         const std::string directory(trim(entry));
         if (directory.empty()) continue;
+        std::string full = resolveFilePath(directory);
+        if (std::ranges::find(tried, full) != tried.end()) continue;
+        tried.push_back(std::move(full));
         if (files::openText(block, directory + (directory.ends_with('\\') ? "" : "\\") + wanted)) return true;
     }
     setLastFileName(firstName);

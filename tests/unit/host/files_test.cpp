@@ -116,11 +116,14 @@ TEST_F(HostFiles, NamesAreFoundWithoutCaseAndOnMappedDrives) {
     ASSERT_EQ(makeDirectory("Účty"), Status::Ok);
     scratch.write("Účty/Říjen.Txt", "x");
     EXPECT_EQ(fileInfo("úČTY\\ŘÍJEN.TXT")->name, "Říjen.Txt");
+    EXPECT_EQ(fileInfo("Účty\\říjen.txt")->name, "Říjen.Txt");
     EXPECT_EQ(fileInfo("účty/none").status(), Status::NoFile);
     EXPECT_EQ(fileInfo("none\\none").status(), Status::NoPath);
     EXPECT_EQ(fileInfo("q:\\x").status(), Status::NoPath);
 
     setEnvironmentVariable("TUVAK_DRIVES", "Q=" + scratch.path().string());
+    EXPECT_EQ(environmentVariable("tuvak_Drives"), "Q=" + scratch.path().string());
+    EXPECT_EQ(environmentVariable("TUVAK_DRIVE"), std::nullopt);
     const std::string start = currentDirectory();
     EXPECT_EQ(changeDirectory("q:\\ÚČTY"), Status::Ok);
     EXPECT_EQ(fullName("..\\..\\a.\\b"), "Q:\\a\\b");
