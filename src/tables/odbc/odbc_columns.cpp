@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/cipher.h"
 #include "runtime/dates.h"
@@ -78,6 +79,7 @@ std::string itemNameOf(const OdbcColumn& column, const OdbcReference& reference,
 }
 
 std::optional<NumericValue> numberOf(std::string_view text, int decimals) {
+    if (const auto plain = plainDecimal(text)) return plain;
     if (const auto exact = number::fromText(text)) return exact;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -86,12 +88,40 @@ std::optional<NumericValue> numberOf(std::string_view text, int decimals) {
     return number::fromDouble(value, decimals);
 }
 
+[[nodiscard]] bool isHighByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+}  // namespace
+
+void narrowUtf8(std::string_view utf8, std::string& narrow) {
+    narrow.clear();
+    while (!utf8.empty()) {
+        const std::size_t plain = std::ranges::find_if(utf8, isHighByte) - utf8.begin();
+        for (const char c : utf8.substr(0, plain)) narrow += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+        utf8.remove_prefix(plain);
+        const std::size_t high = std::ranges::find_if_not(utf8, isHighByte) - utf8.begin();
+        if (high > 0) narrow += utf16ToCodePage(utf8ToUtf16(utf8.substr(0, high)));
+        utf8.remove_prefix(high);
+    }
+}
+
+namespace {
+
+constexpr int kFirstFullYear = 200;
+constexpr int kBaseYear = 1900;
+constexpr int kLastYear = 9999;
+
+/// A two- or three-digit year is one of the twentieth century. Nothing for a date that does not exist.
+[[nodiscard]] bool isGoodDate(Date& date) {
+    if (date.year > 0 && date.year < kFirstFullYear) date.year += kBaseYear;
+    return date.year >= kFirstDateYear && date.year <= kLastYear && isValidDate(date);
+}
+
+[[nodiscard]] bool isGoodTime(const TimeOfDay& time) {
+    return time.hour < kHoursPerDay && time.minute < kMinutesPerHour && time.second < kSecondsPerMinute;
+}
+
 /// "yyyy-mm-dd hh:mm:ss.fff", or one of its halves. Nothing for a date that does not exist.
 std::optional<DateTime> momentOf(std::string_view written) {
-    constexpr int kFirstFullYear = 200;
-    constexpr int kBaseYear = 1900;
-    constexpr int kLastYear = 9999;
-
     TextCursor text(written);
     const auto next = [&] {
         const int number = text.readCount().value_or(0);
@@ -101,14 +131,30 @@ std::optional<DateTime> momentOf(std::string_view written) {
     DateTime moment{.date = {.year = 0}};
     if (written.find('-') < written.find(':')) {
         moment.date = {next(), next(), next()};
-        if (moment.date.year > 0 && moment.date.year < kFirstFullYear) moment.date.year += kBaseYear;
-        if (moment.date.year < kFirstDateYear || moment.date.year > kLastYear || !isValidDate(moment.date))
-            return std::nullopt;
+        if (!isGoodDate(moment.date)) return std::nullopt;
     }
     moment.time = {next(), next(), next(), TextCursor::isDigit(text.peek()) ? text.peek() - '0' : 0};
-    const TimeOfDay& time = moment.time;
-    const bool good = time.hour < kHoursPerDay && time.minute < kMinutesPerHour && time.second < kSecondsPerMinute;
-    return good ? std::optional(moment) : std::nullopt;
+    return isGoodTime(moment.time) ? std::optional(moment) : std::nullopt;
+}
+
+std::optional<DateTime> momentOf(const OdbcMoment& given) {
+    constexpr std::uint32_t kNanosecondsPerTenth = 100'000'000;
+    DateTime moment{.date = {given.year, given.month, given.day},
+                    .time = {given.hour, given.minute, given.second,
+                             static_cast<int>(given.nanoseconds / kNanosecondsPerTenth % 10)}};
+    return isGoodDate(moment.date) && isGoodTime(moment.time) ? std::optional(moment) : std::nullopt;
+}
+
+/// A moment that does not exist leaves the item empty.
+void storeMoment(const ItemDescriptor& item, const std::optional<DateTime>& moment, Record& record) {
+    if (moment) leaveToRunState(storeFieldValue(item, number::fromTimeStamp(toTimeStamp(*moment)), record));
+}
+
+template <typename Value>
+Value imageOf(std::string_view cell) {
+    Value value{};
+    std::memcpy(&value, cell.data(), std::min(cell.size(), sizeof(value)));
+    return value;
 }
 
 }  // namespace
@@ -130,17 +176,44 @@ std::optional<RelationDefinition> odbcBuildDefinition(std::span<const OdbcColumn
     return layoutRecordItems(definition) ? std::optional(std::move(definition)) : std::nullopt;
 }
 
+std::optional<NumericValue> plainDecimal(std::string_view text) {
+    constexpr std::size_t kMostDigits = kMaxPowerOfTen;
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == text.npos ? std::string_view() : text.substr(point + 1);
+    const bool plain =
+        !whole.empty() && (point == text.npos || !fraction.empty()) && whole.size() + fraction.size() <= kMostDigits &&
+        std::ranges::all_of(whole, TextCursor::isDigit) && std::ranges::all_of(fraction, TextCursor::isDigit);
+    if (!plain) return std::nullopt;
+    std::int64_t digits = 0;
+    for (const std::string_view part : {whole, fraction}) {
+        for (const char c : part) digits = digits * 10 + (c - '0');
+    }
+    if (negative) digits = -digits;
+    if (!number_detail::inRange(digits)) return std::nullopt;
+    return NumericValue(digits, static_cast<int>(fraction.size()));
+}
+
 std::string sourceTextToInternal(std::string_view text, const OdbcReference& reference) {
     return encodeTextCodePage(text, reference.codePage.value_or(CodePage::Utf8), internalCodePage());
 }
 
-bool storeColumnValue(const ItemDescriptor& item, std::string_view value, const OdbcReference& reference,
+bool storeColumnValue(const ItemDescriptor& item, CellForm form, std::string_view value, const OdbcReference& reference,
                       Record& record) {
+    if (form == CellForm::Integer)
+        return value.empty() || storeFieldValue(item, number::fromInt(imageOf<std::int64_t>(value)), record);
+    if (form == CellForm::Moment) {
+        if (!value.empty()) storeMoment(item, momentOf(imageOf<OdbcMoment>(value)), record);
+        return true;
+    }
     if (item.holdsText()) {
         // An item of bytes has room for one byte for each character.
-        const bool narrows = !reference.codePage;
-        return storeFieldText(
-            item, narrows ? utf16ToCodePage(utf8ToUtf16(value)) : sourceTextToInternal(value, reference), record);
+        if (reference.codePage) return storeFieldText(item, sourceTextToInternal(value, reference), record);
+        std::string narrow;
+        narrowUtf8(value, narrow);
+        return storeFieldText(item, narrow, record);
     }
     if (value.empty()) return true;
     if (item.type == ItemType::Digits) {
@@ -150,8 +223,7 @@ bool storeColumnValue(const ItemDescriptor& item, std::string_view value, const 
         return true;
     }
     if (item.holdsDate() || item.holdsDateTime()) {
-        if (const auto moment = momentOf(value))
-            leaveToRunState(storeFieldValue(item, number::fromTimeStamp(toTimeStamp(*moment)), record));
+        storeMoment(item, momentOf(value), record);
         return true;
     }
     const auto number = numberOf(value, item.decimals);
