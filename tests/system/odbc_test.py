@@ -249,6 +249,15 @@ class Postgres(OdbcTest):
 
     def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
         self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)
+        # A whole number and a date that a later query gives to a text item read as the driver writes them.
+        self.assertEqual(self.lines_of("""_openr r {{pg[me;sesame;;zak]}}
+_sqlexec r select cis, maly from zak where cis=1;
+_read +r
+;'r.jmeno'
+_sqlexec r select cis, den from zak where cis=1;
+_read +r
+;'r.jmeno'
+"""), ["-5", "2003-02-01"])
         self.assertEqual(self.error_of("_openr r {{pg[me;wrong;;zak]}}\n"), ["357"])
         self.assertEqual(self.error_of("""_openr r {{pg\\zak[me;sesame]}}
 _openr k {{pg\\zak[me;sesame]}}

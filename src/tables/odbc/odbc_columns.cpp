@@ -150,6 +150,21 @@ void storeMoment(const ItemDescriptor& item, const std::optional<DateTime>& mome
     if (moment) leaveToRunState(storeFieldValue(item, number::fromTimeStamp(toTimeStamp(*moment)), record));
 }
 
+/// "yyyy-mm-dd", with " hh:mm:ss" and the digits of a fraction of a second where there is a time.
+std::string momentText(const OdbcMoment& moment) {
+    constexpr int kFractionDigits = 9;
+    const auto digits = [](int number, int width) {
+        std::string text = std::to_string(std::abs(number));
+        return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))), '0') + text;
+    };
+    std::string text = digits(moment.year, 4) + '-' + digits(moment.month, 2) + '-' + digits(moment.day, 2);
+    if (!moment.hasTime) return text;
+    text += ' ' + digits(moment.hour, 2) + ':' + digits(moment.minute, 2) + ':' + digits(moment.second, 2);
+    if (moment.nanoseconds == 0) return text;
+    std::string fraction = digits(static_cast<int>(moment.nanoseconds), kFractionDigits);
+    return text + '.' + fraction.substr(0, fraction.find_last_not_of('0') + 1);
+}
+
 template <typename Value>
 Value imageOf(std::string_view cell) {
     Value value{};
@@ -202,10 +217,19 @@ std::string sourceTextToInternal(std::string_view text, const OdbcReference& ref
 
 bool storeColumnValue(const ItemDescriptor& item, CellForm form, std::string_view value, const OdbcReference& reference,
                       Record& record) {
-    if (form == CellForm::Integer)
-        return value.empty() || storeFieldValue(item, number::fromInt(imageOf<std::int64_t>(value)), record);
-    if (form == CellForm::Moment) {
-        if (!value.empty()) storeMoment(item, momentOf(imageOf<OdbcMoment>(value)), record);
+    // A query of `_sqlexec` may give a column to an item of another kind: that takes the value as the driver would
+    // have written it.
+    const bool takesMoment = item.holdsDate() || item.holdsDateTime();
+    const bool takesNumber = !item.holdsText() && item.type != ItemType::Digits && !takesMoment;
+    if (form == CellForm::Integer && !value.empty()) {
+        const auto number = imageOf<std::int64_t>(value);
+        if (takesNumber) return storeFieldValue(item, number::fromInt(number), record);
+        return storeColumnValue(item, CellForm::Text, std::to_string(number), reference, record);
+    }
+    if (form == CellForm::Moment && !value.empty()) {
+        const auto moment = imageOf<OdbcMoment>(value);
+        if (!takesMoment) return storeColumnValue(item, CellForm::Text, momentText(moment), reference, record);
+        storeMoment(item, momentOf(moment), record);
         return true;
     }
     if (item.holdsText()) {

@@ -163,8 +163,8 @@ void addStructured(SQLSMALLINT type, const char* bytes, OdbcRows& rows) {
         default: {
             SQL_TIMESTAMP_STRUCT moment{};
             std::memcpy(&moment, bytes, sizeof(moment));
-            rows.addImage(OdbcMoment{moment.year, moment.month, moment.day, moment.hour, moment.minute, moment.second,
-                                     moment.fraction});
+            rows.addImage(OdbcMoment{true, moment.year, moment.month, moment.day, moment.hour, moment.minute,
+                                     moment.second, moment.fraction});
             return;
         }
     }

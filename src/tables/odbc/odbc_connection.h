@@ -24,6 +24,7 @@ enum class CellForm {
 
 /// A date or a moment as the driver gives it; a date has the time 0.
 struct OdbcMoment {
+    bool hasTime = false;
     int year = 0;
     int month = 0;
     int day = 0;
