@@ -93,14 +93,31 @@ std::optional<NumericValue> numberOf(std::string_view text, int decimals) {
 }  // namespace
 
 void narrowUtf8(std::string_view utf8, std::string& narrow) {
+    constexpr unsigned char kFirstPairLead = 0xC2;
+    constexpr unsigned char kFirstTripleLead = 0xE0;
+    constexpr unsigned kTrailMask = 0xC0;
+    constexpr unsigned kTrailMark = 0x80;
+    const CodePage page = internalCodePage();
+    const auto isTrail = [](char c) { return (static_cast<unsigned char>(c) & kTrailMask) == kTrailMark; };
     narrow.clear();
-    while (!utf8.empty()) {
-        const std::size_t plain = std::ranges::find_if(utf8, isHighByte) - utf8.begin();
-        for (const char c : utf8.substr(0, plain)) narrow += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
-        utf8.remove_prefix(plain);
-        const std::size_t high = std::ranges::find_if_not(utf8, isHighByte) - utf8.begin();
-        if (high > 0) narrow += utf16ToCodePage(utf8ToUtf16(utf8.substr(0, high)));
-        utf8.remove_prefix(high);
+    narrow.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < kTrailMark) {
+            narrow += lead < ' ' ? ' ' : static_cast<char>(lead);
+            ++at;
+        } else if (lead >= kFirstPairLead && lead < kFirstTripleLead && at + 1 < utf8.size() && isTrail(utf8[at + 1])) {
+            // A letter of two bytes, the usual case beyond plain characters, is decoded here.
+            const auto unit =
+                static_cast<char16_t>((lead & 0x1F) << 6 | (static_cast<unsigned char>(utf8[at + 1]) & 0x3F));
+            const char byte = unicodeToNearestByte(unit, page).value_or('?');
+            narrow += static_cast<unsigned char>(byte) < ' ' ? '?' : byte;
+            at += 2;
+        } else {
+            const std::size_t end = std::ranges::find_if_not(utf8.substr(at), isHighByte) - utf8.begin();
+            narrow += utf16ToCodePage(utf8ToUtf16(utf8.substr(at, end - at)), page);
+            at = end;
+        }
     }
 }
 
@@ -219,16 +236,16 @@ bool storeColumnValue(const ItemDescriptor& item, CellForm form, std::string_vie
                       Record& record) {
     // A query of `_sqlexec` may give a column to an item of another kind: that takes the value as the driver would
     // have written it.
-    const bool takesMoment = item.holdsDate() || item.holdsDateTime();
-    const bool takesNumber = !item.holdsText() && item.type != ItemType::Digits && !takesMoment;
+    const auto takesMoment = [&] { return item.holdsDate() || item.holdsDateTime(); };
     if (form == CellForm::Integer && !value.empty()) {
         const auto number = imageOf<std::int64_t>(value);
-        if (takesNumber) return storeFieldValue(item, number::fromInt(number), record);
+        if (!item.holdsText() && item.type != ItemType::Digits && !takesMoment())
+            return storeFieldValue(item, number::fromInt(number), record);
         return storeColumnValue(item, CellForm::Text, std::to_string(number), reference, record);
     }
     if (form == CellForm::Moment && !value.empty()) {
         const auto moment = imageOf<OdbcMoment>(value);
-        if (!takesMoment) return storeColumnValue(item, CellForm::Text, momentText(moment), reference, record);
+        if (!takesMoment()) return storeColumnValue(item, CellForm::Text, momentText(moment), reference, record);
         storeMoment(item, momentOf(moment), record);
         return true;
     }
@@ -246,7 +263,7 @@ bool storeColumnValue(const ItemDescriptor& item, CellForm form, std::string_vie
         storeFieldBytes(item, nibbles, record);
         return true;
     }
-    if (item.holdsDate() || item.holdsDateTime()) {
+    if (takesMoment()) {
         storeMoment(item, momentOf(value), record);
         return true;
     }

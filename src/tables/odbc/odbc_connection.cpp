@@ -574,7 +574,9 @@ bool OdbcConnection::readRow(std::span<const OdbcColumn> columns, OdbcRows& rows
             } else if (column.type == SQL_C_BINARY) {
                 rows.add({bytes, std::min(column.width, static_cast<std::size_t>(std::max<SQLLEN>(length, 0)))});
             } else if (column.type == SQL_C_CHAR) {
-                const std::string_view written(bytes, column.width);
+                // The length is the whole value's, which may be more than the room for it.
+                const bool fits = length >= 0 && static_cast<std::size_t>(length) < column.width;
+                const std::string_view written(bytes, fits ? static_cast<std::size_t>(length) : column.width);
                 rows.add(written.substr(0, written.find('\0')));
             } else {
                 addStructured(column.type, bytes, rows);

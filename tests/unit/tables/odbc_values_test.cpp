@@ -39,7 +39,8 @@ TEST(OdbcValues, NarrowingRunsOfPlainCharactersAgreesWithDecodingAll) {
                                       "after a mark",
                                       "stray \x80 and cut \xC3",
                                       "\xC3\x28 bad trail, \xF0\x9F\x98\x80 beyond the plane",
-                                      "\xE2\x82\xAC \xE2\x80\x93 \xC2\xA0 \x7F"};
+                                      "\xE2\x82\xAC \xE2\x80\x93 \xC2\xA0 \x7F",
+                                      "ěščř€ž\xA9é\xC1\x81ß"};
     for (const std::string_view text : texts) {
         std::string narrow = "stale";
         narrowUtf8(text, narrow);
