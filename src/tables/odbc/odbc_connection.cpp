@@ -191,14 +191,7 @@ struct OdbcConnection::RowBlock {
     };
 
     RowBlock(SQLHSTMT statement, std::vector<Column> columns, std::size_t rows, std::size_t setCount)
-        : statement_(statement), columns_(std::move(columns)), sets_(setCount) {
-        for (Set& set : sets_) {
-            for (const Column& column : columns_) {
-                set.bytes.emplace_back(column.width * rows);
-                set.lengths.emplace_back(rows);
-            }
-        }
-    }
+        : statement_(statement), columns_(std::move(columns)), rows_(rows), sets_(setCount) {}
     RowBlock(const RowBlock&) = delete;
     RowBlock& operator=(const RowBlock&) = delete;
     /// A fetch under way ends first.
@@ -271,7 +264,14 @@ struct OdbcConnection::RowBlock {
 
 private:
     /// Only ODBC is called here and in `fetchInto`: they also run on the block's thread.
+    /// A set gets its buffers when it is first used, so that a short result takes little room.
     [[nodiscard]] bool bind(std::size_t set) {
+        if (sets_[set].bytes.empty()) {
+            for (const Column& column : columns_) {
+                sets_[set].bytes.emplace_back(column.width * rows_);
+                sets_[set].lengths.emplace_back(rows_);
+            }
+        }
         bool good = SQL_SUCCEEDED(SQLSetStmtAttr(statement_, SQL_ATTR_ROWS_FETCHED_PTR, &sets_[set].fetched, 0));
         for (std::size_t i = 0; good && i < columns_.size(); ++i) {
             good = SQL_SUCCEEDED(SQLBindCol(statement_, static_cast<SQLUSMALLINT>(i + 1), columns_[i].type,
@@ -308,6 +308,7 @@ private:
 
     SQLHSTMT statement_;
     std::vector<Column> columns_;
+    std::size_t rows_;
     std::vector<Set> sets_;
     std::size_t current_ = 0;
     std::size_t bound_ = 0;
