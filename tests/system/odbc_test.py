@@ -169,6 +169,13 @@ _read +r
 ;found '$stav' 'r.cis'
 """), ["zak", "changed 2", "Čech 7", "found 1 2"])
 
+    def test_a_value_keeps_its_own_type_whatever_its_column_declares(self):
+        self.database.execute("insert into zak(cis, den) values (12.5, '2003-2-1T04:05')")
+        self.assertEqual(self.lines_of("""_openr r {{src\\zak}}
+_read r 3
+;'r.cis' 'r.den'
+"""), ["12.5 01.02.2003"])
+
     def test_a_statement_is_a_table_that_can_be_copied(self):
         self.write("copy.prg", """\ufeff.disable substitution
 _openr r {{src „select cis, upper('}') as znak, pozn from zak

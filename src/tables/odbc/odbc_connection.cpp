@@ -86,8 +86,10 @@ constexpr std::size_t kNumberBytes = 64;
 
 /// The form in which a column's values are asked for. An unsigned 64-bit number may not fit the signed one, and a time
 /// without a date stays a text, which the driver would give today's date.
-CellForm formOf(OdbcColumn::Kind kind, int sqlType, bool isUnsigned) {
+CellForm formOf(OdbcColumn::Kind kind, int sqlType, bool isUnsigned, bool keepsDeclaredTypes) {
     using enum OdbcColumn::Kind;
+    if (kind == FixedBytes || kind == LongBytes) return CellForm::Bytes;
+    if (!keepsDeclaredTypes) return CellForm::Text;
     switch (kind) {
         case Bit:
         case UnsignedByte:
@@ -97,8 +99,6 @@ CellForm formOf(OdbcColumn::Kind kind, int sqlType, bool isUnsigned) {
         case Date: return CellForm::Moment;
         case Timestamp:
             return sqlType == SQL_TIMESTAMP || sqlType == SQL_TYPE_TIMESTAMP ? CellForm::Moment : CellForm::Text;
-        case FixedBytes:
-        case LongBytes: return CellForm::Bytes;
         default: return CellForm::Text;
     }
 }
@@ -354,6 +354,9 @@ std::unique_ptr<OdbcConnection> OdbcConnection::odbcConnect(const OdbcReference&
     const std::string driver = self->information(SQL_DRIVER_NAME);
     self->refusesQuotes_ = startsWithNoCase(driver, "msorcl32.dll") || startsWithNoCase(driver, "sqoci32.dll");
     self->listsAllTypes_ = self->refusesQuotes_ || startsWithNoCase(driver, "c2gup14.dll");
+    // A column of SQLite may hold a value of any type whatever it declares; its values are taken as texts, as the
+    // driver writes them.
+    self->keepsDeclaredTypes_ = !startsWithNoCase(driver, "libsqlite") && !startsWithNoCase(driver, "sqlite");
     // The drivers that want no statement options are asked for no scrolling either.
     SQLUINTEGER staticCursor = 0;
     SQLGetInfo(self->connection_, SQL_STATIC_CURSOR_ATTRIBUTES1, &staticCursor, sizeof(staticCursor), nullptr);
@@ -513,8 +516,8 @@ std::optional<std::vector<OdbcColumn>> OdbcConnection::odbcDescribeColumns() {
         SQLLEN isUnsigned = SQL_FALSE;
         SQLColAttribute(statement_, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
         const OdbcColumn::Kind kind = kindOf(type, isUnsigned == SQL_TRUE);
-        columns.push_back(
-            {name.substr(0, name.find('\0')), kind, type, size, scale, formOf(kind, type, isUnsigned == SQL_TRUE)});
+        columns.push_back({name.substr(0, name.find('\0')), kind, type, size, scale,
+                           formOf(kind, type, isUnsigned == SQL_TRUE, keepsDeclaredTypes_)});
     }
     return columns;
 }

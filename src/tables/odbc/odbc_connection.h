@@ -143,6 +143,8 @@ private:
     /// Some drivers take neither quotes around a name nor a choice of table types.
     bool refusesQuotes_ = false;
     bool listsAllTypes_ = false;
+    /// Values keep the types that their columns declare, so that numbers and dates can come in the driver's structures.
+    bool keepsDeclaredTypes_ = true;
     /// The driver offers results that move to any row.
     bool offersScrolling_ = false;
     bool scrollable_ = false;
