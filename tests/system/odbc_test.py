@@ -96,6 +96,19 @@ _read r 1001
 ;beyond '$eof'
 """
 IN_BLOCKS = ["count 1000", "left 0", "row 4 Čech4xxxxx 01.02.2003", "row 257  00.00.0000", "beyond y"]
+# Blocks are fetched ahead while the program reads; a jump in the middle must neither lose nor repeat a row.
+JUMPED_MIDWAY = """_openr r {{%s}}
+s=0
+_read +r
+.forward:
+.ift $eof .goto done
+s+=r.cis
+.if(r.cis == 300) _read r 599
+_read +r
+.goto forward
+.done:
+;'s'
+"""
 
 
 class OdbcTest(TuvakTest):
@@ -139,6 +152,7 @@ class Sqlite(OdbcTest):
         self.database.execute("commit")
         for settings in ({}, {"TUVAK_FORWARD_ONLY": "1"}):
             self.assertEqual(self.lines_of(BLOCKS % "src\\bounded", **settings), IN_BLOCKS, settings)
+            self.assertEqual(self.lines_of(JUMPED_MIDWAY % "src\\bounded", **settings), ["365950"], settings)
 
     def test_lists_tables_and_runs_statements(self):
         self.assertEqual(self.lines_of("""_openr t {{src[?]}}
@@ -154,6 +168,13 @@ _sqlexec r select * from zak where cis=2;
 _read +r
 ;found '$stav' 'r.cis'
 """), ["zak", "changed 2", "Čech 7", "found 1 2"])
+
+    def test_a_value_keeps_its_own_type_whatever_its_column_declares(self):
+        self.database.execute("insert into zak(cis, den) values (12.5, '2003-2-1T04:05')")
+        self.assertEqual(self.lines_of("""_openr r {{src\\zak}}
+_read r 3
+;'r.cis' 'r.den'
+"""), ["12.5 01.02.2003"])
 
     def test_a_statement_is_a_table_that_can_be_copied(self):
         self.write("copy.prg", """\ufeff.disable substitution
@@ -230,10 +251,20 @@ class Postgres(OdbcTest):
                  " case when i <> 257 then date '2003-02-01' end from generate_series(1, 1000) i")
         for source in ("pg", "pgcursor"):
             self.assertEqual(self.lines_of(BLOCKS % f"{source}[me;sesame;;bounded]"), IN_BLOCKS, source)
+            self.assertEqual(self.lines_of(JUMPED_MIDWAY % f"{source}[me;sesame;;bounded]"), ["365950"], source)
         self.assertEqual(self.lines_of(LISTING % "pgcursor[me;sesame;;zak]"), ROWS)
 
     def test_reads_rows_and_reports_a_bad_login_and_a_lost_connection(self):
         self.assertEqual(self.lines_of(LISTING % "pg[me;sesame;;zak]"), ROWS)
+        # A whole number and a date that a later query gives to a text item read as the driver writes them.
+        self.assertEqual(self.lines_of("""_openr r {{pg[me;sesame;;zak]}}
+_sqlexec r select cis, maly from zak where cis=1;
+_read +r
+;'r.jmeno'
+_sqlexec r select cis, den from zak where cis=1;
+_read +r
+;'r.jmeno'
+"""), ["-5", "2003-02-01"])
         self.assertEqual(self.error_of("_openr r {{pg[me;wrong;;zak]}}\n"), ["357"])
         self.assertEqual(self.error_of("""_openr r {{pg\\zak[me;sesame]}}
 _openr k {{pg\\zak[me;sesame]}}

@@ -4,12 +4,35 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/error.h"
 #include "tables/odbc/odbc_reference.h"
 
 namespace tuvak::inline tables {
+
+/// How the values of a column come from the driver and stand in the cells of `OdbcRows`. The driver converts a whole
+/// number or a date into its own structure far more cheaply than into a text, and it is read from there without a
+/// text to parse.
+enum class CellForm {
+    Text,     ///< the characters, without a closing zero
+    Bytes,    ///< the bytes as they are
+    Integer,  ///< an `std::int64_t`
+    Moment,   ///< an `OdbcMoment`: a date, or a date with its time
+};
+
+/// A date or a moment as the driver gives it; a date has the time 0.
+struct OdbcMoment {
+    bool hasTime = false;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    std::uint32_t nanoseconds = 0;
+};
 
 /// What the driver says of a column of a result.
 struct OdbcColumn {
@@ -35,6 +58,7 @@ struct OdbcColumn {
     int sqlType = 0;
     std::size_t size = 0;
     int scale = 0;
+    CellForm form = CellForm::Text;
 };
 
 /// The values of a run of rows as the driver writes them, one behind another. A null is an empty value.
@@ -49,6 +73,10 @@ public:
     /// Cells are numbered row by row from 0; one that does not exist is empty.
     std::string_view cell(std::size_t number) const;
     void add(std::string_view value) { ends_.push_back((bytes_ += value).size()); }
+    /// A cell that holds the bytes of a structure.
+    template <typename Value>
+    requires std::is_trivially_copyable_v<Value>
+    void addImage(const Value& value) { add(std::string_view(reinterpret_cast<const char*>(&value), sizeof(value))); }
     void clear() {
         bytes_.clear();
         ends_.clear();
@@ -102,6 +130,8 @@ private:
     void askForScrolling();
     void bindBlock();
     [[nodiscard]] Fetched fetched(int result);
+    /// Waits for the driver to finish a block that it fetches ahead, before the statement is used for anything else.
+    void settle();
     /// A statement in the internal code page, as the source takes it.
     std::string sourceText(std::string_view statement) const;
 
@@ -113,6 +143,8 @@ private:
     /// Some drivers take neither quotes around a name nor a choice of table types.
     bool refusesQuotes_ = false;
     bool listsAllTypes_ = false;
+    /// Values keep the types that their columns declare, so that numbers and dates can come in the driver's structures.
+    bool keepsDeclaredTypes_ = true;
     /// The driver offers results that move to any row.
     bool offersScrolling_ = false;
     bool scrollable_ = false;

@@ -69,6 +69,7 @@ public:
     }
 
     std::size_t columns() const { return columns_.size(); }
+    CellForm form(std::size_t column) const { return columns_[column].form; }
     /// Nothing after an error.
     [[nodiscard]] std::optional<RecordNumber> count();
     /// Brings row `number` within reach of `value`.
@@ -270,7 +271,7 @@ RecordNumber QueryTable::count() {
 
 bool QueryTable::storeCell(const ItemDescriptor& item, RecordNumber number, std::size_t column, Record& record) const {
     const std::string_view value = rows_.value(number, column);
-    if (!item.isOutside()) return storeColumnValue(item, value, reference(), record);
+    if (!item.isOutside()) return storeColumnValue(item, rows_.form(column), value, reference(), record);
     const auto cell = static_cast<std::uint64_t>(number - 1) * rows_.columns() + column;
     storeDword(&record[item.offset], static_cast<std::uint32_t>(cell + 1));
     storeDword(&record[item.offset + sizeof(std::uint32_t)], static_cast<std::uint32_t>(value.size()));
