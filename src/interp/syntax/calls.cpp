@@ -62,8 +62,8 @@ struct ArgumentList final : CallNode {
 /// The operands of a function that is running in a statement.
 class StatementCall final : public FunctionCall {
 public:
-    StatementCall(InterpreterContext& context, const std::vector<Argument>& operands)
-        : context_(context), operands_(operands) {}
+    StatementCall(InterpreterContext& context, const std::vector<Argument>& operands, bool variablesStay)
+        : context_(context), operands_(operands), variablesStay_(variablesStay) {}
 
     bool hasOperand() const override { return next_ < operands_.size(); }
 
@@ -145,6 +145,8 @@ private:
     }
 
     std::string_view textOf(const Argument& operand, LineEnds lineEnds = LineEnds::AsStored) {
+        if (const std::string* lent = operand.text ? operand.text->lent(context_, lineEnds, variablesStay_) : nullptr)
+            return *lent;
         std::string& text = texts_.take();
         if (operand.text) {
             operand.text->append(context_, lineEnds, text);
@@ -164,6 +166,8 @@ private:
 
     InterpreterContext& context_;
     const std::vector<Argument>& operands_;
+    /// Neither the function nor any of its operands assigns a variable, so a text operand may be read in place.
+    bool variablesStay_;
     std::size_t next_ = 0;
     ScratchTexts texts_;
     std::optional<VariableReference> item_;
@@ -174,7 +178,7 @@ struct BuiltinCall final : FunctionNode {
 
     NumericValue evaluateNumber(InterpreterContext& context) const override {
         if (aborted()) return {};
-        StatementCall call(context, operands);
+        StatementCall call(context, operands, variablesStay);
         const auto value = evalFunction(function, call);
         if (value) return copyOf(*value);
         // The function has reported its error itself.
@@ -184,12 +188,14 @@ struct BuiltinCall final : FunctionNode {
 
     void appendText(InterpreterContext& context, std::string& text) const override {
         if (aborted()) return;
-        StatementCall call(context, operands);
+        StatementCall call(context, operands, variablesStay);
         text += evalTextFunction(function, call);
     }
 
     const BuiltinFunction& function;
     std::vector<Argument> operands;
+    /// The function and its operands only compute; see StatementCall.
+    bool variablesStay = false;
 };
 
 /// The operands that name a variable or a field instead of giving a value.
@@ -236,22 +242,27 @@ bool Parser::atTextArgument() {
 }
 
 std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
-    if (!computesFromOperands(function)) hasCalls_ = true;
     auto call = std::make_unique<BuiltinCall>(function);
-    if (line_.accept(')')) return call;
-    do {
-        if (const int first = line_.skipBlanks(); first == 0 || first == ';') raiseRuntimeError(Error::MissingArgument);
-        const std::size_t index = call->operands.size();
-        Argument& operand = call->operands.emplace_back();
-        if (takesItem(function, index)) operand.place = takeLonePlace();
-        if (operand.place) continue;
-        if (takesItem(function, index) ? atTextArgument() : function.takesText(index)) {
-            operand.text = parseText();
-        } else {
-            operand.number = parseExpression();
-        }
-    } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
-    leaveToRunState(expect(')', Error::MissingRightParenthesis));
+    // Whether the function or one in its operands may do more than compute.
+    const bool callsBefore = std::exchange(hasCalls_, !computesFromOperands(function));
+    if (!line_.accept(')')) {
+        do {
+            if (const int first = line_.skipBlanks(); first == 0 || first == ';')
+                raiseRuntimeError(Error::MissingArgument);
+            const std::size_t index = call->operands.size();
+            Argument& operand = call->operands.emplace_back();
+            if (takesItem(function, index)) operand.place = takeLonePlace();
+            if (operand.place) continue;
+            if (takesItem(function, index) ? atTextArgument() : function.takesText(index)) {
+                operand.text = parseText();
+            } else {
+                operand.number = parseExpression();
+            }
+        } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
+        leaveToRunState(expect(')', Error::MissingRightParenthesis));
+    }
+    call->variablesStay = !hasCalls_;
+    hasCalls_ = hasCalls_ || callsBefore;
     return call;
 }
 
