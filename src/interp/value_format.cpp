@@ -113,7 +113,9 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
 void appendFormattedNumber(const NumericValue& value, int widthCode, std::string& text) {
     if (widthCode == 0 && value.isSmall() && value.tag() == 0) [[likely]] {
         char digits[24];
-        text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value.smallDigits()).ptr);
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), value.smallDigits()).ptr;
+        // By count: the form with two pointers goes the long way of a replacement.
+        text.append(digits, static_cast<std::size_t>(end - digits));
         return;
     }
     const auto style = static_cast<WidthStyle>((widthCode + kWidthModifierStep / 2) / kWidthModifierStep);
