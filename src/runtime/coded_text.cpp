@@ -28,7 +28,14 @@ std::size_t searchFolded(std::string_view pattern, std::string_view text, Direct
         return true;
     };
     const std::size_t starts = text.size() - pattern.size() + 1;
-    if (direction == Direction::Forward) {
+    const std::int16_t sole = letter_detail::caseTables->soleUpcased[static_cast<unsigned char>(first)];
+    if (direction == Direction::Forward && sole >= 0) {
+        // Only one byte can start a match, and memchr finds it fastest.
+        for (std::size_t at = text.find(static_cast<char>(sole)); at < starts;
+             at = text.find(static_cast<char>(sole), at + 1)) {
+            if (matchesAt(at)) return at + 1;
+        }
+    } else if (direction == Direction::Forward) {
         for (std::size_t at = 0; at < starts; ++at) {
             if (matchesAt(at)) return at + 1;
         }

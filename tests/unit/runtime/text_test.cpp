@@ -117,7 +117,7 @@ TEST(CodedText, SearchesWithoutCaseFromEitherEnd) {
     const Case cases[] = {
         {"ab", "xaBab", 2, 4},  {"AB", "ab", 1, 1},        {"abc", "ab", 0, 0}, {"b", "abab", 2, 4},
         {"aab", "aaaab", 3, 3}, {"", "abc", 0, 0},         {"x", "", 0, 0},     {"zlut", "ŽLUŤ a žluť", 1, 8},
-        {"ab", "a", 0, 0},      {"7/t", "177/TAIL", 3, 3},
+        {"ab", "a", 0, 0},      {"7/t", "177/TAIL", 3, 3}, {"7x", "7a7", 0, 0}, {"/", "a/b/", 2, 4},
     };
     for (const Case& c : cases) {
         const std::string text = fromUtf8(c.text);
