@@ -147,6 +147,11 @@ private:
     std::string_view textOf(const Argument& operand, LineEnds lineEnds = LineEnds::AsStored) {
         if (const std::string* lent = operand.text ? operand.text->lent(context_, lineEnds, variablesStay_) : nullptr)
             return *lent;
+        return builtText(operand, lineEnds);
+    }
+
+    /// Kept apart, so that reading a text where it lies does not pay for what building one needs.
+    [[gnu::noinline]] std::string_view builtText(const Argument& operand, LineEnds lineEnds) {
         std::string& text = texts_.take();
         if (operand.text) {
             operand.text->append(context_, lineEnds, text);
@@ -174,25 +179,29 @@ private:
 };
 
 struct BuiltinCall final : FunctionNode {
-    explicit BuiltinCall(const BuiltinFunction& builtin) : function(builtin) {}
+    explicit BuiltinCall(const BuiltinFunction& builtin)
+        : function(builtin), number(registeredNumberFunction(builtin)), text(registeredTextFunction(builtin)) {}
 
     NumericValue evaluateNumber(InterpreterContext& context) const override {
         if (aborted()) return {};
         StatementCall call(context, operands, variablesStay);
-        const auto value = evalFunction(function, call);
+        const auto value = number ? number(call) : evalFunction(function, call);
         if (value) return copyOf(*value);
         // The function has reported its error itself.
         if (!aborted()) runState().status = RunStatus::Error;
         return {};
     }
 
-    void appendText(InterpreterContext& context, std::string& text) const override {
+    void appendText(InterpreterContext& context, std::string& result) const override {
         if (aborted()) return;
         StatementCall call(context, operands, variablesStay);
-        text += evalTextFunction(function, call);
+        result += text ? text(call) : evalTextFunction(function, call);
     }
 
     const BuiltinFunction& function;
+    /// What runs it, as it was registered when the line was read; the registry is asked again where none was.
+    NumberFunction number;
+    TextFunction text;
     std::vector<Argument> operands;
     /// The function and its operands only compute; see StatementCall.
     bool variablesStay = false;
