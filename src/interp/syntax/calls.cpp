@@ -63,9 +63,13 @@ struct ArgumentList final : CallNode {
 class StatementCall final : public FunctionCall {
 public:
     StatementCall(InterpreterContext& context, const std::vector<Argument>& operands, bool variablesStay)
-        : context_(context), operands_(operands), variablesStay_(variablesStay) {}
+        : context_(context),
+          first_(operands.data()),
+          next_(first_),
+          end_(first_ + operands.size()),
+          variablesStay_(variablesStay) {}
 
-    bool hasOperand() const override { return next_ < operands_.size(); }
+    bool hasOperand() const override { return next_ != end_; }
 
     NumericValue fetchNumOperand() override {
         const Argument* operand = take();
@@ -86,9 +90,7 @@ public:
         return operand ? textOf(*operand, LineEnds::Binary) : std::string_view();
     }
 
-    bool fetchedMemo() const override {
-        return next_ > 0 && operands_[next_ - 1].text && operands_[next_ - 1].text->isMemo(context_);
-    }
+    bool fetchedMemo() const override { return next_ != first_ && next_[-1].text && next_[-1].text->isMemo(context_); }
 
     void storeOperand(const NumericValue& value) override {
         if (fetchItemOperand()) {
@@ -141,7 +143,7 @@ public:
 private:
     const Argument* take() {
         if (!hasOperand()) raiseRuntimeError(Error::MissingArgument);
-        return aborted() ? nullptr : &operands_[next_++];
+        return aborted() ? nullptr : next_++;
     }
 
     std::string_view textOf(const Argument& operand, LineEnds lineEnds = LineEnds::AsStored) {
@@ -170,10 +172,12 @@ private:
     }
 
     InterpreterContext& context_;
-    const std::vector<Argument>& operands_;
+    /// The operands, and the next one to fetch.
+    const Argument* first_;
+    const Argument* next_;
+    const Argument* end_;
     /// Neither the function nor any of its operands assigns a variable, so a text operand may be read in place.
     bool variablesStay_;
-    std::size_t next_ = 0;
     ScratchTexts texts_;
     std::optional<VariableReference> item_;
 };
