@@ -216,6 +216,9 @@ struct BuiltinCall final : FunctionNode {
     return function.name == "dv" ? operand == 2 : operand == 0 && (function.name == "prnt" || function.name == "slib");
 }
 
+/// The function stores a value into the variable that an operand names.
+[[nodiscard]] bool storesItem(const BuiltinFunction& function) { return function.name == "dv"; }
+
 }  // namespace
 
 const BuiltinFunction* Parser::takeFunctionName() {
@@ -256,8 +259,9 @@ bool Parser::atTextArgument() {
 
 std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
     auto call = std::make_unique<BuiltinCall>(function);
-    // Whether the function or one in its operands may do more than compute.
+    // Whether the function or one in its operands may do more than compute, or store.
     const bool callsBefore = std::exchange(hasCalls_, !computesFromOperands(function));
+    const bool storesBefore = std::exchange(storesItem_, storesItem(function));
     if (!line_.accept(')')) {
         do {
             if (const int first = line_.skipBlanks(); first == 0 || first == ';')
@@ -274,8 +278,9 @@ std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& funct
         } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
         leaveToRunState(expect(')', Error::MissingRightParenthesis));
     }
-    call->variablesStay = !hasCalls_;
+    call->variablesStay = !hasCalls_ && !storesItem_;
     hasCalls_ = hasCalls_ || callsBefore;
+    storesItem_ = storesItem_ || storesBefore;
     return call;
 }
 

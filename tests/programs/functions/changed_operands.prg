@@ -9,6 +9,9 @@ n=strl(tx)*100+gsb("grow")+t0(tx,"TEXT")
 tx:="abc"
 row:=tx+"/"+cu(tx,1,gsb("grow")+2)+"/"+tx
 ;'row'
+tx:="a text much longer than before, 1"
+n=t1(tx,dv(7,4,tx))
+;'n' 'tx'
 bye
 .grow:
 tx:="a text much longer than before, 0"
