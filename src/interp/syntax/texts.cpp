@@ -31,6 +31,9 @@ void blankNuls(std::string& text, std::size_t start) {
 
 struct Literal final : TextNode {
     explicit Literal(std::string text) : value(std::move(text)) { literal = &value; }
+    // A copy would lend the text of the original.
+    Literal(const Literal&) = delete;
+    Literal& operator=(const Literal&) = delete;
     void append(InterpreterContext&, LineEnds, std::string& text) const override { text += value; }
 
     std::string value;
