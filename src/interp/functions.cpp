@@ -98,6 +98,10 @@ bool computesFromOperands(const BuiltinFunction& function) {
     return implementationOf(function).reach == FunctionReach::OperandsOnly;
 }
 
+NumberFunction registeredNumberFunction(const BuiltinFunction& function) { return implementationOf(function).number; }
+
+TextFunction registeredTextFunction(const BuiltinFunction& function) { return implementationOf(function).text; }
+
 std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call) {
     const NumberFunction run = implementationOf(function).number;
     if (run) return run(call);

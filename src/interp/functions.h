@@ -81,6 +81,10 @@ void registerFunction(std::string_view name, TextFunction function, FunctionReac
 
 [[nodiscard]] bool computesFromOperands(const BuiltinFunction& function);
 
+/// What is registered to run a function for a number, or for a text; null if nothing is. A caller may keep these.
+[[nodiscard]] NumberFunction registeredNumberFunction(const BuiltinFunction& function);
+[[nodiscard]] TextFunction registeredTextFunction(const BuiltinFunction& function);
+
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.
 [[nodiscard]] std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call);

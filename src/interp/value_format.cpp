@@ -108,14 +108,8 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
     return true;
 }
 
-}  // namespace
-
-void appendFormattedNumber(const NumericValue& value, int widthCode, std::string& text) {
-    if (widthCode == 0 && value.isSmall() && value.tag() == 0) [[likely]] {
-        char digits[24];
-        text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value.smallDigits()).ptr);
-        return;
-    }
+/// All but a whole number written as it stands; apart, so that such a number costs no more than its digits.
+[[gnu::noinline]] void appendFormattedValue(const NumericValue& value, int widthCode, std::string& text) {
     const auto style = static_cast<WidthStyle>((widthCode + kWidthModifierStep / 2) / kWidthModifierStep);
     const int signedWidth = widthCode - static_cast<int>(style) * kWidthModifierStep;
     const int width = std::abs(signedWidth);
@@ -128,6 +122,17 @@ void appendFormattedNumber(const NumericValue& value, int widthCode, std::string
         text +=
             number::digitsOut(decimal, style == WidthStyle::ZeroFilled ? -width : widthCode, number::decimals(decimal));
     }
+}
+
+}  // namespace
+
+void appendFormattedNumber(const NumericValue& value, int widthCode, std::string& text) {
+    if (widthCode != 0 || !value.isSmall() || value.tag() != 0) [[unlikely]]
+        return appendFormattedValue(value, widthCode, text);
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value.smallDigits()).ptr;
+    // By count: the form with two pointers goes the long way of a replacement.
+    text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 int ValueFormat::widthCode() const {

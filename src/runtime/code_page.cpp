@@ -97,10 +97,14 @@ const PageTables& pageTables() {
 template <typename Change>
 void changePlainBytes(std::span<char> text, Change change) {
     const std::string_view view(text.data(), text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t size = codedSizeAt(view, at);
-        if (size == 1) text[at] = change(text[at]);
-        at += size;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        // Only these two bytes can start a code.
+        if ((c == kAttributeCode || c == kTokenLead) && codedSizeAt(view, at) > 1) [[unlikely]] {
+            at += codedSizeAt(view, at) - 1;
+        } else {
+            text[at] = change(c);
+        }
     }
 }
 
@@ -152,10 +156,11 @@ void convertTextCodePage(std::span<char> text, CodePage from, CodePage to) {
 }
 
 void convertTextCodePage(std::span<char> text, CodePage page, LetterChange change) {
-    if (page == currentPage && change == LetterChange::Upper) {
-        changePlainBytes(text, [](char c) { return toUpperCz(c); });
-    } else if (page == currentPage && change == LetterChange::Lower) {
-        changePlainBytes(text, [](char c) { return toLowerCz(c); });
+    if (page == currentPage && (change == LetterChange::Upper || change == LetterChange::Lower)) {
+        // Taken once: every byte written could otherwise stand for the pointer to the tables.
+        const ByteTable& table =
+            change == LetterChange::Upper ? letter_detail::caseTables->upper : letter_detail::caseTables->lower;
+        changePlainBytes(text, [&table](char c) { return letter_detail::look(table, c); });
     } else {
         changePlainBytes(text, [=](char c) { return convertCharCodePage(c, page, change); });
     }

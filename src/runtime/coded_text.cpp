@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "runtime/letters.h"
 
@@ -11,10 +12,40 @@ namespace {
 
 constexpr int kByteBits = 8;
 
-[[nodiscard]] bool sameFolded(char a, char b) { return upcaseNational(a) == upcaseNational(b); }
-[[nodiscard]] bool sameFolded(char16_t a, char16_t b) { return a == b || upcaseHotKey(a) == upcaseHotKey(b); }
-
 enum class Direction { Forward, Backward };
+
+/// The search below for bytes without case and accents, with the table looked up once.
+std::size_t searchFolded(std::string_view pattern, std::string_view text, Direction direction) {
+    if (pattern.size() > text.size()) return 0;
+    const ByteTable& fold = letter_detail::caseTables->plainUpper;
+    const auto folded = [&fold](char c) { return letter_detail::look(fold, c); };
+    const char first = folded(pattern.front());
+    const auto matchesAt = [&](std::size_t at) {
+        if (folded(text[at]) != first) return false;
+        for (std::size_t index = 1; index < pattern.size(); ++index) {
+            if (folded(text[at + index]) != folded(pattern[index])) return false;
+        }
+        return true;
+    };
+    const std::size_t starts = text.size() - pattern.size() + 1;
+    const std::int16_t sole = letter_detail::caseTables->soleUpcased[static_cast<unsigned char>(first)];
+    if (direction == Direction::Forward && sole >= 0) {
+        // Only one byte can start a match, and memchr finds it fastest.
+        for (std::size_t at = text.find(static_cast<char>(sole)); at < starts;
+             at = text.find(static_cast<char>(sole), at + 1)) {
+            if (matchesAt(at)) return at + 1;
+        }
+    } else if (direction == Direction::Forward) {
+        for (std::size_t at = 0; at < starts; ++at) {
+            if (matchesAt(at)) return at + 1;
+        }
+    } else {
+        for (std::size_t at = starts; at-- > 0;) {
+            if (matchesAt(at)) return at + 1;
+        }
+    }
+    return 0;
+}
 
 template <typename Char>
 std::size_t search(std::basic_string_view<Char> pattern, std::basic_string_view<Char> text, Match match,
@@ -22,11 +53,15 @@ std::size_t search(std::basic_string_view<Char> pattern, std::basic_string_view<
     if (pattern.empty()) return 0;
     // "Not found" is the greatest size, and one more is 0.
     if (match == Match::Exact) return (direction == Direction::Forward ? text.find(pattern) : text.rfind(pattern)) + 1;
-    const auto same = [](Char a, Char b) { return sameFolded(a, b); };
-    const auto found = direction == Direction::Forward
-                           ? std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same)
-                           : std::find_end(text.begin(), text.end(), pattern.begin(), pattern.end(), same);
-    return found == text.end() ? 0 : static_cast<std::size_t>(found - text.begin()) + 1;
+    if constexpr (std::is_same_v<Char, char>) {
+        return searchFolded(pattern, text, direction);
+    } else {
+        const auto same = [](Char a, Char b) { return a == b || upcaseHotKey(a) == upcaseHotKey(b); };
+        const auto found = direction == Direction::Forward
+                               ? std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same)
+                               : std::find_end(text.begin(), text.end(), pattern.begin(), pattern.end(), same);
+        return found == text.end() ? 0 : static_cast<std::size_t>(found - text.begin()) + 1;
+    }
 }
 
 std::size_t searchAcrossPages(std::string_view pattern, std::string_view text, Match match, CodePage from, CodePage to,

@@ -29,6 +29,14 @@ constexpr CaseTables makeCaseTables(std::size_t page) {
             tables.plainUpper[byte] = formsOf(forms->base)->upper;
         }
     }
+    constexpr std::int16_t kNone = -1;
+    constexpr std::int16_t kSeveral = -2;
+    tables.soleUpcased.fill(kNone);
+    for (std::size_t byte = 0; byte < kByteCount; ++byte) {
+        std::int16_t& sole = tables.soleUpcased[tables.plainUpper[byte]];
+        sole = sole == kNone ? static_cast<std::int16_t>(byte) : kSeveral;
+    }
+    for (std::int16_t& sole : tables.soleUpcased) sole = std::max(sole, kNone);
     return tables;
 }
 

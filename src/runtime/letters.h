@@ -19,6 +19,8 @@ struct CaseTables {
     ByteTable lower;
     ByteTable upper;
     ByteTable plainUpper;
+    /// For each value of plainUpper, the one byte that has it, or -1 if several have it (or none).
+    std::array<std::int16_t, 256> soleUpcased;
 };
 extern constinit const CaseTables* caseTables;
 

@@ -104,12 +104,12 @@ void appendChanged(std::string& result, std::string_view text, std::size_t at, L
 template <LetterChange Change>
 std::string inCase(FunctionCall& call) {
     const std::string_view text = call.fetchTextOperand();
-    std::string result;
     if (text.find(kTokenLead) == kNowhere) {
-        result = text;
+        std::string result(text);
         convertTextCodePage(result, internalCodePage(), Change);
         return result;
     }
+    std::string result;
     for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) appendChanged(result, text, at, Change);
     return result;
 }

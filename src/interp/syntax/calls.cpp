@@ -62,10 +62,14 @@ struct ArgumentList final : CallNode {
 /// The operands of a function that is running in a statement.
 class StatementCall final : public FunctionCall {
 public:
-    StatementCall(InterpreterContext& context, const std::vector<Argument>& operands)
-        : context_(context), operands_(operands) {}
+    StatementCall(InterpreterContext& context, const std::vector<Argument>& operands, bool variablesStay)
+        : context_(context),
+          first_(operands.data()),
+          next_(first_),
+          end_(first_ + operands.size()),
+          variablesStay_(variablesStay) {}
 
-    bool hasOperand() const override { return next_ < operands_.size(); }
+    bool hasOperand() const override { return next_ != end_; }
 
     NumericValue fetchNumOperand() override {
         const Argument* operand = take();
@@ -86,9 +90,7 @@ public:
         return operand ? textOf(*operand, LineEnds::Binary) : std::string_view();
     }
 
-    bool fetchedMemo() const override {
-        return next_ > 0 && operands_[next_ - 1].text && operands_[next_ - 1].text->isMemo(context_);
-    }
+    bool fetchedMemo() const override { return next_ != first_ && next_[-1].text && next_[-1].text->isMemo(context_); }
 
     void storeOperand(const NumericValue& value) override {
         if (fetchItemOperand()) {
@@ -141,10 +143,17 @@ public:
 private:
     const Argument* take() {
         if (!hasOperand()) raiseRuntimeError(Error::MissingArgument);
-        return aborted() ? nullptr : &operands_[next_++];
+        return aborted() ? nullptr : next_++;
     }
 
     std::string_view textOf(const Argument& operand, LineEnds lineEnds = LineEnds::AsStored) {
+        if (const std::string* lent = operand.text ? operand.text->lent(context_, lineEnds, variablesStay_) : nullptr)
+            return *lent;
+        return builtText(operand, lineEnds);
+    }
+
+    /// Kept apart, so that reading a text where it lies does not pay for what building one needs.
+    [[gnu::noinline]] std::string_view builtText(const Argument& operand, LineEnds lineEnds) {
         std::string& text = texts_.take();
         if (operand.text) {
             operand.text->append(context_, lineEnds, text);
@@ -163,39 +172,52 @@ private:
     }
 
     InterpreterContext& context_;
-    const std::vector<Argument>& operands_;
-    std::size_t next_ = 0;
+    /// The operands, and the next one to fetch.
+    const Argument* first_;
+    const Argument* next_;
+    const Argument* end_;
+    /// Neither the function nor any of its operands assigns a variable, so a text operand may be read in place.
+    bool variablesStay_;
     ScratchTexts texts_;
     std::optional<VariableReference> item_;
 };
 
 struct BuiltinCall final : FunctionNode {
-    explicit BuiltinCall(const BuiltinFunction& builtin) : function(builtin) {}
+    explicit BuiltinCall(const BuiltinFunction& builtin)
+        : function(builtin), number(registeredNumberFunction(builtin)), text(registeredTextFunction(builtin)) {}
 
     NumericValue evaluateNumber(InterpreterContext& context) const override {
         if (aborted()) return {};
-        StatementCall call(context, operands);
-        const auto value = evalFunction(function, call);
+        StatementCall call(context, operands, variablesStay);
+        const auto value = number ? number(call) : evalFunction(function, call);
         if (value) return copyOf(*value);
         // The function has reported its error itself.
         if (!aborted()) runState().status = RunStatus::Error;
         return {};
     }
 
-    void appendText(InterpreterContext& context, std::string& text) const override {
+    void appendText(InterpreterContext& context, std::string& result) const override {
         if (aborted()) return;
-        StatementCall call(context, operands);
-        text += evalTextFunction(function, call);
+        StatementCall call(context, operands, variablesStay);
+        result += text ? text(call) : evalTextFunction(function, call);
     }
 
     const BuiltinFunction& function;
+    /// What runs it, as it was registered when the line was read; the registry is asked again where none was.
+    NumberFunction number;
+    TextFunction text;
     std::vector<Argument> operands;
+    /// The function and its operands only compute; see StatementCall.
+    bool variablesStay = false;
 };
 
 /// The operands that name a variable or a field instead of giving a value.
 [[nodiscard]] bool takesItem(const BuiltinFunction& function, std::size_t operand) {
     return function.name == "dv" ? operand == 2 : operand == 0 && (function.name == "prnt" || function.name == "slib");
 }
+
+/// The function stores a value into the variable that an operand names.
+[[nodiscard]] bool storesItem(const BuiltinFunction& function) { return function.name == "dv"; }
 
 }  // namespace
 
@@ -236,22 +258,29 @@ bool Parser::atTextArgument() {
 }
 
 std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
-    if (!computesFromOperands(function)) hasCalls_ = true;
     auto call = std::make_unique<BuiltinCall>(function);
-    if (line_.accept(')')) return call;
-    do {
-        if (const int first = line_.skipBlanks(); first == 0 || first == ';') raiseRuntimeError(Error::MissingArgument);
-        const std::size_t index = call->operands.size();
-        Argument& operand = call->operands.emplace_back();
-        if (takesItem(function, index)) operand.place = takeLonePlace();
-        if (operand.place) continue;
-        if (takesItem(function, index) ? atTextArgument() : function.takesText(index)) {
-            operand.text = parseText();
-        } else {
-            operand.number = parseExpression();
-        }
-    } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
-    leaveToRunState(expect(')', Error::MissingRightParenthesis));
+    // Whether the function or one in its operands may do more than compute, or store.
+    const bool callsBefore = std::exchange(hasCalls_, !computesFromOperands(function));
+    const bool storesBefore = std::exchange(storesItem_, storesItem(function));
+    if (!line_.accept(')')) {
+        do {
+            if (const int first = line_.skipBlanks(); first == 0 || first == ';')
+                raiseRuntimeError(Error::MissingArgument);
+            const std::size_t index = call->operands.size();
+            Argument& operand = call->operands.emplace_back();
+            if (takesItem(function, index)) operand.place = takeLonePlace();
+            if (operand.place) continue;
+            if (takesItem(function, index) ? atTextArgument() : function.takesText(index)) {
+                operand.text = parseText();
+            } else {
+                operand.number = parseExpression();
+            }
+        } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
+        leaveToRunState(expect(')', Error::MissingRightParenthesis));
+    }
+    call->variablesStay = !hasCalls_ && !storesItem_;
+    hasCalls_ = hasCalls_ || callsBefore;
+    storesItem_ = storesItem_ || storesBefore;
     return call;
 }
 

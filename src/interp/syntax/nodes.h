@@ -120,6 +120,30 @@ struct TextNode : Node {
     virtual void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const = 0;
     /// It is a memo or a memory file, and nothing more.
     [[nodiscard]] virtual bool isMemo(InterpreterContext&) const { return false; }
+
+    /// The whole value where it already lies as one text, as that of a literal or a text variable does, so that a
+    /// reader need not copy it; null if it must be built. The text of a variable is lent only if `variablesStay`: the
+    /// reader assigns no variable while it holds it.
+    [[nodiscard]] const std::string* lent(InterpreterContext& context, LineEnds lineEnds, bool variablesStay) const {
+        if (literal) return literal;
+        return variable && variablesStay ? lentText(context, *variable, lineEnds) : nullptr;
+    }
+
+protected:
+    const std::string* literal = nullptr;
+    /// A plain name, without indexes or a field.
+    Symbol* variable = nullptr;
+
+private:
+    static const std::string* lentText(InterpreterContext& context, Symbol& symbol, LineEnds lineEnds) {
+        const Variable* found = context.variables.findVariable(symbol);
+        // A clock or a constant is written afresh each time it is read.
+        if (!found || found->kind != VariableKind::Text || found->computed || found == symbol.constant.get())
+            return nullptr;
+        // A NUL would have to become a blank.
+        if (lineEnds != LineEnds::Binary && found->text.find('\0') != std::string::npos) return nullptr;
+        return &found->text;
+    }
 };
 using TextPtr = std::unique_ptr<TextNode>;
 

@@ -177,6 +177,8 @@ private:
     std::vector<Assumption> assumptions_;
     bool reusable_ = true;
     bool hasCalls_ = false;
+    /// A function read so far stores into a variable that one of its operands names.
+    bool storesItem_ = false;
     /// Inside "flag?=...", where a comma may begin the next assignment.
     bool inFlagAssignment_ = false;
     int depth_ = 0;

@@ -30,7 +30,10 @@ void blankNuls(std::string& text, std::size_t start) {
 }
 
 struct Literal final : TextNode {
-    explicit Literal(std::string literal) : value(std::move(literal)) {}
+    explicit Literal(std::string text) : value(std::move(text)) { literal = &value; }
+    // A copy would lend the text of the original.
+    Literal(const Literal&) = delete;
+    Literal& operator=(const Literal&) = delete;
     void append(InterpreterContext&, LineEnds, std::string& text) const override { text += value; }
 
     std::string value;
@@ -60,7 +63,12 @@ struct Concatenation final : TextNode {
         const std::size_t start = text.size();
         for (const Piece& piece : pieces) {
             if (piece.trims) text.resize(start + trimRight(std::string_view(text).substr(start)).size());
-            piece.node->append(context, lineEnds, text);
+            // A text that lies ready is copied at once, so no assignment can come between.
+            if (const std::string* ready = piece.node->lent(context, lineEnds, true)) {
+                text += *ready;
+            } else {
+                piece.node->append(context, lineEnds, text);
+            }
         }
     }
 
@@ -93,7 +101,9 @@ struct Substring final : TextNode {
 
 /// A variable, an array element or a field. Flags and numbers give no text.
 struct PlaceText final : TextNode {
-    explicit PlaceText(Place where) : place(std::move(where)) {}
+    explicit PlaceText(Place where) : place(std::move(where)) {
+        if (place.isPlainName()) variable = place.symbol;
+    }
 
     void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
         const std::size_t start = text.size();

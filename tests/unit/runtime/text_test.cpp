@@ -109,6 +109,24 @@ TEST(CodedText, TagsBecomeCodesThatTakeNoColumn) {
     EXPECT_EQ(displayWidth(text), 13);
 }
 
+TEST(CodedText, SearchesWithoutCaseFromEitherEnd) {
+    struct Case {
+        std::string_view pattern, text;
+        std::size_t first, last;
+    };
+    const Case cases[] = {
+        {"ab", "xaBab", 2, 4},  {"AB", "ab", 1, 1},        {"abc", "ab", 0, 0}, {"b", "abab", 2, 4},
+        {"aab", "aaaab", 3, 3}, {"", "abc", 0, 0},         {"x", "", 0, 0},     {"zlut", "ŽLUŤ a žluť", 1, 8},
+        {"ab", "a", 0, 0},      {"7/t", "177/TAIL", 3, 3}, {"7x", "7a7", 0, 0}, {"/", "a/b/", 2, 4},
+    };
+    for (const Case& c : cases) {
+        const std::string text = fromUtf8(c.text);
+        EXPECT_EQ(findSubstring(c.pattern, text, Match::IgnoreCaseAndAccents), c.first)
+            << c.pattern << " in " << c.text;
+        EXPECT_EQ(findLastSubstring(c.pattern, text, Match::IgnoreCaseAndAccents), c.last) << c.pattern;
+    }
+}
+
 TEST(Paths, AreSplitAndCompleted) {
     const auto split = [](std::string_view text, NameEnd end = NameEnd::AtSeparator) {
         const PathParts parts = pathSplitName(text, end);
