@@ -58,17 +58,6 @@ void shiftDigits(WideInteger& magnitude, int exponent, Rounding rounding) {
 
 Rounding scalingRounding() { return settings().numbers.round ? Rounding::Nearest : Rounding::Truncate; }
 
-/// shiftDigits in 64 bits; false when that is not enough.
-[[nodiscard]] bool shiftSmall(std::int64_t& digits, int exponent, Rounding rounding) {
-    if (std::abs(exponent) > kMaxPowerOfTen) return false;
-    const std::int64_t power = kPowersOfTen[std::abs(exponent)];
-    if (exponent >= 0) return !__builtin_mul_overflow(digits, power, &digits) && number_detail::inRange(digits);
-    const std::int64_t dropped = digits % power;
-    digits /= power;
-    if (rounding == Rounding::Nearest && std::abs(dropped) >= power / 2) digits += dropped < 0 ? -1 : 1;
-    return number_detail::inRange(digits);
-}
-
 /// Whether a quotient moves away from zero, given how its remainder compares with half the divisor.
 [[nodiscard]] bool roundsAway(std::strong_ordering remainderToHalf, bool negative) {
     return remainderToHalf > 0 || (remainderToHalf == 0 && (!negative || settings().numbers.emptyValues));
@@ -220,7 +209,7 @@ Division number::divideWithRemainder(const NumericValue& a, const NumericValue& 
     if (!settings().numbers.round) rounding = Rounding::Truncate;
 
     std::int64_t dividend = a.smallDigits();
-    if (!a.isSmall() || !b.isSmall() || shift < 0 || !shiftSmall(dividend, shift, Rounding::Nearest)) {
+    if (!a.isSmall() || !b.isSmall() || shift < 0 || !number_detail::shiftSmall(dividend, shift, Rounding::Nearest)) {
         return divideWide(a, b, shift, rounding);
     }
     const bool negative = a.isNegative() != b.isNegative();

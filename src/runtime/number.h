@@ -153,6 +153,17 @@ inline bool alignDigits(const NumericValue& a, const NumericValue& b, std::int64
     return !__builtin_mul_overflow(raised, kPowersOfTen[std::abs(a.tag() - b.tag())], &raised);
 }
 
+/// The digits times 10^exponent in 64 bits, dropped digits rounded as asked; false when that is not enough.
+[[nodiscard]] inline bool shiftSmall(std::int64_t& digits, int exponent, Rounding rounding) {
+    if (std::abs(exponent) > kMaxPowerOfTen) return false;
+    const std::int64_t power = kPowersOfTen[std::abs(exponent)];
+    if (exponent >= 0) return !__builtin_mul_overflow(digits, power, &digits) && inRange(digits);
+    const std::int64_t dropped = digits % power;
+    digits /= power;
+    if (rounding == Rounding::Nearest && std::abs(dropped) >= power / 2) digits += dropped < 0 ? -1 : 1;
+    return inRange(digits);
+}
+
 /// a + b under the places of `a`: the digits alone are added.
 inline NumericValue addDigits(const NumericValue& a, const NumericValue& b) {
     std::int64_t total = 0;
