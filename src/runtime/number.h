@@ -89,6 +89,12 @@ public:
         return copy;
     }
 
+    /// New digits and places for a value that is small and stays so; only what changes is written.
+    constexpr void replaceSmall(std::int64_t digits, int tag) {
+        low_ = digits;
+        tag_ = static_cast<std::int16_t>(tag);
+    }
+
     /// Only for a small (or empty) value; number::toInt64 takes any.
     constexpr std::int64_t smallDigits() const { return low_; }
     /// Only for a double; number::toDouble takes any.

@@ -220,7 +220,13 @@ namespace {
         const Digits digits{old.smallDigits(), old.tag()};
         if (!apply(action.operation, digits, value, placesOf(digits.tag), settings, value)) return false;
     }
-    for (NumericValue* target : action.targets) *target = NumericValue(value.digits, value.tag);
+    for (NumericValue* target : action.targets) {
+        if (target->isSmall()) [[likely]] {
+            target->replaceSmall(value.digits, value.tag);
+        } else {
+            *target = NumericValue(value.digits, value.tag);
+        }
+    }
     return true;
 }
 
