@@ -170,6 +170,11 @@ inline bool alignDigits(const NumericValue& a, const NumericValue& b, std::int64
     return inRange(digits);
 }
 
+/// The quotient of dividend * 10^shift and a divisor other than zero, and the remainder, never negative, in 64 bits;
+/// false where they are not enough. `rounding` is the one that number::divide ends up using.
+[[nodiscard]] bool divideSmall(std::int64_t dividend, std::int64_t divisor, int shift, Rounding rounding,
+                               std::int64_t& quotient, std::int64_t& remainder);
+
 /// a + b under the places of `a`: the digits alone are added.
 inline NumericValue addDigits(const NumericValue& a, const NumericValue& b) {
     std::int64_t total = 0;

@@ -126,7 +126,7 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
     const Variables& variables = context.variables;
     return variables.shape() == shape && !variables.watcher && !variables.assignsGlobals && !current.run.trace &&
            !context.flow->statementsAreTimed && !aborted() && syntaxSwitches(current.language) == switches &&
-           StepSettings::of(current.numbers) == numbers;
+           StepSettings::of(current) == numbers;
 }
 
 CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex, bool ifBranches) {

@@ -203,7 +203,7 @@ struct NumberUpdate final : ActionNode {
 
     bool lower(StepBuilder& builder, ActionSteps& steps) const override {
         NumericValue* slot = target.isPlainName() ? builder.updatable(*target.symbol) : nullptr;
-        if (!slot || operation == Operator::Divide) return false;
+        if (!slot) return false;
         steps.code = ActionSteps::Code::Update;
         steps.operation = operation;
         steps.targets = {slot};

@@ -52,7 +52,6 @@ struct NumberChain final : Chain<NumberNode> {
     bool lower(StepBuilder& builder) const override {
         if (!first->lower(builder)) return false;
         for (const Link& link : links) {
-            if (link.operation == Operator::Divide) return false;
             if (const NumericValue* operand = link.operand->lowerOperand(builder)) {
                 builder.apply(link.operation, operand);
             } else if (link.operand->lower(builder)) {

@@ -68,6 +68,25 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
     return true;
 }
 
+/// As the evaluator's quotient: it gets `places` places, rounded only where precedence is on.
+[[gnu::always_inline]] inline bool divide(Digits left, Digits right, int places, const StepSettings& settings,
+                                          Digits& quotient) {
+    if (left.digits == 0) {
+        quotient = {0, places};
+        return true;
+    }
+    std::int64_t digits = 0;
+    std::int64_t remainder = 0;
+    const int shift = places + placesOf(right.tag) - placesOf(left.tag);
+    const Rounding rounding = settings.precedence && settings.rounds ? Rounding::Nearest : Rounding::Truncate;
+    if (right.digits == 0 ||
+        !number_detail::divideSmall(left.digits, right.digits, shift, rounding, digits, remainder)) {
+        return false;
+    }
+    quotient = {digits, places};
+    return true;
+}
+
 /// As the evaluator's arithmetic on two operands.
 [[gnu::always_inline]] inline bool apply(Operator operation, Digits left, Digits right, int places,
                                          const StepSettings& settings, Digits& result) {
@@ -75,9 +94,15 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
         case Operator::Add: return add(left, right, result);
         case Operator::Subtract: return subtract(left, right, result);
         case Operator::Multiply: return multiply(left, right, places, settings, result);
-        case Operator::Divide: break;
+        case Operator::Divide: return divide(left, right, places, settings, result);
     }
     return false;
+}
+
+/// Apart from the sums that count, which the caller does itself.
+[[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places,
+                                      const StepSettings& settings, Digits& result) {
+    return apply(operation, left, right, places, settings, result);
 }
 
 /// Steps other than the first and the three operators, which come in the longer expressions only.
@@ -93,6 +118,11 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
         case Code::AddToHeld: return add(held[--depth], value, value);
         case Code::SubtractFromHeld: return subtract(held[--depth], value, value);
         case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
+        case Code::Divide: {
+            Digits operand{0, 0};
+            return read(step.operand, precision, operand) && divide(value, operand, precision, settings, value);
+        }
+        case Code::DivideHeld: return divide(held[--depth], value, precision, settings, value);
         default: return false;
     }
 }
@@ -153,6 +183,16 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
     return (test.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
 }
 
+constexpr std::size_t operatorIndex(Operator operation) {
+    switch (operation) {
+        case Operator::Add: return 0;
+        case Operator::Subtract: return 1;
+        case Operator::Multiply: return 2;
+        case Operator::Divide: break;
+    }
+    return 3;
+}
+
 /// Only a variable found where reading it looks first keeps its value where it lies; the clock and the constants are
 /// computed whenever they are read.
 Variable* plainNumber(Variable* variable, const Symbol& symbol) {
@@ -188,19 +228,15 @@ bool StepBuilder::start(const NumericValue* operand) {
 
 void StepBuilder::apply(Operator operation, const NumericValue* operand) {
     using Code = NumberStep::Code;
-    const Code code = operation == Operator::Add        ? Code::Add
-                      : operation == Operator::Subtract ? Code::Subtract
-                                                        : Code::Multiply;
-    steps_->steps.push_back({code, operand});
+    static constexpr Code kCodes[] = {Code::Add, Code::Subtract, Code::Multiply, Code::Divide};
+    steps_->steps.push_back({kCodes[operatorIndex(operation)], operand});
 }
 
 void StepBuilder::applyToHeld(Operator operation) {
     using Code = NumberStep::Code;
+    static constexpr Code kCodes[] = {Code::AddToHeld, Code::SubtractFromHeld, Code::MultiplyHeld, Code::DivideHeld};
     --held_;
-    const Code code = operation == Operator::Add        ? Code::AddToHeld
-                      : operation == Operator::Subtract ? Code::SubtractFromHeld
-                                                        : Code::MultiplyHeld;
-    steps_->steps.push_back({code});
+    steps_->steps.push_back({kCodes[operatorIndex(operation)]});
 }
 
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
@@ -218,7 +254,10 @@ namespace {
         const NumericValue& old = *action.targets.front();
         if (!old.isSmall()) return false;
         const Digits digits{old.smallDigits(), old.tag()};
-        if (!apply(action.operation, digits, value, placesOf(digits.tag), settings, value)) return false;
+        const bool updated = action.operation == Operator::Add ? add(digits, value, value)
+                                                               : applyOutOfLine(action.operation, digits, value,
+                                                                                placesOf(digits.tag), settings, value);
+        if (!updated) return false;
     }
     for (NumericValue* target : action.targets) {
         if (target->isSmall()) [[likely]] {

@@ -25,13 +25,15 @@ struct StepSettings {
     int defaultPrecision = 0;
     bool rounds = true;
     bool floatingPoint = false;
+    bool precedence = false;  ///< A quotient is rounded, not cut off.
 
-    static StepSettings of(const NumberSettings& numbers) {
-        return {.defaultPrecision = numbers.defaultPrecision,
-                .rounds = numbers.round,
-                .floatingPoint = numbers.floatingPoint};
+    static StepSettings of(const Settings& settings) {
+        return {.defaultPrecision = settings.numbers.defaultPrecision,
+                .rounds = settings.numbers.round,
+                .floatingPoint = settings.numbers.floatingPoint,
+                .precedence = settings.language.precedence};
     }
-    static StepSettings current() { return of(settings().numbers); }
+    static StepSettings current() { return of(settings()); }
     bool operator==(const StepSettings&) const = default;
 };
 
@@ -44,9 +46,11 @@ struct NumberStep {
         Add,  ///< value = value + operand, and so on
         Subtract,
         Multiply,
+        Divide,
         AddToHeld,  ///< value = held + value, and so on
         SubtractFromHeld,
         MultiplyHeld,
+        DivideHeld,
     };
 
     Code code;

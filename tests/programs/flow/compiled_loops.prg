@@ -12,6 +12,8 @@ a=1
 b=7
 c=0
 d=100
+e=-1000
+f=5000.00
 k=0
 .if(pass == 1 || pass == 3) .goto alone
 .do(k < 30)
@@ -20,6 +22,8 @@ k+=1
 b=b*1.5-0.25
 c-=k*0.125
 d=d*1.07
+e=e/1.5-k/7
+f/=1.25
 w=abs(k)
 .end_do
 .goto shown
@@ -30,9 +34,11 @@ k+=1
 b=b*1.5-0.25
 c-=k*0.125
 d=d*1.07
+e=e/1.5-k/7
+f/=1.25
 .end_do
 .shown:
-;'pass': 'a' 'b' 'c' 'd'
+;'pass': 'a' 'b' 'c' 'd' 'e' 'f'
 .end_do
 .; A variable made, a kind changed, a branch taken for the first time, a quotient, a text and a term in parentheses.
 turn=0
