@@ -207,8 +207,13 @@ struct NumberUpdate final : ActionNode {
         steps.code = ActionSteps::Code::Update;
         steps.operation = operation;
         steps.targets = {slot};
-        if (amount.root) return amount.lower(builder, steps.value);
-        steps.value.lone = builder.constant(number::fromInt(1));
+        if (!amount.root) {
+            builder.begin(steps.value);
+            steps.value.lone = builder.constant(number::fromInt(1));
+        } else if (!amount.lower(builder, steps.value)) {
+            return false;
+        }
+        steps.counts = operation == Operator::Add && steps.value.lone;
         return builder.lowers();
     }
 

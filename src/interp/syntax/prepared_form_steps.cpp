@@ -246,7 +246,20 @@ StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) { retu
 namespace {
 
 /// Changes nothing when it answers false.
+/// "x+=1" and its kin: a small number counted by another of the same places.
+[[gnu::always_inline]] inline bool count(NumericValue& target, const NumericValue& amount) {
+    std::int64_t total = 0;
+    if (!target.isSmall() || !amount.isSmall() || target.tag() != amount.tag() ||
+        __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) || !number_detail::inRange(total)) {
+        return false;
+    }
+    target.replaceSmall(total, target.tag());
+    return true;
+}
+
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
+    if (action.counts && count(*action.targets.front(), *action.value.lone)) [[likely]]
+        return true;
     Digits value = compute(action.value, settings);
     if (!value.known()) return false;
     if (action.code == ActionSteps::Code::Update) {

@@ -78,6 +78,8 @@ struct ActionSteps {
 
     Code code = Code::Assign;
     Operator operation;
+    /// An update that adds a lone operand, which the steps do in the shortest way where both have the same places.
+    bool counts = false;
     /// What is assigned, or the operand of the update.
     NumberSteps value;
     std::vector<NumericValue*> targets;

@@ -14,6 +14,7 @@ c=0
 d=100
 e=-1000
 f=5000.00
+g=1.25
 k=0
 .if(pass == 1 || pass == 3) .goto alone
 .do(k < 30)
@@ -24,6 +25,8 @@ c-=k*0.125
 d=d*1.07
 e=e/1.5-k/7
 f/=1.25
+g+=0.5
+g+=k
 w=abs(k)
 .end_do
 .goto shown
@@ -36,9 +39,11 @@ c-=k*0.125
 d=d*1.07
 e=e/1.5-k/7
 f/=1.25
+g+=0.5
+g+=k
 .end_do
 .shown:
-;'pass': 'a' 'b' 'c' 'd' 'e' 'f'
+;'pass': 'a' 'b' 'c' 'd' 'e' 'f' 'g'
 .end_do
 .; A variable made, a kind changed, a branch taken for the first time, a quotient, a text and a term in parentheses.
 turn=0
