@@ -58,17 +58,6 @@ void shiftDigits(WideInteger& magnitude, int exponent, Rounding rounding) {
 
 Rounding scalingRounding() { return settings().numbers.round ? Rounding::Nearest : Rounding::Truncate; }
 
-/// shiftDigits in 64 bits; false when that is not enough.
-[[nodiscard]] bool shiftSmall(std::int64_t& digits, int exponent, Rounding rounding) {
-    if (std::abs(exponent) > kMaxPowerOfTen) return false;
-    const std::int64_t power = kPowersOfTen[std::abs(exponent)];
-    if (exponent >= 0) return !__builtin_mul_overflow(digits, power, &digits) && number_detail::inRange(digits);
-    const std::int64_t dropped = digits % power;
-    digits /= power;
-    if (rounding == Rounding::Nearest && std::abs(dropped) >= power / 2) digits += dropped < 0 ? -1 : 1;
-    return number_detail::inRange(digits);
-}
-
 /// Whether a quotient moves away from zero, given how its remainder compares with half the divisor.
 [[nodiscard]] bool roundsAway(std::strong_ordering remainderToHalf, bool negative) {
     return remainderToHalf > 0 || (remainderToHalf == 0 && (!negative || settings().numbers.emptyValues));
@@ -219,17 +208,25 @@ Division number::divideWithRemainder(const NumericValue& a, const NumericValue& 
     if (b.isZero()) return {largestNumber(a.tag()), {}};
     if (!settings().numbers.round) rounding = Rounding::Truncate;
 
-    std::int64_t dividend = a.smallDigits();
-    if (!a.isSmall() || !b.isSmall() || shift < 0 || !shiftSmall(dividend, shift, Rounding::Nearest)) {
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;
+    if (!a.isSmall() || !b.isSmall() ||
+        !number_detail::divideSmall(a.smallDigits(), b.smallDigits(), shift, rounding, quotient, remainder)) {
         return divideWide(a, b, shift, rounding);
     }
-    const bool negative = a.isNegative() != b.isNegative();
-    const std::int64_t remainder = std::abs(dividend % b.smallDigits());
-    std::int64_t quotient = dividend / b.smallDigits();
-    if (rounding == Rounding::Nearest && roundsAway(2 * absolute(remainder) <=> absolute(b.smallDigits()), negative)) {
+    return {NumericValue(quotient, a.tag()), NumericValue(remainder)};
+}
+
+bool number_detail::divideSmall(std::int64_t dividend, std::int64_t divisor, int shift, Rounding rounding,
+                                std::int64_t& quotient, std::int64_t& remainder) {
+    if (shift < 0 || !shiftSmall(dividend, shift, Rounding::Nearest)) return false;
+    const bool negative = (dividend < 0) != (divisor < 0);
+    remainder = std::abs(dividend % divisor);
+    quotient = dividend / divisor;
+    if (rounding == Rounding::Nearest && roundsAway(2 * absolute(remainder) <=> absolute(divisor), negative)) {
         quotient += negative ? -1 : 1;
     }
-    return {NumericValue(quotient, a.tag()), NumericValue(remainder)};
+    return true;
 }
 
 NumericValue number::divide(const NumericValue& a, const NumericValue& b, int shift, Rounding rounding) {

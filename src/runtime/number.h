@@ -89,6 +89,12 @@ public:
         return copy;
     }
 
+    /// New digits and places for a value that is small and stays so; only what changes is written.
+    constexpr void replaceSmall(std::int64_t digits, int tag) {
+        low_ = digits;
+        tag_ = static_cast<std::int16_t>(tag);
+    }
+
     /// Only for a small (or empty) value; number::toInt64 takes any.
     constexpr std::int64_t smallDigits() const { return low_; }
     /// Only for a double; number::toDouble takes any.
@@ -152,6 +158,22 @@ inline bool alignDigits(const NumericValue& a, const NumericValue& b, std::int64
     std::int64_t& raised = raisesLeft ? left : right;
     return !__builtin_mul_overflow(raised, kPowersOfTen[std::abs(a.tag() - b.tag())], &raised);
 }
+
+/// The digits times 10^exponent in 64 bits, dropped digits rounded as asked; false when that is not enough.
+[[nodiscard]] inline bool shiftSmall(std::int64_t& digits, int exponent, Rounding rounding) {
+    if (std::abs(exponent) > kMaxPowerOfTen) return false;
+    const std::int64_t power = kPowersOfTen[std::abs(exponent)];
+    if (exponent >= 0) return !__builtin_mul_overflow(digits, power, &digits) && inRange(digits);
+    const std::int64_t dropped = digits % power;
+    digits /= power;
+    if (rounding == Rounding::Nearest && std::abs(dropped) >= power / 2) digits += dropped < 0 ? -1 : 1;
+    return inRange(digits);
+}
+
+/// The quotient of dividend * 10^shift and a divisor other than zero, and the remainder, never negative, in 64 bits;
+/// false where they are not enough. `rounding` is the one that number::divide ends up using.
+[[nodiscard]] bool divideSmall(std::int64_t dividend, std::int64_t divisor, int shift, Rounding rounding,
+                               std::int64_t& quotient, std::int64_t& remainder);
 
 /// a + b under the places of `a`: the digits alone are added.
 inline NumericValue addDigits(const NumericValue& a, const NumericValue& b) {

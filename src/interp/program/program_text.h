@@ -18,6 +18,8 @@
 
 namespace tuvak::inline interp {
 
+struct CompiledLoop;
+
 /// The names of `.define`, in lower case.
 using DefinedNames = std::set<std::string, std::less<>>;
 
@@ -69,6 +71,11 @@ struct ProgramLine {
     /// The line without its comments and with its continuations, and how many lines of the text it was made of.
     std::unique_ptr<ProgramLine> joined;
     std::uint32_t joinedCount = 0;
+    /// At the end of a loop: the body of the loop, compiled (loop_body.h), and how often that has failed or been redone
+    /// for a branch that had not run before.
+    std::shared_ptr<CompiledLoop> compiledLoop;
+    std::uint8_t loopCompileFailures = 0;
+    std::uint8_t loopRefreshes = 0;
 };
 
 struct Label {

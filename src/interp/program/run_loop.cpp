@@ -6,6 +6,7 @@
 #include "interp/flow.h"
 #include "interp/program/blocks.h"
 #include "interp/program/calls.h"
+#include "interp/program/loop_body.h"
 #include "interp/program/program_reader.h"
 #include "interp/registries.h"
 #include "interp/scanner.h"
@@ -17,6 +18,7 @@
 #include "runtime/path_parts.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "screen/attention.h"
 #include "screen/channels.h"
 #include "screen/input.h"
 #include "screen/text_window.h"
@@ -35,18 +37,6 @@ using StatementRoutine = Action (*)(InterpreterContext&);
     const StatementHandler* handler = statements.find(keyword);
     const StatementRoutine* target = handler ? handler->target<StatementRoutine>() : nullptr;
     return target && *target == routine;
-}
-
-[[nodiscard]] bool isBlank(char character) { return character == ' ' || character == '\t'; }
-
-[[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position) {
-    return position >= text.size() ||
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(position), text.end(), isBlank);
-}
-
-/// Whether only blanks stand between the two places.
-[[nodiscard]] bool onlyBlanksBetween(std::string_view text, std::size_t start, std::size_t end) {
-    return start <= end && end <= text.size() && onlyBlanksFrom(text.substr(0, end), start);
 }
 
 /// These substitute their arguments themselves.
@@ -237,7 +227,7 @@ private:
             flow_.statementsAreTimed) {
             return std::nullopt;
         }
-        if (line.keyword == kEndDo && endDoRepeats_) return repeatLoopWithoutLoading();
+        if (line.keyword == kEndDo && endDoRepeats_) return repeatLoopWithoutLoading(line);
         if (line.keyword == kIf && ifBranches_) return branchWithoutLoading(line);
         return std::nullopt;
     }
@@ -246,13 +236,9 @@ private:
     /// assignment it runs from its form as well; any other is run from the line, loaded behind the condition.
     std::optional<Action> branchWithoutLoading(ProgramLine& line) {
         Variables& variables = context_.variables;
-        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables);
-        const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
-        if (!condition || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
-            !onlyBlanksBetween(line.text, condition->end, words->position)) {
-            return std::nullopt;
-        }
-        const std::size_t branchStart = words->position;
+        PreparedForm* condition = keptOneLineCondition(line, variables);
+        if (!condition) return std::nullopt;
+        const std::size_t branchStart = line.branchWords->position;
 
         flow_.keyword = line.keyword;
         argumentStart_ = line.arguments;
@@ -273,7 +259,8 @@ private:
     }
 
     /// ".end_do" of a loop whose head holds nothing but its kept condition: the head is tested without being loaded.
-    std::optional<Action> repeatLoopWithoutLoading() {
+    /// Further rounds run from the compiled body where there is one.
+    std::optional<Action> repeatLoopWithoutLoading(ProgramLine& endLine) {
         if (flow_.loops.empty()) return std::nullopt;
         const Loop& loop = flow_.loops.back();
         if (loop.repeatsLine || loop.body.text != flow_.cursor.text) return std::nullopt;
@@ -292,10 +279,56 @@ private:
             const ScopedValue scoped(flow_.unloaded, &unloaded);
             truth = holds(*condition);
         }
-        if (truth && !aborted()) return Action::NextLine;
+        if (truth && !aborted()) return runCompiledRounds(endLine, behindEnd);
         flow_.loops.pop_back();
         if (!aborted()) flow_.cursor.next = behindEnd;
         return Action::NextLine;
+    }
+
+    /// Rounds of the innermost loop from its compiled body, from the first line of the body on, until the loop ends
+    /// or a line must run as it stands. The cursor is then left where the ordinary run goes on.
+    Action runCompiledRounds(ProgramLine& endLine, std::size_t behindEnd) {
+        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, ifBranches_);
+        if (!body) return Action::NextLine;
+        ProgramCursor& cursor = flow_.cursor;
+        const StepSettings& numbers = body->numbers;
+        // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
+        // what the steps assume. The rest is looked at again now and then, for what other threads may change.
+        constexpr unsigned kRoundsBetweenChecks = 64;
+        for (unsigned round = 0;; ++round) {
+            if (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_))) {
+                cursor.next = body->first;
+                return Action::NextLine;
+            }
+            for (std::size_t next = 0; (next = runStepLines(body->lines, next, numbers)) < body->lines.size(); ++next) {
+                if (const std::optional<Action> left = runOrdinarily(*body, body->origins[next])) return *left;
+            }
+            const StepTruth truth = testSteps(body->condition, numbers);
+            if (truth == StepTruth::Unknown) {
+                cursor.next = body->end;
+                return Action::NextLine;
+            }
+            if (truth == StepTruth::False) {
+                flow_.loops.pop_back();
+                cursor.next = behindEnd;
+                return Action::NextLine;
+            }
+        }
+    }
+
+    /// Runs a line of a compiled body from its kept forms; nothing if the rounds may go on.
+    std::optional<Action> runOrdinarily(CompiledLoop& body, const CompiledLoop::Origin& line) {
+        ProgramCursor& cursor = flow_.cursor;
+        cursor.next = line.index + 1;
+        const std::optional<Action> ran = runWithoutLoading((*cursor.text)[line.index]);
+        if (!ran) {
+            cursor.next = line.index;
+            return Action::NextLine;
+        }
+        if (aborted()) return Action::Failed;
+        if (line.refreshes) body.stale = true;
+        if (*ran != Action::NextLine || !body.holds(context_)) return *ran;
+        return std::nullopt;
     }
 
     bool holds(PreparedForm& form) {

@@ -3,6 +3,7 @@
 #include "interp/expressions.h"
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
+#include "interp/syntax/prepared_form_steps.h"
 #include "interp/variable_objects.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -79,6 +80,16 @@ struct NumberAssignment final : ActionNode {
                 storeAt(context, target, value);
             }
         }
+    }
+
+    bool lower(StepBuilder& builder, ActionSteps& steps) const override {
+        steps.code = ActionSteps::Code::Assign;
+        for (const Place& target : targets) {
+            NumericValue* slot = target.isPlainName() ? builder.assignable(*target.symbol) : nullptr;
+            if (!slot) return false;
+            steps.targets.push_back(slot);
+        }
+        return expression.lower(builder, steps.value);
     }
 
     std::vector<Place> targets;
@@ -188,6 +199,22 @@ struct NumberUpdate final : ActionNode {
         NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0);
         if (value.isDouble()) value = number::fromDoubleAuto(value.doubleValue());
         return value;
+    }
+
+    bool lower(StepBuilder& builder, ActionSteps& steps) const override {
+        NumericValue* slot = target.isPlainName() ? builder.updatable(*target.symbol) : nullptr;
+        if (!slot) return false;
+        steps.code = ActionSteps::Code::Update;
+        steps.operation = operation;
+        steps.targets = {slot};
+        if (!amount.root) {
+            builder.begin(steps.value);
+            steps.value.lone = builder.constant(number::fromInt(1));
+        } else if (!amount.lower(builder, steps.value)) {
+            return false;
+        }
+        steps.counts = operation == Operator::Add && steps.value.lone;
+        return builder.lowers();
     }
 
     Place target;

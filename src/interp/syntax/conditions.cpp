@@ -7,6 +7,7 @@
 #include "interp/relations.h"
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
+#include "interp/syntax/prepared_form_steps.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -72,6 +73,16 @@ struct NumberComparison final : TestNode {
             any |= satisfies(askedOfEach(relation), number::compare(value, other.evaluate(context)));
         if (right.empty()) any = value.isZero();
         return any != (relation == Relation::NotEqual);
+    }
+
+    bool lower(StepBuilder& builder, TestSteps& steps) const override {
+        if (right.size() != 1 || !left.lower(builder, steps.left) || !right.front().lower(builder, steps.right))
+            return false;
+        for (int order = -1; order <= 1; ++order) {
+            if (satisfies(askedOfEach(relation), order) != (relation == Relation::NotEqual))
+                steps.truths |= static_cast<std::uint8_t>(1U << (order + 1));
+        }
+        return true;
     }
 
     NumberExpression left;
@@ -142,6 +153,13 @@ struct UnsetTest final : TestNode {
 struct Inversion final : TestNode {
     explicit Inversion(TestPtr node) : test(std::move(node)) {}
     bool holds(InterpreterContext& context) const override { return !test->holds(context); }
+    bool lower(StepBuilder& builder, TestSteps& steps) const override {
+        if (!test->lower(builder, steps)) return false;
+        steps.truths ^= kAllTruths;
+        return true;
+    }
+
+    static constexpr std::uint8_t kAllTruths = 0b111;
 
     TestPtr test;
 };

@@ -19,6 +19,11 @@
 
 namespace tuvak::inline interp {
 
+class StepBuilder;
+struct NumberSteps;
+struct TestSteps;
+struct ActionSteps;
+
 struct Node {
     virtual ~Node() = default;
 };
@@ -76,6 +81,11 @@ struct NumberNode : Node {
         return value ? calculation.note(*value) : evaluate(calculation);
     }
 
+    /// Emits the steps that compute the node; false if it has none. See prepared_form_steps.h.
+    [[nodiscard]] virtual bool lower(StepBuilder& builder) const;
+    /// For a literal or a numeric variable, where its value lies for the steps; else null.
+    const NumericValue* lowerOperand(StepBuilder& builder) const;
+
 protected:
     const NumericValue* literal = nullptr;
     Symbol* variable = nullptr;
@@ -101,6 +111,9 @@ struct NumberExpression final : Node {
         const NumericValue* value = root->stored(context);
         return value && value->isSmall() ? value : nullptr;
     }
+
+    /// The steps of the whole expression; false if it has none.
+    [[nodiscard]] bool lower(StepBuilder& builder, NumberSteps& steps) const;
 
 private:
     NumericValue evaluateFreely(InterpreterContext& context) const {
@@ -149,11 +162,13 @@ using TextPtr = std::unique_ptr<TextNode>;
 
 struct TestNode : Node {
     [[nodiscard]] virtual bool holds(InterpreterContext& context) const = 0;
+    [[nodiscard]] virtual bool lower(StepBuilder&, TestSteps&) const { return false; }
 };
 using TestPtr = std::unique_ptr<TestNode>;
 
 struct ActionNode : Node {
     virtual void run(InterpreterContext& context) const = 0;
+    [[nodiscard]] virtual bool lower(StepBuilder&, ActionSteps&) const { return false; }
 };
 using ActionPtr = std::unique_ptr<ActionNode>;
 

@@ -5,6 +5,7 @@
 #include "interp/scanner.h"
 #include "interp/syntax/chain.h"
 #include "interp/syntax/parser.h"
+#include "interp/syntax/prepared_form_steps.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/run_state.h"
@@ -47,16 +48,36 @@ struct NumberChain final : Chain<NumberNode> {
         }
         return value;
     }
+
+    bool lower(StepBuilder& builder) const override {
+        if (!first->lower(builder)) return false;
+        for (const Link& link : links) {
+            if (const NumericValue* operand = link.operand->lowerOperand(builder)) {
+                builder.apply(link.operation, operand);
+            } else if (link.operand->lower(builder)) {
+                builder.applyToHeld(link.operation);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 struct Zero final : NumberNode {
     NumericValue evaluate(Calculation&) const override { return {}; }
+    bool lower(StepBuilder& builder) const override { return builder.start(builder.constant({})); }
 };
 
 struct Negation final : NumberNode {
     explicit Negation(NumberPtr node) : operand(std::move(node)) {}
     NumericValue evaluate(Calculation& calculation) const override {
         return number::negate(operand->evaluate(calculation));
+    }
+    bool lower(StepBuilder& builder) const override {
+        if (!operand->lower(builder)) return false;
+        builder.negate();
+        return true;
     }
 
     NumberPtr operand;
@@ -119,6 +140,23 @@ struct ConditionalNumber final : NumberNode {
 };
 
 }  // namespace
+
+bool NumberNode::lower(StepBuilder& builder) const {
+    const NumericValue* value = lowerOperand(builder);
+    return value && builder.start(value);
+}
+
+const NumericValue* NumberNode::lowerOperand(StepBuilder& builder) const {
+    if (literal) return builder.constant(*literal);
+    return variable ? builder.readable(*variable) : nullptr;
+}
+
+bool NumberExpression::lower(StepBuilder& builder, NumberSteps& steps) const {
+    if (places || !builder.lowers()) return false;
+    builder.begin(steps);
+    steps.lone = root->lowerOperand(builder);
+    return steps.lone || root->lower(builder);
+}
 
 NumericValue applyOperator(Operator operation, const NumericValue& left, const NumericValue& right, int places) {
     return apply(operation, left, right, places);

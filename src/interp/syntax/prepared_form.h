@@ -24,11 +24,11 @@ enum class Grammar : std::uint8_t {
 };
 
 /// The switches that change how a text is parsed.
-inline unsigned syntaxSwitches() {
-    const LanguageSettings& language = settings().language;
+inline unsigned syntaxSwitches(const LanguageSettings& language) {
     return language.precedence | language.identifierLexer << 1 | language.version3 << 2 | language.substitution << 3 |
            language.repeatedSubstitution << 4;
 }
+inline unsigned syntaxSwitches() { return syntaxSwitches(settings().language); }
 
 /// What was parsed at one place of a line.
 class PreparedForm {

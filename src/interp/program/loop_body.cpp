@@ -1,0 +1,146 @@
+#include "interp/program/loop_body.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "interp/program/run_loop.h"
+#include "interp/syntax/prepared_form.h"
+#include "runtime/run_state.h"
+#include "screen/attention.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr Keyword kIf = keywordNamed(".if");
+/// A body that fails to compile this often is left to run line by line.
+constexpr int kMaxCompileFailures = 4;
+/// So often is a body compiled again for a branch that has run for the first time.
+constexpr int kMaxRefreshes = 8;
+
+[[nodiscard]] bool isBlank(char character) { return character == ' ' || character == '\t'; }
+
+/// The assumptions of a valid form hold for as long as the shape of the variables stays: isValid() has then noted it.
+[[nodiscard]] bool lasts(const PreparedForm& form, const Variables& variables) {
+    return form.checkedShape == variables.shape();
+}
+
+[[nodiscard]] bool lowerTest(const PreparedForm& form, StepBuilder& builder, const Variables& variables,
+                             TestSteps& steps) {
+    if (lasts(form, variables) && static_cast<const TestNode&>(*form.root).lower(builder, steps)) return true;
+    steps = {};
+    return false;
+}
+
+[[nodiscard]] bool lowerAction(const PreparedForm& form, StepBuilder& builder, const Variables& variables,
+                               ActionSteps& steps) {
+    if (lasts(form, variables) && static_cast<const ActionNode&>(*form.root).lower(builder, steps)) return true;
+    steps = {};
+    return false;
+}
+
+/// A line as runWithoutLoading would run it; nothing for a line that it would not run.
+std::optional<StepLine> compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches,
+                                    CompiledLoop::Origin& origin, bool mayRefresh) {
+    StepLine compiled;
+    if (PreparedForm* form = line.forms.loneAssignment()) {
+        if (!form->isValid(variables)) return std::nullopt;
+        compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
+        return compiled;
+    }
+    if (!ifBranches || !line.keywordKnown || line.kind != ProgramLine::Kind::Statement || line.keyword != kIf)
+        return std::nullopt;
+    const PreparedForm* condition = keptOneLineCondition(line, variables);
+    if (!condition) return std::nullopt;
+    compiled.conditional = true;
+    compiled.conditionKnown = lowerTest(*condition, builder, variables, compiled.condition);
+    const std::size_t branchStart = line.branchWords->position;
+    if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
+        branch && onlyBlanksFrom(line.text, branch->end)) {
+        compiled.actionKnown = lowerAction(*branch, builder, variables, compiled.action);
+    } else {
+        origin.refreshes = mayRefresh && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
+    }
+    return compiled;
+}
+
+std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& text, const Loop& loop,
+                                      std::size_t endIndex, bool ifBranches, bool mayRefresh) {
+    Variables& variables = context.variables;
+    auto body = std::make_unique<CompiledLoop>();
+    body->text = &text;
+    body->first = loop.body.next;
+    body->end = endIndex;
+    body->headForms = loop.forms;
+    body->conditionStart = loop.conditionStart;
+    body->shape = variables.shape();
+    body->switches = syntaxSwitches();
+    body->numbers = StepSettings::current();
+
+    StepBuilder builder(variables, body->numbers, body->constants);
+    const PreparedForm* head = findSelfContainedForm(loop.forms, loop.conditionStart, Grammar::Condition, variables);
+    if (!head || !lowerTest(*head, builder, variables, body->condition)) return nullptr;
+    for (std::size_t index = loop.body.next; index < endIndex; ++index) {
+        ProgramLine& line = text[index];
+        if (line.kind == ProgramLine::Kind::Ignored) continue;
+        CompiledLoop::Origin origin{.index = index};
+        std::optional<StepLine> compiled = compileLine(line, builder, variables, ifBranches, origin, mayRefresh);
+        if (!compiled) return nullptr;
+        body->lines.push_back(std::move(*compiled));
+        body->origins.push_back(origin);
+    }
+    return body;
+}
+
+[[nodiscard]] bool compiledFor(const CompiledLoop& body, const Loop& loop, std::size_t endIndex,
+                               const Variables& variables) {
+    return !body.stale && body.text == loop.body.text.get() && body.first == loop.body.next && body.end == endIndex &&
+           body.headForms == loop.forms && body.conditionStart == loop.conditionStart &&
+           body.shape == variables.shape() && body.switches == syntaxSwitches() &&
+           body.numbers == StepSettings::current();
+}
+
+}  // namespace
+
+bool onlyBlanksFrom(std::string_view text, std::size_t position) {
+    return position >= text.size() ||
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(position), text.end(), isBlank);
+}
+
+bool onlyBlanksBetween(std::string_view text, std::size_t start, std::size_t end) {
+    return start <= end && end <= text.size() && onlyBlanksFrom(text.substr(0, end), start);
+}
+
+PreparedForm* keptOneLineCondition(ProgramLine& line, Variables& variables) {
+    PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables);
+    const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
+    if (!condition || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
+        !onlyBlanksBetween(line.text, condition->end, words->position)) {
+        return nullptr;
+    }
+    return condition;
+}
+
+bool CompiledLoop::holds(const InterpreterContext& context) const {
+    if (attentionNeeded() || stale) return false;
+    const Settings& current = settings();
+    const Variables& variables = context.variables;
+    return variables.shape() == shape && !variables.watcher && !variables.assignsGlobals && !current.run.trace &&
+           !context.flow->statementsAreTimed && !aborted() && syntaxSwitches(current.language) == switches &&
+           StepSettings::of(current) == numbers;
+}
+
+CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex, bool ifBranches) {
+    FlowState& flow = *context.flow;
+    if (flow.loops.empty() || !flow.cursor.text) return nullptr;
+    const Loop& loop = flow.loops.back();
+    CompiledLoop* body = endLine.compiledLoop.get();
+    if (body && compiledFor(*body, loop, endIndex, context.variables)) return body;
+    if (body && body->stale && endLine.loopRefreshes < kMaxRefreshes) ++endLine.loopRefreshes;
+    if (endLine.loopCompileFailures >= kMaxCompileFailures) return nullptr;
+    const bool mayRefresh = endLine.loopRefreshes < kMaxRefreshes;
+    endLine.compiledLoop = compile(context, *flow.cursor.text, loop, endIndex, ifBranches, mayRefresh);
+    if (!endLine.compiledLoop) ++endLine.loopCompileFailures;
+    return endLine.compiledLoop.get();
+}
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,62 @@
+#pragma once
+
+// A loop body whose lines all run from their kept forms is compiled once into steps (prepared_form_steps.h), which
+// then run round after round without the lines being fetched or their forms checked one by one. What the steps cannot
+// do, a line does in the ordinary way, and where the checks of a round fail the loop goes on line by line.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "interp/program/flow_state.h"
+#include "interp/syntax/prepared_form_steps.h"
+
+namespace tuvak::inline interp {
+
+class PreparedForm;
+
+[[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position);
+/// Whether only blanks stand between the two places.
+[[nodiscard]] bool onlyBlanksBetween(std::string_view text, std::size_t start, std::size_t end);
+
+/// The kept condition of ".if(condition) statement" without ".else", as the run before has found it; the statement
+/// begins at the position of the line's branch words. Null if the line is not such a one.
+[[nodiscard]] PreparedForm* keptOneLineCondition(ProgramLine& line, Variables& variables);
+
+struct CompiledLoop {
+    /// Where a line of steps comes from.
+    struct Origin {
+        std::size_t index = 0;  ///< In the text.
+        /// The branch had no kept form: the ordinary run keeps one, and the body is compiled again to use it.
+        bool refreshes = false;
+    };
+
+    /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.
+    const ProgramText* text = nullptr;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    const PreparedForms* headForms = nullptr;
+    std::size_t conditionStart = 0;
+    /// What the steps assume.
+    std::uint64_t shape = 0;
+    unsigned switches = 0;
+    StepSettings numbers;
+
+    std::deque<NumericValue> constants;
+    std::vector<StepLine> lines;  ///< Without the empty ones.
+    std::vector<Origin> origins;  ///< Of each of the lines.
+    TestSteps condition;          ///< Of the head.
+    bool stale = false;
+
+    /// Whether the steps may run a round now; else the lines run as they are.
+    [[nodiscard]] bool holds(const InterpreterContext& context) const;
+};
+
+/// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text; compiled afresh when
+/// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice.
+[[nodiscard]] CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex,
+                                         bool ifBranches);
+
+}  // namespace tuvak::inline interp

@@ -1,0 +1,300 @@
+#include "interp/syntax/prepared_form_steps.h"
+
+#include <limits>
+
+#include "interp/syntax/nodes.h"
+#include "interp/variables.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+/// A small number while it is computed. Small enough to be returned in registers.
+struct Digits {
+    std::int64_t digits;
+    int tag;  ///< kUnknown where the steps cannot compute the value
+
+    static constexpr int kUnknown = -1;
+    [[nodiscard]] bool known() const { return tag != kUnknown; }
+};
+constexpr Digits kUnknownDigits{0, Digits::kUnknown};
+
+constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
+
+[[gnu::always_inline]] inline bool read(const NumericValue* operand, int& precision, Digits& value) {
+    if (!operand->isSmall()) [[unlikely]]
+        return false;
+    value = {operand->smallDigits(), operand->tag()};
+    // As an operand is noted: its places raise those of products and quotients.
+    if (value.tag > precision && value.tag < kDateTimeTag) precision = value.tag;
+    return true;
+}
+
+/// As number::add, which brings both to the larger number of places unless one is a marking tag.
+[[gnu::always_inline]] inline bool add(Digits left, Digits right, Digits& sum) {
+    std::int64_t first = left.digits;
+    std::int64_t second = right.digits;
+    int tag = left.tag;
+    if (left.tag != right.tag) [[unlikely]] {
+        tag = std::max(left.tag, right.tag);
+        std::int64_t& fewer = left.tag < right.tag ? first : second;
+        if (tag < kDateTimeTag &&
+            !number_detail::shiftSmall(fewer, tag - std::min(left.tag, right.tag), Rounding::Nearest)) {
+            return false;
+        }
+    }
+    std::int64_t total = 0;
+    if (__builtin_add_overflow(first, second, &total) || !number_detail::inRange(total)) return false;
+    sum = {total, tag};
+    return true;
+}
+
+[[gnu::always_inline]] inline bool subtract(Digits left, Digits right, Digits& difference) {
+    if (right.digits == std::numeric_limits<std::int64_t>::min()) return false;
+    return add(left, {-right.digits, right.tag}, difference);
+}
+
+/// As the evaluator's product: it gets `places` places, dropped digits rounded as the settings say.
+[[gnu::always_inline]] inline bool multiply(Digits left, Digits right, int places, const StepSettings& settings,
+                                            Digits& product) {
+    std::int64_t digits = 0;
+    if (__builtin_mul_overflow(left.digits, right.digits, &digits)) return false;
+    const int shift = places - placesOf(left.tag) - placesOf(right.tag);
+    if (shift == 0) [[likely]] {
+        if (!number_detail::inRange(digits)) return false;
+    } else if (!number_detail::shiftSmall(digits, shift, settings.rounds ? Rounding::Nearest : Rounding::Truncate)) {
+        return false;
+    }
+    product = {digits, places};
+    return true;
+}
+
+/// As the evaluator's quotient: it gets `places` places, rounded only where precedence is on.
+[[gnu::always_inline]] inline bool divide(Digits left, Digits right, int places, const StepSettings& settings,
+                                          Digits& quotient) {
+    if (left.digits == 0) {
+        quotient = {0, places};
+        return true;
+    }
+    std::int64_t digits = 0;
+    std::int64_t remainder = 0;
+    const int shift = places + placesOf(right.tag) - placesOf(left.tag);
+    const Rounding rounding = settings.precedence && settings.rounds ? Rounding::Nearest : Rounding::Truncate;
+    if (right.digits == 0 ||
+        !number_detail::divideSmall(left.digits, right.digits, shift, rounding, digits, remainder)) {
+        return false;
+    }
+    quotient = {digits, places};
+    return true;
+}
+
+/// As the evaluator's arithmetic on two operands.
+[[gnu::always_inline]] inline bool apply(Operator operation, Digits left, Digits right, int places,
+                                         const StepSettings& settings, Digits& result) {
+    switch (operation) {
+        case Operator::Add: return add(left, right, result);
+        case Operator::Subtract: return subtract(left, right, result);
+        case Operator::Multiply: return multiply(left, right, places, settings, result);
+        case Operator::Divide: return divide(left, right, places, settings, result);
+    }
+    return false;
+}
+
+/// Apart from the sums that count, which the caller does itself.
+[[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places,
+                                      const StepSettings& settings, Digits& result) {
+    return apply(operation, left, right, places, settings, result);
+}
+
+/// Steps other than the first and the three operators, which come in the longer expressions only.
+bool computeRare(const NumberStep& step, int& precision, const StepSettings& settings, Digits& value, Digits* held,
+                 int& depth) {
+    using Code = NumberStep::Code;
+    switch (step.code) {
+        case Code::Hold: held[depth++] = value; return read(step.operand, precision, value);
+        case Code::Negate:
+            if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
+            value.digits = -value.digits;
+            return true;
+        case Code::AddToHeld: return add(held[--depth], value, value);
+        case Code::SubtractFromHeld: return subtract(held[--depth], value, value);
+        case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
+        case Code::Divide: {
+            Digits operand{0, 0};
+            return read(step.operand, precision, operand) && divide(value, operand, precision, settings, value);
+        }
+        case Code::DivideHeld: return divide(held[--depth], value, precision, settings, value);
+        default: return false;
+    }
+}
+
+/// The first step is always a start. Operators are told apart by tests rather than a table of jumps, which the
+/// processor foresees better where every step would go through the same jump.
+[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, const StepSettings& settings) {
+    using Code = NumberStep::Code;
+    int precision = settings.defaultPrecision;
+    const NumberStep* step = expression.steps.data();
+    const NumberStep* const end = step + expression.steps.size();
+    Digits value{0, 0};
+    if (!read(step->operand, precision, value)) return kUnknownDigits;
+    Digits held[StepBuilder::kMaxHeld];
+    int depth = 0;
+    for (++step; step != end; ++step) {
+        Digits operand{0, 0};
+        bool computed = false;
+        if (step->code == Code::Add) {
+            computed = read(step->operand, precision, operand) && add(value, operand, value);
+        } else if (step->code == Code::Multiply) {
+            computed = read(step->operand, precision, operand) && multiply(value, operand, precision, settings, value);
+        } else if (step->code == Code::Subtract) {
+            computed = read(step->operand, precision, operand) && subtract(value, operand, value);
+        } else {
+            computed = computeRare(*step, precision, settings, value, held, depth);
+        }
+        if (!computed) return kUnknownDigits;
+    }
+    return value;
+}
+
+[[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
+    if (const NumericValue* lone = expression.lone) [[likely]]
+        return lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()} : kUnknownDigits;
+    return computeChain(expression, settings);
+}
+
+/// As number::compare, where the digits can be brought to the same places in 64 bits.
+[[gnu::always_inline]] inline bool compare(Digits left, Digits right, int& order) {
+    std::int64_t first = left.digits;
+    std::int64_t second = right.digits;
+    if (left.tag != right.tag) [[unlikely]] {
+        if (left.tag > kMaxPowerOfTen || right.tag > kMaxPowerOfTen) return false;
+        std::int64_t& fewer = left.tag < right.tag ? first : second;
+        const std::int64_t power = kPowersOfTen[static_cast<std::size_t>(std::abs(left.tag - right.tag))];
+        if (__builtin_mul_overflow(fewer, power, &fewer)) return false;
+    }
+    order = (first > second) - (first < second);
+    return true;
+}
+
+[[gnu::always_inline]] inline StepTruth test(const TestSteps& test, const StepSettings& settings) {
+    const Digits left = compute(test.left, settings);
+    const Digits right = compute(test.right, settings);
+    int order = 0;
+    if (!left.known() || !right.known() || !compare(left, right, order)) return StepTruth::Unknown;
+    return (test.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
+}
+
+constexpr std::size_t operatorIndex(Operator operation) {
+    switch (operation) {
+        case Operator::Add: return 0;
+        case Operator::Subtract: return 1;
+        case Operator::Multiply: return 2;
+        case Operator::Divide: break;
+    }
+    return 3;
+}
+
+/// Only a variable found where reading it looks first keeps its value where it lies; the clock and the constants are
+/// computed whenever they are read.
+Variable* plainNumber(Variable* variable, const Symbol& symbol) {
+    const bool plain =
+        variable && variable->kind == VariableKind::Number && !variable->computed && variable != symbol.constant.get();
+    return plain ? variable : nullptr;
+}
+
+}  // namespace
+
+const NumericValue* StepBuilder::readable(Symbol& symbol) {
+    const Variable* variable = plainNumber(variables_.findVariable(symbol), symbol);
+    return variable ? &variable->number : nullptr;
+}
+
+NumericValue* StepBuilder::updatable(Symbol& symbol) {
+    Variable* variable = plainNumber(variables_.findVariable(symbol), symbol);
+    return variable && !variable->system ? &variable->number : nullptr;
+}
+
+NumericValue* StepBuilder::assignable(Symbol& symbol) {
+    Variable* variable = plainNumber(variables_.findVariableOrInsertPoint(symbol), symbol);
+    return variable && !variable->system ? &variable->number : nullptr;
+}
+
+bool StepBuilder::start(const NumericValue* operand) {
+    if (live_ && held_ == kMaxHeld) return false;
+    if (live_) ++held_;
+    steps_->steps.push_back({live_ ? NumberStep::Code::Hold : NumberStep::Code::Start, operand});
+    live_ = true;
+    return true;
+}
+
+void StepBuilder::apply(Operator operation, const NumericValue* operand) {
+    using Code = NumberStep::Code;
+    static constexpr Code kCodes[] = {Code::Add, Code::Subtract, Code::Multiply, Code::Divide};
+    steps_->steps.push_back({kCodes[operatorIndex(operation)], operand});
+}
+
+void StepBuilder::applyToHeld(Operator operation) {
+    using Code = NumberStep::Code;
+    static constexpr Code kCodes[] = {Code::AddToHeld, Code::SubtractFromHeld, Code::MultiplyHeld, Code::DivideHeld};
+    --held_;
+    steps_->steps.push_back({kCodes[operatorIndex(operation)]});
+}
+
+void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
+
+StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) { return test(steps, settings); }
+
+namespace {
+
+/// Changes nothing when it answers false.
+/// "x+=1" and its kin: a small number counted by another of the same places.
+[[gnu::always_inline]] inline bool count(NumericValue& target, const NumericValue& amount) {
+    std::int64_t total = 0;
+    if (!target.isSmall() || !amount.isSmall() || target.tag() != amount.tag() ||
+        __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) || !number_detail::inRange(total)) {
+        return false;
+    }
+    target.replaceSmall(total, target.tag());
+    return true;
+}
+
+[[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
+    if (action.counts && count(*action.targets.front(), *action.value.lone)) [[likely]]
+        return true;
+    Digits value = compute(action.value, settings);
+    if (!value.known()) return false;
+    if (action.code == ActionSteps::Code::Update) {
+        // A sum gets the places of the operand that has more; a product keeps those of the variable.
+        const NumericValue& old = *action.targets.front();
+        if (!old.isSmall()) return false;
+        const Digits digits{old.smallDigits(), old.tag()};
+        const bool updated = action.operation == Operator::Add ? add(digits, value, value)
+                                                               : applyOutOfLine(action.operation, digits, value,
+                                                                                placesOf(digits.tag), settings, value);
+        if (!updated) return false;
+    }
+    for (NumericValue* target : action.targets) {
+        if (target->isSmall()) [[likely]] {
+            target->replaceSmall(value.digits, value.tag);
+        } else {
+            *target = NumericValue(value.digits, value.tag);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t runStepLines(const std::vector<StepLine>& lines, std::size_t first, const StepSettings& settings) {
+    for (std::size_t index = first; index < lines.size(); ++index) {
+        const StepLine& line = lines[index];
+        if (line.conditional) {
+            const StepTruth truth = line.conditionKnown ? test(line.condition, settings) : StepTruth::Unknown;
+            if (truth == StepTruth::False) continue;
+            if (truth == StepTruth::Unknown) return index;
+        }
+        if (!line.actionKnown || !runSteps(line.action, settings)) return index;
+    }
+    return lines.size();
+}
+
+}  // namespace tuvak::inline interp

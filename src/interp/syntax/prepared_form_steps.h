@@ -1,0 +1,149 @@
+#pragma once
+
+// Kept forms lowered to steps over values that lie in bound variables and literals, for a loop body that runs round
+// after round. The steps compute what the nodes compute, but only where every operand and every intermediate value is
+// a small number: anywhere else they give up before they have changed anything, and the form itself is run.
+//
+// Steps hold the addresses of variables. They stay right while the shape of the variables and the settings under which
+// they were lowered stay as they were; whoever keeps steps checks both before running them.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "runtime/number.h"
+#include "runtime/settings.h"
+
+namespace tuvak::inline interp {
+
+class Variables;
+struct Symbol;
+enum class Operator : char;
+
+/// The settings that arithmetic reads.
+struct StepSettings {
+    int defaultPrecision = 0;
+    bool rounds = true;
+    bool floatingPoint = false;
+    bool precedence = false;  ///< A quotient is rounded, not cut off.
+
+    static StepSettings of(const Settings& settings) {
+        return {.defaultPrecision = settings.numbers.defaultPrecision,
+                .rounds = settings.numbers.round,
+                .floatingPoint = settings.numbers.floatingPoint,
+                .precedence = settings.language.precedence};
+    }
+    static StepSettings current() { return of(settings()); }
+    bool operator==(const StepSettings&) const = default;
+};
+
+/// Operands are read where they lie; a held value waits for the operand that is being computed.
+struct NumberStep {
+    enum class Code : std::uint8_t {
+        Start,  ///< The value becomes the operand.
+        Hold,   ///< The value is held, and the operand becomes the new value.
+        Negate,
+        Add,  ///< value = value + operand, and so on
+        Subtract,
+        Multiply,
+        Divide,
+        AddToHeld,  ///< value = held + value, and so on
+        SubtractFromHeld,
+        MultiplyHeld,
+        DivideHeld,
+    };
+
+    Code code;
+    const NumericValue* operand = nullptr;
+};
+
+/// A whole numeric expression.
+struct NumberSteps {
+    /// A variable or literal alone, which is taken as it is.
+    const NumericValue* lone = nullptr;
+    std::vector<NumberStep> steps;
+};
+
+/// A comparison of two numbers.
+struct TestSteps {
+    NumberSteps left;
+    NumberSteps right;
+    /// Bit 0, 1 or 2 is set if left < right, left == right or left > right makes the test true.
+    std::uint8_t truths = 0;
+};
+
+/// A numeric assignment, or an update by an operator.
+struct ActionSteps {
+    enum class Code : std::uint8_t { Assign, Update };
+
+    Code code = Code::Assign;
+    Operator operation;
+    /// An update that adds a lone operand, which the steps do in the shortest way where both have the same places.
+    bool counts = false;
+    /// What is assigned, or the operand of the update.
+    NumberSteps value;
+    std::vector<NumericValue*> targets;
+};
+
+/// Binds variables while nodes are lowered.
+class StepBuilder {
+public:
+    static constexpr int kMaxHeld = 8;
+
+    /// Literals are copied into `constants`, which must live as long as the steps.
+    StepBuilder(Variables& variables, const StepSettings& settings, std::deque<NumericValue>& constants)
+        : variables_(variables), settings_(settings), constants_(constants) {}
+
+    const NumericValue* constant(const NumericValue& value) { return &constants_.emplace_back(value); }
+
+    /// The value that reading the name finds, if it is a number.
+    const NumericValue* readable(Symbol& symbol);
+    /// The value that an update of the name changes, if it is a number that a program may simply change.
+    NumericValue* updatable(Symbol& symbol);
+    /// Likewise for an assignment to the name.
+    NumericValue* assignable(Symbol& symbol);
+
+    /// Lowering gives up where arithmetic would work in doubles.
+    [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
+
+    /// Emitting into `steps`, which the node of a whole expression begins.
+    void begin(NumberSteps& steps) {
+        steps_ = &steps;
+        held_ = 0;
+        live_ = false;
+    }
+    /// False when too many values would be held.
+    [[nodiscard]] bool start(const NumericValue* operand);
+    void apply(Operator operation, const NumericValue* operand);
+    void applyToHeld(Operator operation);
+    void negate();
+
+private:
+    Variables& variables_;
+    const StepSettings& settings_;
+    std::deque<NumericValue>& constants_;
+    NumberSteps* steps_ = nullptr;
+    int held_ = 0;
+    bool live_ = false;
+};
+
+/// A line of a loop body: an action, or one that a condition guards. What is not known is left to the form.
+struct StepLine {
+    bool conditional = false;
+    bool conditionKnown = false;
+    bool actionKnown = false;
+    TestSteps condition;
+    ActionSteps action;
+};
+
+enum class StepTruth : std::uint8_t { False, True, Unknown };
+
+/// Unknown where the steps cannot compare the values: the form must then be tested.
+[[nodiscard]] StepTruth testSteps(const TestSteps& test, const StepSettings& settings);
+
+/// Runs the lines from `first` on, and answers the index of the first one that the steps cannot run, which has then
+/// changed nothing; the number of lines if they have all run.
+[[nodiscard]] std::size_t runStepLines(const std::vector<StepLine>& lines, std::size_t first,
+                                       const StepSettings& settings);
+
+}  // namespace tuvak::inline interp
