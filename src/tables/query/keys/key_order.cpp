@@ -31,6 +31,7 @@ constexpr int kPercentWidth = 3;
 std::optional<RecordNumber> countOrderedRecords(Table& table, const KeyList& keys) {
     const KeptPosition position(table);
     Record record;
+    SortKeyBuilder builder(keys);
     std::string previous;
     std::string key;
     RecordNumber count = 0;
@@ -39,7 +40,7 @@ std::optional<RecordNumber> countOrderedRecords(Table& table, const KeyList& key
         const ReadStatus status = table.step(Step::Next, record);
         if (status == ReadStatus::Failed) return std::nullopt;
         if (status == ReadStatus::End) return count;
-        buildSortKey(record, keys, key);
+        builder.build(record, key);
         if (key < previous) return count;
         previous.swap(key);
     }
