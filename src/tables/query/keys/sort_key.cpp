@@ -15,6 +15,8 @@ constexpr unsigned char kBlankWeight = 1;
 /// Between "h" and "i".
 constexpr unsigned char kChWeight = 72;
 constexpr unsigned char kTokenWeight = 0xFF;
+/// Tells "C" from "c" and "H" from "h".
+constexpr int kCaseBit = 0x20;
 constexpr std::size_t kWideWeightBytes = 3;
 
 [[nodiscard]] bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
@@ -57,18 +59,22 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
 /// weight per byte of the word.
 const char* writeWordWeights(char*& out, const char* at, const char* end, const ByteTable& weights) {
     char* written = out;
-    for (; at != end && *at != '\0'; ++at) {
-        const char c = *at;
-        if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
-            *written++ = static_cast<char>(kTokenWeight);
-            at += kTokenSize - 1;
-            continue;
-        }
-        unsigned char weight = weights[static_cast<unsigned char>(c)];
-        if (weight == kBlankWeight) break;
-        if ((c == 'c' || c == 'C') && end - at > 1 && (at[1] == 'h' || at[1] == 'H')) {
-            weight = kChWeight;
-            ++at;
+    for (; at != end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        unsigned char weight = weights[c];
+        // Most letters are only weighed. The end of the word, a token and "ch" all pass this one test.
+        if (weight <= kBlankWeight || c == kTokenLead || (c | kCaseBit) == 'c') {
+            if (c == '\0') break;
+            if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
+                *written++ = static_cast<char>(kTokenWeight);
+                at += kTokenSize - 1;
+                continue;
+            }
+            if (weight == kBlankWeight) break;
+            if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
+                weight = kChWeight;
+                ++at;
+            }
         }
         *written++ = static_cast<char>(weight);
     }
