@@ -9,21 +9,19 @@
 namespace tuvak::host {
 namespace {
 
-constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-
-std::uintptr_t largePageBelow(std::uintptr_t address) { return address & ~(kLargePage - 1); }
+std::uintptr_t largePageBelow(std::uintptr_t address) { return address & ~(WorkMemory::kLargePage - 1); }
 
 }  // namespace
 
-WorkMemory::WorkMemory(std::size_t size) : size_(size) {
+WorkMemory::WorkMemory(std::size_t size, std::size_t ordinaryEnds) : size_(size) {
     if (size == 0) return;
     void* const block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<char*>(block);
     // Only a hint: without large pages the block works all the same.
     const auto start = reinterpret_cast<std::uintptr_t>(data_);
-    const std::uintptr_t first = largePageBelow(start + 2 * kLargePage - 1);
-    const std::uintptr_t last = largePageBelow(start + size - kLargePage);
+    const std::uintptr_t first = largePageBelow(start + ordinaryEnds + kLargePage - 1);
+    const std::uintptr_t last = largePageBelow(start + size - ordinaryEnds);
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 

@@ -4,15 +4,19 @@
 
 namespace tuvak::host {
 
-/// A large block of memory for work that fills it from both ends, such as a sort. Its pages cost nothing until they are
-/// first written, and they read as zero until then. Away from the ends it is taken in large pages where the system
-/// offers them, so that filling many megabytes takes a few page faults, not thousands; a small piece of work touches
-/// only the ends, in ordinary pages.
+/// A large block of memory for work such as a sort or a cache of file pages. Its pages cost nothing until they are
+/// first written, and read as zero until then. The block is taken in large pages where the system offers them, so that
+/// filling many megabytes takes a few page faults, not thousands, and reading it all over takes few misses of the
+/// address cache.
 class WorkMemory {
 public:
+    /// Two megabytes on the processors that we run on.
+    static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
     WorkMemory() = default;
-    /// Throws `std::bad_alloc` when the system refuses.
-    explicit WorkMemory(std::size_t size);
+    /// `ordinaryEnds` bytes at each end stay in ordinary pages: a piece of work that fills the block from both ends
+    /// and is small then touches little. Throws `std::bad_alloc` when the system refuses.
+    WorkMemory(std::size_t size, std::size_t ordinaryEnds);
     ~WorkMemory();
     WorkMemory(WorkMemory&& other) noexcept;
     WorkMemory& operator=(WorkMemory&& other) noexcept;

@@ -91,7 +91,7 @@ bool MergeSorter::makeRoom(std::size_t entryBytes) {
     if (fits()) return true;
     if (slotCount_ > 0 && !spillRun()) return false;
     if (!fits()) {
-        area_ = host::WorkMemory(std::max(memoryLimit_, entryBytes + 2 * sizeof(Slot)));
+        area_ = host::WorkMemory(std::max(memoryLimit_, entryBytes + 2 * sizeof(Slot)), host::WorkMemory::kLargePage);
         entriesStart_ = area_.size();
     }
     return true;
