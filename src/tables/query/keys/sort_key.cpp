@@ -57,7 +57,9 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
 /// Writes the weights of the word that starts at `at`, and answers where it ends. A character that the code page
 /// lacks is one letter, behind all of the page's own; its code then orders it among its kind. `out` has room for a
 /// weight per byte of the word.
-const char* writeWordWeights(char*& out, const char* at, const char* end, const ByteTable& weights) {
+/// Inlined, since it runs for every word of every key that a sort builds.
+[[gnu::always_inline]] inline const char* writeWordWeights(char*& out, const char* at, const char* end,
+                                                           const ByteTable& weights) {
     char* written = out;
     for (; at != end; ++at) {
         const auto c = static_cast<unsigned char>(*at);
@@ -108,7 +110,8 @@ char* writeNationalKey(char* out, std::string_view text, const ByteTable& weight
         const char* const word = at;
         at = writeWordWeights(out, at, end, weights);
         *out++ = static_cast<char>(kBlankWeight);
-        out = std::copy(word, at, out);
+        // Most words are short: a loop is quicker than a call.
+        for (const char* letter = word; letter != at; ++letter) *out++ = *letter;
         if (at != end) ++at;
     }
     return out;
