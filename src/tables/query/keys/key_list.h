@@ -69,10 +69,10 @@ private:
         std::size_t length = 0;
         /// For a fixed text in national order, weighed where it lies in the record; else null.
         const ByteTable* weights = nullptr;
-        std::size_t offset = 0;
-        std::size_t bytes = 0;
-        /// The characters of those bytes that the key takes.
-        Subrange characters;
+        /// The record bytes that the key takes, and how far the record must reach for the field to be there.
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::size_t reach = 0;
     };
 
     void buildPart(const Part& part, RecordView record, char* out);

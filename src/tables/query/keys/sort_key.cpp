@@ -218,11 +218,15 @@ SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
         Part& part = parts_.emplace_back(Part{.key = &key, .length = keyLength(key)});
         const ItemDescriptor& item = key.field.item;
         const bool fixedText = item.type == ItemType::Text && !item.isGrouped() && item.holdsText();
-        if (fixedText && key.collation() == Collation::National) {
+        const Subrange characters = key.field.range.within(item.valueBytes());
+        // A text that could be longer than its key is cut as `appendSortKey` cuts it.
+        if (fixedText && key.collation() == Collation::National &&
+            2 * static_cast<std::size_t>(characters.length) + 1 <= part.length) {
             part.weights = &collationWeights(codePageOf(item.codePage));
-            part.offset = static_cast<std::size_t>(item.shift + item.offset);
-            part.bytes = static_cast<std::size_t>(item.valueBytes());
-            part.characters = key.field.range.within(item.valueBytes());
+            const auto offset = static_cast<std::size_t>(item.shift + item.offset);
+            part.first = offset + static_cast<std::size_t>(characters.start);
+            part.count = static_cast<std::size_t>(characters.length);
+            part.reach = offset + static_cast<std::size_t>(item.valueBytes());
         }
         length_ += part.length;
     }
@@ -238,20 +242,14 @@ void SortKeyBuilder::build(RecordView record, std::string& key) {
 }
 
 void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
-    const bool weighedInPlace = part.weights && part.offset + part.bytes <= record.size();
-    const std::string_view text =
-        weighedInPlace
-            ? withoutTrailingBlanks(
-                  textOf(record.subspan(part.offset, part.bytes)).substr(part.characters.start, part.characters.length))
-            : std::string_view();
-    // A text longer than its key is cut as `appendSortKey` cuts it.
-    if (!weighedInPlace || 2 * text.size() + 1 > part.length) {
+    if (!part.weights || part.reach > record.size()) {
         scratch_.clear();
         appendSortKey(record, *part.key, scratch_);
         scratch_.resize(part.length);
         std::copy_n(scratch_.data(), part.length, out);
         return;
     }
+    const std::string_view text = withoutTrailingBlanks(textOf(record.subspan(part.first, part.count)));
     char* const end = writeNationalKey(out, text, *part.weights);
     std::fill(end, out + part.length, static_cast<char>(kBlankWeight));
     if (part.key->descending()) invert(out, out + part.length);
