@@ -146,10 +146,7 @@ host::Result<PageCache::Slot*> PageCache::load(const host::File& file, std::uint
             return static_cast<Slot*>(nullptr);
         }
         ++heldPages_;
-        const std::size_t block = slot / kPagesPerBlock;
-        if (block >= blocks_.size()) blocks_.resize(block + 1);
-        if (!blocks_[block]) blocks_[block] = std::make_unique_for_overwrite<char[]>(kPagesPerBlock * kPageSize);
-        page.bytes = blocks_[block].get() + slot % kPagesPerBlock * kPageSize;
+        page.bytes = memory_.take();
     }
     page.generation = 0;
     const auto count = file.readAt({page.bytes, kPageSize}, number * kPageSize);

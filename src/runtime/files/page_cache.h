@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/file.h"
+#include "runtime/files/page_memory.h"
 
 namespace tuvak::inline runtime {
 
@@ -49,10 +50,6 @@ private:
     static constexpr std::size_t kMaxPages = 32768;
     static constexpr std::size_t kPageBudget = 32768;
 
-    /// Pages are allocated a block at a time, since the system is asked for memory once for each allocation of a
-    /// page's size. Memory of a block that no page uses is never touched.
-    static constexpr std::size_t kPagesPerBlock = 32;
-
     /// What is known of the page in one place; its bytes lie in a block.
     struct Slot {
         std::uint64_t number = 0;
@@ -68,9 +65,9 @@ private:
 
     const bool remote_;
     std::mutex mutex_;
-    std::vector<Slot> slots_;                      ///< page n lies at n modulo kMaxPages
-    std::vector<std::unique_ptr<char[]>> blocks_;  ///< the bytes of slots from kPagesPerBlock times its index on
-    std::size_t heldPages_ = 0;                    ///< of the budget
+    std::vector<Slot> slots_;       ///< page n lies at n modulo kMaxPages
+    PageMemory memory_{kPageSize};  ///< the bytes of the slots, in the order in which they got them
+    std::size_t heldPages_ = 0;     ///< of the budget
     std::uint64_t generation_ = 1;
     std::uint64_t changes_ = 0;  ///< of `stamp`
     host::FileVersion version_;

@@ -104,6 +104,12 @@ TEST_F(Ordering, SortMergesRunsBeyondItsMemory) {
     for (const auto& value : values) expected += (expected.empty() ? "" : ",") + std::to_string(value.second);
     EXPECT_EQ(column("velka", "cis"), expected);
     EXPECT_EQ(fileCount(), 1);
+
+    // Memory too small for a single record: each makes a run of its own.
+    makeNames();
+    ASSERT_TRUE(sort("zak", "jmeno-.", {.memoryLimit = 8}));
+    EXPECT_EQ(column("zak", "cis"), "4,1,2,6,3,5");
+    EXPECT_EQ(fileCount(), 2);
 }
 
 TEST_F(Ordering, LargeSortInMemoryIsStableOnEveryKey) {

@@ -249,6 +249,42 @@ TEST_F(RecordLanguage, KeysOrderRecords) {
     }
 }
 
+TEST_F(RecordLanguage, KeyBuilderGivesTheKeysOfBuildSortKey) {
+    // The builder weighs a fixed text in national order where it lies; it must agree byte for byte with the general
+    // way on blanks, NULs, "ch", whole and cut tokens, parts of the text, descending keys and records cut short.
+    const std::string token = std::string{kTokenLead, kTokenMark} + "A ";
+    const std::string nuls = fromUtf8("Čaj") + std::string{'\0', 'c', 'h', '\0', '\0', ' ', ' '};
+    const std::string texts[] = {
+        std::string(12, ' '),    fromUtf8("Novák Jan   "),
+        "  a  b  c  ",           "chata CH  cH",
+        "abcdefghijkc",          nuls,
+        "abcdefgh" + token,      "abcdefghij" + token.substr(0, 2),
+        "ab" + token + "  cd  ",
+    };
+    const char* const keyLists[] = {
+        "jmeno.",       "jmeno-.",          "jmeno~.",  "jmeno&.",       "jmeno+.",
+        "jmeno#.",      "jmeno:1:5.",       "jmeno:3.", "jmeno[*-3:*].", "cis,jmeno-,castka.",
+        "mesto,jmeno.", "jmeno,jmeno:2:3-."};
+    const ItemDescriptor name = readField(Answers("jmeno"), *layout_).value();
+    for (const char* keys : keyLists) {
+        const KeyList list = keysOf(keys, *layout_);
+        SortKeyBuilder builder(list);
+        EXPECT_EQ(builder.length(), sortKeyLength(list)) << keys;
+        for (const std::string& text : texts) {
+            Record record = record_;
+            storeFieldBytes(name, viewOf(text), record);
+            for (const std::size_t kept : {record.size(), static_cast<std::size_t>(name.offset + 5)}) {
+                const RecordView view = RecordView(record).first(kept);
+                std::string expected;
+                std::string built = "left over";
+                buildSortKey(view, list, expected);
+                builder.build(view, built);
+                EXPECT_EQ(built, expected) << keys << " on \"" << toUtf8(text) << "\", " << kept << " bytes";
+            }
+        }
+    }
+}
+
 TEST_F(RecordLanguage, ComputedItemsUseEachOtherButNotThemselves) {
     const std::string mark = toUtf8("\xAC");
     const auto computed = [&](std::string_view first) {

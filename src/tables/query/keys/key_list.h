@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/letters.h"
 #include "tables/query/fields/field_names.h"
 #include "tables/query/fields/field_part.h"
 
@@ -51,6 +52,35 @@ void buildSortKey(RecordView record, const KeyList& list, std::string& key);
 std::size_t sortKeyLength(const KeyList& list);
 /// Appends the bytes of one key.
 void appendSortKey(RecordView record, const KeyDescriptor& key, std::string& bytes);
+
+/// The keys of a list resolved once, for whoever builds the keys of many records: it gives what `buildSortKey` gives.
+/// `list` must outlive it.
+class SortKeyBuilder {
+public:
+    explicit SortKeyBuilder(const KeyList& list);
+
+    /// Replaces `key`.
+    void build(RecordView record, std::string& key);
+    std::size_t length() const { return length_; }
+
+private:
+    struct Part {
+        const KeyDescriptor* key = nullptr;
+        std::size_t length = 0;
+        /// For a fixed text in national order, weighed where it lies in the record; else null.
+        const ByteTable* weights = nullptr;
+        /// The record bytes that the key takes, and how far the record must reach for the field to be there.
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::size_t reach = 0;
+    };
+
+    void buildPart(const Part& part, RecordView record, char* out);
+
+    std::vector<Part> parts_;
+    std::size_t length_ = 0;
+    std::string scratch_;
+};
 
 /// Negative when `a` comes first, 0 when they are equal, else positive; but see `kNearestMode`.
 int compareRecordKey(RecordView a, RecordView b, const KeyDescriptor& key);

@@ -31,6 +31,7 @@ constexpr int kPercentWidth = 3;
 std::optional<RecordNumber> countOrderedRecords(Table& table, const KeyList& keys) {
     const KeptPosition position(table);
     Record record;
+    SortKeyBuilder builder(keys);
     std::string previous;
     std::string key;
     RecordNumber count = 0;
@@ -39,7 +40,7 @@ std::optional<RecordNumber> countOrderedRecords(Table& table, const KeyList& key
         const ReadStatus status = table.step(Step::Next, record);
         if (status == ReadStatus::Failed) return std::nullopt;
         if (status == ReadStatus::End) return count;
-        buildSortKey(record, keys, key);
+        builder.build(record, key);
         if (key < previous) return count;
         previous.swap(key);
     }
@@ -116,13 +117,18 @@ std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& key
 
 bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction, Record& record) {
     if (IndexedTable* index = asIndexed(table)) return index->bisect(reached, direction);
-    // Beyond this many records the two steps that may follow are prepared while this one is taken.
+    // Beyond this many records the two steps that may follow are prepared while this one is taken. In a table that
+    // the processor's caches cannot hold, every step but the last few would wait for memory, so all are prepared.
     constexpr RecordNumber kPreparedReach = 4096;
+    constexpr RecordNumber kLeastPreparedReach = 16;
+    constexpr std::uint64_t kCachedBytes = std::uint64_t{8} << 20;
+    const auto bytes = static_cast<std::uint64_t>(sorted) * static_cast<std::uint64_t>(table.definition().recordBytes);
+    const RecordNumber preparedReach = bytes > kCachedBytes ? kLeastPreparedReach : kPreparedReach;
     RecordNumber low = 1;
     std::size_t place = 1;
     for (RecordNumber high = sorted + 1; low < high;) {
         const RecordNumber middle = low + (high - low) / 2;
-        if (high - low > kPreparedReach) {
+        if (high - low > preparedReach) {
             table.prefetch(low + (middle - low) / 2, 2 * place);
             table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
         }

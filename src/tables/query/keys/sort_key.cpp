@@ -15,6 +15,8 @@ constexpr unsigned char kBlankWeight = 1;
 /// Between "h" and "i".
 constexpr unsigned char kChWeight = 72;
 constexpr unsigned char kTokenWeight = 0xFF;
+/// Tells "C" from "c" and "H" from "h".
+constexpr int kCaseBit = 0x20;
 constexpr std::size_t kWideWeightBytes = 3;
 
 [[nodiscard]] bool numbersAreWide() { return numberFormat().limbCount > kMinLimbCount; }
@@ -25,9 +27,11 @@ void appendBigEndian(std::string& bytes, std::uint64_t value, std::size_t size) 
     for (std::size_t i = 0; i < size; ++i) bytes[start + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
 }
 
-void invertFrom(std::string& bytes, std::size_t start) {
-    for (std::size_t i = start; i < bytes.size(); ++i) bytes[i] = static_cast<char>(~bytes[i]);
+void invert(char* first, char* last) {
+    std::transform(first, last, first, [](char c) { return static_cast<char>(~c); });
 }
+
+void invertFrom(std::string& bytes, std::size_t start) { invert(bytes.data() + start, bytes.data() + bytes.size()); }
 
 /// The empty value comes behind all numbers, as the mark that stands for it in a field does.
 void appendNumberKey(std::string& bytes, const NumericValue& value) {
@@ -50,54 +54,75 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
     return value.tag() == decimals || value.isEmpty() ? value : number::withDecimals(value, decimals);
 }
 
-/// Writes the weights of the word that the text starts with, and answers its length. A character that the code page
+/// Writes the weights of the word that starts at `at`, and answers where it ends. A character that the code page
 /// lacks is one letter, behind all of the page's own; its code then orders it among its kind. `out` has room for a
 /// weight per byte of the word.
-std::size_t writeWordWeights(char*& out, std::string_view text, const ByteTable& weights) {
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] != '\0'; ++i) {
-        const char c = text[i];
-        if (c == kTokenLead && isTokenAt(text, i)) {
-            *out++ = static_cast<char>(kTokenWeight);
-            i += kTokenSize - 1;
-            continue;
+/// Inlined, since it runs for every word of every key that a sort builds.
+[[gnu::always_inline]] inline const char* writeWordWeights(char*& out, const char* at, const char* end,
+                                                           const ByteTable& weights) {
+    char* written = out;
+    for (; at != end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        unsigned char weight = weights[c];
+        // Most letters are only weighed. The end of the word, a token and "ch" all pass this one test.
+        if (weight <= kBlankWeight || c == kTokenLead || (c | kCaseBit) == 'c') {
+            if (c == '\0') break;
+            if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
+                *written++ = static_cast<char>(kTokenWeight);
+                at += kTokenSize - 1;
+                continue;
+            }
+            if (weight == kBlankWeight) break;
+            if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
+                weight = kChWeight;
+                ++at;
+            }
         }
-        unsigned char weight = weights[static_cast<unsigned char>(c)];
-        if (weight == kBlankWeight) break;
-        if ((c == 'c' || c == 'C') && i + 1 < text.size() && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
-            weight = kChWeight;
-            ++i;
-        }
-        *out++ = static_cast<char>(weight);
+        *written++ = static_cast<char>(weight);
     }
-    return i;
+    out = written;
+    return at;
 }
 
 std::size_t appendWordWeights(std::string& bytes, std::string_view text, const ByteTable& weights) {
     const std::size_t start = bytes.size();
     bytes.resize(start + text.size());
     char* out = bytes.data() + start;
-    const std::size_t length = writeWordWeights(out, text, weights);
+    const char* const end = writeWordWeights(out, text.data(), text.data() + text.size(), weights);
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return length;
+    return static_cast<std::size_t>(end - text.data());
+}
+
+/// Without the blanks at its end; as `withoutTrailing`, but without a search for each byte.
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    const char* end = text.data() + text.size();
+    while (end != text.data() && end[-1] == ' ') --end;
+    return prefixKeepingToken(text, static_cast<std::size_t>(end - text.data()));
 }
 
 /// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
-/// the bytes of two keys meet only bytes.
+/// the bytes of two keys meet only bytes. A word takes at most two bytes for each of its own and one for the blank
+/// behind it, so `out` needs room for twice the text and one byte.
+char* writeNationalKey(char* out, std::string_view text, const ByteTable& weights) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        const char* const word = at;
+        at = writeWordWeights(out, at, end, weights);
+        *out++ = static_cast<char>(kBlankWeight);
+        // Most words are short: a loop is quicker than a call.
+        for (const char* letter = word; letter != at; ++letter) *out++ = *letter;
+        if (at != end) ++at;
+    }
+    return out;
+}
+
 void appendNationalKey(std::string& bytes, std::string_view text, CodePage page) {
-    const ByteTable& weights = collationWeights(page);
-    text = withoutTrailing(text);
-    // A word takes at most two bytes for each of its own and one for the blank behind it.
+    text = withoutTrailingBlanks(text);
     const std::size_t start = bytes.size();
     bytes.resize(start + 2 * text.size() + 1);
-    char* out = bytes.data() + start;
-    while (!text.empty()) {
-        const std::size_t length = writeWordWeights(out, text, weights);
-        *out++ = static_cast<char>(kBlankWeight);
-        out = std::copy_n(text.data(), length, out);
-        text.remove_prefix(std::min(length + 1, text.size()));
-    }
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    char* const end = writeNationalKey(bytes.data() + start, text, collationWeights(page));
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
 }
 
 void appendPlainKey(std::string& bytes, std::string_view text, Collation collation) {
@@ -186,6 +211,48 @@ void appendSortKey(RecordView record, const KeyDescriptor& key, std::string& byt
 void buildSortKey(RecordView record, const KeyList& list, std::string& key) {
     key.clear();
     for (const KeyDescriptor& descriptor : list.keys) appendSortKey(record, descriptor, key);
+}
+
+SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
+    for (const KeyDescriptor& key : list.keys) {
+        Part& part = parts_.emplace_back(Part{.key = &key, .length = keyLength(key)});
+        const ItemDescriptor& item = key.field.item;
+        const bool fixedText = item.type == ItemType::Text && !item.isGrouped() && item.holdsText();
+        const Subrange characters = key.field.range.within(item.valueBytes());
+        // A text that could be longer than its key is cut as `appendSortKey` cuts it.
+        if (fixedText && key.collation() == Collation::National &&
+            2 * static_cast<std::size_t>(characters.length) + 1 <= part.length) {
+            part.weights = &collationWeights(codePageOf(item.codePage));
+            const auto offset = static_cast<std::size_t>(item.shift + item.offset);
+            part.first = offset + static_cast<std::size_t>(characters.start);
+            part.count = static_cast<std::size_t>(characters.length);
+            part.reach = offset + static_cast<std::size_t>(item.valueBytes());
+        }
+        length_ += part.length;
+    }
+}
+
+void SortKeyBuilder::build(RecordView record, std::string& key) {
+    key.resize(length_);
+    char* out = key.data();
+    for (const Part& part : parts_) {
+        buildPart(part, record, out);
+        out += part.length;
+    }
+}
+
+void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
+    if (!part.weights || part.reach > record.size()) {
+        scratch_.clear();
+        appendSortKey(record, *part.key, scratch_);
+        scratch_.resize(part.length);
+        std::copy_n(scratch_.data(), part.length, out);
+        return;
+    }
+    const std::string_view text = withoutTrailingBlanks(textOf(record.subspan(part.first, part.count)));
+    char* const end = writeNationalKey(out, text, *part.weights);
+    std::fill(end, out + part.length, static_cast<char>(kBlankWeight));
+    if (part.key->descending()) invert(out, out + part.length);
 }
 
 std::size_t sortKeyLength(const KeyList& list) {

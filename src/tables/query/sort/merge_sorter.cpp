@@ -82,21 +82,29 @@ private:
 }  // namespace
 
 MergeSorter::MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t memoryLimit)
-    : keyLength_(keyLength), spill_(spill), memoryLimit_(std::min(memoryLimit, kLargestRun)) {
-    // Pages that are never filled cost nothing, whereas growing would hold two copies at once.
-    entries_.reserve(memoryLimit_);
+    : keyLength_(keyLength), spill_(spill), memoryLimit_(std::min(memoryLimit, kLargestRun)) {}
+
+/// Room for an entry and two slots. The area is taken when the first entry comes, and larger than the limit only for
+/// an entry that would not fit into it alone.
+bool MergeSorter::makeRoom(std::size_t entryBytes) {
+    const auto fits = [&] { return entryBytes + 2 * (slotCount_ + 1) * sizeof(Slot) <= entriesStart_; };
+    if (fits()) return true;
+    if (slotCount_ > 0 && !spillRun()) return false;
+    if (!fits()) {
+        area_ = host::WorkMemory(std::max(memoryLimit_, entryBytes + 2 * sizeof(Slot)), host::WorkMemory::kLargePage);
+        entriesStart_ = area_.size();
+    }
+    return true;
 }
 
 bool MergeSorter::add(std::string_view key, std::string_view payload) {
     const auto length = static_cast<PayloadLength>(payload.size());
     const std::size_t size = keyLength_ + sizeof length + length;
-    const std::size_t needed = entries_.size() + size + (slots_.size() + 1) * sizeof(Slot);
-    if (needed > memoryLimit_ && !slots_.empty() && !spillRun()) return false;
+    if (!makeRoom(size)) return false;
 
-    const std::size_t offset = entries_.size();
-    slots_.push_back({0, static_cast<std::uint32_t>(offset)});
-    entries_.resize(offset + size);
-    char* out = entries_.data() + offset;
+    entriesStart_ -= size;
+    slots()[slotCount_++] = {0, static_cast<std::uint32_t>(entriesStart_)};
+    char* out = area_.data() + entriesStart_;
     out = std::copy_n(key.data(), keyLength_, out);
     std::memcpy(out, &length, sizeof length);
     std::copy_n(payload.data(), length, out + sizeof length);
@@ -114,14 +122,15 @@ bool MergeSorter::drain(const Consumer& consume) {
 bool MergeSorter::forEachSorted(const std::function<bool(const char* entry)>& visit) const {
     constexpr std::size_t kSlotsAhead = 8;
     constexpr std::size_t kCacheLine = 64;
-    const char* entries = entries_.data();
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (i + kSlotsAhead < slots_.size()) {
-            const char* ahead = entries + slots_[i + kSlotsAhead].offset;
+    const char* entries = area_.data();
+    const Slot* sorted = slots();
+    for (std::size_t i = 0; i < slotCount_; ++i) {
+        if (i + kSlotsAhead < slotCount_) {
+            const char* ahead = entries + sorted[i + kSlotsAhead].offset;
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + kCacheLine);
         }
-        if (!visit(entries + slots_[i].offset)) return false;
+        if (!visit(entries + sorted[i].offset)) return false;
     }
     return true;
 }
@@ -134,7 +143,7 @@ void MergeSorter::sortSlots() {
         Slot* last;
         std::size_t depth;
     };
-    std::vector<Stretch> pending{{slots_.data(), slots_.data() + slots_.size(), 0}};
+    std::vector<Stretch> pending{{slots(), slots() + slotCount_, 0}};
     while (!pending.empty()) {
         const auto [first, last, depth] = pending.back();
         pending.pop_back();
@@ -150,10 +159,10 @@ void MergeSorter::sortSlots() {
 
 void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
     for (Slot* slot = first; slot != last; ++slot) {
-        slot->digits = leadingDigits(entries_.data() + slot->offset + depth, keyLength_ - depth);
+        slot->digits = leadingDigits(area_.data() + slot->offset + depth, keyLength_ - depth);
     }
     const auto before = [](const Slot& a, const Slot& b) {
-        return a.digits != b.digits ? a.digits < b.digits : a.offset < b.offset;
+        return a.digits != b.digits ? a.digits < b.digits : a.offset > b.offset;
     };
     if (std::is_sorted(first, last, before)) return;
     if (static_cast<std::size_t>(last - first) < kLeastRadixSlots) {
@@ -163,8 +172,9 @@ void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
     }
 }
 
-/// A stretch holds its slots by rising offset, so a stable sort by the digits alone gives the order of `sortRange`.
-/// It passes once for each byte of the digits, from the last, and skips a byte that all slots share.
+/// A stretch holds its slots in the order in which they were added, so a stable sort by the digits alone gives the
+/// order of `sortRange`. It passes once for each byte of the digits, from the last, and skips a byte that all slots
+/// share. The slots pass through the free room behind them.
 void MergeSorter::radixSort(Slot* first, Slot* last) {
     constexpr int kByteValues = 256;
     const auto count = static_cast<std::size_t>(last - first);
@@ -172,9 +182,8 @@ void MergeSorter::radixSort(Slot* first, Slot* last) {
     for (const Slot* slot = first; slot != last; ++slot) {
         for (std::size_t byte = 0; byte < kDigitBytes; ++byte) ++counts[byte][(slot->digits >> (8 * byte)) & 0xFF];
     }
-    std::vector<Slot> spare(count);
     Slot* from = first;
-    Slot* to = spare.data();
+    Slot* to = slots() + slotCount_;
     for (std::size_t byte = 0; byte < kDigitBytes; ++byte) {
         std::array<std::size_t, kByteValues>& places = counts[byte];
         if (std::ranges::find(places, count) != places.end()) continue;
@@ -199,15 +208,16 @@ bool MergeSorter::spillRun() {
     });
     if (!written || !spill_.append(transfer)) return false;
     const std::uint64_t begin = runs_.empty() ? 0 : runs_.back().end;
-    runs_.push_back({begin, begin + entries_.size()});
-    entries_.clear();
-    slots_.clear();
+    runs_.push_back({begin, begin + (area_.size() - entriesStart_)});
+    slotCount_ = 0;
+    entriesStart_ = area_.size();
     return true;
 }
 
 bool MergeSorter::mergeRuns(const Consumer& consume) {
-    entries_ = std::vector<char>();
-    slots_ = std::vector<Slot>();
+    area_ = host::WorkMemory();
+    slotCount_ = 0;
+    entriesStart_ = 0;
     const std::size_t transfer = std::clamp(memoryLimit_ / runs_.size(), kSmallestTransfer, kTransferSize);
     std::vector<RunReader> readers;
     for (const Run& run : runs_) readers.emplace_back(spill_, run.begin, run.end, keyLength_, transfer);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/work_memory.h"
+
 namespace tuvak::inline tables {
 
 /// Where a sort keeps what does not fit into memory.
@@ -47,9 +49,11 @@ private:
         std::uint64_t end;
     };
 
+    Slot* slots() const { return reinterpret_cast<Slot*>(area_.data()); }
+    [[nodiscard]] bool makeRoom(std::size_t entryBytes);
     void sortSlots();
     void sortRange(Slot* first, Slot* last, std::size_t depth);
-    static void radixSort(Slot* first, Slot* last);
+    void radixSort(Slot* first, Slot* last);
     /// Visits the entries in the order of the sorted slots until `visit` answers false.
     [[nodiscard]] bool forEachSorted(const std::function<bool(const char* entry)>& visit) const;
     [[nodiscard]] bool spillRun();
@@ -58,8 +62,12 @@ private:
     std::size_t keyLength_;
     SortSpill& spill_;
     std::size_t memoryLimit_;
-    std::vector<char> entries_;  ///< key, payload length and payload of each entry, back to back
-    std::vector<Slot> slots_;
+    /// The run in memory: the slots from the start up, the entries (key, payload length and payload) from the end
+    /// down, so that of two entries the one added earlier lies higher. Between them stays room for as many slots again,
+    /// for the radix sort.
+    host::WorkMemory area_;
+    std::size_t slotCount_ = 0;
+    std::size_t entriesStart_ = 0;
     std::vector<Run> runs_;
 };
 

@@ -50,10 +50,10 @@ private:
 RecordSorter::RecordSorter(const KeyList& keys, std::string_view neighbour, bool secret, std::size_t memoryLimit)
     : keys_(keys),
       spill_(std::make_unique<SpillFile>(neighbour, secret)),
-      sorter_(sortKeyLength(keys), *spill_, memoryLimit) {}
+      sorter_(keys_.length(), *spill_, memoryLimit) {}
 
 bool RecordSorter::add(RecordView record) {
-    buildSortKey(record, keys_, key_);
+    keys_.build(record, key_);
     return sorter_.add(key_, textOf(record));
 }
 

@@ -24,7 +24,7 @@ public:
     [[nodiscard]] bool drain(const std::function<bool(Record&)>& consume);
 
 private:
-    const KeyList& keys_;
+    SortKeyBuilder keys_;
     std::unique_ptr<SortSpill> spill_;
     MergeSorter sorter_;
     std::string key_;

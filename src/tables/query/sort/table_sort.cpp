@@ -47,11 +47,12 @@ void refuseDamagedTable(Table& table, const SortOptions& options) {
 
 /// Stops at the first record that is out of order. Nothing after an error.
 std::optional<bool> isInOrder(Table& table, const KeyList& keys, const SortOptions& options) {
+    SortKeyBuilder builder(keys);
     std::string previous;
     std::string key;
     bool ordered = true;
     const bool whole = readWholeTable(table, [&](RecordView record) {
-        buildSortKey(record, keys, key);
+        builder.build(record, key);
         ordered = previous <= key;
         previous.swap(key);
         return ordered;
