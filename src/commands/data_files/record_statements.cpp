@@ -176,7 +176,9 @@ std::optional<ConditionList> readCondition(InterpreterContext& context, const Ta
     ArgumentScanner arguments(trim(line.since(start)));
     ProgramParameters followingLines(context, programSource(context));
     arguments.setSource(&followingLines);
-    return compileStatementCondition(arguments, FieldScope(*argument.file.layout));
+    auto& conditions = argument.file.conditions;
+    if (!conditions) conditions = std::make_unique<ConditionShapes>();
+    return conditions->compile(arguments, *argument.file.layout);
 }
 
 using RecordSearch = ReadStatus (*)(Table&, const ConditionList&, Record&, Direction, Layout*);
