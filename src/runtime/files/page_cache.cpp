@@ -49,6 +49,15 @@ host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char
     if (buffer.size() > kPageSize) return file.readAt(buffer, offset);
     const std::lock_guard lock(mutex_);
     forgetIfChanged(file);
+    // Most reads are of a record that lies within one page that is held.
+    const std::size_t start = offset % kPageSize;
+    if (start + buffer.size() <= kPageSize) {
+        const Slot* page = find(offset / kPageSize);
+        if (page && page->length >= start + buffer.size()) {
+            std::memcpy(buffer.data(), page->bytes + start, buffer.size());
+            return buffer.size();
+        }
+    }
     std::size_t done = 0;
     while (done < buffer.size()) {
         const std::uint64_t number = (offset + done) / kPageSize;

@@ -106,6 +106,11 @@ private:
     TablePtr journal_;
     Record oldRecord_;
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
+    /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
+    /// the same bytes.
+    std::optional<std::uint64_t> headerStamp_;
+    std::optional<std::uint64_t> keyAreaStamp_;
+    Record keyArea_;
     bool hasMemos_;
     bool hasTrailer_;
     bool hasCounter_;
@@ -118,6 +123,9 @@ private:
 
 bool OwnTable::refreshHeader() {
     if (isCreating() || finished_) return true;
+    const std::optional<std::uint64_t> stamp = file_->cacheStamp();
+    if (stamp && stamp == headerStamp_) return true;
+    headerStamp_.reset();
     std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
     const auto fresh = file_->readPlain(0, bytes) ? decodeTableHeader(bytes) : std::nullopt;
     // The shape of a table never changes while it is open, and all bounds were checked against it.
@@ -125,6 +133,7 @@ bool OwnTable::refreshHeader() {
         return fail(Error::HeaderReadFailed);
     }
     header_ = *fresh;
+    headerStamp_ = stamp;
     return true;
 }
 
@@ -136,6 +145,9 @@ bool OwnTable::writeHeader() {
 }
 
 bool OwnTable::changeTable(auto change) {
+    // The header is changed here, and may be left so when the change fails.
+    headerStamp_.reset();
+    keyAreaStamp_.reset();
     if (isCreating()) return change();
     if (!requireWritable()) return false;
     const TableLock headerLock(*this, 0);
@@ -146,7 +158,9 @@ bool OwnTable::changeTable(auto change) {
 
 RecordNumber OwnTable::count() {
     std::array<std::uint8_t, sizeof header_.recordCount> bytes;
-    if (!isCreating() && !finished_ && file_->readPlain(kRecordCountField, bytes)) {
+    if (isCreating() || finished_) return header_.recordCount;
+    if (const auto stamp = file_->cacheStamp(); stamp && stamp == headerStamp_) return header_.recordCount;
+    if (file_->readPlain(kRecordCountField, bytes)) {
         header_.recordCount = loadDword(bytes.data());
     }
     return header_.recordCount;
@@ -171,8 +185,12 @@ std::size_t OwnTable::keyAreaBytes() const {
 }
 
 Record OwnTable::keyArea() {
+    const std::optional<std::uint64_t> stamp = file_->cacheStamp();
+    if (stamp && stamp == keyAreaStamp_) return keyArea_;
     const auto bytes = file_->readText(header_.keyAreaOffset, keyAreaBytes());
-    return bytes ? Record(bytes->begin(), bytes->end()) : Record();
+    keyArea_ = bytes ? Record(bytes->begin(), bytes->end()) : Record();
+    keyAreaStamp_ = bytes ? stamp : std::nullopt;
+    return keyArea_;
 }
 
 bool OwnTable::storeKeyArea(RecordView bytes, int keyCount, bool ordered) {
