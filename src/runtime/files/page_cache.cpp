@@ -107,6 +107,10 @@ host::Status PageCache::write(host::File& file, std::string_view bytes, std::uin
 }
 
 std::uint64_t PageCache::stamp(const host::File& file) {
+    // A change that another thread makes meanwhile counts as made after this look.
+    if (checkedLately(checkRound.load(std::memory_order_relaxed), host::coarseTickMilliseconds())) {
+        return changes_.load(std::memory_order_acquire);
+    }
     const std::lock_guard lock(mutex_);
     forgetIfChanged(file);
     return changes_;
@@ -123,10 +127,15 @@ void PageCache::clear() {
     ++changes_;
 }
 
+bool PageCache::checkedLately(std::uint64_t round, std::uint64_t tick) const {
+    return round == checkedRound_.load(std::memory_order_relaxed) &&
+           tick - checkedTick_.load(std::memory_order_relaxed) < kCheckIntervalMilliseconds;
+}
+
 void PageCache::forgetIfChanged(const host::File& file) {
     const std::uint64_t round = checkRound.load(std::memory_order_relaxed);
     const std::uint64_t tick = host::coarseTickMilliseconds();
-    if (round == checkedRound_ && tick - checkedTick_ < kCheckIntervalMilliseconds) return;
+    if (checkedLately(round, tick)) return;
     checkedRound_ = round;
     checkedTick_ = tick;
 
