@@ -1,6 +1,7 @@
 #include "tables/storage/own_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "host/clock.h"
@@ -84,6 +85,9 @@ private:
 
     std::optional<Extent> locate(RecordNumber number);
     Fetched fetch(RecordNumber number, Record& record);
+    /// Records that are read one after another come from a stretch of the file that was read at once, for as long as
+    /// the cache's stamp says that reading them again would give the same bytes.
+    bool readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes);
     bool prepareRecord(Record& record) const;
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
     bool appendLocked(Record& record, Stamping stamping);
@@ -111,6 +115,10 @@ private:
     std::optional<std::uint64_t> headerStamp_;
     std::optional<std::uint64_t> keyAreaStamp_;
     Record keyArea_;
+    RecordNumber lastFetched_ = 0;
+    Record ahead_;  ///< the bytes from `aheadOffset_` on, while the stamp is `aheadStamp_`
+    std::uint64_t aheadOffset_ = 0;
+    std::optional<std::uint64_t> aheadStamp_;
     bool hasMemos_;
     bool hasTrailer_;
     bool hasCounter_;
@@ -240,7 +248,7 @@ OwnTable::Fetched OwnTable::fetch(RecordNumber number, Record& record) {
         if (record.size() < header_.recordBytes) record.resize(header_.recordBytes);
         std::fill(record.data() + length, record.data() + header_.recordBytes, 0);
     }
-    if (!file_->read(extent->offset, {record.data(), length})) return Fetched::Missing;
+    if (!readRecordBytes(number, extent->offset, {record.data(), length})) return Fetched::Missing;
 
     if (fields.grouped ? !isSoundValueTree(record) : fields.usedBytes(record) > length) return Fetched::Damaged;
     if (fields.grouped) {
@@ -250,6 +258,29 @@ OwnTable::Fetched OwnTable::fetch(RecordNumber number, Record& record) {
         relinkValueTree(record);
     }
     return checkTableRecordWord(record, fields, header_.checkedWords) ? Fetched::Sound : Fetched::Damaged;
+}
+
+bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes) {
+    // Enough for a run of short records, and within what the cache serves from its pages.
+    constexpr std::size_t kAheadBytes = 4096;
+    const bool follows = number == lastFetched_ + 1;
+    lastFetched_ = number;
+    const auto stamp = follows && !tree_ && !isEnciphered() ? file_->cacheStamp() : std::nullopt;
+    if (!stamp || bytes.size() > kAheadBytes) return file_->read(offset, bytes);
+    const bool held =
+        aheadStamp_ == stamp && offset >= aheadOffset_ && offset + bytes.size() <= aheadOffset_ + ahead_.size();
+    if (!held) {
+        aheadStamp_.reset();
+        ahead_.resize(kAheadBytes);
+        const std::optional<std::size_t> count = file_->readCached(offset, ahead_);
+        if (!count) return false;
+        ahead_.resize(*count);
+        aheadOffset_ = offset;
+        aheadStamp_ = stamp;
+        if (*count < bytes.size()) return file_->read(offset, bytes);
+    }
+    std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
+    return true;
 }
 
 ReadStatus OwnTable::read(RecordNumber number, Record& record) {

@@ -303,6 +303,39 @@ TEST_F(Storage, LockedReadNoticesAChangeAndARefusal) {
     EXPECT_EQ(get(table->definition(), image, "n"), "2");
 }
 
+TEST_F(Storage, ReadingInOrderSeesTheWritesOfOthersAndItsOwn) {
+    create("(n(dd:6)) zak", {"1", "2", "3", "4", "5", "6"});
+    const TablePtr table = open("zak", OpenMode::Update);
+    Record record;
+    const auto next = [&] {
+        return wasRead(table->step(Step::Next, record)) ? get(table->definition(), record, "n") : "";
+    };
+    EXPECT_EQ(next(), "1");
+    EXPECT_EQ(next(), "2");
+
+    // Another open in this process, then this one itself, then another station.
+    std::thread([] {
+        runState().threadNumber = 2;
+        const TablePtr other = open("zak", OpenMode::Update);
+        Record changed = recordOf(*other, {"30"});
+        EXPECT_TRUE(other->rewrite(3, changed));
+    }).join();
+    EXPECT_EQ(next(), "30");
+    Record own = recordOf(*table, {"40"});
+    ASSERT_TRUE(table->rewrite(4, own));
+    table->setCurrent(3);
+    EXPECT_EQ(next(), "40");
+    runTogether(1, [] {
+        const TablePtr other = open("zak", OpenMode::Update);
+        Record changed = recordOf(*other, {"50"});
+        return other->rewrite(5, changed);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(next(), "50");
+    EXPECT_EQ(next(), "6");
+    EXPECT_EQ(next(), "");
+}
+
 TEST_F(Storage, KilledWriterLeavesItsRecordsAndNoLock) {
     create("(n(dd:6),m(tx)) zak", {});
     const pid_t writer = spawn([]() -> bool {
