@@ -1,6 +1,7 @@
 #include "tables/storage/own_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -23,8 +24,9 @@ constexpr std::uint64_t kRecordCountField = 16;
 constexpr int kMaxTreeLevels = 9;
 constexpr int kMaxEntryCode = 3;
 constexpr std::string_view kJournalExtension = "zur";
-/// The first ten steps of a bisection.
-constexpr std::size_t kKeptProbePlaces = 1024;
+/// The first fourteen steps of a bisection; fewer where the records are long.
+constexpr std::size_t kKeptProbePlaces = 16384;
+constexpr std::size_t kKeptProbeBytes = 1 << 20;
 
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
@@ -76,7 +78,9 @@ private:
     bool keepsProbe(RecordNumber number, std::size_t place) const {
         constexpr std::uint16_t kLargestKeptRecord = 512;
         const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
-        return plain && place < kKeptProbePlaces && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
+        const std::size_t places =
+            std::min(kKeptProbePlaces, kKeptProbeBytes / std::max<std::size_t>(header_.recordBytes, 1));
+        return plain && place < places && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
     }
     bool refreshHeader();
     bool writeHeader();
@@ -96,11 +100,11 @@ private:
     bool writeJournal(Record old);
     std::size_t keyAreaBytes() const;
 
-    /// A record that a bisection met, kept for as long as the file's cache vouches for it.
+    /// A record that a bisection met, kept for as long as the file's cache vouches for it. Its bytes lie in
+    /// `probeBytes_`, at its place times the record length.
     struct Probe {
         RecordNumber number = 0;
         std::uint64_t stamp = 0;
-        Record bytes;
     };
 
     std::unique_ptr<TableFile> file_;
@@ -110,6 +114,7 @@ private:
     TablePtr journal_;
     Record oldRecord_;
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
+    Record probeBytes_;
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
     /// the same bytes.
     std::optional<std::uint64_t> headerStamp_;
@@ -321,19 +326,25 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
     const bool keeps = keepsProbe(number, place);
     const auto stamp = keeps ? file_->cacheStamp() : std::nullopt;
     if (!stamp) return read(number, record);
-    if (probes_.empty()) probes_.resize(kKeptProbePlaces);
+    // The places of the later steps are made only when a bisection reaches them.
+    const std::size_t length = header_.recordBytes;
+    if (place >= probes_.size()) {
+        probes_.resize(std::bit_ceil(place + 1));
+        probeBytes_.resize(probes_.size() * length);
+    }
     Probe& kept = probes_[place];
+    const auto bytes = probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length);
     if (kept.number == number && kept.stamp == *stamp) {
         memos_.forget();
-        if (record.size() < kept.bytes.size()) record.resize(kept.bytes.size());
-        std::ranges::copy(kept.bytes, record.begin());
+        if (record.size() < length) record.resize(length);
+        std::copy_n(bytes, length, record.begin());
         current_ = number;
         return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
     }
     const ReadStatus status = read(number, record);
     kept.number = wasRead(status) ? number : 0;
     kept.stamp = *stamp;
-    if (wasRead(status)) kept.bytes.assign(record.begin(), record.begin() + header_.recordBytes);
+    if (wasRead(status)) std::copy_n(record.begin(), length, bytes);
     return status;
 }
 
