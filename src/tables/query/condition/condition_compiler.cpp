@@ -301,7 +301,8 @@ private:
             if (relation >= Relation::Less && relation <= Relation::GreaterOrEqual) return fail(Error::BinaryOrdering);
             if (comparison.negated) return fail(Error::BinaryNegation);
         }
-        return comparison.unequal != comparison.negated ? negate(test) : test;
+        if (comparison.unequal != comparison.negated) return negate(test);
+        return test;
     }
 
     Element variableTest(std::size_t start) {
