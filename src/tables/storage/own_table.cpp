@@ -121,7 +121,8 @@ private:
     std::optional<std::uint64_t> keyAreaStamp_;
     Record keyArea_;
     RecordNumber lastFetched_ = 0;
-    Record ahead_;  ///< the bytes from `aheadOffset_` on, while the stamp is `aheadStamp_`
+    int following_ = 0;  ///< reads that each took the record behind the one before
+    Record ahead_;       ///< the bytes from `aheadOffset_` on, while the stamp is `aheadStamp_`
     std::uint64_t aheadOffset_ = 0;
     std::optional<std::uint64_t> aheadStamp_;
     bool hasMemos_;
@@ -268,9 +269,12 @@ OwnTable::Fetched OwnTable::fetch(RecordNumber number, Record& record) {
 bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes) {
     // Enough for a run of short records, and within what the cache serves from its pages.
     constexpr std::size_t kAheadBytes = 4096;
-    const bool follows = number == lastFetched_ + 1;
+    // A search reads a record or two behind where its bisection ended; a run of three is taken for a scan.
+    constexpr int kScanRun = 2;
+    following_ = number == lastFetched_ + 1 ? following_ + 1 : 0;
     lastFetched_ = number;
-    const auto stamp = follows && !tree_ && !isEnciphered() ? file_->cacheStamp() : std::nullopt;
+    const bool scans = following_ >= kScanRun;
+    const auto stamp = scans && !tree_ && !isEnciphered() ? file_->cacheStamp() : std::nullopt;
     if (!stamp || bytes.size() > kAheadBytes) return file_->read(offset, bytes);
     const bool held =
         aheadStamp_ == stamp && offset >= aheadOffset_ && offset + bytes.size() <= aheadOffset_ + ahead_.size();
