@@ -224,7 +224,7 @@ void storeBitField(const ItemDescriptor& item, unsigned value, RecordRef record)
 
 NumericValue fetchFieldValue(const ItemDescriptor& item, RecordView record) {
     if (isPlainGroupedDecimal(item)) {
-        const RecordView bytes = partOf(record, item.shift + item.offset, item.valueBytes());
+        const RecordView bytes = partOf(record, item.shift + item.offset, groupedDecimalBytes(item));
         if (!bytes.empty()) return decodeDecimalGroups(item, bytes);
     }
     if (item.holdsText() && !item.isOutside()) return textToNumberValue(fetchFieldText(item, record));
@@ -234,7 +234,7 @@ NumericValue fetchFieldValue(const ItemDescriptor& item, RecordView record) {
 
 bool storeFieldValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record) {
     if (isPlainGroupedDecimal(item)) {
-        const RecordSpan bytes = partOf(record.bytes, item.shift + item.offset, item.valueBytes());
+        const RecordSpan bytes = partOf(record.bytes, item.shift + item.offset, groupedDecimalBytes(item));
         return !bytes.empty() && encodeDecimalGroups(item, value, bytes);
     }
     if (!item.holdsText()) {

@@ -19,6 +19,8 @@ NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes);
 [[nodiscard]] inline bool isPlainGroupedDecimal(const ItemDescriptor& item) {
     return item.type == ItemType::Decimal && item.decimalKind() == DecimalKind::Groups && !item.isGrouped();
 }
+/// The `valueBytes()` of such an item.
+[[nodiscard]] inline int groupedDecimalBytes(const ItemDescriptor& item) { return item.length * kWordBytes; }
 /// As `decodeStoredNumber` and `encodeStoredNumber` for such an item, with its `valueBytes()`.
 NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes);
 [[nodiscard]] bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes);
