@@ -174,6 +174,20 @@ TEST_F(Storage, BadCheckWordFailsOnlyItsRecord) {
     EXPECT_EQ(takeError(), 176);
 }
 
+TEST_F(Storage, CheckWordIsTheSumOfTheWordsBeforeIt) {
+    // The seed, then each little-endian word of the record before the check word, modulo 2 to the 16th.
+    const TablePtr table = open("(n(cc:9)) zak", OpenMode::Create);
+    std::mt19937 random(7);
+    for (const int words : {1, 3, 4, 5, 8, 11, 12, 13, 40, 4000}) {
+        Record record(static_cast<std::size_t>(words + 1) * 2);
+        for (std::uint8_t& byte : record) byte = static_cast<std::uint8_t>(random() % 2 ? 0xFF : random());
+        unsigned expected = 0x6B1D;
+        for (int i = 0; i < words; ++i) expected += record[2 * i] | record[2 * i + 1] << 8;
+        EXPECT_EQ(sealRecord(record, table->definition(), words), static_cast<std::uint16_t>(expected)) << words;
+        EXPECT_TRUE(checkTableRecordWord(record, table->definition(), words)) << words;
+    }
+}
+
 TEST_F(Storage, FirstWordOfAllOnesIsADeletedRecordAndNotTheEnd) {
     const TablePtr table = open("(n(cc:32767)) zak", OpenMode::Create);
     append(*table, {"32767", "1"});
