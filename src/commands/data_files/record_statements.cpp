@@ -28,6 +28,11 @@ Action failTable(const TableArgument& argument, Error error) {
 std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const TableArgument& argument) {
     context.line.accept(',');
     if (!statementRest(context)) return 0;
+    // The usual way to append, "_write r 0", runs nothing that could close the table.
+    if (context.line.rest() == "0") {
+        context.line.seekToEnd();
+        return 0;
+    }
     const std::uint64_t serial = argument.data.serial();
     Symbol& name = *argument.variable.symbol;
     const auto value = evalExpression(context);
@@ -176,7 +181,9 @@ std::optional<ConditionList> readCondition(InterpreterContext& context, const Ta
     ArgumentScanner arguments(trim(line.since(start)));
     ProgramParameters followingLines(context, programSource(context));
     arguments.setSource(&followingLines);
-    return compileStatementCondition(arguments, FieldScope(*argument.file.layout));
+    auto& conditions = argument.file.conditions;
+    if (!conditions) conditions = std::make_unique<ConditionShapes>();
+    return conditions->compile(arguments, *argument.file.layout);
 }
 
 using RecordSearch = ReadStatus (*)(Table&, const ConditionList&, Record&, Direction, Layout*);

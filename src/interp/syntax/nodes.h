@@ -188,8 +188,13 @@ struct Place final : Node {
     [[nodiscard]] bool isPlainName() const { return nameIndexes.empty() && isWholeVariable(); }
     [[nodiscard]] bool isWholeVariable() const { return arrayIndexes.empty() && !field && !fault; }
     /// Null after an error.
-    Symbol* resolveName(InterpreterContext& context) const;
+    Symbol* resolveName(InterpreterContext& context) const {
+        return nameIndexes.empty() ? symbol : resolveIndexedName(context);
+    }
     [[nodiscard]] std::optional<VariableReference> resolve(InterpreterContext& context) const;
+
+private:
+    Symbol* resolveIndexedName(InterpreterContext& context) const;
 };
 
 /// "[from:to]" or "[from,count]".

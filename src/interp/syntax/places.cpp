@@ -108,8 +108,7 @@ void traceField(std::string text, RecordAccess& record, const RecordField& field
 
 }  // namespace
 
-Symbol* Place::resolveName(InterpreterContext& context) const {
-    if (nameIndexes.empty()) return symbol;
+Symbol* Place::resolveIndexedName(InterpreterContext& context) const {
     std::string name = symbol->name;
     for (const IntegerPtr& node : nameIndexes) {
         const int index = node->evaluate(context);
@@ -122,6 +121,11 @@ Symbol* Place::resolveName(InterpreterContext& context) const {
 }
 
 std::optional<VariableReference> Place::resolve(InterpreterContext& context) const {
+    // A plain name, or a field found when the line was parsed.
+    if (nameIndexes.empty() && !fault && !fieldIndex && arrayIndexes.empty()) {
+        if (aborted()) return std::nullopt;
+        return VariableReference{symbol, std::nullopt, field, recordSerial};
+    }
     VariableReference reference{resolveName(context), std::nullopt, field, recordSerial};
     if (fault) raiseRuntimeError(*fault);
     if (aborted()) return std::nullopt;

@@ -49,6 +49,15 @@ host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char
     if (buffer.size() > kPageSize) return file.readAt(buffer, offset);
     const std::lock_guard lock(mutex_);
     forgetIfChanged(file);
+    // Most reads are of a record that lies within one page that is held.
+    const std::size_t start = offset % kPageSize;
+    if (start + buffer.size() <= kPageSize) {
+        const Slot* page = find(offset / kPageSize);
+        if (page && page->length >= start + buffer.size()) {
+            std::memcpy(buffer.data(), page->bytes + start, buffer.size());
+            return buffer.size();
+        }
+    }
     std::size_t done = 0;
     while (done < buffer.size()) {
         const std::uint64_t number = (offset + done) / kPageSize;
@@ -98,6 +107,10 @@ host::Status PageCache::write(host::File& file, std::string_view bytes, std::uin
 }
 
 std::uint64_t PageCache::stamp(const host::File& file) {
+    // A change that another thread makes meanwhile counts as made after this look.
+    if (checkedLately(checkRound.load(std::memory_order_relaxed), host::coarseTickMilliseconds())) {
+        return changes_.load(std::memory_order_acquire);
+    }
     const std::lock_guard lock(mutex_);
     forgetIfChanged(file);
     return changes_;
@@ -114,10 +127,15 @@ void PageCache::clear() {
     ++changes_;
 }
 
+bool PageCache::checkedLately(std::uint64_t round, std::uint64_t tick) const {
+    return round == checkedRound_.load(std::memory_order_relaxed) &&
+           tick - checkedTick_.load(std::memory_order_relaxed) < kCheckIntervalMilliseconds;
+}
+
 void PageCache::forgetIfChanged(const host::File& file) {
     const std::uint64_t round = checkRound.load(std::memory_order_relaxed);
     const std::uint64_t tick = host::coarseTickMilliseconds();
-    if (round == checkedRound_ && tick - checkedTick_ < kCheckIntervalMilliseconds) return;
+    if (checkedLately(round, tick)) return;
     checkedRound_ = round;
     checkedTick_ = tick;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,8 @@ private:
         char* bytes = nullptr;         ///< null until the place has memory
     };
 
+    /// Whether the file was looked at lately enough, and no station may have changed it since.
+    [[nodiscard]] bool checkedLately(std::uint64_t round, std::uint64_t tick) const;
     void forgetIfChanged(const host::File& file);
     Slot* find(std::uint64_t number);
     /// Null when the page has no place and the budget is spent.
@@ -69,11 +72,12 @@ private:
     PageMemory memory_{kPageSize};  ///< the bytes of the slots, in the order in which they got them
     std::size_t heldPages_ = 0;     ///< of the budget
     std::uint64_t generation_ = 1;
-    std::uint64_t changes_ = 0;  ///< of `stamp`
+    // These three are changed under the lock, and read without it by a `stamp` that needs no look at the file.
+    std::atomic<std::uint64_t> changes_ = 0;  ///< of `stamp`
+    std::atomic<std::uint64_t> checkedRound_ = 0;
+    std::atomic<std::uint64_t> checkedTick_ = 0;
     host::FileVersion version_;
     bool versionSettled_ = false;  ///< any later write is sure to give another version
-    std::uint64_t checkedRound_ = 0;
-    std::uint64_t checkedTick_ = 0;
 };
 
 /// For whenever the program may just have learnt of another station's work: every cache looks before its next read.

@@ -1,6 +1,8 @@
 #include "tables/storage/own_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "host/clock.h"
@@ -22,8 +24,9 @@ constexpr std::uint64_t kRecordCountField = 16;
 constexpr int kMaxTreeLevels = 9;
 constexpr int kMaxEntryCode = 3;
 constexpr std::string_view kJournalExtension = "zur";
-/// The first ten steps of a bisection.
-constexpr std::size_t kKeptProbePlaces = 1024;
+/// The first fourteen steps of a bisection; fewer where the records are long.
+constexpr std::size_t kKeptProbePlaces = 16384;
+constexpr std::size_t kKeptProbeBytes = 1 << 20;
 
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
@@ -75,7 +78,9 @@ private:
     bool keepsProbe(RecordNumber number, std::size_t place) const {
         constexpr std::uint16_t kLargestKeptRecord = 512;
         const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
-        return plain && place < kKeptProbePlaces && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
+        const std::size_t places =
+            std::min(kKeptProbePlaces, kKeptProbeBytes / std::max<std::size_t>(header_.recordBytes, 1));
+        return plain && place < places && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
     }
     bool refreshHeader();
     bool writeHeader();
@@ -84,6 +89,9 @@ private:
 
     std::optional<Extent> locate(RecordNumber number);
     Fetched fetch(RecordNumber number, Record& record);
+    /// Records that are read one after another come from a stretch of the file that was read at once, for as long as
+    /// the cache's stamp says that reading them again would give the same bytes.
+    bool readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes);
     bool prepareRecord(Record& record) const;
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
     bool appendLocked(Record& record, Stamping stamping);
@@ -92,11 +100,11 @@ private:
     bool writeJournal(Record old);
     std::size_t keyAreaBytes() const;
 
-    /// A record that a bisection met, kept for as long as the file's cache vouches for it.
+    /// A record that a bisection met, kept for as long as the file's cache vouches for it. Its bytes lie in
+    /// `probeBytes_`, at its place times the record length.
     struct Probe {
         RecordNumber number = 0;
         std::uint64_t stamp = 0;
-        Record bytes;
     };
 
     std::unique_ptr<TableFile> file_;
@@ -106,6 +114,17 @@ private:
     TablePtr journal_;
     Record oldRecord_;
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
+    Record probeBytes_;
+    /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
+    /// the same bytes.
+    std::optional<std::uint64_t> headerStamp_;
+    std::optional<std::uint64_t> keyAreaStamp_;
+    Record keyArea_;
+    RecordNumber lastFetched_ = 0;
+    int following_ = 0;  ///< reads that each took the record behind the one before
+    Record ahead_;       ///< the bytes from `aheadOffset_` on, while the stamp is `aheadStamp_`
+    std::uint64_t aheadOffset_ = 0;
+    std::optional<std::uint64_t> aheadStamp_;
     bool hasMemos_;
     bool hasTrailer_;
     bool hasCounter_;
@@ -118,6 +137,9 @@ private:
 
 bool OwnTable::refreshHeader() {
     if (isCreating() || finished_) return true;
+    const std::optional<std::uint64_t> stamp = file_->cacheStamp();
+    if (stamp && stamp == headerStamp_) return true;
+    headerStamp_.reset();
     std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
     const auto fresh = file_->readPlain(0, bytes) ? decodeTableHeader(bytes) : std::nullopt;
     // The shape of a table never changes while it is open, and all bounds were checked against it.
@@ -125,6 +147,7 @@ bool OwnTable::refreshHeader() {
         return fail(Error::HeaderReadFailed);
     }
     header_ = *fresh;
+    headerStamp_ = stamp;
     return true;
 }
 
@@ -136,6 +159,9 @@ bool OwnTable::writeHeader() {
 }
 
 bool OwnTable::changeTable(auto change) {
+    // The header is changed here, and may be left so when the change fails.
+    headerStamp_.reset();
+    keyAreaStamp_.reset();
     if (isCreating()) return change();
     if (!requireWritable()) return false;
     const TableLock headerLock(*this, 0);
@@ -146,7 +172,9 @@ bool OwnTable::changeTable(auto change) {
 
 RecordNumber OwnTable::count() {
     std::array<std::uint8_t, sizeof header_.recordCount> bytes;
-    if (!isCreating() && !finished_ && file_->readPlain(kRecordCountField, bytes)) {
+    if (isCreating() || finished_) return header_.recordCount;
+    if (const auto stamp = file_->cacheStamp(); stamp && stamp == headerStamp_) return header_.recordCount;
+    if (file_->readPlain(kRecordCountField, bytes)) {
         header_.recordCount = loadDword(bytes.data());
     }
     return header_.recordCount;
@@ -171,8 +199,12 @@ std::size_t OwnTable::keyAreaBytes() const {
 }
 
 Record OwnTable::keyArea() {
+    const std::optional<std::uint64_t> stamp = file_->cacheStamp();
+    if (stamp && stamp == keyAreaStamp_) return keyArea_;
     const auto bytes = file_->readText(header_.keyAreaOffset, keyAreaBytes());
-    return bytes ? Record(bytes->begin(), bytes->end()) : Record();
+    keyArea_ = bytes ? Record(bytes->begin(), bytes->end()) : Record();
+    keyAreaStamp_ = bytes ? stamp : std::nullopt;
+    return keyArea_;
 }
 
 bool OwnTable::storeKeyArea(RecordView bytes, int keyCount, bool ordered) {
@@ -222,7 +254,7 @@ OwnTable::Fetched OwnTable::fetch(RecordNumber number, Record& record) {
         if (record.size() < header_.recordBytes) record.resize(header_.recordBytes);
         std::fill(record.data() + length, record.data() + header_.recordBytes, 0);
     }
-    if (!file_->read(extent->offset, {record.data(), length})) return Fetched::Missing;
+    if (!readRecordBytes(number, extent->offset, {record.data(), length})) return Fetched::Missing;
 
     if (fields.grouped ? !isSoundValueTree(record) : fields.usedBytes(record) > length) return Fetched::Damaged;
     if (fields.grouped) {
@@ -232,6 +264,32 @@ OwnTable::Fetched OwnTable::fetch(RecordNumber number, Record& record) {
         relinkValueTree(record);
     }
     return checkTableRecordWord(record, fields, header_.checkedWords) ? Fetched::Sound : Fetched::Damaged;
+}
+
+bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes) {
+    // Enough for a run of short records, and within what the cache serves from its pages.
+    constexpr std::size_t kAheadBytes = 4096;
+    // A search reads a record or two behind where its bisection ended; a run of three is taken for a scan.
+    constexpr int kScanRun = 2;
+    following_ = number == lastFetched_ + 1 ? following_ + 1 : 0;
+    lastFetched_ = number;
+    const bool scans = following_ >= kScanRun;
+    const auto stamp = scans && !tree_ && !isEnciphered() ? file_->cacheStamp() : std::nullopt;
+    if (!stamp || bytes.size() > kAheadBytes) return file_->read(offset, bytes);
+    const bool held =
+        aheadStamp_ == stamp && offset >= aheadOffset_ && offset + bytes.size() <= aheadOffset_ + ahead_.size();
+    if (!held) {
+        aheadStamp_.reset();
+        ahead_.resize(kAheadBytes);
+        const std::optional<std::size_t> count = file_->readCached(offset, ahead_);
+        if (!count) return false;
+        ahead_.resize(*count);
+        aheadOffset_ = offset;
+        aheadStamp_ = stamp;
+        if (*count < bytes.size()) return file_->read(offset, bytes);
+    }
+    std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
+    return true;
 }
 
 ReadStatus OwnTable::read(RecordNumber number, Record& record) {
@@ -272,19 +330,25 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
     const bool keeps = keepsProbe(number, place);
     const auto stamp = keeps ? file_->cacheStamp() : std::nullopt;
     if (!stamp) return read(number, record);
-    if (probes_.empty()) probes_.resize(kKeptProbePlaces);
+    // The places of the later steps are made only when a bisection reaches them.
+    const std::size_t length = header_.recordBytes;
+    if (place >= probes_.size()) {
+        probes_.resize(std::bit_ceil(place + 1));
+        probeBytes_.resize(probes_.size() * length);
+    }
     Probe& kept = probes_[place];
+    const auto bytes = probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length);
     if (kept.number == number && kept.stamp == *stamp) {
         memos_.forget();
-        if (record.size() < kept.bytes.size()) record.resize(kept.bytes.size());
-        std::ranges::copy(kept.bytes, record.begin());
+        if (record.size() < length) record.resize(length);
+        std::copy_n(bytes, length, record.begin());
         current_ = number;
         return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
     }
     const ReadStatus status = read(number, record);
     kept.number = wasRead(status) ? number : 0;
     kept.stamp = *stamp;
-    if (wasRead(status)) kept.bytes.assign(record.begin(), record.begin() + header_.recordBytes);
+    if (wasRead(status)) std::copy_n(record.begin(), length, bytes);
     return status;
 }
 

@@ -21,7 +21,17 @@ std::uint16_t computeCheckWord(RecordView record, const RelationDefinition& defi
         sum = std::accumulate(record.begin() + kWordBytes, record.end(), sum);
         sum -= record[ValueNode::kFlagsField] & ValueNode::kStateMask;
     } else {
-        for (int i = 0; i < checkedWords; ++i) sum += loadWord(&record[i * kWordBytes]);
+        // Four words at a time: words 0 and 2 of each group add up in one half of `pairs`, 1 and 3 in the other.
+        constexpr std::uint64_t kWordsZeroAndTwo = 0x0000FFFF0000FFFF;
+        constexpr int kWordsAtOnce = 4;
+        std::uint64_t pairs = 0;
+        int i = 0;
+        for (; i + kWordsAtOnce <= checkedWords; i += kWordsAtOnce) {
+            const auto words = loadLittle<std::uint64_t>(&record[i * kWordBytes]);
+            pairs += (words & kWordsZeroAndTwo) + (words >> kWordBits & kWordsZeroAndTwo);
+        }
+        sum += static_cast<unsigned>(pairs) + static_cast<unsigned>(pairs >> 2 * kWordBits);
+        for (; i < checkedWords; ++i) sum += loadWord(&record[i * kWordBytes]);
     }
     return static_cast<std::uint16_t>(sum);
 }

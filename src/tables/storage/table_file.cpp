@@ -78,6 +78,10 @@ bool TableFile::read(std::uint64_t offset, RecordSpan bytes) {
     return files::readAt(*block_, charsOf(bytes), offset) == bytes.size();
 }
 
+std::optional<std::size_t> TableFile::readCached(std::uint64_t offset, RecordSpan bytes) {
+    return files::readAt(*block_, charsOf(bytes), offset, ReadFrom::Cache);
+}
+
 std::optional<std::uint64_t> TableFile::cacheStamp() const {
     if (bypassCache_ || mode_ == OpenMode::Create) return std::nullopt;
     return files::cacheStamp(*block_);

@@ -255,6 +255,14 @@ void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes) {
               static_cast<std::uint16_t>((loadWord(bytes.data()) & ~mask) | (value << bitShift(item) & mask)));
 }
 
+NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
+    return decodeGroups(bytes, item.decimals);
+}
+
+bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+    return encodeGroups(value, item.decimals, bytes);
+}
+
 NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes) {
     if (item.isBitField()) return decodeBitField(item, bytes);
     if (bytes.empty() || std::ssize(bytes) < item.valueBytes()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tables/format/transfer_list.h"
+#include "tables/query/condition/condition_list.h"
 #include "tables/query/fields/field_names.h"
 #include "tables/storage/structure_variable.h"
 
@@ -33,6 +34,8 @@ struct DataFile {
     std::optional<std::deque<RecordNumber>> foundRecords;
     /// Null for a variable that no form holds.
     std::unique_ptr<DataFileAttachment> attachment;
+    /// Made by the first statement with a condition.
+    std::unique_ptr<ConditionShapes> conditions;
 
     Table& table() const { return *layout->table; }
     [[nodiscard]] bool hasLinks() const { return layout->next != nullptr; }

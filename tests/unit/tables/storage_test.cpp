@@ -174,6 +174,20 @@ TEST_F(Storage, BadCheckWordFailsOnlyItsRecord) {
     EXPECT_EQ(takeError(), 176);
 }
 
+TEST_F(Storage, CheckWordIsTheSumOfTheWordsBeforeIt) {
+    // The seed, then each little-endian word of the record before the check word, modulo 2 to the 16th.
+    const TablePtr table = open("(n(cc:9)) zak", OpenMode::Create);
+    std::mt19937 random(7);
+    for (const int words : {1, 3, 4, 5, 8, 11, 12, 13, 40, 4000}) {
+        Record record(static_cast<std::size_t>(words + 1) * 2);
+        for (std::uint8_t& byte : record) byte = static_cast<std::uint8_t>(random() % 2 ? 0xFF : random());
+        unsigned expected = 0x6B1D;
+        for (int i = 0; i < words; ++i) expected += record[2 * i] | record[2 * i + 1] << 8;
+        EXPECT_EQ(sealRecord(record, table->definition(), words), static_cast<std::uint16_t>(expected)) << words;
+        EXPECT_TRUE(checkTableRecordWord(record, table->definition(), words)) << words;
+    }
+}
+
 TEST_F(Storage, FirstWordOfAllOnesIsADeletedRecordAndNotTheEnd) {
     const TablePtr table = open("(n(cc:32767)) zak", OpenMode::Create);
     append(*table, {"32767", "1"});
@@ -301,6 +315,39 @@ TEST_F(Storage, LockedReadNoticesAChangeAndARefusal) {
     }).join();
     EXPECT_EQ(lockAndReadRecord(*table, 1, image, before), LockedRead::Changed);
     EXPECT_EQ(get(table->definition(), image, "n"), "2");
+}
+
+TEST_F(Storage, ReadingInOrderSeesTheWritesOfOthersAndItsOwn) {
+    create("(n(dd:6)) zak", {"1", "2", "3", "4", "5", "6"});
+    const TablePtr table = open("zak", OpenMode::Update);
+    Record record;
+    const auto next = [&] {
+        return wasRead(table->step(Step::Next, record)) ? get(table->definition(), record, "n") : "";
+    };
+    EXPECT_EQ(next(), "1");
+    EXPECT_EQ(next(), "2");
+
+    // Another open in this process, then this one itself, then another station.
+    std::thread([] {
+        runState().threadNumber = 2;
+        const TablePtr other = open("zak", OpenMode::Update);
+        Record changed = recordOf(*other, {"30"});
+        EXPECT_TRUE(other->rewrite(3, changed));
+    }).join();
+    EXPECT_EQ(next(), "30");
+    Record own = recordOf(*table, {"40"});
+    ASSERT_TRUE(table->rewrite(4, own));
+    table->setCurrent(3);
+    EXPECT_EQ(next(), "40");
+    runTogether(1, [] {
+        const TablePtr other = open("zak", OpenMode::Update);
+        Record changed = recordOf(*other, {"50"});
+        return other->rewrite(5, changed);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(next(), "50");
+    EXPECT_EQ(next(), "6");
+    EXPECT_EQ(next(), "");
 }
 
 TEST_F(Storage, KilledWriterLeavesItsRecordsAndNoLock) {

@@ -7,6 +7,7 @@
 #include "tables/query/condition/comparison_reader.h"
 #include "tables/query/condition/condition_list.h"
 #include "tables/query/expression/expression_parser.h"
+#include "tables/storage/layout.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -60,6 +61,13 @@ FieldPart likenessOf(const RecordExpression& operand, std::string_view name = {}
     return {.item = std::move(item)};
 }
 
+/// Where a comparison of a field with values begins, in a condition that is nothing else.
+struct ComparisonSeed {
+    FieldPart field;
+    FieldName::State state = FieldName::State::Current;
+    std::size_t operatorStart = 0;
+};
+
 /// What the line behind a long condition that is complete can be.
 enum class NextLine : std::uint8_t { MayBelong, IsForeign };
 
@@ -88,6 +96,26 @@ public:
 
     void finishAnswer() {
         if (!ranOver_) cursor_.finishAnswer();
+    }
+
+    /// The comparison that the condition just compiled consists of, if that is all it is.
+    [[nodiscard]] std::optional<ComparisonSeed> soleComparison() const {
+        return elements_ == 1 && !ranOver_ ? seed_ : std::nullopt;
+    }
+
+    /// Compiles a condition that is known to be one comparison of `seed.field`, from its operator on, as `compile`
+    /// would. Nothing, and no error, when the text turns out to hold more: then it has to be compiled in full.
+    std::optional<ConditionList> compileComparison(const ComparisonSeed& seed) {
+        anyElement_ = true;
+        cursor_.seek(seed.operatorStart);
+        Element test = fieldTest(seed.field, seed.state);
+        if (!test.test || moreFollows(false)) return std::nullopt;
+        ConditionList list;
+        list.endedByColon = cursor_.peek() == ':';
+        cursor_.advance();
+        list.test = makeAnyOfAll({{std::move(test.test)}});
+        list.bounds = std::move(test.bounds);
+        return list;
     }
 
 private:
@@ -165,6 +193,7 @@ private:
 
     Element element() {
         anyElement_ = true;
+        ++elements_;
         bool negated = false;
         for (; cursor_.skipBlanks() == '!'; cursor_.advance()) negated = true;
         const ScopedValue keyed(keyedElement_, keyedElement_ && !negated);
@@ -221,7 +250,9 @@ private:
             if (item->arrayCount > 0 && cursor_.peek() == '[' && !isDecimalDigit(cursor_.peek(1)))
                 return expression(start);
             const std::optional<FieldPart> field = readPart(*item);
+            const std::size_t operatorStart = cursor_.position();
             const Element test = field ? fieldTest(*field, name.state) : Element{};
+            if (test.test) seed_ = ComparisonSeed{*field, name.state, operatorStart};
             return test.test ? test : expressionInstead(start);
         }
         const ExpressionPtr pseudo = ExpressionParser(cursor_.arguments(), scope_).pseudoField(name);
@@ -270,7 +301,8 @@ private:
             if (relation >= Relation::Less && relation <= Relation::GreaterOrEqual) return fail(Error::BinaryOrdering);
             if (comparison.negated) return fail(Error::BinaryNegation);
         }
-        return comparison.unequal != comparison.negated ? negate(test) : test;
+        if (comparison.unequal != comparison.negated) return negate(test);
+        return test;
     }
 
     Element variableTest(std::size_t start) {
@@ -337,7 +369,38 @@ private:
     bool anyElement_ = false;
     /// The scanner has been left at the start of a line that belongs to whoever reads next.
     bool ranOver_ = false;
+    int elements_ = 0;
+    /// The last comparison of a field that was read.
+    std::optional<ComparisonSeed> seed_;
 };
+
+/// The part of a condition in front of the number that it ends with, for a condition that has the form of a name, an
+/// operator and a number, short enough not to go on in the next line. Nothing for any other condition.
+std::optional<std::string_view> comparisonShape(std::string_view text) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (text.size() > kSelfEndingLength) return std::nullopt;
+    std::size_t at = 0;
+    const auto skip = [&](auto belongs) {
+        const std::size_t start = at;
+        while (at < text.size() && belongs(text[at])) ++at;
+        return at > start;
+    };
+    const auto blank = [](char c) { return c == ' '; };
+    const auto digit = [](char c) { return isDecimalDigit(c); };
+    skip(blank);
+    if (at == text.size() || !letter(text[at])) return std::nullopt;
+    skip([&](char c) { return letter(c) || isDecimalDigit(c); });
+    skip(blank);
+    if (!skip([](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; })) return std::nullopt;
+    skip(blank);
+    const std::size_t prefix = at;
+    if (at < text.size() && text[at] == '-') ++at;
+    if (!skip(digit)) return std::nullopt;
+    if (at < text.size() && text[at] == '.' && (++at, !skip(digit))) return std::nullopt;
+    skip(blank);
+    if (at != text.size()) return std::nullopt;
+    return text.substr(0, prefix);
+}
 
 }  // namespace
 
@@ -349,6 +412,71 @@ std::optional<ConditionList> evalSelectCondition(ArgumentScanner& arguments, con
 std::optional<ConditionList> compileStatementCondition(ArgumentScanner& arguments, const FieldScope& scope) {
     if (aborted()) return std::nullopt;
     return ConditionCompiler(arguments, scope, NextLine::IsForeign).compile();
+}
+
+struct ConditionShapes::Shape {
+    /// The text in front of the number, and whether the number has a sign and decimals: a number of another form
+    /// might be read otherwise.
+    std::string prefix;
+    bool negative = false;
+    bool decimals = false;
+    ComparisonSeed seed;
+};
+
+ConditionShapes::ConditionShapes() = default;
+ConditionShapes::~ConditionShapes() = default;
+
+std::optional<ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
+    constexpr std::size_t kMostShapes = 8;
+    if (aborted()) return std::nullopt;
+    std::size_t links = 0;
+    bool same = true;
+    for (const Layout* layout = &chain; layout; layout = layout->next.get(), ++links) {
+        same = same && links < definitions_.size() && definitions_[links] == layout->definition &&
+               aliases_[links] == layout->alias && shifts_[links] == layout->shift;
+    }
+    if (!same || links != definitions_.size()) {
+        definitions_.clear();
+        aliases_.clear();
+        shifts_.clear();
+        shapes_.clear();
+        for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
+            definitions_.push_back(layout->definition);
+            aliases_.push_back(layout->alias);
+            shifts_.push_back(layout->shift);
+        }
+        scope_ = FieldScope(chain);
+    }
+
+    // The old syntax gives a leading blank a meaning of its own, and a word of the substitution list may stand for
+    // another name.
+    const std::string_view text = arguments.rest();
+    const auto prefix = settings().language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
+    const std::size_t start = arguments.position();
+    Shape shape;
+    if (prefix) {
+        shape.negative = text[prefix->size()] == '-';
+        shape.decimals = text.find('.', prefix->size()) != std::string_view::npos;
+        const auto known = std::ranges::find_if(shapes_, [&](const Shape& kept) {
+            return kept.prefix == *prefix && kept.negative == shape.negative && kept.decimals == shape.decimals;
+        });
+        if (known != shapes_.end()) {
+            std::rotate(shapes_.begin(), known, known + 1);
+            ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
+            if (auto list = compiler.compileComparison(shapes_.front().seed)) return list;
+            if (aborted()) return std::nullopt;
+            arguments.seek(start);
+        }
+        shape.prefix = *prefix;  // the compiler may change the text
+    }
+    ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
+    std::optional<ConditionList> list = compiler.compile();
+    if (const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt) {
+        if (shapes_.size() == kMostShapes) shapes_.pop_back();
+        shape.seed = *seed;
+        shapes_.insert(shapes_.begin(), std::move(shape));
+    }
+    return list;
 }
 
 std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope) {

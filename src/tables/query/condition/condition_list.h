@@ -51,6 +51,31 @@ struct ConditionList {
 [[nodiscard]] std::optional<ConditionList> compileStatementCondition(ArgumentScanner& arguments,
                                                                      const FieldScope& scope);
 
+/// The conditions of statements that compare one field of a table chain with a number ("id == 17"), as they were
+/// compiled last. Substitution puts a new number into such a statement each time it runs; the same text with another
+/// number then compiles only its comparison, because the field that the name stands for cannot have changed while the
+/// chain, its definitions and the substitution list of `.assign` stay as they were.
+class ConditionShapes {
+public:
+    ConditionShapes();
+    ~ConditionShapes();
+    ConditionShapes(const ConditionShapes&) = delete;
+    ConditionShapes& operator=(const ConditionShapes&) = delete;
+
+    /// `compileStatementCondition` over the fields of `chain`.
+    [[nodiscard]] std::optional<ConditionList> compile(ArgumentScanner& arguments, const Layout& chain);
+
+    struct Shape;
+
+private:
+    /// The definitions that the shapes were found in, held so that none can be replaced by another at its address.
+    std::vector<std::shared_ptr<const RelationDefinition>> definitions_;
+    std::vector<std::string> aliases_;
+    std::vector<int> shifts_;
+    FieldScope scope_;
+    std::vector<Shape> shapes_;  ///< the one used last first
+};
+
 /// TRUE when the record meets the condition.
 [[nodiscard]] bool evalRecordConditions(RecordView record, const ConditionList& condition);
 [[nodiscard]] bool evalRecordConditions(RecordFrame& frame, const ConditionList& condition);

@@ -200,6 +200,8 @@ void addNameSubstitution(std::string_view word, std::string_view replacement) {
     list.any = true;
 }
 
+bool anyNameSubstitutions() { return substitutions().any; }
+
 void clearNameSubstitutions() {
     Substitutions& list = substitutions();
     const std::lock_guard lock(list.mutex);

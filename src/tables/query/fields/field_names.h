@@ -85,5 +85,7 @@ private:
 /// `replacement`.
 void addNameSubstitution(std::string_view word, std::string_view replacement);
 void clearNameSubstitutions();
+/// Whether the substitution list holds any word.
+[[nodiscard]] bool anyNameSubstitutions();
 
 }  // namespace tuvak::inline tables

@@ -1,0 +1,67 @@
+.; A condition of one field and a number, given again with other numbers, and with other tables behind the name.
+.enable substitution
+@napln
+_openr r zak
+i=0
+.do(i < 4)
+i+=1
+n=i
+.if(i == 4) n=9
+_search r cis == 'n'
+;'n' '$eof' '$exstat' 'r.jmeno'
+.end_do
+.; The same text with a sign or decimals, or with a number that the field cannot hold.
+i=0
+.do(i < 5)
+i+=1
+.if(i == 1) v:="20"
+.if(i == 2) v:="150.50"
+.if(i == 3) v:="-1"
+.if(i == 4) v:="300.001"
+.if(i == 5) v:="30"
+_search r castka == 'v'
+;'v' '$eof' 'r.jmeno'
+.end_do
+_cstat r castka>'v'
+;cstat '$eof'
+_search r castka>'v'
+;search '$eof' 'r.jmeno'
+_rewind r
+_find r cis >= 2
+;find '$eof' 'r.jmeno'
+_find r cis >= 2
+;find '$eof' 'r.jmeno'
+.; A word of the substitution list stands for another name.
+.assign
+cis castka
+.end_assign
+n=20
+_search r cis == 'n'
+;assigned '$eof' 'r.jmeno'
+.assign
+.end_assign
+_search r cis == 'n'
+;cleared '$eof' 'r.jmeno'
+_close r
+.; Another table under the same name, with the field elsewhere in its record.
+_openw r (jmeno(re:6),cis(dd:3)) druha
+r.jmeno:="Prvni"
+r.cis=2
+_write r 0
+r.jmeno:="Druhy"
+r.cis=1
+_write r 0
+_close r
+_openr r druha
+n=1
+_search r cis == 'n'
+;other '$eof' 'r.jmeno'
+_close r
+.onerr bad
+_openr r zak
+n=12345678901234567890
+_search r cis == 'n'
+;'$eof'
+.bad:
+;error '$filerr'
+bye
