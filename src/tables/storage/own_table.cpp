@@ -125,6 +125,7 @@ private:
     Record ahead_;       ///< the bytes from `aheadOffset_` on, while the stamp is `aheadStamp_`
     std::uint64_t aheadOffset_ = 0;
     std::optional<std::uint64_t> aheadStamp_;
+    std::optional<std::uint64_t> bisectionStamp_;  ///< taken at the first step of the bisection under way
     bool hasMemos_;
     bool hasTrailer_;
     bool hasCounter_;
@@ -327,8 +328,10 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
 /// on. Those of the first ten steps are kept while the cache's stamp says that reading them again would give the same
 /// bytes.
 ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place) {
-    const bool keeps = keepsProbe(number, place);
-    const auto stamp = keeps ? file_->cacheStamp() : std::nullopt;
+    // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
+    // at the file again, so the stamp of its first step vouches for all the steps that follow it.
+    if (place == 1) bisectionStamp_ = file_->cacheStamp();
+    const auto stamp = keepsProbe(number, place) ? bisectionStamp_ : std::nullopt;
     if (!stamp) return read(number, record);
     // The places of the later steps are made only when a bisection reaches them.
     const std::size_t length = header_.recordBytes;
