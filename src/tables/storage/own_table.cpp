@@ -27,6 +27,9 @@ constexpr std::string_view kJournalExtension = "zur";
 /// The first fourteen steps of a bisection; fewer where the records are long.
 constexpr std::size_t kKeptProbePlaces = 16384;
 constexpr std::size_t kKeptProbeBytes = 1 << 20;
+/// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
+constexpr std::size_t kAheadBytes = 4096;
+constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
 
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
@@ -50,7 +53,7 @@ public:
 
     RecordNumber count() override;
     ReadStatus read(RecordNumber number, Record& record) override;
-    ReadStatus probe(RecordNumber number, Record& record, std::size_t place) override;
+    ReadStatus probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) override;
     void prefetch(RecordNumber number, std::size_t place) override;
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
@@ -125,6 +128,10 @@ private:
     Record ahead_;       ///< the bytes from `aheadOffset_` on, while the stamp is `aheadStamp_`
     std::uint64_t aheadOffset_ = 0;
     std::optional<std::uint64_t> aheadStamp_;
+    std::optional<std::uint64_t> bisectionStamp_;  ///< taken at the first step of the bisection under way
+    /// While the last steps of a bisection read: the stamp that vouches for the bytes around them.
+    std::optional<std::uint64_t> nearbyStamp_;
+    std::size_t nearbyBytes_ = 0;  ///< and how far on either side of the first of them the others may lie
     bool hasMemos_;
     bool hasTrailer_;
     bool hasCounter_;
@@ -267,26 +274,29 @@ OwnTable::Fetched OwnTable::fetch(RecordNumber number, Record& record) {
 }
 
 bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes) {
-    // Enough for a run of short records, and within what the cache serves from its pages.
-    constexpr std::size_t kAheadBytes = 4096;
     // A search reads a record or two behind where its bisection ended; a run of three is taken for a scan.
     constexpr int kScanRun = 2;
     following_ = number == lastFetched_ + 1 ? following_ + 1 : 0;
     lastFetched_ = number;
     const bool scans = following_ >= kScanRun;
-    const auto stamp = scans && !tree_ && !isEnciphered() ? file_->cacheStamp() : std::nullopt;
+    const auto stamp = nearbyStamp_                         ? nearbyStamp_
+                       : scans && !tree_ && !isEnciphered() ? file_->cacheStamp()
+                                                            : std::nullopt;
     if (!stamp || bytes.size() > kAheadBytes) return file_->read(offset, bytes);
-    const bool held =
-        aheadStamp_ == stamp && offset >= aheadOffset_ && offset + bytes.size() <= aheadOffset_ + ahead_.size();
-    if (!held) {
+    const auto holds = [&] {
+        return aheadStamp_ == stamp && offset >= aheadOffset_ && offset + bytes.size() <= aheadOffset_ + ahead_.size();
+    };
+    if (!holds()) {
         aheadStamp_.reset();
-        ahead_.resize(kAheadBytes);
-        const std::optional<std::size_t> count = file_->readCached(offset, ahead_);
+        ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : kAheadBytes);
+        const std::uint64_t start =
+            nearbyStamp_ ? offset - std::min<std::uint64_t>(offset - header_.recordsOffset, nearbyBytes_) : offset;
+        const std::optional<std::size_t> count = file_->readCached(start, ahead_);
         if (!count) return false;
         ahead_.resize(*count);
-        aheadOffset_ = offset;
+        aheadOffset_ = start;
         aheadStamp_ = stamp;
-        if (*count < bytes.size()) return file_->read(offset, bytes);
+        if (!holds()) return file_->read(offset, bytes);
     }
     std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
     return true;
@@ -326,10 +336,22 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
 /// The first steps of every bisection meet the same records: the middle one, then the middles of its halves, and so
 /// on. Those of the first ten steps are kept while the cache's stamp says that reading them again would give the same
 /// bytes.
-ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place) {
-    const bool keeps = keepsProbe(number, place);
-    const auto stamp = keeps ? file_->cacheStamp() : std::nullopt;
-    if (!stamp) return read(number, record);
+ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
+    // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
+    // at the file again, so the stamp of its first step vouches for all the steps that follow it.
+    if (place == 1) bisectionStamp_ = file_->cacheStamp();
+    const auto stamp = keepsProbe(number, place) ? bisectionStamp_ : std::nullopt;
+    if (!stamp) {
+        // The last steps lie within a few hundred bytes of each other: the bytes around the first of them are read
+        // at once, and the others come from there.
+        const bool near = !tree_ && !isEnciphered() && !definition().grouped &&
+                          static_cast<std::uint64_t>(span) * header_.recordBytes <= kNearbyBytes;
+        nearbyStamp_ = near ? bisectionStamp_ : std::nullopt;
+        nearbyBytes_ = static_cast<std::size_t>(span) * header_.recordBytes;
+        const ReadStatus status = read(number, record);
+        nearbyStamp_.reset();
+        return status;
+    }
     // The places of the later steps are made only when a bisection reaches them.
     const std::size_t length = header_.recordBytes;
     if (place >= probes_.size()) {

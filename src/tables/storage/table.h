@@ -74,8 +74,9 @@ public:
     virtual ReadStatus read(RecordNumber number, Record& record) = 0;
     /// `read` for a bisection, which meets the same few records first at every search; a table may keep those.
     /// `place` tells where the step lies in the tree of all bisections of the same records: 1 for the first step,
-    /// `2 * place` and `2 * place + 1` for those that follow it. Whatever `read` would show, this shows too.
-    virtual ReadStatus probe(RecordNumber number, Record& record, std::size_t /*place*/) {
+    /// `2 * place` and `2 * place + 1` for those that follow it. `span` records, `number` among them, are all that
+    /// the bisection may still read. Whatever `read` would show, this shows too.
+    virtual ReadStatus probe(RecordNumber number, Record& record, std::size_t /*place*/, RecordNumber /*span*/) {
         return read(number, record);
     }
     /// Prepares a `probe` that will soon follow; it changes nothing that a read shows.

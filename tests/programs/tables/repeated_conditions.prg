@@ -22,6 +22,25 @@ i+=1
 _search r castka == 'v'
 ;'v' '$eof' 'r.jmeno'
 .end_do
+.; Other operators, a list of codes and a computed field.
+i=0
+.do(i < 3)
+i+=1
+_rewind r
+_search r cis != 'i'
+;'i' ne '$eof' 'r.jmeno'
+_rewind r
+_search r cis > 'i'
+;'i' gt '$eof' 'r.jmeno'
+_rewind r
+_search r stav == 'i'
+;'i' code '$eof' 'r.jmeno'
+n=i*20+20
+.if(i == 3) n=600
+_rewind r
+_search r dvakrat == 'n'
+;'n' computed '$eof' 'r.jmeno'
+.end_do
 _cstat r castka>'v'
 ;cstat '$eof'
 _search r castka>'v'

@@ -220,6 +220,34 @@ TEST_F(Ordering, RepeatedSearchesOfAnOpenTableSeeEveryChange) {
     EXPECT_EQ(takeError(), 0);
 }
 
+TEST_F(Ordering, DeepBisectionsReadNearbyRecordsAsTheyAreNow) {
+    // Beyond the steps that are kept, the last steps of a bisection lie close together and are read at once.
+    constexpr int kRecords = 40000;
+    std::vector<std::string> rows;
+    for (int i = 1; i <= kRecords; ++i) rows.push_back("cis=" + std::to_string(2 * i));
+    makeTable("(cis(dd:6:0)) velka", rows);
+    ASSERT_TRUE(sort("velka", "cis."));
+    settings().tables.binarySearch = true;
+    const auto reader = opened("velka");
+    const auto foundNumber = [&](int key) {
+        const auto condition = evalConditionClean(Answers("cis==" + std::to_string(key)), *reader).value();
+        Record record;
+        return wasRead(findNextMatchingRecord(*reader->table, condition, record)) ? reader->table->current() : 0;
+    };
+    for (const auto& [key, number] : std::vector<std::pair<int, RecordNumber>>{
+             {2, 1}, {3, 0}, {60002, 30001}, {60004, 30002}, {60001, 0}, {2 * kRecords, kRecords}, {1, 0}}) {
+        EXPECT_EQ(foundNumber(key), number) << key;
+    }
+
+    // A write elsewhere in this process moves a record that the last search read within its neighbours' order.
+    EXPECT_EQ(foundNumber(60002), 30001);
+    ASSERT_TRUE(write(*opened("velka", OpenMode::Update), 30001, "cis=60001"));
+    EXPECT_EQ(foundNumber(60001), 30001);
+    EXPECT_EQ(foundNumber(60002), 0);
+    EXPECT_EQ(foundNumber(60004), 30002);
+    EXPECT_EQ(takeError(), 0);
+}
+
 TEST_F(Ordering, SeparateIndexShowsTheSelectedRecordsInOrder) {
     makeNames();
     settings().tables.recordCheck = 2;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "runtime/letters.h"
+#include "runtime/number_text.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
@@ -66,7 +67,34 @@ struct ComparisonSeed {
     FieldPart field;
     FieldName::State state = FieldName::State::Current;
     std::size_t operatorStart = 0;
+    /// What was read from the operator on.
+    Comparison comparison;
 };
+
+/// Whether another number can be put into the comparison of `seed` without reading it again: it has one value, for a
+/// field that holds a plain number, which is read as the digits stand.
+[[nodiscard]] bool takesPlainNumber(const ComparisonSeed& seed) {
+    const ItemDescriptor& item = seed.field.item;
+    const Alternatives& alternatives = seed.comparison.alternatives;
+    return alternatives.size() == 1 && !alternatives.front().upTo && !alternatives.front().value.prefixOnly &&
+           !item.holdsText() && !item.isOutside() && !item.holdsDate() && !item.holdsDateTime() &&
+           !item.holdsPeriod() && !item.isTimeOfDay() && item.type != ItemType::CodeList &&
+           item.type != ItemType::Computed;
+}
+
+/// What the compiler makes of the comparison of `seed` when `number` stands in it. Nothing if it is no number.
+std::optional<ConditionList> withNumber(const ComparisonSeed& seed, std::string_view number) {
+    const std::optional<NumericValue> value = number::fromText(number);
+    if (!value) return std::nullopt;
+    Alternatives alternatives = seed.comparison.alternatives;
+    alternatives.front().value.number = seed.field.select(*value);
+    Element test{makeFieldTest(seed.field, seed.state, alternatives), boundsOf(seed.field, alternatives)};
+    if (seed.comparison.unequal != seed.comparison.negated) test = negate(test);
+    ConditionList list;
+    list.test = makeAnyOfAll({{std::move(test.test)}});
+    list.bounds = std::move(test.bounds);
+    return list;
+}
 
 /// What the line behind a long condition that is complete can be.
 enum class NextLine : std::uint8_t { MayBelong, IsForeign };
@@ -251,8 +279,9 @@ private:
                 return expression(start);
             const std::optional<FieldPart> field = readPart(*item);
             const std::size_t operatorStart = cursor_.position();
-            const Element test = field ? fieldTest(*field, name.state) : Element{};
-            if (test.test) seed_ = ComparisonSeed{*field, name.state, operatorStart};
+            Comparison comparison;
+            const Element test = field ? fieldTest(*field, name.state, &comparison) : Element{};
+            if (test.test) seed_ = ComparisonSeed{*field, name.state, operatorStart, std::move(comparison)};
             return test.test ? test : expressionInstead(start);
         }
         const ExpressionPtr pseudo = ExpressionParser(cursor_.arguments(), scope_).pseudoField(name);
@@ -282,9 +311,10 @@ private:
     }
 
     /// No test and no error when no comparison with values follows.
-    Element fieldTest(const FieldPart& field, FieldName::State state) {
+    Element fieldTest(const FieldPart& field, FieldName::State state, Comparison* read = nullptr) {
         const std::optional<Comparison> comparison = readComparison(cursor_, field);
         if (!comparison) return {};
+        if (read) *read = *comparison;
         Element test{makeFieldTest(field, state, comparison->alternatives), boundsOf(field, comparison->alternatives)};
         return applyMarks(std::move(test), *comparison);
     }
@@ -420,6 +450,8 @@ struct ConditionShapes::Shape {
     std::string prefix;
     bool negative = false;
     bool decimals = false;
+    /// The number can be put into the comparison as it was compiled.
+    bool takesNumber = false;
     ComparisonSeed seed;
 };
 
@@ -462,6 +494,14 @@ std::optional<ConditionList> ConditionShapes::compile(ArgumentScanner& arguments
         });
         if (known != shapes_.end()) {
             std::rotate(shapes_.begin(), known, known + 1);
+            if (shapes_.front().takesNumber) {
+                // The shape leaves only blanks behind the number.
+                const std::string_view number = text.substr(prefix->size());
+                if (auto list = withNumber(shapes_.front().seed, number.substr(0, number.find(' ')))) {
+                    arguments.seek(start + text.size());
+                    return list;
+                }
+            }
             ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
             if (auto list = compiler.compileComparison(shapes_.front().seed)) return list;
             if (aborted()) return std::nullopt;
@@ -473,6 +513,7 @@ std::optional<ConditionList> ConditionShapes::compile(ArgumentScanner& arguments
     std::optional<ConditionList> list = compiler.compile();
     if (const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt) {
         if (shapes_.size() == kMostShapes) shapes_.pop_back();
+        shape.takesNumber = takesPlainNumber(*seed);
         shape.seed = *seed;
         shapes_.insert(shapes_.begin(), std::move(shape));
     }

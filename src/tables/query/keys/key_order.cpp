@@ -132,7 +132,7 @@ bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, 
             table.prefetch(low + (middle - low) / 2, 2 * place);
             table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
         }
-        const ReadStatus status = table.probe(middle, record, place);
+        const ReadStatus status = table.probe(middle, record, place, high - low);
         if (status == ReadStatus::Failed) return false;
         const bool before = status == ReadStatus::End || reached(record);
         if (before) {
