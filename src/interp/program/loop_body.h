@@ -1,12 +1,14 @@
 #pragma once
 
-// A loop body whose lines all run from their kept forms is compiled once into steps (prepared_form_steps.h), which
-// then run round after round without the lines being fetched or their forms checked one by one. What the steps cannot
-// do, a line does in the ordinary way, and where the checks of a round fail the loop goes on line by line.
+// A loop body is compiled once into steps (prepared_form_steps.h), which then run round after round without the lines
+// being fetched or their forms checked one by one. What the steps cannot do, a line does from its kept forms or in the
+// ordinary way; behind such a line the round goes on from the steps if what they assume still holds, and where the
+// checks of a round fail the loop goes on line by line.
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +54,13 @@ struct CompiledLoop {
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
+    /// The step from which a round goes on when the line `index` of the text is the next to run.
+    [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index) const;
 };
+
+/// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text, where it has been
+/// compiled for what stands now, may run, and holds the next line to run: it is not compiled here. Null otherwise.
+[[nodiscard]] CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex);
 
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text; compiled afresh when
 /// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice.

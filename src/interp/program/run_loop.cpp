@@ -176,6 +176,9 @@ private:
         }
         if (lineRepeats(flow_)) return repeatLoop(context_);
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        if (roundLeft_) [[unlikely]] {
+            if (const std::optional<Action> resumed = resumeRound()) return *resumed;
+        }
 
         ProgramLine* line = plainLineAhead();
         // Lines that run from their kept forms follow each other without the checks between lines: they cannot change
@@ -290,22 +293,56 @@ private:
     Action runCompiledRounds(ProgramLine& endLine, std::size_t behindEnd) {
         CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, ifBranches_);
         if (!body) return Action::NextLine;
+        if (!body->holds(context_)) {
+            flow_.cursor.next = body->first;
+            return Action::NextLine;
+        }
+        return runCompiledRounds(*body, behindEnd, 0);
+    }
+
+    /// Where a round has left its steps for a line that runs in the ordinary way, it goes on from them behind that
+    /// line, if the line has not left the loop, jumped elsewhere, or changed what the steps assume. Nothing if not.
+    std::optional<Action> resumeRound() {
+        const RoundLeft left = *std::exchange(roundLeft_, std::nullopt);
         ProgramCursor& cursor = flow_.cursor;
-        const StepSettings& numbers = body->numbers;
+        if (cursor.next == left.line) {
+            // The line itself is still to run.
+            roundLeft_ = RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops};
+            return std::nullopt;
+        }
+        if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
+        CompiledLoop* body = keptCompiledLoop(context_, left.end);
+        if (!body) return std::nullopt;
+        const std::optional<std::size_t> step = body->stepAt(cursor.next);
+        if (!step) return std::nullopt;
+        return runCompiledRounds(*body, left.end + 1, *step);
+    }
+
+    /// From the step `first` of the body on, whose checks have been made.
+    Action runCompiledRounds(CompiledLoop& body, std::size_t behindEnd, std::size_t first) {
+        ProgramCursor& cursor = flow_.cursor;
+        const StepSettings& numbers = body.numbers;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
         // what the steps assume. The rest is looked at again now and then, for what other threads may change.
         constexpr unsigned kRoundsBetweenChecks = 64;
         for (unsigned round = 0;; ++round) {
-            if (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_))) {
-                cursor.next = body->first;
+            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body.holds(context_)))) {
+                cursor.next = body.first;
                 return Action::NextLine;
             }
-            for (std::size_t next = 0; (next = runStepLines(body->lines, next, numbers)) < body->lines.size(); ++next) {
-                if (const std::optional<Action> left = runOrdinarily(*body, body->origins[next])) return *left;
+            for (std::size_t next = std::exchange(first, 0);
+                 (next = runStepLines(body.lines, next, numbers)) < body.lines.size(); ++next) {
+                if (const std::optional<Action> left = runOrdinarily(body, body.origins[next])) {
+                    const std::size_t index = body.origins[next].index;
+                    const bool toRun = *left == Action::NextLine && cursor.next == index;
+                    roundLeft_ = RoundLeft{
+                        .end = body.end, .line = toRun ? index : std::string_view::npos, .loops = flow_.loops.size()};
+                    return *left;
+                }
             }
-            const StepTruth truth = testSteps(body->condition, numbers);
+            const StepTruth truth = testSteps(body.condition, numbers);
             if (truth == StepTruth::Unknown) {
-                cursor.next = body->end;
+                cursor.next = body.end;
                 return Action::NextLine;
             }
             if (truth == StepTruth::False) {
@@ -436,6 +473,14 @@ private:
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
     /// Where the running handler began to read: a separator in front of that is not one that it has taken.
     std::size_t argumentStart_ = std::string_view::npos;
+
+    /// A round of a compiled body that has left its steps for a line.
+    struct RoundLeft {
+        std::size_t end;    ///< The line of the loop's end.
+        std::size_t line;   ///< That the round has left them for, while it has yet to run.
+        std::size_t loops;  ///< How many loops were open.
+    };
+    std::optional<RoundLeft> roundLeft_;
 };
 
 }  // namespace
