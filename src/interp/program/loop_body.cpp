@@ -47,10 +47,12 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
         if (form->isValid(variables)) compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
         return compiled;
     }
+    origin.ordinary = true;
     if (!ifBranches || !line.keywordKnown || line.kind != ProgramLine::Kind::Statement || line.keyword != kIf)
         return compiled;
     const PreparedForm* condition = keptOneLineCondition(line, variables);
     if (!condition) return compiled;
+    origin.ordinary = false;
     compiled.conditional = true;
     compiled.conditionKnown = lowerTest(*condition, builder, variables, compiled.condition);
     const std::size_t branchStart = line.branchWords->position;

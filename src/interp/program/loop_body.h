@@ -33,6 +33,8 @@ struct CompiledLoop {
         std::size_t index = 0;  ///< In the text.
         /// The branch had no kept form: the ordinary run keeps one, and the body is compiled again to use it.
         bool refreshes = false;
+        /// Its kept forms do not say all that it does, so it runs in the ordinary way, loaded.
+        bool ordinary = false;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.

@@ -353,11 +353,12 @@ private:
         }
     }
 
-    /// Runs a line of a compiled body from its kept forms; nothing if the rounds may go on.
+    /// Runs a line of a compiled body from its kept forms, or leaves it to the ordinary run with the cursor on it;
+    /// nothing if the rounds may go on.
     std::optional<Action> runOrdinarily(CompiledLoop& body, const CompiledLoop::Origin& line) {
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
-        const std::optional<Action> ran = runWithoutLoading((*cursor.text)[line.index]);
+        const std::optional<Action> ran = line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index]);
         if (!ran) {
             cursor.next = line.index;
             return Action::NextLine;
