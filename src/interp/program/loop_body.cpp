@@ -45,6 +45,9 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
     StepLine compiled;
     if (PreparedForm* form = line.forms.loneAssignment()) {
         if (form->isValid(variables)) compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
+        // The run loop stores into a field, where an error names the line.
+        origin.storesField = compiled.action.field.has_value();
+        if (origin.storesField) compiled.actionKnown = false;
         return compiled;
     }
     origin.ordinary = true;
@@ -59,6 +62,10 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
     if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
         branch && onlyBlanksFrom(line.text, branch->end)) {
         compiled.actionKnown = lowerAction(*branch, builder, variables, compiled.action);
+        if (compiled.action.field) {
+            compiled.actionKnown = false;
+            compiled.action = {};
+        }
     } else {
         origin.refreshes = mayRefresh && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
     }

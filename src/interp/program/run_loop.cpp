@@ -332,6 +332,12 @@ private:
             }
             for (std::size_t next = std::exchange(first, 0);
                  (next = runStepLines(body.lines, next, numbers)) < body.lines.size(); ++next) {
+                if (body.origins[next].storesField &&
+                    storeField(body.lines[next].action, body.origins[next], numbers)) {
+                    if (aborted()) [[unlikely]]
+                        return Action::Failed;
+                    continue;
+                }
                 if (const std::optional<Action> left = runOrdinarily(body, body.origins[next])) {
                     const std::size_t index = body.origins[next].index;
                     const bool toRun = *left == Action::NextLine && cursor.next == index;
@@ -367,6 +373,22 @@ private:
         if (line.refreshes) body.stale = true;
         if (*ran != Action::NextLine || !body.holds(context_)) return *ran;
         return std::nullopt;
+    }
+
+    /// Stores what the steps compute into a field, as the line would, if the record is still the one that the steps
+    /// were compiled for; else the line must run from its form. Nothing that the steps assume can change by it.
+    bool storeField(const ActionSteps& action, const CompiledLoop::Origin& line, const StepSettings& numbers) {
+        RecordAccess* record = action.field->record();
+        if (!record) return false;
+        const std::optional<NumericValue> value = computeSteps(action.value, numbers);
+        if (!value) return false;
+        ProgramCursor& cursor = flow_.cursor;
+        cursor.next = line.index + 1;
+        const std::string& text = (*cursor.text)[line.index].text;
+        const UnloadedStatement unloaded{text, text.size()};
+        const ScopedValue scoped(flow_.unloaded, &unloaded);
+        leaveToRunState(record->writeNumber(action.field->field, *value));
+        return true;
     }
 
     bool holds(PreparedForm& form) {

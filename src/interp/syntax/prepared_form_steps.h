@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
+#include "interp/record_access.h"
 #include "runtime/number.h"
 #include "runtime/settings.h"
 
@@ -72,6 +74,17 @@ struct TestSteps {
     std::uint8_t truths = 0;
 };
 
+/// A field of a record that a numeric assignment stores into, found when the line was parsed. It is the same field
+/// while its variable holds the record in which it was found, which the serial tells.
+struct FieldTarget {
+    const Variable* owner = nullptr;
+    std::uint64_t serial = 0;
+    RecordField field;
+
+    /// The record, if the variable still holds it.
+    [[nodiscard]] RecordAccess* record() const;
+};
+
 /// A numeric assignment, or an update by an operator.
 struct ActionSteps {
     enum class Code : std::uint8_t { Assign, Update };
@@ -83,6 +96,8 @@ struct ActionSteps {
     /// What is assigned, or the operand of the update.
     NumberSteps value;
     std::vector<NumericValue*> targets;
+    /// In place of the targets: a store that may fail with an error, which the steps leave to whoever runs them.
+    std::optional<FieldTarget> field;
 };
 
 /// Binds variables while nodes are lowered.
@@ -102,6 +117,8 @@ public:
     NumericValue* updatable(Symbol& symbol);
     /// Likewise for an assignment to the name.
     NumericValue* assignable(Symbol& symbol);
+    /// A numeric field of the record that the name holds, if it still is the one with the serial.
+    std::optional<FieldTarget> fieldTarget(Symbol& symbol, const RecordField& field, std::uint64_t serial);
 
     /// Lowering gives up where arithmetic would work in doubles.
     [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
@@ -140,6 +157,9 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 
 /// Unknown where the steps cannot compare the values: the form must then be tested.
 [[nodiscard]] StepTruth testSteps(const TestSteps& test, const StepSettings& settings);
+
+/// The value of the steps, if they can compute it.
+[[nodiscard]] std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings);
 
 /// Runs the lines from `first` on, and answers the index of the first one that the steps cannot run, which has then
 /// changed nothing; the number of lines if they have all run.

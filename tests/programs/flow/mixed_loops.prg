@@ -104,4 +104,37 @@ n+=r.amount
 errno=$filerr
 errline=$poc1
 ;closed 'errno' on line 'errline' at 'i' 'n'
+.; Fields stored from the steps: one that overflows, then a record variable closed and opened on another table.
+_openw w (id(dd:7:0),amount(dd:5:2)) small
+.onerr overflow
+i=0
+v=999980.00
+.do(i < 20)
+i+=1
+v+=7.5
+w.id=i
+w.amount=v
+_write w 0
+.end_do
+.overflow:
+errno=$filerr
+errline=$poc1
+;overflow 'errno' on line 'errline' at 'i' 'v'
+_close w
+_openw w small
+.onerr reopened
+i=0
+n=0
+.do(i < 20)
+i+=1
+w.amount=i
+.if(i == 3) _close w
+.if(i == 3) _openw w small
+.if(i == 6) _close w
+.if(i == 6) _openw w (amount(re:4),id(dd:7:0)) other
+w.id=i
+n+=w.id
+.end_do
+.reopened:
+;reopened at 'i' 'n'
 bye
