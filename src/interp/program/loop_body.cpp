@@ -44,10 +44,13 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
                      CompiledLoop::Origin& origin, bool mayRefresh) {
     StepLine compiled;
     if (PreparedForm* form = line.forms.loneAssignment()) {
+        builder.allowLoads();
         if (form->isValid(variables)) compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
-        // The run loop stores into a field, where an error names the line.
-        origin.storesField = compiled.action.field.has_value();
-        if (origin.storesField) compiled.actionKnown = false;
+        std::vector<FieldLoad> loads = builder.takeLoads();
+        // The run loop reads and stores the fields, where an error names the line.
+        if (compiled.actionKnown) compiled.action.loads = std::move(loads);
+        origin.touchesFields = compiled.action.touchesFields();
+        if (origin.touchesFields) compiled.actionKnown = false;
         return compiled;
     }
     origin.ordinary = true;

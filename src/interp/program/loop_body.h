@@ -35,8 +35,8 @@ struct CompiledLoop {
         bool refreshes = false;
         /// Its kept forms do not say all that it does, so it runs in the ordinary way, loaded.
         bool ordinary = false;
-        /// An assignment to a field, whose value the steps compute and the run loop stores.
-        bool storesField = false;
+        /// An assignment that reads or stores fields, which the run loop does around the steps.
+        bool touchesFields = false;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.

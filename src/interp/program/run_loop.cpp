@@ -332,8 +332,8 @@ private:
             }
             for (std::size_t next = std::exchange(first, 0);
                  (next = runStepLines(body.lines, next, numbers)) < body.lines.size(); ++next) {
-                if (body.origins[next].storesField &&
-                    storeField(body.lines[next].action, body.origins[next], numbers)) {
+                if (body.origins[next].touchesFields &&
+                    runFieldLine(body.lines[next].action, body.origins[next], numbers)) {
                     if (aborted()) [[unlikely]]
                         return Action::Failed;
                     continue;
@@ -375,19 +375,27 @@ private:
         return std::nullopt;
     }
 
-    /// Stores what the steps compute into a field, as the line would, if the record is still the one that the steps
-    /// were compiled for; else the line must run from its form. Nothing that the steps assume can change by it.
-    bool storeField(const ActionSteps& action, const CompiledLoop::Origin& line, const StepSettings& numbers) {
-        RecordAccess* record = action.field->record();
-        if (!record) return false;
-        const std::optional<NumericValue> value = computeSteps(action.value, numbers);
-        if (!value) return false;
+    /// Reads the fields of an assignment, computes its value from the steps and stores it, as the line would, if
+    /// every record is still the one that the steps were compiled for; else (false) the line must run from its form.
+    /// An error of a field is that of the line. Nothing that the steps assume can change by it.
+    bool runFieldLine(const ActionSteps& action, const CompiledLoop::Origin& line, const StepSettings& numbers) {
+        RecordAccess* target = action.field ? action.field->record() : nullptr;
+        if (action.field && !target) return false;
+        const auto current = [](const FieldLoad& load) { return load.source.record() != nullptr; };
+        if (!std::ranges::all_of(action.loads, current)) return false;
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
         const std::string& text = (*cursor.text)[line.index].text;
         const UnloadedStatement unloaded{text, text.size()};
         const ScopedValue scoped(flow_.unloaded, &unloaded);
-        leaveToRunState(record->writeNumber(action.field->field, *value));
+        for (const FieldLoad& load : action.loads) {
+            *load.value = load.source.record()->readNumber(load.source.field);
+            if (aborted()) return true;
+        }
+        if (!target) return runActionSteps(action, numbers);
+        const std::optional<NumericValue> value = computeSteps(action.value, numbers);
+        if (!value) return false;
+        leaveToRunState(target->writeNumber(action.field->field, *value));
         return true;
     }
 

@@ -226,6 +226,12 @@ std::optional<FieldTarget> StepBuilder::fieldTarget(Symbol& symbol, const Record
     return target;
 }
 
+const NumericValue* StepBuilder::fieldOperand(Symbol& symbol, const RecordField& field, std::uint64_t serial) {
+    std::optional<FieldTarget> source = loadsAllowed_ ? fieldTarget(symbol, field, serial) : std::nullopt;
+    if (!source) return nullptr;
+    return loads_.emplace_back(FieldLoad{.source = *source, .value = &constants_.emplace_back()}).value;
+}
+
 RecordAccess* FieldTarget::record() const {
     VariableObject* object = owner->object.get();
     return object && object->serial() == serial ? static_cast<RecordAccess*>(object) : nullptr;
@@ -302,6 +308,8 @@ namespace {
 }
 
 }  // namespace
+
+bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { return runSteps(action, settings); }
 
 std::size_t runStepLines(const std::vector<StepLine>& lines, std::size_t first, const StepSettings& settings) {
     for (std::size_t index = first; index < lines.size(); ++index) {
