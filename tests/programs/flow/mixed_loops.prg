@@ -37,8 +37,12 @@ i+=1
 n+=i
 .if(i == 30) _read r 7
 .if(i > 30) late=r.amount+i
+.if(i == 33) _openr q people
+.if(i > 33) _read q i
+.if(i > 33) later=q.amount*2+late
 .end_do
-;made 'n' 'late'
+_close q
+;made 'n' 'late' 'later'
 .; A statement that jumps out of the loop, and one that leaves it.
 i=0
 n=0
