@@ -88,6 +88,13 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
                                                     : continueIf(result == AssignmentResult::Done);
 }
 
+/// runStepLines(), where the line is one that the steps may begin; else that line is taken at once.
+[[nodiscard]] std::size_t stepsOnFrom(const std::vector<StepLine>& lines, std::size_t next,
+                                      const StepSettings& numbers) {
+    const bool steps = next < lines.size() && (lines[next].actionKnown || lines[next].conditional);
+    return steps ? runStepLines(lines, next, numbers) : next;
+}
+
 /// One run loop. A function in an expression and an action each get a further one, which ends with their frame.
 class RunLoop {
 public:
@@ -322,6 +329,7 @@ private:
     Action runCompiledRounds(CompiledLoop& body, std::size_t behindEnd, std::size_t first) {
         ProgramCursor& cursor = flow_.cursor;
         const StepSettings& numbers = body.numbers;
+        const std::vector<StepLine>& lines = body.lines;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
         // what the steps assume. The rest is looked at again now and then, for what other threads may change.
         constexpr unsigned kRoundsBetweenChecks = 64;
@@ -330,8 +338,8 @@ private:
                 cursor.next = body.first;
                 return Action::NextLine;
             }
-            for (std::size_t next = std::exchange(first, 0);
-                 (next = runStepLines(body.lines, next, numbers)) < body.lines.size(); ++next) {
+            for (std::size_t next = runStepLines(lines, std::exchange(first, 0), numbers); next < lines.size();
+                 next = stepsOnFrom(lines, next + 1, numbers)) {
                 if (body.origins[next].touchesFields &&
                     runFieldLine(body.lines[next].action, body.origins[next], numbers)) {
                     if (aborted()) [[unlikely]]
