@@ -43,6 +43,11 @@ constexpr int kMaxRefreshes = 8;
 StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches,
                      CompiledLoop::Origin& origin, bool mayRefresh) {
     StepLine compiled;
+    // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
+    if (line.kind == ProgramLine::Kind::Preprocessed) {
+        origin.ordinary = true;
+        return compiled;
+    }
     if (PreparedForm* form = line.forms.loneAssignment()) {
         builder.allowLoads();
         if (form->isValid(variables)) compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);

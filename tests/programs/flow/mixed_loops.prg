@@ -108,6 +108,16 @@ n+=r.amount
 errno=$filerr
 errline=$poc1
 ;closed 'errno' on line 'errline' at 'i' 'n'
+.; A line continued on the next.
+i=0
+n=0
+.do(i < 10)
+i+=1
+n=n+\\
+i*2
+n+=1
+.end_do
+;continued 'i' 'n'
 .; Fields stored from the steps: one that overflows, then a record variable closed and opened on another table.
 _openw w (id(dd:7:0),amount(dd:5:2)) small
 .onerr overflow
