@@ -140,10 +140,10 @@ PreparedForm* keptOneLineCondition(ProgramLine& line, Variables& variables) {
 }
 
 std::optional<std::size_t> CompiledLoop::stepAt(std::size_t index) const {
-    if (index < first || index >= end) return std::nullopt;
+    if (index < first || index > end) return std::nullopt;
+    // Lines without steps between do nothing.
     const auto found = std::lower_bound(origins.begin(), origins.end(), index,
                                         [](const Origin& origin, std::size_t wanted) { return origin.index < wanted; });
-    if (found == origins.end()) return std::nullopt;
     return static_cast<std::size_t>(found - origins.begin());
 }
 
@@ -159,8 +159,7 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
 CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex) {
     FlowState& flow = *context.flow;
     const ProgramCursor& cursor = flow.cursor;
-    if (flow.loops.empty() || !cursor.text || endIndex >= cursor.text->size() || cursor.next >= endIndex)
-        return nullptr;
+    if (flow.loops.empty() || !cursor.text || endIndex >= cursor.text->size() || cursor.next > endIndex) return nullptr;
     const Loop& loop = flow.loops.back();
     if (loop.repeatsLine || loop.body.text != cursor.text || cursor.next < loop.body.next) return nullptr;
     CompiledLoop* body = (*cursor.text)[endIndex].compiledLoop.get();

@@ -58,7 +58,8 @@ struct CompiledLoop {
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
-    /// The step from which a round goes on when the line `index` of the text is the next to run.
+    /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
+    /// at the end of the loop, where the round ends.
     [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index) const;
 };
 

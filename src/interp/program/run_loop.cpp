@@ -322,6 +322,13 @@ private:
         if (!body) return std::nullopt;
         const std::optional<std::size_t> step = body->stepAt(cursor.next);
         if (!step) return std::nullopt;
+        if (*step == body->lines.size()) {
+            // The end of the loop, as repeatLoopWithoutLoading() would leave the run.
+            flow_.keyword = kEndDo;
+            flow_.blockDepth = flow_.loops.back().blockDepth;
+            flow_.loadedLine = nullptr;
+            argumentStart_ = std::string_view::npos;
+        }
         return runCompiledRounds(*body, left.end + 1, *step);
     }
 
