@@ -108,6 +108,31 @@ n+=r.amount
 errno=$filerr
 errline=$poc1
 ;closed 'errno' on line 'errline' at 'i' 'n'
+.; Blocks, a loop in the loop, and a jump to a label of the body.
+i=0
+n=0
+m=0
+.do(i < 30)
+i+=1
+.if(i > 10)
+.begin
+n+=i
+.if(i > 20) .continue
+m+=1
+.else
+m+=100
+.end
+j=0
+.do(j < 3)
+j+=1
+n+=j
+.end_do
+.if(i == 25) .goto inner
+n+=1
+.inner:
+m+=2
+.end_do
+;blocks 'i' 'n' 'm' 'j'
 .; A line continued on the next.
 i=0
 n=0
