@@ -38,25 +38,42 @@ constexpr int kMaxRefreshes = 8;
     return false;
 }
 
-/// A line as runWithoutLoading would run it; nothing for a line that it would not run.
-std::optional<StepLine> compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches,
-                                    CompiledLoop::Origin& origin, bool mayRefresh) {
+/// A line as runWithoutLoading would run it. Where the steps know nothing of it, the line runs from its kept forms, or
+/// failing that, in the ordinary way.
+StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches,
+                     CompiledLoop::Origin& origin, bool mayRefresh) {
     StepLine compiled;
-    if (PreparedForm* form = line.forms.loneAssignment()) {
-        if (!form->isValid(variables)) return std::nullopt;
-        compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
+    // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
+    if (line.kind == ProgramLine::Kind::Preprocessed) {
+        origin.ordinary = true;
         return compiled;
     }
+    if (PreparedForm* form = line.forms.loneAssignment()) {
+        builder.allowLoads();
+        if (form->isValid(variables)) compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
+        std::vector<FieldLoad> loads = builder.takeLoads();
+        // The run loop reads and stores the fields, where an error names the line.
+        if (compiled.actionKnown) compiled.action.loads = std::move(loads);
+        origin.touchesFields = compiled.action.touchesFields();
+        if (origin.touchesFields) compiled.actionKnown = false;
+        return compiled;
+    }
+    origin.ordinary = true;
     if (!ifBranches || !line.keywordKnown || line.kind != ProgramLine::Kind::Statement || line.keyword != kIf)
-        return std::nullopt;
+        return compiled;
     const PreparedForm* condition = keptOneLineCondition(line, variables);
-    if (!condition) return std::nullopt;
+    if (!condition) return compiled;
+    origin.ordinary = false;
     compiled.conditional = true;
     compiled.conditionKnown = lowerTest(*condition, builder, variables, compiled.condition);
     const std::size_t branchStart = line.branchWords->position;
     if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
         branch && onlyBlanksFrom(line.text, branch->end)) {
         compiled.actionKnown = lowerAction(*branch, builder, variables, compiled.action);
+        if (compiled.action.field) {
+            compiled.actionKnown = false;
+            compiled.action = {};
+        }
     } else {
         origin.refreshes = mayRefresh && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
     }
@@ -83,20 +100,22 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& 
         ProgramLine& line = text[index];
         if (line.kind == ProgramLine::Kind::Ignored) continue;
         CompiledLoop::Origin origin{.index = index};
-        std::optional<StepLine> compiled = compileLine(line, builder, variables, ifBranches, origin, mayRefresh);
-        if (!compiled) return nullptr;
-        body->lines.push_back(std::move(*compiled));
+        body->lines.push_back(compileLine(line, builder, variables, ifBranches, origin, mayRefresh));
         body->origins.push_back(origin);
     }
     return body;
 }
 
+/// Whether it was compiled from this loop, whatever has changed since.
+[[nodiscard]] bool compiledFrom(const CompiledLoop& body, const Loop& loop, std::size_t endIndex) {
+    return body.text == loop.body.text.get() && body.first == loop.body.next && body.end == endIndex &&
+           body.headForms == loop.forms && body.conditionStart == loop.conditionStart;
+}
+
 [[nodiscard]] bool compiledFor(const CompiledLoop& body, const Loop& loop, std::size_t endIndex,
                                const Variables& variables) {
-    return !body.stale && body.text == loop.body.text.get() && body.first == loop.body.next && body.end == endIndex &&
-           body.headForms == loop.forms && body.conditionStart == loop.conditionStart &&
-           body.shape == variables.shape() && body.switches == syntaxSwitches() &&
-           body.numbers == StepSettings::current();
+    return !body.stale && compiledFrom(body, loop, endIndex) && body.shape == variables.shape() &&
+           body.switches == syntaxSwitches() && body.numbers == StepSettings::current();
 }
 
 }  // namespace
@@ -120,6 +139,14 @@ PreparedForm* keptOneLineCondition(ProgramLine& line, Variables& variables) {
     return condition;
 }
 
+std::optional<std::size_t> CompiledLoop::stepAt(std::size_t index) const {
+    if (index < first || index > end) return std::nullopt;
+    // Lines without steps between do nothing.
+    const auto found = std::lower_bound(origins.begin(), origins.end(), index,
+                                        [](const Origin& origin, std::size_t wanted) { return origin.index < wanted; });
+    return static_cast<std::size_t>(found - origins.begin());
+}
+
 bool CompiledLoop::holds(const InterpreterContext& context) const {
     if (attentionNeeded() || stale) return false;
     const Settings& current = settings();
@@ -127,6 +154,18 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
     return variables.shape() == shape && !variables.watcher && !variables.assignsGlobals && !current.run.trace &&
            !context.flow->statementsAreTimed && !aborted() && syntaxSwitches(current.language) == switches &&
            StepSettings::of(current) == numbers;
+}
+
+CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex) {
+    FlowState& flow = *context.flow;
+    const ProgramCursor& cursor = flow.cursor;
+    if (flow.loops.empty() || !cursor.text || endIndex >= cursor.text->size() || cursor.next > endIndex) return nullptr;
+    const Loop& loop = flow.loops.back();
+    if (loop.repeatsLine || loop.body.text != cursor.text || cursor.next < loop.body.next) return nullptr;
+    CompiledLoop* body = (*cursor.text)[endIndex].compiledLoop.get();
+    // holds() looks at all the rest.
+    if (!body || !compiledFrom(*body, loop, endIndex) || !body->holds(context)) return nullptr;
+    return body;
 }
 
 CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex, bool ifBranches) {

@@ -1,12 +1,14 @@
 #pragma once
 
-// A loop body whose lines all run from their kept forms is compiled once into steps (prepared_form_steps.h), which
-// then run round after round without the lines being fetched or their forms checked one by one. What the steps cannot
-// do, a line does in the ordinary way, and where the checks of a round fail the loop goes on line by line.
+// A loop body is compiled once into steps (prepared_form_steps.h), which then run round after round without the lines
+// being fetched or their forms checked one by one. What the steps cannot do, a line does from its kept forms or in the
+// ordinary way; behind such a line the round goes on from the steps if what they assume still holds, and where the
+// checks of a round fail the loop goes on line by line.
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,10 @@ struct CompiledLoop {
         std::size_t index = 0;  ///< In the text.
         /// The branch had no kept form: the ordinary run keeps one, and the body is compiled again to use it.
         bool refreshes = false;
+        /// Its kept forms do not say all that it does, so it runs in the ordinary way, loaded.
+        bool ordinary = false;
+        /// An assignment that reads or stores fields, which the run loop does around the steps.
+        bool touchesFields = false;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.
@@ -52,7 +58,14 @@ struct CompiledLoop {
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
+    /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
+    /// at the end of the loop, where the round ends.
+    [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index) const;
 };
+
+/// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text, where it has been
+/// compiled for what stands now, may run, and holds the next line to run: it is not compiled here. Null otherwise.
+[[nodiscard]] CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex);
 
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text; compiled afresh when
 /// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice.

@@ -88,6 +88,13 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
                                                     : continueIf(result == AssignmentResult::Done);
 }
 
+/// runStepLines(), where the line is one that the steps may begin; else that line is taken at once.
+[[nodiscard]] std::size_t stepsOnFrom(const std::vector<StepLine>& lines, std::size_t next,
+                                      const StepSettings& numbers) {
+    const bool steps = next < lines.size() && (lines[next].actionKnown || lines[next].conditional);
+    return steps ? runStepLines(lines, next, numbers) : next;
+}
+
 /// One run loop. A function in an expression and an action each get a further one, which ends with their frame.
 class RunLoop {
 public:
@@ -176,6 +183,9 @@ private:
         }
         if (lineRepeats(flow_)) return repeatLoop(context_);
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        if (roundLeft_) [[unlikely]] {
+            if (const std::optional<Action> resumed = resumeRound()) return *resumed;
+        }
 
         ProgramLine* line = plainLineAhead();
         // Lines that run from their kept forms follow each other without the checks between lines: they cannot change
@@ -290,22 +300,70 @@ private:
     Action runCompiledRounds(ProgramLine& endLine, std::size_t behindEnd) {
         CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, ifBranches_);
         if (!body) return Action::NextLine;
+        if (!body->holds(context_)) {
+            flow_.cursor.next = body->first;
+            return Action::NextLine;
+        }
+        return runCompiledRounds(*body, behindEnd, 0);
+    }
+
+    /// Where a round has left its steps for a line that runs in the ordinary way, it goes on from them behind that
+    /// line, if the line has not left the loop, jumped elsewhere, or changed what the steps assume. Nothing if not.
+    std::optional<Action> resumeRound() {
+        const RoundLeft left = *std::exchange(roundLeft_, std::nullopt);
         ProgramCursor& cursor = flow_.cursor;
-        const StepSettings& numbers = body->numbers;
+        if (cursor.next == left.line) {
+            // The line itself is still to run.
+            roundLeft_ = RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops};
+            return std::nullopt;
+        }
+        if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
+        CompiledLoop* body = keptCompiledLoop(context_, left.end);
+        if (!body) return std::nullopt;
+        const std::optional<std::size_t> step = body->stepAt(cursor.next);
+        if (!step) return std::nullopt;
+        if (*step == body->lines.size()) {
+            // The end of the loop, as repeatLoopWithoutLoading() would leave the run.
+            flow_.keyword = kEndDo;
+            flow_.blockDepth = flow_.loops.back().blockDepth;
+            flow_.loadedLine = nullptr;
+            argumentStart_ = std::string_view::npos;
+        }
+        return runCompiledRounds(*body, left.end + 1, *step);
+    }
+
+    /// From the step `first` of the body on, whose checks have been made.
+    Action runCompiledRounds(CompiledLoop& body, std::size_t behindEnd, std::size_t first) {
+        ProgramCursor& cursor = flow_.cursor;
+        const StepSettings& numbers = body.numbers;
+        const std::vector<StepLine>& lines = body.lines;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
         // what the steps assume. The rest is looked at again now and then, for what other threads may change.
         constexpr unsigned kRoundsBetweenChecks = 64;
         for (unsigned round = 0;; ++round) {
-            if (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_))) {
-                cursor.next = body->first;
+            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body.holds(context_)))) {
+                cursor.next = body.first;
                 return Action::NextLine;
             }
-            for (std::size_t next = 0; (next = runStepLines(body->lines, next, numbers)) < body->lines.size(); ++next) {
-                if (const std::optional<Action> left = runOrdinarily(*body, body->origins[next])) return *left;
+            for (std::size_t next = runStepLines(lines, std::exchange(first, 0), numbers); next < lines.size();
+                 next = stepsOnFrom(lines, next + 1, numbers)) {
+                if (body.origins[next].touchesFields &&
+                    runFieldLine(body.lines[next].action, body.origins[next], numbers)) {
+                    if (aborted()) [[unlikely]]
+                        return Action::Failed;
+                    continue;
+                }
+                if (const std::optional<Action> left = runOrdinarily(body, body.origins[next])) {
+                    const std::size_t index = body.origins[next].index;
+                    const bool toRun = *left == Action::NextLine && cursor.next == index;
+                    roundLeft_ = RoundLeft{
+                        .end = body.end, .line = toRun ? index : std::string_view::npos, .loops = flow_.loops.size()};
+                    return *left;
+                }
             }
-            const StepTruth truth = testSteps(body->condition, numbers);
+            const StepTruth truth = testSteps(body.condition, numbers);
             if (truth == StepTruth::Unknown) {
-                cursor.next = body->end;
+                cursor.next = body.end;
                 return Action::NextLine;
             }
             if (truth == StepTruth::False) {
@@ -316,11 +374,12 @@ private:
         }
     }
 
-    /// Runs a line of a compiled body from its kept forms; nothing if the rounds may go on.
+    /// Runs a line of a compiled body from its kept forms, or leaves it to the ordinary run with the cursor on it;
+    /// nothing if the rounds may go on.
     std::optional<Action> runOrdinarily(CompiledLoop& body, const CompiledLoop::Origin& line) {
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
-        const std::optional<Action> ran = runWithoutLoading((*cursor.text)[line.index]);
+        const std::optional<Action> ran = line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index]);
         if (!ran) {
             cursor.next = line.index;
             return Action::NextLine;
@@ -329,6 +388,30 @@ private:
         if (line.refreshes) body.stale = true;
         if (*ran != Action::NextLine || !body.holds(context_)) return *ran;
         return std::nullopt;
+    }
+
+    /// Reads the fields of an assignment, computes its value from the steps and stores it, as the line would, if
+    /// every record is still the one that the steps were compiled for; else (false) the line must run from its form.
+    /// An error of a field is that of the line. Nothing that the steps assume can change by it.
+    bool runFieldLine(const ActionSteps& action, const CompiledLoop::Origin& line, const StepSettings& numbers) {
+        RecordAccess* target = action.field ? action.field->record() : nullptr;
+        if (action.field && !target) return false;
+        const auto current = [](const FieldLoad& load) { return load.source.record() != nullptr; };
+        if (!std::ranges::all_of(action.loads, current)) return false;
+        ProgramCursor& cursor = flow_.cursor;
+        cursor.next = line.index + 1;
+        const std::string& text = (*cursor.text)[line.index].text;
+        const UnloadedStatement unloaded{text, text.size()};
+        const ScopedValue scoped(flow_.unloaded, &unloaded);
+        for (const FieldLoad& load : action.loads) {
+            *load.value = load.source.record()->readNumber(load.source.field);
+            if (aborted()) return true;
+        }
+        if (!target) return runActionSteps(action, numbers);
+        const std::optional<NumericValue> value = computeSteps(action.value, numbers);
+        if (!value) return false;
+        leaveToRunState(target->writeNumber(action.field->field, *value));
+        return true;
     }
 
     bool holds(PreparedForm& form) {
@@ -436,6 +519,14 @@ private:
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
     /// Where the running handler began to read: a separator in front of that is not one that it has taken.
     std::size_t argumentStart_ = std::string_view::npos;
+
+    /// A round of a compiled body that has left its steps for a line.
+    struct RoundLeft {
+        std::size_t end;    ///< The line of the loop's end.
+        std::size_t line;   ///< That the round has left them for, while it has yet to run.
+        std::size_t loops;  ///< How many loops were open.
+    };
+    std::optional<RoundLeft> roundLeft_;
 };
 
 }  // namespace

@@ -84,6 +84,13 @@ struct NumberAssignment final : ActionNode {
 
     bool lower(StepBuilder& builder, ActionSteps& steps) const override {
         steps.code = ActionSteps::Code::Assign;
+        // A field found when the line was parsed, which is all that the steps keep of the place.
+        if (const Place& target = targets.front(); targets.size() == 1 && target.field && !target.fieldIndex &&
+                                                   target.nameIndexes.empty() && target.arrayIndexes.empty() &&
+                                                   !target.fault) {
+            steps.field = builder.fieldTarget(*target.symbol, *target.field, target.recordSerial);
+            return steps.field && expression.lower(builder, steps.value);
+        }
         for (const Place& target : targets) {
             NumericValue* slot = target.isPlainName() ? builder.assignable(*target.symbol) : nullptr;
             if (!slot) return false;

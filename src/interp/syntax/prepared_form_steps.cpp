@@ -218,6 +218,25 @@ NumericValue* StepBuilder::assignable(Symbol& symbol) {
     return variable && !variable->system ? &variable->number : nullptr;
 }
 
+std::optional<FieldTarget> StepBuilder::fieldTarget(Symbol& symbol, const RecordField& field, std::uint64_t serial) {
+    const Variable* variable = variables_.findVariable(symbol);
+    if (!variable || !variable->isRecord() || field.valueClass != FieldClass::Number) return std::nullopt;
+    FieldTarget target{.owner = variable, .serial = serial, .field = field};
+    if (!target.record()) return std::nullopt;
+    return target;
+}
+
+const NumericValue* StepBuilder::fieldOperand(Symbol& symbol, const RecordField& field, std::uint64_t serial) {
+    std::optional<FieldTarget> source = loadsAllowed_ ? fieldTarget(symbol, field, serial) : std::nullopt;
+    if (!source) return nullptr;
+    return loads_.emplace_back(FieldLoad{.source = *source, .value = &constants_.emplace_back()}).value;
+}
+
+RecordAccess* FieldTarget::record() const {
+    VariableObject* object = owner->object.get();
+    return object && object->serial() == serial ? static_cast<RecordAccess*>(object) : nullptr;
+}
+
 bool StepBuilder::start(const NumericValue* operand) {
     if (live_ && held_ == kMaxHeld) return false;
     if (live_) ++held_;
@@ -242,6 +261,12 @@ void StepBuilder::applyToHeld(Operator operation) {
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
 
 StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) { return test(steps, settings); }
+
+std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings) {
+    const Digits value = compute(steps, settings);
+    if (!value.known()) return std::nullopt;
+    return NumericValue(value.digits, value.tag);
+}
 
 namespace {
 
@@ -283,6 +308,8 @@ namespace {
 }
 
 }  // namespace
+
+bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { return runSteps(action, settings); }
 
 std::size_t runStepLines(const std::vector<StepLine>& lines, std::size_t first, const StepSettings& settings) {
     for (std::size_t index = first; index < lines.size(); ++index) {

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "interp/record_access.h"
 #include "runtime/number.h"
 #include "runtime/settings.h"
 
@@ -72,6 +75,23 @@ struct TestSteps {
     std::uint8_t truths = 0;
 };
 
+/// A field of a record that a numeric assignment stores into, found when the line was parsed. It is the same field
+/// while its variable holds the record in which it was found, which the serial tells.
+struct FieldTarget {
+    const Variable* owner = nullptr;
+    std::uint64_t serial = 0;
+    RecordField field;
+
+    /// The record, if the variable still holds it.
+    [[nodiscard]] RecordAccess* record() const;
+};
+
+/// A numeric field that is read into a place of its own before the steps that use it run.
+struct FieldLoad {
+    FieldTarget source;
+    NumericValue* value = nullptr;
+};
+
 /// A numeric assignment, or an update by an operator.
 struct ActionSteps {
     enum class Code : std::uint8_t { Assign, Update };
@@ -83,6 +103,12 @@ struct ActionSteps {
     /// What is assigned, or the operand of the update.
     NumberSteps value;
     std::vector<NumericValue*> targets;
+    /// In place of the targets: a store that may fail with an error, which the steps leave to whoever runs them.
+    std::optional<FieldTarget> field;
+    /// Fields read before the value is computed, which may fail in the same way.
+    std::vector<FieldLoad> loads;
+
+    [[nodiscard]] bool touchesFields() const { return field || !loads.empty(); }
 };
 
 /// Binds variables while nodes are lowered.
@@ -102,6 +128,16 @@ public:
     NumericValue* updatable(Symbol& symbol);
     /// Likewise for an assignment to the name.
     NumericValue* assignable(Symbol& symbol);
+    /// A numeric field of the record that the name holds, if it still is the one with the serial.
+    std::optional<FieldTarget> fieldTarget(Symbol& symbol, const RecordField& field, std::uint64_t serial);
+    /// Where such a field is read to, if fields may be read by the steps now being lowered.
+    const NumericValue* fieldOperand(Symbol& symbol, const RecordField& field, std::uint64_t serial);
+    /// Lets the next action read fields; what it reads is moved into it by takeLoads().
+    void allowLoads() { loadsAllowed_ = true; }
+    [[nodiscard]] std::vector<FieldLoad> takeLoads() {
+        loadsAllowed_ = false;
+        return std::exchange(loads_, {});
+    }
 
     /// Lowering gives up where arithmetic would work in doubles.
     [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
@@ -122,6 +158,8 @@ private:
     Variables& variables_;
     const StepSettings& settings_;
     std::deque<NumericValue>& constants_;
+    std::vector<FieldLoad> loads_;
+    bool loadsAllowed_ = false;
     NumberSteps* steps_ = nullptr;
     int held_ = 0;
     bool live_ = false;
@@ -140,6 +178,13 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 
 /// Unknown where the steps cannot compare the values: the form must then be tested.
 [[nodiscard]] StepTruth testSteps(const TestSteps& test, const StepSettings& settings);
+
+/// The value of the steps, if they can compute it.
+[[nodiscard]] std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings);
+
+/// Computes the value and stores it into the variables that are the targets; false, with nothing changed, if the
+/// steps cannot compute it. Neither loads nor stores fields.
+[[nodiscard]] bool runActionSteps(const ActionSteps& action, const StepSettings& settings);
 
 /// Runs the lines from `first` on, and answers the index of the first one that the steps cannot run, which has then
 /// changed nothing; the number of lines if they have all run.
