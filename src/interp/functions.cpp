@@ -61,6 +61,7 @@ constexpr std::array<BuiltinFunction, kBuiltinFunctionCount> kFunctions = {
 struct Implementation {
     NumberFunction number = nullptr;
     TextFunction text = nullptr;
+    TextAppender appender = nullptr;
     FunctionReach reach = FunctionReach::Anything;
 };
 
@@ -94,6 +95,10 @@ void registerFunction(std::string_view name, TextFunction function, FunctionReac
     enter(name, {.text = function, .reach = reach});
 }
 
+void registerFunction(std::string_view name, TextAppender function, FunctionReach reach) {
+    enter(name, {.appender = function, .reach = reach});
+}
+
 bool computesFromOperands(const BuiltinFunction& function) {
     return implementationOf(function).reach == FunctionReach::OperandsOnly;
 }
@@ -101,6 +106,8 @@ bool computesFromOperands(const BuiltinFunction& function) {
 NumberFunction registeredNumberFunction(const BuiltinFunction& function) { return implementationOf(function).number; }
 
 TextFunction registeredTextFunction(const BuiltinFunction& function) { return implementationOf(function).text; }
+
+TextAppender registeredTextAppender(const BuiltinFunction& function) { return implementationOf(function).appender; }
 
 std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call) {
     const NumberFunction run = implementationOf(function).number;
@@ -112,7 +119,9 @@ std::optional<NumericValue> evalFunction(const BuiltinFunction& function, Functi
 std::string evalTextFunction(const BuiltinFunction& function, FunctionCall& call) {
     if (const TextFunction run = implementationOf(function).text) return run(call);
     std::string text;
-    if (function.yieldsText) {
+    if (const TextAppender run = implementationOf(function).appender) {
+        run(call, text);
+    } else if (function.yieldsText) {
         raiseRuntimeError(Error::UnknownStatement);
     } else if (const auto value = evalFunction(function, call)) {
         appendFormattedNumber(*value, 0, text);

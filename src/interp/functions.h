@@ -48,6 +48,8 @@ protected:
 /// No value: a mathematical error has been reported, and the statement is abandoned.
 using NumberFunction = std::optional<NumericValue> (*)(FunctionCall& call);
 using TextFunction = std::string (*)(FunctionCall& call);
+/// A text function that writes its result onto the end of `text`, for the few that run often inside longer texts.
+using TextAppender = void (*)(FunctionCall& call, std::string& text);
 
 /// An entry of the table of built-in functions.
 struct BuiltinFunction {
@@ -78,12 +80,14 @@ enum class FunctionReach : std::uint8_t { Anything, OperandsOnly };
 
 void registerFunction(std::string_view name, NumberFunction function, FunctionReach reach = FunctionReach::Anything);
 void registerFunction(std::string_view name, TextFunction function, FunctionReach reach = FunctionReach::Anything);
+void registerFunction(std::string_view name, TextAppender function, FunctionReach reach = FunctionReach::Anything);
 
 [[nodiscard]] bool computesFromOperands(const BuiltinFunction& function);
 
 /// What is registered to run a function for a number, or for a text; null if nothing is. A caller may keep these.
 [[nodiscard]] NumberFunction registeredNumberFunction(const BuiltinFunction& function);
 [[nodiscard]] TextFunction registeredTextFunction(const BuiltinFunction& function);
+[[nodiscard]] TextAppender registeredTextAppender(const BuiltinFunction& function);
 
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.

@@ -92,11 +92,16 @@ constexpr std::size_t findOutsideTokens(std::string_view text, std::string_view 
 /// Replaces every such byte that is not a part of a token.
 void replaceOutsideTokens(std::string& text, char character, std::string_view replacement);
 
-/// Without blanks and NULs at the end, or at both ends.
-constexpr std::string_view trimRight(std::string_view text) {
+/// Without blanks and NULs at the end, for a text that holds no token.
+constexpr std::string_view trimRightPlain(std::string_view text) {
     std::size_t length = text.size();
     while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\0')) --length;
-    return prefixKeepingToken(text, length);
+    return text.substr(0, length);
+}
+
+/// Without blanks and NULs at the end, or at both ends.
+constexpr std::string_view trimRight(std::string_view text) {
+    return prefixKeepingToken(text, trimRightPlain(text).size());
 }
 constexpr std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);

@@ -77,7 +77,10 @@ NumberResult findCharacter(FunctionCall& call) {
 NumberResult lengthOfText(FunctionCall& call) {
     const std::string_view text = call.fetchTextOperand();
     if (text.size() > kLongestTextOperand && call.fetchedMemo()) return position(text.size());
-    return position(characterCount(trimRight(text.substr(0, kLongestTextOperand))));
+    const std::string_view head = text.substr(0, kLongestTextOperand);
+    // Without a token every byte is a character.
+    if (!hasToken(head)) return position(trimRightPlain(head).size());
+    return position(characterCount(trimRight(head)));
 }
 
 NumberResult firstByte(FunctionCall& call) {

@@ -102,16 +102,15 @@ void appendChanged(std::string& result, std::string_view text, std::size_t at, L
 }
 
 template <LetterChange Change>
-std::string inCase(FunctionCall& call) {
+void appendInCase(FunctionCall& call, std::string& result) {
     const std::string_view text = call.fetchTextOperand();
     if (text.find(kTokenLead) == kNowhere) {
-        std::string result(text);
-        convertTextCodePage(result, internalCodePage(), Change);
-        return result;
+        const std::size_t start = result.size();
+        result += text;
+        convertTextCodePage(std::span(result).subspan(start), internalCodePage(), Change);
+        return;
     }
-    std::string result;
     for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) appendChanged(result, text, at, Change);
-    return result;
 }
 
 std::string withCapitalWords(FunctionCall& call) {
@@ -210,8 +209,8 @@ void registerTextFunctions() {
     registerFunction("rp", replaced, kOperandsOnly);
     registerFunction("cu", substring, kOperandsOnly);
     registerFunction("ce", aligned, kOperandsOnly);
-    registerFunction("lo", inCase<LetterChange::Lower>, kOperandsOnly);
-    registerFunction("up", inCase<LetterChange::Upper>, kOperandsOnly);
+    registerFunction("lo", appendInCase<LetterChange::Lower>, kOperandsOnly);
+    registerFunction("up", appendInCase<LetterChange::Upper>, kOperandsOnly);
     registerFunction("uplo", withCapitalWords, kOperandsOnly);
     registerFunction("htm", withEntities);
     registerFunction("char", character, kOperandsOnly);

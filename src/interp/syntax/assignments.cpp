@@ -56,16 +56,19 @@ void noteLength(InterpreterContext& context, std::size_t length) {
     context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(length));
 }
 
+/// Stores a text that the caller no longer needs: it may come back holding anything.
 void storeText(InterpreterContext& context, const Place& place, std::string& text) {
     if (aborted()) return;
     const bool isMemo = place.field && place.field->valueClass == FieldClass::Memo;
     if (!isMemo && text.size() > kMaxTextLength) text.resize(kMaxTextLength);
-    if (Variable* variable = directTarget(context, place, VariableKind::Text)) {
-        variable->text = text;
+    const std::size_t length = text.size();
+    if (Variable* variable = directTarget(context, place, VariableKind::Text)) [[likely]] {
+        // The old value's memory goes back to the caller's scratch text, to be filled the next time.
+        variable->text.swap(text);
     } else {
-        storeAt(context, place, text);
+        storeAt(context, place, std::move(text));
     }
-    if (!aborted()) noteLength(context, text.size());
+    if (!aborted()) noteLength(context, length);
 }
 
 struct NumberAssignment final : ActionNode {

@@ -184,7 +184,10 @@ private:
 
 struct BuiltinCall final : FunctionNode {
     explicit BuiltinCall(const BuiltinFunction& builtin)
-        : function(builtin), number(registeredNumberFunction(builtin)), text(registeredTextFunction(builtin)) {}
+        : function(builtin),
+          number(registeredNumberFunction(builtin)),
+          text(registeredTextFunction(builtin)),
+          appender(registeredTextAppender(builtin)) {}
 
     NumericValue evaluateNumber(InterpreterContext& context) const override {
         if (aborted()) return {};
@@ -199,6 +202,7 @@ struct BuiltinCall final : FunctionNode {
     void appendText(InterpreterContext& context, std::string& result) const override {
         if (aborted()) return;
         StatementCall call(context, operands, variablesStay);
+        if (appender) return appender(call, result);
         result += text ? text(call) : evalTextFunction(function, call);
     }
 
@@ -206,6 +210,7 @@ struct BuiltinCall final : FunctionNode {
     /// What runs it, as it was registered when the line was read; the registry is asked again where none was.
     NumberFunction number;
     TextFunction text;
+    TextAppender appender;
     std::vector<Argument> operands;
     /// The function and its operands only compute; see StatementCall.
     bool variablesStay = false;

@@ -32,10 +32,13 @@ struct Assumption {
 
     [[nodiscard]] bool holds(Variables& variables) const;
     /// Whether, once it holds, only a change of Variables::shape() can make it fail: the name stands for a variable of
-    /// its own, which no look-up computes or follows elsewhere.
+    /// its own, which no look-up computes or follows elsewhere. A number is always plain, and only a change of kind,
+    /// which changes the shape, can make it text.
     [[nodiscard]] bool lastsWhileShapeStays() const {
         const Variable* variable = symbol->innermost;
-        return about == About::Kind && variable && variable->kind != VariableKind::Reference && !variable->computed;
+        const bool fixedByKind =
+            about == About::Kind || (about == About::PlainValue && variable && variable->kind == VariableKind::Number);
+        return fixedByKind && variable && variable->kind != VariableKind::Reference && !variable->computed;
     }
 };
 
