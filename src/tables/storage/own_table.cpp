@@ -61,6 +61,11 @@ public:
     bool lock(RecordNumber, LockWait wait) override { return file_->lock(TableHeader::kLockByte, 1, wait); }
     void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
     bool finish() override;
+    void beginPass() override {
+        aheadStamp_.reset();
+        inPass_ = true;
+    }
+    void endPass() override { inPass_ = false; }
 
     RecordNumber sortedPrefix() override;
     bool setSortedPrefix(RecordNumber prefix) override;
@@ -138,6 +143,7 @@ private:
     bool stampsSuppressed_;
     bool prefixWasSet_ = false;
     bool finished_ = false;
+    bool inPass_ = false;  ///< see `Table::beginPass`
 };
 
 // ---- The header
@@ -279,6 +285,12 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     following_ = number == lastFetched_ + 1 ? following_ + 1 : 0;
     lastFetched_ = number;
     const bool scans = following_ >= kScanRun;
+    // A pass takes the block read ahead as read at once; the stamp is looked at when the next block is read.
+    if (inPass_ && scans && aheadStamp_ && !nearbyStamp_ && offset >= aheadOffset_ &&
+        offset + bytes.size() <= aheadOffset_ + ahead_.size()) {
+        std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
+        return true;
+    }
     const auto stamp = nearbyStamp_                         ? nearbyStamp_
                        : scans && !tree_ && !isEnciphered() ? file_->cacheStamp()
                                                             : std::nullopt;
@@ -315,6 +327,7 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     // A record that another station is just writing looks damaged for a moment.
     Fetched fetched = fetch(number, record);
     for (int attempt = 0; fetched != Fetched::Sound && attempt < kRereads && !aborted(); ++attempt) {
+        aheadStamp_.reset();
         const auto afresh = file_->readAfresh();
         host::sleepMilliseconds(attempt);
         fetched = fetch(number, record);
@@ -392,6 +405,7 @@ bool OwnTable::prepareRecord(Record& record) const {
 
 /// Seals the record and writes it over `old` where it fits, else behind everything.
 bool OwnTable::store(RecordNumber number, Record& record, std::optional<Extent> old) {
+    aheadStamp_.reset();
     const RelationDefinition& fields = definition();
     if (fields.grouped) {
         record.resize(ValueNode::root(record)->subtreeBytes());
