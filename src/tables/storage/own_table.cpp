@@ -53,6 +53,7 @@ public:
 
     RecordNumber count() override;
     ReadStatus read(RecordNumber number, Record& record) override;
+    ReadStatus step(Step step, Record& record) override;
     ReadStatus probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) override;
     void prefetch(RecordNumber number, std::size_t place) override;
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
@@ -61,6 +62,11 @@ public:
     bool lock(RecordNumber, LockWait wait) override { return file_->lock(TableHeader::kLockByte, 1, wait); }
     void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
     bool finish() override;
+    void beginPass() override {
+        aheadStamp_.reset();
+        inPass_ = true;
+    }
+    void endPass() override { inPass_ = false; }
 
     RecordNumber sortedPrefix() override;
     bool setSortedPrefix(RecordNumber prefix) override;
@@ -95,6 +101,10 @@ private:
     /// Records that are read one after another come from a stretch of the file that was read at once, for as long as
     /// the cache's stamp says that reading them again would give the same bytes.
     bool readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes);
+    /// Whether the block read ahead holds these bytes.
+    bool holdsAhead(std::uint64_t offset, std::size_t length) const {
+        return aheadStamp_ && offset >= aheadOffset_ && offset + length <= aheadOffset_ + ahead_.size();
+    }
     bool prepareRecord(Record& record) const;
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
     bool appendLocked(Record& record, Stamping stamping);
@@ -138,6 +148,7 @@ private:
     bool stampsSuppressed_;
     bool prefixWasSet_ = false;
     bool finished_ = false;
+    bool inPass_ = false;  ///< see `Table::beginPass`
 };
 
 // ---- The header
@@ -279,6 +290,11 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     following_ = number == lastFetched_ + 1 ? following_ + 1 : 0;
     lastFetched_ = number;
     const bool scans = following_ >= kScanRun;
+    // A pass takes the block read ahead as read at once; the stamp is looked at when the next block is read.
+    if (inPass_ && scans && !nearbyStamp_ && holdsAhead(offset, bytes.size())) {
+        std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
+        return true;
+    }
     const auto stamp = nearbyStamp_                         ? nearbyStamp_
                        : scans && !tree_ && !isEnciphered() ? file_->cacheStamp()
                                                             : std::nullopt;
@@ -315,6 +331,7 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     // A record that another station is just writing looks damaged for a moment.
     Fetched fetched = fetch(number, record);
     for (int attempt = 0; fetched != Fetched::Sound && attempt < kRereads && !aborted(); ++attempt) {
+        aheadStamp_.reset();
         const auto afresh = file_->readAfresh();
         host::sleepMilliseconds(attempt);
         fetched = fetch(number, record);
@@ -331,6 +348,27 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     }
     if (hasCounter_) fillCounterItem(record, definition());
     return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+}
+
+/// A pass through a table of plain records takes them one after another from the block read ahead; whatever is not
+/// there, or looks damaged, is read as `read` reads it.
+ReadStatus OwnTable::step(Step step, Record& record) {
+    const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_;
+    if (step != Step::Next || !plain) return Table::step(step, record);
+    const RecordNumber number = current_ + 1;
+    const std::size_t length = header_.recordBytes;
+    const std::uint64_t offset = header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length;
+    if (number >= 1 && number <= header_.recordCount && number == lastFetched_ + 1 && holdsAhead(offset, length)) {
+        if (record.size() < length) record.resize(length);
+        std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
+        const RelationDefinition& fields = definition();
+        if (fields.usedBytes(record) <= length && checkTableRecordWord(record, fields, header_.checkedWords)) {
+            ++following_;
+            lastFetched_ = current_ = number;
+            return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+        }
+    }
+    return read(number, record);
 }
 
 /// The first steps of every bisection meet the same records: the middle one, then the middles of its halves, and so
@@ -392,6 +430,7 @@ bool OwnTable::prepareRecord(Record& record) const {
 
 /// Seals the record and writes it over `old` where it fits, else behind everything.
 bool OwnTable::store(RecordNumber number, Record& record, std::optional<Extent> old) {
+    aheadStamp_.reset();
     const RelationDefinition& fields = definition();
     if (fields.grouped) {
         record.resize(ValueNode::root(record)->subtreeBytes());

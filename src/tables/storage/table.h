@@ -85,6 +85,11 @@ public:
     /// Moves from the current record in the table's order and reads the record there. At the end the
     /// current record stays.
     virtual ReadStatus step(Step step, Record& record);
+    /// Between these a pass reads records one after another and runs no program code between them. The records that a
+    /// table reads ahead at once may then be handed out as they were read, without asking the cache at each of them
+    /// whether they still stand: the pass sees them as a reader as quick as that would.
+    virtual void beginPass() {}
+    virtual void endPass() {}
     /// Puts the position before the first record, or behind the last for `Backward`.
     virtual void rewind(Direction direction = Direction::Forward);
     /// The record last read or written; 0 before the first.
@@ -177,6 +182,18 @@ private:
     Table& table_;
     RecordNumber number_;
     bool held_;
+};
+
+/// Holds a pass of `Table::beginPass` for a scope.
+class TablePass {
+public:
+    explicit TablePass(Table& table) : table_(table) { table_.beginPass(); }
+    TablePass(const TablePass&) = delete;
+    TablePass& operator=(const TablePass&) = delete;
+    ~TablePass() { table_.endPass(); }
+
+private:
+    Table& table_;
 };
 
 /// Makes `to` hold the memo values of a record read from `from`, so that the record can be written

@@ -9,6 +9,7 @@
 #include "runtime/dates.h"
 #include "support/table_fixture.h"
 #include "tables/format/dbf_definition.h"
+#include "tables/query/sort/record_sorter.h"
 #include "tables/storage/memo_store.h"
 #include "tables/storage/record_seal.h"
 
@@ -348,6 +349,49 @@ TEST_F(Storage, ReadingInOrderSeesTheWritesOfOthersAndItsOwn) {
     EXPECT_EQ(next(), "50");
     EXPECT_EQ(next(), "6");
     EXPECT_EQ(next(), "");
+}
+
+TEST_F(Storage, EachPassSeesTheWritesMadeBeforeIt) {
+    create("(n(dd:6)) zak", {"1", "2", "3", "4", "5", "6"});
+    const TablePtr table = open("zak", OpenMode::Update);
+    const auto pass = [&] {
+        std::string seen;
+        EXPECT_TRUE(forEachRecord(*table, [&](ReadStatus, Record& record) {
+            seen += get(table->definition(), record, "n") + " ";
+            return true;
+        }));
+        return seen;
+    };
+    EXPECT_EQ(pass(), "1 2 3 4 5 6 ");
+
+    // Another open in this process, then this one itself, then another station.
+    std::thread([] {
+        runState().threadNumber = 2;
+        const TablePtr other = open("zak", OpenMode::Update);
+        Record changed = recordOf(*other, {"30"});
+        EXPECT_TRUE(other->rewrite(3, changed));
+    }).join();
+    EXPECT_EQ(pass(), "1 2 30 4 5 6 ");
+    Record own = recordOf(*table, {"40"});
+    ASSERT_TRUE(table->rewrite(4, own));
+    EXPECT_EQ(pass(), "1 2 30 40 5 6 ");
+    runTogether(1, [] {
+        const TablePtr other = open("zak", OpenMode::Update);
+        Record changed = recordOf(*other, {"50"});
+        return other->rewrite(5, changed);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(pass(), "1 2 30 40 50 6 ");
+    // Reading one by one after a pass looks at the cache again.
+    std::thread([] {
+        runState().threadNumber = 2;
+        const TablePtr other = open("zak", OpenMode::Update);
+        Record changed = recordOf(*other, {"60"});
+        EXPECT_TRUE(other->rewrite(6, changed));
+    }).join();
+    Record record;
+    for (RecordNumber number = 1; number <= 6; ++number) ASSERT_TRUE(wasRead(table->read(number, record)));
+    EXPECT_EQ(get(table->definition(), record, "n"), "60");
 }
 
 TEST_F(Storage, KilledWriterLeavesItsRecordsAndNoLock) {

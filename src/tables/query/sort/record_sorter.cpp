@@ -72,6 +72,7 @@ bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>&
     const OnExit clear([] { clearProgress(); });
     Record record;
     table.rewind();
+    const TablePass pass(table);
     for (RecordNumber done = 1;; ++done) {
         if (attentionNeeded()) serveAttention();
         const ReadStatus status = table.step(Step::Next, record);
