@@ -58,6 +58,12 @@ struct CompiledLoop {
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
+    /// holds(), behind a line of the body that has run from its kept forms. Such a line only computes and stores (its
+    /// functions compute from their operands), so of what holds() looks at it can change the shape alone, by making a
+    /// variable, besides what the caller looks at itself: an error and a branch to compile again.
+    [[nodiscard]] bool holdsBehindKeptLine(const Variables& variables) const {
+        return !stale && variables.shape() == shape;
+    }
     /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
     /// at the end of the loop, where the round ends.
     [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index) const;

@@ -386,7 +386,7 @@ private:
         }
         if (aborted()) return Action::Failed;
         if (line.refreshes) body.stale = true;
-        if (*ran != Action::NextLine || !body.holds(context_)) return *ran;
+        if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables)) return *ran;
         return std::nullopt;
     }
 
