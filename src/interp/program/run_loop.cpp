@@ -223,10 +223,11 @@ private:
     }
 
     /// Runs a line from its kept forms where they say all that it does: nothing if they do not (nullopt), else what
-    /// the run loop does next. Only while neither the trace nor the debugger's watch is on.
-    std::optional<Action> runWithoutLoading(ProgramLine& line) {
+    /// the run loop does next. Only while neither the trace nor the debugger's watch is on. `switches`: the syntax
+    /// switches in force, where the caller knows them.
+    std::optional<Action> runWithoutLoading(ProgramLine& line, std::optional<unsigned> switches = std::nullopt) {
         if (PreparedForm* form = line.forms.loneAssignment()) {
-            if (!form->isValid(context_.variables)) return std::nullopt;
+            if (!form->isValid(context_.variables, switches ? *switches : syntaxSwitches())) return std::nullopt;
             const UnloadedStatement unloaded{line.text, line.text.size()};
             const ScopedValue scoped(flow_.unloaded, &unloaded);
             run(*form);
@@ -379,7 +380,9 @@ private:
     std::optional<Action> runOrdinarily(CompiledLoop& body, const CompiledLoop::Origin& line) {
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
-        const std::optional<Action> ran = line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index]);
+        // The rounds run only while the switches are those that the body was compiled for.
+        const std::optional<Action> ran =
+            line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index], body.switches);
         if (!ran) {
             cursor.next = line.index;
             return Action::NextLine;
