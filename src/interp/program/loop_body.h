@@ -65,8 +65,9 @@ struct CompiledLoop {
         return !stale && variables.shape() == shape;
     }
     /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
-    /// at the end of the loop, where the round ends.
-    [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index) const;
+    /// at the end of the loop, where the round ends. Most often it is the step behind `left`, the one that was left
+    /// for the line that has run since, which is looked at first.
+    [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index, std::size_t left) const;
 };
 
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text, where it has been

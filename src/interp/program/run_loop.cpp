@@ -315,13 +315,14 @@ private:
         ProgramCursor& cursor = flow_.cursor;
         if (cursor.next == left.line) {
             // The line itself is still to run.
-            roundLeft_ = RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops};
+            roundLeft_ =
+                RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops, .step = left.step};
             return std::nullopt;
         }
         if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
         CompiledLoop* body = keptCompiledLoop(context_, left.end);
         if (!body) return std::nullopt;
-        const std::optional<std::size_t> step = body->stepAt(cursor.next);
+        const std::optional<std::size_t> step = body->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;
         if (*step == body->lines.size()) {
             // The end of the loop, as repeatLoopWithoutLoading() would leave the run.
@@ -357,8 +358,10 @@ private:
                 if (const std::optional<Action> left = runOrdinarily(body, body.origins[next])) {
                     const std::size_t index = body.origins[next].index;
                     const bool toRun = *left == Action::NextLine && cursor.next == index;
-                    roundLeft_ = RoundLeft{
-                        .end = body.end, .line = toRun ? index : std::string_view::npos, .loops = flow_.loops.size()};
+                    roundLeft_ = RoundLeft{.end = body.end,
+                                           .line = toRun ? index : std::string_view::npos,
+                                           .loops = flow_.loops.size(),
+                                           .step = next};
                     return *left;
                 }
             }
@@ -528,6 +531,7 @@ private:
         std::size_t end;    ///< The line of the loop's end.
         std::size_t line;   ///< That the round has left them for, while it has yet to run.
         std::size_t loops;  ///< How many loops were open.
+        std::size_t step;   ///< Of the line.
     };
     std::optional<RoundLeft> roundLeft_;
 };
