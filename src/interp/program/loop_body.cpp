@@ -139,8 +139,13 @@ PreparedForm* keptOneLineCondition(ProgramLine& line, Variables& variables) {
     return condition;
 }
 
-std::optional<std::size_t> CompiledLoop::stepAt(std::size_t index) const {
+std::optional<std::size_t> CompiledLoop::stepAt(std::size_t index, std::size_t left) const {
     if (index < first || index > end) return std::nullopt;
+    const std::size_t behind = left + 1;
+    if (behind <= origins.size() && origins[left].index < index &&
+        (behind == origins.size() || origins[behind].index >= index)) {
+        return behind;
+    }
     // Lines without steps between do nothing.
     const auto found = std::lower_bound(origins.begin(), origins.end(), index,
                                         [](const Origin& origin, std::size_t wanted) { return origin.index < wanted; });

@@ -58,9 +58,16 @@ struct CompiledLoop {
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
+    /// holds(), behind a line of the body that has run from its kept forms. Such a line only computes and stores (its
+    /// functions compute from their operands), so of what holds() looks at it can change the shape alone, by making a
+    /// variable, besides what the caller looks at itself: an error and a branch to compile again.
+    [[nodiscard]] bool holdsBehindKeptLine(const Variables& variables) const {
+        return !stale && variables.shape() == shape;
+    }
     /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
-    /// at the end of the loop, where the round ends.
-    [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index) const;
+    /// at the end of the loop, where the round ends. Most often it is the step behind `left`, the one that was left
+    /// for the line that has run since, which is looked at first.
+    [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index, std::size_t left) const;
 };
 
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text, where it has been

@@ -223,10 +223,11 @@ private:
     }
 
     /// Runs a line from its kept forms where they say all that it does: nothing if they do not (nullopt), else what
-    /// the run loop does next. Only while neither the trace nor the debugger's watch is on.
-    std::optional<Action> runWithoutLoading(ProgramLine& line) {
+    /// the run loop does next. Only while neither the trace nor the debugger's watch is on. `switches`: the syntax
+    /// switches in force, where the caller knows them.
+    std::optional<Action> runWithoutLoading(ProgramLine& line, std::optional<unsigned> switches = std::nullopt) {
         if (PreparedForm* form = line.forms.loneAssignment()) {
-            if (!form->isValid(context_.variables)) return std::nullopt;
+            if (!form->isValid(context_.variables, switches ? *switches : syntaxSwitches())) return std::nullopt;
             const UnloadedStatement unloaded{line.text, line.text.size()};
             const ScopedValue scoped(flow_.unloaded, &unloaded);
             run(*form);
@@ -314,13 +315,14 @@ private:
         ProgramCursor& cursor = flow_.cursor;
         if (cursor.next == left.line) {
             // The line itself is still to run.
-            roundLeft_ = RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops};
+            roundLeft_ =
+                RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops, .step = left.step};
             return std::nullopt;
         }
         if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
         CompiledLoop* body = keptCompiledLoop(context_, left.end);
         if (!body) return std::nullopt;
-        const std::optional<std::size_t> step = body->stepAt(cursor.next);
+        const std::optional<std::size_t> step = body->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;
         if (*step == body->lines.size()) {
             // The end of the loop, as repeatLoopWithoutLoading() would leave the run.
@@ -356,8 +358,10 @@ private:
                 if (const std::optional<Action> left = runOrdinarily(body, body.origins[next])) {
                     const std::size_t index = body.origins[next].index;
                     const bool toRun = *left == Action::NextLine && cursor.next == index;
-                    roundLeft_ = RoundLeft{
-                        .end = body.end, .line = toRun ? index : std::string_view::npos, .loops = flow_.loops.size()};
+                    roundLeft_ = RoundLeft{.end = body.end,
+                                           .line = toRun ? index : std::string_view::npos,
+                                           .loops = flow_.loops.size(),
+                                           .step = next};
                     return *left;
                 }
             }
@@ -379,14 +383,16 @@ private:
     std::optional<Action> runOrdinarily(CompiledLoop& body, const CompiledLoop::Origin& line) {
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
-        const std::optional<Action> ran = line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index]);
+        // The rounds run only while the switches are those that the body was compiled for.
+        const std::optional<Action> ran =
+            line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index], body.switches);
         if (!ran) {
             cursor.next = line.index;
             return Action::NextLine;
         }
         if (aborted()) return Action::Failed;
         if (line.refreshes) body.stale = true;
-        if (*ran != Action::NextLine || !body.holds(context_)) return *ran;
+        if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables)) return *ran;
         return std::nullopt;
     }
 
@@ -525,6 +531,7 @@ private:
         std::size_t end;    ///< The line of the loop's end.
         std::size_t line;   ///< That the round has left them for, while it has yet to run.
         std::size_t loops;  ///< How many loops were open.
+        std::size_t step;   ///< Of the line.
     };
     std::optional<RoundLeft> roundLeft_;
 };

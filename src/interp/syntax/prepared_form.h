@@ -50,8 +50,10 @@ public:
     /// make them fail; else 0.
     mutable std::uint64_t checkedShape = 0;
 
-    [[nodiscard]] bool isValid(Variables& variables) const {
-        if (switches != syntaxSwitches()) return false;
+    [[nodiscard]] bool isValid(Variables& variables) const { return isValid(variables, syntaxSwitches()); }
+    /// Where the caller knows the switches in force.
+    [[nodiscard]] bool isValid(Variables& variables, unsigned currentSwitches) const {
+        if (switches != currentSwitches) return false;
         return checkedShape == variables.shape() || assumptionsHold(variables);
     }
 
