@@ -39,6 +39,37 @@ protected:
         }
     }
 
+    /// Who writes a record of "zak" while a reader holds it open.
+    enum class Writer { OtherOpen, Itself, OtherStation };
+
+    /// Rewrites record `number` of "zak" to hold `value`: through another open on another thread, through `table`
+    /// itself, or from another station.
+    static void rewriteFrom(Writer writer, Table& table, RecordNumber number, const std::string& value) {
+        const auto rewriteAnew = [number, value] {
+            const TablePtr other = open("zak", OpenMode::Update);
+            Record changed = recordOf(*other, {value});
+            return other->rewrite(number, changed);
+        };
+        switch (writer) {
+            case Writer::OtherOpen:
+                std::thread([&] {
+                    runState().threadNumber = 2;
+                    EXPECT_TRUE(rewriteAnew());
+                }).join();
+                break;
+            case Writer::Itself: {
+                Record own = recordOf(table, {value});
+                ASSERT_TRUE(table.rewrite(number, own));
+                break;
+            }
+            case Writer::OtherStation:
+                runTogether(1, rewriteAnew);
+                // Another station's write is noticed by the file's version, looked at every few milliseconds.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                break;
+        }
+    }
+
     static void expectCheckSumAgrees(Table& table) {
         const TableHeader header = *table.header();
         std::uint16_t sum = 0;
@@ -329,23 +360,12 @@ TEST_F(Storage, ReadingInOrderSeesTheWritesOfOthersAndItsOwn) {
     EXPECT_EQ(next(), "2");
 
     // Another open in this process, then this one itself, then another station.
-    std::thread([] {
-        runState().threadNumber = 2;
-        const TablePtr other = open("zak", OpenMode::Update);
-        Record changed = recordOf(*other, {"30"});
-        EXPECT_TRUE(other->rewrite(3, changed));
-    }).join();
+    rewriteFrom(Writer::OtherOpen, *table, 3, "30");
     EXPECT_EQ(next(), "30");
-    Record own = recordOf(*table, {"40"});
-    ASSERT_TRUE(table->rewrite(4, own));
+    rewriteFrom(Writer::Itself, *table, 4, "40");
     table->setCurrent(3);
     EXPECT_EQ(next(), "40");
-    runTogether(1, [] {
-        const TablePtr other = open("zak", OpenMode::Update);
-        Record changed = recordOf(*other, {"50"});
-        return other->rewrite(5, changed);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rewriteFrom(Writer::OtherStation, *table, 5, "50");
     EXPECT_EQ(next(), "50");
     EXPECT_EQ(next(), "6");
     EXPECT_EQ(next(), "");
@@ -365,30 +385,14 @@ TEST_F(Storage, EachPassSeesTheWritesMadeBeforeIt) {
     EXPECT_EQ(pass(), "1 2 3 4 5 6 ");
 
     // Another open in this process, then this one itself, then another station.
-    std::thread([] {
-        runState().threadNumber = 2;
-        const TablePtr other = open("zak", OpenMode::Update);
-        Record changed = recordOf(*other, {"30"});
-        EXPECT_TRUE(other->rewrite(3, changed));
-    }).join();
+    rewriteFrom(Writer::OtherOpen, *table, 3, "30");
     EXPECT_EQ(pass(), "1 2 30 4 5 6 ");
-    Record own = recordOf(*table, {"40"});
-    ASSERT_TRUE(table->rewrite(4, own));
+    rewriteFrom(Writer::Itself, *table, 4, "40");
     EXPECT_EQ(pass(), "1 2 30 40 5 6 ");
-    runTogether(1, [] {
-        const TablePtr other = open("zak", OpenMode::Update);
-        Record changed = recordOf(*other, {"50"});
-        return other->rewrite(5, changed);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rewriteFrom(Writer::OtherStation, *table, 5, "50");
     EXPECT_EQ(pass(), "1 2 30 40 50 6 ");
     // Reading one by one after a pass looks at the cache again.
-    std::thread([] {
-        runState().threadNumber = 2;
-        const TablePtr other = open("zak", OpenMode::Update);
-        Record changed = recordOf(*other, {"60"});
-        EXPECT_TRUE(other->rewrite(6, changed));
-    }).join();
+    rewriteFrom(Writer::OtherOpen, *table, 6, "60");
     Record record;
     for (RecordNumber number = 1; number <= 6; ++number) ASSERT_TRUE(wasRead(table->read(number, record)));
     EXPECT_EQ(get(table->definition(), record, "n"), "60");
