@@ -104,13 +104,23 @@ void appendChanged(std::string& result, std::string_view text, std::size_t at, L
 template <LetterChange Change>
 void appendInCase(FunctionCall& call, std::string& result) {
     const std::string_view text = call.fetchTextOperand();
-    if (text.find(kTokenLead) == kNowhere) {
-        const std::size_t start = result.size();
-        result += text;
-        convertTextCodePage(std::span(result).subspan(start), internalCodePage(), Change);
-        return;
+    const ByteTable& table =
+        Change == LetterChange::Upper ? letter_detail::caseTables->upper : letter_detail::caseTables->lower;
+    // The bytes up to the first code go through the table as they are copied; from a code on, one by one.
+    const std::size_t start = result.size();
+    result.resize(start + text.size());
+    char* const out = result.data() + start;
+    std::size_t at = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == kAttributeCode || c == kTokenLead) [[unlikely]]
+            break;
+        out[at] = letter_detail::look(table, c);
     }
-    for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) appendChanged(result, text, at, Change);
+    if (at == text.size()) [[likely]]
+        return;
+    result.resize(start + at);
+    for (; at < text.size(); at += codedSizeAt(text, at)) appendChanged(result, text, at, Change);
 }
 
 std::string withCapitalWords(FunctionCall& call) {
