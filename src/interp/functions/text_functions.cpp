@@ -1,6 +1,8 @@
 // Cutting, replacing, aligning and recasing texts, and the values of fields as text.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "interp/functions/families.h"
 #include "interp/substitution.h"
@@ -111,6 +113,14 @@ void appendInCase(FunctionCall& call, std::string& result) {
     result.resize(start + text.size());
     char* const out = result.data() + start;
     std::size_t at = 0;
+    // Eight bytes at a time while none is below 3, and so none can start a code.
+    constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101;
+    for (std::uint64_t eight = 0; at + sizeof eight <= text.size(); at += sizeof eight) {
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        if (((eight - 3 * kEveryByte) & ~eight & 0x80 * kEveryByte) != 0) break;
+        for (std::size_t byte = at; byte < at + sizeof eight; ++byte)
+            out[byte] = letter_detail::look(table, text[byte]);
+    }
     for (; at < text.size(); ++at) {
         const char c = text[at];
         if (c == kAttributeCode || c == kTokenLead) [[unlikely]]

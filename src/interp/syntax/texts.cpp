@@ -1,6 +1,7 @@
 // Text expressions.
 
 #include <algorithm>
+#include <cstring>
 
 #include "interp/expressions.h"
 #include "interp/functions.h"
@@ -22,11 +23,15 @@ namespace {
 constexpr std::size_t kMemoRoom = kMaxLineLength - 100;
 
 /// Turns the NUL bytes from `start` on into blanks, but not those inside codes.
-void blankNuls(std::string& text, std::size_t start) {
-    if (text.find('\0', start) == std::string::npos) return;
+[[gnu::noinline]] void blankFoundNuls(std::string& text, std::size_t start) {
     for (std::size_t index = start; index < text.size(); index += codedSizeAt(text, index)) {
         if (text[index] == '\0') text[index] = ' ';
     }
+}
+
+/// As above; most texts have none, which is found at once.
+inline void blankNuls(std::string& text, std::size_t start) {
+    if (start < text.size() && std::memchr(text.data() + start, '\0', text.size() - start)) blankFoundNuls(text, start);
 }
 
 struct Literal final : TextNode {
@@ -43,7 +48,8 @@ struct Literal final : TextNode {
 struct PlainSubstitution final : TextNode {
     explicit PlainSubstitution(Symbol& name) : symbol(name) {}
     void append(InterpreterContext& context, LineEnds, std::string& text) const override {
-        const Variable* variable = requireVariable(context, symbol);
+        const Variable* variable = context.variables.findVariable(symbol);
+        if (!variable || variable->isUnset()) variable = requireVariable(context, symbol);
         if (!variable) return;
         if (variable->kind == VariableKind::Number) appendFormattedNumber(variable->number, 0, text);
         if (variable->kind == VariableKind::Text) text += variable->text;

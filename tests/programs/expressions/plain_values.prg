@@ -16,4 +16,8 @@ u:=lo("XY"+char(1)+"ZW"+"Q"+char(2))
 ;'strl(u)' 't1(u,"xy")' 't1(u,"ZWq")' 'numb(cu(u,6,1))'
 u:=up("ťuk"+char(1))
 ;'strl(u)' 't1(u,"ŤUK")'
+u:=up("abcdefghij"+char(1)+"xyz"+"klmnopqrstuv")
+;'strl(u)' 't1(u,"ABCDEFGHIJ")' 't1(u,"xyzKLMNOPQRSTUV")'
+u:=up("abcdefgh"+char(0)+"ijklmnopqrstuvwxyzčš")
+;'u'
 bye
