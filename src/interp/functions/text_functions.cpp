@@ -1,6 +1,8 @@
 // Cutting, replacing, aligning and recasing texts, and the values of fields as text.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "interp/functions/families.h"
 #include "interp/substitution.h"
@@ -104,13 +106,31 @@ void appendChanged(std::string& result, std::string_view text, std::size_t at, L
 template <LetterChange Change>
 void appendInCase(FunctionCall& call, std::string& result) {
     const std::string_view text = call.fetchTextOperand();
-    if (text.find(kTokenLead) == kNowhere) {
-        const std::size_t start = result.size();
-        result += text;
-        convertTextCodePage(std::span(result).subspan(start), internalCodePage(), Change);
-        return;
+    const ByteTable& table =
+        Change == LetterChange::Upper ? letter_detail::caseTables->upper : letter_detail::caseTables->lower;
+    // The bytes up to the first code go through the table as they are copied; from a code on, one by one.
+    const std::size_t start = result.size();
+    result.resize(start + text.size());
+    char* const out = result.data() + start;
+    std::size_t at = 0;
+    // Eight bytes at a time while none is below 3, and so none can start a code.
+    constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101;
+    for (std::uint64_t eight = 0; at + sizeof eight <= text.size(); at += sizeof eight) {
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        if (((eight - 3 * kEveryByte) & ~eight & 0x80 * kEveryByte) != 0) break;
+        for (std::size_t byte = at; byte < at + sizeof eight; ++byte)
+            out[byte] = letter_detail::look(table, text[byte]);
     }
-    for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) appendChanged(result, text, at, Change);
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == kAttributeCode || c == kTokenLead) [[unlikely]]
+            break;
+        out[at] = letter_detail::look(table, c);
+    }
+    if (at == text.size()) [[likely]]
+        return;
+    result.resize(start + at);
+    for (; at < text.size(); at += codedSizeAt(text, at)) appendChanged(result, text, at, Change);
 }
 
 std::string withCapitalWords(FunctionCall& call) {

@@ -4,6 +4,7 @@
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
 #include "interp/syntax/prepared_form_steps.h"
+#include "interp/trace.h"
 #include "interp/variable_objects.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -56,6 +57,19 @@ void noteLength(InterpreterContext& context, std::size_t length) {
     context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(length));
 }
 
+/// Stores into a field found when the line was parsed, while its variable still holds that record, without making the
+/// text a value first. False where the store must go the ordinary way, which also raises what is wrong.
+[[nodiscard]] bool storeInKnownField(InterpreterContext& context, const Place& place, std::string_view text) {
+    if (!place.field || place.field->valueClass == FieldClass::Memo || place.fieldIndex || !place.nameIndexes.empty() ||
+        !place.arrayIndexes.empty() || place.fault || tracingDetails()) {
+        return false;
+    }
+    const Variable* variable = context.variables.findVariable(*place.symbol);
+    if (!variable || !variable->object || variable->object->serial() != place.recordSerial) return false;
+    leaveToRunState(recordOf(*variable).writeText(*place.field, text));
+    return true;
+}
+
 /// Stores a text that the caller no longer needs: it may come back holding anything.
 void storeText(InterpreterContext& context, const Place& place, std::string& text) {
     if (aborted()) return;
@@ -65,7 +79,7 @@ void storeText(InterpreterContext& context, const Place& place, std::string& tex
     if (Variable* variable = directTarget(context, place, VariableKind::Text)) [[likely]] {
         // The old value's memory goes back to the caller's scratch text, to be filled the next time.
         variable->text.swap(text);
-    } else {
+    } else if (!storeInKnownField(context, place, text)) {
         storeAt(context, place, std::move(text));
     }
     if (!aborted()) noteLength(context, length);

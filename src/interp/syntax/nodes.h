@@ -207,6 +207,11 @@ struct Range {
     [[nodiscard]] std::optional<BlockRange> overLines(InterpreterContext& context, const MemoryFile& file) const;
 };
 
+/// The texts that `ScratchTexts` lends, which keep their memory between uses.
+struct ScratchTextStore {
+    std::vector<std::unique_ptr<std::string>> texts;
+};
+
 /// Lends empty texts to work in, which have kept their memory from earlier use, until the end of the scope.
 class ScratchTexts {
 public:
@@ -215,9 +220,19 @@ public:
     ScratchTexts(const ScratchTexts&) = delete;
     ScratchTexts& operator=(const ScratchTexts&) = delete;
 
-    std::string& take();
+    std::string& take() {
+        InterpreterThread& thread = interpreterThread();
+        const std::vector<std::unique_ptr<std::string>>& texts = thread.scratchTexts.get().texts;
+        std::string& text = thread.scratchTaken < texts.size() ? *texts[thread.scratchTaken] : takeNew();
+        ++thread.scratchTaken;
+        text.clear();
+        return text;
+    }
 
 private:
+    /// One more text for the store, the first time this many are lent at once.
+    static std::string& takeNew();
+
     /// How many of the thread's texts were lent before; they come back in the order of a stack.
     std::size_t firstTaken_;
 };

@@ -8,24 +8,15 @@
 
 namespace tuvak::inline interp {
 
-/// The texts that `ScratchTexts` lends, which keep their memory between uses.
-struct ScratchTextStore {
-    std::vector<std::unique_ptr<std::string>> texts;
-};
-
 namespace {
 
 constexpr int kMaxNesting = 64;
 
 }  // namespace
 
-std::string& ScratchTexts::take() {
+std::string& ScratchTexts::takeNew() {
     std::vector<std::unique_ptr<std::string>>& texts = interpreterThread().scratchTexts.get().texts;
-    std::size_t& taken = interpreterThread().scratchTaken;
-    if (taken == texts.size()) texts.push_back(std::make_unique<std::string>());
-    std::string& text = *texts[taken++];
-    text.clear();
-    return text;
+    return *texts.emplace_back(std::make_unique<std::string>());
 }
 
 bool hasPlainValue(const Variable& variable) {

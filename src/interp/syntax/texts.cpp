@@ -1,6 +1,7 @@
 // Text expressions.
 
 #include <algorithm>
+#include <cstring>
 
 #include "interp/expressions.h"
 #include "interp/functions.h"
@@ -22,11 +23,15 @@ namespace {
 constexpr std::size_t kMemoRoom = kMaxLineLength - 100;
 
 /// Turns the NUL bytes from `start` on into blanks, but not those inside codes.
-void blankNuls(std::string& text, std::size_t start) {
-    if (text.find('\0', start) == std::string::npos) return;
+[[gnu::noinline]] void blankFoundNuls(std::string& text, std::size_t start) {
     for (std::size_t index = start; index < text.size(); index += codedSizeAt(text, index)) {
         if (text[index] == '\0') text[index] = ' ';
     }
+}
+
+/// As above; most texts have none, which is found at once.
+inline void blankNuls(std::string& text, std::size_t start) {
+    if (start < text.size() && std::memchr(text.data() + start, '\0', text.size() - start)) blankFoundNuls(text, start);
 }
 
 struct Literal final : TextNode {
@@ -39,17 +44,30 @@ struct Literal final : TextNode {
     std::string value;
 };
 
-/// 'name' inside quotes, where the value is plain: it gives what substitution would, and leaves the line as it is.
-struct PlainSubstitution final : TextNode {
-    explicit PlainSubstitution(Symbol& name) : symbol(name) {}
+/// A quoted text with 'name' forms whose values are plain: it gives what substitution would, and leaves the line as it
+/// is. Each part is a run of the text and then, but for the last, the value of a variable.
+struct QuotedText final : TextNode {
+    struct Part {
+        std::string run;
+        Symbol* symbol = nullptr;
+    };
+
     void append(InterpreterContext& context, LineEnds, std::string& text) const override {
-        const Variable* variable = requireVariable(context, symbol);
+        for (const Part& part : parts) {
+            text += part.run;
+            if (part.symbol) appendPlainValue(context, *part.symbol, text);
+        }
+    }
+
+    static void appendPlainValue(InterpreterContext& context, Symbol& symbol, std::string& text) {
+        const Variable* variable = context.variables.findVariable(symbol);
+        if (!variable || variable->isUnset()) variable = requireVariable(context, symbol);
         if (!variable) return;
         if (variable->kind == VariableKind::Number) appendFormattedNumber(variable->number, 0, text);
         if (variable->kind == VariableKind::Text) text += variable->text;
     }
 
-    Symbol& symbol;
+    std::vector<Part> parts;
 };
 
 struct Concatenation final : TextNode {
@@ -215,19 +233,19 @@ TextPtr Parser::parsePiece() {
 
 TextPtr Parser::parseQuotedPiece() {
     const int quote = line_.nextChar();
-    std::vector<Concatenation::Piece> pieces;
-    std::string literal;
-    while (!aborted() && appendQuotedRun(context_, quote, literal) == QuotedStop::Apostrophe) {
+    auto quoted = std::make_unique<QuotedText>();
+    std::string run;
+    while (!aborted() && appendQuotedRun(context_, quote, run) == QuotedStop::Apostrophe) {
         Symbol* symbol = takePlainSubstitution();
         if (!symbol) {
             line_.peek();
             continue;
         }
-        if (!literal.empty()) pieces.push_back({std::make_unique<Literal>(std::exchange(literal, {}))});
-        pieces.push_back({std::make_unique<PlainSubstitution>(*symbol)});
+        quoted->parts.push_back({std::exchange(run, {}), symbol});
     }
-    if (pieces.empty() || !literal.empty()) pieces.push_back({std::make_unique<Literal>(std::move(literal))});
-    return joined(std::move(pieces));
+    if (quoted->parts.empty()) return std::make_unique<Literal>(std::move(run));
+    if (!run.empty()) quoted->parts.push_back({std::move(run), nullptr});
+    return quoted;
 }
 
 /// Takes the form 'name' at the scan position if its variable has a plain value.
