@@ -1,8 +1,10 @@
 // The order of records is defined once, as the order of their sort keys; comparing two records builds both.
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
+#include "runtime/character_tables.h"
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "tables/query/keys/key_list.h"
@@ -54,25 +56,49 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
     return value.tag() == decimals || value.isEmpty() ? value : number::withDecimals(value, decimals);
 }
 
+/// A letter's weight, with a mark on the bytes that need more than their weight: the end of a word (a blank, a NUL or
+/// a byte of no weight), the lead of a token, and the "c" that may begin "ch". One look at the table then decides
+/// for most letters.
+using MarkedWeights = std::array<std::uint16_t, character_tables::kByteCount>;
+constexpr std::uint16_t kLookCloser = 0x100;
+
+MarkedWeights markWeights(const ByteTable& weights) {
+    MarkedWeights marked{};
+    for (std::size_t c = 0; c < marked.size(); ++c) {
+        const bool closer = weights[c] <= kBlankWeight || c == static_cast<unsigned char>(kTokenLead) ||
+                            (c | kCaseBit) == 'c';
+        marked[c] = static_cast<std::uint16_t>(weights[c] | (closer ? kLookCloser : 0));
+    }
+    return marked;
+}
+
+const MarkedWeights& markedWeights(CodePage page) {
+    static const auto tables = [] {
+        std::array<MarkedWeights, character_tables::kPageCount> all{};
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = markWeights(collationWeights(static_cast<CodePage>(i)));
+        return all;
+    }();
+    return tables[character_tables::tableIndex(page)];
+}
+
 /// Writes the weights of the word that starts at `at`, and answers where it ends. A character that the code page
 /// lacks is one letter, behind all of the page's own; its code then orders it among its kind. `out` has room for a
 /// weight per byte of the word.
 /// Inlined, since it runs for every word of every key that a sort builds.
 [[gnu::always_inline]] inline const char* writeWordWeights(char*& out, const char* at, const char* end,
-                                                           const ByteTable& weights) {
+                                                           const MarkedWeights& weights) {
     char* written = out;
     for (; at != end; ++at) {
         const auto c = static_cast<unsigned char>(*at);
-        unsigned char weight = weights[c];
-        // Most letters are only weighed. The end of the word, a token and "ch" all pass this one test.
-        if (weight <= kBlankWeight || c == kTokenLead || (c | kCaseBit) == 'c') {
+        std::uint16_t weight = weights[c];
+        if (weight & kLookCloser) [[unlikely]] {
             if (c == '\0') break;
             if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
                 *written++ = static_cast<char>(kTokenWeight);
                 at += kTokenSize - 1;
                 continue;
             }
-            if (weight == kBlankWeight) break;
+            if ((weight & ~kLookCloser) == kBlankWeight) break;
             if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
                 weight = kChWeight;
                 ++at;
@@ -84,7 +110,7 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
     return at;
 }
 
-std::size_t appendWordWeights(std::string& bytes, std::string_view text, const ByteTable& weights) {
+std::size_t appendWordWeights(std::string& bytes, std::string_view text, const MarkedWeights& weights) {
     const std::size_t start = bytes.size();
     bytes.resize(start + text.size());
     char* out = bytes.data() + start;
@@ -93,17 +119,31 @@ std::size_t appendWordWeights(std::string& bytes, std::string_view text, const B
     return static_cast<std::size_t>(end - text.data());
 }
 
-/// Without the blanks at its end; as `withoutTrailing`, but without a search for each byte.
+/// Without the blanks at its end; as `withoutTrailing`, but without a search for each byte. Eight blanks are passed
+/// over at once.
 std::string_view withoutTrailingBlanks(std::string_view text) {
-    const char* end = text.data() + text.size();
-    while (end != text.data() && end[-1] == ' ') --end;
-    return prefixKeepingToken(text, static_cast<std::size_t>(end - text.data()));
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    const char* const begin = text.data();
+    const char* end = begin + text.size();
+    while (end - begin >= 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, end - 8, sizeof eight);
+        if (eight != kEightBlanks) break;
+        end -= 8;
+    }
+    while (end != begin && end[-1] == ' ') --end;
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length == text.size()) return text;
+    // A token whose last bytes were taken for blanks stays whole; as `prefixKeepingToken`, without a loop.
+    if (length >= kTokenSize - 1 && isTokenAt(text, length - (kTokenSize - 1))) return text.substr(0, length + 1);
+    if (length >= kTokenSize - 2 && isTokenAt(text, length - (kTokenSize - 2))) return text.substr(0, length + 2);
+    return text.substr(0, length);
 }
 
 /// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
 /// the bytes of two keys meet only bytes. A word takes at most two bytes for each of its own and one for the blank
 /// behind it, so `out` needs room for twice the text and one byte.
-char* writeNationalKey(char* out, std::string_view text, const ByteTable& weights) {
+char* writeNationalKey(char* out, std::string_view text, const MarkedWeights& weights) {
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at != end) {
@@ -121,7 +161,7 @@ void appendNationalKey(std::string& bytes, std::string_view text, CodePage page)
     text = withoutTrailingBlanks(text);
     const std::size_t start = bytes.size();
     bytes.resize(start + 2 * text.size() + 1);
-    char* const end = writeNationalKey(bytes.data() + start, text, collationWeights(page));
+    char* const end = writeNationalKey(bytes.data() + start, text, markedWeights(page));
     bytes.resize(static_cast<std::size_t>(end - bytes.data()));
 }
 
@@ -222,7 +262,7 @@ SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
         // A text that could be longer than its key is cut as `appendSortKey` cuts it.
         if (fixedText && key.collation() == Collation::National &&
             2 * static_cast<std::size_t>(characters.length) + 1 <= part.length) {
-            part.weights = &collationWeights(codePageOf(item.codePage));
+            part.weights = &markedWeights(codePageOf(item.codePage));
             const auto offset = static_cast<std::size_t>(item.shift + item.offset);
             part.first = offset + static_cast<std::size_t>(characters.start);
             part.count = static_cast<std::size_t>(characters.length);
@@ -239,6 +279,12 @@ void SortKeyBuilder::build(RecordView record, std::string& key) {
         buildPart(part, record, out);
         out += part.length;
     }
+}
+
+void SortKeyBuilder::buildPart(std::size_t index, RecordView record, std::string& bytes) {
+    const Part& part = parts_[index];
+    bytes.resize(part.length);
+    buildPart(part, record, bytes.data());
 }
 
 void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
@@ -294,7 +340,7 @@ std::string firstWordWeights(std::string_view text, const KeyDescriptor& key) {
     if (key.field.item.type == ItemType::PackedName) {
         appendPackedKey(weights, toUpperCz(word) + ' ');
     } else if (key.collation() == Collation::National) {
-        appendWordWeights(weights, word, collationWeights());
+        appendWordWeights(weights, word, markedWeights(internalCodePage()));
         weights += static_cast<char>(kBlankWeight);
     } else {
         appendPlainKey(weights, std::string(word) + ' ', key.collation());
