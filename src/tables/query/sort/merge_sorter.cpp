@@ -111,15 +111,10 @@ bool MergeSorter::add(std::string_view key, std::string_view payload) {
     return true;
 }
 
-bool MergeSorter::drain(const Consumer& consume) {
-    if (!runs_.empty()) return spillRun() && mergeRuns(consume);
-    sortSlots();
-    return forEachSorted([&](const char* entry) { return consume(payloadOf(entry, keyLength_)); });
-}
-
 /// In key order the entries lie scattered over the whole run, so each is fetched into the processor's cache a few
 /// slots before it is wanted.
-bool MergeSorter::forEachSorted(const std::function<bool(const char* entry)>& visit) const {
+template <typename Visit>
+bool MergeSorter::forEachSorted(const Visit& visit) const {
     constexpr std::size_t kSlotsAhead = 8;
     constexpr std::size_t kCacheLine = 64;
     const char* entries = area_.data();
@@ -133,6 +128,12 @@ bool MergeSorter::forEachSorted(const std::function<bool(const char* entry)>& vi
         if (!visit(entries + sorted[i].offset)) return false;
     }
     return true;
+}
+
+bool MergeSorter::drain(const Consumer& consume) {
+    if (!runs_.empty()) return spillRun() && mergeRuns(consume);
+    sortSlots();
+    return forEachSorted([&](const char* entry) { return consume(payloadOf(entry, keyLength_)); });
 }
 
 /// Orders by the first eight key bytes, then each stretch of equal ones by the next eight, and so on: comparisons

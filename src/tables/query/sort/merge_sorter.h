@@ -55,7 +55,8 @@ private:
     void sortRange(Slot* first, Slot* last, std::size_t depth);
     void radixSort(Slot* first, Slot* last);
     /// Visits the entries in the order of the sorted slots until `visit` answers false.
-    [[nodiscard]] bool forEachSorted(const std::function<bool(const char* entry)>& visit) const;
+    template <typename Visit>
+    [[nodiscard]] bool forEachSorted(const Visit& visit) const;
     [[nodiscard]] bool spillRun();
     [[nodiscard]] bool mergeRuns(const Consumer& consume);
 

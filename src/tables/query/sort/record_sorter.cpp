@@ -1,5 +1,6 @@
 #include "tables/query/sort/record_sorter.h"
 
+#include <algorithm>
 #include <random>
 
 #include "runtime/files/file_errors.h"
@@ -68,17 +69,24 @@ bool RecordSorter::drain(const std::function<bool(Record&)>& consume) {
 }
 
 bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>& visit) {
-    startProgress(table.count());
+    // The bar moves by whole percents, so it is shown anew a thousand times in a pass, not for each record.
+    constexpr RecordNumber kShowings = 1000;
+    const RecordNumber total = table.count();
+    const RecordNumber every = std::max<RecordNumber>(total / kShowings, 1);
+    startProgress(total);
     const OnExit clear([] { clearProgress(); });
     Record record;
     table.rewind();
     const TablePass pass(table);
-    for (RecordNumber done = 1;; ++done) {
+    for (RecordNumber done = 1, shown = every;; ++done) {
         if (attentionNeeded()) serveAttention();
         const ReadStatus status = table.step(Step::Next, record);
         if (!wasRead(status)) return status == ReadStatus::End;
         if (!visit(status, record) || aborted()) return false;
-        showProgress(done);
+        if (done == shown || done >= total) {
+            showProgress(done);
+            shown = done + every;
+        }
     }
 }
 
