@@ -80,6 +80,9 @@ private:
         std::size_t first = 0;
         std::size_t count = 0;
         std::size_t reach = 0;
+        /// A number in eight bytes, with the decimals to which it is brought.
+        bool narrowNumber = false;
+        int decimals = 0;
     };
 
     void buildPart(const Part& part, RecordView record, char* out);

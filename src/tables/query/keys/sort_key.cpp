@@ -35,12 +35,21 @@ void invert(char* first, char* last) {
 
 void invertFrom(std::string& bytes, std::size_t start) { invert(bytes.data() + start, bytes.data() + bytes.size()); }
 
-/// The empty value comes behind all numbers, as the mark that stands for it in a field does.
+/// A number of at most 64 bits in eight bytes that order as it does; the empty value comes behind all numbers, as
+/// the mark that stands for it in a field does.
+void writeNarrowNumberKey(char* out, const NumericValue& value) {
+    constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+    const std::int64_t digits = value.isEmpty() ? std::numeric_limits<std::int64_t>::max() : number::toInt64(value);
+    const std::uint64_t ordered = static_cast<std::uint64_t>(digits) ^ kSignBit;
+    for (std::size_t i = 0; i < sizeof ordered; ++i)
+        out[i] = static_cast<char>(ordered >> (8 * (sizeof ordered - 1 - i)));
+}
+
 void appendNumberKey(std::string& bytes, const NumericValue& value) {
     if (!numbersAreWide()) {
-        constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-        const std::int64_t digits = value.isEmpty() ? std::numeric_limits<std::int64_t>::max() : number::toInt64(value);
-        appendBigEndian(bytes, static_cast<std::uint64_t>(digits) ^ kSignBit, sizeof digits);
+        const std::size_t start = bytes.size();
+        bytes.resize(start + sizeof(std::int64_t));
+        writeNarrowNumberKey(bytes.data() + start, value);
         return;
     }
     bytes += static_cast<char>(value.isEmpty() ? 2 : value.isNegative() ? 0 : 1);
@@ -50,9 +59,13 @@ void appendNumberKey(std::string& bytes, const NumericValue& value) {
     if (value.isNegative()) invertFrom(bytes, start);
 }
 
-NumericValue keyNumber(const FieldPart& field, RecordView record) {
+/// The decimals to which a key brings the number of its field.
+int keyDecimals(const FieldPart& field) {
+    return field.selector == 0 && field.range.isWhole() ? valueDecimals(field.item) : 0;
+}
+
+NumericValue keyNumber(const FieldPart& field, RecordView record, int decimals) {
     const NumericValue value = field.number(record);
-    const int decimals = field.selector == 0 && field.range.isWhole() ? valueDecimals(field.item) : 0;
     return value.tag() == decimals || value.isEmpty() ? value : number::withDecimals(value, decimals);
 }
 
@@ -65,8 +78,8 @@ constexpr std::uint16_t kLookCloser = 0x100;
 MarkedWeights markWeights(const ByteTable& weights) {
     MarkedWeights marked{};
     for (std::size_t c = 0; c < marked.size(); ++c) {
-        const bool closer = weights[c] <= kBlankWeight || c == static_cast<unsigned char>(kTokenLead) ||
-                            (c | kCaseBit) == 'c';
+        const bool closer =
+            weights[c] <= kBlankWeight || c == static_cast<unsigned char>(kTokenLead) || (c | kCaseBit) == 'c';
         marked[c] = static_cast<std::uint16_t>(weights[c] | (closer ? kLookCloser : 0));
     }
     return marked;
@@ -243,7 +256,7 @@ void appendSortKey(RecordView record, const KeyDescriptor& key, std::string& byt
         const char filler = appendTextKey(bytes, key, record);
         bytes.resize(start + keyLength(key), filler);
     } else {
-        appendNumberKey(bytes, keyNumber(key.field, record));
+        appendNumberKey(bytes, keyNumber(key.field, record, keyDecimals(key.field)));
     }
     if (key.descending()) invertFrom(bytes, start);
 }
@@ -258,6 +271,10 @@ SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
         Part& part = parts_.emplace_back(Part{.key = &key, .length = keyLength(key)});
         const ItemDescriptor& item = key.field.item;
         const bool fixedText = item.type == ItemType::Text && !item.isGrouped() && item.holdsText();
+        if (!item.holdsText() && !numbersAreWide()) {
+            part.narrowNumber = true;
+            part.decimals = keyDecimals(key.field);
+        }
         const Subrange characters = key.field.range.within(item.valueBytes());
         // A text that could be longer than its key is cut as `appendSortKey` cuts it.
         if (fixedText && key.collation() == Collation::National &&
@@ -288,6 +305,11 @@ void SortKeyBuilder::buildPart(std::size_t index, RecordView record, std::string
 }
 
 void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
+    if (part.narrowNumber) {
+        writeNarrowNumberKey(out, keyNumber(part.key->field, record, part.decimals));
+        if (part.key->descending()) invert(out, out + part.length);
+        return;
+    }
     if (!part.weights || part.reach > record.size()) {
         scratch_.clear();
         appendSortKey(record, *part.key, scratch_);
