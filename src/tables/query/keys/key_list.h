@@ -62,6 +62,8 @@ public:
 
     /// Replaces `key`.
     void build(RecordView record, std::string& key);
+    /// Writes the `length` bytes of the key at `key`.
+    void build(RecordView record, char* key);
     std::size_t length() const { return length_; }
 
     /// The key is its parts one after another, each of a fixed length: of two keys the first part that differs

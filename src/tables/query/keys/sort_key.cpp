@@ -291,7 +291,10 @@ SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
 
 void SortKeyBuilder::build(RecordView record, std::string& key) {
     key.resize(length_);
-    char* out = key.data();
+    build(record, key.data());
+}
+
+void SortKeyBuilder::build(RecordView record, char* out) {
     for (const Part& part : parts_) {
         buildPart(part, record, out);
         out += part.length;

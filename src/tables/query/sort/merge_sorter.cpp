@@ -97,22 +97,19 @@ bool MergeSorter::makeRoom(std::size_t entryBytes) {
     return true;
 }
 
-bool MergeSorter::add(std::string_view key, std::string_view payload) {
+char* MergeSorter::add(std::string_view payload) {
     const auto length = static_cast<PayloadLength>(payload.size());
     const std::size_t size = keyLength_ + sizeof length + length;
-    if (!makeRoom(size)) return false;
+    if (!makeRoom(size)) return nullptr;
 
     entriesStart_ -= size;
     slots()[slotCount_++] = {0, static_cast<std::uint32_t>(entriesStart_)};
-    char* out = area_.data() + entriesStart_;
-    out = std::copy_n(key.data(), keyLength_, out);
-    std::memcpy(out, &length, sizeof length);
-    std::copy_n(payload.data(), length, out + sizeof length);
-    return true;
+    char* const key = area_.data() + entriesStart_;
+    std::memcpy(key + keyLength_, &length, sizeof length);
+    std::copy_n(payload.data(), length, key + keyLength_ + sizeof length);
+    return key;
 }
 
-/// In key order the entries lie scattered over the whole run, so each is fetched into the processor's cache a few
-/// slots before it is wanted.
 template <typename Visit>
 bool MergeSorter::forEachSorted(const Visit& visit) const {
     constexpr std::size_t kSlotsAhead = 8;

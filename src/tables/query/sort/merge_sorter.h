@@ -31,8 +31,9 @@ public:
 
     MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t memoryLimit = kDefaultMemory);
 
-    /// False when a run could not be written.
-    [[nodiscard]] bool add(std::string_view key, std::string_view payload);
+    /// Takes the payload and answers where its key of `keyLength` bytes is to be written, before the next call. Null
+    /// when a run could not be written.
+    [[nodiscard]] char* add(std::string_view payload);
 
     /// Hands out the payloads by rising key, equal keys in the order in which they were added. Call it once.
     /// False when the spill failed or the consumer stopped.

@@ -54,8 +54,9 @@ RecordSorter::RecordSorter(const KeyList& keys, std::string_view neighbour, bool
       sorter_(keys_.length(), *spill_, memoryLimit) {}
 
 bool RecordSorter::add(RecordView record) {
-    keys_.build(record, key_);
-    return sorter_.add(key_, textOf(record));
+    char* const key = sorter_.add(textOf(record));
+    if (key) keys_.build(record, key);
+    return key != nullptr;
 }
 
 bool RecordSorter::drain(const std::function<bool(Record&)>& consume) {

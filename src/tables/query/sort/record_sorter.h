@@ -27,7 +27,6 @@ private:
     SortKeyBuilder keys_;
     std::unique_ptr<SortSpill> spill_;
     MergeSorter sorter_;
-    std::string key_;
 };
 
 /// Reads a table from its start, showing the progress, until the visitor answers false. True when it got to the end.
