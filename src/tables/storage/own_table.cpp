@@ -47,7 +47,9 @@ public:
           hasMemos_(this->definition().hasOutsideItems()),
           hasTrailer_(this->definition().trailerItemCount > 0 && !this->definition().isIndex),
           hasCounter_(hasCounterItem(this->definition())),
-          stampsSuppressed_(hasTrailer_ && mode == OpenMode::Update && authorIsNone()) {
+          stampsSuppressed_(hasTrailer_ && mode == OpenMode::Update && authorIsNone()),
+          createsPlain_(mode == OpenMode::Create && header.treeLevels == 0 && !hasMemos_ && !hasTrailer_ &&
+                        !hasCounter_ && !this->definition().grouped) {
         if (header.treeLevels > 0) tree_.emplace(*file_, header, mode);
     }
 
@@ -107,6 +109,8 @@ private:
     }
     bool prepareRecord(Record& record) const;
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
+    void noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord);
+    std::optional<RecordNumber> appendCreated(Record& record);
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
@@ -146,6 +150,8 @@ private:
     bool hasTrailer_;
     bool hasCounter_;
     bool stampsSuppressed_;
+    /// A table of plain records being made, which a sort or an index fills: each record is sealed and written.
+    bool createsPlain_;
     bool prefixWasSet_ = false;
     bool finished_ = false;
     bool inPass_ = false;  ///< see `Table::beginPass`
@@ -450,13 +456,35 @@ bool OwnTable::store(RecordNumber number, Record& record, std::optional<Extent> 
     }
     if (hasCounter_) fillCounterItem(used, fields);
     if (!written) return false;
+    noteStored(number, used.size(), checkWord);
+    return true;
+}
 
+void OwnTable::noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord) {
     header_.checkSum += checkWord;
-    header_.lastRecordBytes = static_cast<std::uint32_t>(used.size());
+    header_.lastRecordBytes = static_cast<std::uint32_t>(bytes);
     header_.currentRecord = static_cast<std::uint32_t>(number);
     if (!isCreating()) header_.ordered = false;
     current_ = number;
-    return true;
+}
+
+/// What `appendLocked` and `store` do for a plain record of a table being made, which no lock guards.
+std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
+    if (header_.recordCount == std::numeric_limits<std::int32_t>::max()) {
+        fail(Error::RecordWriteFailed);
+        return std::nullopt;
+    }
+    const std::size_t length = header_.recordBytes;
+    if (record.size() < length) record.resize(length);
+    const RecordSpan used(record.data(), length);
+    const std::uint16_t checkWord = sealRecord(used, definition(), header_.checkedWords);
+    const RecordNumber number = header_.recordCount + 1;
+    if (!file_->write(header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length, used)) {
+        return std::nullopt;
+    }
+    noteStored(number, length, checkWord);
+    ++header_.recordCount;
+    return number;
 }
 
 bool OwnTable::appendLocked(Record& record, Stamping stamping) {
@@ -478,6 +506,7 @@ bool OwnTable::appendLocked(Record& record, Stamping stamping) {
 }
 
 std::optional<RecordNumber> OwnTable::append(Record& record, Stamping stamping) {
+    if (createsPlain_) return appendCreated(record);
     if (!changeTable([&] { return appendLocked(record, stamping); })) return std::nullopt;
     return current_;
 }
