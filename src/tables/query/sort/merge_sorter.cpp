@@ -156,8 +156,13 @@ void MergeSorter::sortSlots() {
 }
 
 void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
+    // The bits in which some slots differ: those that all share cannot order them.
+    std::uint64_t any = 0;
+    std::uint64_t all = ~std::uint64_t{0};
     for (Slot* slot = first; slot != last; ++slot) {
         slot->digits = leadingDigits(area_.data() + slot->offset + depth, keyLength_ - depth);
+        any |= slot->digits;
+        all &= slot->digits;
     }
     const auto before = [](const Slot& a, const Slot& b) {
         return a.digits != b.digits ? a.digits < b.digits : a.offset > b.offset;
@@ -166,28 +171,35 @@ void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
     if (static_cast<std::size_t>(last - first) < kLeastRadixSlots) {
         std::sort(first, last, before);
     } else {
-        radixSort(first, last);
+        radixSort(first, last, any & ~all);
     }
 }
 
 /// A stretch holds its slots in the order in which they were added, so a stable sort by the digits alone gives the
-/// order of `sortRange`. It passes once for each byte of the digits, from the last, and skips a byte that all slots
-/// share. The slots pass through the free room behind them.
-void MergeSorter::radixSort(Slot* first, Slot* last) {
-    constexpr int kByteValues = 256;
+/// order of `sortRange`. It passes over the bits in which the slots differ, eleven at a time from the lowest, so that
+/// the counts of a pass stay in the processor's nearest cache. The slots pass through the free room behind them.
+void MergeSorter::radixSort(Slot* first, Slot* last, std::uint64_t differing) {
+    constexpr int kPassBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kPassBits;
+    constexpr std::uint64_t kMask = kBuckets - 1;
     const auto count = static_cast<std::size_t>(last - first);
-    std::array<std::array<std::size_t, kByteValues>, kDigitBytes> counts{};
+    // Slots of equal digits already lie in the order in which they came.
+    if (differing == 0) return;
+    const int lowest = std::countr_zero(differing);
+    const int passes = (std::bit_width(differing) - lowest + kPassBits - 1) / kPassBits;
+    counts_.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
     for (const Slot* slot = first; slot != last; ++slot) {
-        for (std::size_t byte = 0; byte < kDigitBytes; ++byte) ++counts[byte][(slot->digits >> (8 * byte)) & 0xFF];
+        const std::uint64_t digits = slot->digits >> lowest;
+        for (int pass = 0; pass < passes; ++pass) ++counts_[pass * kBuckets + (digits >> (pass * kPassBits) & kMask)];
     }
     Slot* from = first;
     Slot* to = slots() + slotCount_;
-    for (std::size_t byte = 0; byte < kDigitBytes; ++byte) {
-        std::array<std::size_t, kByteValues>& places = counts[byte];
-        if (std::ranges::find(places, count) != places.end()) continue;
-        std::size_t place = 0;
-        for (std::size_t& bucket : places) place += std::exchange(bucket, place);
-        for (std::size_t i = 0; i < count; ++i) to[places[(from[i].digits >> (8 * byte)) & 0xFF]++] = from[i];
+    for (int pass = 0; pass < passes; ++pass) {
+        std::uint32_t* const places = counts_.data() + pass * kBuckets;
+        std::uint32_t place = 0;
+        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) place += std::exchange(places[bucket], place);
+        const int shift = lowest + pass * kPassBits;
+        for (std::size_t i = 0; i < count; ++i) to[places[from[i].digits >> shift & kMask]++] = from[i];
         std::swap(from, to);
     }
     if (from != first) std::copy_n(from, count, first);

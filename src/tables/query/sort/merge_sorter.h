@@ -54,7 +54,8 @@ private:
     [[nodiscard]] bool makeRoom(std::size_t entryBytes);
     void sortSlots();
     void sortRange(Slot* first, Slot* last, std::size_t depth);
-    void radixSort(Slot* first, Slot* last);
+    /// `differing` has the bits of the digits in which some of the slots differ.
+    void radixSort(Slot* first, Slot* last, std::uint64_t differing);
     /// Visits the entries in the order of the sorted slots until `visit` answers false.
     template <typename Visit>
     [[nodiscard]] bool forEachSorted(const Visit& visit) const;
@@ -71,6 +72,7 @@ private:
     std::size_t slotCount_ = 0;
     std::size_t entriesStart_ = 0;
     std::vector<Run> runs_;
+    std::vector<std::uint32_t> counts_;  ///< of the radix sort
 };
 
 }  // namespace tuvak::inline tables
