@@ -104,6 +104,9 @@ private:
     /// the cache's stamp says that reading them again would give the same bytes.
     bool readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes);
     /// Whether the block read ahead holds these bytes.
+    /// The next record of a scan, straight from the block read ahead while that holds it and is sound. Nothing where
+    /// it must be read as `fetch` reads it.
+    std::optional<ReadStatus> readAhead(RecordNumber number, Record& record);
     bool holdsAhead(std::uint64_t offset, std::size_t length) const {
         return aheadStamp_ && offset >= aheadOffset_ && offset + length <= aheadOffset_ + ahead_.size();
     }
@@ -324,6 +327,26 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     return true;
 }
 
+[[gnu::always_inline]] inline std::optional<ReadStatus> OwnTable::readAhead(RecordNumber number, Record& record) {
+    const RelationDefinition& fields = definition();
+    const std::size_t length = header_.recordBytes;
+    const std::uint64_t offset = header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length;
+    if (tree_ || hasCounter_ || fields.grouped || nearbyStamp_ || number != lastFetched_ + 1 || number < 1 ||
+        number > header_.recordCount || !holdsAhead(offset, length)) {
+        return std::nullopt;
+    }
+    // A pass takes the block as read at once; elsewhere the cache's stamp must still vouch for it.
+    if (!inPass_ && file_->cacheStamp() != aheadStamp_) return std::nullopt;
+    if (record.size() < length) record.resize(length);
+    std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
+    if (fields.usedBytes(record) > length || !checkTableRecordWord(record, fields, header_.checkedWords)) {
+        return std::nullopt;
+    }
+    ++following_;
+    lastFetched_ = current_ = number;
+    return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+}
+
 ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     constexpr int kRereads = 3;
 
@@ -333,6 +356,7 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
         return ReadStatus::Failed;
     }
     if (number > header_.recordCount && number > count()) return ReadStatus::End;
+    if (const std::optional<ReadStatus> status = readAhead(number, record)) return *status;
 
     // A record that another station is just writing looks damaged for a moment.
     Fetched fetched = fetch(number, record);
@@ -362,18 +386,7 @@ ReadStatus OwnTable::step(Step step, Record& record) {
     const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_;
     if (step != Step::Next || !plain) return Table::step(step, record);
     const RecordNumber number = current_ + 1;
-    const std::size_t length = header_.recordBytes;
-    const std::uint64_t offset = header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length;
-    if (number >= 1 && number <= header_.recordCount && number == lastFetched_ + 1 && holdsAhead(offset, length)) {
-        if (record.size() < length) record.resize(length);
-        std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
-        const RelationDefinition& fields = definition();
-        if (fields.usedBytes(record) <= length && checkTableRecordWord(record, fields, header_.checkedWords)) {
-            ++following_;
-            lastFetched_ = current_ = number;
-            return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
-        }
-    }
+    if (const std::optional<ReadStatus> status = readAhead(number, record)) return *status;
     return read(number, record);
 }
 
