@@ -1,6 +1,7 @@
 // The order of records is defined once, as the order of their sort keys; comparing two records builds both.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -132,19 +133,26 @@ std::size_t appendWordWeights(std::string& bytes, std::string_view text, const M
     return static_cast<std::size_t>(end - text.data());
 }
 
-/// Without the blanks at its end; as `withoutTrailing`, but without a search for each byte. Eight blanks are passed
-/// over at once.
+/// Without the blanks at its end; as `withoutTrailing`, but eight bytes at a time: in the last eight, compared with
+/// blanks, the bytes that are blanks are the zero bytes at the high end.
 std::string_view withoutTrailingBlanks(std::string_view text) {
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    constexpr int kByteBits = 8;
     const char* const begin = text.data();
     const char* end = begin + text.size();
-    while (end - begin >= 8) {
+    while (end - begin >= static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
         std::uint64_t eight = 0;
-        std::memcpy(&eight, end - 8, sizeof eight);
-        if (eight != kEightBlanks) break;
-        end -= 8;
+        std::memcpy(&eight, end - sizeof eight, sizeof eight);
+        eight = (std::endian::native == std::endian::little ? eight : __builtin_bswap64(eight)) ^ kEightBlanks;
+        if (eight != 0) {
+            end -= std::countl_zero(eight) / kByteBits;
+            break;
+        }
+        end -= sizeof eight;
     }
-    while (end != begin && end[-1] == ' ') --end;
+    if (end - begin < static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
+        while (end != begin && end[-1] == ' ') --end;
+    }
     const auto length = static_cast<std::size_t>(end - begin);
     if (length == text.size()) return text;
     // A token whose last bytes were taken for blanks stays whole; as `prefixKeepingToken`, without a loop.
@@ -289,25 +297,8 @@ SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
     }
 }
 
-void SortKeyBuilder::build(RecordView record, std::string& key) {
-    key.resize(length_);
-    build(record, key.data());
-}
-
-void SortKeyBuilder::build(RecordView record, char* out) {
-    for (const Part& part : parts_) {
-        buildPart(part, record, out);
-        out += part.length;
-    }
-}
-
-void SortKeyBuilder::buildPart(std::size_t index, RecordView record, std::string& bytes) {
-    const Part& part = parts_[index];
-    bytes.resize(part.length);
-    buildPart(part, record, bytes.data());
-}
-
-void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
+/// Inlined, since it runs for every key that a sort builds.
+[[gnu::always_inline]] inline void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
     if (part.narrowNumber) {
         writeNarrowNumberKey(out, keyNumber(part.key->field, record, part.decimals));
         if (part.key->descending()) invert(out, out + part.length);
@@ -324,6 +315,24 @@ void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
     char* const end = writeNationalKey(out, text, *part.weights);
     std::fill(end, out + part.length, static_cast<char>(kBlankWeight));
     if (part.key->descending()) invert(out, out + part.length);
+}
+
+void SortKeyBuilder::build(RecordView record, std::string& key) {
+    key.resize(length_);
+    build(record, key.data());
+}
+
+void SortKeyBuilder::build(RecordView record, char* out) {
+    for (const Part& part : parts_) {
+        buildPart(part, record, out);
+        out += part.length;
+    }
+}
+
+void SortKeyBuilder::buildPart(std::size_t index, RecordView record, std::string& bytes) {
+    const Part& part = parts_[index];
+    bytes.resize(part.length);
+    buildPart(part, record, bytes.data());
 }
 
 std::size_t sortKeyLength(const KeyList& list) {

@@ -87,10 +87,9 @@ MergeSorter::MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t me
 /// Room for an entry and two slots. The area is taken when the first entry comes, and larger than the limit only for
 /// an entry that would not fit into it alone.
 bool MergeSorter::makeRoom(std::size_t entryBytes) {
-    const auto fits = [&] { return entryBytes + 2 * (slotCount_ + 1) * sizeof(Slot) <= entriesStart_; };
-    if (fits()) return true;
+    if (fits(entryBytes)) return true;
     if (slotCount_ > 0 && !spillRun()) return false;
-    if (!fits()) {
+    if (!fits(entryBytes)) {
         area_ = host::WorkMemory(std::max(memoryLimit_, entryBytes + 2 * sizeof(Slot)), host::WorkMemory::kLargePage);
         entriesStart_ = area_.size();
     }
@@ -100,7 +99,7 @@ bool MergeSorter::makeRoom(std::size_t entryBytes) {
 char* MergeSorter::add(std::string_view payload) {
     const auto length = static_cast<PayloadLength>(payload.size());
     const std::size_t size = keyLength_ + sizeof length + length;
-    if (!makeRoom(size)) return nullptr;
+    if (!fits(size) && !makeRoom(size)) return nullptr;
 
     entriesStart_ -= size;
     slots()[slotCount_++] = {0, static_cast<std::uint32_t>(entriesStart_)};

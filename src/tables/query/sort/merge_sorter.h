@@ -51,6 +51,10 @@ private:
     };
 
     Slot* slots() const { return reinterpret_cast<Slot*>(area_.data()); }
+    /// Whether the area has room for an entry and two slots.
+    [[nodiscard]] bool fits(std::size_t entryBytes) const {
+        return entryBytes + 2 * (slotCount_ + 1) * sizeof(Slot) <= entriesStart_;
+    }
     [[nodiscard]] bool makeRoom(std::size_t entryBytes);
     void sortSlots();
     void sortRange(Slot* first, Slot* last, std::size_t depth);
