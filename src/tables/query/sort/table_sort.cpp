@@ -59,6 +59,7 @@ public:
     bool follows(RecordView record) {
         int order = 0;
         std::size_t built = 0;
+        if (!hasBefore_ && !now_.empty()) builder_.buildPart(built++, record, now_[0]);
         while (hasBefore_ && order == 0 && built < now_.size()) {
             builder_.buildPart(built, record, now_[built]);
             if (built == beforeBuilt_) builder_.buildPart(beforeBuilt_++, previous_, before_[built]);
@@ -68,7 +69,8 @@ public:
         hasBefore_ = true;
         before_.swap(now_);
         beforeBuilt_ = built;
-        previous_.assign(record.begin(), record.end());
+        // The record itself is needed only for the parts of it that are not built yet.
+        if (built < now_.size()) previous_.assign(record.begin(), record.end());
         return order <= 0;
     }
 
