@@ -13,6 +13,8 @@
 namespace tuvak::inline tables {
 namespace {
 
+constexpr RecordNumber kProgressShowings = 1000;
+
 /// Made only when the first run is written.
 class SpillFile final : public SortSpill {
 public:
@@ -69,26 +71,18 @@ bool RecordSorter::drain(const std::function<bool(Record&)>& consume) {
     });
 }
 
-bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>& visit) {
-    // The bar moves by whole percents, so it is shown anew a thousand times in a pass, not for each record.
-    constexpr RecordNumber kShowings = 1000;
-    const RecordNumber total = table.count();
-    const RecordNumber every = std::max<RecordNumber>(total / kShowings, 1);
+PassProgress::PassProgress(RecordNumber total)
+    : total_(total), every_(std::max<RecordNumber>(total / kProgressShowings, 1)) {
+    next_ = every_;
     startProgress(total);
-    const OnExit clear([] { clearProgress(); });
-    Record record;
-    table.rewind();
-    const TablePass pass(table);
-    for (RecordNumber done = 1, shown = every;; ++done) {
-        if (attentionNeeded()) serveAttention();
-        const ReadStatus status = table.step(Step::Next, record);
-        if (!wasRead(status)) return status == ReadStatus::End;
-        if (!visit(status, record) || aborted()) return false;
-        if (done == shown || done >= total) {
-            showProgress(done);
-            shown = done + every;
-        }
-    }
+}
+
+PassProgress::~PassProgress() { clearProgress(); }
+
+void PassProgress::showNow(RecordNumber done) {
+    showProgress(done);
+    // The last record is shown too, and all beyond the count with which the pass began.
+    next_ = std::min(done + every_, std::max<RecordNumber>(total_, done + 1));
 }
 
 }  // namespace tuvak::inline tables

@@ -17,10 +17,9 @@
 namespace tuvak::inline tables {
 namespace {
 
-using RecordVisitor = std::function<bool(RecordView)>;
-
 /// Reads the used part of every record, and at the end checks the sum of their check words against the header's.
-[[nodiscard]] bool readWholeTable(Table& table, const RecordVisitor& visit) {
+template <typename Visit>
+[[nodiscard]] bool readWholeTable(Table& table, const Visit& visit) {
     const RelationDefinition& definition = table.definition();
     const std::optional<TableHeader> header = table.header();
     const bool summed = header && settings().tables.recordCheck != 0;
