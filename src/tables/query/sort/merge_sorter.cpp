@@ -146,8 +146,10 @@ void MergeSorter::sortSlots() {
         pending.pop_back();
         sortRange(first, last, depth);
         if (depth + kDigitBytes >= keyLength_) continue;
+        // Most stretches are of one slot.
         for (Slot* begin = first; begin != last;) {
-            Slot* end = std::find_if(begin, last, [&](const Slot& slot) { return slot.digits != begin->digits; });
+            Slot* end = begin + 1;
+            while (end != last && end->digits == begin->digits) ++end;
             if (end - begin > 1) pending.push_back({begin, end, depth + kDigitBytes});
             begin = end;
         }
