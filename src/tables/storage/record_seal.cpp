@@ -17,7 +17,7 @@ constexpr std::size_t kCounterBytes = 6;
 
 /// Inlined, since every record that is read or written is checked or sealed.
 [[gnu::always_inline]] inline std::uint16_t computeCheckWord(RecordView record, const RelationDefinition& definition,
-                                                          int checkedWords) {
+                                                             int checkedWords) {
     unsigned sum = kCheckSeed;
     if (definition.grouped) {
         sum = std::accumulate(record.begin() + kWordBytes, record.end(), sum);
