@@ -47,7 +47,9 @@ public:
           hasMemos_(this->definition().hasOutsideItems()),
           hasTrailer_(this->definition().trailerItemCount > 0 && !this->definition().isIndex),
           hasCounter_(hasCounterItem(this->definition())),
-          stampsSuppressed_(hasTrailer_ && mode == OpenMode::Update && authorIsNone()) {
+          stampsSuppressed_(hasTrailer_ && mode == OpenMode::Update && authorIsNone()),
+          createsPlain_(mode == OpenMode::Create && header.treeLevels == 0 && !hasMemos_ && !hasTrailer_ &&
+                        !hasCounter_ && !this->definition().grouped) {
         if (header.treeLevels > 0) tree_.emplace(*file_, header, mode);
     }
 
@@ -102,11 +104,16 @@ private:
     /// the cache's stamp says that reading them again would give the same bytes.
     bool readRecordBytes(RecordNumber number, std::uint64_t offset, RecordSpan bytes);
     /// Whether the block read ahead holds these bytes.
+    /// The next record of a scan, straight from the block read ahead while that holds it and is sound. Nothing where
+    /// it must be read as `fetch` reads it.
+    std::optional<ReadStatus> readAhead(RecordNumber number, Record& record);
     bool holdsAhead(std::uint64_t offset, std::size_t length) const {
         return aheadStamp_ && offset >= aheadOffset_ && offset + length <= aheadOffset_ + ahead_.size();
     }
     bool prepareRecord(Record& record) const;
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
+    void noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord);
+    std::optional<RecordNumber> appendCreated(Record& record);
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
@@ -146,6 +153,8 @@ private:
     bool hasTrailer_;
     bool hasCounter_;
     bool stampsSuppressed_;
+    /// A table of plain records being made, which a sort or an index fills: each record is sealed and written.
+    bool createsPlain_;
     bool prefixWasSet_ = false;
     bool finished_ = false;
     bool inPass_ = false;  ///< see `Table::beginPass`
@@ -318,6 +327,26 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     return true;
 }
 
+[[gnu::always_inline]] inline std::optional<ReadStatus> OwnTable::readAhead(RecordNumber number, Record& record) {
+    const RelationDefinition& fields = definition();
+    const std::size_t length = header_.recordBytes;
+    const std::uint64_t offset = header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length;
+    if (tree_ || hasCounter_ || fields.grouped || nearbyStamp_ || number != lastFetched_ + 1 || number < 1 ||
+        number > header_.recordCount || !holdsAhead(offset, length)) {
+        return std::nullopt;
+    }
+    // A pass takes the block as read at once; elsewhere the cache's stamp must still vouch for it.
+    if (!inPass_ && file_->cacheStamp() != aheadStamp_) return std::nullopt;
+    if (record.size() < length) record.resize(length);
+    std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
+    if (fields.usedBytes(record) > length || !checkTableRecordWord(record, fields, header_.checkedWords)) {
+        return std::nullopt;
+    }
+    ++following_;
+    lastFetched_ = current_ = number;
+    return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+}
+
 ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     constexpr int kRereads = 3;
 
@@ -327,6 +356,7 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
         return ReadStatus::Failed;
     }
     if (number > header_.recordCount && number > count()) return ReadStatus::End;
+    if (const std::optional<ReadStatus> status = readAhead(number, record)) return *status;
 
     // A record that another station is just writing looks damaged for a moment.
     Fetched fetched = fetch(number, record);
@@ -356,18 +386,7 @@ ReadStatus OwnTable::step(Step step, Record& record) {
     const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_;
     if (step != Step::Next || !plain) return Table::step(step, record);
     const RecordNumber number = current_ + 1;
-    const std::size_t length = header_.recordBytes;
-    const std::uint64_t offset = header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length;
-    if (number >= 1 && number <= header_.recordCount && number == lastFetched_ + 1 && holdsAhead(offset, length)) {
-        if (record.size() < length) record.resize(length);
-        std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
-        const RelationDefinition& fields = definition();
-        if (fields.usedBytes(record) <= length && checkTableRecordWord(record, fields, header_.checkedWords)) {
-            ++following_;
-            lastFetched_ = current_ = number;
-            return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
-        }
-    }
+    if (const std::optional<ReadStatus> status = readAhead(number, record)) return *status;
     return read(number, record);
 }
 
@@ -450,13 +469,35 @@ bool OwnTable::store(RecordNumber number, Record& record, std::optional<Extent> 
     }
     if (hasCounter_) fillCounterItem(used, fields);
     if (!written) return false;
+    noteStored(number, used.size(), checkWord);
+    return true;
+}
 
+void OwnTable::noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord) {
     header_.checkSum += checkWord;
-    header_.lastRecordBytes = static_cast<std::uint32_t>(used.size());
+    header_.lastRecordBytes = static_cast<std::uint32_t>(bytes);
     header_.currentRecord = static_cast<std::uint32_t>(number);
     if (!isCreating()) header_.ordered = false;
     current_ = number;
-    return true;
+}
+
+/// What `appendLocked` and `store` do for a plain record of a table being made, which no lock guards.
+std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
+    if (header_.recordCount == std::numeric_limits<std::int32_t>::max()) {
+        fail(Error::RecordWriteFailed);
+        return std::nullopt;
+    }
+    const std::size_t length = header_.recordBytes;
+    if (record.size() < length) record.resize(length);
+    const RecordSpan used(record.data(), length);
+    const std::uint16_t checkWord = sealRecord(used, definition(), header_.checkedWords);
+    const RecordNumber number = header_.recordCount + 1;
+    if (!file_->write(header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length, used)) {
+        return std::nullopt;
+    }
+    noteStored(number, length, checkWord);
+    ++header_.recordCount;
+    return number;
 }
 
 bool OwnTable::appendLocked(Record& record, Stamping stamping) {
@@ -478,6 +519,7 @@ bool OwnTable::appendLocked(Record& record, Stamping stamping) {
 }
 
 std::optional<RecordNumber> OwnTable::append(Record& record, Stamping stamping) {
+    if (createsPlain_) return appendCreated(record);
     if (!changeTable([&] { return appendLocked(record, stamping); })) return std::nullopt;
     return current_;
 }

@@ -15,7 +15,9 @@ constexpr std::uint16_t kCheckSeed = 0x6B1D;
 constexpr std::uint16_t kUnsealedMark = 0xFFFF;
 constexpr std::size_t kCounterBytes = 6;
 
-std::uint16_t computeCheckWord(RecordView record, const RelationDefinition& definition, int checkedWords) {
+/// Inlined, since every record that is read or written is checked or sealed.
+[[gnu::always_inline]] inline std::uint16_t computeCheckWord(RecordView record, const RelationDefinition& definition,
+                                                             int checkedWords) {
     unsigned sum = kCheckSeed;
     if (definition.grouped) {
         sum = std::accumulate(record.begin() + kWordBytes, record.end(), sum);

@@ -172,6 +172,38 @@ TEST_F(Ordering, StoredOrderIsRecognised) {
     EXPECT_EQ(search("zak", "cis 0"), "0");
 }
 
+TEST_F(Ordering, TableInOrderIsNotMovedAndNeighboursAreComparedToTheKeyThatDecides) {
+    // The order check builds a key part only when the parts before it are equal: ties, later parts that run
+    // backwards behind a deciding first part, and descending parts.
+    struct Case {
+        std::vector<std::string> rows;
+        const char* keys;
+        bool moved;
+        const char* order;
+    };
+    const auto row = [](int a, const char* b, int c) {
+        return "a=" + std::to_string(a) + ";b:=\"" + b + "\";c=" + std::to_string(c);
+    };
+    const Case cases[] = {
+        {{row(1, "x", 3), row(1, "y", 2), row(2, "a", 1)}, "a,b,c.", false, "3,2,1"},
+        {{row(1, "y", 3), row(1, "x", 2), row(2, "a", 1)}, "a,b,c.", true, "2,3,1"},
+        {{row(1, "x", 2), row(1, "x", 1), row(2, "a", 3)}, "a,b,c.", true, "1,2,3"},
+        {{row(1, "x", 1), row(1, "x", 2), row(1, "x", 2), row(0, "z", 9)}, "a,b,c.", true, "9,1,2,2"},
+        {{row(2, "a", 1), row(1, "b", 2), row(1, "c", 3)}, "a-,b.", false, "1,2,3"},
+        {{row(2, "a", 1), row(1, "c", 2), row(1, "b", 3)}, "a-,b.", true, "1,3,2"},
+        {{row(1, "ch", 1), row(1, "h", 2)}, "a,b.", true, "2,1"},
+        {{row(5, "", 1)}, "a,b.", false, "1"},
+    };
+    for (const Case& test : cases) {
+        makeTable("(a(dd:4:0),b(re:6),c(dd:4:0)) zak", test.rows);
+        const auto layout = relation("zak");
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), {});
+        ASSERT_TRUE(result) << test.keys;
+        EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
+        EXPECT_EQ(column("zak", "c"), test.order) << test.keys;
+    }
+}
+
 TEST_F(Ordering, SearchBisectsTheSortedPartAndReadsTheRest) {
     makeNames();
     ASSERT_TRUE(sort("zak", "jmeno."));

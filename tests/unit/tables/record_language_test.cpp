@@ -285,6 +285,31 @@ TEST_F(RecordLanguage, KeyBuilderGivesTheKeysOfBuildSortKey) {
     }
 }
 
+TEST_F(RecordLanguage, KeyBuilderGivesTheNumberKeysOfBuildSortKey) {
+    // Number keys take a way of their own: negative, empty and rounded values, other places, descending keys, parts.
+    const NumericValue values[] = {NumericValue(0),       NumericValue(-7),          NumericValue(123456),
+                                   NumericValue(-1, 2),   NumericValue(99999999, 2), NumericValue(12345, 3),
+                                   NumericValue::empty(), NumericValue::empty(2)};
+    const char* const keyLists[] = {"cis.",         "cis-.",      "castka.", "castka-.",
+                                    "cis,castka-.", "jmeno,cis.", "dat.",    "pole[3]-."};
+    const ItemDescriptor number = readField(Answers("castka"), *layout_).value();
+    const ItemDescriptor whole = readField(Answers("cis"), *layout_).value();
+    for (const char* keys : keyLists) {
+        const KeyList list = keysOf(keys, *layout_);
+        SortKeyBuilder builder(list);
+        for (const NumericValue& value : values) {
+            Record record = record_;
+            ASSERT_TRUE(storeFieldValue(number, value, record));
+            ASSERT_TRUE(storeFieldValue(whole, value.isEmpty() ? value : number::withDecimals(value, 0), record));
+            std::string expected;
+            std::string built = "left over";
+            buildSortKey(record, list, expected);
+            builder.build(record, built);
+            EXPECT_EQ(built, expected) << keys << " on " << number::toInt64(value) << "/" << value.tag();
+        }
+    }
+}
+
 TEST_F(RecordLanguage, ComputedItemsUseEachOtherButNotThemselves) {
     const std::string mark = toUtf8("\xAC");
     const auto computed = [&](std::string_view first) {

@@ -1,6 +1,7 @@
 #include "tables/query/index/index_keys.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/coded_text.h"
 #include "runtime/run_state.h"
@@ -71,6 +72,15 @@ void copyValue(const ItemDescriptor& from, RecordView source, const ItemDescript
     const bool sameBytes = from.type == to.type && !from.isBitField() && from.type != ItemType::Digits &&
                            !from.isGrouped() && !to.isGrouped();
     if (sameBytes) {
+        // Most keys are fields of one size in place in both records: their bytes are copied as they lie.
+        const auto size = static_cast<std::size_t>(from.valueBytes());
+        const auto fromAt = static_cast<std::size_t>(from.shift + from.offset);
+        const auto toAt = static_cast<std::size_t>(to.shift + to.offset);
+        if (from.type != ItemType::VariableText && to.valueBytes() == from.valueBytes() &&
+            fromAt + size <= source.size() && toAt + size <= target.size()) {
+            std::memcpy(target.data() + toAt, source.data() + fromAt, size);
+            return;
+        }
         storeFieldBytes(to, fieldBytes(from, source), target);
     } else {
         leaveToRunState(transferField(from, source, to, target));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,18 +62,29 @@ public:
 
     /// Replaces `key`.
     void build(RecordView record, std::string& key);
+    /// Writes the `length` bytes of the key at `key`.
+    void build(RecordView record, char* key);
     std::size_t length() const { return length_; }
+
+    /// The key is its parts one after another, each of a fixed length: of two keys the first part that differs
+    /// decides. Replaces `bytes` with part `index`.
+    std::size_t partCount() const { return parts_.size(); }
+    void buildPart(std::size_t index, RecordView record, std::string& bytes);
 
 private:
     struct Part {
         const KeyDescriptor* key = nullptr;
         std::size_t length = 0;
-        /// For a fixed text in national order, weighed where it lies in the record; else null.
-        const ByteTable* weights = nullptr;
+        /// For a fixed text in national order, weighed where it lies in the record: the weights of its code page,
+        /// marked as the key writer reads them. Else null.
+        const std::array<std::uint16_t, 256>* weights = nullptr;
         /// The record bytes that the key takes, and how far the record must reach for the field to be there.
         std::size_t first = 0;
         std::size_t count = 0;
         std::size_t reach = 0;
+        /// A number in eight bytes, with the decimals to which it is brought.
+        bool narrowNumber = false;
+        int decimals = 0;
     };
 
     void buildPart(const Part& part, RecordView record, char* out);

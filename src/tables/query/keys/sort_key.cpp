@@ -1,8 +1,11 @@
 // The order of records is defined once, as the order of their sort keys; comparing two records builds both.
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
+#include "runtime/character_tables.h"
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "tables/query/keys/key_list.h"
@@ -33,12 +36,21 @@ void invert(char* first, char* last) {
 
 void invertFrom(std::string& bytes, std::size_t start) { invert(bytes.data() + start, bytes.data() + bytes.size()); }
 
-/// The empty value comes behind all numbers, as the mark that stands for it in a field does.
+/// A number of at most 64 bits in eight bytes that order as it does; the empty value comes behind all numbers, as
+/// the mark that stands for it in a field does.
+void writeNarrowNumberKey(char* out, const NumericValue& value) {
+    constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+    const std::int64_t digits = value.isEmpty() ? std::numeric_limits<std::int64_t>::max() : number::toInt64(value);
+    const std::uint64_t ordered = static_cast<std::uint64_t>(digits) ^ kSignBit;
+    for (std::size_t i = 0; i < sizeof ordered; ++i)
+        out[i] = static_cast<char>(ordered >> (8 * (sizeof ordered - 1 - i)));
+}
+
 void appendNumberKey(std::string& bytes, const NumericValue& value) {
     if (!numbersAreWide()) {
-        constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-        const std::int64_t digits = value.isEmpty() ? std::numeric_limits<std::int64_t>::max() : number::toInt64(value);
-        appendBigEndian(bytes, static_cast<std::uint64_t>(digits) ^ kSignBit, sizeof digits);
+        const std::size_t start = bytes.size();
+        bytes.resize(start + sizeof(std::int64_t));
+        writeNarrowNumberKey(bytes.data() + start, value);
         return;
     }
     bytes += static_cast<char>(value.isEmpty() ? 2 : value.isNegative() ? 0 : 1);
@@ -48,10 +60,39 @@ void appendNumberKey(std::string& bytes, const NumericValue& value) {
     if (value.isNegative()) invertFrom(bytes, start);
 }
 
-NumericValue keyNumber(const FieldPart& field, RecordView record) {
+/// The decimals to which a key brings the number of its field.
+int keyDecimals(const FieldPart& field) {
+    return field.selector == 0 && field.range.isWhole() ? valueDecimals(field.item) : 0;
+}
+
+NumericValue keyNumber(const FieldPart& field, RecordView record, int decimals) {
     const NumericValue value = field.number(record);
-    const int decimals = field.selector == 0 && field.range.isWhole() ? valueDecimals(field.item) : 0;
     return value.tag() == decimals || value.isEmpty() ? value : number::withDecimals(value, decimals);
+}
+
+/// A letter's weight, with a mark on the bytes that need more than their weight: the end of a word (a blank, a NUL or
+/// a byte of no weight), the lead of a token, and the "c" that may begin "ch". One look at the table then decides
+/// for most letters.
+using MarkedWeights = std::array<std::uint16_t, character_tables::kByteCount>;
+constexpr std::uint16_t kLookCloser = 0x100;
+
+MarkedWeights markWeights(const ByteTable& weights) {
+    MarkedWeights marked{};
+    for (std::size_t c = 0; c < marked.size(); ++c) {
+        const bool closer =
+            weights[c] <= kBlankWeight || c == static_cast<unsigned char>(kTokenLead) || (c | kCaseBit) == 'c';
+        marked[c] = static_cast<std::uint16_t>(weights[c] | (closer ? kLookCloser : 0));
+    }
+    return marked;
+}
+
+const MarkedWeights& markedWeights(CodePage page) {
+    static const auto tables = [] {
+        std::array<MarkedWeights, character_tables::kPageCount> all{};
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = markWeights(collationWeights(static_cast<CodePage>(i)));
+        return all;
+    }();
+    return tables[character_tables::tableIndex(page)];
 }
 
 /// Writes the weights of the word that starts at `at`, and answers where it ends. A character that the code page
@@ -59,20 +100,19 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
 /// weight per byte of the word.
 /// Inlined, since it runs for every word of every key that a sort builds.
 [[gnu::always_inline]] inline const char* writeWordWeights(char*& out, const char* at, const char* end,
-                                                           const ByteTable& weights) {
+                                                           const MarkedWeights& weights) {
     char* written = out;
     for (; at != end; ++at) {
         const auto c = static_cast<unsigned char>(*at);
-        unsigned char weight = weights[c];
-        // Most letters are only weighed. The end of the word, a token and "ch" all pass this one test.
-        if (weight <= kBlankWeight || c == kTokenLead || (c | kCaseBit) == 'c') {
+        std::uint16_t weight = weights[c];
+        if (weight & kLookCloser) [[unlikely]] {
             if (c == '\0') break;
             if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
                 *written++ = static_cast<char>(kTokenWeight);
                 at += kTokenSize - 1;
                 continue;
             }
-            if (weight == kBlankWeight) break;
+            if ((weight & ~kLookCloser) == kBlankWeight) break;
             if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
                 weight = kChWeight;
                 ++at;
@@ -84,7 +124,7 @@ NumericValue keyNumber(const FieldPart& field, RecordView record) {
     return at;
 }
 
-std::size_t appendWordWeights(std::string& bytes, std::string_view text, const ByteTable& weights) {
+std::size_t appendWordWeights(std::string& bytes, std::string_view text, const MarkedWeights& weights) {
     const std::size_t start = bytes.size();
     bytes.resize(start + text.size());
     char* out = bytes.data() + start;
@@ -93,17 +133,38 @@ std::size_t appendWordWeights(std::string& bytes, std::string_view text, const B
     return static_cast<std::size_t>(end - text.data());
 }
 
-/// Without the blanks at its end; as `withoutTrailing`, but without a search for each byte.
+/// Without the blanks at its end; as `withoutTrailing`, but eight bytes at a time: in the last eight, compared with
+/// blanks, the bytes that are blanks are the zero bytes at the high end.
 std::string_view withoutTrailingBlanks(std::string_view text) {
-    const char* end = text.data() + text.size();
-    while (end != text.data() && end[-1] == ' ') --end;
-    return prefixKeepingToken(text, static_cast<std::size_t>(end - text.data()));
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    constexpr int kByteBits = 8;
+    const char* const begin = text.data();
+    const char* end = begin + text.size();
+    while (end - begin >= static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, end - sizeof eight, sizeof eight);
+        eight = (std::endian::native == std::endian::little ? eight : __builtin_bswap64(eight)) ^ kEightBlanks;
+        if (eight != 0) {
+            end -= std::countl_zero(eight) / kByteBits;
+            break;
+        }
+        end -= sizeof eight;
+    }
+    if (end - begin < static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
+        while (end != begin && end[-1] == ' ') --end;
+    }
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length == text.size()) return text;
+    // A token whose last bytes were taken for blanks stays whole; as `prefixKeepingToken`, without a loop.
+    if (length >= kTokenSize - 1 && isTokenAt(text, length - (kTokenSize - 1))) return text.substr(0, length + 1);
+    if (length >= kTokenSize - 2 && isTokenAt(text, length - (kTokenSize - 2))) return text.substr(0, length + 2);
+    return text.substr(0, length);
 }
 
 /// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
 /// the bytes of two keys meet only bytes. A word takes at most two bytes for each of its own and one for the blank
 /// behind it, so `out` needs room for twice the text and one byte.
-char* writeNationalKey(char* out, std::string_view text, const ByteTable& weights) {
+char* writeNationalKey(char* out, std::string_view text, const MarkedWeights& weights) {
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at != end) {
@@ -121,7 +182,7 @@ void appendNationalKey(std::string& bytes, std::string_view text, CodePage page)
     text = withoutTrailingBlanks(text);
     const std::size_t start = bytes.size();
     bytes.resize(start + 2 * text.size() + 1);
-    char* const end = writeNationalKey(bytes.data() + start, text, collationWeights(page));
+    char* const end = writeNationalKey(bytes.data() + start, text, markedWeights(page));
     bytes.resize(static_cast<std::size_t>(end - bytes.data()));
 }
 
@@ -203,7 +264,7 @@ void appendSortKey(RecordView record, const KeyDescriptor& key, std::string& byt
         const char filler = appendTextKey(bytes, key, record);
         bytes.resize(start + keyLength(key), filler);
     } else {
-        appendNumberKey(bytes, keyNumber(key.field, record));
+        appendNumberKey(bytes, keyNumber(key.field, record, keyDecimals(key.field)));
     }
     if (key.descending()) invertFrom(bytes, start);
 }
@@ -218,11 +279,15 @@ SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
         Part& part = parts_.emplace_back(Part{.key = &key, .length = keyLength(key)});
         const ItemDescriptor& item = key.field.item;
         const bool fixedText = item.type == ItemType::Text && !item.isGrouped() && item.holdsText();
+        if (!item.holdsText() && !numbersAreWide()) {
+            part.narrowNumber = true;
+            part.decimals = keyDecimals(key.field);
+        }
         const Subrange characters = key.field.range.within(item.valueBytes());
         // A text that could be longer than its key is cut as `appendSortKey` cuts it.
         if (fixedText && key.collation() == Collation::National &&
             2 * static_cast<std::size_t>(characters.length) + 1 <= part.length) {
-            part.weights = &collationWeights(codePageOf(item.codePage));
+            part.weights = &markedWeights(codePageOf(item.codePage));
             const auto offset = static_cast<std::size_t>(item.shift + item.offset);
             part.first = offset + static_cast<std::size_t>(characters.start);
             part.count = static_cast<std::size_t>(characters.length);
@@ -232,16 +297,13 @@ SortKeyBuilder::SortKeyBuilder(const KeyList& list) {
     }
 }
 
-void SortKeyBuilder::build(RecordView record, std::string& key) {
-    key.resize(length_);
-    char* out = key.data();
-    for (const Part& part : parts_) {
-        buildPart(part, record, out);
-        out += part.length;
+/// Inlined, since it runs for every key that a sort builds.
+[[gnu::always_inline]] inline void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
+    if (part.narrowNumber) {
+        writeNarrowNumberKey(out, keyNumber(part.key->field, record, part.decimals));
+        if (part.key->descending()) invert(out, out + part.length);
+        return;
     }
-}
-
-void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
     if (!part.weights || part.reach > record.size()) {
         scratch_.clear();
         appendSortKey(record, *part.key, scratch_);
@@ -253,6 +315,24 @@ void SortKeyBuilder::buildPart(const Part& part, RecordView record, char* out) {
     char* const end = writeNationalKey(out, text, *part.weights);
     std::fill(end, out + part.length, static_cast<char>(kBlankWeight));
     if (part.key->descending()) invert(out, out + part.length);
+}
+
+void SortKeyBuilder::build(RecordView record, std::string& key) {
+    key.resize(length_);
+    build(record, key.data());
+}
+
+void SortKeyBuilder::build(RecordView record, char* out) {
+    for (const Part& part : parts_) {
+        buildPart(part, record, out);
+        out += part.length;
+    }
+}
+
+void SortKeyBuilder::buildPart(std::size_t index, RecordView record, std::string& bytes) {
+    const Part& part = parts_[index];
+    bytes.resize(part.length);
+    buildPart(part, record, bytes.data());
 }
 
 std::size_t sortKeyLength(const KeyList& list) {
@@ -294,7 +374,7 @@ std::string firstWordWeights(std::string_view text, const KeyDescriptor& key) {
     if (key.field.item.type == ItemType::PackedName) {
         appendPackedKey(weights, toUpperCz(word) + ' ');
     } else if (key.collation() == Collation::National) {
-        appendWordWeights(weights, word, collationWeights());
+        appendWordWeights(weights, word, markedWeights(internalCodePage()));
         weights += static_cast<char>(kBlankWeight);
     } else {
         appendPlainKey(weights, std::string(word) + ' ', key.collation());

@@ -87,39 +87,30 @@ MergeSorter::MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t me
 /// Room for an entry and two slots. The area is taken when the first entry comes, and larger than the limit only for
 /// an entry that would not fit into it alone.
 bool MergeSorter::makeRoom(std::size_t entryBytes) {
-    const auto fits = [&] { return entryBytes + 2 * (slotCount_ + 1) * sizeof(Slot) <= entriesStart_; };
-    if (fits()) return true;
+    if (fits(entryBytes)) return true;
     if (slotCount_ > 0 && !spillRun()) return false;
-    if (!fits()) {
+    if (!fits(entryBytes)) {
         area_ = host::WorkMemory(std::max(memoryLimit_, entryBytes + 2 * sizeof(Slot)), host::WorkMemory::kLargePage);
         entriesStart_ = area_.size();
     }
     return true;
 }
 
-bool MergeSorter::add(std::string_view key, std::string_view payload) {
+char* MergeSorter::add(std::string_view payload) {
     const auto length = static_cast<PayloadLength>(payload.size());
     const std::size_t size = keyLength_ + sizeof length + length;
-    if (!makeRoom(size)) return false;
+    if (!fits(size) && !makeRoom(size)) return nullptr;
 
     entriesStart_ -= size;
     slots()[slotCount_++] = {0, static_cast<std::uint32_t>(entriesStart_)};
-    char* out = area_.data() + entriesStart_;
-    out = std::copy_n(key.data(), keyLength_, out);
-    std::memcpy(out, &length, sizeof length);
-    std::copy_n(payload.data(), length, out + sizeof length);
-    return true;
+    char* const key = area_.data() + entriesStart_;
+    std::memcpy(key + keyLength_, &length, sizeof length);
+    std::copy_n(payload.data(), length, key + keyLength_ + sizeof length);
+    return key;
 }
 
-bool MergeSorter::drain(const Consumer& consume) {
-    if (!runs_.empty()) return spillRun() && mergeRuns(consume);
-    sortSlots();
-    return forEachSorted([&](const char* entry) { return consume(payloadOf(entry, keyLength_)); });
-}
-
-/// In key order the entries lie scattered over the whole run, so each is fetched into the processor's cache a few
-/// slots before it is wanted.
-bool MergeSorter::forEachSorted(const std::function<bool(const char* entry)>& visit) const {
+template <typename Visit>
+bool MergeSorter::forEachSorted(const Visit& visit) const {
     constexpr std::size_t kSlotsAhead = 8;
     constexpr std::size_t kCacheLine = 64;
     const char* entries = area_.data();
@@ -133,6 +124,12 @@ bool MergeSorter::forEachSorted(const std::function<bool(const char* entry)>& vi
         if (!visit(entries + sorted[i].offset)) return false;
     }
     return true;
+}
+
+bool MergeSorter::drain(const Consumer& consume) {
+    if (!runs_.empty()) return spillRun() && mergeRuns(consume);
+    sortSlots();
+    return forEachSorted([&](const char* entry) { return consume(payloadOf(entry, keyLength_)); });
 }
 
 /// Orders by the first eight key bytes, then each stretch of equal ones by the next eight, and so on: comparisons
@@ -149,8 +146,10 @@ void MergeSorter::sortSlots() {
         pending.pop_back();
         sortRange(first, last, depth);
         if (depth + kDigitBytes >= keyLength_) continue;
+        // Most stretches are of one slot.
         for (Slot* begin = first; begin != last;) {
-            Slot* end = std::find_if(begin, last, [&](const Slot& slot) { return slot.digits != begin->digits; });
+            Slot* end = begin + 1;
+            while (end != last && end->digits == begin->digits) ++end;
             if (end - begin > 1) pending.push_back({begin, end, depth + kDigitBytes});
             begin = end;
         }
@@ -158,8 +157,13 @@ void MergeSorter::sortSlots() {
 }
 
 void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
+    // The bits in which some slots differ: those that all share cannot order them.
+    std::uint64_t any = 0;
+    std::uint64_t all = ~std::uint64_t{0};
     for (Slot* slot = first; slot != last; ++slot) {
         slot->digits = leadingDigits(area_.data() + slot->offset + depth, keyLength_ - depth);
+        any |= slot->digits;
+        all &= slot->digits;
     }
     const auto before = [](const Slot& a, const Slot& b) {
         return a.digits != b.digits ? a.digits < b.digits : a.offset > b.offset;
@@ -168,28 +172,35 @@ void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
     if (static_cast<std::size_t>(last - first) < kLeastRadixSlots) {
         std::sort(first, last, before);
     } else {
-        radixSort(first, last);
+        radixSort(first, last, any & ~all);
     }
 }
 
 /// A stretch holds its slots in the order in which they were added, so a stable sort by the digits alone gives the
-/// order of `sortRange`. It passes once for each byte of the digits, from the last, and skips a byte that all slots
-/// share. The slots pass through the free room behind them.
-void MergeSorter::radixSort(Slot* first, Slot* last) {
-    constexpr int kByteValues = 256;
+/// order of `sortRange`. It passes over the bits in which the slots differ, eleven at a time from the lowest, so that
+/// the counts of a pass stay in the processor's nearest cache. The slots pass through the free room behind them.
+void MergeSorter::radixSort(Slot* first, Slot* last, std::uint64_t differing) {
+    constexpr int kPassBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kPassBits;
+    constexpr std::uint64_t kMask = kBuckets - 1;
     const auto count = static_cast<std::size_t>(last - first);
-    std::array<std::array<std::size_t, kByteValues>, kDigitBytes> counts{};
+    // Slots of equal digits already lie in the order in which they came.
+    if (differing == 0) return;
+    const int lowest = std::countr_zero(differing);
+    const int passes = (std::bit_width(differing) - lowest + kPassBits - 1) / kPassBits;
+    counts_.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
     for (const Slot* slot = first; slot != last; ++slot) {
-        for (std::size_t byte = 0; byte < kDigitBytes; ++byte) ++counts[byte][(slot->digits >> (8 * byte)) & 0xFF];
+        const std::uint64_t digits = slot->digits >> lowest;
+        for (int pass = 0; pass < passes; ++pass) ++counts_[pass * kBuckets + (digits >> (pass * kPassBits) & kMask)];
     }
     Slot* from = first;
     Slot* to = slots() + slotCount_;
-    for (std::size_t byte = 0; byte < kDigitBytes; ++byte) {
-        std::array<std::size_t, kByteValues>& places = counts[byte];
-        if (std::ranges::find(places, count) != places.end()) continue;
-        std::size_t place = 0;
-        for (std::size_t& bucket : places) place += std::exchange(bucket, place);
-        for (std::size_t i = 0; i < count; ++i) to[places[(from[i].digits >> (8 * byte)) & 0xFF]++] = from[i];
+    for (int pass = 0; pass < passes; ++pass) {
+        std::uint32_t* const places = counts_.data() + pass * kBuckets;
+        std::uint32_t place = 0;
+        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) place += std::exchange(places[bucket], place);
+        const int shift = lowest + pass * kPassBits;
+        for (std::size_t i = 0; i < count; ++i) to[places[from[i].digits >> shift & kMask]++] = from[i];
         std::swap(from, to);
     }
     if (from != first) std::copy_n(from, count, first);

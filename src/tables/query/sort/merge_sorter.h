@@ -31,8 +31,9 @@ public:
 
     MergeSorter(std::size_t keyLength, SortSpill& spill, std::size_t memoryLimit = kDefaultMemory);
 
-    /// False when a run could not be written.
-    [[nodiscard]] bool add(std::string_view key, std::string_view payload);
+    /// Takes the payload and answers where its key of `keyLength` bytes is to be written, before the next call. Null
+    /// when a run could not be written.
+    [[nodiscard]] char* add(std::string_view payload);
 
     /// Hands out the payloads by rising key, equal keys in the order in which they were added. Call it once.
     /// False when the spill failed or the consumer stopped.
@@ -50,12 +51,18 @@ private:
     };
 
     Slot* slots() const { return reinterpret_cast<Slot*>(area_.data()); }
+    /// Whether the area has room for an entry and two slots.
+    [[nodiscard]] bool fits(std::size_t entryBytes) const {
+        return entryBytes + 2 * (slotCount_ + 1) * sizeof(Slot) <= entriesStart_;
+    }
     [[nodiscard]] bool makeRoom(std::size_t entryBytes);
     void sortSlots();
     void sortRange(Slot* first, Slot* last, std::size_t depth);
-    void radixSort(Slot* first, Slot* last);
+    /// `differing` has the bits of the digits in which some of the slots differ.
+    void radixSort(Slot* first, Slot* last, std::uint64_t differing);
     /// Visits the entries in the order of the sorted slots until `visit` answers false.
-    [[nodiscard]] bool forEachSorted(const std::function<bool(const char* entry)>& visit) const;
+    template <typename Visit>
+    [[nodiscard]] bool forEachSorted(const Visit& visit) const;
     [[nodiscard]] bool spillRun();
     [[nodiscard]] bool mergeRuns(const Consumer& consume);
 
@@ -69,6 +76,7 @@ private:
     std::size_t slotCount_ = 0;
     std::size_t entriesStart_ = 0;
     std::vector<Run> runs_;
+    std::vector<std::uint32_t> counts_;  ///< of the radix sort
 };
 
 }  // namespace tuvak::inline tables

@@ -1,5 +1,6 @@
 #include "tables/query/sort/record_sorter.h"
 
+#include <algorithm>
 #include <random>
 
 #include "runtime/files/file_errors.h"
@@ -11,6 +12,8 @@
 
 namespace tuvak::inline tables {
 namespace {
+
+constexpr RecordNumber kProgressShowings = 1000;
 
 /// Made only when the first run is written.
 class SpillFile final : public SortSpill {
@@ -53,8 +56,9 @@ RecordSorter::RecordSorter(const KeyList& keys, std::string_view neighbour, bool
       sorter_(keys_.length(), *spill_, memoryLimit) {}
 
 bool RecordSorter::add(RecordView record) {
-    keys_.build(record, key_);
-    return sorter_.add(key_, textOf(record));
+    char* const key = sorter_.add(textOf(record));
+    if (key) keys_.build(record, key);
+    return key != nullptr;
 }
 
 bool RecordSorter::drain(const std::function<bool(Record&)>& consume) {
@@ -67,19 +71,18 @@ bool RecordSorter::drain(const std::function<bool(Record&)>& consume) {
     });
 }
 
-bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>& visit) {
-    startProgress(table.count());
-    const OnExit clear([] { clearProgress(); });
-    Record record;
-    table.rewind();
-    const TablePass pass(table);
-    for (RecordNumber done = 1;; ++done) {
-        if (attentionNeeded()) serveAttention();
-        const ReadStatus status = table.step(Step::Next, record);
-        if (!wasRead(status)) return status == ReadStatus::End;
-        if (!visit(status, record) || aborted()) return false;
-        showProgress(done);
-    }
+PassProgress::PassProgress(RecordNumber total)
+    : total_(total), every_(std::max<RecordNumber>(total / kProgressShowings, 1)) {
+    next_ = every_;
+    startProgress(total);
+}
+
+PassProgress::~PassProgress() { clearProgress(); }
+
+void PassProgress::showNow(RecordNumber done) {
+    showProgress(done);
+    // The last record is shown too, and all beyond the count with which the pass began.
+    next_ = std::min(done + every_, std::max<RecordNumber>(total_, done + 1));
 }
 
 }  // namespace tuvak::inline tables

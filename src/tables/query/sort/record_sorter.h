@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/run_state.h"
+#include "screen/attention.h"
 #include "tables/query/keys/key_list.h"
 #include "tables/query/sort/merge_sorter.h"
 #include "tables/storage/table.h"
@@ -27,10 +29,44 @@ private:
     SortKeyBuilder keys_;
     std::unique_ptr<SortSpill> spill_;
     MergeSorter sorter_;
-    std::string key_;
 };
 
-/// Reads a table from its start, showing the progress, until the visitor answers false. True when it got to the end.
-[[nodiscard]] bool forEachRecord(Table& table, const std::function<bool(ReadStatus, Record&)>& visit);
+/// The progress bar of a pass through a table. It moves by whole percents, so it is shown anew a thousand times in
+/// a pass, not for each record.
+class PassProgress {
+public:
+    explicit PassProgress(RecordNumber total);
+    ~PassProgress();
+    PassProgress(const PassProgress&) = delete;
+    PassProgress& operator=(const PassProgress&) = delete;
+
+    void show(RecordNumber done) {
+        if (done >= next_) showNow(done);
+    }
+
+private:
+    void showNow(RecordNumber done);
+
+    RecordNumber total_;
+    RecordNumber every_;
+    RecordNumber next_;
+};
+
+/// Reads a table from its start, showing the progress, until `visit(ReadStatus, Record&)` answers false. True when
+/// it got to the end.
+template <typename Visit>
+[[nodiscard]] bool forEachRecord(Table& table, const Visit& visit) {
+    PassProgress progress(table.count());
+    Record record;
+    table.rewind();
+    const TablePass pass(table);
+    for (RecordNumber done = 1;; ++done) {
+        if (attentionNeeded()) serveAttention();
+        const ReadStatus status = table.step(Step::Next, record);
+        if (!wasRead(status)) return status == ReadStatus::End;
+        if (!visit(status, record) || aborted()) return false;
+        progress.show(done);
+    }
+}
 
 }  // namespace tuvak::inline tables

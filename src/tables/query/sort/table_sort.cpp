@@ -1,5 +1,8 @@
 #include "tables/query/sort/table_sort.h"
 
+#include <string>
+#include <vector>
+
 #include "host/file_system.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_errors.h"
@@ -14,10 +17,9 @@
 namespace tuvak::inline tables {
 namespace {
 
-using RecordVisitor = std::function<bool(RecordView)>;
-
 /// Reads the used part of every record, and at the end checks the sum of their check words against the header's.
-[[nodiscard]] bool readWholeTable(Table& table, const RecordVisitor& visit) {
+template <typename Visit>
+[[nodiscard]] bool readWholeTable(Table& table, const Visit& visit) {
     const RelationDefinition& definition = table.definition();
     const std::optional<TableHeader> header = table.header();
     const bool summed = header && settings().tables.recordCheck != 0;
@@ -45,18 +47,46 @@ void refuseDamagedTable(Table& table, const SortOptions& options) {
     if (!aborted()) reportFileErrorByName(table.name(), Error::BadCheckWord);
 }
 
+/// Tells whether each record comes after the one before it. Of two neighbours most differ in the first part of the
+/// key, so only as many parts are built as decide, and those of a record are kept for its comparison with the next.
+class NeighbourOrder {
+public:
+    explicit NeighbourOrder(const KeyList& keys)
+        : builder_(keys), before_(builder_.partCount()), now_(before_.size()) {}
+
+    /// Whether `record` does not come before the record of the last call.
+    bool follows(RecordView record) {
+        int order = 0;
+        std::size_t built = 0;
+        if (!hasBefore_ && !now_.empty()) builder_.buildPart(built++, record, now_[0]);
+        while (hasBefore_ && order == 0 && built < now_.size()) {
+            builder_.buildPart(built, record, now_[built]);
+            if (built == beforeBuilt_) builder_.buildPart(beforeBuilt_++, previous_, before_[built]);
+            order = before_[built].compare(now_[built]);
+            ++built;
+        }
+        hasBefore_ = true;
+        before_.swap(now_);
+        beforeBuilt_ = built;
+        // The record itself is needed only for the parts of it that are not built yet.
+        if (built < now_.size()) previous_.assign(record.begin(), record.end());
+        return order <= 0;
+    }
+
+private:
+    SortKeyBuilder builder_;
+    std::vector<std::string> before_;  ///< the parts of the record before, of which `beforeBuilt_` are built
+    std::vector<std::string> now_;
+    std::size_t beforeBuilt_ = 0;
+    Record previous_;
+    bool hasBefore_ = false;
+};
+
 /// Stops at the first record that is out of order. Nothing after an error.
 std::optional<bool> isInOrder(Table& table, const KeyList& keys, const SortOptions& options) {
-    SortKeyBuilder builder(keys);
-    std::string previous;
-    std::string key;
+    NeighbourOrder order(keys);
     bool ordered = true;
-    const bool whole = readWholeTable(table, [&](RecordView record) {
-        builder.build(record, key);
-        ordered = previous <= key;
-        previous.swap(key);
-        return ordered;
-    });
+    const bool whole = readWholeTable(table, [&](RecordView record) { return ordered = order.follows(record); });
     if (!whole && ordered) refuseDamagedTable(table, options);
     return aborted() ? std::nullopt : std::optional(ordered);
 }
