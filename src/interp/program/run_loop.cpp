@@ -1,6 +1,7 @@
 #include "interp/program/run_loop.h"
 
 #include <algorithm>
+#include <span>
 
 #include "interp/assignments.h"
 #include "interp/flow.h"
@@ -89,8 +90,7 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
 }
 
 /// runStepLines(), where the line is one that the steps may begin; else that line is taken at once.
-[[nodiscard]] std::size_t stepsOnFrom(const std::vector<StepLine>& lines, std::size_t next,
-                                      const StepSettings& numbers) {
+[[nodiscard]] std::size_t stepsOnFrom(std::span<const StepLine> lines, std::size_t next, const StepSettings& numbers) {
     const bool steps = next < lines.size() && (lines[next].actionKnown || lines[next].conditional);
     return steps ? runStepLines(lines, next, numbers) : next;
 }
@@ -341,6 +341,7 @@ private:
         ProgramCursor& cursor = flow_.cursor;
         // A statement run within the round can put another body in the place of this one: the round goes on in that.
         CompiledLoop* body = &compiled;
+        std::span<const StepLine> lines = body->lines;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
         // what the steps assume. The rest is looked at again now and then, for what other threads may change.
         constexpr unsigned kRoundsBetweenChecks = 64;
@@ -349,10 +350,10 @@ private:
                 cursor.next = body->first;
                 return Action::NextLine;
             }
-            for (std::size_t next = runStepLines(body->lines, std::exchange(first, 0), body->numbers);
-                 next < body->lines.size(); next = stepsOnFrom(body->lines, next + 1, body->numbers)) {
+            for (std::size_t next = runStepLines(lines, std::exchange(first, 0), body->numbers); next < lines.size();
+                 next = stepsOnFrom(lines, next + 1, body->numbers)) {
                 const CompiledLoop::Origin& origin = body->origins[next];
-                if (origin.touchesFields && runFieldLine(body->lines[next].action, origin, body->numbers)) {
+                if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
                     if (aborted()) [[unlikely]]
                         return Action::Failed;
                     continue;
@@ -368,6 +369,7 @@ private:
                 if (!toRun || !runsInRound((*cursor.text)[index])) return *left;
                 const std::optional<std::size_t> resumed = runStatementInRound(body, *left);
                 if (!resumed) return *left;
+                lines = body->lines;
                 // The increment takes the step itself.
                 next = *resumed - 1;
             }
