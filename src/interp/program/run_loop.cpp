@@ -408,15 +408,15 @@ private:
         loadLine(context_, line);
         action = atKnownAssignment() ? runAssignmentAgain() : dispatch(line.keyword, line.arguments);
 
-        // What proceed() and runNextLine() look at before they would come to resumeRound().
+        // What proceed(), runNextLine() and resumeRound() look at, but for the trace and the watch, at which
+        // keptCompiledLoop() looks as well.
         if (aborted() || flow_.handedUp || flow_.frames.size() < floor_) return std::nullopt;
         if (action == Action::Continue && line_.atEnd()) action = Action::NextLine;
         if (action != Action::NextLine || actionIsOnTop() || flow_.statementsAreTimed || attentionNeeded() ||
-            lineRepeats(flow_)) {
+            lineRepeats(flow_) || flow_.loops.size() != left.loops) {
             return std::nullopt;
         }
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
-        if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
         CompiledLoop* kept = keptCompiledLoop(context_, left.end);
         if (!kept || kept->serial != serial) return std::nullopt;
         const std::optional<std::size_t> step = kept->stepAt(cursor.next, left.step);
