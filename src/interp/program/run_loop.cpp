@@ -419,7 +419,9 @@ private:
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
         CompiledLoop* kept = keptCompiledLoop(context_, left.end);
         if (!kept || kept->serial != serial) return std::nullopt;
-        const std::optional<std::size_t> step = kept->stepAt(cursor.next, left.step);
+        // Most often the statement has gone on to the next line, whose step is the next one.
+        const std::optional<std::size_t> step =
+            cursor.next == kept->origins[left.step].index + 1 ? left.step + 1 : kept->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;
         roundLeft_.reset();
         if (*step == kept->lines.size()) leaveAsEndOfLoop();
