@@ -41,7 +41,8 @@ public:
     /// Makes a text the line, with the scan at its start. `forms` is where expressions parsed from this text are kept
     /// for the next time; it belongs to this very text and must live until the line's statements have ended.
     void load(std::string_view text, PreparedForms* forms = nullptr) {
-        text_.assign(text);
+        // A line that runs again and again is mostly still the one loaded, unchanged: its forms are still given.
+        if (!forms || forms_ != forms || std::string_view(text_) != text) text_.assign(text);
         position_ = 0;
         substitutedEnd_ = 0;
         forms_ = forms;

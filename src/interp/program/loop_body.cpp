@@ -1,6 +1,7 @@
 #include "interp/program/loop_body.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "interp/program/run_loop.h"
@@ -16,6 +17,8 @@ constexpr Keyword kIf = keywordNamed(".if");
 constexpr int kMaxCompileFailures = 4;
 /// So often is a body compiled again for a branch that has run for the first time.
 constexpr int kMaxRefreshes = 8;
+
+std::atomic<std::uint64_t> lastSerial{0};
 
 [[nodiscard]] bool isBlank(char character) { return character == ' ' || character == '\t'; }
 
@@ -92,6 +95,7 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& 
     body->shape = variables.shape();
     body->switches = syntaxSwitches();
     body->numbers = StepSettings::current();
+    body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
 
     StepBuilder builder(variables, body->numbers, body->constants);
     const PreparedForm* head = findSelfContainedForm(loop.forms, loop.conditionStart, Grammar::Condition, variables);

@@ -55,6 +55,8 @@ struct CompiledLoop {
     std::vector<Origin> origins;  ///< Of each of the lines.
     TestSteps condition;          ///< Of the head.
     bool stale = false;
+    /// Tells this body from one compiled later in its place, once a statement of the round may have done so.
+    std::uint64_t serial = 0;
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;

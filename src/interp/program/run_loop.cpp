@@ -1,6 +1,7 @@
 #include "interp/program/run_loop.h"
 
 #include <algorithm>
+#include <span>
 
 #include "interp/assignments.h"
 #include "interp/flow.h"
@@ -89,8 +90,7 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
 }
 
 /// runStepLines(), where the line is one that the steps may begin; else that line is taken at once.
-[[nodiscard]] std::size_t stepsOnFrom(const std::vector<StepLine>& lines, std::size_t next,
-                                      const StepSettings& numbers) {
+[[nodiscard]] std::size_t stepsOnFrom(std::span<const StepLine> lines, std::size_t next, const StepSettings& numbers) {
     const bool steps = next < lines.size() && (lines[next].actionKnown || lines[next].conditional);
     return steps ? runStepLines(lines, next, numbers) : next;
 }
@@ -324,50 +324,58 @@ private:
         if (!body) return std::nullopt;
         const std::optional<std::size_t> step = body->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;
-        if (*step == body->lines.size()) {
-            // The end of the loop, as repeatLoopWithoutLoading() would leave the run.
-            flow_.keyword = kEndDo;
-            flow_.blockDepth = flow_.loops.back().blockDepth;
-            flow_.loadedLine = nullptr;
-            argumentStart_ = std::string_view::npos;
-        }
+        if (*step == body->lines.size()) leaveAsEndOfLoop();
         return runCompiledRounds(*body, left.end + 1, *step);
     }
 
+    /// The end of the loop, as repeatLoopWithoutLoading() would leave the run.
+    void leaveAsEndOfLoop() {
+        flow_.keyword = kEndDo;
+        flow_.blockDepth = flow_.loops.back().blockDepth;
+        flow_.loadedLine = nullptr;
+        argumentStart_ = std::string_view::npos;
+    }
+
     /// From the step `first` of the body on, whose checks have been made.
-    Action runCompiledRounds(CompiledLoop& body, std::size_t behindEnd, std::size_t first) {
+    Action runCompiledRounds(CompiledLoop& compiled, std::size_t behindEnd, std::size_t first) {
         ProgramCursor& cursor = flow_.cursor;
-        const StepSettings& numbers = body.numbers;
-        const std::vector<StepLine>& lines = body.lines;
+        // A statement run within the round can put another body in the place of this one: the round goes on in that.
+        CompiledLoop* body = &compiled;
+        std::span<const StepLine> lines = body->lines;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
         // what the steps assume. The rest is looked at again now and then, for what other threads may change.
         constexpr unsigned kRoundsBetweenChecks = 64;
         for (unsigned round = 0;; ++round) {
-            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body.holds(context_)))) {
-                cursor.next = body.first;
+            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
+                cursor.next = body->first;
                 return Action::NextLine;
             }
-            for (std::size_t next = runStepLines(lines, std::exchange(first, 0), numbers); next < lines.size();
-                 next = stepsOnFrom(lines, next + 1, numbers)) {
-                if (body.origins[next].touchesFields &&
-                    runFieldLine(body.lines[next].action, body.origins[next], numbers)) {
+            for (std::size_t next = runStepLines(lines, std::exchange(first, 0), body->numbers); next < lines.size();
+                 next = stepsOnFrom(lines, next + 1, body->numbers)) {
+                const CompiledLoop::Origin& origin = body->origins[next];
+                if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
                     if (aborted()) [[unlikely]]
                         return Action::Failed;
                     continue;
                 }
-                if (const std::optional<Action> left = runOrdinarily(body, body.origins[next])) {
-                    const std::size_t index = body.origins[next].index;
-                    const bool toRun = *left == Action::NextLine && cursor.next == index;
-                    roundLeft_ = RoundLeft{.end = body.end,
-                                           .line = toRun ? index : std::string_view::npos,
-                                           .loops = flow_.loops.size(),
-                                           .step = next};
-                    return *left;
-                }
+                std::optional<Action> left = runOrdinarily(*body, origin);
+                if (!left) continue;
+                const std::size_t index = origin.index;
+                const bool toRun = *left == Action::NextLine && cursor.next == index;
+                roundLeft_ = RoundLeft{.end = body->end,
+                                       .line = toRun ? index : std::string_view::npos,
+                                       .loops = flow_.loops.size(),
+                                       .step = next};
+                if (!toRun || !runsInRound((*cursor.text)[index])) return *left;
+                const std::optional<std::size_t> resumed = runStatementInRound(body, *left);
+                if (!resumed) return *left;
+                lines = body->lines;
+                // The increment takes the step itself.
+                next = *resumed - 1;
             }
-            const StepTruth truth = testSteps(body.condition, numbers);
+            const StepTruth truth = testSteps(body->condition, body->numbers);
             if (truth == StepTruth::Unknown) {
-                cursor.next = body.end;
+                cursor.next = body->end;
                 return Action::NextLine;
             }
             if (truth == StepTruth::False) {
@@ -376,6 +384,49 @@ private:
                 return Action::NextLine;
             }
         }
+    }
+
+    /// A statement that the round leaves its steps for, which it may run itself as runNextLine() would: these few
+    /// would run there from their kept forms, or without their line being loaded.
+    static bool runsInRound(const ProgramLine& line) {
+        return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword != kEndDo &&
+               line.keyword != kIf && !line.forms.loneAssignment();
+    }
+
+    /// Runs the line that roundLeft_ tells of as runNextLine() would, and answers the step from which the round goes
+    /// on, as resumeRound() would find it, with roundLeft_ cleared and `body` the one to go on in. Nothing where the
+    /// run loop must take over: `action` is then what it goes on with, and roundLeft_ is left for resumeRound().
+    std::optional<std::size_t> runStatementInRound(CompiledLoop*& body, Action& action) {
+        if (attentionNeeded()) return std::nullopt;
+        RoundLeft& left = *roundLeft_;
+        const std::uint64_t serial = body->serial;
+        ProgramCursor& cursor = flow_.cursor;
+        ProgramLine& line = (*cursor.text)[left.line];
+        if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        ++cursor.next;
+        left.line = std::string_view::npos;
+        loadLine(context_, line);
+        action = atKnownAssignment() ? runAssignmentAgain() : dispatch(line.keyword, line.arguments);
+
+        // What proceed(), runNextLine() and resumeRound() look at, but for the trace and the watch, at which
+        // keptCompiledLoop() looks as well.
+        if (aborted() || flow_.handedUp || flow_.frames.size() < floor_) return std::nullopt;
+        if (action == Action::Continue && line_.atEnd()) action = Action::NextLine;
+        if (action != Action::NextLine || actionIsOnTop() || flow_.statementsAreTimed || attentionNeeded() ||
+            lineRepeats(flow_) || flow_.loops.size() != left.loops) {
+            return std::nullopt;
+        }
+        if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        CompiledLoop* kept = keptCompiledLoop(context_, left.end);
+        if (!kept || kept->serial != serial) return std::nullopt;
+        // Most often the statement has gone on to the next line, whose step is the next one.
+        const std::optional<std::size_t> step =
+            cursor.next == kept->origins[left.step].index + 1 ? left.step + 1 : kept->stepAt(cursor.next, left.step);
+        if (!step) return std::nullopt;
+        roundLeft_.reset();
+        if (*step == kept->lines.size()) leaveAsEndOfLoop();
+        body = kept;
+        return step;
     }
 
     /// Runs a line of a compiled body from its kept forms, or leaves it to the ordinary run with the cursor on it;

@@ -311,17 +311,19 @@ namespace {
 
 bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { return runSteps(action, settings); }
 
-std::size_t runStepLines(const std::vector<StepLine>& lines, std::size_t first, const StepSettings& settings) {
-    for (std::size_t index = first; index < lines.size(); ++index) {
-        const StepLine& line = lines[index];
-        if (line.conditional) {
-            const StepTruth truth = line.conditionKnown ? test(line.condition, settings) : StepTruth::Unknown;
+std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first, const StepSettings& settings) {
+    const StepLine* const start = lines.data();
+    const StepLine* const end = start + lines.size();
+    const StepLine* line = start + first;
+    for (; line != end; ++line) {
+        if (line->conditional) {
+            const StepTruth truth = line->conditionKnown ? test(line->condition, settings) : StepTruth::Unknown;
             if (truth == StepTruth::False) continue;
-            if (truth == StepTruth::Unknown) return index;
+            if (truth == StepTruth::Unknown) break;
         }
-        if (!line.actionKnown || !runSteps(line.action, settings)) return index;
+        if (!line->actionKnown || !runSteps(line->action, settings)) break;
     }
-    return lines.size();
+    return static_cast<std::size_t>(line - start);
 }
 
 }  // namespace tuvak::inline interp

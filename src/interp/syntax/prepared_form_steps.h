@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -188,7 +189,7 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 
 /// Runs the lines from `first` on, and answers the index of the first one that the steps cannot run, which has then
 /// changed nothing; the number of lines if they have all run.
-[[nodiscard]] std::size_t runStepLines(const std::vector<StepLine>& lines, std::size_t first,
+[[nodiscard]] std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first,
                                        const StepSettings& settings);
 
 }  // namespace tuvak::inline interp

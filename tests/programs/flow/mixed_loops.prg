@@ -176,4 +176,20 @@ n+=w.id
 .end_do
 .reopened:
 ;reopened at 'i' 'n'
+.; A statement of the body that runs the same loop again, in a call of the function that holds it.
+_openr r people
+total=depth(3)
+;nested 'total' 'r.id'
 bye
+.depth:(n)
+.if(n == 0) .return(2)
+s=0
+j=0
+.do(j < 3)
+j+=1
+s+=n
+_read r depth(n-1)
+s+=r.id
+.end_do
+.return(s)
+.end_call
