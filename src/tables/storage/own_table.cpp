@@ -49,6 +49,7 @@ public:
           hasCounter_(hasCounterItem(this->definition())),
           stampsSuppressed_(hasTrailer_ && mode == OpenMode::Update && authorIsNone()) {
         if (header.treeLevels > 0) tree_.emplace(*file_, header, mode);
+        keptPlaces_ = keptProbePlaces();
     }
 
     RecordNumber count() override;
@@ -83,14 +84,15 @@ private:
     using Extent = AddressTree::Extent;
 
     bool isCreating() const { return mode() == OpenMode::Create; }
-    /// Whether `probe` keeps the record that it reads.
-    bool keepsProbe(RecordNumber number, std::size_t place) const {
+    /// The places of the bisection steps whose records `probe` keeps; none for records that are not plain.
+    std::size_t keptProbePlaces() const {
         constexpr std::uint16_t kLargestKeptRecord = 512;
         const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
-        const std::size_t places =
-            std::min(kKeptProbePlaces, kKeptProbeBytes / std::max<std::size_t>(header_.recordBytes, 1));
-        return plain && place < places && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
+        if (!plain || header_.recordBytes > kLargestKeptRecord) return 0;
+        return std::min(kKeptProbePlaces, kKeptProbeBytes / std::max<std::size_t>(header_.recordBytes, 1));
     }
+    /// Whether `probe` keeps the record that it reads.
+    bool keepsProbe(RecordNumber number, std::size_t place) const { return place < keptPlaces_ && number >= 1; }
     bool refreshHeader();
     bool writeHeader();
     /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
@@ -127,6 +129,7 @@ private:
     TablePtr journal_;
     Record oldRecord_;
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
+    std::size_t keptPlaces_ = 0;
     Record probeBytes_;
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
     /// the same bytes.

@@ -1,0 +1,52 @@
+#include "tables/query/keys/stored_range.h"
+
+#include <array>
+#include <limits>
+
+#include "tables/query/condition/value_tests.h"
+#include "tables/values/stored_numbers.h"
+
+namespace tuvak::inline tables {
+namespace {
+
+/// A value of more words is decoded as a wide number, which may overflow.
+constexpr std::size_t kMostWords = 4;
+constexpr std::size_t kMostBytes = kMostWords * sizeof(std::int16_t);
+
+}  // namespace
+
+std::optional<StoredRange> StoredRange::of(const FieldPart& field, const NumericValue& low, const NumericValue& high) {
+    const ItemDescriptor& item = field.item;
+    if (!field.range.isWhole() || field.selector != 0 || item.type != ItemType::Decimal || item.isGrouped() ||
+        item.arrayCount > 0 || low.isEmpty() || high.isEmpty()) {
+        return std::nullopt;
+    }
+    StoredRange range;
+    range.offset_ = static_cast<std::size_t>(item.shift + item.offset);
+    if (isPlainGroupedDecimal(item)) {
+        range.bytes_ = static_cast<std::size_t>(groupedDecimalBytes(item));
+    } else if (item.decimalKind() == DecimalKind::Int32 &&
+               item.valueBytes() >= static_cast<int>(sizeof(std::int32_t))) {
+        range.form_ = Form::Int32;
+        range.bytes_ = static_cast<std::size_t>(item.valueBytes());
+    }
+    if (range.bytes_ == 0 || range.bytes_ > kMostBytes) return std::nullopt;
+
+    // Each value in the field's form, read back as a record's would be: it must be what it was.
+    std::array<std::uint8_t, kMostBytes> bytes{};
+    const RecordSpan image(bytes.data(), range.bytes_);
+    for (auto [value, digits] : {std::pair{&low, &range.low_}, std::pair{&high, &range.high_}}) {
+        if (value == &high && compareFieldValues(low, high) == 0) {
+            range.high_ = range.low_;
+            break;
+        }
+        if (!encodeStoredNumber(item, *value, image) ||
+            compareFieldValues(decodeStoredNumber(item, image), *value) != 0)
+            return std::nullopt;
+        if (!range.readDigits(bytes.data(), *digits) || *digits == std::numeric_limits<std::int64_t>::max())
+            return std::nullopt;
+    }
+    return range;
+}
+
+}  // namespace tuvak::inline tables
