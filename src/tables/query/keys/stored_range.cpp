@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 #include "tables/query/condition/value_tests.h"
 #include "tables/values/stored_numbers.h"
@@ -12,6 +13,9 @@ namespace {
 /// A value of more words is decoded as a wide number, which may overflow.
 constexpr std::size_t kMostWords = 4;
 constexpr std::size_t kMostBytes = kMostWords * sizeof(std::int16_t);
+/// The least value that so many words of four digits cannot hold.
+constexpr std::array<std::int64_t, kMostWords + 1> kGroupsBound{1, 10'000, 100'000'000, 1'000'000'000'000,
+                                                                10'000'000'000'000'000};
 
 }  // namespace
 
@@ -32,21 +36,35 @@ std::optional<StoredRange> StoredRange::of(const FieldPart& field, const Numeric
     }
     if (range.bytes_ == 0 || range.bytes_ > kMostBytes) return std::nullopt;
 
-    // Each value in the field's form, read back as a record's would be: it must be what it was.
-    std::array<std::uint8_t, kMostBytes> bytes{};
-    const RecordSpan image(bytes.data(), range.bytes_);
     for (auto [value, digits] : {std::pair{&low, &range.low_}, std::pair{&high, &range.high_}}) {
         if (value == &high && compareFieldValues(low, high) == 0) {
             range.high_ = range.low_;
             break;
         }
-        if (!encodeStoredNumber(item, *value, image) ||
-            compareFieldValues(decodeStoredNumber(item, image), *value) != 0)
-            return std::nullopt;
-        if (!range.readDigits(bytes.data(), *digits) || *digits == std::numeric_limits<std::int64_t>::max())
-            return std::nullopt;
+        const std::optional<std::int64_t> read = range.digitsOf(item, *value);
+        if (!read) return std::nullopt;
+        *digits = *read;
     }
     return range;
+}
+
+std::optional<std::int64_t> StoredRange::digitsOf(const ItemDescriptor& item, const NumericValue& value) const {
+    // A number with the field's places already stands in its digits, as a field that holds it would decode it.
+    if (value.isSmall() && value.tag() == item.decimals && !value.isDateTime()) {
+        const std::int64_t digits = value.smallDigits();
+        const bool fits = form_ == Form::Int32 ? std::in_range<std::int32_t>(digits)
+                                               : digits >= 0 && digits < kGroupsBound[bytes_ / sizeof(std::int16_t)];
+        return fits ? std::optional(digits) : std::nullopt;
+    }
+    // Any other in the field's form, read back as a record's would be: it must be what it was.
+    std::array<std::uint8_t, kMostBytes> bytes{};
+    const RecordSpan image(bytes.data(), bytes_);
+    std::int64_t digits = 0;
+    if (!encodeStoredNumber(item, value, image) || compareFieldValues(decodeStoredNumber(item, image), value) != 0 ||
+        !readDigits(bytes.data(), digits) || digits == std::numeric_limits<std::int64_t>::max()) {
+        return std::nullopt;
+    }
+    return digits;
 }
 
 }  // namespace tuvak::inline tables

@@ -42,6 +42,8 @@ private:
         }
         return readGroups(at, digits);
     }
+    /// The digits that the field would hold for `value`; nothing where it would not hold exactly that value.
+    [[nodiscard]] std::optional<std::int64_t> digitsOf(const ItemDescriptor& item, const NumericValue& value) const;
     [[nodiscard]] bool readGroups(const std::uint8_t* at, std::int64_t& digits) const {
         // Non-negative words add up as the decoder adds them; the empty value lies above every other.
         digits = 0;
