@@ -24,9 +24,10 @@ constexpr std::uint64_t kRecordCountField = 16;
 constexpr int kMaxTreeLevels = 9;
 constexpr int kMaxEntryCode = 3;
 constexpr std::string_view kJournalExtension = "zur";
-/// The first fourteen steps of a bisection; fewer where the records are long.
-constexpr std::size_t kKeptProbePlaces = 16384;
-constexpr std::size_t kKeptProbeBytes = 1 << 20;
+/// The first seventeen steps of a bisection; fewer where the records are long. Beyond them the steps of a bisection
+/// in a table of ten million short records lie close enough together to be read at once.
+constexpr std::size_t kKeptProbePlaces = std::size_t{1} << 17;
+constexpr std::size_t kKeptProbeBytes = std::size_t{4} << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
 constexpr std::size_t kAheadBytes = 4096;
 constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
@@ -375,49 +376,60 @@ ReadStatus OwnTable::step(Step step, Record& record) {
 }
 
 /// The first steps of every bisection meet the same records: the middle one, then the middles of its halves, and so
-/// on. Those of the first ten steps are kept while the cache's stamp says that reading them again would give the same
+/// on. The records of the first steps are kept while the cache's stamp says that reading them again would give the same
 /// bytes.
 ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
     // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
     // at the file again, so the stamp of its first step vouches for all the steps that follow it.
     if (place == 1) bisectionStamp_ = file_->cacheStamp();
     const auto stamp = keepsProbe(number, place) ? bisectionStamp_ : std::nullopt;
-    if (!stamp) {
-        // The last steps lie within a few hundred bytes of each other: the bytes around the first of them are read
-        // at once, and the others come from there.
-        const bool near = !tree_ && !isEnciphered() && !definition().grouped &&
-                          static_cast<std::uint64_t>(span) * header_.recordBytes <= kNearbyBytes;
-        nearbyStamp_ = near ? bisectionStamp_ : std::nullopt;
-        nearbyBytes_ = static_cast<std::size_t>(span) * header_.recordBytes;
-        const ReadStatus status = read(number, record);
-        nearbyStamp_.reset();
-        return status;
-    }
-    // The places of the later steps are made only when a bisection reaches them.
     const std::size_t length = header_.recordBytes;
-    if (place >= probes_.size()) {
-        probes_.resize(std::bit_ceil(place + 1));
-        probeBytes_.resize(probes_.size() * length);
+    if (stamp) {
+        // Places are made for the steps that a bisection of the table as it is now can reach, and for later steps
+        // only when one reaches them.
+        if (place >= probes_.size()) {
+            const auto reach = std::bit_ceil(static_cast<std::size_t>(header_.recordCount) + 1);
+            probes_.resize(std::min(keptPlaces_, std::max(reach, std::bit_ceil(place + 1))));
+            probeBytes_.resize(probes_.size() * length);
+        }
+        const Probe& kept = probes_[place];
+        if (kept.number == number && kept.stamp == *stamp) {
+            memos_.forget();
+            if (record.size() < length) record.resize(length);
+            std::copy_n(probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length), length, record.begin());
+            current_ = number;
+            return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+        }
     }
-    Probe& kept = probes_[place];
-    const auto bytes = probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length);
-    if (kept.number == number && kept.stamp == *stamp) {
-        memos_.forget();
-        if (record.size() < length) record.resize(length);
-        std::copy_n(bytes, length, record.begin());
-        current_ = number;
-        return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
-    }
+    // The last steps lie within a few hundred bytes of each other: the bytes around the first of them are read at
+    // once, and the others come from there.
+    const bool near = !tree_ && !isEnciphered() && !definition().grouped &&
+                      static_cast<std::uint64_t>(span) * header_.recordBytes <= kNearbyBytes;
+    nearbyStamp_ = near ? bisectionStamp_ : std::nullopt;
+    nearbyBytes_ = static_cast<std::size_t>(span) * header_.recordBytes;
     const ReadStatus status = read(number, record);
-    kept.number = wasRead(status) ? number : 0;
-    kept.stamp = *stamp;
-    if (wasRead(status)) std::copy_n(record.begin(), length, bytes);
+    nearbyStamp_.reset();
+    if (stamp) {
+        Probe& kept = probes_[place];
+        kept.number = wasRead(status) ? number : 0;
+        kept.stamp = *stamp;
+        if (wasRead(status))
+            std::copy_n(record.begin(), length, probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length));
+    }
     return status;
 }
 
 /// Deep in a large table each step of a bisection meets a record far from the last one, and would wait for memory.
 void OwnTable::prefetch(RecordNumber number, std::size_t place) {
-    if (!tree_ && number >= 1 && !keepsProbe(number, place)) file_->prefetch(locate(number)->offset);
+    if (keepsProbe(number, place)) {
+        // The records kept for the deeper steps are too many for the processor's nearer caches.
+        if (place < probes_.size()) {
+            __builtin_prefetch(&probes_[place]);
+            __builtin_prefetch(&probeBytes_[place * header_.recordBytes]);
+        }
+    } else if (!tree_ && number >= 1) {
+        file_->prefetch(locate(number)->offset);
+    }
 }
 
 // ---- Writing
