@@ -57,6 +57,8 @@ public:
     ReadStatus read(RecordNumber number, Record& record) override;
     ReadStatus step(Step step, Record& record) override;
     ReadStatus probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) override;
+    ReadStatus probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
+                           Record& record, std::optional<std::int64_t>& value) override;
     void prefetch(RecordNumber number, std::size_t place) override;
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
@@ -121,7 +123,13 @@ private:
     struct Probe {
         RecordNumber number = 0;
         std::uint64_t stamp = 0;
+        /// The number that the reader of this identity read from it, if any did.
+        std::uint64_t reader = 0;
+        std::int64_t value = 0;
+        bool deleted = false;
     };
+    /// `probe` once the bisection's stamp is taken.
+    ReadStatus probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span);
 
     std::unique_ptr<TableFile> file_;
     TableHeader header_;
@@ -382,6 +390,10 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
     // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
     // at the file again, so the stamp of its first step vouches for all the steps that follow it.
     if (place == 1) bisectionStamp_ = file_->cacheStamp();
+    return probeRecord(number, record, place, span);
+}
+
+ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
     const auto stamp = keepsProbe(number, place) ? bisectionStamp_ : std::nullopt;
     const std::size_t length = header_.recordBytes;
     if (stamp) {
@@ -413,8 +425,34 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
         Probe& kept = probes_[place];
         kept.number = wasRead(status) ? number : 0;
         kept.stamp = *stamp;
+        kept.reader = 0;
+        kept.deleted = status == ReadStatus::Deleted;
         if (wasRead(status))
             std::copy_n(record.begin(), length, probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length));
+    }
+    return status;
+}
+
+/// A step whose record is kept, and whose number was read from it before, needs neither the record nor the reader.
+ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
+                                 Record& record, std::optional<std::int64_t>& value) {
+    if (place == 1) bisectionStamp_ = file_->cacheStamp();
+    const std::uint64_t identity = reader.identity();
+    const bool keeps = bisectionStamp_ && keepsProbe(number, place);
+    if (keeps && place < probes_.size()) {
+        const Probe& kept = probes_[place];
+        if (kept.number == number && kept.stamp == *bisectionStamp_ && kept.reader == identity && identity != 0) {
+            current_ = number;
+            value = kept.value;
+            return kept.deleted ? ReadStatus::Deleted : ReadStatus::Live;
+        }
+    }
+    const ReadStatus status = probeRecord(number, record, place, span);
+    value.reset();
+    if (std::int64_t read = 0; wasRead(status) && reader.read(record, read)) value = read;
+    if (keeps && value && place < probes_.size() && probes_[place].number == number) {
+        probes_[place].reader = identity;
+        probes_[place].value = *value;
     }
     return status;
 }

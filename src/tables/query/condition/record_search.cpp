@@ -38,6 +38,12 @@ public:
 
     bool isWholeTable() const { return steps_.empty(); }
 
+    /// The bounds in stored form of a stretch that one number key alone makes, and whether that key descends.
+    std::pair<const StoredRange*, bool> soleRange() const {
+        if (steps_.size() != 1 || !steps_.front().stored) return {nullptr, false};
+        return {&*steps_.front().stored, steps_.front().key->descending()};
+    }
+
     /// Negative for a record before the stretch, 0 within it, positive behind it.
     int locate(RecordView record) const {
         // Most look-ups go by one number, placed at once against its bounds.
@@ -134,7 +140,14 @@ private:
     ReadStatus scanStretch(const KeyStretch& stretch, RecordNumber sorted) {
         const int firstReached = direction_ == Direction::Forward ? 0 : 1;
         const auto reached = [&](RecordView record) { return stretch.locate(record) >= firstReached; };
-        if (!bisectTable(table_, sorted, reached, direction_, record_)) return ReadStatus::Failed;
+        const auto [range, descending] = stretch.soleRange();
+        const auto numberReached = [&](std::int64_t digits) {
+            return (descending ? -range->place(digits) : range->place(digits)) >= firstReached;
+        };
+        if (range ? !bisectTable(table_, sorted, *range, numberReached, reached, direction_, record_)
+                  : !bisectTable(table_, sorted, reached, direction_, record_)) {
+            return ReadStatus::Failed;
+        }
         return scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; });
     }
 

@@ -116,8 +116,12 @@ std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& key
     return sorted;
 }
 
-bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Direction direction, Record& record) {
-    if (IndexedTable* index = asIndexed(table)) return index->bisect(ReachedTest(reached), direction);
+namespace {
+
+/// Bisects as `bisectTable` says, with `isBefore(number, place, span)` telling whether the place sought lies at or
+/// before record `number`; nothing after a file error.
+template <typename IsBefore>
+bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, const IsBefore& isBefore) {
     // Beyond this many records the two steps that may follow are prepared while this one is taken. In a table that
     // the processor's caches cannot hold, every step but the last few would wait for memory, so all are prepared.
     constexpr RecordNumber kPreparedReach = 4096;
@@ -133,19 +137,43 @@ bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Directio
             table.prefetch(low + (middle - low) / 2, 2 * place);
             table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
         }
-        const ReadStatus status = table.probe(middle, record, place, high - low);
-        if (status == ReadStatus::Failed) return false;
-        const bool before = status == ReadStatus::End || reached(record);
-        if (before) {
+        const std::optional<bool> before = isBefore(middle, place, high - low);
+        if (!before) return false;
+        if (*before) {
             high = middle;
         } else {
             low = middle + 1;
         }
         // Records are counted in 32 bits, so a bisection takes fewer steps than a place has bits; 0 would be none.
-        place = 2 * place + !before;
+        place = 2 * place + !*before;
     }
     table.setCurrent(direction == Direction::Forward ? low - 1 : low);
     return true;
+}
+
+}  // namespace
+
+bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Direction direction, Record& record) {
+    if (IndexedTable* index = asIndexed(table)) return index->bisect(ReachedTest(reached), direction);
+    return bisectOwnTable(table, sorted, direction,
+                          [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
+                              const ReadStatus status = table.probe(middle, record, place, span);
+                              if (status == ReadStatus::Failed) return std::nullopt;
+                              return status == ReadStatus::End || reached(record);
+                          });
+}
+
+bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
+                 RecordTest reached, Direction direction, Record& record) {
+    if (asIndexed(table)) return bisectTable(table, sorted, reached, direction, record);
+    std::optional<std::int64_t> number;
+    return bisectOwnTable(table, sorted, direction,
+                          [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
+                              const ReadStatus status = table.probeNumber(middle, place, span, reader, record, number);
+                              if (status == ReadStatus::Failed) return std::nullopt;
+                              if (status == ReadStatus::End) return true;
+                              return number ? numberReached(*number) : reached(record);
+                          });
 }
 
 }  // namespace tuvak::inline tables

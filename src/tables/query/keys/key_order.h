@@ -58,10 +58,32 @@ private:
     bool (*call_)(const void*, RecordView);
 };
 
+/// A test of the number that a `ProbeNumber` read, borrowed for one call as a `RecordTest` is.
+class NumberTest {
+public:
+    template <typename Test>
+    requires(!std::is_same_v<std::remove_cvref_t<Test>, NumberTest> &&
+             std::is_invocable_r_v<bool, const Test&, std::int64_t>)
+        NumberTest(const Test& test)  // NOLINT(google-explicit-constructor): it stands in for the test itself
+        : test_(&test), call_([](const void* held, std::int64_t number) -> bool {
+              return (*static_cast<const Test*>(held))(number);
+          }) {}
+
+    bool operator()(std::int64_t number) const { return call_(test_, number); }
+
+private:
+    const void* test_;
+    bool (*call_)(const void*, std::int64_t);
+};
+
 /// Bisects the first `sorted` records of a table, or the whole of an index, and puts the position so that the next
 /// `Step::Next` reads the first record that has `reached`; with `Backward`, so that the next `Step::Previous` reads the
 /// last one that has not. `record` is used for reading. False after a file error.
 [[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Direction direction,
                                Record& record);
+/// The same, for records placed by the number that `reader` reads from them where it can: `numberReached` tells it of
+/// that number, and `reached` of a record whose number cannot be read.
+[[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
+                               RecordTest reached, Direction direction, Record& record);
 
 }  // namespace tuvak::inline tables

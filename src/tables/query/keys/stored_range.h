@@ -6,17 +6,30 @@
 
 #include "runtime/bytes.h"
 #include "tables/query/fields/field_part.h"
+#include "tables/storage/table.h"
 
 namespace tuvak::inline tables {
 
 /// The values from `low` to `high` of a number field, for a field whose stored form can be placed against them
 /// without decoding it as a number. A bisection places each record it meets against them.
-class StoredRange {
+class StoredRange final : public ProbeNumber {
 public:
     /// Nothing where the field's form does not allow it, or where a value is empty or not exactly what the field can
     /// hold, or negative in a form whose negative values are not read so quickly.
     [[nodiscard]] static std::optional<StoredRange> of(const FieldPart& field, const NumericValue& low,
                                                        const NumericValue& high);
+
+    /// The value's digits at the field's scale, and for the empty value the highest of all.
+    [[nodiscard]] bool read(RecordView record, std::int64_t& digits) const override {
+        return offset_ + bytes_ <= record.size() && readDigits(record.data() + offset_, digits);
+    }
+    [[nodiscard]] std::uint64_t identity() const override {
+        constexpr int kBytesShift = 8;
+        constexpr int kOffsetShift = 16;
+        return std::uint64_t{offset_} << kOffsetShift | bytes_ << kBytesShift | static_cast<unsigned>(form_) << 1 | 1;
+    }
+    /// -1, 0 or 1 as digits that `read` gave lie below the range, within it or above it.
+    [[nodiscard]] int place(std::int64_t digits) const { return digits < low_ ? -1 : digits > high_ ? 1 : 0; }
 
     /// What `locate` answers when the bytes alone do not tell, and the value has to be decoded.
     static constexpr int kUndecided = 2;
@@ -24,10 +37,8 @@ public:
     /// -1 when the field's value in `record` lies below the range, 1 above it, 0 within: what comparing the decoded
     /// value would give. Else `kUndecided`.
     [[nodiscard]] int locate(RecordView record) const {
-        if (offset_ + bytes_ > record.size()) return kUndecided;
         std::int64_t digits = 0;
-        if (!readDigits(record.data() + offset_, digits)) return kUndecided;
-        return digits < low_ ? -1 : digits > high_ ? 1 : 0;
+        return read(record, digits) ? place(digits) : kUndecided;
     }
 
 private:
