@@ -504,12 +504,11 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
     const std::string_view text = arguments.rest();
     const auto prefix = settings().language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
     const std::size_t start = arguments.position();
-    Shape shape;
+    const bool negative = prefix && text[prefix->size()] == '-';
+    const bool decimals = prefix && text.find('.', prefix->size()) != std::string_view::npos;
     if (prefix) {
-        shape.negative = text[prefix->size()] == '-';
-        shape.decimals = text.find('.', prefix->size()) != std::string_view::npos;
         const auto known = std::ranges::find_if(shapes_, [&](const Shape& kept) {
-            return kept.prefix == *prefix && kept.negative == shape.negative && kept.decimals == shape.decimals;
+            return kept.prefix == *prefix && kept.negative == negative && kept.decimals == decimals;
         });
         if (known != shapes_.end()) {
             std::rotate(shapes_.begin(), known, known + 1);
@@ -527,8 +526,8 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
             if (aborted()) return nullptr;
             arguments.seek(start);
         }
-        shape.prefix = *prefix;  // the compiler may change the text
     }
+    Shape shape{.prefix = prefix ? std::string(*prefix) : std::string(), .negative = negative, .decimals = decimals};
     ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
     std::optional<ConditionList> list = compiler.compile();
     if (const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt) {
