@@ -307,6 +307,11 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
         std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
         return true;
     }
+    // The record behind where a bisection ended lies in the bytes read around its last steps, as a rule.
+    if (!scans && !nearbyStamp_ && holdsAhead(offset, bytes.size()) && aheadStamp_ == file_->cacheStamp()) {
+        std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
+        return true;
+    }
     const auto stamp = nearbyStamp_                         ? nearbyStamp_
                        : scans && !tree_ && !isEnciphered() ? file_->cacheStamp()
                                                             : std::nullopt;
