@@ -24,8 +24,8 @@ constexpr std::uint64_t kRecordCountField = 16;
 constexpr int kMaxTreeLevels = 9;
 constexpr int kMaxEntryCode = 3;
 constexpr std::string_view kJournalExtension = "zur";
-/// The first seventeen steps of a bisection; fewer where the records are long. Beyond them the steps of a bisection
-/// in a table of ten million short records lie close enough together to be read at once.
+/// At most the first seventeen steps of a bisection; fewer where the records are long or the table is small. Beyond
+/// them the steps of a bisection in a table of ten million short records lie close enough together to be read at once.
 constexpr std::size_t kKeptProbePlaces = std::size_t{1} << 17;
 constexpr std::size_t kKeptProbeBytes = std::size_t{4} << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
@@ -50,7 +50,6 @@ public:
           hasCounter_(hasCounterItem(this->definition())),
           stampsSuppressed_(hasTrailer_ && mode == OpenMode::Update && authorIsNone()) {
         if (header.treeLevels > 0) tree_.emplace(*file_, header, mode);
-        keptPlaces_ = keptProbePlaces();
     }
 
     RecordNumber count() override;
@@ -87,12 +86,18 @@ private:
     using Extent = AddressTree::Extent;
 
     bool isCreating() const { return mode() == OpenMode::Create; }
-    /// The places of the bisection steps whose records `probe` keeps; none for records that are not plain.
+    /// The places of the bisection steps whose records `probe` keeps; none for records that are not plain. Beyond
+    /// the first fourteen steps, what is kept stays within a quarter of the table's size.
     std::size_t keptProbePlaces() const {
         constexpr std::uint16_t kLargestKeptRecord = 512;
+        constexpr std::size_t kAlwaysKeptPlaces = 16384;
+        constexpr std::uint64_t kShareOfTable = 4;
         const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
         if (!plain || header_.recordBytes > kLargestKeptRecord) return 0;
-        return std::min(kKeptProbePlaces, kKeptProbeBytes / std::max<std::size_t>(header_.recordBytes, 1));
+        const std::size_t length = std::max<std::size_t>(header_.recordBytes, 1);
+        const std::uint64_t share = std::uint64_t{header_.recordCount} * length / kShareOfTable;
+        const std::size_t places = std::max(kAlwaysKeptPlaces, std::bit_floor(share / (sizeof(Probe) + length)));
+        return std::min({places, kKeptProbePlaces, kKeptProbeBytes / length});
     }
     /// Whether `probe` keeps the record that it reads.
     bool keepsProbe(RecordNumber number, std::size_t place) const { return place < keptPlaces_ && number >= 1; }
@@ -128,6 +133,10 @@ private:
         std::int64_t value = 0;
         bool deleted = false;
     };
+    void startBisection() {
+        bisectionStamp_ = file_->cacheStamp();
+        keptPlaces_ = keptProbePlaces();
+    }
     /// `probe` once the bisection's stamp is taken.
     ReadStatus probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span);
 
@@ -394,7 +403,7 @@ ReadStatus OwnTable::step(Step step, Record& record) {
 ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
     // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
     // at the file again, so the stamp of its first step vouches for all the steps that follow it.
-    if (place == 1) bisectionStamp_ = file_->cacheStamp();
+    if (place == 1) startBisection();
     return probeRecord(number, record, place, span);
 }
 
@@ -441,7 +450,7 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
 /// A step whose record is kept, and whose number was read from it before, needs neither the record nor the reader.
 ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
                                  Record& record, std::optional<std::int64_t>& value) {
-    if (place == 1) bisectionStamp_ = file_->cacheStamp();
+    if (place == 1) startBisection();
     const std::uint64_t identity = reader.identity();
     const bool keeps = bisectionStamp_ && keepsProbe(number, place);
     if (keeps && place < probes_.size()) {
