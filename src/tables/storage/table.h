@@ -54,7 +54,13 @@ public:
     /// False where the record has to be judged by its decoded values.
     [[nodiscard]] virtual bool read(RecordView record, std::int64_t& number) const = 0;
     /// Readers of the same identity read the same number from every record; 0 is no reader's.
-    [[nodiscard]] virtual std::uint64_t identity() const = 0;
+    [[nodiscard]] std::uint64_t identity() const { return identity_; }
+
+protected:
+    void setIdentity(std::uint64_t identity) { identity_ = identity; }
+
+private:
+    std::uint64_t identity_ = 0;
 };
 
 /// An open table; one implementation for each kind of file. A table belongs to one thread. Failures

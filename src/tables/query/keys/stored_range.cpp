@@ -45,6 +45,11 @@ std::optional<StoredRange> StoredRange::of(const FieldPart& field, const Numeric
         if (!read) return std::nullopt;
         *digits = *read;
     }
+    // What the number is read from, and how.
+    constexpr int kBytesShift = 8;
+    constexpr int kOffsetShift = 16;
+    range.setIdentity(std::uint64_t{range.offset_} << kOffsetShift | range.bytes_ << kBytesShift |
+                      static_cast<unsigned>(range.form_) << 1 | 1);
     return range;
 }
 

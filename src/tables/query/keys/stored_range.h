@@ -23,11 +23,6 @@ public:
     [[nodiscard]] bool read(RecordView record, std::int64_t& digits) const override {
         return offset_ + bytes_ <= record.size() && readDigits(record.data() + offset_, digits);
     }
-    [[nodiscard]] std::uint64_t identity() const override {
-        constexpr int kBytesShift = 8;
-        constexpr int kOffsetShift = 16;
-        return std::uint64_t{offset_} << kOffsetShift | bytes_ << kBytesShift | static_cast<unsigned>(form_) << 1 | 1;
-    }
     /// -1, 0 or 1 as digits that `read` gave lie below the range, within it or above it.
     [[nodiscard]] int place(std::int64_t digits) const { return digits < low_ ? -1 : digits > high_ ? 1 : 0; }
 
