@@ -1,6 +1,7 @@
 #include "interp/statement_line.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "interp/substitution.h"
 #include "runtime/coded_text.h"
@@ -8,6 +9,11 @@
 #include "runtime/settings.h"
 
 namespace tuvak::inline interp {
+namespace {
+
+constexpr std::size_t kByteValues = 256;
+
+}  // namespace
 
 int bufNextChar(std::string_view text, std::size_t& position) {
     if (position >= text.size()) return -1;
@@ -58,7 +64,14 @@ void StatementLine::prescanTo(std::string_view separators) {
     if (!settings().language.substitution || rest().find('\'') == std::string_view::npos) return;
     const std::size_t start = position_;
     const bool escapes = settings().language.identifierLexer;
+    std::bitset<kByteValues> isSeparator;
+    for (const char c : separators) isSeparator.set(static_cast<unsigned char>(c));
     for (int quote = 0; !aborted();) {
+        // A run of characters that no substitution, quote, escape or separator begins is passed at once.
+        while (position_ < text_.size() && isInert(text_[position_]) &&
+               (quote != 0 || !isSeparator[static_cast<unsigned char>(text_[position_])])) {
+            ++position_;
+        }
         const int character = peek();
         if (atEnd()) break;
         if (quote == 0 && separators.find(text_[position_]) != std::string_view::npos) break;
@@ -70,6 +83,12 @@ void StatementLine::prescanTo(std::string_view separators) {
         position_ += codedSizeAt(text_, position_);
     }
     position_ = start;
+}
+
+bool StatementLine::restIsPlain() const {
+    return std::ranges::all_of(rest(), [](char c) {
+        return isInert(c) && c != ';' && c != '(' && c != ')' && c != '[' && c != ']' && c != '{' && c != '}';
+    });
 }
 
 void StatementLine::replace(std::size_t start, std::size_t count, std::string_view text) {

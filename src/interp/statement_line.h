@@ -92,6 +92,9 @@ public:
     void prescanToSemicolon() { prescanTo(";"); }
     void prescanToSeparator() { prescanTo("; ,="); }
     void prescanToSeparatorList() { prescanTo(";,"); }
+    /// Whether the rest of the line is plain text: nothing in it is a quote, an escape, a bracket, a semicolon, an
+    /// apostrophe, a coded character, a tab or a zero byte. A scan for the end of a statement passes it unchanged.
+    [[nodiscard]] bool restIsPlain() const;
 
     /// Replaces `count` bytes from `start` on. A scan position behind them moves along; one inside goes to `start`.
     void replace(std::size_t start, std::size_t count, std::string_view text);
@@ -108,6 +111,11 @@ public:
 
 private:
     int peekSpecial();
+    /// A byte that stands for itself to every reader, outside quotes and in them.
+    static bool isInert(char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte > '\t' && byte != '\'' && byte != '\\' && !isQuote(byte);
+    }
 
     InterpreterContext* context_;
     std::string text_;

@@ -170,14 +170,18 @@ ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
 
 // ---- Conditions
 
-/// The rest of the statement, and further lines while a parenthesis is open.
-std::optional<ConditionList> readCondition(InterpreterContext& context, const TableArgument& argument) {
+/// The rest of the statement, and further lines while a parenthesis is open. Null after an error.
+std::shared_ptr<const ConditionList> readCondition(InterpreterContext& context, const TableArgument& argument) {
     StatementLine& line = context.line;
     line.accept(',');
     line.prescanToSemicolon();
     const std::size_t start = line.position();
-    leaveToRunState(skipBalanced(context, ';'));
-    if (aborted()) return std::nullopt;
+    if (line.restIsPlain()) {
+        line.seekToEnd();
+    } else {
+        leaveToRunState(skipBalanced(context, ';'));
+        if (aborted()) return nullptr;
+    }
     ArgumentScanner arguments(trim(line.since(start)));
     ProgramParameters followingLines(context, programSource(context));
     arguments.setSource(&followingLines);
@@ -191,7 +195,7 @@ using RecordSearch = ReadStatus (*)(Table&, const ConditionList&, Record&, Direc
 ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument, RecordSearch search) {
     DataFile& file = argument.file;
     if (file.mode == OpenMode::Create) failTable(argument, Error::BadOffsetTable);
-    const auto condition = aborted() ? std::nullopt : readCondition(context, argument);
+    const auto condition = aborted() ? nullptr : readCondition(context, argument);
     if (!condition) return ReadStatus::Failed;
     const Direction direction = argument.prefixes.direction();
     if (std::exchange(file.recordWaits, false) || argument.prefixes.doubled) file.table().rewind(direction);

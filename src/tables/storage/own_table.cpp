@@ -24,9 +24,10 @@ constexpr std::uint64_t kRecordCountField = 16;
 constexpr int kMaxTreeLevels = 9;
 constexpr int kMaxEntryCode = 3;
 constexpr std::string_view kJournalExtension = "zur";
-/// The first fourteen steps of a bisection; fewer where the records are long.
-constexpr std::size_t kKeptProbePlaces = 16384;
-constexpr std::size_t kKeptProbeBytes = 1 << 20;
+/// At most the first seventeen steps of a bisection; fewer where the records are long or the table is small. Beyond
+/// them the steps of a bisection in a table of ten million short records lie close enough together to be read at once.
+constexpr std::size_t kKeptProbePlaces = std::size_t{1} << 17;
+constexpr std::size_t kKeptProbeBytes = std::size_t{4} << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
 constexpr std::size_t kAheadBytes = 4096;
 constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
@@ -57,6 +58,8 @@ public:
     ReadStatus read(RecordNumber number, Record& record) override;
     ReadStatus step(Step step, Record& record) override;
     ReadStatus probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) override;
+    ReadStatus probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
+                           Record& record, std::optional<std::int64_t>& value) override;
     void prefetch(RecordNumber number, std::size_t place) override;
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
@@ -85,14 +88,21 @@ private:
     using Extent = AddressTree::Extent;
 
     bool isCreating() const { return mode() == OpenMode::Create; }
-    /// Whether `probe` keeps the record that it reads.
-    bool keepsProbe(RecordNumber number, std::size_t place) const {
+    /// The places of the bisection steps whose records `probe` keeps; none for records that are not plain. Beyond
+    /// the first fourteen steps, what is kept stays within a quarter of the table's size.
+    std::size_t keptProbePlaces() const {
         constexpr std::uint16_t kLargestKeptRecord = 512;
+        constexpr std::size_t kAlwaysKeptPlaces = 16384;
+        constexpr std::uint64_t kShareOfTable = 4;
         const bool plain = !tree_ && !hasMemos_ && !hasCounter_ && !definition().grouped;
-        const std::size_t places =
-            std::min(kKeptProbePlaces, kKeptProbeBytes / std::max<std::size_t>(header_.recordBytes, 1));
-        return plain && place < places && number >= 1 && header_.recordBytes <= kLargestKeptRecord;
+        if (!plain || header_.recordBytes > kLargestKeptRecord) return 0;
+        const std::size_t length = std::max<std::size_t>(header_.recordBytes, 1);
+        const std::uint64_t share = std::uint64_t{header_.recordCount} * length / kShareOfTable;
+        const std::size_t places = std::max(kAlwaysKeptPlaces, std::bit_floor(share / (sizeof(Probe) + length)));
+        return std::min({places, kKeptProbePlaces, kKeptProbeBytes / length});
     }
+    /// Whether `probe` keeps the record that it reads.
+    bool keepsProbe(RecordNumber number, std::size_t place) const { return place < keptPlaces_ && number >= 1; }
     bool refreshHeader();
     bool writeHeader();
     /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
@@ -125,7 +135,17 @@ private:
     struct Probe {
         RecordNumber number = 0;
         std::uint64_t stamp = 0;
+        /// The number that the reader of this identity read from it, if any did.
+        std::uint64_t reader = 0;
+        std::int64_t value = 0;
+        bool deleted = false;
     };
+    void startBisection() {
+        bisectionStamp_ = file_->cacheStamp();
+        keptPlaces_ = keptProbePlaces();
+    }
+    /// `probe` once the bisection's stamp is taken.
+    ReadStatus probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span);
 
     std::unique_ptr<TableFile> file_;
     TableHeader header_;
@@ -134,6 +154,7 @@ private:
     TablePtr journal_;
     Record oldRecord_;
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
+    std::size_t keptPlaces_ = 0;
     Record probeBytes_;
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
     /// the same bytes.
@@ -304,6 +325,11 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
         std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
         return true;
     }
+    // The record behind where a bisection ended lies in the bytes read around its last steps, as a rule.
+    if (!scans && !nearbyStamp_ && holdsAhead(offset, bytes.size()) && aheadStamp_ == file_->cacheStamp()) {
+        std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
+        return true;
+    }
     const auto stamp = nearbyStamp_                         ? nearbyStamp_
                        : scans && !tree_ && !isEnciphered() ? file_->cacheStamp()
                                                             : std::nullopt;
@@ -391,49 +417,90 @@ ReadStatus OwnTable::step(Step step, Record& record) {
 }
 
 /// The first steps of every bisection meet the same records: the middle one, then the middles of its halves, and so
-/// on. Those of the first ten steps are kept while the cache's stamp says that reading them again would give the same
+/// on. The records of the first steps are kept while the cache's stamp says that reading them again would give the same
 /// bytes.
 ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
     // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
     // at the file again, so the stamp of its first step vouches for all the steps that follow it.
-    if (place == 1) bisectionStamp_ = file_->cacheStamp();
+    if (place == 1) startBisection();
+    return probeRecord(number, record, place, span);
+}
+
+ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
     const auto stamp = keepsProbe(number, place) ? bisectionStamp_ : std::nullopt;
-    if (!stamp) {
-        // The last steps lie within a few hundred bytes of each other: the bytes around the first of them are read
-        // at once, and the others come from there.
-        const bool near = !tree_ && !isEnciphered() && !definition().grouped &&
-                          static_cast<std::uint64_t>(span) * header_.recordBytes <= kNearbyBytes;
-        nearbyStamp_ = near ? bisectionStamp_ : std::nullopt;
-        nearbyBytes_ = static_cast<std::size_t>(span) * header_.recordBytes;
-        const ReadStatus status = read(number, record);
-        nearbyStamp_.reset();
-        return status;
-    }
-    // The places of the later steps are made only when a bisection reaches them.
     const std::size_t length = header_.recordBytes;
-    if (place >= probes_.size()) {
-        probes_.resize(std::bit_ceil(place + 1));
-        probeBytes_.resize(probes_.size() * length);
+    if (stamp) {
+        // Places are made for the steps that a bisection of the table as it is now can reach, and for later steps
+        // only when one reaches them.
+        if (place >= probes_.size()) {
+            const auto reach = std::bit_ceil(static_cast<std::size_t>(header_.recordCount) + 1);
+            probes_.resize(std::min(keptPlaces_, std::max(reach, std::bit_ceil(place + 1))));
+            probeBytes_.resize(probes_.size() * length);
+        }
+        const Probe& kept = probes_[place];
+        if (kept.number == number && kept.stamp == *stamp) {
+            memos_.forget();
+            if (record.size() < length) record.resize(length);
+            std::copy_n(probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length), length, record.begin());
+            current_ = number;
+            return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+        }
     }
-    Probe& kept = probes_[place];
-    const auto bytes = probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length);
-    if (kept.number == number && kept.stamp == *stamp) {
-        memos_.forget();
-        if (record.size() < length) record.resize(length);
-        std::copy_n(bytes, length, record.begin());
-        current_ = number;
-        return definition().isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
-    }
+    // The last steps lie within a few hundred bytes of each other: the bytes around the first of them are read at
+    // once, and the others come from there.
+    const bool near = !tree_ && !isEnciphered() && !definition().grouped &&
+                      static_cast<std::uint64_t>(span) * header_.recordBytes <= kNearbyBytes;
+    nearbyStamp_ = near ? bisectionStamp_ : std::nullopt;
+    nearbyBytes_ = static_cast<std::size_t>(span) * header_.recordBytes;
     const ReadStatus status = read(number, record);
-    kept.number = wasRead(status) ? number : 0;
-    kept.stamp = *stamp;
-    if (wasRead(status)) std::copy_n(record.begin(), length, bytes);
+    nearbyStamp_.reset();
+    if (stamp) {
+        Probe& kept = probes_[place];
+        kept.number = wasRead(status) ? number : 0;
+        kept.stamp = *stamp;
+        kept.reader = 0;
+        kept.deleted = status == ReadStatus::Deleted;
+        if (wasRead(status))
+            std::copy_n(record.begin(), length, probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length));
+    }
+    return status;
+}
+
+/// A step whose record is kept, and whose number was read from it before, needs neither the record nor the reader.
+ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
+                                 Record& record, std::optional<std::int64_t>& value) {
+    if (place == 1) startBisection();
+    const std::uint64_t identity = reader.identity();
+    const bool keeps = bisectionStamp_ && keepsProbe(number, place);
+    if (keeps && place < probes_.size()) {
+        const Probe& kept = probes_[place];
+        if (kept.number == number && kept.stamp == *bisectionStamp_ && kept.reader == identity && identity != 0) {
+            current_ = number;
+            value = kept.value;
+            return kept.deleted ? ReadStatus::Deleted : ReadStatus::Live;
+        }
+    }
+    const ReadStatus status = probeRecord(number, record, place, span);
+    value.reset();
+    if (std::int64_t read = 0; wasRead(status) && reader.read(record, read)) value = read;
+    if (keeps && value && place < probes_.size() && probes_[place].number == number) {
+        probes_[place].reader = identity;
+        probes_[place].value = *value;
+    }
     return status;
 }
 
 /// Deep in a large table each step of a bisection meets a record far from the last one, and would wait for memory.
 void OwnTable::prefetch(RecordNumber number, std::size_t place) {
-    if (!tree_ && number >= 1 && !keepsProbe(number, place)) file_->prefetch(locate(number)->offset);
+    if (keepsProbe(number, place)) {
+        // The records kept for the deeper steps are too many for the processor's nearer caches.
+        if (place < probes_.size()) {
+            __builtin_prefetch(&probes_[place]);
+            __builtin_prefetch(&probeBytes_[place * header_.recordBytes]);
+        }
+    } else if (!tree_ && number >= 1) {
+        file_->prefetch(locate(number)->offset);
+    }
 }
 
 // ---- Writing

@@ -47,6 +47,22 @@ enum class Direction : std::uint8_t { Forward, Backward };
 /// How `Table::step` moves.
 enum class Step : std::uint8_t { First, Next, Previous, Last };
 
+/// Reads from a record the one number by which a bisection goes.
+class ProbeNumber {
+public:
+    virtual ~ProbeNumber() = default;
+    /// False where the record has to be judged by its decoded values.
+    [[nodiscard]] virtual bool read(RecordView record, std::int64_t& number) const = 0;
+    /// Readers of the same identity read the same number from every record; 0 is no reader's.
+    [[nodiscard]] std::uint64_t identity() const { return identity_; }
+
+protected:
+    void setIdentity(std::uint64_t identity) { identity_ = identity; }
+
+private:
+    std::uint64_t identity_ = 0;
+};
+
 /// An open table; one implementation for each kind of file. A table belongs to one thread. Failures
 /// are raised as file errors before a call answers false, nothing or `Failed`. Destroying a table
 /// closes it and releases its locks; a created table that was not finished leaves no file.
@@ -78,6 +94,16 @@ public:
     /// the bisection may still read. Whatever `read` would show, this shows too.
     virtual ReadStatus probe(RecordNumber number, Record& record, std::size_t /*place*/, RecordNumber /*span*/) {
         return read(number, record);
+    }
+    /// `probe` for a bisection that goes by the number that `reader` reads. Where that can be read, `value` gets it and
+    /// `record` may be left as it was; else `value` is empty and `record` holds the record. A table may keep the
+    /// numbers of the records it keeps.
+    virtual ReadStatus probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
+                                   Record& record, std::optional<std::int64_t>& value) {
+        const ReadStatus status = probe(number, record, place, span);
+        value.reset();
+        if (std::int64_t read = 0; wasRead(status) && reader.read(record, read)) value = read;
+        return status;
     }
     /// Prepares a `probe` that will soon follow; it changes nothing that a read shows.
     virtual void prefetch(RecordNumber /*number*/, std::size_t /*place*/) {}

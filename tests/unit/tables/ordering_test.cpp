@@ -8,12 +8,16 @@
 #include <thread>
 
 #include "runtime/files/file_block.h"
+#include "runtime/number_text.h"
 #include "tables/query/condition/record_search.h"
+#include "tables/query/condition/value_tests.h"
 #include "tables/query/index/index_builder.h"
 #include "tables/query/index/indexed_table.h"
+#include "tables/query/keys/stored_range.h"
 #include "tables/query/links/linked_records.h"
 #include "tables/query/sort/table_sort.h"
 #include "tables/query/table_info.h"
+#include "tables/values/field_access.h"
 #include "unit/tables/query_fixture.h"
 
 namespace tuvak::test {
@@ -277,6 +281,53 @@ TEST_F(Ordering, DeepBisectionsReadNearbyRecordsAsTheyAreNow) {
     EXPECT_EQ(foundNumber(60001), 30001);
     EXPECT_EQ(foundNumber(60002), 0);
     EXPECT_EQ(foundNumber(60004), 30002);
+    EXPECT_EQ(takeError(), 0);
+}
+
+TEST_F(Ordering, StoredBoundsPlaceRecordsAsTheirDecodedValuesDo) {
+    // A bisection places each record against the bounds of a number key from its stored bytes where it can; that
+    // must agree with comparing the decoded values, and give way to them wherever it cannot tell.
+    const auto layout = relation("(n(dd:6:0),m(dd:6:2),w(dd:19:0)) x");
+    ASSERT_TRUE(layout);
+    ItemDescriptor integer = *layout->definition->findItem("n");
+    integer.subtype = DecimalKind::Int32;
+    std::vector<ItemDescriptor> items{integer};
+    for (const char* name : {"n", "m", "w"}) items.push_back(*layout->definition->findItem(name));
+    const auto number = [](const char* text) {
+        return *text == '?' ? NumericValue::empty(0) : number::fromText(text).value();
+    };
+    const char* const stored[] = {"0", "1", "9999", "10000", "123456", "999999", "-1", "-10000", "-123456", "?"};
+    const std::pair<const char*, const char*> bounds[] = {
+        {"0", "0"},           {"1", "1"},   {"10000", "10000"}, {"5", "20000"}, {"123456", "123456"},
+        {"999999", "999999"}, {"-1", "-1"}, {"-20000", "5"},    {"1.5", "1.5"}, {"0.25", "7"}};
+    int decided = 0;
+    for (const ItemDescriptor& item : items) {
+        const FieldPart field{.item = item};
+        for (const auto& [low, high] : bounds) {
+            const auto range = StoredRange::of(field, number(low), number(high));
+            if (!range) continue;
+            for (const char* value : stored) {
+                Record record = layout->definition->newRecord();
+                if (!storeFieldValue(item, number(value), record)) continue;
+                const NumericValue read = field.number(record);
+                const int expected = compareFieldValues(read, number(low)) < 0    ? -1
+                                     : compareFieldValues(read, number(high)) > 0 ? 1
+                                                                                  : 0;
+                const int placed = range->locate(record);
+                if (placed == StoredRange::kUndecided) continue;
+                ++decided;
+                EXPECT_EQ(placed, expected) << item.name << " " << value << " in " << low << ".." << high;
+            }
+        }
+    }
+    EXPECT_GT(decided, 100);
+    // Values the field cannot hold as they stand, and numbers wider than a plain integer, are decoded.
+    EXPECT_FALSE(StoredRange::of({.item = items[1]}, number("1.5"), number("1.5")));
+    EXPECT_FALSE(StoredRange::of({.item = items[3]}, number("1"), number("1")));
+    EXPECT_FALSE(StoredRange::of({.item = items[1]}, number("?"), number("?")));
+    // A negative bound is placed by the bytes of a whole number, not by those of groups.
+    EXPECT_TRUE(StoredRange::of({.item = items[0]}, number("-5"), number("-5")));
+    EXPECT_FALSE(StoredRange::of({.item = items[1]}, number("-5"), number("-5")));
     EXPECT_EQ(takeError(), 0);
 }
 

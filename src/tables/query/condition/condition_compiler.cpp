@@ -82,18 +82,12 @@ struct ComparisonSeed {
            item.type != ItemType::Computed;
 }
 
-/// What the compiler makes of the comparison of `seed` when `number` stands in it. Nothing if it is no number.
-std::optional<ConditionList> withNumber(const ComparisonSeed& seed, std::string_view number) {
-    const std::optional<NumericValue> value = number::fromText(number);
-    if (!value) return std::nullopt;
-    Alternatives alternatives = seed.comparison.alternatives;
-    alternatives.front().value.number = seed.field.select(*value);
-    Element test{makeFieldTest(seed.field, seed.state, alternatives), boundsOf(seed.field, alternatives)};
-    if (seed.comparison.unequal != seed.comparison.negated) test = negate(test);
-    ConditionList list;
-    list.test = makeAnyOfAll({{std::move(test.test)}});
-    list.bounds = std::move(test.bounds);
-    return list;
+/// The number of a condition of a kept shape, which stands as `fromText` would read it. Nothing if it is no number.
+std::optional<NumericValue> readShapeNumber(std::string_view number) {
+    // Plain digits, the usual case, read as they would there.
+    if (!number.empty() && std::ranges::all_of(number, [](char c) { return isDecimalDigit(c); }))
+        return number::fromDigits(number, false);
+    return number::fromText(number);
 }
 
 /// What the line behind a long condition that is complete can be.
@@ -453,14 +447,39 @@ struct ConditionShapes::Shape {
     /// The number can be put into the comparison as it was compiled.
     bool takesNumber = false;
     ComparisonSeed seed;
+    /// The list made last by `withNumber`, and the number stated in its test.
+    std::shared_ptr<ConditionList> list;
+    NumericValue* number = nullptr;
+
+    /// What the compiler makes of the comparison of `seed` when `stated` stands in it.
+    std::shared_ptr<const ConditionList> withNumber(const NumericValue& stated) {
+        const NumericValue value = seed.field.select(stated);
+        // A list that nobody holds any more takes the number where the last one stood: in its test and, as the sole
+        // bound of an equality, in that.
+        if (list && list.use_count() == 1) {
+            *number = value;
+            for (KeyBound& bound : list->bounds) bound.low = bound.high = value;
+            return list;
+        }
+        Alternatives alternatives = seed.comparison.alternatives;
+        alternatives.front().value.number = value;
+        NumberFieldTest made = makeNumberFieldTest(seed.field, seed.state, alternatives);
+        Element test{made.test, boundsOf(seed.field, alternatives)};
+        if (seed.comparison.unequal != seed.comparison.negated) test = negate(test);
+        list = std::make_shared<ConditionList>();
+        list->test = makeAnyOfAll({{std::move(test.test)}});
+        list->bounds = std::move(test.bounds);
+        number = made.number;
+        return list;
+    }
 };
 
 ConditionShapes::ConditionShapes() = default;
 ConditionShapes::~ConditionShapes() = default;
 
-std::optional<ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
+std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
     constexpr std::size_t kMostShapes = 8;
-    if (aborted()) return std::nullopt;
+    if (aborted()) return nullptr;
     std::size_t links = 0;
     bool same = true;
     for (const Layout* layout = &chain; layout; layout = layout->next.get(), ++links) {
@@ -485,30 +504,30 @@ std::optional<ConditionList> ConditionShapes::compile(ArgumentScanner& arguments
     const std::string_view text = arguments.rest();
     const auto prefix = settings().language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
     const std::size_t start = arguments.position();
-    Shape shape;
+    const bool negative = prefix && text[prefix->size()] == '-';
+    const bool decimals = prefix && text.find('.', prefix->size()) != std::string_view::npos;
     if (prefix) {
-        shape.negative = text[prefix->size()] == '-';
-        shape.decimals = text.find('.', prefix->size()) != std::string_view::npos;
         const auto known = std::ranges::find_if(shapes_, [&](const Shape& kept) {
-            return kept.prefix == *prefix && kept.negative == shape.negative && kept.decimals == shape.decimals;
+            return kept.prefix == *prefix && kept.negative == negative && kept.decimals == decimals;
         });
         if (known != shapes_.end()) {
             std::rotate(shapes_.begin(), known, known + 1);
             if (shapes_.front().takesNumber) {
                 // The shape leaves only blanks behind the number.
                 const std::string_view number = text.substr(prefix->size());
-                if (auto list = withNumber(shapes_.front().seed, number.substr(0, number.find(' ')))) {
+                if (const auto value = readShapeNumber(number.substr(0, number.find(' ')))) {
                     arguments.seek(start + text.size());
-                    return list;
+                    return shapes_.front().withNumber(*value);
                 }
             }
             ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
-            if (auto list = compiler.compileComparison(shapes_.front().seed)) return list;
-            if (aborted()) return std::nullopt;
+            if (auto list = compiler.compileComparison(shapes_.front().seed))
+                return std::make_shared<const ConditionList>(std::move(*list));
+            if (aborted()) return nullptr;
             arguments.seek(start);
         }
-        shape.prefix = *prefix;  // the compiler may change the text
     }
+    Shape shape{.prefix = prefix ? std::string(*prefix) : std::string(), .negative = negative, .decimals = decimals};
     ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
     std::optional<ConditionList> list = compiler.compile();
     if (const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt) {
@@ -517,7 +536,7 @@ std::optional<ConditionList> ConditionShapes::compile(ArgumentScanner& arguments
         shape.seed = *seed;
         shapes_.insert(shapes_.begin(), std::move(shape));
     }
-    return list;
+    return list ? std::make_shared<const ConditionList>(std::move(*list)) : nullptr;
 }
 
 std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope) {

@@ -62,8 +62,9 @@ public:
     ConditionShapes(const ConditionShapes&) = delete;
     ConditionShapes& operator=(const ConditionShapes&) = delete;
 
-    /// `compileStatementCondition` over the fields of `chain`.
-    [[nodiscard]] std::optional<ConditionList> compile(ArgumentScanner& arguments, const Layout& chain);
+    /// `compileStatementCondition` over the fields of `chain`; null after an error. The list of a shape is kept and
+    /// changed in place by the next statement of that shape, unless the list is still held then.
+    [[nodiscard]] std::shared_ptr<const ConditionList> compile(ArgumentScanner& arguments, const Layout& chain);
 
     struct Shape;
 

@@ -7,6 +7,7 @@
 #include "screen/attention.h"
 #include "tables/query/condition/value_tests.h"
 #include "tables/query/index/indexed_table.h"
+#include "tables/query/keys/stored_range.h"
 #include "tables/query/links/linked_records.h"
 
 namespace tuvak::inline tables {
@@ -18,8 +19,9 @@ Step stepOf(Direction direction) { return direction == Direction::Forward ? Step
 class KeyStretch {
 public:
     /// A condition ignores accents and a sort does not, so texts count only when the program has asked for it.
-    KeyStretch(KeyList order, const std::vector<KeyBound>& bounds, bool withTexts) {
-        for (KeyDescriptor& key : order.keys) {
+    /// `order` and `bounds` must outlive the stretch.
+    KeyStretch(const KeyList& order, const std::vector<KeyBound>& bounds, bool withTexts) {
+        for (const KeyDescriptor& key : order.keys) {
             const auto bound =
                 std::ranges::find_if(bounds, [&](const KeyBound& b) { return b.field.sameAs(key.field); });
             if (bound == bounds.end()) return;
@@ -27,7 +29,8 @@ public:
             if (text && (!withTexts || key.field.item.type == ItemType::WideText)) return;
             std::string weights = text ? firstWordWeights(bound->text, key) : std::string();
             if (text && bound->prefixOnly && bound->text.find(' ') == std::string::npos) weights.pop_back();
-            steps_.push_back({std::move(key), &*bound, std::move(weights)});
+            const auto stored = text ? std::nullopt : StoredRange::of(key.field, bound->low, bound->high);
+            steps_.push_back({&key, &*bound, std::move(weights), stored});
             // Records within a range, or with texts that differ in case, are not in the order of the next key.
             if (text || compareFieldValues(bound->low, bound->high) != 0) return;
         }
@@ -35,28 +38,52 @@ public:
 
     bool isWholeTable() const { return steps_.empty(); }
 
+    /// The bounds in stored form of a stretch that one number key alone makes, and whether that key descends.
+    std::pair<const StoredRange*, bool> soleRange() const {
+        if (steps_.size() != 1 || !steps_.front().stored) return {nullptr, false};
+        return {&*steps_.front().stored, steps_.front().key->descending()};
+    }
+
     /// Negative for a record before the stretch, 0 within it, positive behind it.
     int locate(RecordView record) const {
-        for (const auto& [key, bound, weights] : steps_) {
-            int order = 0;
-            if (key.field.item.holdsText()) {
-                order = firstWordWeights(key.field.text(record), key).compare(0, weights.size(), weights);
-            } else if (const NumericValue value = key.field.number(record); compareFieldValues(value, bound->low) < 0) {
-                order = -1;
-            } else if (compareFieldValues(value, bound->high) > 0) {
-                order = 1;
-            }
-            if (order != 0) return key.descending() ? -order : order;
+        // Most look-ups go by one number, placed at once against its bounds.
+        if (steps_.size() == 1 && steps_.front().stored) {
+            const int order = steps_.front().stored->locate(record);
+            if (order != StoredRange::kUndecided) return steps_.front().key->descending() ? -order : order;
+        }
+        return locateSteps(record);
+    }
+
+private:
+    int locateSteps(RecordView record) const {
+        for (const KeyStep& step : steps_) {
+            const int order = locateKey(step, record);
+            if (order != 0) return step.key->descending() ? -order : order;
         }
         return 0;
     }
 
-private:
     struct KeyStep {
-        KeyDescriptor key;
+        const KeyDescriptor* key;
         const KeyBound* bound;
         std::string weights;
+        /// The bounds of a number in the field's stored form, where that orders as the values do.
+        std::optional<StoredRange> stored;
     };
+
+    static int locateKey(const KeyStep& step, RecordView record) {
+        const FieldPart& field = step.key->field;
+        if (step.stored) {
+            if (const int order = step.stored->locate(record); order != StoredRange::kUndecided) return order;
+        }
+        if (field.item.holdsText()) {
+            return firstWordWeights(field.text(record), *step.key).compare(0, step.weights.size(), step.weights);
+        }
+        const NumericValue value = field.number(record);
+        if (compareFieldValues(value, step.bound->low) < 0) return -1;
+        return compareFieldValues(value, step.bound->high) > 0 ? 1 : 0;
+    }
+
     std::vector<KeyStep> steps_;
 };
 
@@ -87,7 +114,9 @@ public:
     ReadStatus find() {
         const bool vouched = condition_.binary || settings().tables.binarySearch;
         const bool usable = !condition_.bounds.empty() && (vouched || orderIsCertain());
-        const KeyStretch stretch(usable ? knownKeyOrder(table_) : KeyList(), condition_.bounds, vouched);
+        static const KeyList kNoOrder;
+        const std::shared_ptr<const KeyList> order = usable ? knownKeyOrder(table_) : nullptr;
+        const KeyStretch stretch(order ? *order : kNoOrder, condition_.bounds, vouched);
         if (stretch.isWholeTable()) {
             table_.rewind(direction_);
             return scanOn();
@@ -111,7 +140,14 @@ private:
     ReadStatus scanStretch(const KeyStretch& stretch, RecordNumber sorted) {
         const int firstReached = direction_ == Direction::Forward ? 0 : 1;
         const auto reached = [&](RecordView record) { return stretch.locate(record) >= firstReached; };
-        if (!bisectTable(table_, sorted, reached, direction_, record_)) return ReadStatus::Failed;
+        const auto [range, descending] = stretch.soleRange();
+        const auto numberReached = [&](std::int64_t digits) {
+            return (descending ? -range->place(digits) : range->place(digits)) >= firstReached;
+        };
+        if (range ? !bisectTable(table_, sorted, *range, numberReached, reached, direction_, record_)
+                  : !bisectTable(table_, sorted, reached, direction_, record_)) {
+            return ReadStatus::Failed;
+        }
         return scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; });
     }
 

@@ -83,6 +83,8 @@ public:
         return std::ranges::any_of(elements_, [&](const FieldPart& element) { return passes(element, record); });
     }
 
+    NumericValue& firstNumber() { return alternatives_.front().value.number; }
+
 private:
     bool passes(const FieldPart& field, RecordView record) const {
         if (text_) return textPasses(field.text(record), alternatives_);
@@ -166,6 +168,11 @@ private:
 
 ExpressionPtr makeFieldTest(const FieldPart& field, FieldName::State state, Alternatives alternatives) {
     return std::make_shared<FieldTest>(field, state, std::move(alternatives));
+}
+
+NumberFieldTest makeNumberFieldTest(const FieldPart& field, FieldName::State state, Alternatives alternatives) {
+    const auto test = std::make_shared<FieldTest>(field, state, std::move(alternatives));
+    return {test, &test->firstNumber()};
 }
 
 ExpressionPtr makeOperandTest(ExpressionPtr operand, Alternatives alternatives) {

@@ -35,6 +35,14 @@ using Alternatives = std::vector<Alternative>;
 ExpressionPtr makeFieldTest(const FieldPart& field, FieldName::State state, Alternatives alternatives);
 ExpressionPtr makeOperandTest(ExpressionPtr operand, Alternatives alternatives);
 
+/// A field test, and the number that its first alternative states. That may be changed in place for as long as nobody
+/// but whoever changes it holds the test.
+struct NumberFieldTest {
+    ExpressionPtr test;
+    NumericValue* number = nullptr;
+};
+NumberFieldTest makeNumberFieldTest(const FieldPart& field, FieldName::State state, Alternatives alternatives);
+
 ExpressionPtr makeNot(ExpressionPtr operand);
 /// Met when all tests of one of the lists are; no more of them run than it takes to know.
 ExpressionPtr makeAnyOfAll(std::vector<std::vector<ExpressionPtr>> lists);

@@ -56,17 +56,18 @@ void showUnsortedNotice(Table& table, RecordNumber sorted) {
 
 }  // namespace
 
-KeyList knownKeyOrder(Table& table) {
-    if (const IndexedTable* index = asIndexed(table)) return index->keys();
+std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
+    if (const IndexedTable* index = asIndexed(table)) return std::make_shared<const KeyList>(index->keys());
+    static const auto none = std::make_shared<const KeyList>();
     const std::optional<TableHeader> header = table.header();
-    if (!header || header->isIndex) return {};
+    if (!header || header->isIndex) return none;
     // A search asks at every statement; the bytes are read each time, as another station may have sorted the table
     // since, but decoded again only when they differ. The memo holds the definition, so its address stays its own.
     struct DecodedOrder {
         DefinitionPtr definition;
         Record area;
         std::size_t keyCount = 0;
-        KeyList order;
+        std::shared_ptr<const KeyList> order;
     };
     thread_local DecodedOrder last;
     Record area = table.keyArea();
@@ -82,12 +83,12 @@ KeyList knownKeyOrder(Table& table) {
         if (!key) break;
         order.keys.push_back(std::move(*key));
     }
-    last = {table.sharedDefinition(), std::move(area), keyCount, order};
-    return order;
+    last = {table.sharedDefinition(), std::move(area), keyCount, std::make_shared<const KeyList>(std::move(order))};
+    return last.order;
 }
 
 StoredOrder checkStoredKeyOrder(Table& table, const KeyList& keys) {
-    if (!startsWithKeys(knownKeyOrder(table), keys)) return StoredOrder::Other;
+    if (!startsWithKeys(*knownKeyOrder(table), keys)) return StoredOrder::Other;
     if (asIndexed(table)) return StoredOrder::Current;
     const bool whole = table.header()->ordered && table.sortedPrefix() == table.count();
     return whole ? StoredOrder::Current : StoredOrder::Outdated;
@@ -115,8 +116,12 @@ std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& key
     return sorted;
 }
 
-bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction, Record& record) {
-    if (IndexedTable* index = asIndexed(table)) return index->bisect(reached, direction);
+namespace {
+
+/// Bisects as `bisectTable` says, with `isBefore(number, place, span)` telling whether the place sought lies at or
+/// before record `number`; nothing after a file error.
+template <typename IsBefore>
+bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, const IsBefore& isBefore) {
     // Beyond this many records the two steps that may follow are prepared while this one is taken. In a table that
     // the processor's caches cannot hold, every step but the last few would wait for memory, so all are prepared.
     constexpr RecordNumber kPreparedReach = 4096;
@@ -132,19 +137,43 @@ bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, 
             table.prefetch(low + (middle - low) / 2, 2 * place);
             table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
         }
-        const ReadStatus status = table.probe(middle, record, place, high - low);
-        if (status == ReadStatus::Failed) return false;
-        const bool before = status == ReadStatus::End || reached(record);
-        if (before) {
+        const std::optional<bool> before = isBefore(middle, place, high - low);
+        if (!before) return false;
+        if (*before) {
             high = middle;
         } else {
             low = middle + 1;
         }
         // Records are counted in 32 bits, so a bisection takes fewer steps than a place has bits; 0 would be none.
-        place = 2 * place + !before;
+        place = 2 * place + !*before;
     }
     table.setCurrent(direction == Direction::Forward ? low - 1 : low);
     return true;
+}
+
+}  // namespace
+
+bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Direction direction, Record& record) {
+    if (IndexedTable* index = asIndexed(table)) return index->bisect(ReachedTest(reached), direction);
+    return bisectOwnTable(table, sorted, direction,
+                          [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
+                              const ReadStatus status = table.probe(middle, record, place, span);
+                              if (status == ReadStatus::Failed) return std::nullopt;
+                              return status == ReadStatus::End || reached(record);
+                          });
+}
+
+bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
+                 RecordTest reached, Direction direction, Record& record) {
+    if (asIndexed(table)) return bisectTable(table, sorted, reached, direction, record);
+    std::optional<std::int64_t> number;
+    return bisectOwnTable(table, sorted, direction,
+                          [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
+                              const ReadStatus status = table.probeNumber(middle, place, span, reader, record, number);
+                              if (status == ReadStatus::Failed) return std::nullopt;
+                              if (status == ReadStatus::End) return true;
+                              return number ? numberReached(*number) : reached(record);
+                          });
 }
 
 }  // namespace tuvak::inline tables

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "tables/query/keys/key_list.h"
 #include "tables/storage/table.h"
@@ -25,8 +26,8 @@ StoredOrder checkStoredKeyOrder(Table& table, const KeyList& keys);
 /// no note, which is no failure.
 [[nodiscard]] bool storeKeyOrder(Table& table, const KeyList& keys, RecordNumber count);
 
-/// The keys by which the table was last sorted, or those of the index through which it is open.
-KeyList knownKeyOrder(Table& table);
+/// The keys by which the table was last sorted, or those of the index through which it is open. Never null.
+std::shared_ptr<const KeyList> knownKeyOrder(Table& table);
 
 enum class OrderNotice : std::uint8_t { Show, Silent };
 
@@ -39,10 +40,50 @@ enum class OrderNotice : std::uint8_t { Show, Silent };
 /// Tells of a record whether it lies at or behind the place that is sought.
 using ReachedTest = std::function<bool(RecordView record)>;
 
+/// A `ReachedTest` borrowed for one call: it copies and allocates nothing, and costs a plain indirect call.
+class RecordTest {
+public:
+    template <typename Test>
+    requires(!std::is_same_v<std::remove_cvref_t<Test>, RecordTest> &&
+             std::is_invocable_r_v<bool, const Test&, RecordView>)
+        RecordTest(const Test& test)  // NOLINT(google-explicit-constructor): it stands in for the test itself
+        : test_(&test),
+          call_([](const void* held, RecordView record) -> bool { return (*static_cast<const Test*>(held))(record); }) {
+    }
+
+    bool operator()(RecordView record) const { return call_(test_, record); }
+
+private:
+    const void* test_;
+    bool (*call_)(const void*, RecordView);
+};
+
+/// A test of the number that a `ProbeNumber` read, borrowed for one call as a `RecordTest` is.
+class NumberTest {
+public:
+    template <typename Test>
+    requires(!std::is_same_v<std::remove_cvref_t<Test>, NumberTest> &&
+             std::is_invocable_r_v<bool, const Test&, std::int64_t>)
+        NumberTest(const Test& test)  // NOLINT(google-explicit-constructor): it stands in for the test itself
+        : test_(&test), call_([](const void* held, std::int64_t number) -> bool {
+              return (*static_cast<const Test*>(held))(number);
+          }) {}
+
+    bool operator()(std::int64_t number) const { return call_(test_, number); }
+
+private:
+    const void* test_;
+    bool (*call_)(const void*, std::int64_t);
+};
+
 /// Bisects the first `sorted` records of a table, or the whole of an index, and puts the position so that the next
 /// `Step::Next` reads the first record that has `reached`; with `Backward`, so that the next `Step::Previous` reads the
 /// last one that has not. `record` is used for reading. False after a file error.
-[[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, const ReachedTest& reached, Direction direction,
+[[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Direction direction,
                                Record& record);
+/// The same, for records placed by the number that `reader` reads from them where it can: `numberReached` tells it of
+/// that number, and `reached` of a record whose number cannot be read.
+[[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
+                               RecordTest reached, Direction direction, Record& record);
 
 }  // namespace tuvak::inline tables
