@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::size_t kMaxGroups = 12;
 constexpr std::int16_t kEmptyGroup = 0x4000;
+constexpr int kGroupBase = 10000;
+/// Up to this many digits in front of a last group, a value of groups has at most 18 digits, which every number
+/// format holds as a small value.
+constexpr std::int64_t kGroupsBelow18Digits = 100'000'000'000'000;
 constexpr int kHourFactor = 100;
 constexpr int kNibbleBits = 4;
 constexpr int kNibbleMask = 15;
@@ -72,8 +76,19 @@ NumericValue decodeBitField(const ItemDescriptor& item, RecordView bytes) {
 
 // ---- Groups of four digits, and binary integers
 
+/// Of a negative value the groups behind the last one that is not zero stay zero, that one is negated, and those in
+/// front of it hold -1 - group.
+void negateGroups(std::span<std::int16_t> groups) {
+    bool pastLastDigit = false;
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+        const bool nonZero = *group != 0;
+        *group = static_cast<std::int16_t>((pastLastDigit ? -1 : 0) - *group);
+        pastLastDigit = pastLastDigit || nonZero;
+    }
+}
+
 NumericValue decodeGroups(RecordView bytes, int decimals) {
-    std::array<std::int16_t, kMaxGroups> groups;
+    std::array<std::int16_t, kMaxGroups> groups{};
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     std::memcpy(groups.data(), bytes.data(), count * kWordBytes);
     if (groups[0] == kEmptyGroup) return NumericValue::empty(decimals);
@@ -256,11 +271,46 @@ void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes) {
 }
 
 NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
-    return decodeGroups(bytes, item.decimals);
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0) return decodeGroups(bytes, item.decimals);
+    const auto groupAt = [bytes](std::size_t index) {
+        return static_cast<std::int16_t>(loadWord(&bytes[index * kWordBytes]));
+    };
+    const std::int16_t first = groupAt(0);
+    if (first == kEmptyGroup) return NumericValue::empty(item.decimals);
+    const bool negative = first < 0;
+    std::size_t last = count - 1;
+    while (negative && groupAt(last) == 0) --last;
+    std::int64_t digits = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        const int word = groupAt(index);
+        const int group = !negative ? word : index < last ? -1 - word : -word;
+        // A damaged group, or more digits than every number format keeps in 64 bits.
+        if (group < 0 || group >= kGroupBase || digits >= kGroupsBelow18Digits)
+            return decodeGroups(bytes, item.decimals);
+        digits = digits * kGroupBase + group;
+    }
+    return NumericValue(negative ? -digits : digits, item.decimals);
 }
 
 bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
-    return encodeGroups(value, item.decimals, bytes);
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0 || !value.isSmall()) return encodeGroups(value, item.decimals, bytes);
+    const NumericValue scaled = withPlaces(value, item.decimals);
+    if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
+
+    const std::int64_t digits = scaled.smallDigits();
+    std::uint64_t rest = digits < 0 ? 0 - static_cast<std::uint64_t>(digits) : static_cast<std::uint64_t>(digits);
+    std::array<std::int16_t, kMaxGroups> groups;
+    for (std::size_t index = count; index-- > 0; rest /= kGroupBase) {
+        groups[index] = static_cast<std::int16_t>(rest % kGroupBase);
+    }
+    if (rest != 0) return false;
+    if (digits < 0) negateGroups(std::span(groups).first(count));
+    for (std::size_t index = 0; index < count; ++index) {
+        storeWord(&bytes[index * kWordBytes], static_cast<std::uint16_t>(groups[index]));
+    }
+    return true;
 }
 
 NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes) {
