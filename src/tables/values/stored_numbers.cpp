@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t kMaxGroups = 12;
 constexpr std::int16_t kEmptyGroup = 0x4000;
 constexpr int kGroupBase = 10000;
+/// The groups that the general routine, too, sums in 64 bits.
+constexpr std::size_t kSmallGroups = 4;
 /// Up to this many digits in front of a last group, a value of groups has at most 18 digits, which every number
 /// format holds as a small value.
 constexpr std::int64_t kGroupsBelow18Digits = 100'000'000'000'000;
@@ -75,17 +77,6 @@ NumericValue decodeBitField(const ItemDescriptor& item, RecordView bytes) {
 }
 
 // ---- Groups of four digits, and binary integers
-
-/// Of a negative value the groups behind the last one that is not zero stay zero, that one is negated, and those in
-/// front of it hold -1 - group.
-void negateGroups(std::span<std::int16_t> groups) {
-    bool pastLastDigit = false;
-    for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
-        const bool nonZero = *group != 0;
-        *group = static_cast<std::int16_t>((pastLastDigit ? -1 : 0) - *group);
-        pastLastDigit = pastLastDigit || nonZero;
-    }
-}
 
 NumericValue decodeGroups(RecordView bytes, int decimals) {
     std::array<std::int16_t, kMaxGroups> groups{};
@@ -278,10 +269,15 @@ NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
     };
     const std::int16_t first = groupAt(0);
     if (first == kEmptyGroup) return NumericValue::empty(item.decimals);
+    std::int64_t digits = 0;
+    if (first >= 0 && count <= kSmallGroups) {
+        // Up to 16 digits, summed as the general routine sums them, damaged groups as they stand.
+        for (std::size_t index = 0; index < count; ++index) digits = digits * kGroupBase + groupAt(index);
+        return NumericValue(digits, item.decimals);
+    }
     const bool negative = first < 0;
     std::size_t last = count - 1;
     while (negative && groupAt(last) == 0) --last;
-    std::int64_t digits = 0;
     for (std::size_t index = 0; index < count; ++index) {
         const int word = groupAt(index);
         const int group = !negative ? word : index < last ? -1 - word : -word;
@@ -301,14 +297,16 @@ bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, 
 
     const std::int64_t digits = scaled.smallDigits();
     std::uint64_t rest = digits < 0 ? 0 - static_cast<std::uint64_t>(digits) : static_cast<std::uint64_t>(digits);
-    std::array<std::int16_t, kMaxGroups> groups;
+    // Five groups and more hold every small value.
+    if (count <= kSmallGroups && rest >= static_cast<std::uint64_t>(kPowersOfTen[count * kDigitsPerWord])) return false;
+    // Of a negative value the groups behind the last one that is not zero stay zero, that one is negated, and those
+    // in front of it hold -1 - group.
+    bool pastLastDigit = false;
     for (std::size_t index = count; index-- > 0; rest /= kGroupBase) {
-        groups[index] = static_cast<std::int16_t>(rest % kGroupBase);
-    }
-    if (rest != 0) return false;
-    if (digits < 0) negateGroups(std::span(groups).first(count));
-    for (std::size_t index = 0; index < count; ++index) {
-        storeWord(&bytes[index * kWordBytes], static_cast<std::uint16_t>(groups[index]));
+        const auto group = static_cast<int>(rest % kGroupBase);
+        const int stored = digits >= 0 ? group : (pastLastDigit ? -1 : 0) - group;
+        pastLastDigit = pastLastDigit || group != 0;
+        storeWord(&bytes[index * kWordBytes], static_cast<std::uint16_t>(stored));
     }
     return true;
 }

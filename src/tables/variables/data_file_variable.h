@@ -60,7 +60,9 @@ public:
     Record& storedCopy() { return storedCopy_; }
 
     /// The descriptor of the field or of its element. Null after error 363.
-    const ItemDescriptor* itemOf(const RecordField& field);
+    const ItemDescriptor* itemOf(const RecordField& field) {
+        return field.element == 0 ? &fields_[field.id].item : elementOf(field);
+    }
     /// Pairs the fields with their namesakes in `target`. Null after an error.
     const FieldTransferList* transferListTo(DataFileVariable& target);
 
@@ -84,6 +86,7 @@ private:
     };
 
     DataFile* fileOfOwner();
+    const ItemDescriptor* elementOf(const RecordField& field);
     [[nodiscard]] std::optional<ItemDescriptor> lookUp(const FieldName& name) const;
     const ItemDescriptor* writableItem(const RecordField& field);
 

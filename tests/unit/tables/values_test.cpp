@@ -117,7 +117,7 @@ TEST_F(Values, GroupsOfDigitsAreTheSameWrittenAndReadEitherWay) {
     for (std::string text; texts >> text;) {
         values.push_back(number::fromText(text).value());
     }
-    for (const char* type : {"dd:8:2", "dd:4", "dd:16:2", "dd:20", "dd:24:2", "dd:48:3", "ds:8:2"}) {
+    for (const char* type : {"dd:8:2", "dd:4", "dd:16", "dd:16:2", "dd:20", "dd:24:2", "dd:40:3", "ds:8:2"}) {
         declare(type);
         for (const NumericValue& value : values) {
             Record fast(item.valueBytes(), 0xAA);
