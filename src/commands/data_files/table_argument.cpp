@@ -1,10 +1,76 @@
 #include "commands/data_files/table_argument.h"
 
+#include "interp/expressions.h"
 #include "interp/references.h"
 #include "interp/scanner.h"
+#include "interp/syntax/prepared_form.h"
 #include "runtime/error_report.h"
+#include "runtime/files/file_errors.h"
 
 namespace tuvak::inline commands {
+
+/// What stands behind the name where a statement reads the number of a record.
+enum class NumberText : std::uint8_t { NotRead, None, Zero, Expression };
+
+/// The signs and the name at the start of a table statement, kept among the forms of its line while the line's text
+/// stays as it is. The name has no indexes in braces, so it is the same symbol whenever the line runs. Once the number
+/// of a record has been read behind it, the head notes what stands there as well.
+struct TableHead final : Node {
+    Prefixes prefixes;
+    Symbol* symbol = nullptr;
+    /// Behind the name.
+    std::size_t end = 0;
+    NumberText number = NumberText::NotRead;
+    /// Where an expression begins, or where the scan stops when there is no number.
+    std::size_t numberPosition = 0;
+};
+
+namespace {
+
+/// Keeps what has just been read from `start` on, unless the line has changed or the name may change.
+TableHead* keepHead(const StatementLine& line, std::size_t start, std::size_t nameStart, Prefixes prefixes,
+                    Symbol& symbol) {
+    PreparedForms* forms = line.preparedForms();
+    if (!forms || line.since(nameStart).find('{') != std::string_view::npos) return nullptr;
+    const PreparedForm* older = findPreparedForm(forms, start, Grammar::TableHead);
+    if (older && older->running) return nullptr;
+    auto head = std::make_unique<TableHead>();
+    TableHead* kept = head.get();
+    kept->prefixes = prefixes;
+    kept->symbol = &symbol;
+    kept->end = line.position();
+    forms->keep(std::unique_ptr<PreparedForm>(new PreparedForm{.grammar = Grammar::TableHead,
+                                                               .start = start,
+                                                               .end = line.position(),
+                                                               .switches = syntaxSwitches(),
+                                                               .root = std::move(head),
+                                                               .callsNothing = true}));
+    return kept;
+}
+
+std::optional<RecordNumber> wholeRecordNumber(const TableArgument& argument, const NumericValue& value) {
+    if (value.tag() == 0) return number::toInt64(value);
+    const NumericValue whole = number::withDecimals(value, 0);
+    if (number::compare(whole, value) == 0) return number::toInt64(whole);
+    failTable(argument, Error::RecordNotWritten);
+    return std::nullopt;
+}
+
+/// Reads what follows the name up to the number, noting it in the head where the line is kept.
+NumberText readNumberText(InterpreterContext& context, TableHead* head) {
+    StatementLine& line = context.line;
+    line.accept(',');
+    const NumberText text = !statementRest(context) ? NumberText::None
+                            : line.rest() == "0"    ? NumberText::Zero
+                                                    : NumberText::Expression;
+    if (head && line.preparedForms()) {
+        head->number = text;
+        head->numberPosition = line.position();
+    }
+    return text;
+}
+
+}  // namespace
 
 Prefixes readPrefixes(InterpreterContext& context) {
     Prefixes prefixes;
@@ -29,17 +95,74 @@ std::optional<TableArgument> readTableArgument(InterpreterContext& context) {
     return name ? tableArgumentOf(context.variables.findVariable(*name), prefixes) : std::nullopt;
 }
 
+Action failTable(const TableArgument& argument, Error error) {
+    reportFileErrorByName(argument.table().name(), error);
+    return Action::Failed;
+}
+
+std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const TableArgument& argument) {
+    StatementLine& line = context.line;
+    TableHead* head = argument.head && argument.head->end == line.position() ? argument.head : nullptr;
+    NumberText text = head ? head->number : NumberText::NotRead;
+    if (text == NumberText::NotRead) {
+        text = readNumberText(context, head);
+    } else {
+        line.seek(head->numberPosition);
+    }
+    if (text == NumberText::None) return 0;
+    // The usual way to append, "_write r 0", runs nothing that could close the table.
+    if (text == NumberText::Zero) {
+        line.seekToEnd();
+        return 0;
+    }
+
+    const std::uint64_t serial = argument.data.serial();
+    Symbol& name = *argument.variable.symbol;
+    bool callsNothing = false;
+    const auto value = evalExpressionNotingCalls(context, callsNothing);
+    if (!value) return std::nullopt;
+    if (callsNothing) return wholeRecordNumber(argument, *value);
+
+    // A function in the expression may have closed the table.
+    const Variable* variable = context.variables.findVariable(name);
+    if (!variable || !variable->object || variable->object->serial() != serial)
+        raiseRuntimeError(Error::UndefinedVariable);
+    if (aborted() || !argument.data.file()) return std::nullopt;
+    return wholeRecordNumber(argument, *value);
+}
+
 StatementHandler onTable(TableHandler handler, MemoryFileHandler forMemoryFile) {
     return [=](InterpreterContext& context) {
-        const Prefixes prefixes = readPrefixes(context);
-        Symbol* name = readVariableName(context);
-        if (!name) return Action::Failed;
+        StatementLine& line = context.line;
+        const std::size_t start = line.position();
+        PreparedForm* form = findPreparedForm(line, Grammar::TableHead);
+        TableHead* head =
+            form && form->isValid(context.variables) ? static_cast<TableHead*>(form->root.get()) : nullptr;
+        Prefixes prefixes;
+        Symbol* name = nullptr;
+        if (head) {
+            prefixes = head->prefixes;
+            name = head->symbol;
+            line.seek(head->end);
+        } else {
+            prefixes = readPrefixes(context);
+            const std::size_t nameStart = line.position();
+            name = readVariableName(context);
+            if (!name) return Action::Failed;
+            head = keepHead(line, start, nameStart, prefixes, *name);
+            form = head ? findPreparedForm(line.preparedForms(), start, Grammar::TableHead) : nullptr;
+        }
         Variable* variable = context.variables.findVariable(*name);
         if (forMemoryFile && variable && variable->kind == VariableKind::MemoryFile) {
             return forMemoryFile(context, *variable->objectAs<MemoryFile>(), prefixes);
         }
-        const auto argument = tableArgumentOf(variable, prefixes);
-        return argument ? handler(context, *argument) : Action::Failed;
+        auto argument = tableArgumentOf(variable, prefixes);
+        if (!argument) return Action::Failed;
+        argument->head = head;
+        // While the statement runs, a line that it runs does not replace what it uses.
+        bool notRunning = false;
+        const ScopedValue running(form ? form->running : notRunning, true);
+        return handler(context, *argument);
     };
 }
 
