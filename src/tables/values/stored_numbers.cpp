@@ -292,18 +292,22 @@ NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
 bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     if (count == 0 || !value.isSmall()) return encodeGroups(value, item.decimals, bytes);
-    const NumericValue scaled = withPlaces(value, item.decimals);
-    if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
-
-    const std::int64_t digits = scaled.smallDigits();
+    std::int64_t digits = value.smallDigits();
+    if (value.tag() != item.decimals) {
+        const NumericValue scaled = number::withDecimals(value, item.decimals);
+        if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
+        digits = scaled.smallDigits();
+    }
     std::uint64_t rest = digits < 0 ? 0 - static_cast<std::uint64_t>(digits) : static_cast<std::uint64_t>(digits);
     // Five groups and more hold every small value.
     if (count <= kSmallGroups && rest >= static_cast<std::uint64_t>(kPowersOfTen[count * kDigitsPerWord])) return false;
     // Of a negative value the groups behind the last one that is not zero stay zero, that one is negated, and those
     // in front of it hold -1 - group.
     bool pastLastDigit = false;
-    for (std::size_t index = count; index-- > 0; rest /= kGroupBase) {
-        const auto group = static_cast<int>(rest % kGroupBase);
+    for (std::size_t index = count; index-- > 0;) {
+        const std::uint64_t above = rest / kGroupBase;
+        const auto group = static_cast<int>(rest - above * kGroupBase);
+        rest = above;
         const int stored = digits >= 0 ? group : (pastLastDigit ? -1 : 0) - group;
         pastLastDigit = pastLastDigit || group != 0;
         storeWord(&bytes[index * kWordBytes], static_cast<std::uint16_t>(stored));
