@@ -23,6 +23,11 @@ struct TableHead final : Node {
     NumberText number = NumberText::NotRead;
     /// Where an expression begins, or where the scan stops when there is no number.
     std::size_t numberPosition = 0;
+    /// The table variable of its own that the name found while the variables had this shape, which they keep until
+    /// what a name finds may have changed.
+    std::uint64_t shape = 0;
+    Variable* variable = nullptr;
+    DataFileVariable* data = nullptr;
 };
 
 namespace {
@@ -49,11 +54,28 @@ TableHead* keepHead(const StatementLine& line, std::size_t start, std::size_t na
 }
 
 std::optional<RecordNumber> wholeRecordNumber(const TableArgument& argument, const NumericValue& value) {
-    if (value.tag() == 0) return number::toInt64(value);
+    if (value.tag() == 0) [[likely]]
+        return number::toInt64(value);
     const NumericValue whole = number::withDecimals(value, 0);
     if (number::compare(whole, value) == 0) return number::toInt64(whole);
     failTable(argument, Error::RecordNotWritten);
     return std::nullopt;
+}
+
+/// The number as an expression. One that calls a function may have closed the table meanwhile.
+std::optional<RecordNumber> evalRecordNumber(InterpreterContext& context, const TableArgument& argument) {
+    const std::uint64_t serial = argument.data.serial();
+    Symbol& name = *argument.variable.symbol;
+    bool callsNothing = false;
+    const auto value = evalExpressionNotingCalls(context, callsNothing);
+    if (!value) return std::nullopt;
+    if (!callsNothing) {
+        const Variable* variable = context.variables.findVariable(name);
+        if (!variable || !variable->object || variable->object->serial() != serial)
+            raiseRuntimeError(Error::UndefinedVariable);
+        if (aborted() || !argument.data.file()) return std::nullopt;
+    }
+    return wholeRecordNumber(argument, *value);
 }
 
 /// Reads what follows the name up to the number, noting it in the head where the line is kept.
@@ -70,6 +92,13 @@ NumberText readNumberText(InterpreterContext& context, TableHead* head) {
     return text;
 }
 
+/// The table of a data-file variable or an alias; null after an error.
+DataFile* fileOf(Variable* variable, DataFileVariable*& data) {
+    data = variable ? asDataFileVariable(*variable) : nullptr;
+    if (!data) raiseRuntimeError(variable ? Error::WrongVariableKind : Error::UndefinedVariable);
+    return data ? data->file() : nullptr;
+}
+
 }  // namespace
 
 Prefixes readPrefixes(InterpreterContext& context) {
@@ -82,9 +111,8 @@ Prefixes readPrefixes(InterpreterContext& context) {
 }
 
 std::optional<TableArgument> tableArgumentOf(Variable* variable, Prefixes prefixes) {
-    DataFileVariable* data = variable ? asDataFileVariable(*variable) : nullptr;
-    if (!data) raiseRuntimeError(variable ? Error::WrongVariableKind : Error::UndefinedVariable);
-    DataFile* file = data ? data->file() : nullptr;
+    DataFileVariable* data = nullptr;
+    DataFile* file = fileOf(variable, data);
     if (!file) return std::nullopt;
     return TableArgument{prefixes, *variable, *data, *file};
 }
@@ -115,20 +143,7 @@ std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const 
         line.seekToEnd();
         return 0;
     }
-
-    const std::uint64_t serial = argument.data.serial();
-    Symbol& name = *argument.variable.symbol;
-    bool callsNothing = false;
-    const auto value = evalExpressionNotingCalls(context, callsNothing);
-    if (!value) return std::nullopt;
-    if (callsNothing) return wholeRecordNumber(argument, *value);
-
-    // A function in the expression may have closed the table.
-    const Variable* variable = context.variables.findVariable(name);
-    if (!variable || !variable->object || variable->object->serial() != serial)
-        raiseRuntimeError(Error::UndefinedVariable);
-    if (aborted() || !argument.data.file()) return std::nullopt;
-    return wholeRecordNumber(argument, *value);
+    return evalRecordNumber(context, argument);
 }
 
 StatementHandler onTable(TableHandler handler, MemoryFileHandler forMemoryFile) {
@@ -152,17 +167,30 @@ StatementHandler onTable(TableHandler handler, MemoryFileHandler forMemoryFile) 
             head = keepHead(line, start, nameStart, prefixes, *name);
             form = head ? findPreparedForm(line.preparedForms(), start, Grammar::TableHead) : nullptr;
         }
-        Variable* variable = context.variables.findVariable(*name);
-        if (forMemoryFile && variable && variable->kind == VariableKind::MemoryFile) {
-            return forMemoryFile(context, *variable->objectAs<MemoryFile>(), prefixes);
+        Variable* variable = nullptr;
+        DataFileVariable* data = nullptr;
+        DataFile* file = nullptr;
+        if (head && head->shape == context.variables.shape()) {
+            variable = head->variable;
+            data = head->data;
+            file = data->file();
+        } else {
+            variable = context.variables.findVariable(*name);
+            if (forMemoryFile && variable && variable->kind == VariableKind::MemoryFile) {
+                return forMemoryFile(context, *variable->objectAs<MemoryFile>(), prefixes);
+            }
+            file = fileOf(variable, data);
+            if (!file) return Action::Failed;
+            if (head && variable == name->innermost && !data->isAlias()) {
+                head->shape = context.variables.shape();
+                head->variable = variable;
+                head->data = data;
+            }
         }
-        auto argument = tableArgumentOf(variable, prefixes);
-        if (!argument) return Action::Failed;
-        argument->head = head;
         // While the statement runs, a line that it runs does not replace what it uses.
         bool notRunning = false;
         const ScopedValue running(form ? form->running : notRunning, true);
-        return handler(context, *argument);
+        return handler(context, TableArgument{prefixes, *variable, *data, *file, head});
     };
 }
 

@@ -54,6 +54,7 @@ public:
     DataFile* file() { return file_ ? file_.get() : fileOfOwner(); }
     /// The variable that holds the table; null unless this is an alias.
     Variable* owner() const;
+    [[nodiscard]] bool isAlias() const { return ownerName_ != nullptr; }
 
     Record& record() { return record_; }
     /// The record as it was last read or written; kept only for a table that is open for update.
