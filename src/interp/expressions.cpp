@@ -30,18 +30,6 @@ std::optional<NumericValue> evalExpression(InterpreterContext& context) {
     return valueIf(done, value);
 }
 
-std::optional<NumericValue> evalExpressionNotingCalls(InterpreterContext& context, bool& callsNothing) {
-    StatementLine& line = context.line;
-    const PreparedForm* form =
-        findSelfContainedForm(line.preparedForms(), line.position(), Grammar::Number, context.variables);
-    callsNothing = form != nullptr;
-    if (!form) return evalExpression(context);
-    line.seek(form->end);
-    const NumericValue value = static_cast<const NumberExpression&>(*form->root).evaluate(context);
-    if (aborted()) return std::nullopt;
-    return value;
-}
-
 std::optional<NumericValue> evalNumericArgument(InterpreterContext& context) {
     if (const int first = context.line.skipBlanks(); first == 0 || first == ';') {
         raiseRuntimeError(Error::MissingArgument);

@@ -17,10 +17,6 @@ struct InterpreterContext;
 /// default precision; a prefix ":n" or "[n]" sets the places instead.
 [[nodiscard]] std::optional<NumericValue> evalExpression(InterpreterContext& context);
 
-/// The same, where the caller holds something that a function called in the expression could change: `callsNothing`
-/// tells that the expression was kept from an earlier time and calls none, so that nothing else ran meanwhile.
-[[nodiscard]] std::optional<NumericValue> evalExpressionNotingCalls(InterpreterContext& context, bool& callsNothing);
-
 /// The same as one of several arguments: a missing one is an error, and a "," behind it is taken.
 [[nodiscard]] std::optional<NumericValue> evalNumericArgument(InterpreterContext& context);
 

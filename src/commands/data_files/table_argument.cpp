@@ -28,6 +28,12 @@ struct TableHead final : Node {
     std::uint64_t shape = 0;
     Variable* variable = nullptr;
     DataFileVariable* data = nullptr;
+    /// The switches under which the head was read; it holds only while they stand.
+    unsigned switches = 0;
+    /// The kept expression of the number, which calls nothing and holds while the variables keep this shape under
+    /// these switches: nothing parses that place again meanwhile, so the form stays.
+    const PreparedForm* numberForm = nullptr;
+    std::uint64_t numberShape = 0;
 };
 
 namespace {
@@ -44,6 +50,7 @@ TableHead* keepHead(const StatementLine& line, std::size_t start, std::size_t na
     kept->prefixes = prefixes;
     kept->symbol = &symbol;
     kept->end = line.position();
+    kept->switches = syntaxSwitches();
     forms->keep(std::unique_ptr<PreparedForm>(new PreparedForm{.grammar = Grammar::TableHead,
                                                                .start = start,
                                                                .end = line.position(),
@@ -62,19 +69,36 @@ std::optional<RecordNumber> wholeRecordNumber(const TableArgument& argument, con
     return std::nullopt;
 }
 
+/// The number as a kept expression that calls nothing, so that evaluating it runs no other line.
+std::optional<RecordNumber> evalKeptNumber(InterpreterContext& context, const TableArgument& argument,
+                                           const PreparedForm& form) {
+    context.line.seek(form.end);
+    const NumericValue value = static_cast<const NumberExpression&>(*form.root).evaluate(context);
+    if (aborted()) return std::nullopt;
+    return wholeRecordNumber(argument, value);
+}
+
 /// The number as an expression. One that calls a function may have closed the table meanwhile.
-std::optional<RecordNumber> evalRecordNumber(InterpreterContext& context, const TableArgument& argument) {
+std::optional<RecordNumber> evalRecordNumber(InterpreterContext& context, const TableArgument& argument,
+                                             TableHead* head) {
+    Variables& variables = context.variables;
+    const StatementLine& line = context.line;
+    if (const PreparedForm* form =
+            findSelfContainedForm(line.preparedForms(), line.position(), Grammar::Number, variables)) {
+        if (head && form->switches == head->switches && form->checkedShape == variables.shape()) {
+            head->numberForm = form;
+            head->numberShape = form->checkedShape;
+        }
+        return evalKeptNumber(context, argument, *form);
+    }
     const std::uint64_t serial = argument.data.serial();
     Symbol& name = *argument.variable.symbol;
-    bool callsNothing = false;
-    const auto value = evalExpressionNotingCalls(context, callsNothing);
+    const auto value = evalExpression(context);
     if (!value) return std::nullopt;
-    if (!callsNothing) {
-        const Variable* variable = context.variables.findVariable(name);
-        if (!variable || !variable->object || variable->object->serial() != serial)
-            raiseRuntimeError(Error::UndefinedVariable);
-        if (aborted() || !argument.data.file()) return std::nullopt;
-    }
+    const Variable* variable = variables.findVariable(name);
+    if (!variable || !variable->object || variable->object->serial() != serial)
+        raiseRuntimeError(Error::UndefinedVariable);
+    if (aborted() || !argument.data.file()) return std::nullopt;
     return wholeRecordNumber(argument, *value);
 }
 
@@ -143,7 +167,9 @@ std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const 
         line.seekToEnd();
         return 0;
     }
-    return evalRecordNumber(context, argument);
+    if (head && head->numberForm && head->numberShape == context.variables.shape())
+        return evalKeptNumber(context, argument, *head->numberForm);
+    return evalRecordNumber(context, argument, head);
 }
 
 StatementHandler onTable(TableHandler handler, MemoryFileHandler forMemoryFile) {

@@ -48,6 +48,21 @@ _close r
 _openr r zak
 f+=0.5
 .end_do
+.; The switches, and the kind of a variable that the number reads, changed between two runs.
+k=0
+.do(k < 4)
+k+=1
+.if(k == 2) .enable precedence
+.if(k == 3) .disable precedence
+.if(k == 4) n:="text"
+.if(k < 4) n=k
+.onerr kind
+_read r n
+;'k' 'r.cis'
+.kind:
+.onerr
+.end_do
+;'$filerr'
 .; A function in the number that closes the table.
 .onerr closed
 _read r close()
