@@ -167,8 +167,14 @@ std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const 
         line.seekToEnd();
         return 0;
     }
-    if (head && head->numberForm && head->numberShape == context.variables.shape())
-        return evalKeptNumber(context, argument, *head->numberForm);
+    if (head && head->numberForm && head->numberShape == context.variables.shape()) {
+        const PreparedForm& form = *head->numberForm;
+        // A whole number that lies in a variable or a literal is taken from there.
+        const NumericValue* stored = static_cast<const NumberExpression&>(*form.root).storedSmall(context);
+        if (!stored || stored->tag() != 0) return evalKeptNumber(context, argument, form);
+        line.seek(form.end);
+        return stored->smallDigits();
+    }
     return evalRecordNumber(context, argument, head);
 }
 
