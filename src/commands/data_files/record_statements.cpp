@@ -19,38 +19,6 @@
 namespace tuvak::inline commands {
 namespace {
 
-Action failTable(const TableArgument& argument, Error error) {
-    reportFileErrorByName(argument.table().name(), error);
-    return Action::Failed;
-}
-
-/// A missing number is 0, and one with a fraction file error 50.
-std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const TableArgument& argument) {
-    context.line.accept(',');
-    if (!statementRest(context)) return 0;
-    // The usual way to append, "_write r 0", runs nothing that could close the table.
-    if (context.line.rest() == "0") {
-        context.line.seekToEnd();
-        return 0;
-    }
-    const std::uint64_t serial = argument.data.serial();
-    Symbol& name = *argument.variable.symbol;
-    const auto value = evalExpression(context);
-    if (!value) return std::nullopt;
-
-    // A function in the expression may have closed the table.
-    const Variable* variable = context.variables.findVariable(name);
-    if (!variable || !variable->object || variable->object->serial() != serial)
-        raiseRuntimeError(Error::UndefinedVariable);
-    if (aborted() || !argument.data.file()) return std::nullopt;
-
-    if (value->tag() == 0) return number::toInt64(*value);
-    const NumericValue whole = number::withDecimals(*value, 0);
-    if (number::compare(whole, *value) == 0) return number::toInt64(whole);
-    failTable(argument, Error::RecordNotWritten);
-    return std::nullopt;
-}
-
 void clearRecord(const TableArgument& argument) {
     argument.record() = newJoinedRecord(*argument.file.layout);
     if (MemoStore* memos = argument.table().memos()) memos->forget();

@@ -23,11 +23,15 @@ struct Prefixes {
     Direction direction() const { return minus ? Direction::Backward : Direction::Forward; }
 };
 
+struct TableHead;
+
 struct TableArgument {
     Prefixes prefixes;
     Variable& variable;
     DataFileVariable& data;
     DataFile& file;
+    /// What the line keeps of the signs and the name, where it keeps them; for `readRecordNumber`.
+    TableHead* head = nullptr;
 
     Table& table() const { return file.table(); }
     Record& record() const { return data.record(); }
@@ -39,6 +43,13 @@ Prefixes readPrefixes(InterpreterContext& context);
 /// A data-file variable or an alias: error 100 when there is none of that name, 57 for another kind.
 [[nodiscard]] std::optional<TableArgument> tableArgumentOf(Variable* variable, Prefixes prefixes);
 [[nodiscard]] std::optional<TableArgument> readTableArgument(InterpreterContext& context);
+
+/// Reports the error of a statement on the table, naming its file.
+Action failTable(const TableArgument& argument, Error error);
+
+/// The number of a record behind the name, after an optional ",": a missing number is 0, one with a fraction file
+/// error 50.
+[[nodiscard]] std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const TableArgument& argument);
 
 using TableHandler = Action (*)(InterpreterContext&, const TableArgument&);
 using MemoryFileHandler = Action (*)(InterpreterContext&, MemoryFile&, Prefixes);

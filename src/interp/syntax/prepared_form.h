@@ -21,6 +21,8 @@ enum class Grammar : std::uint8_t {
     Arguments,
     Name,
     Place,
+    /// The signs and the variable's name in front of the other arguments of a table statement.
+    TableHead,
 };
 
 /// The switches that change how a text is parsed.

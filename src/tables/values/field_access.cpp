@@ -222,21 +222,13 @@ void storeBitField(const ItemDescriptor& item, unsigned value, RecordRef record)
     });
 }
 
-NumericValue fetchFieldValue(const ItemDescriptor& item, RecordView record) {
-    if (isPlainGroupedDecimal(item)) {
-        const RecordView bytes = partOf(record, item.shift + item.offset, groupedDecimalBytes(item));
-        if (!bytes.empty()) return decodeDecimalGroups(item, bytes);
-    }
+NumericValue field_detail::fetchOtherValue(const ItemDescriptor& item, RecordView record) {
     if (item.holdsText() && !item.isOutside()) return textToNumberValue(fetchFieldText(item, record));
     if (item.type == ItemType::Computed) return evalComputedNumber(item, ownRecord(item, record));
     return decodeStoredNumber(item, fieldBytes(item, record));
 }
 
-bool storeFieldValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record) {
-    if (isPlainGroupedDecimal(item)) {
-        const RecordSpan bytes = partOf(record.bytes, item.shift + item.offset, groupedDecimalBytes(item));
-        return !bytes.empty() && encodeDecimalGroups(item, value, bytes);
-    }
+bool field_detail::storeOtherValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record) {
     if (!item.holdsText()) {
         return changeBytes(item, record, [&](RecordSpan bytes) { return encodeStoredNumber(item, value, bytes); });
     }

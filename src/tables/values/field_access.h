@@ -6,20 +6,46 @@
 #include "runtime/number.h"
 #include "tables/format/item.h"
 #include "tables/format/record.h"
+#include "tables/values/stored_numbers.h"
 
 // The one accessor of fields. `record` is the whole record (the whole joined record for an item with
 // a shift). Bytes that lie outside it, and absent items of a grouped record, read as empty.
 
 namespace tuvak::inline tables {
 
+namespace field_detail {
+NumericValue fetchOtherValue(const ItemDescriptor& item, RecordView record);
+[[nodiscard]] bool storeOtherValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record);
+
+/// The bytes of an item that `isPlainGroupedDecimal`; empty where the record is too short.
+template <typename Byte>
+std::span<Byte> groupedDecimalPart(const ItemDescriptor& item, std::span<Byte> record) {
+    const auto start = static_cast<std::size_t>(item.shift + item.offset);
+    const auto size = static_cast<std::size_t>(groupedDecimalBytes(item));
+    return start + size <= record.size() ? record.subspan(start, size) : std::span<Byte>();
+}
+}  // namespace field_detail
+
 /// The value as a number with the item's decimal places. Dates are day numbers counted from 1830,
 /// periods month numbers from 1840 (0 = none), an "hm" time is minutes, a date with time is a time
 /// stamp; a text is parsed; an outside item gives the second half of its reference.
-NumericValue fetchFieldValue(const ItemDescriptor& item, RecordView record);
+inline NumericValue fetchFieldValue(const ItemDescriptor& item, RecordView record) {
+    if (isPlainGroupedDecimal(item)) {
+        if (const RecordView bytes = field_detail::groupedDecimalPart(item, record); !bytes.empty())
+            return decodeDecimalGroups(item, bytes);
+    }
+    return field_detail::fetchOtherValue(item, record);
+}
 
 /// The inverse; the value is rounded to the item's decimal places. False, with the field unchanged
 /// and nothing reported, when it does not fit.
-[[nodiscard]] bool storeFieldValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record);
+[[nodiscard]] inline bool storeFieldValue(const ItemDescriptor& item, const NumericValue& value, RecordRef record) {
+    if (isPlainGroupedDecimal(item)) {
+        const RecordSpan bytes = field_detail::groupedDecimalPart(item, record.bytes);
+        return !bytes.empty() && encodeDecimalGroups(item, value, bytes);
+    }
+    return field_detail::storeOtherValue(item, value, record);
+}
 
 /// The value as a text in the internal code page. A fixed text comes in its full length with zero
 /// bytes as blanks; a code list gives the text of its code, a memo its whole content, and any other

@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::size_t kMaxGroups = 12;
 constexpr std::int16_t kEmptyGroup = 0x4000;
+constexpr int kGroupBase = 10000;
+/// The groups that the general routine, too, sums in 64 bits.
+constexpr std::size_t kSmallGroups = 4;
+/// Up to this many digits in front of a last group, a value of groups has at most 18 digits, which every number
+/// format holds as a small value.
+constexpr std::int64_t kGroupsBelow18Digits = 100'000'000'000'000;
 constexpr int kHourFactor = 100;
 constexpr int kNibbleBits = 4;
 constexpr int kNibbleMask = 15;
@@ -73,7 +79,7 @@ NumericValue decodeBitField(const ItemDescriptor& item, RecordView bytes) {
 // ---- Groups of four digits, and binary integers
 
 NumericValue decodeGroups(RecordView bytes, int decimals) {
-    std::array<std::int16_t, kMaxGroups> groups;
+    std::array<std::int16_t, kMaxGroups> groups{};
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     std::memcpy(groups.data(), bytes.data(), count * kWordBytes);
     if (groups[0] == kEmptyGroup) return NumericValue::empty(decimals);
@@ -256,11 +262,57 @@ void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes) {
 }
 
 NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
-    return decodeGroups(bytes, item.decimals);
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0) return decodeGroups(bytes, item.decimals);
+    const auto groupAt = [bytes](std::size_t index) {
+        return static_cast<std::int16_t>(loadWord(&bytes[index * kWordBytes]));
+    };
+    const std::int16_t first = groupAt(0);
+    if (first == kEmptyGroup) return NumericValue::empty(item.decimals);
+    std::int64_t digits = 0;
+    if (first >= 0 && count <= kSmallGroups) {
+        // Up to 16 digits, summed as the general routine sums them, damaged groups as they stand.
+        for (std::size_t index = 0; index < count; ++index) digits = digits * kGroupBase + groupAt(index);
+        return NumericValue(digits, item.decimals);
+    }
+    const bool negative = first < 0;
+    std::size_t last = count - 1;
+    while (negative && groupAt(last) == 0) --last;
+    for (std::size_t index = 0; index < count; ++index) {
+        const int word = groupAt(index);
+        const int group = !negative ? word : index < last ? -1 - word : -word;
+        // A damaged group, or more digits than every number format keeps in 64 bits.
+        if (group < 0 || group >= kGroupBase || digits >= kGroupsBelow18Digits)
+            return decodeGroups(bytes, item.decimals);
+        digits = digits * kGroupBase + group;
+    }
+    return NumericValue(negative ? -digits : digits, item.decimals);
 }
 
 bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
-    return encodeGroups(value, item.decimals, bytes);
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0 || !value.isSmall()) return encodeGroups(value, item.decimals, bytes);
+    std::int64_t digits = value.smallDigits();
+    if (value.tag() != item.decimals) {
+        const NumericValue scaled = number::withDecimals(value, item.decimals);
+        if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
+        digits = scaled.smallDigits();
+    }
+    std::uint64_t rest = digits < 0 ? 0 - static_cast<std::uint64_t>(digits) : static_cast<std::uint64_t>(digits);
+    // Five groups and more hold every small value.
+    if (count <= kSmallGroups && rest >= static_cast<std::uint64_t>(kPowersOfTen[count * kDigitsPerWord])) return false;
+    // Of a negative value the groups behind the last one that is not zero stay zero, that one is negated, and those
+    // in front of it hold -1 - group.
+    bool pastLastDigit = false;
+    for (std::size_t index = count; index-- > 0;) {
+        const std::uint64_t above = rest / kGroupBase;
+        const auto group = static_cast<int>(rest - above * kGroupBase);
+        rest = above;
+        const int stored = digits >= 0 ? group : (pastLastDigit ? -1 : 0) - group;
+        pastLastDigit = pastLastDigit || group != 0;
+        storeWord(&bytes[index * kWordBytes], static_cast<std::uint16_t>(stored));
+    }
+    return true;
 }
 
 NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes) {

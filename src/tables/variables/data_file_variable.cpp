@@ -177,9 +177,8 @@ std::optional<RecordField> DataFileVariable::fieldAt(int number) {
     return findField({}, first->definition->items[number - 1].name);
 }
 
-const ItemDescriptor* DataFileVariable::itemOf(const RecordField& field) {
+const ItemDescriptor* DataFileVariable::elementOf(const RecordField& field) {
     const ItemDescriptor& item = fields_[field.id].item;
-    if (field.element == 0) return &item;
     const int count = item.arrayCount > 0 ? item.arrayCount : std::numeric_limits<std::int16_t>::max();
     if (field.element < 0 || field.element > count) {
         raiseRuntimeError(Error::IndexAboveCount);

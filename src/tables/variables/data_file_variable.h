@@ -54,13 +54,16 @@ public:
     DataFile* file() { return file_ ? file_.get() : fileOfOwner(); }
     /// The variable that holds the table; null unless this is an alias.
     Variable* owner() const;
+    [[nodiscard]] bool isAlias() const { return ownerName_ != nullptr; }
 
     Record& record() { return record_; }
     /// The record as it was last read or written; kept only for a table that is open for update.
     Record& storedCopy() { return storedCopy_; }
 
     /// The descriptor of the field or of its element. Null after error 363.
-    const ItemDescriptor* itemOf(const RecordField& field);
+    const ItemDescriptor* itemOf(const RecordField& field) {
+        return field.element == 0 ? &fields_[field.id].item : elementOf(field);
+    }
     /// Pairs the fields with their namesakes in `target`. Null after an error.
     const FieldTransferList* transferListTo(DataFileVariable& target);
 
@@ -84,6 +87,7 @@ private:
     };
 
     DataFile* fileOfOwner();
+    const ItemDescriptor* elementOf(const RecordField& field);
     [[nodiscard]] std::optional<ItemDescriptor> lookUp(const FieldName& name) const;
     const ItemDescriptor* writableItem(const RecordField& field);
 

@@ -1,8 +1,11 @@
+#include <sstream>
+
 #include "runtime/dates.h"
 #include "support/table_fixture.h"
 #include "tables/values/bad_input.h"
 #include "tables/values/field_input.h"
 #include "tables/values/field_walker.h"
+#include "tables/values/stored_numbers.h"
 #include "tables/values/text_values.h"
 #include "tables/values/value_text.h"
 
@@ -95,6 +98,49 @@ TEST_F(Values, StoredFormsAreThoseOfTheFiles) {
     item.decimals = 2;
     EXPECT_TRUE(storeFieldValue(item, NumericValue(29, 2), record));
     EXPECT_EQ(fetchFieldValue(item, record), NumericValue(29, 2));
+}
+
+TEST_F(Values, GroupsOfDigitsAreTheSameWrittenAndReadEitherWay) {
+    const auto expectReadAlike = [&](RecordView bytes) {
+        const NumericValue fast = decodeDecimalGroups(item, bytes);
+        const int error = takeError();
+        EXPECT_EQ(fast, decodeStoredNumber(item, bytes)) << item.length << ' ' << number::toText(fast);
+        EXPECT_EQ(takeError(), error) << item.length << ' ' << number::toText(fast);
+    };
+    // Rounding, carries into a group, the largest of a field and the largest of a number.
+    std::vector<NumericValue> values = {NumericValue::empty(2), NumericValue::ofDouble(-12.345, 2),
+                                        NumericValue(std::numeric_limits<std::int64_t>::min())};
+    std::istringstream texts(
+        "0.00 0.01 -0.01 12345.67 -12345.67 -100.00 -1000000.00 999999.99 1000000.00 -999999.99 123.456 -123.455 7 "
+        "-0.0005 99999999 999999999999999999 -999999999999999999 1000000000000000000 9223372036854775807 "
+        "-9223372036854775807");
+    for (std::string text; texts >> text;) {
+        values.push_back(number::fromText(text).value());
+    }
+    for (const char* type : {"dd:8:2", "dd:4", "dd:16", "dd:16:2", "dd:20", "dd:24:2", "dd:40:3", "ds:8:2"}) {
+        declare(type);
+        for (const NumericValue& value : values) {
+            Record fast(item.valueBytes(), 0xAA);
+            Record ordinary = fast;
+            const bool fits = encodeStoredNumber(item, value, ordinary);
+            const int error = takeError();
+            EXPECT_EQ(encodeDecimalGroups(item, value, fast), fits) << type << ' ' << number::toText(value);
+            EXPECT_EQ(takeError(), error) << type << ' ' << number::toText(value);
+            EXPECT_EQ(fast, ordinary) << type << ' ' << number::toText(value);
+            expectReadAlike(fast);
+        }
+    }
+    // Damaged groups, and more digits than a number holds, give the same value and the same error.
+    const std::vector<Record> stored = {
+        {0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}, {0xFF, 0xFF, 5, 0, 0, 0, 0, 0, 0, 0},
+        {0xF0, 0xD8, 0, 0, 0, 0, 0, 0, 0, 0}, {0x0F, 0x27, 0x0F, 0x27, 0x0F, 0x27, 0x0F, 0x27, 0x0F, 0x27},
+        {0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0},    {0xF1, 0xD8, 0xF1, 0xD8, 0xF1, 0xD8, 0xF1, 0xD8, 0xF1, 0xD8},
+        {0, 0, 0x64, 0, 0, 0, 0, 0, 0, 0},    {0xFF, 0xFF, 0x9B, 0xFF, 0, 0, 0, 0, 0, 0},
+    };
+    for (const char* type : {"dd:16", "dd:20"}) {
+        declare(type);
+        for (const Record& bytes : stored) expectReadAlike(RecordView(bytes).first(item.valueBytes()));
+    }
 }
 
 TEST_F(Values, ArrayElementsDoNotOverlap) {
