@@ -315,6 +315,37 @@ class TableGenerator:
                       f";{label} {field} {operator} <'w'>: error '$filerr'", f".{over}:")
         self.emit(".onerr failed", "_close r")
 
+    def field_rounds(self, label, count):
+        """A loop whose body computes with the fields of a record, of this table and of a copy of it."""
+        rng = self.rng
+        number = rng.randint(1, count)
+        failed, over = self.label("fields"), self.label("done")
+        recased = rng.choice(["up(r.name)", "lo(r.name)", "s.name", 'r.name[2:*]|"ž"'])
+        copied = rng.choice(["r.name", 'up(r.name)+"ďáblík"', "\"k'k'\"+s.name", 'lo("ŘEKA")|s.name'])
+        steps = [
+            f"r.amount=r.amount+k*{rng.choice(['0.37', '1', '0.005', '12.5'])}",
+            f"r.amount-={rng.choice(['k', '0.5', 'r.code/7'])}",
+            f"r.big=r.big*{rng.choice(['3', '1.5', '-2', '0.001'])}-k",
+            f"r.code=zb(r.code+k*{rng.randint(1, 99)},{rng.randint(2, 999)})",
+            f"r.id=r.id+sgn(k-{rng.randint(1, 9)})",
+            f"x=x+r.amount*{rng.choice(['k', '0.01', '3'])}",
+            f"r.day=ad(r.day,{rng.randint(-40, 40)})",
+            f".if(r.code > {rng.randint(0, 500)}) r.amount=r.amount/{rng.choice(['2', '3', '0.5'])}",
+            f"s.amount=r.amount*{rng.choice(['2', '1.005', '-1'])}",
+            "r.id=s.amount-r.id",
+            f"r.name:={recased}",
+            f"s.name:={copied}",
+            f"r.name:=\"{rng.choice(NAMES)}'k'\"",
+        ]
+        body = [rng.choice(steps) for _ in range(rng.randint(2, 7))]
+        shown = f"'r.id' 'r.amount' 'r.big' 'r.code' 'r.day%d10' <'r.name'> 's.amount' <'s.name'> 'x'"
+        self.emit(".onerr " + failed, "_openw s (name(re:10),amount(dd:9:3)) u", "_write s 0", "_close s",
+                  "_openrw s u", "_read s 1", "_openrw r t", f"_read r {number}", "x=0", "k=0",
+                  f".do(k < {rng.randint(1, 40)})", "k+=1", *body, ".end_do", f";{label} {shown}",
+                  f"_write r {number}", f".goto {over}", f".{failed}:",
+                  f";{label} error '$filerr' on '$poc1' in 'k' {shown}", f".{over}:", ".onerr failed", "_close r",
+                  "_close s")
+
     def update(self, label):
         rng = self.rng
         self.emit("_openrw r t", "count=$strlen", "i=0", f".do(i < count)", "i+=1", "_read r i",
@@ -367,8 +398,8 @@ def table_program(seed, way="fast"):
     generator.fill(count)
     generator.summary("written")
     generator.searches("unsorted", count)
-    for step in range(rng.randint(2, 5)):
-        pick = rng.randrange(4)
+    for step in range(rng.randint(2, 6)):
+        pick = rng.randrange(6)
         if pick == 0:
             generator.odd_searches(f"odd{step}")
             generator.sort(f"sorted{step}")
@@ -380,8 +411,11 @@ def table_program(seed, way="fast"):
             generator.update(f"updated{step}")
         elif pick == 2:
             generator.index(f"indexed{step}")
-        elif rng.random() < 0.5:
+        elif pick == 3:
             generator.odd_searches(f"odd{step}")
+        elif pick == 4:
+            generator.field_rounds(f"fields{step}", count)
+            generator.summary(f"fields{step}")
         else:
             generator.searches(f"again{step}", count)
     generator.emit("bye", ".failed:", ";error '$filerr' on '$poc1'", "bye")
