@@ -153,7 +153,7 @@ class Generator:
 
     def numeric_section(self, number, way):
         rng = self.rng
-        lines = [f".onerr failed{number}"]
+        lines = [f".onerr failed{number}", f".ver {rng.choice([3, 3, 3, 1, 2])}"]
         lines.append(rng.choice([".enable round", ".disable round", ".enable round"]))
         lines.append(f".defn {rng.choice([0, 0, 0, 1, 2, 4])}")
         if rng.random() < 0.2:
@@ -268,11 +268,12 @@ class TableGenerator:
 
     def summary(self, label):
         rng = self.rng
-        self.emit("_openr r t", "count=$strlen", "i=0", "s1=0", "s2=0.00", "s3=0", "s4=0", "s5=0.000",
-                  ".do(i < count)", "i+=1", "_read r i", "s1=s1+r.id", "s2+=r.amount", "s3=s3+r.day-r.code",
-                  f".if(r.amount > {rng.randint(0, 300)}) s4+=1", "s5=s5+r.big/1000",
-                  "ns:=r.name", ".end_do",
-                  f";{label} 'count' 's1' 's2' 's3' 's4' 's5' <'ns'>")
+        # The sums do not depend on the order of the records; h and the initials do.
+        self.emit("_openr r t", "count=$strlen", "i=0", "s1=0", "s2=0.00", "s3=0", "s4=0", "s5=0.000", "h=0",
+                  'initials:=""', ".do(i < count)", "i+=1", "_read r i", "s1=s1+r.id", "s2+=r.amount",
+                  "s3=s3+r.day-r.code", f".if(r.amount > {rng.randint(0, 300)}) s4+=1", "s5=s5+r.big/1000",
+                  "h=zb(h*31+r.id+r.code+zb(r.day,1000)+i,1000003)", "initials:=cu(initials|r.name[1:2],1,80)",
+                  "ns:=r.name", ".end_do", f";{label} 'count' 's1' 's2' 's3' 's4' 's5' 'h' <'ns'> <'initials'>")
         first = rng.randint(1, 3)
         self.emit(f"_read r {first}", f";{label} rec {first} 'r.id' <'r.name'> 'r.amount' 'r.day%d10' 'r.code' 'r.big'",
                   "_close r")
@@ -346,6 +347,13 @@ class TableGenerator:
                   f";{label} error '$filerr' on '$poc1' in 'k' {shown}", f".{over}:", ".onerr failed", "_close r",
                   "_close s")
 
+    def append(self, label):
+        """Records added behind those that a sort has put in order."""
+        rng = self.rng
+        self.emit("_openrw r t", "i=0", f".do(i < {rng.randint(1, 30)})", "i+=1", f"r.id=i*{rng.randint(1, 9)}-3",
+                  f"r.name:=\"{rng.choice(NAMES)}\"", "r.amount=i*1.5", "r.code=i", "_write r 0", ".end_do", "_close r")
+        self.summary(label)
+
     def update(self, label):
         rng = self.rng
         self.emit("_openrw r t", "count=$strlen", "i=0", f".do(i < count)", "i+=1", "_read r i",
@@ -406,6 +414,9 @@ def table_program(seed, way="fast"):
             if rng.random() < 0.4:
                 generator.emit(".enable binary_search")
             generator.searches(f"sorted{step}", count)
+            if rng.random() < 0.5:
+                generator.append(f"appended{step}")
+                generator.searches(f"appended{step}", count)
             generator.emit(".disable binary_search")
         elif pick == 1:
             generator.update(f"updated{step}")
