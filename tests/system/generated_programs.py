@@ -47,7 +47,7 @@ class Generator:
         if pick < 3:
             return rng.choice(NUMBERS + ["k"])
         if pick < 5:
-            return _literal(rng)
+            return _literal(rng) if rng.random() < 0.95 else rng.choice(["0", "(k-k)", "0.00"])
         if pick == 5:
             return "-" + rng.choice(NUMBERS)
         if pick == 6:
@@ -57,7 +57,8 @@ class Generator:
             return f"{function}({self.number(depth + 1)})"
         if pick == 8:
             function = rng.choice(["dc", "zb"])
-            return f"{function}({rng.choice(NUMBERS + ['k'])},{rng.randint(1, 9)})"
+            divisor = rng.choice([str(rng.randint(1, 9)), rng.choice(NUMBERS), "0", "k-k"])
+            return f"{function}({rng.choice(NUMBERS + ['k'])},{divisor})"
         if pick == 10:
             # It assigns a variable as it computes.
             return f"dv({rng.choice(NUMBERS)},{rng.randint(2, 9)},{rng.choice(NUMBERS)})"
