@@ -98,29 +98,21 @@ class Generator:
         text = rng.choice(TEXTS)
         word = rng.choice(WORDS)
         pick = rng.randrange(12)
-        if pick == 0:
-            return f"up({text})"
-        if pick == 1:
-            return f"lo({text})"
-        if pick == 2:
-            return f"uplo({text})"
-        if pick == 3:
-            return f"cu({text},{rng.randint(1, 5)},{rng.randint(0, 6)})"
-        if pick == 4:
-            return f"{text}[{rng.randint(1, 4)}:{rng.randint(1, 8)}]"
-        if pick == 5:
-            return f"\"{word}'{rng.choice(NUMBERS)}'\""
-        if pick == 6:
-            return f"\"<'{text}[1:3]'>\""
-        if pick == 7:
-            return f"rp({text},\"{rng.choice('aáeoč ')}\",\"{rng.choice(['', '-', 'ŘŘ'])}\",{rng.randint(1, 3)})"
-        if pick == 8:
-            return f"pa({text},\"{rng.choice('aáeo ')}\",\"{rng.choice('aáeo ')}\",1)"
-        if pick == 9:
-            return f"\"'{rng.choice(NUMBERS)}%z{rng.randint(3, 12)}'\""
-        if pick == 10:
-            return f"up(\"{word}\")"
-        return f"\"{word}\""
+        forms = [
+            lambda: f"up({text})",
+            lambda: f"lo({text})",
+            lambda: f"uplo({text})",
+            lambda: f"cu({text},{rng.randint(1, 5)},{rng.randint(0, 6)})",
+            lambda: f"{text}[{rng.randint(1, 4)}:{rng.randint(1, 8)}]",
+            lambda: f"\"{word}'{rng.choice(NUMBERS)}'\"",
+            lambda: f"\"<'{text}[1:3]'>\"",
+            lambda: f"rp({text},\"{rng.choice('aáeoč ')}\",\"{rng.choice(['', '-', 'ŘŘ'])}\",{rng.randint(1, 3)})",
+            lambda: f"pa({text},\"{rng.choice('aáeo ')}\",\"{rng.choice('aáeo ')}\",1)",
+            lambda: f"\"'{rng.choice(NUMBERS)}%z{rng.randint(3, 12)}'\"",
+            lambda: f"up(\"{word}\")",
+            lambda: f"\"{word}\"",
+        ]
+        return forms[pick]()
 
     def text(self):
         rng = self.rng
@@ -228,29 +220,21 @@ class TableGenerator:
         rng = self.rng
         pick = rng.randrange(12)
         operator = rng.choice(["==", "!=", "<", "<=", ">", ">="])
-        if pick == 0:
-            return f"id {operator} {rng.randint(-5, 120)}"
-        if pick == 1:
-            return f"id == 'k'"
-        if pick == 2:
-            return f"amount {operator} {rng.randint(0, 400)}.{rng.randint(0, 99):02d}"
-        if pick == 3:
-            return f"amount {operator} 'x'"
-        if pick == 4:
-            return f"day {operator} {rng.randint(1, 28)}.{rng.randint(1, 12)}.{rng.randint(1999, 2003)}"
-        if pick == 5:
-            return f"name \"{rng.choice(NAMES)[:rng.randint(1, 5)]}\""
-        if pick == 6:
-            return f"name# \"{rng.choice(NAMES)[:rng.randint(1, 3)]}\""
-        if pick == 7:
-            return f"id {rng.randint(1, 40)}/{rng.randint(30, 90)}"
-        if pick == 8:
-            return f"code {rng.randint(0, 9)},{rng.randint(10, 99)},{rng.randint(100, 500)}"
-        if pick == 9:
-            return f"big {operator} {rng.randint(-10**9, 10**9)}.{rng.randint(0, 999):03d}"
-        if pick == 10:
-            return f"name == [who]"
-        return f"{self.record_condition()} {rng.choice(['&&', '||', '&', ''])} {self.record_condition()}"
+        forms = [
+            lambda: f"id {operator} {rng.randint(-5, 120)}",
+            lambda: "id == 'k'",
+            lambda: f"amount {operator} {rng.randint(0, 400)}.{rng.randint(0, 99):02d}",
+            lambda: f"amount {operator} 'x'",
+            lambda: f"day {operator} {rng.randint(1, 28)}.{rng.randint(1, 12)}.{rng.randint(1999, 2003)}",
+            lambda: f"name \"{rng.choice(NAMES)[:rng.randint(1, 5)]}\"",
+            lambda: f"name# \"{rng.choice(NAMES)[:rng.randint(1, 3)]}\"",
+            lambda: f"id {rng.randint(1, 40)}/{rng.randint(30, 90)}",
+            lambda: f"code {rng.randint(0, 9)},{rng.randint(10, 99)},{rng.randint(100, 500)}",
+            lambda: f"big {operator} {rng.randint(-10**9, 10**9)}.{rng.randint(0, 999):03d}",
+            lambda: "name == [who]",
+            lambda: f"{self.record_condition()} {rng.choice(['&&', '||', '&', ''])} {self.record_condition()}",
+        ]
+        return forms[pick]()
 
     def fill(self, count):
         rng = self.rng
