@@ -5,9 +5,9 @@ import shutil
 import generated_programs as generated
 from harness import TuvakTest, main
 
-# Seeds 14 and 70 of the tables once showed a condition kept for its field complaining twice of a bad date.
+# Seeds 14 and 41 of the tables once showed a condition kept for its field complaining twice of a bad date.
 NUMERIC_SEEDS = range(24)
-TABLE_SEEDS = [*range(10), 14, 70]
+TABLE_SEEDS = [*range(10), 14, 41]
 
 
 class FastPathsTest(TuvakTest):

@@ -197,6 +197,7 @@ amount dd 9 2
 day nd 10
 code cc 999
 big dd 15 3
+bal ds 7 2
 $"""
 ODD_VALUES = ["5", "-3", "7.5", "-0", "00012", "12.00", "999999999", "12345678901234567890", "0.001", "-4.99",
               "1.2.2000", "5,9", "10/20", "", "?", "6 || id == 9", "1e2", "8-", "123456789012.345", "-99999999999"]
@@ -249,14 +250,15 @@ class TableGenerator:
                   f"r.day=ad(1.1.{rng.randint(1999, 2002)},zb(i*{rng.randint(3, 37)},{rng.randint(30, 900)}))",
                   f"r.code=zb(i*{rng.randint(3, 37)},{rng.randint(10, 999)})",
                   f"r.big={rng.choice(['-', ''])}i*{rng.randint(1, 10**9)}.{rng.randint(0, 999):03d}",
-                  "_write r 0", ".end_do", "_close r")
+                  f".if(zb(i,{rng.randint(2, 5)}) != 0) r.bal=zb(i*{rng.randint(3, 97)},200)-100.5",
+                  "_write r 0", "_null r", ".end_do", "_close r")
 
     def summary(self, label):
         rng = self.rng
         # The sums do not depend on the order of the records; h and the initials do.
         self.emit("_openr r t", "count=$strlen", "i=0", "s1=0", "s2=0.00", "s3=0", "s4=0", "s5=0.000", "h=0",
                   'initials:=""', ".do(i < count)", "i+=1", "_read r i", "s1=s1+r.id", "s2+=r.amount",
-                  "s3=s3+r.day-r.code", f".if(r.amount > {rng.randint(0, 300)}) s4+=1", "s5=s5+r.big/1000",
+                  "s3=s3+r.day-r.code+r.bal", f".if(r.amount > {rng.randint(0, 300)}) s4+=1", "s5=s5+r.big/1000",
                   "h=zb(h*31+r.id+r.code+zb(r.day,1000)+i,1000003)", "initials:=cu(initials|r.name[1:2],1,80)",
                   "ns:=r.name", ".end_do", f";{label} 'count' 's1' 's2' 's3' 's4' 's5' 'h' <'ns'> <'initials'>")
         first = rng.randint(1, 3)
@@ -351,13 +353,14 @@ class TableGenerator:
 
     def sort(self, label):
         rng = self.rng
-        keys = rng.choice(["id.", "name.", "amount-.", "day,id.", "code,name-.", "name,id.", "big."])
+        keys = rng.choice(["id.", "name.", "amount-.", "day,id.", "code,name-.", "name,id.", "big.", "bal,id.",
+                           "bal-,name.", "id-.", "big-,code.", "name-,day-."])
         self.emit(".enable quiet", "%tri", "t", keys, "%", ".disable quiet")
         self.summary(f"{label} {keys}")
 
     def index(self, label):
         rng = self.rng
-        keys = rng.choice(["name.", "id.", "day,name.", "amount."])
+        keys = rng.choice(["name.", "id.", "day,name.", "amount.", "bal.", "id-.", "big,name-.", "code-,bal."])
         self.emit(".enable quiet", "%ind", "t", "tx", keys, ".se()", "%", ".disable quiet")
         walk, walked = self.label("walk"), self.label("walked")
         self.emit("_openr r tx", "n=0", "s=0", f".{walk}:", "_read +r", f".ift $eof .goto {walked}", "n+=1",
