@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Runs generated programs on two builds, and each way on the second, and names the seeds whose outputs differ.
 
-    tests/fuzz/crosscheck.py REFERENCE CURRENT [--start 0] [--seeds 500] [--kind numeric|table|both]
+    tests/fuzz/crosscheck.py REFERENCE CURRENT [--start 0] [--seeds 500] [--kind numeric|table|both] [--records N]
 
 The programs come from tests/system/generated_programs.py. A seed that shows a difference is printed with the first line
-that differs; `--keep DIR` writes its programs there.
+that differs; `--keep DIR` writes its programs there. `--records N` gives every table so many records (a large table
+takes the deeper steps of a search and the passes of a large sort).
 """
 import argparse
 import os
@@ -43,8 +44,10 @@ def main():
     parser.add_argument("--seeds", type=int, default=500)
     parser.add_argument("--kind", choices=("numeric", "table", "both"), default="both")
     parser.add_argument("--keep", type=Path)
+    parser.add_argument("--records", type=int)
     options = parser.parse_args()
-    makers = {"numeric": generated.numeric_program, "table": generated.table_program}
+    makers = {"numeric": generated.numeric_program,
+              "table": lambda seed, way="fast": generated.table_program(seed, way, options.records)}
     kinds = list(makers) if options.kind == "both" else [options.kind]
     differing = 0
     for seed in range(options.start, options.start + options.seeds):

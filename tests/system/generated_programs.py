@@ -381,7 +381,8 @@ def _plain_lines(lines):
             yield line + "'z'"
 
 
-def table_program(seed, way="fast"):
+def table_program(seed, way="fast", records=None):
+    """`records`: so many, in place of a number drawn from the seed."""
     generator = TableGenerator(seed)
     rng = generator.rng
     prelude = [".ver 3", ".enable substitution", 'z:=""', "end 100000" if way == "timed" else "end 0"]
@@ -391,6 +392,7 @@ def table_program(seed, way="fast"):
     generator.emit(*(f".data \"{line}\"" for line in FIELDS.split("\n")))
     generator.emit(".close", ".enable quiet", "%cpo", "t", "%", ".disable quiet")
     count = rng.choice([1, 5, 40, 120, 300, 1200])
+    count = records or count
     generator.fill(count)
     generator.summary("written")
     generator.searches("unsorted", count)
