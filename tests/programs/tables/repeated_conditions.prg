@@ -83,4 +83,17 @@ _search r cis == 'n'
 ;'$eof'
 .bad:
 ;error '$filerr'
+.; A number that a date field cannot take is complained of once, whether or not the condition was seen before.
+i=0
+.do(i < 2)
+i+=1
+.if(i == 1) v:="5"
+.if(i == 2) v:="12345678901234567890"
+.onerr baddate
+_search r dat == 'v'
+;date '$eof'
+.continue
+.baddate:
+;date error '$filerr'
+.end_do
 bye

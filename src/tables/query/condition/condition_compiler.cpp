@@ -125,12 +125,16 @@ public:
         return elements_ == 1 && !ranOver_ ? seed_ : std::nullopt;
     }
 
-    /// Compiles a condition that is known to be one comparison of `seed.field`, from its operator on, as `compile`
-    /// would. Nothing, and no error, when the text turns out to hold more: then it has to be compiled in full.
-    std::optional<ConditionList> compileComparison(const ComparisonSeed& seed) {
+    /// Compiles a condition that is known to be one comparison of `seed.field`, whose name begins at `nameStart`, from
+    /// its operator on, as `compile` would. Nothing, and no error, when the text turns out to hold more: then it has to
+    /// be compiled in full.
+    std::optional<ConditionList> compileComparison(const ComparisonSeed& seed, std::size_t nameStart) {
         anyElement_ = true;
         cursor_.seek(seed.operatorStart);
         Element test = fieldTest(seed.field, seed.state);
+        // A number that the field cannot take (a bad date) has been complained of already: as in namedTest, the
+        // comparison is then an expression, and is not read as a value once more.
+        if (!test.test && !aborted()) test = expressionInstead(nameStart);
         if (!test.test || moreFollows(false)) return std::nullopt;
         ConditionList list;
         list.endedByColon = cursor_.peek() == ':';
@@ -521,7 +525,8 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
                 }
             }
             ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
-            if (auto list = compiler.compileComparison(shapes_.front().seed))
+            const std::size_t nameStart = start + text.find_first_not_of(' ');
+            if (auto list = compiler.compileComparison(shapes_.front().seed, nameStart))
                 return std::make_shared<const ConditionList>(std::move(*list));
             if (aborted()) return nullptr;
             arguments.seek(start);
