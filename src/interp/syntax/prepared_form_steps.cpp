@@ -129,7 +129,7 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
 
 /// The first step is always a start. Operators are told apart by tests rather than a table of jumps, which the
 /// processor foresees better where every step would go through the same jump.
-[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, const StepSettings& settings) {
+[[gnu::always_inline]] inline Digits chainInLine(const NumberSteps& expression, const StepSettings& settings) {
     using Code = NumberStep::Code;
     int precision = settings.defaultPrecision;
     const NumberStep* step = expression.steps.data();
@@ -153,6 +153,11 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
         if (!computed) return kUnknownDigits;
     }
     return value;
+}
+
+/// Where a chain is not the value of an assignment, which computes its own in line.
+[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, const StepSettings& settings) {
+    return chainInLine(expression, settings);
 }
 
 [[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
@@ -285,7 +290,10 @@ namespace {
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
     if (action.counts && count(*action.targets.front(), *action.value.lone)) [[likely]]
         return true;
-    Digits value = compute(action.value, settings);
+    const NumericValue* lone = action.value.lone;
+    Digits value = !lone             ? chainInLine(action.value, settings)
+                   : lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()}
+                                     : kUnknownDigits;
     if (!value.known()) return false;
     if (action.code == ActionSteps::Code::Update) {
         // A sum gets the places of the operand that has more; a product keeps those of the variable.
