@@ -148,7 +148,12 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
         } else if (step->code == Code::Subtract) {
             computed = read(step->operand, precision, operand) && subtract(value, operand, value);
         } else {
-            computed = computeRare(*step, precision, settings, value, held, depth);
+            // Copies, so that the value and the places stay in registers on the common steps.
+            int rarePrecision = precision;
+            Digits rareValue = value;
+            computed = computeRare(*step, rarePrecision, settings, rareValue, held, depth);
+            precision = rarePrecision;
+            value = rareValue;
         }
         if (!computed) return kUnknownDigits;
     }
