@@ -177,9 +177,12 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
     std::int64_t second = right.digits;
     if (left.tag != right.tag) [[unlikely]] {
         if (left.tag > kMaxPowerOfTen || right.tag > kMaxPowerOfTen) return false;
-        std::int64_t& fewer = left.tag < right.tag ? first : second;
         const std::int64_t power = kPowersOfTen[static_cast<std::size_t>(std::abs(left.tag - right.tag))];
-        if (__builtin_mul_overflow(fewer, power, &fewer)) return false;
+        // Each raised on its own branch, so that neither has to lie in memory.
+        if (left.tag < right.tag ? __builtin_mul_overflow(first, power, &first)
+                                 : __builtin_mul_overflow(second, power, &second)) {
+            return false;
+        }
     }
     order = (first > second) - (first < second);
     return true;
