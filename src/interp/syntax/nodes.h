@@ -154,7 +154,7 @@ private:
         if (!found || found->kind != VariableKind::Text || found->computed || found == symbol.constant.get())
             return nullptr;
         // A NUL would have to become a blank.
-        if (lineEnds != LineEnds::Binary && found->text.find('\0') != std::string::npos) return nullptr;
+        if (lineEnds != LineEnds::Binary && found->textHoldsNul()) return nullptr;
         return &found->text;
     }
 };
