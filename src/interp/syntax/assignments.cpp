@@ -80,6 +80,8 @@ void storeText(InterpreterContext& context, const Place& place, std::string& tex
         // The old value's memory goes back to the caller's scratch text, to be filled the next time.
         variable->text.swap(text);
         variable->textChanged();
+        // Searched now for a NUL, as what is stored is most often read soon, and a reader can then lend it at once.
+        static_cast<void>(variable->textHoldsNul());
     } else if (!storeInKnownField(context, place, text)) {
         storeAt(context, place, std::move(text));
     }
