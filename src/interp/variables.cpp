@@ -21,6 +21,7 @@ void store(Variable& variable, Value&& value) {
     } else if (auto* text = std::get_if<std::string>(&value)) {
         variable.kind = VariableKind::Text;
         variable.text = std::move(*text);
+        variable.textChanged();
         if (variable.text.size() > kMaxTextLength) variable.text.resize(kMaxTextLength);
     } else {
         variable.kind = VariableKind::Flag;
@@ -143,7 +144,9 @@ bool Variables::assignTo(Variable& variable, Value value) {
     store(variable, std::move(value));
     if (variable.kind != kind) reshape();
     if (&variable == &system(SystemVariable::Strlen)) {
-        system(SystemVariable::Key).text.assign(1, static_cast<char>(number::toInt(variable.number)));
+        Variable& key = system(SystemVariable::Key);
+        key.text.assign(1, static_cast<char>(number::toInt(variable.number)));
+        key.textChanged();
     }
     if (assignsGlobals) variable.global = true;
     if (watcher) watcher(variable);

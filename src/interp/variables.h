@@ -70,6 +70,7 @@ struct Variable {
     Flag flag = Flag::Unset;
     int level = 0;
     NumericValue number;
+    /// Whoever changes it in place calls textChanged().
     std::string text;
     std::unique_ptr<VariableObject> object;
 
@@ -81,6 +82,13 @@ struct Variable {
     int referredLevel = 0;
 
     const std::string& name() const;
+    /// Whether the text holds a NUL byte, which a reader must turn into a blank. Looked for once after each change.
+    [[nodiscard]] bool textHoldsNul() const {
+        if (textWithoutNul) return false;
+        textWithoutNul = text.find('\0') == std::string::npos;
+        return !textWithoutNul;
+    }
+    void textChanged() { textWithoutNul = false; }
     [[nodiscard]] bool isRecord() const { return kind == VariableKind::Table || kind == VariableKind::Record; }
     [[nodiscard]] bool isArray() const { return kind >= VariableKind::FlagArray; }
     [[nodiscard]] bool isUnset() const { return kind == VariableKind::Flag && flag == Flag::Unset; }
@@ -95,6 +103,9 @@ struct Variable {
             return dynamic_cast<Object*>(object.get());
         }
     }
+
+    /// The text has been found to hold no NUL since it last changed; kept by the two above.
+    mutable bool textWithoutNul = false;
 };
 
 /// A name, entered once and never removed, so that a parsed expression reaches its variables without searching.
@@ -205,7 +216,11 @@ public:
     Variable& system(SystemVariable which) { return *system_[static_cast<std::size_t>(which)]; }
     void setNumber(SystemVariable which, std::int64_t value);
     void setFlag(SystemVariable which, bool value) { system(which).flag = value ? Flag::Yes : Flag::No; }
-    void setText(SystemVariable which, std::string_view value) { system(which).text = value; }
+    void setText(SystemVariable which, std::string_view value) {
+        Variable& variable = system(which);
+        variable.text = value;
+        variable.textChanged();
+    }
 
     /// Sets $logdev and $loguic from the current directory.
     void setCurrentDirVariables();

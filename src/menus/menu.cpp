@@ -86,7 +86,9 @@ void publishMenuOutcome(const MenuOutcome& outcome) {
     variables.setNumber(Poc1, outcome.row);
     variables.setNumber(Poc2, outcome.column);
     const bool printable = outcome.key >= key::kSpace && outcome.key < key::kExtended;
-    variables.system(Key).text.assign(1, printable ? static_cast<char>(outcome.key) : ' ');
+    Variable& keyText = variables.system(Key);
+    keyText.text.assign(1, printable ? static_cast<char>(outcome.key) : ' ');
+    keyText.textChanged();
     if (outcome.byRightButton) variables.setFlag(Alphan, *outcome.byRightButton);
     if (outcome.onSeparator) variables.setFlag(Number, *outcome.onSeparator);
     if (outcome.markCount) {

@@ -245,7 +245,9 @@ std::optional<std::string> askPassword() {
     if (!isPage && (number < kFirstKeyboardMode || number > kLastKeyboardMode)) return Action::Continue;
     const CodePage before = internalCodePage();
     selectCodePage(isPage ? number - 1 : number);
-    convertTextCodePage(context.variables.system(SystemVariable::User).text, before, internalCodePage());
+    Variable& user = context.variables.system(SystemVariable::User);
+    convertTextCodePage(user.text, before, internalCodePage());
+    user.textChanged();
     if (internalCodePage() != before) recodeRunningPrograms(context, before);
     return Action::Continue;
 }

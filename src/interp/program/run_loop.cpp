@@ -233,6 +233,12 @@ private:
             run(*form);
             return Action::NextLine;
         }
+        return runStatementWithoutLoading(line);
+    }
+
+    /// runWithoutLoading() for a line that is not a lone assignment; apart, so that the assignment, which most lines
+    /// are, takes no frame for what this needs.
+    [[gnu::noinline]] std::optional<Action> runStatementWithoutLoading(ProgramLine& line) {
         // These two may keep the loop of plain lines going, so they let the checks between lines be made.
         if (!line.keywordKnown || line.kind != ProgramLine::Kind::Statement || attentionNeeded() ||
             flow_.statementsAreTimed) {

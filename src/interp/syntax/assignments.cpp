@@ -79,6 +79,9 @@ void storeText(InterpreterContext& context, const Place& place, std::string& tex
     if (Variable* variable = directTarget(context, place, VariableKind::Text)) [[likely]] {
         // The old value's memory goes back to the caller's scratch text, to be filled the next time.
         variable->text.swap(text);
+        variable->textChanged();
+        // Searched now for a NUL, as what is stored is most often read soon, and a reader can then lend it at once.
+        static_cast<void>(variable->textHoldsNul());
     } else if (!storeInKnownField(context, place, text)) {
         storeAt(context, place, std::move(text));
     }
@@ -256,6 +259,7 @@ struct TextUpdate final : ActionNode {
         if (aborted()) return;
         if (Variable* variable = directTarget(context, target, VariableKind::Text)) {
             join(variable->text, addition);
+            variable->textChanged();
             if (variable->text.size() > kMaxTextLength) variable->text.resize(kMaxTextLength);
             return noteLength(context, variable->text.size());
         }

@@ -81,8 +81,13 @@ public:
     }
 
     std::string_view fetchTextOperand() override {
-        const Argument* operand = take();
-        return operand ? textOf(*operand) : std::string_view();
+        if (next_ != end_ && next_->text && !aborted()) [[likely]] {
+            if (const std::string* lent = next_->text->lentAtOnce(LineEnds::AsStored, variablesStay_)) {
+                ++next_;
+                return *lent;
+            }
+        }
+        return fetchTextInFull();
     }
 
     std::string_view fetchBinaryOperand() override {
@@ -141,6 +146,12 @@ public:
     }
 
 private:
+    /// fetchTextOperand() where the text is not lent at once; apart, so that one that is takes no frame.
+    [[gnu::noinline]] std::string_view fetchTextInFull() {
+        const Argument* operand = take();
+        return operand ? textOf(*operand) : std::string_view();
+    }
+
     const Argument* take() {
         if (!hasOperand()) raiseRuntimeError(Error::MissingArgument);
         return aborted() ? nullptr : next_++;

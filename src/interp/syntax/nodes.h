@@ -142,6 +142,17 @@ struct TextNode : Node {
         return variable && variablesStay ? lentText(context, *variable, lineEnds) : nullptr;
     }
 
+    /// As lent(), where lending needs neither a call nor a search: null where lent() may still lend, as it may a text
+    /// not searched for a NUL since it last changed.
+    [[nodiscard]] const std::string* lentAtOnce(LineEnds lineEnds, bool variablesStay) const {
+        if (literal) return literal;
+        // What findVariable() answers, where it is a text that is neither a clock nor a constant.
+        const Variable* found = variable && variablesStay ? variable->innermost : nullptr;
+        const bool ready = found && found->kind == VariableKind::Text && !found->computed &&
+                           found != variable->constant.get() && (lineEnds == LineEnds::Binary || found->textWithoutNul);
+        return ready ? &found->text : nullptr;
+    }
+
 protected:
     const std::string* literal = nullptr;
     /// A plain name, without indexes or a field.
@@ -154,7 +165,7 @@ private:
         if (!found || found->kind != VariableKind::Text || found->computed || found == symbol.constant.get())
             return nullptr;
         // A NUL would have to become a blank.
-        if (lineEnds != LineEnds::Binary && found->text.find('\0') != std::string::npos) return nullptr;
+        if (lineEnds != LineEnds::Binary && found->textHoldsNul()) return nullptr;
         return &found->text;
     }
 };

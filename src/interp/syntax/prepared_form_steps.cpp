@@ -129,7 +129,7 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
 
 /// The first step is always a start. Operators are told apart by tests rather than a table of jumps, which the
 /// processor foresees better where every step would go through the same jump.
-[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, const StepSettings& settings) {
+[[gnu::always_inline]] inline Digits chainInLine(const NumberSteps& expression, const StepSettings& settings) {
     using Code = NumberStep::Code;
     int precision = settings.defaultPrecision;
     const NumberStep* step = expression.steps.data();
@@ -148,11 +148,21 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
         } else if (step->code == Code::Subtract) {
             computed = read(step->operand, precision, operand) && subtract(value, operand, value);
         } else {
-            computed = computeRare(*step, precision, settings, value, held, depth);
+            // Copies, so that the value and the places stay in registers on the common steps.
+            int rarePrecision = precision;
+            Digits rareValue = value;
+            computed = computeRare(*step, rarePrecision, settings, rareValue, held, depth);
+            precision = rarePrecision;
+            value = rareValue;
         }
         if (!computed) return kUnknownDigits;
     }
     return value;
+}
+
+/// Where a chain is not the value of an assignment, which computes its own in line.
+[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, const StepSettings& settings) {
+    return chainInLine(expression, settings);
 }
 
 [[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
@@ -167,9 +177,12 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
     std::int64_t second = right.digits;
     if (left.tag != right.tag) [[unlikely]] {
         if (left.tag > kMaxPowerOfTen || right.tag > kMaxPowerOfTen) return false;
-        std::int64_t& fewer = left.tag < right.tag ? first : second;
         const std::int64_t power = kPowersOfTen[static_cast<std::size_t>(std::abs(left.tag - right.tag))];
-        if (__builtin_mul_overflow(fewer, power, &fewer)) return false;
+        // Each raised on its own branch, so that neither has to lie in memory.
+        if (left.tag < right.tag ? __builtin_mul_overflow(first, power, &first)
+                                 : __builtin_mul_overflow(second, power, &second)) {
+            return false;
+        }
     }
     order = (first > second) - (first < second);
     return true;
@@ -260,7 +273,26 @@ void StepBuilder::applyToHeld(Operator operation) {
 
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
 
-StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) { return test(steps, settings); }
+namespace {
+
+[[gnu::noinline]] StepTruth testOutOfLine(const TestSteps& steps, const StepSettings& settings) {
+    return test(steps, settings);
+}
+
+}  // namespace
+
+StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) {
+    // Two lone values of the same places, as a loop's head most often compares, without a frame for the rest.
+    const NumericValue* left = steps.left.lone;
+    const NumericValue* right = steps.right.lone;
+    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
+        const std::int64_t first = left->smallDigits();
+        const std::int64_t second = right->smallDigits();
+        const int order = (first > second) - (first < second);
+        return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
+    }
+    return testOutOfLine(steps, settings);
+}
 
 std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
@@ -285,7 +317,10 @@ namespace {
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
     if (action.counts && count(*action.targets.front(), *action.value.lone)) [[likely]]
         return true;
-    Digits value = compute(action.value, settings);
+    const NumericValue* lone = action.value.lone;
+    Digits value = !lone             ? chainInLine(action.value, settings)
+                   : lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()}
+                                     : kUnknownDigits;
     if (!value.known()) return false;
     if (action.code == ActionSteps::Code::Update) {
         // A sum gets the places of the operand that has more; a product keeps those of the variable.

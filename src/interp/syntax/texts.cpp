@@ -128,7 +128,10 @@ struct PlaceText final : TextNode {
         const Variable* plain = place.isPlainName() ? context.variables.findVariable(*place.symbol) : nullptr;
         if (plain && plain->kind == VariableKind::Text) [[likely]] {
             text += plain->text;
-        } else if (const auto reference = place.resolve(context)) {
+            if (lineEnds != LineEnds::Binary && plain->textHoldsNul()) blankFoundNuls(text, start);
+            return;
+        }
+        if (const auto reference = place.resolve(context)) {
             appendReferred(context, *reference, lineEnds, text);
         }
         if (lineEnds != LineEnds::Binary) blankNuls(text, start);
