@@ -69,6 +69,11 @@ public:
         inPass_ = true;
     }
     void endPass() override { inPass_ = false; }
+    RecordView heldRecords() override;
+    void passHeld() override {
+        ++following_;
+        lastFetched_ = ++current_;
+    }
 
     RecordNumber sortedPrefix() override;
     bool setSortedPrefix(RecordNumber prefix) override;
@@ -388,6 +393,25 @@ ReadStatus OwnTable::step(Step step, Record& record) {
     const RecordNumber number = current_ + 1;
     if (const std::optional<ReadStatus> status = readAhead(number, record)) return *status;
     return read(number, record);
+}
+
+RecordView OwnTable::heldRecords() {
+    const RelationDefinition& fields = definition();
+    const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_ && !fields.grouped && !nearbyStamp_;
+    const std::size_t length = header_.recordBytes;
+    if (!plain || current_ != lastFetched_ || current_ < 0 || current_ >= header_.recordCount || length == 0) return {};
+    const std::uint64_t offset = header_.recordsOffset + static_cast<std::uint64_t>(current_) * length;
+    if (!holdsAhead(offset, length)) return {};
+    const std::size_t lying = (aheadOffset_ + ahead_.size() - offset) / length;
+    const std::size_t count = std::min(lying, static_cast<std::size_t>(header_.recordCount - current_));
+    const RecordView held(ahead_.data() + (offset - aheadOffset_), count * length);
+    // A record that looks damaged ends the view: `step` reads it again as `read` does.
+    std::size_t sound = 0;
+    for (; sound < count; ++sound) {
+        const RecordView record = held.subspan(sound * length, length);
+        if (fields.usedBytes(record) > length || !checkTableRecordWord(record, fields, header_.checkedWords)) break;
+    }
+    return held.first(sound * length);
 }
 
 /// The first steps of every bisection meet the same records: the middle one, then the middles of its halves, and so

@@ -376,7 +376,7 @@ TEST_F(Storage, EachPassSeesTheWritesMadeBeforeIt) {
     const TablePtr table = open("zak", OpenMode::Update);
     const auto pass = [&] {
         std::string seen;
-        EXPECT_TRUE(forEachRecord(*table, [&](ReadStatus, Record& record) {
+        EXPECT_TRUE(forEachRecord(*table, [&](ReadStatus, RecordView record) {
             seen += get(table->definition(), record, "n") + " ";
             return true;
         }));
