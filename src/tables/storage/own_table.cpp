@@ -30,6 +30,8 @@ constexpr std::size_t kKeptProbeBytes = 1 << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
 constexpr std::size_t kAheadBytes = 4096;
 constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
+/// The records of a table being made are written this many bytes at a time.
+constexpr std::size_t kCreatedBatchBytes = 65536;
 
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
@@ -61,7 +63,9 @@ public:
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
-    bool lock(RecordNumber, LockWait wait) override { return file_->lock(TableHeader::kLockByte, 1, wait); }
+    bool lock(RecordNumber, LockWait wait) override {
+        return writeCreated() && file_->lock(TableHeader::kLockByte, 1, wait);
+    }
     void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
     bool finish() override;
     void beginPass() override {
@@ -77,12 +81,17 @@ public:
 
     RecordNumber sortedPrefix() override;
     bool setSortedPrefix(RecordNumber prefix) override;
-    std::optional<TableHeader> header() override { return refreshHeader() ? std::optional(header_) : std::nullopt; }
+    std::optional<TableHeader> header() override {
+        return writeCreated() && refreshHeader() ? std::optional(header_) : std::nullopt;
+    }
     Record keyArea() override;
     bool storeKeyArea(RecordView bytes, int keyCount, bool ordered) override;
 
     MemoStore* memos() override { return hasMemos_ ? &memos_ : nullptr; }
-    TableFile* file() override { return file_.get(); }
+    TableFile* file() override {
+        leaveToRunState(writeCreated());
+        return file_.get();
+    }
     bool isEnciphered() const override { return header_.cipher != TableCipher::None; }
 
 private:
@@ -119,6 +128,8 @@ private:
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
     void noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord);
     std::optional<RecordNumber> appendCreated(Record& record);
+    /// Writes the records that `appendCreated` holds; whatever reads or changes the file calls it first.
+    bool writeCreated();
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
@@ -138,6 +149,7 @@ private:
     std::optional<AddressTree> tree_;
     TablePtr journal_;
     Record oldRecord_;
+    Record created_;             ///< sealed records of a table being made, the last ones counted, not yet written
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
     Record probeBytes_;
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
@@ -218,10 +230,10 @@ RecordNumber OwnTable::sortedPrefix() {
 }
 
 bool OwnTable::setSortedPrefix(RecordNumber prefix) {
-    return changeTable([&] {
-        header_.sortedPrefix = static_cast<std::int32_t>(prefix);
-        return prefixWasSet_ = true;
-    });
+    return writeCreated() && changeTable([&] {
+               header_.sortedPrefix = static_cast<std::int32_t>(prefix);
+               return prefixWasSet_ = true;
+           });
 }
 
 std::size_t OwnTable::keyAreaBytes() const {
@@ -231,6 +243,7 @@ std::size_t OwnTable::keyAreaBytes() const {
 }
 
 Record OwnTable::keyArea() {
+    leaveToRunState(writeCreated());
     const std::optional<std::uint64_t> stamp = file_->cacheStamp();
     if (stamp && stamp == keyAreaStamp_) return keyArea_;
     const auto bytes = file_->readText(header_.keyAreaOffset, keyAreaBytes());
@@ -240,7 +253,7 @@ Record OwnTable::keyArea() {
 }
 
 bool OwnTable::storeKeyArea(RecordView bytes, int keyCount, bool ordered) {
-    return bytes.size() <= keyAreaBytes() && changeTable([&] {
+    return bytes.size() <= keyAreaBytes() && writeCreated() && changeTable([&] {
                header_.keyCount = static_cast<std::uint16_t>(keyCount);
                header_.ordered = ordered;
                return file_->write(header_.keyAreaOffset, bytes);
@@ -249,6 +262,7 @@ bool OwnTable::storeKeyArea(RecordView bytes, int keyCount, bool ordered) {
 
 bool OwnTable::finish() {
     if (finished_) return true;
+    const bool whole = writeCreated();
     releaseMemoSlot();
     bool written = !journal_ || journal_->finish();
     if (isCreating() && !aborted()) {
@@ -261,7 +275,7 @@ bool OwnTable::finish() {
         written = (!tree_ || tree_->flush()) && writeHeader();
     }
     finished_ = true;
-    return file_->commit() && written;
+    return file_->commit() && written && whole;
 }
 
 // ---- Reading
@@ -356,8 +370,8 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     constexpr int kRereads = 3;
 
     memos_.forget();
-    if (number < 1) {
-        fail(Error::NoSuchRecord);
+    if (number < 1 || !writeCreated()) {
+        if (number < 1) fail(Error::NoSuchRecord);
         return ReadStatus::Failed;
     }
     if (number > header_.recordCount && number > count()) return ReadStatus::End;
@@ -388,6 +402,7 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
 /// A pass through a table of plain records takes them one after another from the block read ahead; whatever is not
 /// there, or looks damaged, is read as `read` reads it.
 ReadStatus OwnTable::step(Step step, Record& record) {
+    if (!writeCreated()) return ReadStatus::Failed;
     const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_;
     if (step != Step::Next || !plain) return Table::step(step, record);
     const RecordNumber number = current_ + 1;
@@ -396,6 +411,7 @@ ReadStatus OwnTable::step(Step step, Record& record) {
 }
 
 RecordView OwnTable::heldRecords() {
+    if (!created_.empty()) return {};
     const RelationDefinition& fields = definition();
     const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_ && !fields.grouped && !nearbyStamp_;
     const std::size_t length = header_.recordBytes;
@@ -418,6 +434,7 @@ RecordView OwnTable::heldRecords() {
 /// on. Those of the first ten steps are kept while the cache's stamp says that reading them again would give the same
 /// bytes.
 ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
+    if (!writeCreated()) return ReadStatus::Failed;
     // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
     // at the file again, so the stamp of its first step vouches for all the steps that follow it.
     if (place == 1) bisectionStamp_ = file_->cacheStamp();
@@ -457,6 +474,7 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
 
 /// Deep in a large table each step of a bisection meets a record far from the last one, and would wait for memory.
 void OwnTable::prefetch(RecordNumber number, std::size_t place) {
+    if (!created_.empty()) return;
     if (!tree_ && number >= 1 && !keepsProbe(number, place)) file_->prefetch(locate(number)->offset);
 }
 
@@ -505,7 +523,8 @@ void OwnTable::noteStored(RecordNumber number, std::size_t bytes, std::uint16_t 
     current_ = number;
 }
 
-/// What `appendLocked` and `store` do for a plain record of a table being made, which no lock guards.
+/// What `appendLocked` and `store` do for a plain record of a table being made, which no lock guards. The sealed
+/// records are gathered and written in large blocks.
 std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
     if (header_.recordCount == std::numeric_limits<std::int32_t>::max()) {
         fail(Error::RecordWriteFailed);
@@ -516,12 +535,20 @@ std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
     const RecordSpan used(record.data(), length);
     const std::uint16_t checkWord = sealRecord(used, definition(), header_.checkedWords);
     const RecordNumber number = header_.recordCount + 1;
-    if (!file_->write(header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length, used)) {
-        return std::nullopt;
-    }
+    created_.insert(created_.end(), used.begin(), used.end());
     noteStored(number, length, checkWord);
     ++header_.recordCount;
+    if (created_.size() >= kCreatedBatchBytes && !writeCreated()) return std::nullopt;
     return number;
+}
+
+bool OwnTable::writeCreated() {
+    if (created_.empty()) return true;
+    const std::size_t length = header_.recordBytes;
+    const auto first = static_cast<std::uint64_t>(header_.recordCount) - created_.size() / length;
+    const bool written = file_->write(header_.recordsOffset + first * length, created_);
+    created_.clear();
+    return written;
 }
 
 bool OwnTable::appendLocked(Record& record, Stamping stamping) {
@@ -578,7 +605,7 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
 }
 
 bool OwnTable::rewrite(RecordNumber number, Record& record, Stamping stamping) {
-    return changeTable([&] { return rewriteLocked(number, record, stamping); });
+    return writeCreated() && changeTable([&] { return rewriteLocked(number, record, stamping); });
 }
 
 bool OwnTable::writeJournal(Record old) {
@@ -612,13 +639,14 @@ bool OwnTable::moveLastRecordTo(RecordNumber number) {
 }
 
 bool OwnTable::insert(RecordNumber number, Record& record) {
-    return changeTable([&] {
-        if (number < 1 || number > RecordNumber{header_.recordCount} + 1) return fail(Error::RecordNotWritten);
-        header_.sortedPrefix = static_cast<std::int32_t>(std::min<RecordNumber>(header_.sortedPrefix, number - 1));
-        if (!appendLocked(record, Stamping::Stamp) || !writeHeader() || !moveLastRecordTo(number)) return false;
-        current_ = number;
-        return true;
-    });
+    return writeCreated() && changeTable([&] {
+               if (number < 1 || number > RecordNumber{header_.recordCount} + 1) return fail(Error::RecordNotWritten);
+               header_.sortedPrefix =
+                   static_cast<std::int32_t>(std::min<RecordNumber>(header_.sortedPrefix, number - 1));
+               if (!appendLocked(record, Stamping::Stamp) || !writeHeader() || !moveLastRecordTo(number)) return false;
+               current_ = number;
+               return true;
+           });
 }
 
 // ---- Opening
