@@ -425,7 +425,8 @@ RecordView OwnTable::heldRecords() {
     std::size_t sound = 0;
     for (; sound < count; ++sound) {
         const RecordView record = held.subspan(sound * length, length);
-        if (fields.usedBytes(record) > length || !checkTableRecordWord(record, fields, header_.checkedWords)) break;
+        const bool fits = fields.variable.empty() || fields.usedBytes(record) <= length;
+        if (!fits || !checkTableRecordWord(record, fields, header_.checkedWords)) break;
     }
     return held.first(sound * length);
 }

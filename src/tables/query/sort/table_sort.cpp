@@ -29,6 +29,11 @@ template <typename Visit>
     const std::optional<TableHeader> header = table.header();
     const bool summed = header && settings().tables.recordCheck != 0;
     const bool counted = hasCounterItem(definition);
+    // Of a flat record without texts of varying length every byte is used, and the check word lies in one place.
+    const bool flat = !definition.grouped && definition.variable.empty();
+    const auto wholeBytes = static_cast<std::size_t>(definition.recordBytes);
+    const std::size_t checkWordAt = summed ? static_cast<std::size_t>(header->checkedWords) * kWordBytes : 0;
+    const bool wordInPlace = flat && summed && header->checkedWords > 0;
     std::uint16_t sum = 0;
     Record uncounted;
     const bool whole = forEachRecord(table, [&](ReadStatus, RecordView record) {
@@ -37,8 +42,12 @@ template <typename Visit>
             clearCounterItem(uncounted, definition);
             record = uncounted;
         }
-        if (summed) sum += storedCheckWord(record, definition, header->checkedWords);
-        return visit(RecordView(record).first(definition.usedBytes(record)));
+        if (wordInPlace && checkWordAt + kWordBytes <= record.size()) {
+            sum += loadWord(&record[checkWordAt]);
+        } else if (summed) {
+            sum += storedCheckWord(record, definition, header->checkedWords);
+        }
+        return visit(record.first(flat ? std::min(record.size(), wholeBytes) : definition.usedBytes(record)));
     });
     if (!whole || !summed || sum == header->checkSum) return whole;
     reportFileErrorByName(table.name(), Error::CheckSumMismatch);
@@ -222,9 +231,10 @@ TablePtr writeSortedCopy(Table& table, const KeyList& keys, const SortOptions& o
     }
     const std::optional<TableHeader> header = table.header();
     TablePtr copy = createTable(table.name(), table.sharedDefinition(), {.successorOf = header ? &*header : nullptr});
+    const bool carriesMemos = copy && table.memos() && copy->memos();
     const auto append = [&](Record& record) {
         if (!definition.grouped) record.resize(definition.recordBytes);
-        return carryMemoValues(table, *copy, record) && copy->append(record, Stamping::Keep);
+        return (!carriesMemos || carryMemoValues(table, *copy, record)) && copy->append(record, Stamping::Keep);
     };
     return copy && sorter.drain(append) ? std::move(copy) : nullptr;
 }
