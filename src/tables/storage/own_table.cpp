@@ -129,7 +129,8 @@ private:
     void noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord);
     std::optional<RecordNumber> appendCreated(Record& record);
     /// Writes the records that `appendCreated` holds; whatever reads or changes the file calls it first.
-    bool writeCreated();
+    bool writeCreated() { return created_.empty() || writeCreatedNow(); }
+    bool writeCreatedNow();
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
@@ -543,8 +544,7 @@ std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
     return number;
 }
 
-bool OwnTable::writeCreated() {
-    if (created_.empty()) return true;
+bool OwnTable::writeCreatedNow() {
     const std::size_t length = header_.recordBytes;
     const auto first = static_cast<std::uint64_t>(header_.recordCount) - created_.size() / length;
     const bool written = file_->write(header_.recordsOffset + first * length, created_);

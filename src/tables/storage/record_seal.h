@@ -35,8 +35,9 @@ inline constexpr std::uint16_t kCheckSeed = 0x6B1D;
 }
 
 /// True also while checking is switched off. A sound flat record, the most frequent case, is told at once.
-[[nodiscard]] inline bool checkTableRecordWord(RecordView record, const RelationDefinition& definition,
-                                               int checkedWords) {
+[[nodiscard, gnu::always_inline]] inline bool checkTableRecordWord(RecordView record,
+                                                                   const RelationDefinition& definition,
+                                                                   int checkedWords) {
     const auto stored = static_cast<std::size_t>(checkedWords) * kWordBytes;
     if (!definition.grouped && checkedWords > 0 && stored + kWordBytes <= record.size() &&
         flatCheckWord(record, checkedWords) == loadWord(&record[stored])) {
