@@ -147,19 +147,20 @@ class NeighbourOrder {
 public:
     explicit NeighbourOrder(const KeyList& keys) : builder_(keys), before_(builder_.partCount()), now_(before_.size()) {
         for (const KeyDescriptor& key : keys.keys) numbers_.push_back(GroupedNumberKey::of(key));
+        if (!numbers_.empty()) firstNumber_ = numbers_.front();
     }
 
     /// Whether `record` does not come before the record of the last call.
     bool follows(RecordView record) {
         // Most neighbours differ in a first part that is a number read from its groups.
-        if (beforeBuilt_ > 0 && numbers_[0]) {
-            const std::optional<std::int64_t> digits = numbers_[0]->digits(record);
+        if (firstNumber_ && beforeBuilt_ > 0) {
+            const std::optional<std::int64_t> digits = firstNumber_->digits(record);
             if (digits && *digits != before_[0].digits) {
                 const bool rises = *digits > before_[0].digits;
                 before_[0].digits = *digits;
                 beforeBuilt_ = 1;
                 if (before_.size() > 1) previous_.assign(record.begin(), record.end());
-                return rises != numbers_[0]->descending();
+                return rises != firstNumber_->descending();
             }
         }
         int order = 0;
@@ -205,6 +206,7 @@ private:
 
     SortKeyBuilder builder_;
     std::vector<std::optional<GroupedNumberKey>> numbers_;
+    std::optional<GroupedNumberKey> firstNumber_;
     std::vector<Part> before_;  ///< the parts of the record before, of which `beforeBuilt_` are built
     std::vector<Part> now_;
     std::size_t beforeBuilt_ = 0;
