@@ -36,19 +36,20 @@ template <typename Visit>
     const bool wordInPlace = flat && summed && header->checkedWords > 0;
     std::uint16_t sum = 0;
     Record uncounted;
-    const bool whole = forEachRecord(table, [&](ReadStatus, RecordView record) {
-        if (summed && counted) {
-            uncounted.assign(record.begin(), record.end());
-            clearCounterItem(uncounted, definition);
-            record = uncounted;
-        }
-        if (wordInPlace && checkWordAt + kWordBytes <= record.size()) {
-            sum += loadWord(&record[checkWordAt]);
-        } else if (summed) {
-            sum += storedCheckWord(record, definition, header->checkedWords);
-        }
-        return visit(record.first(flat ? std::min(record.size(), wholeBytes) : definition.usedBytes(record)));
-    });
+    const bool whole = forEachRecord(
+        table, [&](ReadStatus, RecordView record) __attribute__((always_inline)) {
+            if (summed && counted) {
+                uncounted.assign(record.begin(), record.end());
+                clearCounterItem(uncounted, definition);
+                record = uncounted;
+            }
+            if (wordInPlace && checkWordAt + kWordBytes <= record.size()) {
+                sum += loadWord(&record[checkWordAt]);
+            } else if (summed) {
+                sum += storedCheckWord(record, definition, header->checkedWords);
+            }
+            return visit(record.first(flat ? std::min(record.size(), wholeBytes) : definition.usedBytes(record)));
+        });
     if (!whole || !summed || sum == header->checkSum) return whole;
     reportFileErrorByName(table.name(), Error::CheckSumMismatch);
     return false;
@@ -151,7 +152,7 @@ public:
     }
 
     /// Whether `record` does not come before the record of the last call.
-    bool follows(RecordView record) {
+    [[gnu::always_inline]] bool follows(RecordView record) {
         // Most neighbours differ in a first part that is a number read from its groups.
         if (firstNumber_ && beforeBuilt_ > 0) {
             const std::optional<std::int64_t> digits = firstNumber_->digits(record);
@@ -163,6 +164,11 @@ public:
                 return rises != firstNumber_->descending();
             }
         }
+        return followsByParts(record);
+    }
+
+private:
+    bool followsByParts(RecordView record) {
         int order = 0;
         std::size_t built = 0;
         if (!hasBefore_ && !now_.empty()) make(built++, record, now_[0]);
@@ -180,7 +186,6 @@ public:
         return order <= 0;
     }
 
-private:
     /// A part of the key: its bytes, or for a number in groups its digits.
     struct Part {
         std::string bytes;
@@ -218,7 +223,8 @@ private:
 std::optional<bool> isInOrder(Table& table, const KeyList& keys, const SortOptions& options) {
     NeighbourOrder order(keys);
     bool ordered = true;
-    const bool whole = readWholeTable(table, [&](RecordView record) { return ordered = order.follows(record); });
+    const bool whole = readWholeTable(
+        table, [&](RecordView record) __attribute__((always_inline)) { return ordered = order.follows(record); });
     if (!whole && ordered) refuseDamagedTable(table, options);
     return aborted() ? std::nullopt : std::optional(ordered);
 }
