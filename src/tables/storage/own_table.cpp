@@ -359,9 +359,9 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     if (!inPass_ && file_->cacheStamp() != aheadStamp_) return std::nullopt;
     if (record.size() < length) record.resize(length);
     std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
-    if (fields.usedBytes(record) > length || !checkTableRecordWord(record, fields, header_.checkedWords)) {
-        return std::nullopt;
-    }
+    // Without texts of varying length the record uses all its bytes.
+    const bool fits = fields.variable.empty() || fields.usedBytes(record) <= length;
+    if (!fits || !checkTableRecordWord(record, fields, header_.checkedWords)) return std::nullopt;
     ++following_;
     lastFetched_ = current_ = number;
     return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
