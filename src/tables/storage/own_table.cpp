@@ -129,7 +129,7 @@ private:
     void noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord);
     std::optional<RecordNumber> appendCreated(Record& record);
     /// Writes the records that `appendCreated` holds; whatever reads or changes the file calls it first.
-    bool writeCreated() { return created_.empty() || writeCreatedNow(); }
+    bool writeCreated() { return createdBytes_ == 0 || writeCreatedNow(); }
     bool writeCreatedNow();
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
@@ -150,7 +150,9 @@ private:
     std::optional<AddressTree> tree_;
     TablePtr journal_;
     Record oldRecord_;
-    Record created_;             ///< sealed records of a table being made, the last ones counted, not yet written
+    /// The first `createdBytes_` are sealed records of a table being made, the last ones counted, not yet written.
+    Record created_;
+    std::size_t createdBytes_ = 0;
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
     Record probeBytes_;
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
@@ -412,7 +414,7 @@ ReadStatus OwnTable::step(Step step, Record& record) {
 }
 
 RecordView OwnTable::heldRecords() {
-    if (!created_.empty()) return {};
+    if (createdBytes_ > 0) return {};
     const RelationDefinition& fields = definition();
     const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_ && !fields.grouped && !nearbyStamp_;
     const std::size_t length = header_.recordBytes;
@@ -476,7 +478,7 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
 
 /// Deep in a large table each step of a bisection meets a record far from the last one, and would wait for memory.
 void OwnTable::prefetch(RecordNumber number, std::size_t place) {
-    if (!created_.empty()) return;
+    if (createdBytes_ > 0) return;
     if (!tree_ && number >= 1 && !keepsProbe(number, place)) file_->prefetch(locate(number)->offset);
 }
 
@@ -537,18 +539,21 @@ std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
     const RecordSpan used(record.data(), length);
     const std::uint16_t checkWord = sealRecord(used, definition(), header_.checkedWords);
     const RecordNumber number = header_.recordCount + 1;
-    created_.insert(created_.end(), used.begin(), used.end());
+    if (created_.size() < createdBytes_ + length) created_.resize(kCreatedBatchBytes + length);
+    std::memcpy(created_.data() + createdBytes_, used.data(), length);
+    createdBytes_ += length;
     noteStored(number, length, checkWord);
     ++header_.recordCount;
-    if (created_.size() >= kCreatedBatchBytes && !writeCreated()) return std::nullopt;
+    if (createdBytes_ >= kCreatedBatchBytes && !writeCreated()) return std::nullopt;
     return number;
 }
 
 bool OwnTable::writeCreatedNow() {
     const std::size_t length = header_.recordBytes;
-    const auto first = static_cast<std::uint64_t>(header_.recordCount) - created_.size() / length;
-    const bool written = file_->write(header_.recordsOffset + first * length, created_);
-    created_.clear();
+    const auto first = static_cast<std::uint64_t>(header_.recordCount) - createdBytes_ / length;
+    const bool written =
+        file_->write(header_.recordsOffset + first * length, RecordView(created_).first(createdBytes_));
+    createdBytes_ = 0;
     return written;
 }
 
