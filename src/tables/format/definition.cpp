@@ -105,7 +105,7 @@ std::size_t RelationDefinition::usedBytes(RecordView record) const {
         whole, std::accumulate(record.begin() + variable.lengthsStart, record.begin() + variable.lengthsEnd, fixed));
 }
 
-bool RelationDefinition::isDeleted(RecordView record) const {
+bool RelationDefinition::isDeletedOtherwise(RecordView record) const {
     if (grouped) return record.size() > kRootStateByte && (record[kRootStateByte] & ValueNode::kDeletedState);
     if (isIndex || kind == TableKind::FixedText || record.size() < kWordBytes) return false;
     return kind == TableKind::Dbf ? record[0] & kDbfDeletedBit : record[1] & kDeletedBit;

@@ -115,7 +115,15 @@ struct RelationDefinition {
     void clearRecord(Record& record) const;
     /// The bytes of `record` that are in use: the fixed part and the variable texts, or the tree.
     std::size_t usedBytes(RecordView record) const;
-    [[nodiscard]] bool isDeleted(RecordView record) const;
+    [[nodiscard]] bool isDeleted(RecordView record) const {
+        // Most records are flat records of an own table, marked at the top of their first word.
+        constexpr std::uint8_t kDeletedBit = 0x80;
+        const bool flat = !grouped && !isIndex && kind != TableKind::FixedText && kind != TableKind::Dbf;
+        if (flat && record.size() >= kWordBytes) return record[1] & kDeletedBit;
+        return isDeletedOtherwise(record);
+    }
+    /// `isDeleted` for every kind of record.
+    [[nodiscard]] bool isDeletedOtherwise(RecordView record) const;
     void setDeleted(RecordSpan record, bool deleted) const;
 };
 

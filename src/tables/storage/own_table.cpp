@@ -31,6 +31,8 @@ constexpr std::size_t kKeptProbeBytes = std::size_t{4} << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
 constexpr std::size_t kAheadBytes = 4096;
 constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
+/// The records of a table being made are written this many bytes at a time.
+constexpr std::size_t kCreatedBatchBytes = 65536;
 
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
@@ -64,7 +66,9 @@ public:
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
-    bool lock(RecordNumber, LockWait wait) override { return file_->lock(TableHeader::kLockByte, 1, wait); }
+    bool lock(RecordNumber, LockWait wait) override {
+        return writeCreated() && file_->lock(TableHeader::kLockByte, 1, wait);
+    }
     void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
     bool finish() override;
     void beginPass() override {
@@ -72,15 +76,25 @@ public:
         inPass_ = true;
     }
     void endPass() override { inPass_ = false; }
+    RecordView heldRecords() override;
+    void passHeld() override {
+        ++following_;
+        lastFetched_ = ++current_;
+    }
 
     RecordNumber sortedPrefix() override;
     bool setSortedPrefix(RecordNumber prefix) override;
-    std::optional<TableHeader> header() override { return refreshHeader() ? std::optional(header_) : std::nullopt; }
+    std::optional<TableHeader> header() override {
+        return writeCreated() && refreshHeader() ? std::optional(header_) : std::nullopt;
+    }
     Record keyArea() override;
     bool storeKeyArea(RecordView bytes, int keyCount, bool ordered) override;
 
     MemoStore* memos() override { return hasMemos_ ? &memos_ : nullptr; }
-    TableFile* file() override { return file_.get(); }
+    TableFile* file() override {
+        leaveToRunState(writeCreated());
+        return file_.get();
+    }
     bool isEnciphered() const override { return header_.cipher != TableCipher::None; }
 
 private:
@@ -124,6 +138,9 @@ private:
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
     void noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord);
     std::optional<RecordNumber> appendCreated(Record& record);
+    /// Writes the records that `appendCreated` holds; whatever reads or changes the file calls it first.
+    bool writeCreated() { return createdBytes_ == 0 || writeCreatedNow(); }
+    bool writeCreatedNow();
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
@@ -153,6 +170,9 @@ private:
     std::optional<AddressTree> tree_;
     TablePtr journal_;
     Record oldRecord_;
+    /// The first `createdBytes_` are sealed records of a table being made, the last ones counted, not yet written.
+    Record created_;
+    std::size_t createdBytes_ = 0;
     std::vector<Probe> probes_;  ///< by the place of the step in the tree of bisections
     std::size_t keptPlaces_ = 0;
     Record probeBytes_;
@@ -234,10 +254,10 @@ RecordNumber OwnTable::sortedPrefix() {
 }
 
 bool OwnTable::setSortedPrefix(RecordNumber prefix) {
-    return changeTable([&] {
-        header_.sortedPrefix = static_cast<std::int32_t>(prefix);
-        return prefixWasSet_ = true;
-    });
+    return writeCreated() && changeTable([&] {
+               header_.sortedPrefix = static_cast<std::int32_t>(prefix);
+               return prefixWasSet_ = true;
+           });
 }
 
 std::size_t OwnTable::keyAreaBytes() const {
@@ -247,6 +267,7 @@ std::size_t OwnTable::keyAreaBytes() const {
 }
 
 Record OwnTable::keyArea() {
+    leaveToRunState(writeCreated());
     const std::optional<std::uint64_t> stamp = file_->cacheStamp();
     if (stamp && stamp == keyAreaStamp_) return keyArea_;
     const auto bytes = file_->readText(header_.keyAreaOffset, keyAreaBytes());
@@ -256,7 +277,7 @@ Record OwnTable::keyArea() {
 }
 
 bool OwnTable::storeKeyArea(RecordView bytes, int keyCount, bool ordered) {
-    return bytes.size() <= keyAreaBytes() && changeTable([&] {
+    return bytes.size() <= keyAreaBytes() && writeCreated() && changeTable([&] {
                header_.keyCount = static_cast<std::uint16_t>(keyCount);
                header_.ordered = ordered;
                return file_->write(header_.keyAreaOffset, bytes);
@@ -265,6 +286,7 @@ bool OwnTable::storeKeyArea(RecordView bytes, int keyCount, bool ordered) {
 
 bool OwnTable::finish() {
     if (finished_) return true;
+    const bool whole = writeCreated();
     releaseMemoSlot();
     bool written = !journal_ || journal_->finish();
     if (isCreating() && !aborted()) {
@@ -277,7 +299,7 @@ bool OwnTable::finish() {
         written = (!tree_ || tree_->flush()) && writeHeader();
     }
     finished_ = true;
-    return file_->commit() && written;
+    return file_->commit() && written && whole;
 }
 
 // ---- Reading
@@ -365,9 +387,9 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     if (!inPass_ && file_->cacheStamp() != aheadStamp_) return std::nullopt;
     if (record.size() < length) record.resize(length);
     std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
-    if (fields.usedBytes(record) > length || !checkTableRecordWord(record, fields, header_.checkedWords)) {
-        return std::nullopt;
-    }
+    // Without texts of varying length the record uses all its bytes.
+    const bool fits = fields.variable.empty() || fields.usedBytes(record) <= length;
+    if (!fits || !checkTableRecordWord(record, fields, header_.checkedWords)) return std::nullopt;
     ++following_;
     lastFetched_ = current_ = number;
     return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
@@ -377,8 +399,8 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     constexpr int kRereads = 3;
 
     memos_.forget();
-    if (number < 1) {
-        fail(Error::NoSuchRecord);
+    if (number < 1 || !writeCreated()) {
+        if (number < 1) fail(Error::NoSuchRecord);
         return ReadStatus::Failed;
     }
     if (number > header_.recordCount && number > count()) return ReadStatus::End;
@@ -409,6 +431,7 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
 /// A pass through a table of plain records takes them one after another from the block read ahead; whatever is not
 /// there, or looks damaged, is read as `read` reads it.
 ReadStatus OwnTable::step(Step step, Record& record) {
+    if (!writeCreated()) return ReadStatus::Failed;
     const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_;
     if (step != Step::Next || !plain) return Table::step(step, record);
     const RecordNumber number = current_ + 1;
@@ -416,10 +439,32 @@ ReadStatus OwnTable::step(Step step, Record& record) {
     return read(number, record);
 }
 
+RecordView OwnTable::heldRecords() {
+    if (createdBytes_ > 0) return {};
+    const RelationDefinition& fields = definition();
+    const bool plain = inPass_ && !tree_ && !hasMemos_ && !hasCounter_ && !fields.grouped && !nearbyStamp_;
+    const std::size_t length = header_.recordBytes;
+    if (!plain || current_ != lastFetched_ || current_ < 0 || current_ >= header_.recordCount || length == 0) return {};
+    const std::uint64_t offset = header_.recordsOffset + static_cast<std::uint64_t>(current_) * length;
+    if (!holdsAhead(offset, length)) return {};
+    const std::size_t lying = (aheadOffset_ + ahead_.size() - offset) / length;
+    const std::size_t count = std::min(lying, static_cast<std::size_t>(header_.recordCount - current_));
+    const RecordView held(ahead_.data() + (offset - aheadOffset_), count * length);
+    // A record that looks damaged ends the view: `step` reads it again as `read` does.
+    std::size_t sound = 0;
+    for (; sound < count; ++sound) {
+        const RecordView record = held.subspan(sound * length, length);
+        const bool fits = fields.variable.empty() || fields.usedBytes(record) <= length;
+        if (!fits || !checkTableRecordWord(record, fields, header_.checkedWords)) break;
+    }
+    return held.first(sound * length);
+}
+
 /// The first steps of every bisection meet the same records: the middle one, then the middles of its halves, and so
 /// on. The records of the first steps are kept while the cache's stamp says that reading them again would give the same
 /// bytes.
 ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
+    if (!writeCreated()) return ReadStatus::Failed;
     // A bisection runs no program code and takes a few microseconds, far less than the cache waits before it looks
     // at the file again, so the stamp of its first step vouches for all the steps that follow it.
     if (place == 1) startBisection();
@@ -469,6 +514,7 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
 /// A step whose record is kept, and whose number was read from it before, needs neither the record nor the reader.
 ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
                                  Record& record, std::optional<std::int64_t>& value) {
+    if (!writeCreated()) return ReadStatus::Failed;
     if (place == 1) startBisection();
     const std::uint64_t identity = reader.identity();
     const bool keeps = bisectionStamp_ && keepsProbe(number, place);
@@ -492,6 +538,7 @@ ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordN
 
 /// Deep in a large table each step of a bisection meets a record far from the last one, and would wait for memory.
 void OwnTable::prefetch(RecordNumber number, std::size_t place) {
+    if (createdBytes_ > 0) return;
     if (keepsProbe(number, place)) {
         // The records kept for the deeper steps are too many for the processor's nearer caches.
         if (place < probes_.size()) {
@@ -548,7 +595,8 @@ void OwnTable::noteStored(RecordNumber number, std::size_t bytes, std::uint16_t 
     current_ = number;
 }
 
-/// What `appendLocked` and `store` do for a plain record of a table being made, which no lock guards.
+/// What `appendLocked` and `store` do for a plain record of a table being made, which no lock guards. The sealed
+/// records are gathered and written in large blocks.
 std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
     if (header_.recordCount == std::numeric_limits<std::int32_t>::max()) {
         fail(Error::RecordWriteFailed);
@@ -559,12 +607,22 @@ std::optional<RecordNumber> OwnTable::appendCreated(Record& record) {
     const RecordSpan used(record.data(), length);
     const std::uint16_t checkWord = sealRecord(used, definition(), header_.checkedWords);
     const RecordNumber number = header_.recordCount + 1;
-    if (!file_->write(header_.recordsOffset + static_cast<std::uint64_t>(number - 1) * length, used)) {
-        return std::nullopt;
-    }
+    if (created_.size() < createdBytes_ + length) created_.resize(kCreatedBatchBytes + length);
+    std::memcpy(created_.data() + createdBytes_, used.data(), length);
+    createdBytes_ += length;
     noteStored(number, length, checkWord);
     ++header_.recordCount;
+    if (createdBytes_ >= kCreatedBatchBytes && !writeCreated()) return std::nullopt;
     return number;
+}
+
+bool OwnTable::writeCreatedNow() {
+    const std::size_t length = header_.recordBytes;
+    const auto first = static_cast<std::uint64_t>(header_.recordCount) - createdBytes_ / length;
+    const bool written =
+        file_->write(header_.recordsOffset + first * length, RecordView(created_).first(createdBytes_));
+    createdBytes_ = 0;
+    return written;
 }
 
 bool OwnTable::appendLocked(Record& record, Stamping stamping) {
@@ -621,7 +679,7 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
 }
 
 bool OwnTable::rewrite(RecordNumber number, Record& record, Stamping stamping) {
-    return changeTable([&] { return rewriteLocked(number, record, stamping); });
+    return writeCreated() && changeTable([&] { return rewriteLocked(number, record, stamping); });
 }
 
 bool OwnTable::writeJournal(Record old) {
@@ -655,13 +713,14 @@ bool OwnTable::moveLastRecordTo(RecordNumber number) {
 }
 
 bool OwnTable::insert(RecordNumber number, Record& record) {
-    return changeTable([&] {
-        if (number < 1 || number > RecordNumber{header_.recordCount} + 1) return fail(Error::RecordNotWritten);
-        header_.sortedPrefix = static_cast<std::int32_t>(std::min<RecordNumber>(header_.sortedPrefix, number - 1));
-        if (!appendLocked(record, Stamping::Stamp) || !writeHeader() || !moveLastRecordTo(number)) return false;
-        current_ = number;
-        return true;
-    });
+    return writeCreated() && changeTable([&] {
+               if (number < 1 || number > RecordNumber{header_.recordCount} + 1) return fail(Error::RecordNotWritten);
+               header_.sortedPrefix =
+                   static_cast<std::int32_t>(std::min<RecordNumber>(header_.sortedPrefix, number - 1));
+               if (!appendLocked(record, Stamping::Stamp) || !writeHeader() || !moveLastRecordTo(number)) return false;
+               current_ = number;
+               return true;
+           });
 }
 
 // ---- Opening

@@ -10,7 +10,6 @@
 namespace tuvak::inline tables {
 namespace {
 
-constexpr std::uint16_t kCheckSeed = 0x6B1D;
 /// Older systems sealed no record that begins so.
 constexpr std::uint16_t kUnsealedMark = 0xFFFF;
 constexpr std::size_t kCounterBytes = 6;
@@ -18,23 +17,10 @@ constexpr std::size_t kCounterBytes = 6;
 /// Inlined, since every record that is read or written is checked or sealed.
 [[gnu::always_inline]] inline std::uint16_t computeCheckWord(RecordView record, const RelationDefinition& definition,
                                                              int checkedWords) {
+    if (!definition.grouped) return flatCheckWord(record, checkedWords);
     unsigned sum = kCheckSeed;
-    if (definition.grouped) {
-        sum = std::accumulate(record.begin() + kWordBytes, record.end(), sum);
-        sum -= record[ValueNode::kFlagsField] & ValueNode::kStateMask;
-    } else {
-        // Four words at a time: words 0 and 2 of each group add up in one half of `pairs`, 1 and 3 in the other.
-        constexpr std::uint64_t kWordsZeroAndTwo = 0x0000FFFF0000FFFF;
-        constexpr int kWordsAtOnce = 4;
-        std::uint64_t pairs = 0;
-        int i = 0;
-        for (; i + kWordsAtOnce <= checkedWords; i += kWordsAtOnce) {
-            const auto words = loadLittle<std::uint64_t>(&record[i * kWordBytes]);
-            pairs += (words & kWordsZeroAndTwo) + (words >> kWordBits & kWordsZeroAndTwo);
-        }
-        sum += static_cast<unsigned>(pairs) + static_cast<unsigned>(pairs >> 2 * kWordBits);
-        for (; i < checkedWords; ++i) sum += loadWord(&record[i * kWordBytes]);
-    }
+    sum = std::accumulate(record.begin() + kWordBytes, record.end(), sum);
+    sum -= record[ValueNode::kFlagsField] & ValueNode::kStateMask;
     return static_cast<std::uint16_t>(sum);
 }
 
@@ -73,7 +59,7 @@ std::uint16_t storedCheckWord(RecordView record, const RelationDefinition& defin
     return hasCheckWord(definition, checkedWords) ? loadWord(&record[checkedWords * kWordBytes]) : 0;
 }
 
-bool checkTableRecordWord(RecordView record, const RelationDefinition& definition, int checkedWords) {
+bool checkRecordWordFully(RecordView record, const RelationDefinition& definition, int checkedWords) {
     return !hasCheckWord(definition, checkedWords) ||
            storedCheckWord(record, definition, checkedWords) == computeCheckWord(record, definition, checkedWords) ||
            settings().tables.recordCheck == 0 || (!definition.grouped && loadWord(record.data()) == kUnsealedMark);

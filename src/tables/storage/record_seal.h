@@ -12,8 +12,39 @@ int checkedWordsOf(const RelationDefinition& definition);
 /// Sets the check word and answers it. `record` is the used part.
 std::uint16_t sealRecord(RecordSpan record, const RelationDefinition& definition, int checkedWords);
 std::uint16_t storedCheckWord(RecordView record, const RelationDefinition& definition, int checkedWords);
-/// True also while checking is switched off.
-[[nodiscard]] bool checkTableRecordWord(RecordView record, const RelationDefinition& definition, int checkedWords);
+/// As `checkTableRecordWord`, without the quick look.
+[[nodiscard]] bool checkRecordWordFully(RecordView record, const RelationDefinition& definition, int checkedWords);
+
+inline constexpr std::uint16_t kCheckSeed = 0x6B1D;
+
+/// The check word of a flat record: the seed plus its first `checkedWords` words.
+[[gnu::always_inline]] inline std::uint16_t flatCheckWord(RecordView record, int checkedWords) {
+    // Four words at a time: words 0 and 2 of each group add up in one half of `pairs`, 1 and 3 in the other.
+    constexpr std::uint64_t kWordsZeroAndTwo = 0x0000FFFF0000FFFF;
+    constexpr int kWordsAtOnce = 4;
+    unsigned sum = kCheckSeed;
+    std::uint64_t pairs = 0;
+    int i = 0;
+    for (; i + kWordsAtOnce <= checkedWords; i += kWordsAtOnce) {
+        const auto words = loadLittle<std::uint64_t>(&record[i * kWordBytes]);
+        pairs += (words & kWordsZeroAndTwo) + (words >> kWordBits & kWordsZeroAndTwo);
+    }
+    sum += static_cast<unsigned>(pairs) + static_cast<unsigned>(pairs >> 2 * kWordBits);
+    for (; i < checkedWords; ++i) sum += loadWord(&record[i * kWordBytes]);
+    return static_cast<std::uint16_t>(sum);
+}
+
+/// True also while checking is switched off. A sound flat record, the most frequent case, is told at once.
+[[nodiscard, gnu::always_inline]] inline bool checkTableRecordWord(RecordView record,
+                                                                   const RelationDefinition& definition,
+                                                                   int checkedWords) {
+    const auto stored = static_cast<std::size_t>(checkedWords) * kWordBytes;
+    if (!definition.grouped && checkedWords > 0 && stored + kWordBytes <= record.size() &&
+        flatCheckWord(record, checkedWords) == loadWord(&record[stored])) {
+        return true;
+    }
+    return checkRecordWordFully(record, definition, checkedWords);
+}
 
 std::uint32_t trailerNumber(RecordView record, const RelationDefinition& definition);
 void stampNewRecord(RecordSpan record, const RelationDefinition& definition, std::uint32_t number);

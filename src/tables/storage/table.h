@@ -116,6 +116,12 @@ public:
     /// whether they still stand: the pass sees them as a reader as quick as that would.
     virtual void beginPass() {}
     virtual void endPass() {}
+    /// Within a pass: the sound records behind the current one that the table read ahead at once, one after another
+    /// and `definition().recordBytes` apart, for the pass to look at where they lie. Nothing where the next record
+    /// must come from `step`. The view holds until the table is used again; `passHeld` makes the next of them current,
+    /// as stepping to it would.
+    virtual RecordView heldRecords() { return {}; }
+    virtual void passHeld() {}
     /// Puts the position before the first record, or behind the last for `Backward`.
     virtual void rewind(Direction direction = Direction::Forward);
     /// The record last read or written; 0 before the first.

@@ -208,6 +208,39 @@ TEST_F(Ordering, TableInOrderIsNotMovedAndNeighboursAreComparedToTheKeyThatDecid
     }
 }
 
+TEST_F(Ordering, OrderCheckReadsNumbersAsTheSortOrdersThem) {
+    // Neighbours are ordered by the digits of their stored groups: negative numbers are stored as complements, and
+    // the sort must agree with the check whatever the sign, the decimals or the direction.
+    struct Case {
+        std::vector<const char*> values;
+        const char* keys;
+        bool moved;
+        const char* order;
+    };
+    const Case cases[] = {
+        {{"-10000", "-9999", "-1", "0", "0.01", "9999", "10000"}, "a.", false, "1,2,3,4,5,6,7"},
+        {{"-9999", "-10000"}, "a.", true, "2,1"},
+        {{"-1.5", "-1.25", "-20000.01"}, "a.", true, "3,1,2"},
+        {{"10000", "9999.99", "-0.01"}, "a-.", false, "1,2,3"},
+        {{"-0.01", "9999.99"}, "a-.", true, "2,1"},
+        {{"9999999999999999.99", "-9999999999999999.99"}, "a.", true, "2,1"},
+        {{"-9999999999999999.99", "1", "9999999999999999.98", "9999999999999999.99"}, "a.", false, "1,2,3,4"},
+        {{"5", "5", "4"}, "a,c.", true, "3,1,2"},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> rows;
+        for (const char* value : test.values) {
+            rows.push_back("a=" + std::string(value) + ";c=" + std::to_string(rows.size() + 1));
+        }
+        makeTable("(a(dd:18:2),c(dd:4:0)) zak", rows);
+        const auto layout = relation("zak");
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), {});
+        ASSERT_TRUE(result) << test.keys;
+        EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
+        EXPECT_EQ(column("zak", "c"), test.order) << test.keys << " " << test.values.front();
+    }
+}
+
 TEST_F(Ordering, SearchBisectsTheSortedPartAndReadsTheRest) {
     makeNames();
     ASSERT_TRUE(sort("zak", "jmeno."));

@@ -194,6 +194,29 @@ TEST_F(Storage, NewTableReplacesTheOldOneOnlyWhenItIsFinished) {
     EXPECT_EQ(directory.read("zak.rda"), old);
 }
 
+TEST_F(Storage, TableBeingMadeShowsEveryRecordWrittenSoFar) {
+    // Its records are written in large blocks: whatever reads or changes the table first writes those still held.
+    const TablePtr table = open("(n(dd:6)) zak", OpenMode::Create);
+    const int count = 9000;
+    for (int n = 1; n <= count; ++n) append(*table, {std::to_string(n)});
+    Record record;
+    for (const RecordNumber number : {1, 4500, count}) {
+        ASSERT_EQ(table->read(number, record), ReadStatus::Live) << number;
+        EXPECT_EQ(get(table->definition(), record, "n"), std::to_string(number));
+    }
+    append(*table, {"9001"});
+    record = recordOf(*table, {"7"});
+    EXPECT_TRUE(table->rewrite(count + 1, record));
+    append(*table, {"9002"});
+    EXPECT_TRUE(table->finish());
+
+    const TablePtr reader = open("zak");
+    EXPECT_EQ(reader->count(), count + 2);
+    const std::string values = column(*reader, "n");
+    EXPECT_EQ(values.substr(0, 8), "1 2 3 4 ");
+    EXPECT_EQ(values.substr(values.size() - 16), "8999 9000 7 9002");
+}
+
 TEST_F(Storage, BadCheckWordFailsOnlyItsRecord) {
     create("(n(dd:6)) zak", {"1", "2"});
     patch("zak.rda", directory.read("zak.rda").size() - 4, "x");
@@ -376,7 +399,7 @@ TEST_F(Storage, EachPassSeesTheWritesMadeBeforeIt) {
     const TablePtr table = open("zak", OpenMode::Update);
     const auto pass = [&] {
         std::string seen;
-        EXPECT_TRUE(forEachRecord(*table, [&](ReadStatus, Record& record) {
+        EXPECT_TRUE(forEachRecord(*table, [&](ReadStatus, RecordView record) {
             seen += get(table->definition(), record, "n") + " ";
             return true;
         }));

@@ -26,16 +26,28 @@ constexpr int kKeySumCheck = 2;
 
 EntryTail newTail(IndexKind kind) { return {kind, settings().tables.recordCheck == kKeySumCheck}; }
 
-/// Tells of a record that has been read whether it gets an entry.
-using RecordFilter = std::function<bool(ReadStatus, Record&)>;
+/// Tells of a record that has been read whether it gets an entry; it may join the linked records to it.
+using RecordFilter = std::function<bool(Record&)>;
+
+/// Which records get an entry: all, or the live ones that `condition` (if it is given) wants.
+struct EntryChoice {
+    bool liveOnly = false;
+    RecordFilter condition;
+};
 
 /// Gives the sink the entries of a table's records in their order.
 [[nodiscard]] bool produceEntries(Table& table, const IndexKeys& keys, std::string_view indexName,
-                                  const RecordFilter& wanted, const TreeContent::Sink& sink) {
+                                  const EntryChoice& choice, const TreeContent::Sink& sink) {
     RecordSorter sorter(keys.entryKeys(), indexName, table.isEnciphered());
     Record entry;
-    const auto addEntry = [&](ReadStatus status, Record& record) {
-        if (!wanted(status, record)) return true;
+    Record joined;
+    const auto addEntry = [&](ReadStatus status, RecordView record) {
+        if (choice.liveOnly && status != ReadStatus::Live) return true;
+        if (choice.condition) {
+            joined.assign(record.begin(), record.end());
+            if (!choice.condition(joined)) return true;
+            record = joined;
+        }
         keys.makeEntry(record, currentRecordNumber(table), entry);
         return sorter.add(entry);
     };
@@ -65,8 +77,7 @@ std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view file
     content.header.cipher = tableHeader->cipher;
     content.header.cipherKey = tableHeader->cipherKey;
     content.produce = [&table, keys, fileName](const TreeContent::Sink& sink) {
-        return produceEntries(
-            table, *keys, fileName, [](ReadStatus, Record&) { return true; }, sink);
+        return produceEntries(table, *keys, fileName, {}, sink);
     };
     return content;
 }
@@ -130,10 +141,12 @@ std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layou
     const TablePtr index = createTable(fileName, keys->keyRelation(),
                                        {keyArea.size(), table.isEnciphered() && tableHeader ? &*tableHeader : nullptr});
 
-    const auto wanted = [&](ReadStatus status, Record& record) {
-        return status == ReadStatus::Live &&
-               (!condition.test || (fetchLinkedChain(source, record) && evalRecordConditions(record, condition)));
-    };
+    EntryChoice wanted{.liveOnly = true};
+    if (condition.test) {
+        wanted.condition = [&](Record& record) {
+            return fetchLinkedChain(source, record) && evalRecordConditions(record, condition);
+        };
+    }
     const auto append = [&](Record& entry) {
         keys->tail().seal(entry);
         return index->append(entry, Stamping::Keep).has_value();

@@ -68,10 +68,13 @@ ItemDescriptor wordsItem(std::string name, std::size_t bytes) {
             .widthCode = static_cast<std::int16_t>(words * kDigitsPerWord)};
 }
 
+bool copiesBytes(const ItemDescriptor& from, const ItemDescriptor& to) {
+    return from.type == to.type && !from.isBitField() && from.type != ItemType::Digits && !from.isGrouped() &&
+           !to.isGrouped();
+}
+
 void copyValue(const ItemDescriptor& from, RecordView source, const ItemDescriptor& to, Record& target) {
-    const bool sameBytes = from.type == to.type && !from.isBitField() && from.type != ItemType::Digits &&
-                           !from.isGrouped() && !to.isGrouped();
-    if (sameBytes) {
+    if (copiesBytes(from, to)) {
         // Most keys are fields of one size in place in both records: their bytes are copied as they lie.
         const auto size = static_cast<std::size_t>(from.valueBytes());
         const auto fromAt = static_cast<std::size_t>(from.shift + from.offset);
@@ -165,7 +168,17 @@ std::optional<IndexKeys> IndexKeys::plan(const RelationDefinition& table, KeyLis
     relation.items.push_back(wordsItem("index", tail.bytes()));
     if (!layoutRecordItems(relation) || !completeDefinition(relation)) return std::nullopt;
 
-    for (std::size_t i = 0; i < index.columns_.size(); ++i) index.columns_[i].item = relation.items[i];
+    for (std::size_t i = 0; i < index.columns_.size(); ++i) {
+        Column& column = index.columns_[i];
+        column.item = relation.items[i];
+        const ItemDescriptor& from = column.source.item;
+        column.from = static_cast<std::size_t>(from.shift + from.offset);
+        column.to = static_cast<std::size_t>(column.item.shift + column.item.offset);
+        column.size = static_cast<std::size_t>(from.valueBytes());
+        column.inPlace = !isComputed(column.source) && copiesBytes(from, column.item) &&
+                         from.type != ItemType::VariableText && column.item.valueBytes() == from.valueBytes() &&
+                         column.to + column.size <= static_cast<std::size_t>(relation.recordBytes);
+    }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const KeyDescriptor& key = keys.keys[i];
         FieldPart field = isComputed(key.field) ? FieldPart{} : key.field;
@@ -216,8 +229,10 @@ std::string IndexKeys::describe() const {
 
 void IndexKeys::makeEntry(RecordView record, RecordNumber number, Record& entry) const {
     entry.assign(entryBytes(), 0);
-    for (const auto& [source, item] : columns_) {
-        if (!isComputed(source)) {
+    for (const auto& [source, item, inPlace, from, to, size] : columns_) {
+        if (inPlace && from + size <= record.size()) {
+            std::memcpy(entry.data() + to, record.data() + from, size);
+        } else if (!isComputed(source)) {
             copyValue(source.item, record, item, entry);
         } else if (item.holdsText()) {
             leaveToRunState(storeFieldText(item, source.text(record), entry));
@@ -229,8 +244,8 @@ void IndexKeys::makeEntry(RecordView record, RecordNumber number, Record& entry)
 }
 
 void IndexKeys::unpackEntry(RecordView entry, Record& record) const {
-    for (const auto& [source, item] : columns_) {
-        if (!isComputed(source)) copyValue(item, entry, source.item, record);
+    for (const Column& column : columns_) {
+        if (!isComputed(column.source)) copyValue(column.item, entry, column.source.item, record);
     }
 }
 

@@ -60,6 +60,11 @@ private:
     struct Column {
         FieldPart source;
         ItemDescriptor item;
+        /// A field of one size in place in both records, whose bytes are copied as they lie: where, and how many.
+        bool inPlace = false;
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t size = 0;
     };
 
     EntryTail tail_;

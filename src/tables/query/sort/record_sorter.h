@@ -52,20 +52,30 @@ private:
     RecordNumber next_;
 };
 
-/// Reads a table from its start, showing the progress, until `visit(ReadStatus, Record&)` answers false. True when
-/// it got to the end.
+/// Reads a table from its start, showing the progress, until `visit(ReadStatus, RecordView)` answers false. True when
+/// it got to the end. The records that the table holds read ahead are looked at where they lie.
 template <typename Visit>
 [[nodiscard]] bool forEachRecord(Table& table, const Visit& visit) {
+    const RelationDefinition& fields = table.definition();
+    const std::size_t length = fields.recordBytes;
     PassProgress progress(table.count());
     Record record;
     table.rewind();
     const TablePass pass(table);
-    for (RecordNumber done = 1;; ++done) {
+    for (RecordNumber done = 1;;) {
         if (attentionNeeded()) serveAttention();
+        const RecordView held = table.heldRecords();
+        for (std::size_t at = 0; at < held.size(); at += length, ++done) {
+            const RecordView one = held.subspan(at, length);
+            table.passHeld();
+            if (!visit(fields.isDeleted(one) ? ReadStatus::Deleted : ReadStatus::Live, one) || aborted()) return false;
+            progress.show(done);
+        }
+        if (!held.empty()) continue;
         const ReadStatus status = table.step(Step::Next, record);
         if (!wasRead(status)) return status == ReadStatus::End;
-        if (!visit(status, record) || aborted()) return false;
-        progress.show(done);
+        if (!visit(status, RecordView(record)) || aborted()) return false;
+        progress.show(done++);
     }
 }
 
