@@ -76,7 +76,12 @@ public:
     RecordNumber sortedPrefix() override;
     bool setSortedPrefix(RecordNumber prefix) override;
     std::optional<TableHeader> header() override { return refreshHeader() ? std::optional(header_) : std::nullopt; }
-    Record keyArea() override;
+    const TableHeader* headerNow() override { return refreshHeader() ? &header_ : nullptr; }
+    Record keyArea() override {
+        const RecordView area = keyAreaNow();
+        return Record(area.begin(), area.end());
+    }
+    RecordView keyAreaNow() override;
     bool storeKeyArea(RecordView bytes, int keyCount, bool ordered) override;
 
     MemoStore* memos() override { return hasMemos_ ? &memos_ : nullptr; }
@@ -246,7 +251,7 @@ std::size_t OwnTable::keyAreaBytes() const {
                                                                                        : 0;
 }
 
-Record OwnTable::keyArea() {
+RecordView OwnTable::keyAreaNow() {
     const std::optional<std::uint64_t> stamp = file_->cacheStamp();
     if (stamp && stamp == keyAreaStamp_) return keyArea_;
     const auto bytes = file_->readText(header_.keyAreaOffset, keyAreaBytes());
