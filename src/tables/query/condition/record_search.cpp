@@ -133,7 +133,7 @@ public:
 private:
     bool orderIsCertain() const {
         if (const IndexedTable* index = asIndexed(table_)) return index->isTree();
-        const std::optional<TableHeader> header = table_.header();
+        const TableHeader* header = table_.headerNow();
         return header && header->ordered;
     }
 

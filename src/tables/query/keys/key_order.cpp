@@ -59,8 +59,9 @@ void showUnsortedNotice(Table& table, RecordNumber sorted) {
 std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
     if (const IndexedTable* index = asIndexed(table)) return std::make_shared<const KeyList>(index->keys());
     static const auto none = std::make_shared<const KeyList>();
-    const std::optional<TableHeader> header = table.header();
+    const TableHeader* header = table.headerNow();
     if (!header || header->isIndex) return none;
+    const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
     // A search asks at every statement; the bytes are read each time, as another station may have sorted the table
     // since, but decoded again only when they differ. The memo holds the definition, so its address stays its own.
     struct DecodedOrder {
@@ -70,9 +71,8 @@ std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
         std::shared_ptr<const KeyList> order;
     };
     thread_local DecodedOrder last;
-    Record area = table.keyArea();
-    const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
-    if (last.definition == table.sharedDefinition() && last.keyCount == keyCount && last.area == area)
+    const RecordView area = table.keyAreaNow();
+    if (last.definition == table.sharedDefinition() && last.keyCount == keyCount && std::ranges::equal(last.area, area))
         return last.order;
 
     KeyList order;
@@ -83,7 +83,8 @@ std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
         if (!key) break;
         order.keys.push_back(std::move(*key));
     }
-    last = {table.sharedDefinition(), std::move(area), keyCount, std::make_shared<const KeyList>(std::move(order))};
+    last = {table.sharedDefinition(), Record(area.begin(), area.end()), keyCount,
+            std::make_shared<const KeyList>(std::move(order))};
     return last.order;
 }
 
