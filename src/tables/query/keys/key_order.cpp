@@ -159,8 +159,11 @@ bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, cons
             table.prefetch(stepLow + (middle - stepLow) / 2, 2 * place);
             table.prefetch(middle + 1 + (stepHigh - middle - 1) / 2, 2 * place + 1);
         }
+        // A good guess is followed by steps close to it, which the table may then take from the bytes read for it.
+        constexpr RecordNumber kGuessedReach = 16;
         const RecordNumber probed = guessed.value_or(middle);
-        const std::optional<bool> before = isBefore(probed, guessed ? kUnkeptPlace : place, high - low);
+        const std::optional<bool> before = guessed ? isBefore(probed, kUnkeptPlace, std::min(high - low, kGuessedReach))
+                                                   : isBefore(probed, place, high - low);
         if (!before) return false;
         (*before ? high : low) = *before ? probed : probed + 1;
         if (!guessed) {
