@@ -142,7 +142,9 @@ std::string formatSubject(const Subject& subject, const ValueFormat& format) {
     } else {
         subject.field->record->appendFormatted(subject.field->field, isText ? 0 : format.widthCode(), text);
     }
-    if (!std::holds_alternative<bool>(subject.value) || text.size() > 1) layOut(text, format);
+    // Without a width or an alignment there is nothing to lay out.
+    const bool laidOut = format.width != 0 || format.alignment != ValueFormat::Alignment::None;
+    if (laidOut && (!std::holds_alternative<bool>(subject.value) || text.size() > 1)) layOut(text, format);
     // A number is never cut: that would show another number.
     if (isText && format.width != 0 && displayWidth(text) > format.width) {
         std::size_t end = 0;
