@@ -1,6 +1,7 @@
 #include "interp/statement_line.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 
 #include "interp/substitution.h"
@@ -86,9 +87,17 @@ void StatementLine::prescanTo(std::string_view separators) {
 }
 
 bool StatementLine::restIsPlain() const {
-    return std::ranges::all_of(rest(), [](char c) {
-        return isInert(c) && c != ';' && c != '(' && c != ')' && c != '[' && c != ']' && c != '{' && c != '}';
-    });
+    // Asked of every condition that a table statement reads, so the answer for each byte is looked up.
+    static const auto kPlain = [] {
+        std::array<bool, kByteValues> plain{};
+        for (std::size_t byte = 0; byte < kByteValues; ++byte) {
+            const auto c = static_cast<char>(byte);
+            plain[byte] =
+                isInert(c) && c != ';' && c != '(' && c != ')' && c != '[' && c != ']' && c != '{' && c != '}';
+        }
+        return plain;
+    }();
+    return std::ranges::all_of(rest(), [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
 }
 
 void StatementLine::replace(std::size_t start, std::size_t count, std::string_view text) {

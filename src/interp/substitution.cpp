@@ -76,13 +76,31 @@ std::optional<Subject> readComputed(InterpreterContext& context, std::size_t sta
     return number ? std::optional(Subject{*number}) : std::nullopt;
 }
 
+/// A form that holds only a name in small letters, as most forms do, names the place that the parser would find: the
+/// symbol of that name with nothing behind it. Nothing for any other form.
+std::optional<Place> readPlainName(InterpreterContext& context) {
+    StatementLine& line = context.line;
+    const std::string_view rest = line.rest();
+    const std::size_t end = rest.find('\'');
+    const auto isPlain = [](char c) { return (c >= 'a' && c <= 'z') || isDigit(c) || c == '_'; };
+    if (end == 0 || end == std::string_view::npos || rest[0] < 'a' || rest[0] > 'z' ||
+        !std::ranges::all_of(rest.substr(0, end), isPlain)) {
+        return std::nullopt;
+    }
+    Place place;
+    place.symbol = &context.variables.intern(rest.substr(0, end));
+    line.seek(line.position() + end);
+    return place;
+}
+
 std::optional<Subject> readSubject(InterpreterContext& context) {
     StatementLine& line = context.line;
     const std::size_t start = line.position();
     if (line.peek() == '(') return readComputed(context, start, false);
     if (!startsIdentifier(line.peek())) return std::nullopt;
 
-    const Place place = Parser(context).parsePlace().place;
+    std::optional<Place> plain = readPlainName(context);
+    const Place place = plain ? std::move(*plain) : Parser(context).parsePlace().place;
     if (aborted() || place.fault) return std::nullopt;
     if (line.peek() == '(') {
         const BuiltinFunction* function = lookupBuiltinFunction(place.symbol->name);
@@ -124,7 +142,9 @@ std::string formatSubject(const Subject& subject, const ValueFormat& format) {
     } else {
         subject.field->record->appendFormatted(subject.field->field, isText ? 0 : format.widthCode(), text);
     }
-    if (!std::holds_alternative<bool>(subject.value) || text.size() > 1) layOut(text, format);
+    // Without a width or an alignment there is nothing to lay out.
+    const bool laidOut = format.width != 0 || format.alignment != ValueFormat::Alignment::None;
+    if (laidOut && (!std::holds_alternative<bool>(subject.value) || text.size() > 1)) layOut(text, format);
     // A number is never cut: that would show another number.
     if (isText && format.width != 0 && displayWidth(text) > format.width) {
         std::size_t end = 0;

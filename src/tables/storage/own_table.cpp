@@ -87,7 +87,12 @@ public:
     std::optional<TableHeader> header() override {
         return writeCreated() && refreshHeader() ? std::optional(header_) : std::nullopt;
     }
-    Record keyArea() override;
+    const TableHeader* headerNow() override { return writeCreated() && refreshHeader() ? &header_ : nullptr; }
+    Record keyArea() override {
+        const RecordView area = keyAreaNow();
+        return Record(area.begin(), area.end());
+    }
+    RecordView keyAreaNow() override;
     bool storeKeyArea(RecordView bytes, int keyCount, bool ordered) override;
 
     MemoStore* memos() override { return hasMemos_ ? &memos_ : nullptr; }
@@ -266,7 +271,7 @@ std::size_t OwnTable::keyAreaBytes() const {
                                                                                        : 0;
 }
 
-Record OwnTable::keyArea() {
+RecordView OwnTable::keyAreaNow() {
     leaveToRunState(writeCreated());
     const std::optional<std::uint64_t> stamp = file_->cacheStamp();
     if (stamp && stamp == keyAreaStamp_) return keyArea_;

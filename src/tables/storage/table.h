@@ -152,8 +152,12 @@ public:
 
     /// The header as it is now; nothing for the kinds of file that have none.
     [[nodiscard]] virtual std::optional<TableHeader> header() { return std::nullopt; }
+    /// The same without a copy: null where `header` gives nothing; good until the next call on the table.
+    [[nodiscard]] virtual const TableHeader* headerNow() { return nullptr; }
     /// The bytes of the stored key order, or of an index's key descriptions.
     virtual Record keyArea() { return {}; }
+    /// The same without a copy, good until the next call on the table.
+    virtual RecordView keyAreaNow() { return {}; }
     /// Stores them (they must fit) with the number of keys and the "ordered" flag.
     [[nodiscard]] virtual bool storeKeyArea(RecordView, int /*keyCount*/, bool /*ordered*/) { return false; }
 

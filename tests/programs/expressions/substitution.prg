@@ -24,6 +24,9 @@ v{1}=10;v{2,3}=20;v{1000}=30;i=1
 path:="c:\\dir\\"
 copy:="'path'"
 ;'copy'
+.; A plain name in small letters and one in capitals are the same variable.
+a_1=7;t2:="x";mf{1}=5
+;'a_1' 'A_1' 't2' 'T2' 'mf001' 'Mf001'
 .ds
 ;off 't'
 bye

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -314,6 +316,71 @@ TEST_F(Ordering, DeepBisectionsReadNearbyRecordsAsTheyAreNow) {
     EXPECT_EQ(foundNumber(60001), 30001);
     EXPECT_EQ(foundNumber(60002), 0);
     EXPECT_EQ(foundNumber(60004), 30002);
+    EXPECT_EQ(takeError(), 0);
+}
+
+TEST_F(Ordering, LookUpsThatGuessFindWhatABisectionFinds) {
+    // In a table that is surely in order a look-up by number goes where the numbers read so far say; however the
+    // numbers grow, it must land where a bisection would, in either order and in either direction.
+    constexpr int kRecords = 3000;
+    std::mt19937 random(7);
+    const std::vector<std::pair<const char*, std::function<long(long, long)>>> growths{
+        {"even", [](long, long i) { return 3 * i; }},
+        {"clustered", [](long, long i) { return i / 50 * 100000 + (i % 50 < 45 ? 0 : i); }},
+        {"random", [&](long before, long) { return before + static_cast<long>(std::pow(random() % 4, 3)); }},
+        {"squares", [](long, long i) { return i * i; }},
+    };
+    for (const auto& [name, grow] : growths) {
+        std::vector<long> values;
+        std::vector<std::string> rows;
+        for (long i = 1, value = 0; i <= kRecords; ++i) {
+            value = grow(value, i);
+            values.push_back(value);
+            rows.push_back("cis=" + std::to_string(value));
+        }
+        std::ranges::sort(values);
+        makeTable("(cis(dd:9:0)) rada", rows);
+        std::vector<long> sought{values.front() - 1, values.back() + 1};
+        for (std::size_t i = 0; i < values.size(); i += 7) sought.insert(sought.end(), {values[i], values[i] + 1});
+        for (const bool descending : {false, true}) {
+            ASSERT_TRUE(sort("rada", descending ? "cis-." : "cis."));
+            std::vector<long> order = values;
+            if (descending) std::ranges::reverse(order);
+            const auto reader = opened("rada");
+            const auto found = [&](const std::string& text, Direction direction) {
+                const auto condition = evalConditionClean(Answers(text), *reader).value();
+                Record record;
+                return wasRead(findNextMatchingRecord(*reader->table, condition, record, direction))
+                           ? reader->table->current()
+                           : 0;
+            };
+            // The first record from the front, or the last from the back, that meets the test.
+            const auto expected = [&](auto meets, Direction direction) -> RecordNumber {
+                if (direction == Direction::Forward) {
+                    const auto at = std::ranges::find_if(order, meets);
+                    return at == order.end() ? 0 : at - order.begin() + 1;
+                }
+                const auto at = std::ranges::find_if(order.rbegin(), order.rend(), meets);
+                return at == order.rend() ? 0 : order.rend() - at;
+            };
+            for (const long key : sought) {
+                const std::string k = std::to_string(key);
+                const auto context = std::string(name) + (descending ? " down " : " up ") + k;
+                EXPECT_EQ(found("cis==" + k, Direction::Forward),
+                          expected([&](long v) { return v == key; }, Direction::Forward))
+                    << context;
+                EXPECT_EQ(found("cis==" + k, Direction::Backward),
+                          expected([&](long v) { return v == key; }, Direction::Backward))
+                    << context;
+                EXPECT_EQ(found("cis>=" + k, Direction::Forward),
+                          expected([&](long v) { return v >= key; }, Direction::Forward))
+                    << context;
+                EXPECT_EQ(found("cis<=" + k, Direction::Backward),
+                          expected([&](long v) { return v <= key; }, Direction::Backward))
+                    << context;
+            }
+        }
+    }
     EXPECT_EQ(takeError(), 0);
 }
 

@@ -133,8 +133,19 @@ public:
 private:
     bool orderIsCertain() const {
         if (const IndexedTable* index = asIndexed(table_)) return index->isTree();
-        const std::optional<TableHeader> header = table_.header();
+        const TableHeader* header = table_.headerNow();
         return header && header->ordered;
+    }
+
+    /// Where the numbers reach the stretch in the direction of the search, for a table that is surely in order.
+    std::optional<NumberGuide> guideTo(const StoredRange& range, bool descending) const {
+        if (asIndexed(table_) || !orderIsCertain()) return std::nullopt;
+        // Forward the test holds from the near end of the range on; backward from just beyond its far end.
+        const bool forward = direction_ == Direction::Forward;
+        const bool fromLow = forward != descending;
+        const std::int64_t end = fromLow ? range.low() : range.high();
+        const std::int64_t beyond = forward ? 0 : fromLow ? -1 : 1;
+        return NumberGuide{.digits = end + beyond, .descending = descending};
     }
 
     ReadStatus scanStretch(const KeyStretch& stretch, RecordNumber sorted) {
@@ -144,7 +155,8 @@ private:
         const auto numberReached = [&](std::int64_t digits) {
             return (descending ? -range->place(digits) : range->place(digits)) >= firstReached;
         };
-        if (range ? !bisectTable(table_, sorted, *range, numberReached, reached, direction_, record_)
+        if (range ? !bisectTable(table_, sorted, *range, numberReached, reached, direction_, record_,
+                                 guideTo(*range, descending))
                   : !bisectTable(table_, sorted, reached, direction_, record_)) {
             return ReadStatus::Failed;
         }

@@ -10,6 +10,7 @@ namespace tuvak::inline tables {
 class IndexView : public IndexedTable {
 public:
     [[nodiscard]] std::optional<TableHeader> header() override { return table_->header(); }
+    [[nodiscard]] const TableHeader* headerNow() override { return table_->headerNow(); }
     MemoStore* memos() override { return table_->memos(); }
     TableFile* file() override { return table_->file(); }
     [[nodiscard]] bool isEnciphered() const override { return table_->isEnciphered(); }

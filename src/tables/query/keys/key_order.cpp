@@ -1,6 +1,7 @@
 #include "tables/query/keys/key_order.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -59,8 +60,9 @@ void showUnsortedNotice(Table& table, RecordNumber sorted) {
 std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
     if (const IndexedTable* index = asIndexed(table)) return std::make_shared<const KeyList>(index->keys());
     static const auto none = std::make_shared<const KeyList>();
-    const std::optional<TableHeader> header = table.header();
+    const TableHeader* header = table.headerNow();
     if (!header || header->isIndex) return none;
+    const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
     // A search asks at every statement; the bytes are read each time, as another station may have sorted the table
     // since, but decoded again only when they differ. The memo holds the definition, so its address stays its own.
     struct DecodedOrder {
@@ -70,9 +72,8 @@ std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
         std::shared_ptr<const KeyList> order;
     };
     thread_local DecodedOrder last;
-    Record area = table.keyArea();
-    const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
-    if (last.definition == table.sharedDefinition() && last.keyCount == keyCount && last.area == area)
+    const RecordView area = table.keyAreaNow();
+    if (last.definition == table.sharedDefinition() && last.keyCount == keyCount && std::ranges::equal(last.area, area))
         return last.order;
 
     KeyList order;
@@ -83,7 +84,8 @@ std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
         if (!key) break;
         order.keys.push_back(std::move(*key));
     }
-    last = {table.sharedDefinition(), std::move(area), keyCount, std::make_shared<const KeyList>(std::move(order))};
+    last = {table.sharedDefinition(), Record(area.begin(), area.end()), keyCount,
+            std::make_shared<const KeyList>(std::move(order))};
     return last.order;
 }
 
@@ -118,10 +120,18 @@ std::optional<RecordNumber> measureSortedPrefix(Table& table, const KeyList& key
 
 namespace {
 
+/// The place of a step that is not one of a bisection's, so that the table keeps nothing for it.
+constexpr std::size_t kUnkeptPlace = std::numeric_limits<std::size_t>::max();
+
+/// A step that never guesses.
+constexpr auto kNoGuess = [](RecordNumber, RecordNumber) { return std::optional<RecordNumber>(); };
+
 /// Bisects as `bisectTable` says, with `isBefore(number, place, span)` telling whether the place sought lies at or
-/// before record `number`; nothing after a file error.
-template <typename IsBefore>
-bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, const IsBefore& isBefore) {
+/// before record `number`; nothing after a file error. Where `guess(low, high)` names a record of what is left, the
+/// step goes there instead. The steps of the bisection go on beside the guesses: those whose records lie outside what
+/// is left have known answers, so the others still meet the records that every bisection meets, which the table keeps.
+template <typename IsBefore, typename Guess>
+bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, const IsBefore& isBefore, Guess&& guess) {
     // Beyond this many records the two steps that may follow are prepared while this one is taken. In a table that
     // the processor's caches cannot hold, every step but the last few would wait for memory, so all are prepared.
     constexpr RecordNumber kPreparedReach = 4096;
@@ -129,23 +139,37 @@ bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, cons
     constexpr std::uint64_t kCachedBytes = std::uint64_t{8} << 20;
     const auto bytes = static_cast<std::uint64_t>(sorted) * static_cast<std::uint64_t>(table.definition().recordBytes);
     const RecordNumber preparedReach = bytes > kCachedBytes ? kLeastPreparedReach : kPreparedReach;
+    // What is left, and the stretch of the bisection's step that holds it.
     RecordNumber low = 1;
+    RecordNumber high = sorted + 1;
+    RecordNumber stepLow = low;
+    RecordNumber stepHigh = high;
     std::size_t place = 1;
-    for (RecordNumber high = sorted + 1; low < high;) {
-        const RecordNumber middle = low + (high - low) / 2;
-        if (high - low > preparedReach) {
-            table.prefetch(low + (middle - low) / 2, 2 * place);
-            table.prefetch(middle + 1 + (high - middle - 1) / 2, 2 * place + 1);
+    while (low < high) {
+        RecordNumber middle = stepLow + (stepHigh - stepLow) / 2;
+        while (middle < low || middle >= high) {
+            const bool before = middle >= high;
+            (before ? stepHigh : stepLow) = before ? middle : middle + 1;
+            // Records are counted in 32 bits, so a bisection takes fewer steps than a place has bits; 0 is none.
+            place = 2 * place + !before;
+            middle = stepLow + (stepHigh - stepLow) / 2;
         }
-        const std::optional<bool> before = isBefore(middle, place, high - low);
+        const std::optional<RecordNumber> guessed = guess(low, high);
+        if (!guessed && stepHigh - stepLow > preparedReach) {
+            table.prefetch(stepLow + (middle - stepLow) / 2, 2 * place);
+            table.prefetch(middle + 1 + (stepHigh - middle - 1) / 2, 2 * place + 1);
+        }
+        // A good guess is followed by steps close to it, which the table may then take from the bytes read for it.
+        constexpr RecordNumber kGuessedReach = 16;
+        const RecordNumber probed = guessed.value_or(middle);
+        const std::optional<bool> before = guessed ? isBefore(probed, kUnkeptPlace, std::min(high - low, kGuessedReach))
+                                                   : isBefore(probed, place, high - low);
         if (!before) return false;
-        if (*before) {
-            high = middle;
-        } else {
-            low = middle + 1;
+        (*before ? high : low) = *before ? probed : probed + 1;
+        if (!guessed) {
+            (*before ? stepHigh : stepLow) = *before ? middle : middle + 1;
+            place = 2 * place + !*before;
         }
-        // Records are counted in 32 bits, so a bisection takes fewer steps than a place has bits; 0 would be none.
-        place = 2 * place + !*before;
     }
     table.setCurrent(direction == Direction::Forward ? low - 1 : low);
     return true;
@@ -155,25 +179,88 @@ bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, cons
 
 bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Direction direction, Record& record) {
     if (IndexedTable* index = asIndexed(table)) return index->bisect(ReachedTest(reached), direction);
-    return bisectOwnTable(table, sorted, direction,
-                          [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
-                              const ReadStatus status = table.probe(middle, record, place, span);
-                              if (status == ReadStatus::Failed) return std::nullopt;
-                              return status == ReadStatus::End || reached(record);
-                          });
+    return bisectOwnTable(
+        table, sorted, direction,
+        [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
+            const ReadStatus status = table.probe(middle, record, place, span);
+            if (status == ReadStatus::Failed) return std::nullopt;
+            return status == ReadStatus::End || reached(record);
+        },
+        kNoGuess);
 }
 
+namespace {
+
+/// Guesses the record at which the numbers reach the guide, from the numbers of the records on either side of what is
+/// left, as if they grew evenly between them. Numbers that do not grow so are found by bisection: after the second
+/// guess that did not halve what was left, it guesses no more.
+class NumberGuess {
+public:
+    explicit NumberGuess(const NumberGuide& guide) : guide_(guide) {}
+
+    /// Notes what the step found: the digits there, where they were read, and which side of the place it lies on.
+    void note(const std::optional<std::int64_t>& digits, bool before) {
+        Side& side = before ? above_ : below_;
+        side.known = digits.has_value();
+        side.digits = digits.value_or(0);
+    }
+
+    std::optional<RecordNumber> operator()(RecordNumber low, RecordNumber high) {
+        constexpr int kMostMisses = 2;
+        const RecordNumber span = high - low;
+        if (guessed_ && span > lastSpan_ / 2) ++misses_;
+        lastSpan_ = span;
+        guessed_ = below_.known && above_.known && misses_ < kMostMisses;
+        if (!guessed_) return std::nullopt;
+        // Records low - 1 and high are known; the sign turns a falling order into a rising one.
+        const __int128 sign = guide_.descending ? -1 : 1;
+        const __int128 first = sign * below_.digits;
+        const __int128 last = sign * above_.digits;
+        const __int128 sought = sign * guide_.digits;
+        if (last <= first) return low + span / 2;
+        const __int128 steps = span + 1;
+        const __int128 reach = std::clamp<__int128>(sought - first, 0, last - first);
+        const auto offset = static_cast<RecordNumber>((reach * steps + (last - first) - 1) / (last - first));
+        return std::clamp<RecordNumber>(low - 1 + offset, low, high - 1);
+    }
+
+private:
+    /// The digits of the record on one side of what is left, where they were read.
+    struct Side {
+        bool known = false;
+        std::int64_t digits = 0;
+    };
+
+    NumberGuide guide_;
+    Side below_;
+    Side above_;
+    RecordNumber lastSpan_ = std::numeric_limits<RecordNumber>::max();
+    bool guessed_ = false;
+    int misses_ = 0;
+};
+
+}  // namespace
+
 bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
-                 RecordTest reached, Direction direction, Record& record) {
+                 RecordTest reached, Direction direction, Record& record, std::optional<NumberGuide> guide) {
     if (asIndexed(table)) return bisectTable(table, sorted, reached, direction, record);
     std::optional<std::int64_t> number;
-    return bisectOwnTable(table, sorted, direction,
-                          [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
-                              const ReadStatus status = table.probeNumber(middle, place, span, reader, record, number);
-                              if (status == ReadStatus::Failed) return std::nullopt;
-                              if (status == ReadStatus::End) return true;
-                              return number ? numberReached(*number) : reached(record);
-                          });
+    const auto isBefore = [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
+        const ReadStatus status = table.probeNumber(middle, place, span, reader, record, number);
+        if (status == ReadStatus::Failed) return std::nullopt;
+        if (status == ReadStatus::End) number.reset();
+        return status == ReadStatus::End || (number ? numberReached(*number) : reached(record));
+    };
+    if (!guide) return bisectOwnTable(table, sorted, direction, isBefore, kNoGuess);
+    NumberGuess guess(*guide);
+    return bisectOwnTable(
+        table, sorted, direction,
+        [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
+            const std::optional<bool> before = isBefore(middle, place, span);
+            if (before) guess.note(number, *before);
+            return before;
+        },
+        guess);
 }
 
 }  // namespace tuvak::inline tables

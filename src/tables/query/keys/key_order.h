@@ -81,9 +81,18 @@ private:
 /// last one that has not. `record` is used for reading. False after a file error.
 [[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, RecordTest reached, Direction direction,
                                Record& record);
+/// Where the numbers of a table whose order is certain reach what is sought: from these digits on, and with
+/// `descending` from these down. It only chooses which records are met; the tests decide.
+struct NumberGuide {
+    std::int64_t digits = 0;
+    bool descending = false;
+};
+
 /// The same, for records placed by the number that `reader` reads from them where it can: `numberReached` tells it of
-/// that number, and `reached` of a record whose number cannot be read.
+/// that number, and `reached` of a record whose number cannot be read. With a guide the last few steps go where the
+/// numbers read so far say that the place lies; in records that are in order that is the same place.
 [[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
-                               RecordTest reached, Direction direction, Record& record);
+                               RecordTest reached, Direction direction, Record& record,
+                               std::optional<NumberGuide> guide = std::nullopt);
 
 }  // namespace tuvak::inline tables

@@ -23,6 +23,9 @@ public:
     [[nodiscard]] bool read(RecordView record, std::int64_t& digits) const override {
         return offset_ + bytes_ <= record.size() && readDigits(record.data() + offset_, digits);
     }
+    /// The digits of the range's ends.
+    [[nodiscard]] std::int64_t low() const { return low_; }
+    [[nodiscard]] std::int64_t high() const { return high_; }
     /// -1, 0 or 1 as digits that `read` gave lie below the range, within it or above it.
     [[nodiscard]] int place(std::int64_t digits) const { return digits < low_ ? -1 : digits > high_ ? 1 : 0; }
 
