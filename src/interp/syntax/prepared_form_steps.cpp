@@ -245,11 +245,6 @@ const NumericValue* StepBuilder::fieldOperand(Symbol& symbol, const RecordField&
     return loads_.emplace_back(FieldLoad{.source = *source, .value = &constants_.emplace_back()}).value;
 }
 
-RecordAccess* FieldTarget::record() const {
-    VariableObject* object = owner->object.get();
-    return object && object->serial() == serial ? static_cast<RecordAccess*>(object) : nullptr;
-}
-
 bool StepBuilder::start(const NumericValue* operand) {
     if (live_ && held_ == kMaxHeld) return false;
     if (live_) ++held_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "interp/record_access.h"
+#include "interp/variables.h"
 #include "runtime/number.h"
 #include "runtime/settings.h"
 
@@ -84,7 +85,10 @@ struct FieldTarget {
     RecordField field;
 
     /// The record, if the variable still holds it.
-    [[nodiscard]] RecordAccess* record() const;
+    [[nodiscard]] RecordAccess* record() const {
+        VariableObject* object = owner->object.get();
+        return object && object->serial() == serial ? static_cast<RecordAccess*>(object) : nullptr;
+    }
 };
 
 /// A numeric field that is read into a place of its own before the steps that use it run.
