@@ -289,7 +289,7 @@ StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) {
     return testOutOfLine(steps, settings);
 }
 
-std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings) {
+std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
     if (!value.known()) return std::nullopt;
     return NumericValue(value.digits, value.tag);

@@ -184,8 +184,15 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// Unknown where the steps cannot compare the values: the form must then be tested.
 [[nodiscard]] StepTruth testSteps(const TestSteps& test, const StepSettings& settings);
 
+/// computeSteps() for all but a small number alone.
+[[nodiscard]] std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings);
+
 /// The value of the steps, if they can compute it.
-[[nodiscard]] std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings);
+[[nodiscard]] inline std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings) {
+    if (const NumericValue* lone = steps.lone; lone && lone->isSmall()) [[likely]]
+        return NumericValue(lone->smallDigits(), lone->tag());
+    return computeLongerSteps(steps, settings);
+}
 
 /// Computes the value and stores it into the variables that are the targets; false, with nothing changed, if the
 /// steps cannot compute it. Neither loads nor stores fields.
