@@ -268,26 +268,7 @@ void StepBuilder::applyToHeld(Operator operation) {
 
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
 
-namespace {
-
-[[gnu::noinline]] StepTruth testOutOfLine(const TestSteps& steps, const StepSettings& settings) {
-    return test(steps, settings);
-}
-
-}  // namespace
-
-StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) {
-    // Two lone values of the same places, as a loop's head most often compares, without a frame for the rest.
-    const NumericValue* left = steps.left.lone;
-    const NumericValue* right = steps.right.lone;
-    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
-        const std::int64_t first = left->smallDigits();
-        const std::int64_t second = right->smallDigits();
-        const int order = (first > second) - (first < second);
-        return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
-    }
-    return testOutOfLine(steps, settings);
-}
+StepTruth testLongerSteps(const TestSteps& steps, const StepSettings& settings) { return test(steps, settings); }
 
 std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
