@@ -34,9 +34,28 @@ std::atomic<std::uint64_t> lastSerial{0};
     return false;
 }
 
+/// "x=x+y" stores what "x+=y" does, and is run as that update, which counts in the shortest way.
+void takeAsUpdate(ActionSteps& steps) {
+    using Code = NumberStep::Code;
+    const std::vector<NumberStep>& chain = steps.value.steps;
+    if (steps.code != ActionSteps::Code::Assign || steps.field || steps.targets.size() != 1 || steps.value.lone ||
+        chain.size() != 2 || chain[0].code != Code::Start || chain[0].operand != steps.targets.front() ||
+        chain[1].code != Code::Add) {
+        return;
+    }
+    steps.code = ActionSteps::Code::Update;
+    steps.operation = Operator::Add;
+    steps.value.lone = chain[1].operand;
+    steps.value.steps.clear();
+    steps.counts = true;
+}
+
 [[nodiscard]] bool lowerAction(const PreparedForm& form, StepBuilder& builder, const Variables& variables,
                                ActionSteps& steps) {
-    if (lasts(form, variables) && static_cast<const ActionNode&>(*form.root).lower(builder, steps)) return true;
+    if (lasts(form, variables) && static_cast<const ActionNode&>(*form.root).lower(builder, steps)) {
+        takeAsUpdate(steps);
+        return true;
+    }
     steps = {};
     return false;
 }

@@ -83,8 +83,9 @@ struct NumberNode : Node {
 
     /// Emits the steps that compute the node; false if it has none. See prepared_form_steps.h.
     [[nodiscard]] virtual bool lower(StepBuilder& builder) const;
-    /// For a literal or a numeric variable, where its value lies for the steps; else null.
-    const NumericValue* lowerOperand(StepBuilder& builder) const;
+    /// For a literal, a numeric variable or a field that the steps read beforehand, where its value lies for the
+    /// steps; else null. Such an operand takes no step of its own in a chain.
+    [[nodiscard]] virtual const NumericValue* lowerOperand(StepBuilder& builder) const;
 
 protected:
     const NumericValue* literal = nullptr;

@@ -99,13 +99,12 @@ struct NumberPlace final : NumberNode {
         const auto value = reference ? readNumber(calculation.context, *reference) : std::nullopt;
         return calculation.note(value.value_or(NumericValue()));
     }
-    /// A field found when the line was parsed is read by the steps into a place of its own.
-    bool lower(StepBuilder& builder) const override {
+    /// A field found when the line was parsed is read into a place of its own before the steps run.
+    const NumericValue* lowerOperand(StepBuilder& builder) const override {
         if (!place.field || place.fieldIndex || !place.nameIndexes.empty() || !place.arrayIndexes.empty() ||
             place.fault)
-            return false;
-        const NumericValue* value = builder.fieldOperand(*place.symbol, *place.field, place.recordSerial);
-        return value && builder.start(value);
+            return nullptr;
+        return builder.fieldOperand(*place.symbol, *place.field, place.recordSerial);
     }
 
     Place place;

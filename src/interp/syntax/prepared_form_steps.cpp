@@ -245,11 +245,6 @@ const NumericValue* StepBuilder::fieldOperand(Symbol& symbol, const RecordField&
     return loads_.emplace_back(FieldLoad{.source = *source, .value = &constants_.emplace_back()}).value;
 }
 
-RecordAccess* FieldTarget::record() const {
-    VariableObject* object = owner->object.get();
-    return object && object->serial() == serial ? static_cast<RecordAccess*>(object) : nullptr;
-}
-
 bool StepBuilder::start(const NumericValue* operand) {
     if (live_ && held_ == kMaxHeld) return false;
     if (live_) ++held_;
@@ -273,28 +268,9 @@ void StepBuilder::applyToHeld(Operator operation) {
 
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
 
-namespace {
+StepTruth testLongerSteps(const TestSteps& steps, const StepSettings& settings) { return test(steps, settings); }
 
-[[gnu::noinline]] StepTruth testOutOfLine(const TestSteps& steps, const StepSettings& settings) {
-    return test(steps, settings);
-}
-
-}  // namespace
-
-StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) {
-    // Two lone values of the same places, as a loop's head most often compares, without a frame for the rest.
-    const NumericValue* left = steps.left.lone;
-    const NumericValue* right = steps.right.lone;
-    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
-        const std::int64_t first = left->smallDigits();
-        const std::int64_t second = right->smallDigits();
-        const int order = (first > second) - (first < second);
-        return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
-    }
-    return testOutOfLine(steps, settings);
-}
-
-std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings) {
+std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
     if (!value.known()) return std::nullopt;
     return NumericValue(value.digits, value.tag);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "interp/record_access.h"
+#include "interp/variables.h"
 #include "runtime/number.h"
 #include "runtime/settings.h"
 
@@ -84,7 +85,10 @@ struct FieldTarget {
     RecordField field;
 
     /// The record, if the variable still holds it.
-    [[nodiscard]] RecordAccess* record() const;
+    [[nodiscard]] RecordAccess* record() const {
+        VariableObject* object = owner->object.get();
+        return object && object->serial() == serial ? static_cast<RecordAccess*>(object) : nullptr;
+    }
 };
 
 /// A numeric field that is read into a place of its own before the steps that use it run.
@@ -177,11 +181,32 @@ struct StepLine {
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };
 
+/// testSteps() for all but two lone small numbers of the same places.
+[[nodiscard]] StepTruth testLongerSteps(const TestSteps& test, const StepSettings& settings);
+
 /// Unknown where the steps cannot compare the values: the form must then be tested.
-[[nodiscard]] StepTruth testSteps(const TestSteps& test, const StepSettings& settings);
+[[nodiscard]] inline StepTruth testSteps(const TestSteps& test, const StepSettings& settings) {
+    // Two lone values of the same places, as a loop's head most often compares.
+    const NumericValue* left = test.left.lone;
+    const NumericValue* right = test.right.lone;
+    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
+        const std::int64_t first = left->smallDigits();
+        const std::int64_t second = right->smallDigits();
+        const int order = (first > second) - (first < second);
+        return (test.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
+    }
+    return testLongerSteps(test, settings);
+}
+
+/// computeSteps() for all but a small number alone.
+[[nodiscard]] std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings);
 
 /// The value of the steps, if they can compute it.
-[[nodiscard]] std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings);
+[[nodiscard]] inline std::optional<NumericValue> computeSteps(const NumberSteps& steps, const StepSettings& settings) {
+    if (const NumericValue* lone = steps.lone; lone && lone->isSmall()) [[likely]]
+        return NumericValue(lone->smallDigits(), lone->tag());
+    return computeLongerSteps(steps, settings);
+}
 
 /// Computes the value and stores it into the variables that are the targets; false, with nothing changed, if the
 /// steps cannot compute it. Neither loads nor stores fields.

@@ -92,3 +92,33 @@ big=big*big+1000000000
 errno=$filerr
 errline=$poc1
 ;overflow 'errno' on line 'errline' in round 'k'
+.; A variable summed into itself, by one of other places, and by itself.
+turn=0
+.do(turn < 2)
+turn+=1
+a=1
+b=0.5
+c=3
+t=0.125
+k=0
+.if(turn == 1) .goto summed
+.do(k < 12)
+k+=1
+a=a+k
+b=b+t
+c=c+c
+t=t+0.25
+.end_do
+.goto added
+.summed:
+.do(k < 12)
+k+=1
+a=a+k
+b=b+t
+c=c+c
+t=t+0.25
+w=abs(k)
+.end_do
+.added:
+;'turn': 'a' 'b' 'c' 't'
+.end_do

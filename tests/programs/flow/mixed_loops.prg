@@ -180,6 +180,20 @@ n+=w.id
 _openr r people
 total=depth(3)
 ;nested 'total' 'r.id'
+.; Fields as the operands of longer sums, products and quotients, alone, and counted.
+i=0
+a=0.01
+b=0
+c=0.00
+.do(i < 300)
+i+=1
+_read r i
+a=a+r.amount*3-r.id/7
+b=r.amount*r.amount+b-r.id
+c+=r.amount
+d=r.amount
+.end_do
+;fields 'a' 'b' 'c' 'd'
 bye
 .depth:(n)
 .if(n == 0) .return(2)
