@@ -58,9 +58,12 @@ void showUnsortedNotice(Table& table, RecordNumber sorted) {
 }  // namespace
 
 std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
+    return knownKeyOrder(table, asIndexed(table) ? nullptr : table.headerNow());
+}
+
+std::shared_ptr<const KeyList> knownKeyOrder(Table& table, const TableHeader* header) {
     if (const IndexedTable* index = asIndexed(table)) return std::make_shared<const KeyList>(index->keys());
     static const auto none = std::make_shared<const KeyList>();
-    const TableHeader* header = table.headerNow();
     if (!header || header->isIndex) return none;
     const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
     // A search asks at every statement; the bytes are read each time, as another station may have sorted the table
@@ -220,7 +223,14 @@ public:
         if (last <= first) return low + span / 2;
         const __int128 steps = span + 1;
         const __int128 reach = std::clamp<__int128>(sought - first, 0, last - first);
-        const auto offset = static_cast<RecordNumber>((reach * steps + (last - first) - 1) / (last - first));
+        const __int128 width = last - first;
+        // Most tables are far too small to need the wide division.
+        constexpr __int128 kNarrow = std::numeric_limits<std::int32_t>::max();
+        const auto offset = static_cast<RecordNumber>(
+            width <= kNarrow && steps <= kNarrow
+                ? (static_cast<std::int64_t>(reach) * static_cast<std::int64_t>(steps) + static_cast<std::int64_t>(width) - 1) /
+                      static_cast<std::int64_t>(width)
+                : (reach * steps + width - 1) / width);
         return std::clamp<RecordNumber>(low - 1 + offset, low, high - 1);
     }
 
