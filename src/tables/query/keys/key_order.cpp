@@ -224,13 +224,11 @@ public:
         const __int128 steps = span + 1;
         const __int128 reach = std::clamp<__int128>(sought - first, 0, last - first);
         const __int128 width = last - first;
-        // Most tables are far too small to need the wide division.
-        constexpr __int128 kNarrow = std::numeric_limits<std::int32_t>::max();
+        const __int128 dividend = reach * steps + width - 1;
+        // Mostly the dividend, and so the width, fit the narrow division, which is the faster one.
+        const bool narrow = dividend <= std::numeric_limits<std::int64_t>::max();
         const auto offset = static_cast<RecordNumber>(
-            width <= kNarrow && steps <= kNarrow
-                ? (static_cast<std::int64_t>(reach) * static_cast<std::int64_t>(steps) + static_cast<std::int64_t>(width) - 1) /
-                      static_cast<std::int64_t>(width)
-                : (reach * steps + width - 1) / width);
+            narrow ? static_cast<std::int64_t>(dividend) / static_cast<std::int64_t>(width) : dividend / width);
         return std::clamp<RecordNumber>(low - 1 + offset, low, high - 1);
     }
 
