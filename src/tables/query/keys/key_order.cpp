@@ -140,6 +140,8 @@ bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, cons
     constexpr RecordNumber kPreparedReach = 4096;
     constexpr RecordNumber kLeastPreparedReach = 16;
     constexpr std::uint64_t kCachedBytes = std::uint64_t{8} << 20;
+    // The records of the first six steps are met by every bisection, and stay in the processor's nearest caches.
+    constexpr std::size_t kHotPlaces = 64;
     const auto bytes = static_cast<std::uint64_t>(sorted) * static_cast<std::uint64_t>(table.definition().recordBytes);
     const RecordNumber preparedReach = bytes > kCachedBytes ? kLeastPreparedReach : kPreparedReach;
     // What is left, and the stretch of the bisection's step that holds it.
@@ -158,7 +160,7 @@ bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, cons
             middle = stepLow + (stepHigh - stepLow) / 2;
         }
         const std::optional<RecordNumber> guessed = guess(low, high);
-        if (!guessed && stepHigh - stepLow > preparedReach) {
+        if (!guessed && stepHigh - stepLow > preparedReach && 2 * place + 1 >= kHotPlaces) {
             table.prefetch(stepLow + (middle - stepLow) / 2, 2 * place);
             table.prefetch(middle + 1 + (stepHigh - middle - 1) / 2, 2 * place + 1);
         }
