@@ -75,7 +75,7 @@ void StatementLine::prescanTo(std::string_view separators) {
         }
         const int character = peek();
         if (atEnd()) break;
-        if (quote == 0 && separators.find(text_[position_]) != std::string_view::npos) break;
+        if (quote == 0 && isSeparator[static_cast<unsigned char>(text_[position_])]) break;
         if (quote != 0 && escapes && character == '\\' && isEscapable(text_[position_ + 1])) {
             ++position_;
         } else if (quote == 0 ? isQuote(character) : character == quote) {

@@ -1,6 +1,8 @@
 #include "tables/query/condition/record_search.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -22,6 +24,8 @@ public:
     /// `order` and `bounds` must outlive the stretch.
     KeyStretch(const KeyList& order, const std::vector<KeyBound>& bounds, bool withTexts) {
         for (const KeyDescriptor& key : order.keys) {
+            // A stretch of fewer keys holds the one of all of them; the scan tests each record it meets.
+            if (count_ == steps_.size()) return;
             const auto bound =
                 std::ranges::find_if(bounds, [&](const KeyBound& b) { return b.field.sameAs(key.field); });
             if (bound == bounds.end()) return;
@@ -30,24 +34,24 @@ public:
             std::string weights = text ? firstWordWeights(bound->text, key) : std::string();
             if (text && bound->prefixOnly && bound->text.find(' ') == std::string::npos) weights.pop_back();
             const auto stored = text ? std::nullopt : StoredRange::of(key.field, bound->low, bound->high);
-            steps_.push_back({&key, &*bound, std::move(weights), stored});
+            steps_[count_++] = {&key, &*bound, std::move(weights), stored};
             // Records within a range, or with texts that differ in case, are not in the order of the next key.
             if (text || compareFieldValues(bound->low, bound->high) != 0) return;
         }
     }
 
-    bool isWholeTable() const { return steps_.empty(); }
+    bool isWholeTable() const { return count_ == 0; }
 
     /// The bounds in stored form of a stretch that one number key alone makes, and whether that key descends.
     std::pair<const StoredRange*, bool> soleRange() const {
-        if (steps_.size() != 1 || !steps_.front().stored) return {nullptr, false};
+        if (count_ != 1 || !steps_.front().stored) return {nullptr, false};
         return {&*steps_.front().stored, steps_.front().key->descending()};
     }
 
     /// Negative for a record before the stretch, 0 within it, positive behind it.
     int locate(RecordView record) const {
         // Most look-ups go by one number, placed at once against its bounds.
-        if (steps_.size() == 1 && steps_.front().stored) {
+        if (count_ == 1 && steps_.front().stored) {
             const int order = steps_.front().stored->locate(record);
             if (order != StoredRange::kUndecided) return steps_.front().key->descending() ? -order : order;
         }
@@ -56,7 +60,7 @@ public:
 
 private:
     int locateSteps(RecordView record) const {
-        for (const KeyStep& step : steps_) {
+        for (const KeyStep& step : std::span(steps_).first(count_)) {
             const int order = locateKey(step, record);
             if (order != 0) return step.key->descending() ? -order : order;
         }
@@ -84,7 +88,9 @@ private:
         return compareFieldValues(value, step.bound->high) > 0 ? 1 : 0;
     }
 
-    std::vector<KeyStep> steps_;
+    /// Held in place: a search builds its stretch at every statement, mostly of one key.
+    std::array<KeyStep, 4> steps_{};
+    std::size_t count_ = 0;
 };
 
 class Search {
@@ -115,7 +121,8 @@ public:
         const bool vouched = condition_.binary || settings().tables.binarySearch;
         const bool usable = !condition_.bounds.empty() && (vouched || orderIsCertain());
         static const KeyList kNoOrder;
-        const std::shared_ptr<const KeyList> order = usable ? knownKeyOrder(table_) : nullptr;
+        const std::shared_ptr<const KeyList> order =
+            usable ? knownKeyOrder(table_, asIndexed(table_) ? nullptr : headerNow()) : nullptr;
         const KeyStretch stretch(order ? *order : kNoOrder, condition_.bounds, vouched);
         if (stretch.isWholeTable()) {
             table_.rewind(direction_);
@@ -131,14 +138,21 @@ public:
     }
 
 private:
-    bool orderIsCertain() const {
+    bool orderIsCertain() {
         if (const IndexedTable* index = asIndexed(table_)) return index->isTree();
-        const TableHeader* header = table_.headerNow();
+        const TableHeader* header = headerNow();
         return header && header->ordered;
     }
 
+    /// Asked for once a search: no program code runs between its steps, and the header answered stays where it is.
+    const TableHeader* headerNow() {
+        if (!headerAsked_) header_ = table_.headerNow();
+        headerAsked_ = true;
+        return header_;
+    }
+
     /// Where the numbers reach the stretch in the direction of the search, for a table that is surely in order.
-    std::optional<NumberGuide> guideTo(const StoredRange& range, bool descending) const {
+    std::optional<NumberGuide> guideTo(const StoredRange& range, bool descending) {
         if (asIndexed(table_) || !orderIsCertain()) return std::nullopt;
         // Forward the test holds from the near end of the range on; backward from just beyond its far end.
         const bool forward = direction_ == Direction::Forward;
@@ -178,6 +192,8 @@ private:
     Record& record_;
     Direction direction_;
     Layout* chain_;
+    const TableHeader* header_ = nullptr;
+    bool headerAsked_ = false;
 };
 
 }  // namespace

@@ -58,9 +58,12 @@ void showUnsortedNotice(Table& table, RecordNumber sorted) {
 }  // namespace
 
 std::shared_ptr<const KeyList> knownKeyOrder(Table& table) {
+    return knownKeyOrder(table, asIndexed(table) ? nullptr : table.headerNow());
+}
+
+std::shared_ptr<const KeyList> knownKeyOrder(Table& table, const TableHeader* header) {
     if (const IndexedTable* index = asIndexed(table)) return std::make_shared<const KeyList>(index->keys());
     static const auto none = std::make_shared<const KeyList>();
-    const TableHeader* header = table.headerNow();
     if (!header || header->isIndex) return none;
     const std::size_t keyCount = std::min<std::size_t>(header->keyCount, kMostStoredKeys);
     // A search asks at every statement; the bytes are read each time, as another station may have sorted the table
@@ -137,6 +140,8 @@ bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, cons
     constexpr RecordNumber kPreparedReach = 4096;
     constexpr RecordNumber kLeastPreparedReach = 16;
     constexpr std::uint64_t kCachedBytes = std::uint64_t{8} << 20;
+    // The records of the first six steps are met by every bisection, and stay in the processor's nearest caches.
+    constexpr std::size_t kHotPlaces = 64;
     const auto bytes = static_cast<std::uint64_t>(sorted) * static_cast<std::uint64_t>(table.definition().recordBytes);
     const RecordNumber preparedReach = bytes > kCachedBytes ? kLeastPreparedReach : kPreparedReach;
     // What is left, and the stretch of the bisection's step that holds it.
@@ -155,7 +160,7 @@ bool bisectOwnTable(Table& table, RecordNumber sorted, Direction direction, cons
             middle = stepLow + (stepHigh - stepLow) / 2;
         }
         const std::optional<RecordNumber> guessed = guess(low, high);
-        if (!guessed && stepHigh - stepLow > preparedReach) {
+        if (!guessed && stepHigh - stepLow > preparedReach && 2 * place + 1 >= kHotPlaces) {
             table.prefetch(stepLow + (middle - stepLow) / 2, 2 * place);
             table.prefetch(middle + 1 + (stepHigh - middle - 1) / 2, 2 * place + 1);
         }
@@ -220,7 +225,12 @@ public:
         if (last <= first) return low + span / 2;
         const __int128 steps = span + 1;
         const __int128 reach = std::clamp<__int128>(sought - first, 0, last - first);
-        const auto offset = static_cast<RecordNumber>((reach * steps + (last - first) - 1) / (last - first));
+        const __int128 width = last - first;
+        const __int128 dividend = reach * steps + width - 1;
+        // Mostly the dividend, and so the width, fit the narrow division, which is the faster one.
+        const bool narrow = dividend <= std::numeric_limits<std::int64_t>::max();
+        const auto offset = static_cast<RecordNumber>(
+            narrow ? static_cast<std::int64_t>(dividend) / static_cast<std::int64_t>(width) : dividend / width);
         return std::clamp<RecordNumber>(low - 1 + offset, low, high - 1);
     }
 

@@ -28,6 +28,8 @@ StoredOrder checkStoredKeyOrder(Table& table, const KeyList& keys);
 
 /// The keys by which the table was last sorted, or those of the index through which it is open. Never null.
 std::shared_ptr<const KeyList> knownKeyOrder(Table& table);
+/// The same, given what `Table::headerNow` has just answered for a table that is no index.
+std::shared_ptr<const KeyList> knownKeyOrder(Table& table, const TableHeader* header);
 
 enum class OrderNotice : std::uint8_t { Show, Silent };
 
