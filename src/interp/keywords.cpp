@@ -52,14 +52,18 @@ constexpr std::vector<KeywordNode> growKeywordTree() {
     return nodes;
 }
 
+/// What `build` gives while compiling, as an array of its size, so that it outlives the compiler.
+template <auto build>
+constexpr auto builtArray() {
+    std::array<typename decltype(build())::value_type, build().size()> kept{};
+    const auto built = build();
+    std::copy(built.begin(), built.end(), kept.begin());
+    return kept;
+}
+
 /// The keywords as a tree of their characters, so that a match costs one step for each character read. The
 /// compiler builds it.
-constexpr auto kKeywordTree = [] {
-    std::array<KeywordNode, growKeywordTree().size()> tree{};
-    const std::vector<KeywordNode> grown = growKeywordTree();
-    std::copy(grown.begin(), grown.end(), tree.begin());
-    return tree;
-}();
+constexpr auto kKeywordTree = builtArray<growKeywordTree>();
 
 const KeywordNode* step(const KeywordNode* node, char c) {
     const std::uint16_t child = childOf(kKeywordTree, *node, folded(c));
@@ -104,12 +108,7 @@ constexpr std::vector<Spelling> allSpellings() {
     return all;
 }
 
-constexpr auto kSpellings = [] {
-    std::array<Spelling, allSpellings().size()> sorted{};
-    const std::vector<Spelling> all = allSpellings();
-    std::copy(all.begin(), all.end(), sorted.begin());
-    return sorted;
-}();
+constexpr auto kSpellings = builtArray<allSpellings>();
 
 constexpr std::uint32_t hashOf(std::string_view text) {
     std::uint32_t hash = 2166136261u;
