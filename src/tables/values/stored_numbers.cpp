@@ -278,7 +278,10 @@ NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
     const bool negative = first < 0;
     std::size_t last = count - 1;
     while (negative && groupAt(last) == 0) --last;
-    for (std::size_t index = 0; index < count; ++index) {
+    // The groups in front of the first digit add nothing.
+    std::size_t index = 0;
+    while (index < last && groupAt(index) == (negative ? -1 : 0)) ++index;
+    for (; index < count; ++index) {
         const int word = groupAt(index);
         const int group = !negative ? word : index < last ? -1 - word : -word;
         // A damaged group, or more digits than every number format keeps in 64 bits.
@@ -302,16 +305,20 @@ bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, 
     // Five groups and more hold every small value.
     if (count <= kSmallGroups && rest >= static_cast<std::uint64_t>(kPowersOfTen[count * kDigitsPerWord])) return false;
     // Of a negative value the groups behind the last one that is not zero stay zero, that one is negated, and those
-    // in front of it hold -1 - group.
-    bool pastLastDigit = false;
-    for (std::size_t index = count; index-- > 0;) {
-        const std::uint64_t above = rest / kGroupBase;
-        const auto group = static_cast<int>(rest - above * kGroupBase);
-        rest = above;
-        const int stored = digits >= 0 ? group : (pastLastDigit ? -1 : 0) - group;
-        pastLastDigit = pastLastDigit || group != 0;
-        storeWord(&bytes[index * kWordBytes], static_cast<std::uint16_t>(stored));
+    // in front of it hold -1 - group. The groups in front of the first digit are all 0, or all -1 for a negative value.
+    std::size_t index = count;
+    if (digits >= 0) {
+        for (; rest != 0; rest /= kGroupBase)
+            storeWord(&bytes[--index * kWordBytes], static_cast<std::uint16_t>(rest % kGroupBase));
+    } else {
+        for (; rest % kGroupBase == 0; rest /= kGroupBase) storeWord(&bytes[--index * kWordBytes], 0);
+        storeWord(&bytes[--index * kWordBytes], static_cast<std::uint16_t>(-static_cast<int>(rest % kGroupBase)));
+        for (rest /= kGroupBase; rest != 0; rest /= kGroupBase)
+            storeWord(&bytes[--index * kWordBytes],
+                      static_cast<std::uint16_t>(-1 - static_cast<int>(rest % kGroupBase)));
     }
+    for (const std::uint16_t front = digits >= 0 ? 0 : 0xFFFF; index > 0;)
+        storeWord(&bytes[--index * kWordBytes], front);
     return true;
 }
 
