@@ -78,7 +78,7 @@ NumericValue decodeBitField(const ItemDescriptor& item, RecordView bytes) {
 
 // ---- Groups of four digits, and binary integers
 
-NumericValue decodeGroups(RecordView bytes, int decimals) {
+[[gnu::noinline]] NumericValue decodeGroups(RecordView bytes, int decimals) {
     std::array<std::int16_t, kMaxGroups> groups{};
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     std::memcpy(groups.data(), bytes.data(), count * kWordBytes);
@@ -265,7 +265,7 @@ NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     if (count == 0) return decodeGroups(bytes, item.decimals);
     const auto groupAt = [bytes](std::size_t index) {
-        return static_cast<std::int16_t>(loadWord(&bytes[index * kWordBytes]));
+        return static_cast<std::int16_t>(loadWord(bytes.data() + index * kWordBytes));
     };
     const std::int16_t first = groupAt(0);
     if (first == kEmptyGroup) return NumericValue::empty(item.decimals);
@@ -292,15 +292,10 @@ NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
     return NumericValue(negative ? -digits : digits, item.decimals);
 }
 
-bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
-    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
-    if (count == 0 || !value.isSmall()) return encodeGroups(value, item.decimals, bytes);
-    std::int64_t digits = value.smallDigits();
-    if (value.tag() != item.decimals) {
-        const NumericValue scaled = number::withDecimals(value, item.decimals);
-        if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
-        digits = scaled.smallDigits();
-    }
+namespace {
+
+/// The digits of a small value into `count` groups; false, with the bytes unchanged, where they do not fit.
+[[gnu::always_inline]] inline bool storeSmallGroups(std::int64_t digits, RecordSpan bytes, std::size_t count) {
     std::uint64_t rest = digits < 0 ? 0 - static_cast<std::uint64_t>(digits) : static_cast<std::uint64_t>(digits);
     // Five groups and more hold every small value.
     if (count <= kSmallGroups && rest >= static_cast<std::uint64_t>(kPowersOfTen[count * kDigitsPerWord])) return false;
@@ -309,17 +304,35 @@ bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, 
     std::size_t index = count;
     if (digits >= 0) {
         for (; rest != 0; rest /= kGroupBase)
-            storeWord(&bytes[--index * kWordBytes], static_cast<std::uint16_t>(rest % kGroupBase));
+            storeWord(bytes.data() + --index * kWordBytes, static_cast<std::uint16_t>(rest % kGroupBase));
     } else {
-        for (; rest % kGroupBase == 0; rest /= kGroupBase) storeWord(&bytes[--index * kWordBytes], 0);
-        storeWord(&bytes[--index * kWordBytes], static_cast<std::uint16_t>(-static_cast<int>(rest % kGroupBase)));
+        for (; rest % kGroupBase == 0; rest /= kGroupBase) storeWord(bytes.data() + --index * kWordBytes, 0);
+        storeWord(bytes.data() + --index * kWordBytes, static_cast<std::uint16_t>(-static_cast<int>(rest % kGroupBase)));
         for (rest /= kGroupBase; rest != 0; rest /= kGroupBase)
-            storeWord(&bytes[--index * kWordBytes],
+            storeWord(bytes.data() + --index * kWordBytes,
                       static_cast<std::uint16_t>(-1 - static_cast<int>(rest % kGroupBase)));
     }
     for (const std::uint16_t front = digits >= 0 ? 0 : 0xFFFF; index > 0;)
-        storeWord(&bytes[--index * kWordBytes], front);
+        storeWord(bytes.data() + --index * kWordBytes, front);
     return true;
+}
+
+/// `encodeDecimalGroups` of a value that is not small or has other places than the item.
+[[gnu::noinline]] bool encodeOtherGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0 || !value.isSmall()) return encodeGroups(value, item.decimals, bytes);
+    const NumericValue scaled = number::withDecimals(value, item.decimals);
+    if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
+    return storeSmallGroups(scaled.smallDigits(), bytes, count);
+}
+
+}  // namespace
+
+bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0 || !value.isSmall() || value.tag() != item.decimals) [[unlikely]]
+        return encodeOtherGroups(item, value, bytes);
+    return storeSmallGroups(value.smallDigits(), bytes, count);
 }
 
 NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes) {
