@@ -258,7 +258,13 @@ std::string fetchFieldText(const ItemDescriptor& item, RecordView record) {
     }
 }
 
-bool storeFieldText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
+void field_detail::copyFittingText(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
+    if (!text.empty()) std::memmove(bytes.data(), text.data(), text.size());
+    std::memset(bytes.data() + text.size(), ' ', bytes.size() - text.size());
+    convertPage(charsOf(bytes.first(text.size())), internalCodePage(), codePageOf(item.codePage));
+}
+
+bool field_detail::storeOtherText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
     if (isPlainText(item)) {
         if (!item.isGrouped()) {
             // The value bytes of a plain text are its length.

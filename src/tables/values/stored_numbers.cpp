@@ -307,7 +307,8 @@ namespace {
             storeWord(bytes.data() + --index * kWordBytes, static_cast<std::uint16_t>(rest % kGroupBase));
     } else {
         for (; rest % kGroupBase == 0; rest /= kGroupBase) storeWord(bytes.data() + --index * kWordBytes, 0);
-        storeWord(bytes.data() + --index * kWordBytes, static_cast<std::uint16_t>(-static_cast<int>(rest % kGroupBase)));
+        storeWord(bytes.data() + --index * kWordBytes,
+                  static_cast<std::uint16_t>(-static_cast<int>(rest % kGroupBase)));
         for (rest /= kGroupBase; rest != 0; rest /= kGroupBase)
             storeWord(bytes.data() + --index * kWordBytes,
                       static_cast<std::uint16_t>(-1 - static_cast<int>(rest % kGroupBase)));

@@ -153,6 +153,27 @@ TEST_F(Values, GroupsOfDigitsAreTheSameWrittenAndReadEitherWay) {
     }
 }
 
+TEST_F(Values, FixedTextsArePaddedOrCutBeforeATokenAndConverted) {
+    const std::string token = std::string{kTokenLead, kTokenMark} + "A ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"ab", "ab    "}, {"abcdef", "abcdef"},         {"abcdefgh", "abcdef"},
+        {"", "      "},   {"ab" + token, "ab" + token}, {"abc" + token, "abc   "},
+    };
+    declare("re:6");
+    for (const auto& [text, stored] : cases) {
+        ASSERT_TRUE(storeFieldText(item, text, record)) << text;
+        EXPECT_EQ(textOf(fieldBytes(item, record)), stored) << text;
+        EXPECT_EQ(neighbours(), "5z") << text;
+    }
+    // A field in another code page than the internal one holds the text in its own.
+    const std::string internal = encodeTextCodePage("žluť", CodePage::Utf8, internalCodePage());
+    item.codePage = static_cast<int>(CodePage::Windows1250);
+    ASSERT_TRUE(storeFieldText(item, internal, record));
+    EXPECT_EQ(textOf(fieldBytes(item, record)),
+              encodeTextCodePage("žluť", CodePage::Utf8, CodePage::Windows1250) + "  ");
+    EXPECT_EQ(fetchFieldText(item, record), internal + "  ");
+}
+
 TEST_F(Values, ArrayElementsDoNotOverlap) {
     for (const char* type : {"cc:31", "bc:3", "re:3", "dd:5", "pz:4", "rv:6", "c2:5"}) {
         fields = load("(x[7](" + std::string(type) + "),y(rv:4))")->definition;
