@@ -11,9 +11,9 @@
 namespace tuvak::inline tables {
 namespace {
 
+using namespace stored_detail;
+
 constexpr std::size_t kMaxGroups = 12;
-constexpr std::int16_t kEmptyGroup = 0x4000;
-constexpr int kGroupBase = 10000;
 /// The groups that the general routine, too, sums in 64 bits.
 constexpr std::size_t kSmallGroups = 4;
 /// Up to this many digits in front of a last group, a value of groups has at most 18 digits, which every number
@@ -261,7 +261,7 @@ void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes) {
               static_cast<std::uint16_t>((loadWord(bytes.data()) & ~mask) | (value << bitShift(item) & mask)));
 }
 
-NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
+NumericValue stored_detail::decodeAnyGroups(const ItemDescriptor& item, RecordView bytes) {
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     if (count == 0) return decodeGroups(bytes, item.decimals);
     const auto groupAt = [bytes](std::size_t index) {
@@ -329,7 +329,7 @@ namespace {
 
 }  // namespace
 
-bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+bool stored_detail::encodeAnyGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     if (count == 0 || !value.isSmall() || value.tag() != item.decimals) [[unlikely]]
         return encodeOtherGroups(item, value, bytes);
