@@ -28,10 +28,16 @@ void keepStoredCopy(const TableArgument& argument) {
     if (argument.file.mode == OpenMode::Update) argument.data.storedCopy() = argument.record();
 }
 
+/// As `Variables::setNumber`, for the numbers that nearly every record statement sets.
+void setResult(Variables& variables, SystemVariable which, std::int64_t value) {
+    variables.system(which).number = NumericValue(value);
+}
+
 void setPositionResults(Variables& variables, Table& table, bool succeeded) {
+    const RecordNumber current = table.current();
     variables.setFlag(SystemVariable::Eof, !succeeded);
-    variables.setNumber(SystemVariable::Strlen, currentRecordNumber(table));
-    variables.setNumber(SystemVariable::Exstat, table.current());
+    setResult(variables, SystemVariable::Strlen, table.isIndexedView() ? currentRecordNumber(table) : current);
+    setResult(variables, SystemVariable::Exstat, current);
 }
 
 /// What follows every attempt to read a record: its linked records, its second copy and the results.
@@ -115,8 +121,8 @@ ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
 
     const ReadStatus status = readAsAsked(argument, *number);
     if (argument.file.mode == OpenMode::Read && !aborted()) {
-        context.variables.setNumber(SystemVariable::Filerr,
-                                    status == ReadStatus::Failed ? errorNumber(Error::BadCheckWord) : 0);
+        setResult(context.variables, SystemVariable::Filerr,
+                  status == ReadStatus::Failed ? errorNumber(Error::BadCheckWord) : 0);
     }
     return finishRead(context, argument, status);
 }

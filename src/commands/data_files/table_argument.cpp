@@ -152,9 +152,12 @@ Action failTable(const TableArgument& argument, Error error) {
     return Action::Failed;
 }
 
-std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const TableArgument& argument) {
+namespace {
+
+/// What `readRecordNumber` does where the head does not yet tell what stands behind the name.
+[[gnu::noinline]] std::optional<RecordNumber> readRecordNumberAfresh(InterpreterContext& context,
+                                                                     const TableArgument& argument, TableHead* head) {
     StatementLine& line = context.line;
-    TableHead* head = argument.head && argument.head->end == line.position() ? argument.head : nullptr;
     NumberText text = head ? head->number : NumberText::NotRead;
     if (text == NumberText::NotRead) {
         text = readNumberText(context, head);
@@ -167,62 +170,87 @@ std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const 
         line.seekToEnd();
         return 0;
     }
-    if (head && head->numberForm && head->numberShape == context.variables.shape()) {
-        const PreparedForm& form = *head->numberForm;
-        // A whole number that lies in a variable or a literal is taken from there.
-        const NumericValue* stored = static_cast<const NumberExpression&>(*form.root).storedSmall(context);
-        if (!stored || stored->tag() != 0) return evalKeptNumber(context, argument, form);
-        line.seek(form.end);
-        return stored->smallDigits();
-    }
+    if (head && head->numberForm && head->numberShape == context.variables.shape())
+        return evalKeptNumber(context, argument, *head->numberForm);
     return evalRecordNumber(context, argument, head);
+}
+
+/// The statement's own part of `onTable`, where the line holds no head that still stands.
+[[gnu::noinline]] Action runOnTableAfresh(InterpreterContext& context, TableHandler handler,
+                                          MemoryFileHandler forMemoryFile, PreparedForm* form) {
+    StatementLine& line = context.line;
+    const std::size_t start = line.position();
+    TableHead* head = form && form->isValid(context.variables) ? static_cast<TableHead*>(form->root.get()) : nullptr;
+    Prefixes prefixes;
+    Symbol* name = nullptr;
+    if (head) {
+        prefixes = head->prefixes;
+        name = head->symbol;
+        line.seek(head->end);
+    } else {
+        prefixes = readPrefixes(context);
+        const std::size_t nameStart = line.position();
+        name = readVariableName(context);
+        if (!name) return Action::Failed;
+        head = keepHead(line, start, nameStart, prefixes, *name);
+        form = head ? findPreparedForm(line.preparedForms(), start, Grammar::TableHead) : nullptr;
+    }
+    Variable* variable = context.variables.findVariable(*name);
+    if (forMemoryFile && variable && variable->kind == VariableKind::MemoryFile) {
+        return forMemoryFile(context, *variable->objectAs<MemoryFile>(), prefixes);
+    }
+    DataFileVariable* data = nullptr;
+    DataFile* file = fileOf(variable, data);
+    if (!file) return Action::Failed;
+    if (head && variable == name->innermost && !data->isAlias()) {
+        head->shape = context.variables.shape();
+        head->variable = variable;
+        head->data = data;
+    }
+    // While the statement runs, a line that it runs does not replace what it uses.
+    bool notRunning = false;
+    const ScopedValue running(form ? form->running : notRunning, true);
+    return handler(context, TableArgument{prefixes, *variable, *data, *file, head});
+}
+
+}  // namespace
+
+std::optional<RecordNumber> readRecordNumber(InterpreterContext& context, const TableArgument& argument) {
+    StatementLine& line = context.line;
+    TableHead* head = argument.head && argument.head->end == line.position() ? argument.head : nullptr;
+    if (!head) return readRecordNumberAfresh(context, argument, nullptr);
+    if (head->number == NumberText::Zero) {
+        line.seekToEnd();
+        return 0;
+    }
+    // A whole number that lies in a variable or a literal is taken from there.
+    if (head->number == NumberText::Expression && head->numberForm && head->numberShape == context.variables.shape()) {
+        const PreparedForm& form = *head->numberForm;
+        const NumericValue* stored = static_cast<const NumberExpression&>(*form.root).storedSmall(context);
+        if (stored && stored->tag() == 0) {
+            line.seek(form.end);
+            return stored->smallDigits();
+        }
+    }
+    return readRecordNumberAfresh(context, argument, head);
 }
 
 StatementHandler onTable(TableHandler handler, MemoryFileHandler forMemoryFile) {
     return [=](InterpreterContext& context) {
         StatementLine& line = context.line;
-        const std::size_t start = line.position();
         PreparedForm* form = findPreparedForm(line, Grammar::TableHead);
-        TableHead* head =
-            form && form->isValid(context.variables) ? static_cast<TableHead*>(form->root.get()) : nullptr;
-        Prefixes prefixes;
-        Symbol* name = nullptr;
-        if (head) {
-            prefixes = head->prefixes;
-            name = head->symbol;
-            line.seek(head->end);
-        } else {
-            prefixes = readPrefixes(context);
-            const std::size_t nameStart = line.position();
-            name = readVariableName(context);
-            if (!name) return Action::Failed;
-            head = keepHead(line, start, nameStart, prefixes, *name);
-            form = head ? findPreparedForm(line.preparedForms(), start, Grammar::TableHead) : nullptr;
-        }
-        Variable* variable = nullptr;
-        DataFileVariable* data = nullptr;
-        DataFile* file = nullptr;
-        if (head && head->shape == context.variables.shape()) {
-            variable = head->variable;
-            data = head->data;
-            file = data->file();
-        } else {
-            variable = context.variables.findVariable(*name);
-            if (forMemoryFile && variable && variable->kind == VariableKind::MemoryFile) {
-                return forMemoryFile(context, *variable->objectAs<MemoryFile>(), prefixes);
-            }
-            file = fileOf(variable, data);
-            if (!file) return Action::Failed;
-            if (head && variable == name->innermost && !data->isAlias()) {
-                head->shape = context.variables.shape();
-                head->variable = variable;
-                head->data = data;
+        // A head that found its own table variable under these switches, while the variables keep that shape, holds
+        // as it stands: its form assumes nothing else.
+        if (form) {
+            auto& head = static_cast<TableHead&>(*form->root);
+            if (head.shape == context.variables.shape() && head.switches == syntaxSwitches()) [[likely]] {
+                line.seek(head.end);
+                const ScopedValue running(form->running, true);
+                return handler(context,
+                               TableArgument{head.prefixes, *head.variable, *head.data, *head.data->file(), &head});
             }
         }
-        // While the statement runs, a line that it runs does not replace what it uses.
-        bool notRunning = false;
-        const ScopedValue running(form ? form->running : notRunning, true);
-        return handler(context, TableArgument{prefixes, *variable, *data, *file, head});
+        return runOnTableAfresh(context, handler, forMemoryFile, form);
     };
 }
 

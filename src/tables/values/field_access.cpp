@@ -158,8 +158,8 @@ std::string fetchWideText(const ItemDescriptor& item, RecordView bytes) {
 
 [[nodiscard]] bool storeFixedText(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
     std::size_t length = std::min(text.size(), bytes.size());
-    // A token that does not fit is left out whole.
-    for (std::size_t kept = 1; kept < kTokenSize && kept <= length; ++kept) {
+    // A token that does not fit is left out whole; a text that fits has none cut off.
+    for (std::size_t kept = 1; length < text.size() && kept < kTokenSize && kept <= length; ++kept) {
         if (!isTokenAt(text, length - kept)) continue;
         length -= kept;
         break;
@@ -258,8 +258,19 @@ std::string fetchFieldText(const ItemDescriptor& item, RecordView record) {
     }
 }
 
-bool storeFieldText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
+void field_detail::copyFittingText(const ItemDescriptor& item, std::string_view text, RecordSpan bytes) {
+    if (!text.empty()) std::memmove(bytes.data(), text.data(), text.size());
+    std::memset(bytes.data() + text.size(), ' ', bytes.size() - text.size());
+    convertPage(charsOf(bytes.first(text.size())), internalCodePage(), codePageOf(item.codePage));
+}
+
+bool field_detail::storeOtherText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
     if (isPlainText(item)) {
+        if (!item.isGrouped()) {
+            // The value bytes of a plain text are its length.
+            const RecordSpan bytes = partOf(record.bytes, item.shift + item.offset, item.length);
+            return !bytes.empty() && storeFixedText(item, text, bytes);
+        }
         return changeBytes(item, record, [&](RecordSpan bytes) { return storeFixedText(item, text, bytes); });
     }
     if (item.isOutside())

@@ -52,9 +52,31 @@ inline NumericValue fetchFieldValue(const ItemDescriptor& item, RecordView recor
 /// item its display form.
 std::string fetchFieldText(const ItemDescriptor& item, RecordView record);
 
+namespace field_detail {
+[[nodiscard]] bool storeOtherText(const ItemDescriptor& item, std::string_view text, RecordRef record);
+
+/// The bytes of a text of characters in a field of fixed length outside any group, where `text` fits into them
+/// whole; else empty.
+inline RecordSpan fittingTextPart(const ItemDescriptor& item, std::string_view text, RecordSpan record) {
+    const bool isCharacters = item.type == ItemType::Text && item.textKind() < TextKind::Number && !item.isGrouped();
+    const auto start = static_cast<std::size_t>(item.shift + item.offset);
+    const auto size = static_cast<std::size_t>(item.length);
+    return isCharacters && text.size() <= size && start + size <= record.size() ? record.subspan(start, size)
+                                                                                : RecordSpan();
+}
+/// Copies the text into such bytes, padded with blanks, in the item's code page.
+void copyFittingText(const ItemDescriptor& item, std::string_view text, RecordSpan bytes);
+}  // namespace field_detail
+
 /// Stores a text, cut or blank-padded to the field; a memo holds it until the record is written. For
 /// an item that is no text it is parsed as by `textToNumberValue`. False when that does not fit.
-[[nodiscard]] bool storeFieldText(const ItemDescriptor& item, std::string_view text, RecordRef record);
+[[nodiscard]] inline bool storeFieldText(const ItemDescriptor& item, std::string_view text, RecordRef record) {
+    if (const RecordSpan bytes = field_detail::fittingTextPart(item, text, record.bytes); !bytes.empty()) {
+        field_detail::copyFittingText(item, text, bytes);
+        return true;
+    }
+    return field_detail::storeOtherText(item, text, record);
+}
 
 /// The stored bytes, without conversion or copy: `valueBytes()` of them, the present text of a
 /// variable text, the node's value in a grouped record. Empty for a computed item.

@@ -11,9 +11,9 @@
 namespace tuvak::inline tables {
 namespace {
 
+using namespace stored_detail;
+
 constexpr std::size_t kMaxGroups = 12;
-constexpr std::int16_t kEmptyGroup = 0x4000;
-constexpr int kGroupBase = 10000;
 /// The groups that the general routine, too, sums in 64 bits.
 constexpr std::size_t kSmallGroups = 4;
 /// Up to this many digits in front of a last group, a value of groups has at most 18 digits, which every number
@@ -78,7 +78,7 @@ NumericValue decodeBitField(const ItemDescriptor& item, RecordView bytes) {
 
 // ---- Groups of four digits, and binary integers
 
-NumericValue decodeGroups(RecordView bytes, int decimals) {
+[[gnu::noinline]] NumericValue decodeGroups(RecordView bytes, int decimals) {
     std::array<std::int16_t, kMaxGroups> groups{};
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     std::memcpy(groups.data(), bytes.data(), count * kWordBytes);
@@ -261,11 +261,11 @@ void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes) {
               static_cast<std::uint16_t>((loadWord(bytes.data()) & ~mask) | (value << bitShift(item) & mask)));
 }
 
-NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
+NumericValue stored_detail::decodeAnyGroups(const ItemDescriptor& item, RecordView bytes) {
     const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
     if (count == 0) return decodeGroups(bytes, item.decimals);
     const auto groupAt = [bytes](std::size_t index) {
-        return static_cast<std::int16_t>(loadWord(&bytes[index * kWordBytes]));
+        return static_cast<std::int16_t>(loadWord(bytes.data() + index * kWordBytes));
     };
     const std::int16_t first = groupAt(0);
     if (first == kEmptyGroup) return NumericValue::empty(item.decimals);
@@ -278,7 +278,10 @@ NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
     const bool negative = first < 0;
     std::size_t last = count - 1;
     while (negative && groupAt(last) == 0) --last;
-    for (std::size_t index = 0; index < count; ++index) {
+    // The groups in front of the first digit add nothing.
+    std::size_t index = 0;
+    while (index < last && groupAt(index) == (negative ? -1 : 0)) ++index;
+    for (; index < count; ++index) {
         const int word = groupAt(index);
         const int group = !negative ? word : index < last ? -1 - word : -word;
         // A damaged group, or more digits than every number format keeps in 64 bits.
@@ -289,30 +292,48 @@ NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
     return NumericValue(negative ? -digits : digits, item.decimals);
 }
 
-bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
-    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
-    if (count == 0 || !value.isSmall()) return encodeGroups(value, item.decimals, bytes);
-    std::int64_t digits = value.smallDigits();
-    if (value.tag() != item.decimals) {
-        const NumericValue scaled = number::withDecimals(value, item.decimals);
-        if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
-        digits = scaled.smallDigits();
-    }
+namespace {
+
+/// The digits of a small value into `count` groups; false, with the bytes unchanged, where they do not fit.
+[[gnu::always_inline]] inline bool storeSmallGroups(std::int64_t digits, RecordSpan bytes, std::size_t count) {
     std::uint64_t rest = digits < 0 ? 0 - static_cast<std::uint64_t>(digits) : static_cast<std::uint64_t>(digits);
     // Five groups and more hold every small value.
     if (count <= kSmallGroups && rest >= static_cast<std::uint64_t>(kPowersOfTen[count * kDigitsPerWord])) return false;
     // Of a negative value the groups behind the last one that is not zero stay zero, that one is negated, and those
-    // in front of it hold -1 - group.
-    bool pastLastDigit = false;
-    for (std::size_t index = count; index-- > 0;) {
-        const std::uint64_t above = rest / kGroupBase;
-        const auto group = static_cast<int>(rest - above * kGroupBase);
-        rest = above;
-        const int stored = digits >= 0 ? group : (pastLastDigit ? -1 : 0) - group;
-        pastLastDigit = pastLastDigit || group != 0;
-        storeWord(&bytes[index * kWordBytes], static_cast<std::uint16_t>(stored));
+    // in front of it hold -1 - group. The groups in front of the first digit are all 0, or all -1 for a negative value.
+    std::size_t index = count;
+    if (digits >= 0) {
+        for (; rest != 0; rest /= kGroupBase)
+            storeWord(bytes.data() + --index * kWordBytes, static_cast<std::uint16_t>(rest % kGroupBase));
+    } else {
+        for (; rest % kGroupBase == 0; rest /= kGroupBase) storeWord(bytes.data() + --index * kWordBytes, 0);
+        storeWord(bytes.data() + --index * kWordBytes,
+                  static_cast<std::uint16_t>(-static_cast<int>(rest % kGroupBase)));
+        for (rest /= kGroupBase; rest != 0; rest /= kGroupBase)
+            storeWord(bytes.data() + --index * kWordBytes,
+                      static_cast<std::uint16_t>(-1 - static_cast<int>(rest % kGroupBase)));
     }
+    for (const std::uint16_t front = digits >= 0 ? 0 : 0xFFFF; index > 0;)
+        storeWord(bytes.data() + --index * kWordBytes, front);
     return true;
+}
+
+/// `encodeDecimalGroups` of a value that is not small or has other places than the item.
+[[gnu::noinline]] bool encodeOtherGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0 || !value.isSmall()) return encodeGroups(value, item.decimals, bytes);
+    const NumericValue scaled = number::withDecimals(value, item.decimals);
+    if (!scaled.isSmall()) return encodeGroups(scaled, item.decimals, bytes);
+    return storeSmallGroups(scaled.smallDigits(), bytes, count);
+}
+
+}  // namespace
+
+bool stored_detail::encodeAnyGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+    const std::size_t count = std::min(bytes.size() / kWordBytes, kMaxGroups);
+    if (count == 0 || !value.isSmall() || value.tag() != item.decimals) [[unlikely]]
+        return encodeOtherGroups(item, value, bytes);
+    return storeSmallGroups(value.smallDigits(), bytes, count);
 }
 
 NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes) {

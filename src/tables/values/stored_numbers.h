@@ -21,9 +21,43 @@ NumericValue decodeStoredNumber(const ItemDescriptor& item, RecordView bytes);
 }
 /// The `valueBytes()` of such an item.
 [[nodiscard]] inline int groupedDecimalBytes(const ItemDescriptor& item) { return item.length * kWordBytes; }
+namespace stored_detail {
+/// Up to this many groups of a value that is not negative are read and written in line.
+inline constexpr std::size_t kGroupsInLine = 4;
+inline constexpr int kGroupBase = 10000;
+inline constexpr std::int16_t kEmptyGroup = 0x4000;
+
+NumericValue decodeAnyGroups(const ItemDescriptor& item, RecordView bytes);
+[[nodiscard]] bool encodeAnyGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes);
+}  // namespace stored_detail
+
 /// As `decodeStoredNumber` and `encodeStoredNumber` for such an item, with its `valueBytes()`.
-NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes);
-[[nodiscard]] bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes);
+inline NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
+    using namespace stored_detail;
+    const std::size_t count = bytes.size() / kWordBytes;
+    const auto groupAt = [bytes](std::size_t index) {
+        return static_cast<std::int16_t>(loadWord(bytes.data() + index * kWordBytes));
+    };
+    if (count - 1 < kGroupsInLine && groupAt(0) >= 0 && groupAt(0) != kEmptyGroup) {
+        // Summed as the general routine sums them, damaged groups as they stand.
+        std::int64_t digits = 0;
+        for (std::size_t index = 0; index < count; ++index) digits = digits * kGroupBase + groupAt(index);
+        return NumericValue(digits, item.decimals);
+    }
+    return decodeAnyGroups(item, bytes);
+}
+[[nodiscard]] inline bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+    using namespace stored_detail;
+    const std::size_t count = bytes.size() / kWordBytes;
+    if (count - 1 < kGroupsInLine && value.isSmall() && value.tag() == item.decimals && value.smallDigits() >= 0 &&
+        value.smallDigits() < kPowersOfTen[count * kDigitsPerWord]) {
+        auto rest = static_cast<std::uint64_t>(value.smallDigits());
+        for (std::size_t index = count; index-- > 0; rest /= kGroupBase)
+            storeWord(bytes.data() + index * kWordBytes, static_cast<std::uint16_t>(rest % kGroupBase));
+        return true;
+    }
+    return encodeAnyGroups(item, value, bytes);
+}
 
 unsigned loadBits(const ItemDescriptor& item, RecordView bytes);
 void storeBits(const ItemDescriptor& item, unsigned value, RecordSpan bytes);

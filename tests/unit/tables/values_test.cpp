@@ -113,11 +113,12 @@ TEST_F(Values, GroupsOfDigitsAreTheSameWrittenAndReadEitherWay) {
     std::istringstream texts(
         "0.00 0.01 -0.01 12345.67 -12345.67 -100.00 -1000000.00 999999.99 1000000.00 -999999.99 123.456 -123.455 7 "
         "-0.0005 99999999 999999999999999999 -999999999999999999 1000000000000000000 9223372036854775807 "
-        "-9223372036854775807");
+        "-9223372036854775807 10000 -10000 -1.00 -100000000 100000000.01 -100000000.01");
     for (std::string text; texts >> text;) {
         values.push_back(number::fromText(text).value());
     }
-    for (const char* type : {"dd:8:2", "dd:4", "dd:16", "dd:16:2", "dd:20", "dd:24:2", "dd:40:3", "ds:8:2"}) {
+    for (const char* type :
+         {"dd:8:2", "dd:4", "dd:16", "dd:16:2", "dd:20", "dd:24:2", "dd:28:2", "dd:40:3", "ds:8:2"}) {
         declare(type);
         for (const NumericValue& value : values) {
             Record fast(item.valueBytes(), 0xAA);
@@ -141,6 +142,36 @@ TEST_F(Values, GroupsOfDigitsAreTheSameWrittenAndReadEitherWay) {
         declare(type);
         for (const Record& bytes : stored) expectReadAlike(RecordView(bytes).first(item.valueBytes()));
     }
+    // Groups of nothing but 0 or -1 in front of damaged ones.
+    declare("dd:28");
+    for (const Record& bytes : stored) {
+        for (const std::uint8_t filler : {0x00, 0xFF}) {
+            Record longer(4, filler);
+            longer.insert(longer.end(), bytes.begin(), bytes.end());
+            expectReadAlike(RecordView(longer).first(item.valueBytes()));
+        }
+    }
+}
+
+TEST_F(Values, FixedTextsArePaddedOrCutBeforeATokenAndConverted) {
+    const std::string token = std::string{kTokenLead, kTokenMark} + "A ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"ab", "ab    "}, {"abcdef", "abcdef"},         {"abcdefgh", "abcdef"},
+        {"", "      "},   {"ab" + token, "ab" + token}, {"abc" + token, "abc   "},
+    };
+    declare("re:6");
+    for (const auto& [text, stored] : cases) {
+        ASSERT_TRUE(storeFieldText(item, text, record)) << text;
+        EXPECT_EQ(textOf(fieldBytes(item, record)), stored) << text;
+        EXPECT_EQ(neighbours(), "5z") << text;
+    }
+    // A field in another code page than the internal one holds the text in its own.
+    const std::string internal = encodeTextCodePage("žluť", CodePage::Utf8, internalCodePage());
+    item.codePage = static_cast<int>(CodePage::Windows1250);
+    ASSERT_TRUE(storeFieldText(item, internal, record));
+    EXPECT_EQ(textOf(fieldBytes(item, record)),
+              encodeTextCodePage("žluť", CodePage::Utf8, CodePage::Windows1250) + "  ");
+    EXPECT_EQ(fetchFieldText(item, record), internal + "  ");
 }
 
 TEST_F(Values, ArrayElementsDoNotOverlap) {
