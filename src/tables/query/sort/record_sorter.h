@@ -21,9 +21,22 @@ public:
                  std::size_t memoryLimit = MergeSorter::kDefaultMemory);
 
     /// False after a file error.
-    [[nodiscard]] bool add(RecordView record);
-    /// Hands out the records in their order until the consumer answers false.
-    [[nodiscard]] bool drain(const std::function<bool(Record&)>& consume);
+    [[nodiscard]] bool add(RecordView record) {
+        char* const key = sorter_.add(textOf(record));
+        if (key) keys_.build(record, key);
+        return key != nullptr;
+    }
+    /// Hands out the records in their order to `consume(Record&)` until it answers false.
+    template <typename Consume>
+    [[nodiscard]] bool drain(const Consume& consume) {
+        Record record;
+        return sorter_.drain([&](std::string_view payload) {
+            if (attentionNeeded()) serveAttention();
+            const RecordView bytes = viewOf(payload);
+            record.assign(bytes.begin(), bytes.end());
+            return !aborted() && consume(record);
+        });
+    }
 
 private:
     SortKeyBuilder keys_;
