@@ -161,6 +161,25 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
     return text.substr(0, length);
 }
 
+/// Copies a word and answers the end of the copy. Most words are short: from four bytes to eight, two overlapping
+/// copies of four take them whole.
+[[gnu::always_inline]] inline char* copyWord(char* out, const char* word, std::size_t size) {
+    constexpr std::size_t kQuarter = sizeof(std::uint32_t);
+    if (size >= kQuarter && size <= 2 * kQuarter) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, word, kQuarter);
+        std::memcpy(&tail, word + size - kQuarter, kQuarter);
+        std::memcpy(out, &head, kQuarter);
+        std::memcpy(out + size - kQuarter, &tail, kQuarter);
+    } else if (size > 2 * kQuarter) {
+        std::memcpy(out, word, size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) out[i] = word[i];
+    }
+    return out + size;
+}
+
 /// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
 /// the bytes of two keys meet only bytes. A word takes at most two bytes for each of its own and one for the blank
 /// behind it, so `out` needs room for twice the text and one byte.
@@ -171,8 +190,7 @@ char* writeNationalKey(char* out, std::string_view text, const MarkedWeights& we
         const char* const word = at;
         at = writeWordWeights(out, at, end, weights);
         *out++ = static_cast<char>(kBlankWeight);
-        // Most words are short: a loop is quicker than a call.
-        for (const char* letter = word; letter != at; ++letter) *out++ = *letter;
+        out = copyWord(out, word, static_cast<std::size_t>(at - word));
         if (at != end) ++at;
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -32,8 +33,9 @@ public:
         Record record;
         return sorter_.drain([&](std::string_view payload) {
             if (attentionNeeded()) serveAttention();
-            const RecordView bytes = viewOf(payload);
-            record.assign(bytes.begin(), bytes.end());
+            // The records of a table are of one size, as a rule: the one before has room for the next.
+            if (record.size() != payload.size()) record.resize(payload.size());
+            std::memcpy(record.data(), payload.data(), payload.size());
             return !aborted() && consume(record);
         });
     }
