@@ -102,23 +102,33 @@ const MarkedWeights& markedWeights(CodePage page) {
 [[gnu::always_inline]] inline const char* writeWordWeights(char*& out, const char* at, const char* end,
                                                            const MarkedWeights& weights) {
     char* written = out;
-    for (; at != end; ++at) {
+    while (at != end) {
+        // First the letters that their weights alone decide, by their place in the run of them.
+        const auto rest = static_cast<std::size_t>(end - at);
+        std::size_t plain = 0;
+        for (; plain < rest; ++plain) {
+            const std::uint16_t weight = weights[static_cast<unsigned char>(at[plain])];
+            if (weight & kLookCloser) break;
+            written[plain] = static_cast<char>(weight);
+        }
+        written += plain;
+        at += plain;
+        if (at == end) break;
         const auto c = static_cast<unsigned char>(*at);
         std::uint16_t weight = weights[c];
-        if (weight & kLookCloser) [[unlikely]] {
-            if (c == '\0') break;
-            if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
-                *written++ = static_cast<char>(kTokenWeight);
-                at += kTokenSize - 1;
-                continue;
-            }
-            if ((weight & ~kLookCloser) == kBlankWeight) break;
-            if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
-                weight = kChWeight;
-                ++at;
-            }
+        if (c == '\0') break;
+        if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
+            *written++ = static_cast<char>(kTokenWeight);
+            at += kTokenSize;
+            continue;
+        }
+        if ((weight & ~kLookCloser) == kBlankWeight) break;
+        if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
+            weight = kChWeight;
+            ++at;
         }
         *written++ = static_cast<char>(weight);
+        ++at;
     }
     out = written;
     return at;
