@@ -153,9 +153,22 @@ void MergeSorter::radixSort(Slot* first, Slot* last, std::uint64_t differing) {
     // Slots of equal digits already lie in the order in which they came.
     if (passes == 0) return;
     counts_.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
-    for (const Slot* slot = first; slot != last; ++slot) {
-        const std::uint64_t digits = slot->digits;
-        for (int pass = 0; pass < passes; ++pass) ++counts_[pass * kBuckets + (digits >> shifts[pass] & kMask)];
+    // The counts of all passes in one look at each slot, with the passes spelt out for their number.
+    const auto countFor = [&]<std::size_t... kPass>(std::index_sequence<kPass...>) {
+        std::uint32_t* const counts = counts_.data();
+        const std::array<std::uint64_t, sizeof...(kPass)> shift{static_cast<std::uint64_t>(shifts[kPass])...};
+        for (const Slot* slot = first; slot != last; ++slot) {
+            const std::uint64_t digits = slot->digits;
+            (++counts[kPass * kBuckets + (digits >> std::get<kPass>(shift) & kMask)], ...);
+        }
+    };
+    switch (passes) {
+        case 1: countFor(std::make_index_sequence<1>{}); break;
+        case 2: countFor(std::make_index_sequence<2>{}); break;
+        case 3: countFor(std::make_index_sequence<3>{}); break;
+        case 4: countFor(std::make_index_sequence<4>{}); break;
+        case 5: countFor(std::make_index_sequence<5>{}); break;
+        default: countFor(std::make_index_sequence<kMostPasses>{}); break;
     }
     Slot* from = first;
     Slot* to = slots() + slotCount_;
