@@ -150,17 +150,19 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
     constexpr int kByteBits = 8;
     const char* const begin = text.data();
     const char* end = begin + text.size();
+    bool found = false;
     while (end - begin >= static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, end - sizeof eight, sizeof eight);
         eight = (std::endian::native == std::endian::little ? eight : __builtin_bswap64(eight)) ^ kEightBlanks;
         if (eight != 0) {
             end -= std::countl_zero(eight) / kByteBits;
+            found = true;
             break;
         }
         end -= sizeof eight;
     }
-    if (end - begin < static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
+    if (!found) {
         while (end != begin && end[-1] == ' ') --end;
     }
     const auto length = static_cast<std::size_t>(end - begin);
