@@ -145,7 +145,7 @@ std::size_t appendWordWeights(std::string& bytes, std::string_view text, const M
 
 /// Without the blanks at its end; as `withoutTrailing`, but eight bytes at a time: in the last eight, compared with
 /// blanks, the bytes that are blanks are the zero bytes at the high end.
-std::string_view withoutTrailingBlanks(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view withoutTrailingBlanks(std::string_view text) {
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
     constexpr int kByteBits = 8;
     const char* const begin = text.data();
@@ -195,7 +195,7 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 /// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
 /// the bytes of two keys meet only bytes. A word takes at most two bytes for each of its own and one for the blank
 /// behind it, so `out` needs room for twice the text and one byte.
-char* writeNationalKey(char* out, std::string_view text, const MarkedWeights& weights) {
+[[gnu::always_inline]] inline char* writeNationalKey(char* out, std::string_view text, const MarkedWeights& weights) {
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at != end) {
