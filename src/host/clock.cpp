@@ -79,7 +79,6 @@ std::int64_t toSeconds(const LocalTime& time) {
 }
 
 std::uint64_t tickMilliseconds() { return static_cast<std::uint64_t>(millisecondsOf(CLOCK_MONOTONIC)); }
-std::uint64_t coarseTickMilliseconds() { return static_cast<std::uint64_t>(millisecondsOf(CLOCK_MONOTONIC_COARSE)); }
 std::int64_t systemNanoseconds() { return nanosecondsOf(CLOCK_REALTIME); }
 
 void sleepMilliseconds(std::uint64_t milliseconds) {

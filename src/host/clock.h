@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace tuvak::host {
 
@@ -31,7 +32,14 @@ std::int64_t toSeconds(const LocalTime& time);
 /// Milliseconds since the machine started; never runs backwards.
 std::uint64_t tickMilliseconds();
 /// The same in steps of a few milliseconds, cheap enough to be asked for every statement or record.
-std::uint64_t coarseTickMilliseconds();
+inline std::uint64_t coarseTickMilliseconds() {
+    constexpr std::uint64_t kMillisecondsPerSecond = 1000;
+    constexpr std::uint64_t kNanosecondsPerMillisecond = 1'000'000;
+    timespec time{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &time);
+    return static_cast<std::uint64_t>(time.tv_sec) * kMillisecondsPerSecond +
+           static_cast<std::uint64_t>(time.tv_nsec) / kNanosecondsPerMillisecond;
+}
 
 /// Nanoseconds since 1970 by the system's own clock, on the scale of `FileVersion`.
 std::int64_t systemNanoseconds();

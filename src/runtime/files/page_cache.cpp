@@ -11,9 +11,6 @@
 namespace tuvak::inline runtime {
 namespace {
 
-constexpr std::uint64_t kCheckIntervalMilliseconds = 8;
-
-std::atomic<std::uint64_t> checkRound{1};
 /// The pages that all caches hold.
 std::atomic<std::size_t> pagesHeld{0};
 
@@ -31,7 +28,7 @@ void countRead(std::size_t bytes) {
 
 }  // namespace
 
-void recheckAllCaches() { ++checkRound; }
+void recheckAllCaches() { ++PageCache::checkRound_; }
 
 std::shared_ptr<PageCache> PageCache::of(const host::File& file) {
     static std::mutex mutex;
@@ -106,11 +103,7 @@ host::Status PageCache::write(host::File& file, std::string_view bytes, std::uin
     return status;
 }
 
-std::uint64_t PageCache::stamp(const host::File& file) {
-    // A change that another thread makes meanwhile counts as made after this look.
-    if (checkedLately(checkRound.load(std::memory_order_relaxed), host::coarseTickMilliseconds())) {
-        return changes_.load(std::memory_order_acquire);
-    }
+std::uint64_t PageCache::stampAfterLook(const host::File& file) {
     const std::lock_guard lock(mutex_);
     forgetIfChanged(file);
     return changes_;
@@ -127,13 +120,8 @@ void PageCache::clear() {
     ++changes_;
 }
 
-bool PageCache::checkedLately(std::uint64_t round, std::uint64_t tick) const {
-    return round == checkedRound_.load(std::memory_order_relaxed) &&
-           tick - checkedTick_.load(std::memory_order_relaxed) < kCheckIntervalMilliseconds;
-}
-
 void PageCache::forgetIfChanged(const host::File& file) {
-    const std::uint64_t round = checkRound.load(std::memory_order_relaxed);
+    const std::uint64_t round = checkRound_.load(std::memory_order_relaxed);
     const std::uint64_t tick = host::coarseTickMilliseconds();
     if (checkedLately(round, tick)) return;
     checkedRound_ = round;

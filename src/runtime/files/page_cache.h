@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/file.h"
 #include "runtime/files/page_memory.h"
 
@@ -38,7 +39,13 @@ public:
     /// A number that stays the same for as long as every read would give the bytes that it gave before: it moves with
     /// each write through the cache and whenever the cache forgets its pages. Looks whether the file has changed, as a
     /// read does.
-    std::uint64_t stamp(const host::File& file);
+    std::uint64_t stamp(const host::File& file) {
+        // A change that another thread makes meanwhile counts as made after this look.
+        if (checkedLately(checkRound_.load(std::memory_order_relaxed), host::coarseTickMilliseconds())) {
+            return changes_.load(std::memory_order_acquire);
+        }
+        return stampAfterLook(file);
+    }
 
     /// Makes the next read look whether the file has changed.
     void recheck();
@@ -59,12 +66,23 @@ private:
         char* bytes = nullptr;         ///< null until the place has memory
     };
 
+    static constexpr std::uint64_t kCheckIntervalMilliseconds = 8;
+
     /// Whether the file was looked at lately enough, and no station may have changed it since.
-    [[nodiscard]] bool checkedLately(std::uint64_t round, std::uint64_t tick) const;
+    [[nodiscard]] bool checkedLately(std::uint64_t round, std::uint64_t tick) const {
+        return round == checkedRound_.load(std::memory_order_relaxed) &&
+               tick - checkedTick_.load(std::memory_order_relaxed) < kCheckIntervalMilliseconds;
+    }
+    /// `stamp` once the file is due for a look.
+    std::uint64_t stampAfterLook(const host::File& file);
     void forgetIfChanged(const host::File& file);
     Slot* find(std::uint64_t number);
     /// Null when the page has no place and the budget is spent.
     host::Result<Slot*> load(const host::File& file, std::uint64_t number);
+
+    friend void recheckAllCaches();
+    /// Moves whenever every cache is to look at its file before its next read.
+    static inline std::atomic<std::uint64_t> checkRound_{1};
 
     const bool remote_;
     std::mutex mutex_;

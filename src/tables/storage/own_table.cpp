@@ -392,9 +392,9 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     if (!inPass_ && file_->cacheStamp() != aheadStamp_) return std::nullopt;
     if (record.size() < length) record.resize(length);
     std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
-    // Without texts of varying length the record uses all its bytes.
-    const bool fits = fields.variable.empty() || fields.usedBytes(record) <= length;
-    if (!fits || !checkTableRecordWord(record, fields, header_.checkedWords)) return std::nullopt;
+    // A whole record of fixed place always holds the used bytes that its lengths give: they are never more than its
+    // length, which is that of the definition (`fitsDefinition`). So only the check word can tell damage.
+    if (!checkTableRecordWord(record, fields, header_.checkedWords)) return std::nullopt;
     ++following_;
     lastFetched_ = current_ = number;
     return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
@@ -458,9 +458,8 @@ RecordView OwnTable::heldRecords() {
     // A record that looks damaged ends the view: `step` reads it again as `read` does.
     std::size_t sound = 0;
     for (; sound < count; ++sound) {
-        const RecordView record = held.subspan(sound * length, length);
-        const bool fits = fields.variable.empty() || fields.usedBytes(record) <= length;
-        if (!fits || !checkTableRecordWord(record, fields, header_.checkedWords)) break;
+        // As in `readAhead`, only the check word can tell damage.
+        if (!checkTableRecordWord(held.subspan(sound * length, length), fields, header_.checkedWords)) break;
     }
     return held.first(sound * length);
 }

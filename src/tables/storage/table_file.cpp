@@ -82,11 +82,6 @@ std::optional<std::size_t> TableFile::readCached(std::uint64_t offset, RecordSpa
     return files::readAt(*block_, charsOf(bytes), offset, ReadFrom::Cache);
 }
 
-std::optional<std::uint64_t> TableFile::cacheStamp() const {
-    if (bypassCache_ || mode_ == OpenMode::Create) return std::nullopt;
-    return files::cacheStamp(*block_);
-}
-
 bool TableFile::readPlain(std::uint64_t offset, RecordSpan bytes) {
     // The bytes are read as they lie: the cipher is set aside for this one read.
     struct Plain {

@@ -35,9 +35,10 @@ struct EntryChoice {
     RecordFilter condition;
 };
 
-/// Gives the sink the entries of a table's records in their order.
+/// Gives `sink(Record& entry)` the entries of a table's records in their order.
+template <typename Sink>
 [[nodiscard]] bool produceEntries(Table& table, const IndexKeys& keys, std::string_view indexName,
-                                  const EntryChoice& choice, const TreeContent::Sink& sink) {
+                                  const EntryChoice& choice, const Sink& sink) {
     RecordSorter sorter(keys.entryKeys(), indexName, table.isEnciphered());
     Record entry;
     Record joined;

@@ -228,7 +228,9 @@ std::string IndexKeys::describe() const {
 }
 
 void IndexKeys::makeEntry(RecordView record, RecordNumber number, Record& entry) const {
-    entry.assign(entryBytes(), 0);
+    // The entry before this one has its size, as a rule.
+    if (entry.size() != entryBytes()) entry.resize(entryBytes());
+    std::memset(entry.data(), 0, entry.size());
     for (const auto& [source, item, inPlace, from, to, size] : columns_) {
         if (inPlace && from + size <= record.size()) {
             std::memcpy(entry.data() + to, record.data() + from, size);

@@ -102,23 +102,33 @@ const MarkedWeights& markedWeights(CodePage page) {
 [[gnu::always_inline]] inline const char* writeWordWeights(char*& out, const char* at, const char* end,
                                                            const MarkedWeights& weights) {
     char* written = out;
-    for (; at != end; ++at) {
+    while (at != end) {
+        // First the letters that their weights alone decide, by their place in the run of them.
+        const auto rest = static_cast<std::size_t>(end - at);
+        std::size_t plain = 0;
+        for (; plain < rest; ++plain) {
+            const std::uint16_t weight = weights[static_cast<unsigned char>(at[plain])];
+            if (weight & kLookCloser) break;
+            written[plain] = static_cast<char>(weight);
+        }
+        written += plain;
+        at += plain;
+        if (at == end) break;
         const auto c = static_cast<unsigned char>(*at);
         std::uint16_t weight = weights[c];
-        if (weight & kLookCloser) [[unlikely]] {
-            if (c == '\0') break;
-            if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
-                *written++ = static_cast<char>(kTokenWeight);
-                at += kTokenSize - 1;
-                continue;
-            }
-            if ((weight & ~kLookCloser) == kBlankWeight) break;
-            if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
-                weight = kChWeight;
-                ++at;
-            }
+        if (c == '\0') break;
+        if (c == kTokenLead && isTokenAt({at, static_cast<std::size_t>(end - at)}, 0)) {
+            *written++ = static_cast<char>(kTokenWeight);
+            at += kTokenSize;
+            continue;
+        }
+        if ((weight & ~kLookCloser) == kBlankWeight) break;
+        if ((c | kCaseBit) == 'c' && end - at > 1 && (at[1] | kCaseBit) == 'h') {
+            weight = kChWeight;
+            ++at;
         }
         *written++ = static_cast<char>(weight);
+        ++at;
     }
     out = written;
     return at;
@@ -135,22 +145,24 @@ std::size_t appendWordWeights(std::string& bytes, std::string_view text, const M
 
 /// Without the blanks at its end; as `withoutTrailing`, but eight bytes at a time: in the last eight, compared with
 /// blanks, the bytes that are blanks are the zero bytes at the high end.
-std::string_view withoutTrailingBlanks(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view withoutTrailingBlanks(std::string_view text) {
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
     constexpr int kByteBits = 8;
     const char* const begin = text.data();
     const char* end = begin + text.size();
+    bool found = false;
     while (end - begin >= static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, end - sizeof eight, sizeof eight);
         eight = (std::endian::native == std::endian::little ? eight : __builtin_bswap64(eight)) ^ kEightBlanks;
         if (eight != 0) {
             end -= std::countl_zero(eight) / kByteBits;
+            found = true;
             break;
         }
         end -= sizeof eight;
     }
-    if (end - begin < static_cast<std::ptrdiff_t>(sizeof kEightBlanks)) {
+    if (!found) {
         while (end != begin && end[-1] == ' ') --end;
     }
     const auto length = static_cast<std::size_t>(end - begin);
@@ -161,18 +173,36 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
     return text.substr(0, length);
 }
 
+/// Copies a word and answers the end of the copy. Most words are short: from four bytes to eight, two overlapping
+/// copies of four take them whole.
+[[gnu::always_inline]] inline char* copyWord(char* out, const char* word, std::size_t size) {
+    constexpr std::size_t kQuarter = sizeof(std::uint32_t);
+    if (size >= kQuarter && size <= 2 * kQuarter) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, word, kQuarter);
+        std::memcpy(&tail, word + size - kQuarter, kQuarter);
+        std::memcpy(out, &head, kQuarter);
+        std::memcpy(out + size - kQuarter, &tail, kQuarter);
+    } else if (size > 2 * kQuarter) {
+        std::memcpy(out, word, size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) out[i] = word[i];
+    }
+    return out + size;
+}
+
 /// For each word its weights, the weight of a blank, and its own bytes. Words of equal weights are equally long, so
 /// the bytes of two keys meet only bytes. A word takes at most two bytes for each of its own and one for the blank
 /// behind it, so `out` needs room for twice the text and one byte.
-char* writeNationalKey(char* out, std::string_view text, const MarkedWeights& weights) {
+[[gnu::always_inline]] inline char* writeNationalKey(char* out, std::string_view text, const MarkedWeights& weights) {
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at != end) {
         const char* const word = at;
         at = writeWordWeights(out, at, end, weights);
         *out++ = static_cast<char>(kBlankWeight);
-        // Most words are short: a loop is quicker than a call.
-        for (const char* letter = word; letter != at; ++letter) *out++ = *letter;
+        out = copyWord(out, word, static_cast<std::size_t>(at - word));
         if (at != end) ++at;
     }
     return out;

@@ -11,8 +11,6 @@
 namespace tuvak::inline tables {
 namespace {
 
-using PayloadLength = std::uint32_t;
-
 constexpr std::size_t kDigitBytes = sizeof(std::uint64_t);
 /// Below this a comparison sort is quicker than passing over the slots byte by byte.
 constexpr std::size_t kLeastRadixSlots = 256;
@@ -20,12 +18,6 @@ constexpr std::size_t kTransferSize = std::size_t{1} << 20;
 constexpr std::size_t kSmallestTransfer = 4096;
 /// Offsets within a run are 32 bits wide.
 constexpr std::size_t kLargestRun = std::numeric_limits<std::int32_t>::max();
-
-std::string_view payloadOf(const char* entry, std::size_t keyLength) {
-    PayloadLength length = 0;
-    std::memcpy(&length, entry + keyLength, sizeof length);
-    return {entry + keyLength + sizeof length, length};
-}
 
 /// Up to eight bytes as a number that orders as they do.
 std::uint64_t leadingDigits(const char* bytes, std::size_t available) {
@@ -49,14 +41,14 @@ public:
 
     bool exhausted() const { return position_ == buffer_.size() && next_ == end_; }
     const char* key() const { return buffer_.data() + position_; }
-    std::string_view payload() const { return payloadOf(key(), keyLength_); }
+    std::string_view payload() const { return MergeSorter::payloadAt(key(), keyLength_); }
 
     /// Brings the whole entry at the position into the buffer.
     bool load() { return require(headLength()) && require(headLength() + payload().size()); }
     void skip() { position_ += headLength() + payload().size(); }
 
 private:
-    std::size_t headLength() const { return keyLength_ + sizeof(PayloadLength); }
+    std::size_t headLength() const { return keyLength_ + sizeof(MergeSorter::PayloadLength); }
 
     bool require(std::size_t size) {
         if (buffer_.size() - position_ >= size) return true;
@@ -94,42 +86,6 @@ bool MergeSorter::makeRoom(std::size_t entryBytes) {
         entriesStart_ = area_.size();
     }
     return true;
-}
-
-char* MergeSorter::add(std::string_view payload) {
-    const auto length = static_cast<PayloadLength>(payload.size());
-    const std::size_t size = keyLength_ + sizeof length + length;
-    if (!fits(size) && !makeRoom(size)) return nullptr;
-
-    entriesStart_ -= size;
-    slots()[slotCount_++] = {0, static_cast<std::uint32_t>(entriesStart_)};
-    char* const key = area_.data() + entriesStart_;
-    std::memcpy(key + keyLength_, &length, sizeof length);
-    std::copy_n(payload.data(), length, key + keyLength_ + sizeof length);
-    return key;
-}
-
-template <typename Visit>
-bool MergeSorter::forEachSorted(const Visit& visit) const {
-    constexpr std::size_t kSlotsAhead = 8;
-    constexpr std::size_t kCacheLine = 64;
-    const char* entries = area_.data();
-    const Slot* sorted = slots();
-    for (std::size_t i = 0; i < slotCount_; ++i) {
-        if (i + kSlotsAhead < slotCount_) {
-            const char* ahead = entries + sorted[i + kSlotsAhead].offset;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + kCacheLine);
-        }
-        if (!visit(entries + sorted[i].offset)) return false;
-    }
-    return true;
-}
-
-bool MergeSorter::drain(const Consumer& consume) {
-    if (!runs_.empty()) return spillRun() && mergeRuns(consume);
-    sortSlots();
-    return forEachSorted([&](const char* entry) { return consume(payloadOf(entry, keyLength_)); });
 }
 
 /// Orders by the first eight key bytes, then each stretch of equal ones by the next eight, and so on: comparisons
@@ -176,22 +132,43 @@ void MergeSorter::sortRange(Slot* first, Slot* last, std::size_t depth) {
     }
 }
 
-/// A stretch holds its slots in the order in which they were added, so a stable sort by the digits alone gives the
-/// order of `sortRange`. It passes over the bits in which the slots differ, eleven at a time from the lowest, so that
-/// the counts of a pass stay in the processor's nearest cache. The slots pass through the free room behind them.
+/// A stretch holds its slots in the order in which they came, so a stable sort by the digits alone gives the order of
+/// `sortRange`. It passes over windows of twelve bits from the lowest, so that the counts of a pass stay in the
+/// processor's nearest cache. Each window begins at the lowest bit in which some slots differ that no window below
+/// covers: bits that all slots share between them cost no pass. The slots pass through the free room behind them.
 void MergeSorter::radixSort(Slot* first, Slot* last, std::uint64_t differing) {
-    constexpr int kPassBits = 11;
+    constexpr int kPassBits = 12;
     constexpr std::size_t kBuckets = std::size_t{1} << kPassBits;
     constexpr std::uint64_t kMask = kBuckets - 1;
+    constexpr int kMostPasses = (std::numeric_limits<std::uint64_t>::digits + kPassBits - 1) / kPassBits;
     const auto count = static_cast<std::size_t>(last - first);
+    std::array<int, kMostPasses> shifts{};
+    int passes = 0;
+    for (std::uint64_t rest = differing; rest != 0; ++passes) {
+        shifts[passes] = std::countr_zero(rest);
+        rest = shifts[passes] + kPassBits >= std::numeric_limits<std::uint64_t>::digits
+                   ? 0
+                   : rest & ~((std::uint64_t{1} << (shifts[passes] + kPassBits)) - 1);
+    }
     // Slots of equal digits already lie in the order in which they came.
-    if (differing == 0) return;
-    const int lowest = std::countr_zero(differing);
-    const int passes = (std::bit_width(differing) - lowest + kPassBits - 1) / kPassBits;
+    if (passes == 0) return;
     counts_.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
-    for (const Slot* slot = first; slot != last; ++slot) {
-        const std::uint64_t digits = slot->digits >> lowest;
-        for (int pass = 0; pass < passes; ++pass) ++counts_[pass * kBuckets + (digits >> (pass * kPassBits) & kMask)];
+    // The counts of all passes in one look at each slot, with the passes spelt out for their number.
+    const auto countFor = [&]<std::size_t... kPass>(std::index_sequence<kPass...>) {
+        std::uint32_t* const counts = counts_.data();
+        const std::array<std::uint64_t, sizeof...(kPass)> shift{static_cast<std::uint64_t>(shifts[kPass])...};
+        for (const Slot* slot = first; slot != last; ++slot) {
+            const std::uint64_t digits = slot->digits;
+            (++counts[kPass * kBuckets + (digits >> std::get<kPass>(shift) & kMask)], ...);
+        }
+    };
+    switch (passes) {
+        case 1: countFor(std::make_index_sequence<1>{}); break;
+        case 2: countFor(std::make_index_sequence<2>{}); break;
+        case 3: countFor(std::make_index_sequence<3>{}); break;
+        case 4: countFor(std::make_index_sequence<4>{}); break;
+        case 5: countFor(std::make_index_sequence<5>{}); break;
+        default: countFor(std::make_index_sequence<kMostPasses>{}); break;
     }
     Slot* from = first;
     Slot* to = slots() + slotCount_;
@@ -199,7 +176,7 @@ void MergeSorter::radixSort(Slot* first, Slot* last, std::uint64_t differing) {
         std::uint32_t* const places = counts_.data() + pass * kBuckets;
         std::uint32_t place = 0;
         for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) place += std::exchange(places[bucket], place);
-        const int shift = lowest + pass * kPassBits;
+        const int shift = shifts[pass];
         for (std::size_t i = 0; i < count; ++i) to[places[from[i].digits >> shift & kMask]++] = from[i];
         std::swap(from, to);
     }
@@ -210,7 +187,7 @@ bool MergeSorter::spillRun() {
     sortSlots();
     std::string transfer;
     const bool written = forEachSorted([&](const char* entry) {
-        const std::string_view payload = payloadOf(entry, keyLength_);
+        const std::string_view payload = payloadOf(entry);
         transfer.append(entry, payload.data() + payload.size());
         if (transfer.size() < kTransferSize) return true;
         if (!spill_.append(transfer)) return false;

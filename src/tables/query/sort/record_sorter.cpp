@@ -55,22 +55,6 @@ RecordSorter::RecordSorter(const KeyList& keys, std::string_view neighbour, bool
       spill_(std::make_unique<SpillFile>(neighbour, secret)),
       sorter_(keys_.length(), *spill_, memoryLimit) {}
 
-bool RecordSorter::add(RecordView record) {
-    char* const key = sorter_.add(textOf(record));
-    if (key) keys_.build(record, key);
-    return key != nullptr;
-}
-
-bool RecordSorter::drain(const std::function<bool(Record&)>& consume) {
-    Record record;
-    return sorter_.drain([&](std::string_view payload) {
-        if (attentionNeeded()) serveAttention();
-        const RecordView bytes = viewOf(payload);
-        record.assign(bytes.begin(), bytes.end());
-        return !aborted() && consume(record);
-    });
-}
-
 PassProgress::PassProgress(RecordNumber total)
     : total_(total), every_(std::max<RecordNumber>(total / kProgressShowings, 1)) {
     next_ = every_;

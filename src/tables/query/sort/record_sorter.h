@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -21,9 +22,23 @@ public:
                  std::size_t memoryLimit = MergeSorter::kDefaultMemory);
 
     /// False after a file error.
-    [[nodiscard]] bool add(RecordView record);
-    /// Hands out the records in their order until the consumer answers false.
-    [[nodiscard]] bool drain(const std::function<bool(Record&)>& consume);
+    [[nodiscard]] bool add(RecordView record) {
+        char* const key = sorter_.add(textOf(record));
+        if (key) keys_.build(record, key);
+        return key != nullptr;
+    }
+    /// Hands out the records in their order to `consume(Record&)` until it answers false.
+    template <typename Consume>
+    [[nodiscard]] bool drain(const Consume& consume) {
+        Record record;
+        return sorter_.drain([&](std::string_view payload) {
+            if (attentionNeeded()) serveAttention();
+            // The records of a table are of one size, as a rule: the one before has room for the next.
+            if (record.size() != payload.size()) record.resize(payload.size());
+            std::memcpy(record.data(), payload.data(), payload.size());
+            return !aborted() && consume(record);
+        });
+    }
 
 private:
     SortKeyBuilder keys_;
