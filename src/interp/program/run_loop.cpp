@@ -349,14 +349,19 @@ private:
         CompiledLoop* body = &compiled;
         std::span<const StepLine> lines = body->lines;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
-        // what the steps assume. The rest is looked at again now and then, for what other threads may change.
-        constexpr unsigned kRoundsBetweenChecks = 64;
-        for (unsigned round = 0;; ++round) {
+        // what the steps assume. The rest is looked at again now and then, for what other threads may change. Rounds
+        // that the steps run whole count themselves and stop where these checks are due.
+        for (unsigned round = 0;;) {
             if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
                 cursor.next = body->first;
                 return Action::NextLine;
             }
-            for (std::size_t next = runStepLines(lines, std::exchange(first, 0), body->numbers); next < lines.size();
+            const StepRounds ran = runStepRounds(lines, std::exchange(first, 0), body->condition, body->numbers, round);
+            if (ran.line == lines.size()) {
+                if (ran.head == StepTruth::True) continue;
+                if (leaveRounds(ran.head, *body, behindEnd)) return Action::NextLine;
+            }
+            for (std::size_t next = ran.line; next < lines.size();
                  next = stepsOnFrom(lines, next + 1, body->numbers)) {
                 const CompiledLoop::Origin& origin = body->origins[next];
                 if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
@@ -380,16 +385,22 @@ private:
                 next = *resumed - 1;
             }
             const StepTruth truth = testSteps(body->condition, body->numbers);
-            if (truth == StepTruth::Unknown) {
-                cursor.next = body->end;
-                return Action::NextLine;
-            }
-            if (truth == StepTruth::False) {
-                flow_.loops.pop_back();
-                cursor.next = behindEnd;
-                return Action::NextLine;
-            }
+            if (leaveRounds(truth, *body, behindEnd)) return Action::NextLine;
+            ++round;
         }
+    }
+
+    /// Behind a round whose head has been tested: where it does not hold, or the steps cannot tell, the rounds end
+    /// (true), with the cursor where the run goes on.
+    bool leaveRounds(StepTruth head, const CompiledLoop& body, std::size_t behindEnd) {
+        if (head == StepTruth::True) return false;
+        if (head == StepTruth::Unknown) {
+            flow_.cursor.next = body.end;
+        } else {
+            flow_.loops.pop_back();
+            flow_.cursor.next = behindEnd;
+        }
+        return true;
     }
 
     /// A statement that the round leaves its steps for, which it may run itself as runNextLine() would: these few

@@ -4,6 +4,7 @@
 
 #include "interp/syntax/nodes.h"
 #include "interp/variables.h"
+#include "screen/attention.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -20,6 +21,13 @@ constexpr Digits kUnknownDigits{0, Digits::kUnknown};
 
 constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 
+/// As number_detail::inRange, by one comparison with the limit held in a register: the digits lie within the limit
+/// both ways when they are no further than twice the limit above its negative.
+[[gnu::always_inline]] inline bool fits(std::int64_t digits, const StepSettings& settings) {
+    const auto limit = static_cast<std::uint64_t>(settings.smallLimit);
+    return static_cast<std::uint64_t>(digits) + limit <= 2 * limit;
+}
+
 [[gnu::always_inline]] inline bool read(const NumericValue* operand, int& precision, Digits& value) {
     if (!operand->isSmall()) [[unlikely]]
         return false;
@@ -30,7 +38,7 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 }
 
 /// As number::add, which brings both to the larger number of places unless one is a marking tag.
-[[gnu::always_inline]] inline bool add(Digits left, Digits right, Digits& sum) {
+[[gnu::always_inline]] inline bool add(Digits left, Digits right, const StepSettings& settings, Digits& sum) {
     std::int64_t first = left.digits;
     std::int64_t second = right.digits;
     int tag = left.tag;
@@ -43,14 +51,15 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
         }
     }
     std::int64_t total = 0;
-    if (__builtin_add_overflow(first, second, &total) || !number_detail::inRange(total)) return false;
+    if (__builtin_add_overflow(first, second, &total) || !fits(total, settings)) return false;
     sum = {total, tag};
     return true;
 }
 
-[[gnu::always_inline]] inline bool subtract(Digits left, Digits right, Digits& difference) {
+[[gnu::always_inline]] inline bool subtract(Digits left, Digits right, const StepSettings& settings,
+                                            Digits& difference) {
     if (right.digits == std::numeric_limits<std::int64_t>::min()) return false;
-    return add(left, {-right.digits, right.tag}, difference);
+    return add(left, {-right.digits, right.tag}, settings, difference);
 }
 
 /// As the evaluator's product: it gets `places` places, dropped digits rounded as the settings say.
@@ -60,7 +69,7 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
     if (__builtin_mul_overflow(left.digits, right.digits, &digits)) return false;
     const int shift = places - placesOf(left.tag) - placesOf(right.tag);
     if (shift == 0) [[likely]] {
-        if (!number_detail::inRange(digits)) return false;
+        if (!fits(digits, settings)) return false;
     } else if (!number_detail::shiftSmall(digits, shift, settings.rounds ? Rounding::Nearest : Rounding::Truncate)) {
         return false;
     }
@@ -91,8 +100,8 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 [[gnu::always_inline]] inline bool apply(Operator operation, Digits left, Digits right, int places,
                                          const StepSettings& settings, Digits& result) {
     switch (operation) {
-        case Operator::Add: return add(left, right, result);
-        case Operator::Subtract: return subtract(left, right, result);
+        case Operator::Add: return add(left, right, settings, result);
+        case Operator::Subtract: return subtract(left, right, settings, result);
         case Operator::Multiply: return multiply(left, right, places, settings, result);
         case Operator::Divide: return divide(left, right, places, settings, result);
     }
@@ -101,12 +110,12 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 
 /// Apart from the sums that count, which the caller does itself.
 [[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places,
-                                      const StepSettings& settings, Digits& result) {
+                                      StepSettings settings, Digits& result) {
     return apply(operation, left, right, places, settings, result);
 }
 
 /// Steps other than the first and the three operators, which come in the longer expressions only.
-bool computeRare(const NumberStep& step, int& precision, const StepSettings& settings, Digits& value, Digits* held,
+bool computeRare(const NumberStep& step, int& precision, StepSettings settings, Digits& value, Digits* held,
                  int& depth) {
     using Code = NumberStep::Code;
     switch (step.code) {
@@ -115,8 +124,8 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
             if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
             value.digits = -value.digits;
             return true;
-        case Code::AddToHeld: return add(held[--depth], value, value);
-        case Code::SubtractFromHeld: return subtract(held[--depth], value, value);
+        case Code::AddToHeld: return add(held[--depth], value, settings, value);
+        case Code::SubtractFromHeld: return subtract(held[--depth], value, settings, value);
         case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
         case Code::Divide: {
             Digits operand{0, 0};
@@ -142,11 +151,11 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
         Digits operand{0, 0};
         bool computed = false;
         if (step->code == Code::Add) {
-            computed = read(step->operand, precision, operand) && add(value, operand, value);
+            computed = read(step->operand, precision, operand) && add(value, operand, settings, value);
         } else if (step->code == Code::Multiply) {
             computed = read(step->operand, precision, operand) && multiply(value, operand, precision, settings, value);
         } else if (step->code == Code::Subtract) {
-            computed = read(step->operand, precision, operand) && subtract(value, operand, value);
+            computed = read(step->operand, precision, operand) && subtract(value, operand, settings, value);
         } else {
             // Copies, so that the value and the places stay in registers on the common steps.
             int rarePrecision = precision;
@@ -161,7 +170,7 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
 }
 
 /// Where a chain is not the value of an assignment, which computes its own in line.
-[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, const StepSettings& settings) {
+[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
     return chainInLine(expression, settings);
 }
 
@@ -280,18 +289,19 @@ namespace {
 
 /// Changes nothing when it answers false.
 /// "x+=1" and its kin: a small number counted by another of the same places.
-[[gnu::always_inline]] inline bool count(NumericValue& target, const NumericValue& amount) {
+[[gnu::always_inline]] inline bool count(NumericValue& target, const NumericValue& amount,
+                                         const StepSettings& settings) {
     std::int64_t total = 0;
     if (!target.isSmall() || !amount.isSmall() || target.tag() != amount.tag() ||
-        __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) || !number_detail::inRange(total)) {
+        __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) || !fits(total, settings)) {
         return false;
     }
-    target.replaceSmall(total, target.tag());
+    target.replaceSmallDigits(total);
     return true;
 }
 
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
-    if (action.counts && count(*action.targets.front(), *action.value.lone)) [[likely]]
+    if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]
         return true;
     const NumericValue* lone = action.value.lone;
     Digits value = !lone             ? chainInLine(action.value, settings)
@@ -303,7 +313,7 @@ namespace {
         const NumericValue& old = *action.targets.front();
         if (!old.isSmall()) return false;
         const Digits digits{old.smallDigits(), old.tag()};
-        const bool updated = action.operation == Operator::Add ? add(digits, value, value)
+        const bool updated = action.operation == Operator::Add ? add(digits, value, settings, value)
                                                                : applyOutOfLine(action.operation, digits, value,
                                                                                 placesOf(digits.tag), settings, value);
         if (!updated) return false;
@@ -322,7 +332,10 @@ namespace {
 
 bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { return runSteps(action, settings); }
 
-std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first, const StepSettings& settings) {
+namespace {
+
+[[gnu::always_inline]] inline std::size_t runLines(std::span<const StepLine> lines, std::size_t first,
+                                                   const StepSettings& settings) {
     const StepLine* const start = lines.data();
     const StepLine* const end = start + lines.size();
     const StepLine* line = start + first;
@@ -335,6 +348,27 @@ std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first, con
         if (!line->actionKnown || !runSteps(line->action, settings)) break;
     }
     return static_cast<std::size_t>(line - start);
+}
+
+}  // namespace
+
+std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first, const StepSettings& settings) {
+    // A copy of its own, which no store into a variable can change, stays in registers.
+    const StepSettings local = settings;
+    return runLines(lines, first, local);
+}
+
+StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
+                         const StepSettings& settings, unsigned& round) {
+    const StepSettings local = settings;
+    for (;;) {
+        const std::size_t left = runLines(lines, std::exchange(first, 0), local);
+        if (left < lines.size()) return {.line = left, .head = StepTruth::Unknown};
+        const StepTruth truth = test(head, local);
+        if (truth != StepTruth::True) return {.line = left, .head = truth};
+        ++round;
+        if (attentionNeeded() || round % kRoundsBetweenChecks == 0) return {.line = left, .head = truth};
+    }
 }
 
 }  // namespace tuvak::inline interp

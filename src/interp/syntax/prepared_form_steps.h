@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -25,18 +26,20 @@ class Variables;
 struct Symbol;
 enum class Operator : char;
 
-/// The settings that arithmetic reads.
+/// The settings that arithmetic reads, and the largest magnitude of a small number, which is fixed at start-up.
 struct StepSettings {
     int defaultPrecision = 0;
     bool rounds = true;
     bool floatingPoint = false;
     bool precedence = false;  ///< A quotient is rounded, not cut off.
+    std::int64_t smallLimit = std::numeric_limits<std::int64_t>::max();
 
     static StepSettings of(const Settings& settings) {
         return {.defaultPrecision = settings.numbers.defaultPrecision,
                 .rounds = settings.numbers.round,
                 .floatingPoint = settings.numbers.floatingPoint,
-                .precedence = settings.language.precedence};
+                .precedence = settings.language.precedence,
+                .smallLimit = numberFormat().smallLimit};
     }
     static StepSettings current() { return of(settings()); }
     bool operator==(const StepSettings&) const = default;
@@ -216,5 +219,21 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// changed nothing; the number of lines if they have all run.
 [[nodiscard]] std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first,
                                        const StepSettings& settings);
+
+/// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
+inline constexpr unsigned kRoundsBetweenChecks = 64;
+
+/// Where runStepRounds() has stopped.
+struct StepRounds {
+    std::size_t line;  ///< As runStepLines() answers it for the last round.
+    StepTruth head;    ///< Of the last round, where all its lines have run; else Unknown.
+};
+
+/// Rounds of a loop body whose lines and head the steps run: the lines from `first` on, then the head, and again from
+/// the first line while the head holds. `round` counts each round whose head has held. Stops at a line that the steps
+/// cannot run, at a head that does not hold, and behind a round after which the caller is to look at the attention
+/// flag and, every kRoundsBetweenChecks rounds, at what the steps assume.
+[[nodiscard]] StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
+                                       const StepSettings& settings, unsigned& round);
 
 }  // namespace tuvak::inline interp
