@@ -89,10 +89,10 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
                                                     : continueIf(result == AssignmentResult::Done);
 }
 
-/// runStepLines(), where the line is one that the steps may begin; else that line is taken at once.
-[[nodiscard]] std::size_t stepsOnFrom(std::span<const StepLine> lines, std::size_t next, const StepSettings& numbers) {
-    const bool steps = next < lines.size() && (lines[next].actionKnown || lines[next].conditional);
-    return steps ? runStepLines(lines, next, numbers) : next;
+/// Whether the steps may begin at the line `next`, or at the head behind the last line; else that line is taken at
+/// once, without a call.
+[[nodiscard]] bool stepsBeginAt(std::span<const StepLine> lines, std::size_t next) {
+    return next == lines.size() || lines[next].actionKnown || lines[next].conditional;
 }
 
 /// One run loop. A function in an expression and an action each get a further one, which ends with their frame.
@@ -349,44 +349,45 @@ private:
         CompiledLoop* body = &compiled;
         std::span<const StepLine> lines = body->lines;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
-        // what the steps assume. The rest is looked at again now and then, for what other threads may change. Rounds
-        // that the steps run whole count themselves and stop where these checks are due.
+        // what the steps assume. The rest is looked at again now and then, for what other threads may change. The
+        // steps count the rounds that they end and go on into the next one where these checks are not due.
         for (unsigned round = 0;;) {
-            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
+            if (first == 0 && round > 0 &&
+                (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
                 cursor.next = body->first;
                 return Action::NextLine;
             }
-            const StepRounds ran = runStepRounds(lines, std::exchange(first, 0), body->condition, body->numbers, round);
-            if (ran.line == lines.size()) {
-                if (ran.head == StepTruth::True) continue;
-                if (leaveRounds(ran.head, *body, behindEnd)) return Action::NextLine;
-            }
-            for (std::size_t next = ran.line; next < lines.size();
-                 next = stepsOnFrom(lines, next + 1, body->numbers)) {
-                const CompiledLoop::Origin& origin = body->origins[next];
-                if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
-                    if (aborted()) [[unlikely]]
-                        return Action::Failed;
+            std::size_t next = first;
+            if (stepsBeginAt(lines, next)) {
+                const StepRounds ran = runStepRounds(lines, next, body->condition, body->numbers, round);
+                if (ran.line == lines.size()) {
+                    if (leaveRounds(ran.head, *body, behindEnd)) return Action::NextLine;
+                    first = 0;
                     continue;
                 }
-                std::optional<Action> left = runOrdinarily(*body, origin);
-                if (!left) continue;
-                const std::size_t index = origin.index;
-                const bool toRun = *left == Action::NextLine && cursor.next == index;
-                roundLeft_ = RoundLeft{.end = body->end,
-                                       .line = toRun ? index : std::string_view::npos,
-                                       .loops = flow_.loops.size(),
-                                       .step = next};
-                if (!toRun || !runsInRound((*cursor.text)[index])) return *left;
-                const std::optional<std::size_t> resumed = runStatementInRound(body, *left);
-                if (!resumed) return *left;
-                lines = body->lines;
-                // The increment takes the step itself.
-                next = *resumed - 1;
+                next = ran.line;
             }
-            const StepTruth truth = testSteps(body->condition, body->numbers);
-            if (leaveRounds(truth, *body, behindEnd)) return Action::NextLine;
-            ++round;
+            // A line that the steps cannot run.
+            first = next + 1;
+            const CompiledLoop::Origin& origin = body->origins[next];
+            if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
+                if (aborted()) [[unlikely]]
+                    return Action::Failed;
+                continue;
+            }
+            std::optional<Action> left = runOrdinarily(*body, origin);
+            if (!left) continue;
+            const std::size_t index = origin.index;
+            const bool toRun = *left == Action::NextLine && cursor.next == index;
+            roundLeft_ = RoundLeft{.end = body->end,
+                                   .line = toRun ? index : std::string_view::npos,
+                                   .loops = flow_.loops.size(),
+                                   .step = next};
+            if (!toRun || !runsInRound((*cursor.text)[index])) return *left;
+            const std::optional<std::size_t> resumed = runStatementInRound(body, *left);
+            if (!resumed) return *left;
+            lines = body->lines;
+            first = *resumed;
         }
     }
 

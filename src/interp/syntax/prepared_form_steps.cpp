@@ -352,19 +352,12 @@ namespace {
 
 }  // namespace
 
-std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first, const StepSettings& settings) {
-    // A copy of its own, which no store into a variable can change, stays in registers.
-    const StepSettings local = settings;
-    return runLines(lines, first, local);
-}
-
 StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
                          const StepSettings& settings, unsigned& round) {
-    const StepSettings local = settings;
     for (;;) {
-        const std::size_t left = runLines(lines, std::exchange(first, 0), local);
+        const std::size_t left = runLines(lines, std::exchange(first, 0), settings);
         if (left < lines.size()) return {.line = left, .head = StepTruth::Unknown};
-        const StepTruth truth = test(head, local);
+        const StepTruth truth = testSteps(head, settings);
         if (truth != StepTruth::True) return {.line = left, .head = truth};
         ++round;
         if (attentionNeeded() || round % kRoundsBetweenChecks == 0) return {.line = left, .head = truth};

@@ -215,17 +215,15 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// steps cannot compute it. Neither loads nor stores fields.
 [[nodiscard]] bool runActionSteps(const ActionSteps& action, const StepSettings& settings);
 
-/// Runs the lines from `first` on, and answers the index of the first one that the steps cannot run, which has then
-/// changed nothing; the number of lines if they have all run.
-[[nodiscard]] std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first,
-                                       const StepSettings& settings);
 
 /// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
 inline constexpr unsigned kRoundsBetweenChecks = 64;
 
 /// Where runStepRounds() has stopped.
 struct StepRounds {
-    std::size_t line;  ///< As runStepLines() answers it for the last round.
+    /// The first line of the last round that the steps could not run, which has then changed nothing; the number of
+    /// lines where they have all run.
+    std::size_t line;
     StepTruth head;    ///< Of the last round, where all its lines have run; else Unknown.
 };
 
