@@ -70,6 +70,12 @@ struct CompiledLoop {
     [[nodiscard]] bool holdsBehindKeptLine(const Variables& variables) const {
         return !stale && variables.shape() == shape;
     }
+    /// holds(), behind a statement of a round, where the caller has looked at the attention flag, at timed statements
+    /// and at an abort itself.
+    [[nodiscard]] bool holdsBehindStatement(const Variables& variables) const {
+        return !stale && variables.shape() == shape && !variables.watcher && !variables.assignsGlobals &&
+               (settingsChanges() == switchesSeen || switchesHold());
+    }
     /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
     /// at the end of the loop, where the round ends. Most often it is the step behind `left`, the one that was left
     /// for the line that has run since, which is looked at first.

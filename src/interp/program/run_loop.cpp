@@ -321,8 +321,8 @@ private:
         ProgramCursor& cursor = flow_.cursor;
         if (cursor.next == left.line) {
             // The line itself is still to run.
-            roundLeft_ =
-                RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops, .step = left.step};
+            roundLeft_ = left;
+            roundLeft_->line = std::string_view::npos;
             return std::nullopt;
         }
         if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
@@ -382,6 +382,7 @@ private:
             roundLeft_ = RoundLeft{.end = body->end,
                                    .line = toRun ? index : std::string_view::npos,
                                    .loops = flow_.loops.size(),
+                                   .loopStamp = flow_.loops.back().stamp,
                                    .step = next};
             if (!toRun || !runsInRound((*cursor.text)[index])) return *left;
             const std::optional<std::size_t> resumed = runStatementInRound(body, *left);
@@ -419,6 +420,7 @@ private:
         RoundLeft& left = *roundLeft_;
         const std::uint64_t serial = body->serial;
         ProgramCursor& cursor = flow_.cursor;
+        ProgramText* const text = cursor.text.get();
         ProgramLine& line = (*cursor.text)[left.line];
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
         ++cursor.next;
@@ -435,8 +437,12 @@ private:
             return std::nullopt;
         }
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
-        CompiledLoop* kept = keptCompiledLoop(context_, left.end);
-        if (!kept || kept->serial != serial) return std::nullopt;
+        // What keptCompiledLoop() would find, where the loop is still the one that the round is in: its body is then
+        // what was compiled from it, unless it has been compiled again, and the cursor stays in its text.
+        const Loop& loop = flow_.loops.back();
+        if (loop.stamp != left.loopStamp || cursor.text.get() != text) return std::nullopt;
+        CompiledLoop* kept = (*text)[left.end].compiledLoop.get();
+        if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables)) return std::nullopt;
         // Most often the statement has gone on to the next line, whose step is the next one.
         const std::optional<std::size_t> step =
             cursor.next == kept->origins[left.step].index + 1 ? left.step + 1 : kept->stepAt(cursor.next, left.step);
@@ -600,6 +606,7 @@ private:
         std::size_t end;    ///< The line of the loop's end.
         std::size_t line;   ///< That the round has left them for, while it has yet to run.
         std::size_t loops;  ///< How many loops were open.
+        std::uint64_t loopStamp;  ///< Of the innermost.
         std::size_t step;   ///< Of the line.
     };
     std::optional<RoundLeft> roundLeft_;
