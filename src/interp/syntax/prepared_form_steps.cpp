@@ -1,5 +1,6 @@
 #include "interp/syntax/prepared_form_steps.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "interp/syntax/nodes.h"
@@ -224,6 +225,16 @@ Variable* plainNumber(Variable* variable, const Symbol& symbol) {
 }
 
 }  // namespace
+
+const NumericValue* StepBuilder::comparedLiteral(const NumericValue* operand, const NumericValue& other) {
+    if (std::ranges::find(literals_, operand) == literals_.end() || !operand->isSmall() || !other.isSmall())
+        return operand;
+    const int places = other.tag();
+    if (places <= operand->tag() || places > kMaxPowerOfTen) return operand;
+    std::int64_t digits = operand->smallDigits();
+    if (!number_detail::shiftSmall(digits, places - operand->tag(), Rounding::Truncate)) return operand;
+    return constant(NumericValue(digits, places));
+}
 
 const NumericValue* StepBuilder::readable(Symbol& symbol) {
     const Variable* variable = plainNumber(variables_.findVariable(symbol), symbol);

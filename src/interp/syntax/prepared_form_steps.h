@@ -128,7 +128,14 @@ public:
     StepBuilder(Variables& variables, const StepSettings& settings, std::deque<NumericValue>& constants)
         : variables_(variables), settings_(settings), constants_(constants) {}
 
-    const NumericValue* constant(const NumericValue& value) { return &constants_.emplace_back(value); }
+    const NumericValue* constant(const NumericValue& value) {
+        const NumericValue* kept = &constants_.emplace_back(value);
+        literals_.push_back(kept);
+        return kept;
+    }
+    /// A literal compared with `other`, given the places of the value that `other` holds now where those are more
+    /// and its digits still fit: the steps then most often compare the two as they lie. Any other operand as it is.
+    const NumericValue* comparedLiteral(const NumericValue* operand, const NumericValue& other);
 
     /// The value that reading the name finds, if it is a number.
     const NumericValue* readable(Symbol& symbol);
@@ -166,6 +173,7 @@ private:
     Variables& variables_;
     const StepSettings& settings_;
     std::deque<NumericValue>& constants_;
+    std::vector<const NumericValue*> literals_;  ///< Those of the constants that no load changes.
     std::vector<FieldLoad> loads_;
     bool loadsAllowed_ = false;
     NumberSteps* steps_ = nullptr;
