@@ -288,8 +288,6 @@ void StepBuilder::applyToHeld(Operator operation) {
 
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
 
-StepTruth testLongerSteps(const TestSteps& steps, const StepSettings& settings) { return test(steps, settings); }
-
 std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
     if (!value.known()) return std::nullopt;
@@ -345,33 +343,47 @@ bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { r
 
 namespace {
 
-[[gnu::always_inline]] inline std::size_t runLines(std::span<const StepLine> lines, std::size_t first,
-                                                   const StepSettings& settings) {
-    const StepLine* const start = lines.data();
-    const StepLine* const end = start + lines.size();
-    const StepLine* line = start + first;
+/// test(), with the two lone small numbers of the same places that most conditions compare told apart first.
+[[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
+    const NumericValue* left = steps.left.lone;
+    const NumericValue* right = steps.right.lone;
+    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
+        const std::int64_t first = left->smallDigits();
+        const std::int64_t second = right->smallDigits();
+        const int order = (first > second) - (first < second);
+        return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
+    }
+    return test(steps, settings);
+}
+
+/// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.
+[[gnu::always_inline]] inline const StepLine* runLines(const StepLine* line, const StepLine* const end,
+                                                       const StepSettings& settings) {
     for (; line != end; ++line) {
         if (line->conditional) {
-            const StepTruth truth = line->conditionKnown ? test(line->condition, settings) : StepTruth::Unknown;
+            const StepTruth truth = line->conditionKnown ? testLones(line->condition, settings) : StepTruth::Unknown;
             if (truth == StepTruth::False) continue;
             if (truth == StepTruth::Unknown) break;
         }
         if (!line->actionKnown || !runSteps(line->action, settings)) break;
     }
-    return static_cast<std::size_t>(line - start);
+    return line;
 }
 
 }  // namespace
 
 StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
                          const StepSettings& settings, unsigned& round) {
+    const StepLine* const start = lines.data();
+    const StepLine* const end = start + lines.size();
+    const StepLine* from = start + first;
     for (;;) {
-        const std::size_t left = runLines(lines, std::exchange(first, 0), settings);
-        if (left < lines.size()) return {.line = left, .head = StepTruth::Unknown};
-        const StepTruth truth = testSteps(head, settings);
-        if (truth != StepTruth::True) return {.line = left, .head = truth};
+        const StepLine* left = runLines(std::exchange(from, start), end, settings);
+        if (left != end) return {.line = static_cast<std::size_t>(left - start), .head = StepTruth::Unknown};
+        const StepTruth truth = testLones(head, settings);
+        if (truth != StepTruth::True) return {.line = lines.size(), .head = truth};
         ++round;
-        if (attentionNeeded() || round % kRoundsBetweenChecks == 0) return {.line = left, .head = truth};
+        if (attentionNeeded() || round % kRoundsBetweenChecks == 0) return {.line = lines.size(), .head = truth};
     }
 }
 

@@ -192,23 +192,6 @@ struct StepLine {
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };
 
-/// testSteps() for all but two lone small numbers of the same places.
-[[nodiscard]] StepTruth testLongerSteps(const TestSteps& test, const StepSettings& settings);
-
-/// Unknown where the steps cannot compare the values: the form must then be tested.
-[[nodiscard]] inline StepTruth testSteps(const TestSteps& test, const StepSettings& settings) {
-    // Two lone values of the same places, as a loop's head most often compares.
-    const NumericValue* left = test.left.lone;
-    const NumericValue* right = test.right.lone;
-    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
-        const std::int64_t first = left->smallDigits();
-        const std::int64_t second = right->smallDigits();
-        const int order = (first > second) - (first < second);
-        return (test.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
-    }
-    return testLongerSteps(test, settings);
-}
-
 /// computeSteps() for all but a small number alone.
 [[nodiscard]] std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings);
 
