@@ -21,9 +21,7 @@ inline std::atomic<std::uint64_t> settingsChanges{0};
 /// Moves on whenever a counted switch of any thread changes, and whenever a thread takes other settings. Code compiled
 /// under some switches notes the count at which it last found them as it assumes, and looks at them again only once
 /// the count has moved.
-[[nodiscard]] inline std::uint64_t settingsChanges() {
-    return detail::settingsChanges.load(std::memory_order_relaxed);
-}
+[[nodiscard]] inline std::uint64_t settingsChanges() { return detail::settingsChanges.load(std::memory_order_relaxed); }
 inline void noteSettingsChange() { detail::settingsChanges.fetch_add(1, std::memory_order_relaxed); }
 
 /// A switch that compiled code depends on. It reads as its value; every write to it, a whole copy of its settings
@@ -48,18 +46,18 @@ private:
 };
 
 struct NumberSettings {
-    int limbCount = 2;           ///< 2 to 5 limbs of nine digits; fixed at start-up
-    bool use64Bit = true;        ///< two limbs are held as one 64-bit integer; fixed at start-up
+    int limbCount = 2;                    ///< 2 to 5 limbs of nine digits; fixed at start-up
+    bool use64Bit = true;                 ///< two limbs are held as one 64-bit integer; fixed at start-up
     Counted<bool> floatingPoint = false;  ///< expressions compute in doubles
     Counted<int> defaultPrecision = 0;    ///< `.defn`
-    bool emptyValues = false;    ///< "leernum": a number can be empty
-    Counted<bool> round = true;  ///< "round": dropped digits are rounded, not cut off
-    bool radian = false;         ///< "radian": the unit of angles
-    bool newArithmetic = true;   ///< `.newari`, `.oldari`
-    bool minus = false;          ///< "minus"
-    char decimalPoint = '.';     ///< `.decimal_point`
-    double euroRate = 0;         ///< `.euro`
-    char lineChar = '-';         ///< `.line_char`
+    bool emptyValues = false;             ///< "leernum": a number can be empty
+    Counted<bool> round = true;           ///< "round": dropped digits are rounded, not cut off
+    bool radian = false;                  ///< "radian": the unit of angles
+    bool newArithmetic = true;            ///< `.newari`, `.oldari`
+    bool minus = false;                   ///< "minus"
+    char decimalPoint = '.';              ///< `.decimal_point`
+    double euroRate = 0;                  ///< `.euro`
+    char lineChar = '-';                  ///< `.line_char`
 };
 
 /// How short and incomplete dates are read and shown.
@@ -77,40 +75,40 @@ struct LanguageSettings {
     Counted<bool> precedence = true;       ///< mode A (`_mode2`): * and / bind tighter than + and -
     Counted<bool> identifierLexer = true;  ///< mode B (`_mode2`)
     Counted<bool> version3 = true;         ///< mode C (`_mode3`): the version switch and the new condition syntax
-    bool mode4 = false;           ///< mode D
-    bool mode5 = false;           ///< mode E
-    bool version6 = false;        ///< mode F (`_mode6`, `.ver 6`): a false condition looks for `.else` on its line
-    int oldIfDefined = 0;         ///< `.oldifdf`
-    Counted<bool> substitution = false;  ///< "substitution": 'name' is replaced by the variable's value
+    bool mode4 = false;                    ///< mode D
+    bool mode5 = false;                    ///< mode E
+    bool version6 = false;  ///< mode F (`_mode6`, `.ver 6`): a false condition looks for `.else` on its line
+    int oldIfDefined = 0;   ///< `.oldifdf`
+    Counted<bool> substitution = false;          ///< "substitution": 'name' is replaced by the variable's value
     Counted<bool> repeatedSubstitution = false;  ///< `.esdouble`: a substituted value is searched for apostrophes too
-    bool data = false;                  ///< "data"
-    bool comment = false;               ///< "comment"
-    bool textComment = false;           ///< "txtcomment"
-    bool textSwitch = false;            ///< `.estxt`, `.dstxt`
-    bool macro = true;                  ///< "macro"
-    bool paragraph = false;             ///< "paragraf"
-    bool escape = false;                ///< "esc"
-    bool carriageReturn = false;        ///< "cr"
-    bool fullDate = false;              ///< "full_date"
-    bool questionsAndAnswers = false;   ///< "qa"
+    bool data = false;                           ///< "data"
+    bool comment = false;                        ///< "comment"
+    bool textComment = false;                    ///< "txtcomment"
+    bool textSwitch = false;                     ///< `.estxt`, `.dstxt`
+    bool macro = true;                           ///< "macro"
+    bool paragraph = false;                      ///< "paragraf"
+    bool escape = false;                         ///< "esc"
+    bool carriageReturn = false;                 ///< "cr"
+    bool fullDate = false;                       ///< "full_date"
+    bool questionsAndAnswers = false;            ///< "qa"
 };
 
 struct RunSettings {
-    bool breakAllowed = true;    ///< Ctrl+C opens the break menu
-    bool editorOnError = true;   ///< `.edi`, `.noedi`
-    bool help = true;            ///< `.hlp`, `.nohlp`
-    bool stop = false;           ///< `.stop`, `.nostop`
+    bool breakAllowed = true;     ///< Ctrl+C opens the break menu
+    bool editorOnError = true;    ///< `.edi`, `.noedi`
+    bool help = true;             ///< `.hlp`, `.nohlp`
+    bool stop = false;            ///< `.stop`, `.nostop`
     Counted<bool> trace = false;  ///< "trace"
-    bool traceShell = false;     ///< "tracedos"
-    bool quiet = false;          ///< "quiet": output is suppressed
-    bool display = false;        ///< "display"
-    bool restartWithRm = false;  ///< "rm": the program RM runs whenever a program ends
-    bool inputIsFatal = false;   ///< "vst_fatal"
-    bool free = false;           ///< "free": `.xy` followed by no sign of alignment writes as `.xy `
-    bool stopTime = false;       ///< `.stoptime`
-    bool noFreeCore = false;     ///< `.nofreecore`
-    int helpNumber = 0;          ///< `.help`: the topic that the help key asks for
-    std::string helpProgram;     ///< `.help`: the outside program that shows topics
+    bool traceShell = false;      ///< "tracedos"
+    bool quiet = false;           ///< "quiet": output is suppressed
+    bool display = false;         ///< "display"
+    bool restartWithRm = false;   ///< "rm": the program RM runs whenever a program ends
+    bool inputIsFatal = false;    ///< "vst_fatal"
+    bool free = false;            ///< "free": `.xy` followed by no sign of alignment writes as `.xy `
+    bool stopTime = false;        ///< `.stoptime`
+    bool noFreeCore = false;      ///< `.nofreecore`
+    int helpNumber = 0;           ///< `.help`: the topic that the help key asks for
+    std::string helpProgram;      ///< `.help`: the outside program that shows topics
     std::string helpArgument;
     std::string shellWindowTitle;  ///< `.doswin`
     std::vector<int> shellWindowPlace;

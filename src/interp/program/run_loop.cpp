@@ -603,11 +603,11 @@ private:
 
     /// A round of a compiled body that has left its steps for a line.
     struct RoundLeft {
-        std::size_t end;    ///< The line of the loop's end.
-        std::size_t line;   ///< That the round has left them for, while it has yet to run.
-        std::size_t loops;  ///< How many loops were open.
+        std::size_t end;          ///< The line of the loop's end.
+        std::size_t line;         ///< That the round has left them for, while it has yet to run.
+        std::size_t loops;        ///< How many loops were open.
         std::uint64_t loopStamp;  ///< Of the innermost.
-        std::size_t step;   ///< Of the line.
+        std::size_t step;         ///< Of the line.
     };
     std::optional<RoundLeft> roundLeft_;
 };

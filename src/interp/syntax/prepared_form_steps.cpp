@@ -110,8 +110,8 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 }
 
 /// Apart from the sums that count, which the caller does itself.
-[[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places,
-                                      StepSettings settings, Digits& result) {
+[[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places, StepSettings settings,
+                                      Digits& result) {
     return apply(operation, left, right, places, settings, result);
 }
 

@@ -206,7 +206,6 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// steps cannot compute it. Neither loads nor stores fields.
 [[nodiscard]] bool runActionSteps(const ActionSteps& action, const StepSettings& settings);
 
-
 /// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
 inline constexpr unsigned kRoundsBetweenChecks = 64;
 
@@ -215,7 +214,7 @@ struct StepRounds {
     /// The first line of the last round that the steps could not run, which has then changed nothing; the number of
     /// lines where they have all run.
     std::size_t line;
-    StepTruth head;    ///< Of the last round, where all its lines have run; else Unknown.
+    StepTruth head;  ///< Of the last round, where all its lines have run; else Unknown.
 };
 
 /// Rounds of a loop body whose lines and head the steps run: the lines from `first` on, then the head, and again from
