@@ -95,6 +95,9 @@ public:
         tag_ = static_cast<std::int16_t>(tag);
     }
 
+    /// New digits under the same places, for a value that is small and stays so.
+    constexpr void replaceSmallDigits(std::int64_t digits) { low_ = digits; }
+
     /// Only for a small (or empty) value; number::toInt64 takes any.
     constexpr std::int64_t smallDigits() const { return low_; }
     /// Only for a double; number::toDouble takes any.

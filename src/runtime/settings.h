@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,19 +14,50 @@
 
 namespace tuvak::inline runtime {
 
+namespace detail {
+inline std::atomic<std::uint64_t> settingsChanges{0};
+}  // namespace detail
+
+/// Moves on whenever a counted switch of any thread changes, and whenever a thread takes other settings. Code compiled
+/// under some switches notes the count at which it last found them as it assumes, and looks at them again only once
+/// the count has moved.
+[[nodiscard]] inline std::uint64_t settingsChanges() { return detail::settingsChanges.load(std::memory_order_relaxed); }
+inline void noteSettingsChange() { detail::settingsChanges.fetch_add(1, std::memory_order_relaxed); }
+
+/// A switch that compiled code depends on. It reads as its value; every write to it, a whole copy of its settings
+/// included, moves settingsChanges() on. It is not bound to a plain reference, so no write can go by unnoted.
+template <typename Value>
+class Counted {
+public:
+    constexpr Counted(Value value = Value{}) : value_(value) {}  // NOLINT(google-explicit-constructor)
+    constexpr Counted(const Counted&) = default;
+    ~Counted() = default;
+    Counted& operator=(const Counted& other) { return *this = other.value_; }
+    Counted& operator=(Value value) {
+        value_ = value;
+        noteSettingsChange();
+        return *this;
+    }
+    constexpr operator Value() const { return value_; }  // NOLINT(google-explicit-constructor)
+    [[nodiscard]] constexpr Value value() const { return value_; }
+
+private:
+    Value value_;
+};
+
 struct NumberSettings {
-    int limbCount = 2;           ///< 2 to 5 limbs of nine digits; fixed at start-up
-    bool use64Bit = true;        ///< two limbs are held as one 64-bit integer; fixed at start-up
-    bool floatingPoint = false;  ///< expressions compute in doubles
-    int defaultPrecision = 0;    ///< `.defn`
-    bool emptyValues = false;    ///< "leernum": a number can be empty
-    bool round = true;           ///< "round": dropped digits are rounded, not cut off
-    bool radian = false;         ///< "radian": the unit of angles
-    bool newArithmetic = true;   ///< `.newari`, `.oldari`
-    bool minus = false;          ///< "minus"
-    char decimalPoint = '.';     ///< `.decimal_point`
-    double euroRate = 0;         ///< `.euro`
-    char lineChar = '-';         ///< `.line_char`
+    int limbCount = 2;                    ///< 2 to 5 limbs of nine digits; fixed at start-up
+    bool use64Bit = true;                 ///< two limbs are held as one 64-bit integer; fixed at start-up
+    Counted<bool> floatingPoint = false;  ///< expressions compute in doubles
+    Counted<int> defaultPrecision = 0;    ///< `.defn`
+    bool emptyValues = false;             ///< "leernum": a number can be empty
+    Counted<bool> round = true;           ///< "round": dropped digits are rounded, not cut off
+    bool radian = false;                  ///< "radian": the unit of angles
+    bool newArithmetic = true;            ///< `.newari`, `.oldari`
+    bool minus = false;                   ///< "minus"
+    char decimalPoint = '.';              ///< `.decimal_point`
+    double euroRate = 0;                  ///< `.euro`
+    char lineChar = '-';                  ///< `.line_char`
 };
 
 /// How short and incomplete dates are read and shown.
@@ -40,43 +72,43 @@ struct DateSettings {
 };
 
 struct LanguageSettings {
-    bool precedence = true;       ///< mode A (`_mode2`): * and / bind tighter than + and -
-    bool identifierLexer = true;  ///< mode B (`_mode2`)
-    bool version3 = true;         ///< mode C (`_mode3`): the version switch and the new condition syntax
-    bool mode4 = false;           ///< mode D
-    bool mode5 = false;           ///< mode E
-    bool version6 = false;        ///< mode F (`_mode6`, `.ver 6`): a false condition looks for `.else` on its line
-    int oldIfDefined = 0;         ///< `.oldifdf`
-    bool substitution = false;    ///< "substitution": 'name' is replaced by the variable's value
-    bool repeatedSubstitution = false;  ///< `.esdouble`: a substituted value is searched for apostrophes too
-    bool data = false;                  ///< "data"
-    bool comment = false;               ///< "comment"
-    bool textComment = false;           ///< "txtcomment"
-    bool textSwitch = false;            ///< `.estxt`, `.dstxt`
-    bool macro = true;                  ///< "macro"
-    bool paragraph = false;             ///< "paragraf"
-    bool escape = false;                ///< "esc"
-    bool carriageReturn = false;        ///< "cr"
-    bool fullDate = false;              ///< "full_date"
-    bool questionsAndAnswers = false;   ///< "qa"
+    Counted<bool> precedence = true;       ///< mode A (`_mode2`): * and / bind tighter than + and -
+    Counted<bool> identifierLexer = true;  ///< mode B (`_mode2`)
+    Counted<bool> version3 = true;         ///< mode C (`_mode3`): the version switch and the new condition syntax
+    bool mode4 = false;                    ///< mode D
+    bool mode5 = false;                    ///< mode E
+    bool version6 = false;  ///< mode F (`_mode6`, `.ver 6`): a false condition looks for `.else` on its line
+    int oldIfDefined = 0;   ///< `.oldifdf`
+    Counted<bool> substitution = false;          ///< "substitution": 'name' is replaced by the variable's value
+    Counted<bool> repeatedSubstitution = false;  ///< `.esdouble`: a substituted value is searched for apostrophes too
+    bool data = false;                           ///< "data"
+    bool comment = false;                        ///< "comment"
+    bool textComment = false;                    ///< "txtcomment"
+    bool textSwitch = false;                     ///< `.estxt`, `.dstxt`
+    bool macro = true;                           ///< "macro"
+    bool paragraph = false;                      ///< "paragraf"
+    bool escape = false;                         ///< "esc"
+    bool carriageReturn = false;                 ///< "cr"
+    bool fullDate = false;                       ///< "full_date"
+    bool questionsAndAnswers = false;            ///< "qa"
 };
 
 struct RunSettings {
-    bool breakAllowed = true;    ///< Ctrl+C opens the break menu
-    bool editorOnError = true;   ///< `.edi`, `.noedi`
-    bool help = true;            ///< `.hlp`, `.nohlp`
-    bool stop = false;           ///< `.stop`, `.nostop`
-    bool trace = false;          ///< "trace"
-    bool traceShell = false;     ///< "tracedos"
-    bool quiet = false;          ///< "quiet": output is suppressed
-    bool display = false;        ///< "display"
-    bool restartWithRm = false;  ///< "rm": the program RM runs whenever a program ends
-    bool inputIsFatal = false;   ///< "vst_fatal"
-    bool free = false;           ///< "free": `.xy` followed by no sign of alignment writes as `.xy `
-    bool stopTime = false;       ///< `.stoptime`
-    bool noFreeCore = false;     ///< `.nofreecore`
-    int helpNumber = 0;          ///< `.help`: the topic that the help key asks for
-    std::string helpProgram;     ///< `.help`: the outside program that shows topics
+    bool breakAllowed = true;     ///< Ctrl+C opens the break menu
+    bool editorOnError = true;    ///< `.edi`, `.noedi`
+    bool help = true;             ///< `.hlp`, `.nohlp`
+    bool stop = false;            ///< `.stop`, `.nostop`
+    Counted<bool> trace = false;  ///< "trace"
+    bool traceShell = false;      ///< "tracedos"
+    bool quiet = false;           ///< "quiet": output is suppressed
+    bool display = false;         ///< "display"
+    bool restartWithRm = false;   ///< "rm": the program RM runs whenever a program ends
+    bool inputIsFatal = false;    ///< "vst_fatal"
+    bool free = false;            ///< "free": `.xy` followed by no sign of alignment writes as `.xy `
+    bool stopTime = false;        ///< `.stoptime`
+    bool noFreeCore = false;      ///< `.nofreecore`
+    int helpNumber = 0;           ///< `.help`: the topic that the help key asks for
+    std::string helpProgram;      ///< `.help`: the outside program that shows topics
     std::string helpArgument;
     std::string shellWindowTitle;  ///< `.doswin`
     std::vector<int> shellWindowPlace;
@@ -272,8 +304,14 @@ inline Settings& settings() { return *runtimeThread().settings; }
 /// starter's, made before it starts, so that it reads and changes switches without racing the program.
 class [[nodiscard]] OwnSettings {
 public:
-    explicit OwnSettings(Settings& own) { runtimeThread().settings = &own; }
-    ~OwnSettings() { runtimeThread().settings = &detail::liveSettings; }
+    explicit OwnSettings(Settings& own) {
+        runtimeThread().settings = &own;
+        noteSettingsChange();
+    }
+    ~OwnSettings() {
+        runtimeThread().settings = &detail::liveSettings;
+        noteSettingsChange();
+    }
     OwnSettings(const OwnSettings&) = delete;
     OwnSettings& operator=(const OwnSettings&) = delete;
 };

@@ -85,7 +85,7 @@ class Generator:
         left = rng.choice(NUMBERS + ["k"])
         operator = rng.choice(["==", "!=", "<", "<=", ">", ">=", "gt", "lt"])
         right = rng.choice([_literal(rng), rng.choice(NUMBERS), str(rng.randint(0, 12))])
-        test = f"{left} {operator} {right}"
+        test = f"{left} {operator} {right}" if rng.random() < 0.8 else f"{right} {operator} {left}"
         if rng.random() < 0.3:
             other = rng.choice(NUMBERS)
             test = f"{test} {rng.choice(['&&', '||'])} {other} {rng.choice(['<', '>', '!='])} {_literal(rng)}"

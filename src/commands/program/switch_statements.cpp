@@ -25,8 +25,6 @@ bool* findSwitch(Keyword keyword) {
         {"display", s.run.display},
         {"quiet", s.run.quiet},
         {"snow", s.screen.snow},
-        {"substitution", s.language.substitution},
-        {"trace", s.run.trace},
         {"paragraf", s.language.paragraph},
         {"mouse", s.input.mouse},
         {"mcur", s.input.mouseCursor},
@@ -74,10 +72,27 @@ bool* findSwitch(Keyword keyword) {
         {"cache", s.files.recordCache},
         {"touch", s.input.touch},
         {"long_name2", s.files.namesKeepCase},
-        {"round", s.numbers.round},
     };
     for (const NamedSwitch& named : kSwitches) {
         if (named.word == keyword) return &named.value;
+    }
+    return nullptr;
+}
+
+/// The switches of `.enable` and `.disable` that compiled code depends on, in the settings in force.
+Counted<bool>* findCountedSwitch(Keyword keyword) {
+    Settings& s = settings();
+    struct CountedSwitch {
+        KnownKeyword word;
+        Counted<bool>* value;
+    };
+    const CountedSwitch switches[] = {
+        {"substitution", &s.language.substitution},
+        {"trace", &s.run.trace},
+        {"round", &s.numbers.round},
+    };
+    for (const auto& [word, value] : switches) {
+        if (word == keyword) return value;
     }
     return nullptr;
 }
@@ -104,11 +119,16 @@ void showSwitchInWindow(const bool* value) {
         line.prescanToSeparator();
         const KeywordMatch match = matchKeyword(line.rest());
         bool* const value = findSwitch(match.keyword);
-        if (!value) return Action::Continue;
+        Counted<bool>* const counted = value ? nullptr : findCountedSwitch(match.keyword);
+        if (!value && !counted) return Action::Continue;
         line.seek(line.position() + match.end);
         if (value == &settings().language.data && on) return copyDataBlock(context);
         // The registers qa, qb ... grow as they are needed, so the count of "qa:n" says nothing.
         if (line.accept(':') && !evalIntExpression(context)) return Action::Failed;
+        if (counted) {
+            *counted = on;
+            continue;
+        }
         *value = on;
         showSwitchInWindow(value);
     }
@@ -177,7 +197,8 @@ void showSwitchInWindow(const bool* value) {
     return Action::Continue;
 }
 
-StatementHandler setting(bool& value, bool on) {
+template <typename Switch>
+StatementHandler setting(Switch& value, bool on) {
     return [&value, on](InterpreterContext&) {
         value = on;
         return Action::Continue;

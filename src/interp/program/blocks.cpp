@@ -232,7 +232,8 @@ Action openLoop(InterpreterContext& context, LoopBody body) {
     dropAbandonedLoop(flow, line.position());
     if (flow.loops.size() == kMaxLoopDepth) return fail(Error::LoopsTooDeep);
     Loop loop{flow.cursor,     std::string(line.text()), line.preparedForms(),
-              line.position(), flow.blockDepth,          repeatsLine};
+              line.position(), flow.blockDepth,          repeatsLine,
+              newLoopStamp()};
 
     const std::optional<bool> truth = evalCondition(context);
     if (!truth) return Action::Failed;

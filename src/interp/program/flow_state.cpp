@@ -1,6 +1,7 @@
 #include "interp/program/flow_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "interp/flow.h"
@@ -126,6 +127,11 @@ Keyword currentKeyword(const InterpreterContext& context) { return context.flow 
 
 LineSource& programSource(InterpreterContext& context) {
     return context.flow ? *context.flow->source : terminalSource();
+}
+
+std::uint64_t newLoopStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool appendNextProgramLine(InterpreterContext& context) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,13 @@ struct Loop {
     std::size_t conditionStart;
     int blockDepth;
     bool repeatsLine;  ///< `.rep`: the body is the rest of the line.
+    /// Tells this loop from every other opened by any thread: the top loop is still the one that was there while its
+    /// stamp stays. Loops are pushed and popped, never changed in place.
+    std::uint64_t stamp = 0;
 };
+
+/// A stamp that no loop has had before.
+[[nodiscard]] std::uint64_t newLoopStamp();
 
 struct Macro {
     std::vector<std::string> parameters;

@@ -112,6 +112,7 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& 
     body->headForms = loop.forms;
     body->conditionStart = loop.conditionStart;
     body->shape = variables.shape();
+    body->switchesSeen = settingsChanges();
     body->switches = syntaxSwitches();
     body->numbers = StepSettings::current();
     body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -177,11 +178,22 @@ std::optional<std::size_t> CompiledLoop::stepAt(std::size_t index, std::size_t l
 
 bool CompiledLoop::holds(const InterpreterContext& context) const {
     if (attentionNeeded() || stale) return false;
-    const Settings& current = settings();
     const Variables& variables = context.variables;
-    return variables.shape() == shape && !variables.watcher && !variables.assignsGlobals && !current.run.trace &&
-           !context.flow->statementsAreTimed && !aborted() && syntaxSwitches(current.language) == switches &&
-           StepSettings::of(current) == numbers;
+    if (variables.shape() != shape || variables.watcher || variables.assignsGlobals ||
+        context.flow->statementsAreTimed || aborted()) {
+        return false;
+    }
+    return settingsChanges() == switchesSeen || switchesHold();
+}
+
+bool CompiledLoop::switchesHold() const {
+    // Counted before they are read: a change made meanwhile is looked at the next time.
+    const std::uint64_t changes = settingsChanges();
+    const Settings& current = settings();
+    if (current.run.trace || syntaxSwitches(current.language) != switches || !(StepSettings::of(current) == numbers))
+        return false;
+    switchesSeen = changes;
+    return true;
 }
 
 CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex) {

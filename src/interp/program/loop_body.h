@@ -57,14 +57,24 @@ struct CompiledLoop {
     bool stale = false;
     /// Tells this body from one compiled later in its place, once a statement of the round may have done so.
     std::uint64_t serial = 0;
+    /// settingsChanges() when the switches were last found to be those that the steps assume.
+    mutable std::uint64_t switchesSeen = 0;
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
+    /// The part of holds() that looks at the switches, once any has changed since they were last looked at.
+    [[nodiscard]] bool switchesHold() const;
     /// holds(), behind a line of the body that has run from its kept forms. Such a line only computes and stores (its
     /// functions compute from their operands), so of what holds() looks at it can change the shape alone, by making a
     /// variable, besides what the caller looks at itself: an error and a branch to compile again.
     [[nodiscard]] bool holdsBehindKeptLine(const Variables& variables) const {
         return !stale && variables.shape() == shape;
+    }
+    /// holds(), behind a statement of a round, where the caller has looked at the attention flag, at timed statements
+    /// and at an abort itself.
+    [[nodiscard]] bool holdsBehindStatement(const Variables& variables) const {
+        return !stale && variables.shape() == shape && !variables.watcher && !variables.assignsGlobals &&
+               (settingsChanges() == switchesSeen || switchesHold());
     }
     /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
     /// at the end of the loop, where the round ends. Most often it is the step behind `left`, the one that was left

@@ -89,10 +89,10 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
                                                     : continueIf(result == AssignmentResult::Done);
 }
 
-/// runStepLines(), where the line is one that the steps may begin; else that line is taken at once.
-[[nodiscard]] std::size_t stepsOnFrom(std::span<const StepLine> lines, std::size_t next, const StepSettings& numbers) {
-    const bool steps = next < lines.size() && (lines[next].actionKnown || lines[next].conditional);
-    return steps ? runStepLines(lines, next, numbers) : next;
+/// Whether the steps may begin at the line `next`, or at the head behind the last line; else that line is taken at
+/// once, without a call.
+[[nodiscard]] bool stepsBeginAt(std::span<const StepLine> lines, std::size_t next) {
+    return next == lines.size() || lines[next].actionKnown || lines[next].conditional;
 }
 
 /// One run loop. A function in an expression and an action each get a further one, which ends with their frame.
@@ -321,8 +321,8 @@ private:
         ProgramCursor& cursor = flow_.cursor;
         if (cursor.next == left.line) {
             // The line itself is still to run.
-            roundLeft_ =
-                RoundLeft{.end = left.end, .line = std::string_view::npos, .loops = left.loops, .step = left.step};
+            roundLeft_ = left;
+            roundLeft_->line = std::string_view::npos;
             return std::nullopt;
         }
         if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
@@ -349,47 +349,60 @@ private:
         CompiledLoop* body = &compiled;
         std::span<const StepLine> lines = body->lines;
         // Within the rounds only the attention flag and a line run from its forms, which looks for itself, can change
-        // what the steps assume. The rest is looked at again now and then, for what other threads may change.
-        constexpr unsigned kRoundsBetweenChecks = 64;
-        for (unsigned round = 0;; ++round) {
-            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
+        // what the steps assume. The rest is looked at again now and then, for what other threads may change. The
+        // steps count the rounds that they end and go on into the next one where these checks are not due.
+        for (unsigned round = 0;;) {
+            if (first == 0 && round > 0 &&
+                (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
                 cursor.next = body->first;
                 return Action::NextLine;
             }
-            for (std::size_t next = runStepLines(lines, std::exchange(first, 0), body->numbers); next < lines.size();
-                 next = stepsOnFrom(lines, next + 1, body->numbers)) {
-                const CompiledLoop::Origin& origin = body->origins[next];
-                if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
-                    if (aborted()) [[unlikely]]
-                        return Action::Failed;
+            std::size_t next = first;
+            if (stepsBeginAt(lines, next)) {
+                const StepRounds ran = runStepRounds(lines, next, body->condition, body->numbers, round);
+                if (ran.line == lines.size()) {
+                    if (leaveRounds(ran.head, *body, behindEnd)) return Action::NextLine;
+                    first = 0;
                     continue;
                 }
-                std::optional<Action> left = runOrdinarily(*body, origin);
-                if (!left) continue;
-                const std::size_t index = origin.index;
-                const bool toRun = *left == Action::NextLine && cursor.next == index;
-                roundLeft_ = RoundLeft{.end = body->end,
-                                       .line = toRun ? index : std::string_view::npos,
-                                       .loops = flow_.loops.size(),
-                                       .step = next};
-                if (!toRun || !runsInRound((*cursor.text)[index])) return *left;
-                const std::optional<std::size_t> resumed = runStatementInRound(body, *left);
-                if (!resumed) return *left;
-                lines = body->lines;
-                // The increment takes the step itself.
-                next = *resumed - 1;
+                next = ran.line;
             }
-            const StepTruth truth = testSteps(body->condition, body->numbers);
-            if (truth == StepTruth::Unknown) {
-                cursor.next = body->end;
-                return Action::NextLine;
+            // A line that the steps cannot run.
+            first = next + 1;
+            const CompiledLoop::Origin& origin = body->origins[next];
+            if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
+                if (aborted()) [[unlikely]]
+                    return Action::Failed;
+                continue;
             }
-            if (truth == StepTruth::False) {
-                flow_.loops.pop_back();
-                cursor.next = behindEnd;
-                return Action::NextLine;
-            }
+            std::optional<Action> left = runOrdinarily(*body, origin);
+            if (!left) continue;
+            const std::size_t index = origin.index;
+            const bool toRun = *left == Action::NextLine && cursor.next == index;
+            roundLeft_ = RoundLeft{.end = body->end,
+                                   .line = toRun ? index : std::string_view::npos,
+                                   .loops = flow_.loops.size(),
+                                   .loopStamp = flow_.loops.back().stamp,
+                                   .step = next};
+            if (!toRun || !runsInRound((*cursor.text)[index])) return *left;
+            const std::optional<std::size_t> resumed = runStatementInRound(body, *left);
+            if (!resumed) return *left;
+            lines = body->lines;
+            first = *resumed;
         }
+    }
+
+    /// Behind a round whose head has been tested: where it does not hold, or the steps cannot tell, the rounds end
+    /// (true), with the cursor where the run goes on.
+    bool leaveRounds(StepTruth head, const CompiledLoop& body, std::size_t behindEnd) {
+        if (head == StepTruth::True) return false;
+        if (head == StepTruth::Unknown) {
+            flow_.cursor.next = body.end;
+        } else {
+            flow_.loops.pop_back();
+            flow_.cursor.next = behindEnd;
+        }
+        return true;
     }
 
     /// A statement that the round leaves its steps for, which it may run itself as runNextLine() would: these few
@@ -407,6 +420,7 @@ private:
         RoundLeft& left = *roundLeft_;
         const std::uint64_t serial = body->serial;
         ProgramCursor& cursor = flow_.cursor;
+        ProgramText* const text = cursor.text.get();
         ProgramLine& line = (*cursor.text)[left.line];
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
         ++cursor.next;
@@ -423,8 +437,12 @@ private:
             return std::nullopt;
         }
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
-        CompiledLoop* kept = keptCompiledLoop(context_, left.end);
-        if (!kept || kept->serial != serial) return std::nullopt;
+        // What keptCompiledLoop() would find, where the loop is still the one that the round is in: its body is then
+        // what was compiled from it, unless it has been compiled again, and the cursor stays in its text.
+        const Loop& loop = flow_.loops.back();
+        if (loop.stamp != left.loopStamp || cursor.text.get() != text) return std::nullopt;
+        CompiledLoop* kept = (*text)[left.end].compiledLoop.get();
+        if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables)) return std::nullopt;
         // Most often the statement has gone on to the next line, whose step is the next one.
         const std::optional<std::size_t> step =
             cursor.next == kept->origins[left.step].index + 1 ? left.step + 1 : kept->stepAt(cursor.next, left.step);
@@ -585,10 +603,11 @@ private:
 
     /// A round of a compiled body that has left its steps for a line.
     struct RoundLeft {
-        std::size_t end;    ///< The line of the loop's end.
-        std::size_t line;   ///< That the round has left them for, while it has yet to run.
-        std::size_t loops;  ///< How many loops were open.
-        std::size_t step;   ///< Of the line.
+        std::size_t end;          ///< The line of the loop's end.
+        std::size_t line;         ///< That the round has left them for, while it has yet to run.
+        std::size_t loops;        ///< How many loops were open.
+        std::uint64_t loopStamp;  ///< Of the innermost.
+        std::size_t step;         ///< Of the line.
     };
     std::optional<RoundLeft> roundLeft_;
 };

@@ -78,6 +78,10 @@ struct NumberComparison final : TestNode {
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
         if (right.size() != 1 || !left.lower(builder, steps.left) || !right.front().lower(builder, steps.right))
             return false;
+        if (steps.left.lone && steps.right.lone) {
+            steps.right.lone = builder.comparedLiteral(steps.right.lone, *steps.left.lone);
+            steps.left.lone = builder.comparedLiteral(steps.left.lone, *steps.right.lone);
+        }
         for (int order = -1; order <= 1; ++order) {
             if (satisfies(askedOfEach(relation), order) != (relation == Relation::NotEqual))
                 steps.truths |= static_cast<std::uint8_t>(1U << (order + 1));

@@ -1,9 +1,11 @@
 #include "interp/syntax/prepared_form_steps.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "interp/syntax/nodes.h"
 #include "interp/variables.h"
+#include "screen/attention.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -20,6 +22,13 @@ constexpr Digits kUnknownDigits{0, Digits::kUnknown};
 
 constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 
+/// As number_detail::inRange, by one comparison with the limit held in a register: the digits lie within the limit
+/// both ways when they are no further than twice the limit above its negative.
+[[gnu::always_inline]] inline bool fits(std::int64_t digits, const StepSettings& settings) {
+    const auto limit = static_cast<std::uint64_t>(settings.smallLimit);
+    return static_cast<std::uint64_t>(digits) + limit <= 2 * limit;
+}
+
 [[gnu::always_inline]] inline bool read(const NumericValue* operand, int& precision, Digits& value) {
     if (!operand->isSmall()) [[unlikely]]
         return false;
@@ -30,7 +39,7 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 }
 
 /// As number::add, which brings both to the larger number of places unless one is a marking tag.
-[[gnu::always_inline]] inline bool add(Digits left, Digits right, Digits& sum) {
+[[gnu::always_inline]] inline bool add(Digits left, Digits right, const StepSettings& settings, Digits& sum) {
     std::int64_t first = left.digits;
     std::int64_t second = right.digits;
     int tag = left.tag;
@@ -43,14 +52,15 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
         }
     }
     std::int64_t total = 0;
-    if (__builtin_add_overflow(first, second, &total) || !number_detail::inRange(total)) return false;
+    if (__builtin_add_overflow(first, second, &total) || !fits(total, settings)) return false;
     sum = {total, tag};
     return true;
 }
 
-[[gnu::always_inline]] inline bool subtract(Digits left, Digits right, Digits& difference) {
+[[gnu::always_inline]] inline bool subtract(Digits left, Digits right, const StepSettings& settings,
+                                            Digits& difference) {
     if (right.digits == std::numeric_limits<std::int64_t>::min()) return false;
-    return add(left, {-right.digits, right.tag}, difference);
+    return add(left, {-right.digits, right.tag}, settings, difference);
 }
 
 /// As the evaluator's product: it gets `places` places, dropped digits rounded as the settings say.
@@ -60,7 +70,7 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
     if (__builtin_mul_overflow(left.digits, right.digits, &digits)) return false;
     const int shift = places - placesOf(left.tag) - placesOf(right.tag);
     if (shift == 0) [[likely]] {
-        if (!number_detail::inRange(digits)) return false;
+        if (!fits(digits, settings)) return false;
     } else if (!number_detail::shiftSmall(digits, shift, settings.rounds ? Rounding::Nearest : Rounding::Truncate)) {
         return false;
     }
@@ -91,8 +101,8 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 [[gnu::always_inline]] inline bool apply(Operator operation, Digits left, Digits right, int places,
                                          const StepSettings& settings, Digits& result) {
     switch (operation) {
-        case Operator::Add: return add(left, right, result);
-        case Operator::Subtract: return subtract(left, right, result);
+        case Operator::Add: return add(left, right, settings, result);
+        case Operator::Subtract: return subtract(left, right, settings, result);
         case Operator::Multiply: return multiply(left, right, places, settings, result);
         case Operator::Divide: return divide(left, right, places, settings, result);
     }
@@ -100,13 +110,13 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 }
 
 /// Apart from the sums that count, which the caller does itself.
-[[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places,
-                                      const StepSettings& settings, Digits& result) {
+[[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places, StepSettings settings,
+                                      Digits& result) {
     return apply(operation, left, right, places, settings, result);
 }
 
 /// Steps other than the first and the three operators, which come in the longer expressions only.
-bool computeRare(const NumberStep& step, int& precision, const StepSettings& settings, Digits& value, Digits* held,
+bool computeRare(const NumberStep& step, int& precision, StepSettings settings, Digits& value, Digits* held,
                  int& depth) {
     using Code = NumberStep::Code;
     switch (step.code) {
@@ -115,8 +125,8 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
             if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
             value.digits = -value.digits;
             return true;
-        case Code::AddToHeld: return add(held[--depth], value, value);
-        case Code::SubtractFromHeld: return subtract(held[--depth], value, value);
+        case Code::AddToHeld: return add(held[--depth], value, settings, value);
+        case Code::SubtractFromHeld: return subtract(held[--depth], value, settings, value);
         case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
         case Code::Divide: {
             Digits operand{0, 0};
@@ -142,11 +152,11 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
         Digits operand{0, 0};
         bool computed = false;
         if (step->code == Code::Add) {
-            computed = read(step->operand, precision, operand) && add(value, operand, value);
+            computed = read(step->operand, precision, operand) && add(value, operand, settings, value);
         } else if (step->code == Code::Multiply) {
             computed = read(step->operand, precision, operand) && multiply(value, operand, precision, settings, value);
         } else if (step->code == Code::Subtract) {
-            computed = read(step->operand, precision, operand) && subtract(value, operand, value);
+            computed = read(step->operand, precision, operand) && subtract(value, operand, settings, value);
         } else {
             // Copies, so that the value and the places stay in registers on the common steps.
             int rarePrecision = precision;
@@ -161,7 +171,7 @@ bool computeRare(const NumberStep& step, int& precision, const StepSettings& set
 }
 
 /// Where a chain is not the value of an assignment, which computes its own in line.
-[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, const StepSettings& settings) {
+[[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
     return chainInLine(expression, settings);
 }
 
@@ -216,6 +226,16 @@ Variable* plainNumber(Variable* variable, const Symbol& symbol) {
 
 }  // namespace
 
+const NumericValue* StepBuilder::comparedLiteral(const NumericValue* operand, const NumericValue& other) {
+    if (std::ranges::find(literals_, operand) == literals_.end() || !operand->isSmall() || !other.isSmall())
+        return operand;
+    const int places = other.tag();
+    if (places <= operand->tag() || places > kMaxPowerOfTen) return operand;
+    std::int64_t digits = operand->smallDigits();
+    if (!number_detail::shiftSmall(digits, places - operand->tag(), Rounding::Truncate)) return operand;
+    return constant(NumericValue(digits, places));
+}
+
 const NumericValue* StepBuilder::readable(Symbol& symbol) {
     const Variable* variable = plainNumber(variables_.findVariable(symbol), symbol);
     return variable ? &variable->number : nullptr;
@@ -268,8 +288,6 @@ void StepBuilder::applyToHeld(Operator operation) {
 
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
 
-StepTruth testLongerSteps(const TestSteps& steps, const StepSettings& settings) { return test(steps, settings); }
-
 std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
     if (!value.known()) return std::nullopt;
@@ -280,18 +298,19 @@ namespace {
 
 /// Changes nothing when it answers false.
 /// "x+=1" and its kin: a small number counted by another of the same places.
-[[gnu::always_inline]] inline bool count(NumericValue& target, const NumericValue& amount) {
+[[gnu::always_inline]] inline bool count(NumericValue& target, const NumericValue& amount,
+                                         const StepSettings& settings) {
     std::int64_t total = 0;
     if (!target.isSmall() || !amount.isSmall() || target.tag() != amount.tag() ||
-        __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) || !number_detail::inRange(total)) {
+        __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) || !fits(total, settings)) {
         return false;
     }
-    target.replaceSmall(total, target.tag());
+    target.replaceSmallDigits(total);
     return true;
 }
 
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
-    if (action.counts && count(*action.targets.front(), *action.value.lone)) [[likely]]
+    if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]
         return true;
     const NumericValue* lone = action.value.lone;
     Digits value = !lone             ? chainInLine(action.value, settings)
@@ -303,7 +322,7 @@ namespace {
         const NumericValue& old = *action.targets.front();
         if (!old.isSmall()) return false;
         const Digits digits{old.smallDigits(), old.tag()};
-        const bool updated = action.operation == Operator::Add ? add(digits, value, value)
+        const bool updated = action.operation == Operator::Add ? add(digits, value, settings, value)
                                                                : applyOutOfLine(action.operation, digits, value,
                                                                                 placesOf(digits.tag), settings, value);
         if (!updated) return false;
@@ -322,19 +341,50 @@ namespace {
 
 bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { return runSteps(action, settings); }
 
-std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first, const StepSettings& settings) {
-    const StepLine* const start = lines.data();
-    const StepLine* const end = start + lines.size();
-    const StepLine* line = start + first;
+namespace {
+
+/// test(), with the two lone small numbers of the same places that most conditions compare told apart first.
+[[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
+    const NumericValue* left = steps.left.lone;
+    const NumericValue* right = steps.right.lone;
+    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
+        const std::int64_t first = left->smallDigits();
+        const std::int64_t second = right->smallDigits();
+        const int order = (first > second) - (first < second);
+        return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
+    }
+    return test(steps, settings);
+}
+
+/// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.
+[[gnu::always_inline]] inline const StepLine* runLines(const StepLine* line, const StepLine* const end,
+                                                       const StepSettings& settings) {
     for (; line != end; ++line) {
         if (line->conditional) {
-            const StepTruth truth = line->conditionKnown ? test(line->condition, settings) : StepTruth::Unknown;
+            const StepTruth truth = line->conditionKnown ? testLones(line->condition, settings) : StepTruth::Unknown;
             if (truth == StepTruth::False) continue;
             if (truth == StepTruth::Unknown) break;
         }
         if (!line->actionKnown || !runSteps(line->action, settings)) break;
     }
-    return static_cast<std::size_t>(line - start);
+    return line;
+}
+
+}  // namespace
+
+StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
+                         const StepSettings& settings, unsigned& round) {
+    const StepLine* const start = lines.data();
+    const StepLine* const end = start + lines.size();
+    const StepLine* from = start + first;
+    for (;;) {
+        const StepLine* left = runLines(std::exchange(from, start), end, settings);
+        if (left != end) return {.line = static_cast<std::size_t>(left - start), .head = StepTruth::Unknown};
+        const StepTruth truth = testLones(head, settings);
+        if (truth != StepTruth::True) return {.line = lines.size(), .head = truth};
+        ++round;
+        if (attentionNeeded() || round % kRoundsBetweenChecks == 0) return {.line = lines.size(), .head = truth};
+    }
 }
 
 }  // namespace tuvak::inline interp

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -25,18 +26,20 @@ class Variables;
 struct Symbol;
 enum class Operator : char;
 
-/// The settings that arithmetic reads.
+/// The settings that arithmetic reads, and the largest magnitude of a small number, which is fixed at start-up.
 struct StepSettings {
     int defaultPrecision = 0;
     bool rounds = true;
     bool floatingPoint = false;
     bool precedence = false;  ///< A quotient is rounded, not cut off.
+    std::int64_t smallLimit = std::numeric_limits<std::int64_t>::max();
 
     static StepSettings of(const Settings& settings) {
         return {.defaultPrecision = settings.numbers.defaultPrecision,
                 .rounds = settings.numbers.round,
                 .floatingPoint = settings.numbers.floatingPoint,
-                .precedence = settings.language.precedence};
+                .precedence = settings.language.precedence,
+                .smallLimit = numberFormat().smallLimit};
     }
     static StepSettings current() { return of(settings()); }
     bool operator==(const StepSettings&) const = default;
@@ -125,7 +128,14 @@ public:
     StepBuilder(Variables& variables, const StepSettings& settings, std::deque<NumericValue>& constants)
         : variables_(variables), settings_(settings), constants_(constants) {}
 
-    const NumericValue* constant(const NumericValue& value) { return &constants_.emplace_back(value); }
+    const NumericValue* constant(const NumericValue& value) {
+        const NumericValue* kept = &constants_.emplace_back(value);
+        literals_.push_back(kept);
+        return kept;
+    }
+    /// A literal compared with `other`, given the places of the value that `other` holds now where those are more
+    /// and its digits still fit: the steps then most often compare the two as they lie. Any other operand as it is.
+    const NumericValue* comparedLiteral(const NumericValue* operand, const NumericValue& other);
 
     /// The value that reading the name finds, if it is a number.
     const NumericValue* readable(Symbol& symbol);
@@ -163,6 +173,7 @@ private:
     Variables& variables_;
     const StepSettings& settings_;
     std::deque<NumericValue>& constants_;
+    std::vector<const NumericValue*> literals_;  ///< Those of the constants that no load changes.
     std::vector<FieldLoad> loads_;
     bool loadsAllowed_ = false;
     NumberSteps* steps_ = nullptr;
@@ -181,23 +192,6 @@ struct StepLine {
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };
 
-/// testSteps() for all but two lone small numbers of the same places.
-[[nodiscard]] StepTruth testLongerSteps(const TestSteps& test, const StepSettings& settings);
-
-/// Unknown where the steps cannot compare the values: the form must then be tested.
-[[nodiscard]] inline StepTruth testSteps(const TestSteps& test, const StepSettings& settings) {
-    // Two lone values of the same places, as a loop's head most often compares.
-    const NumericValue* left = test.left.lone;
-    const NumericValue* right = test.right.lone;
-    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
-        const std::int64_t first = left->smallDigits();
-        const std::int64_t second = right->smallDigits();
-        const int order = (first > second) - (first < second);
-        return (test.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
-    }
-    return testLongerSteps(test, settings);
-}
-
 /// computeSteps() for all but a small number alone.
 [[nodiscard]] std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings);
 
@@ -212,9 +206,22 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// steps cannot compute it. Neither loads nor stores fields.
 [[nodiscard]] bool runActionSteps(const ActionSteps& action, const StepSettings& settings);
 
-/// Runs the lines from `first` on, and answers the index of the first one that the steps cannot run, which has then
-/// changed nothing; the number of lines if they have all run.
-[[nodiscard]] std::size_t runStepLines(std::span<const StepLine> lines, std::size_t first,
-                                       const StepSettings& settings);
+/// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
+inline constexpr unsigned kRoundsBetweenChecks = 64;
+
+/// Where runStepRounds() has stopped.
+struct StepRounds {
+    /// The first line of the last round that the steps could not run, which has then changed nothing; the number of
+    /// lines where they have all run.
+    std::size_t line;
+    StepTruth head;  ///< Of the last round, where all its lines have run; else Unknown.
+};
+
+/// Rounds of a loop body whose lines and head the steps run: the lines from `first` on, then the head, and again from
+/// the first line while the head holds. `round` counts each round whose head has held. Stops at a line that the steps
+/// cannot run, at a head that does not hold, and behind a round after which the caller is to look at the attention
+/// flag and, every kRoundsBetweenChecks rounds, at what the steps assume.
+[[nodiscard]] StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
+                                       const StepSettings& settings, unsigned& round);
 
 }  // namespace tuvak::inline interp

@@ -122,3 +122,23 @@ w=abs(k)
 .added:
 ;'turn': 'a' 'b' 'c' 't'
 .end_do
+.; Switches changed by statements of the round: each line computes under the switches that stand when it runs.
+.disable round
+k=0
+sx=0
+sy=0
+sz=0
+.do(k < 8)
+k+=1
+x=k*0.25*0.5
+.enable round
+y=k*0.25*0.5
+.defn 3
+z=k/8
+.defn 0
+.disable round
+sx=sx+x
+sy=sy+y
+sz=sz+z
+.end_do
+;switched 'sx' 'sy' 'sz'
