@@ -108,9 +108,10 @@ void appendInCase(FunctionCall& call, std::string& result) {
     const std::string_view text = call.fetchTextOperand();
     const ByteTable& table =
         Change == LetterChange::Upper ? letter_detail::caseTables->upper : letter_detail::caseTables->lower;
-    // The bytes up to the first code go through the table as they are copied; from a code on, one by one.
+    // The bytes up to the first code go through the table over a copy; from a code on, one by one. The copy makes the
+    // room, which costs less than filling it.
     const std::size_t start = result.size();
-    result.resize(start + text.size());
+    result.append(text);
     char* const out = result.data() + start;
     std::size_t at = 0;
     // Eight bytes at a time while none is below 3, and so none can start a code.
@@ -118,8 +119,9 @@ void appendInCase(FunctionCall& call, std::string& result) {
     for (std::uint64_t eight = 0; at + sizeof eight <= text.size(); at += sizeof eight) {
         std::memcpy(&eight, text.data() + at, sizeof eight);
         if (((eight - 3 * kEveryByte) & ~eight & 0x80 * kEveryByte) != 0) break;
-        for (std::size_t byte = at; byte < at + sizeof eight; ++byte)
-            out[byte] = letter_detail::look(table, text[byte]);
+#pragma GCC unroll 8
+        for (std::size_t byte = 0; byte < sizeof eight; ++byte)
+            out[at + byte] = letter_detail::look(table, text[at + byte]);
     }
     for (; at < text.size(); ++at) {
         const char c = text[at];
