@@ -193,29 +193,15 @@ private:
     std::optional<VariableReference> item_;
 };
 
-struct BuiltinCall final : FunctionNode {
+}  // namespace
+
+/// A call of a built-in function as it was read.
+struct BuiltinCall {
     explicit BuiltinCall(const BuiltinFunction& builtin)
         : function(builtin),
           number(registeredNumberFunction(builtin)),
           text(registeredTextFunction(builtin)),
           appender(registeredTextAppender(builtin)) {}
-
-    NumericValue evaluateNumber(InterpreterContext& context) const override {
-        if (aborted()) return {};
-        StatementCall call(context, operands, variablesStay);
-        const auto value = number ? number(call) : evalFunction(function, call);
-        if (value) return copyOf(*value);
-        // The function has reported its error itself.
-        if (!aborted()) runState().status = RunStatus::Error;
-        return {};
-    }
-
-    void appendText(InterpreterContext& context, std::string& result) const override {
-        if (aborted()) return;
-        StatementCall call(context, operands, variablesStay);
-        if (appender) return appender(call, result);
-        result += text ? text(call) : evalTextFunction(function, call);
-    }
 
     const BuiltinFunction& function;
     /// What runs it, as it was registered when the line was read; the registry is asked again where none was.
@@ -225,6 +211,43 @@ struct BuiltinCall final : FunctionNode {
     std::vector<Argument> operands;
     /// The function and its operands only compute; see StatementCall.
     bool variablesStay = false;
+};
+
+namespace {
+
+// The nodes hold the call itself and run it, so that the value of a function costs one call of a node.
+
+struct BuiltinNumber final : NumberNode {
+    explicit BuiltinNumber(const BuiltinFunction& function) : call(function) {}
+    NumericValue evaluate(Calculation& calculation) const override {
+        if (aborted()) return {};
+        StatementCall operands(calculation.context, call.operands, call.variablesStay);
+        const auto value = call.number ? call.number(operands) : evalFunction(call.function, operands);
+        if (value) return calculation.note(*value);
+        // The function has reported its error itself.
+        if (!aborted()) runState().status = RunStatus::Error;
+        return {};
+    }
+
+    BuiltinCall call;
+};
+
+struct BuiltinText final : TextNode {
+    explicit BuiltinText(const BuiltinFunction& function) : call(function), keepsNuls(function.name == "char") {}
+    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
+        if (aborted()) return;
+        const std::size_t start = text.size();
+        StatementCall operands(context, call.operands, call.variablesStay);
+        if (call.appender) {
+            call.appender(operands, text);
+        } else {
+            text += call.text ? call.text(operands) : evalTextFunction(call.function, operands);
+        }
+        if (!keepsNuls && lineEnds != LineEnds::Binary) blankNuls(text, start);
+    }
+
+    BuiltinCall call;
+    bool keepsNuls;
 };
 
 /// The operands that name a variable or a field instead of giving a value.
@@ -273,8 +296,20 @@ bool Parser::atTextArgument() {
     return isText;
 }
 
-std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
-    auto call = std::make_unique<BuiltinCall>(function);
+NumberPtr Parser::parseNumberFunction(const BuiltinFunction& function) {
+    auto node = std::make_unique<BuiltinNumber>(function);
+    parseFunctionCall(node->call);
+    return node;
+}
+
+TextPtr Parser::parseTextFunction(const BuiltinFunction& function) {
+    auto node = std::make_unique<BuiltinText>(function);
+    parseFunctionCall(node->call);
+    return node;
+}
+
+void Parser::parseFunctionCall(BuiltinCall& call) {
+    const BuiltinFunction& function = call.function;
     // Whether the function or one in its operands may do more than compute, or store.
     const bool callsBefore = std::exchange(hasCalls_, !computesFromOperands(function));
     const bool storesBefore = std::exchange(storesItem_, storesItem(function));
@@ -282,8 +317,8 @@ std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& funct
         do {
             if (const int first = line_.skipBlanks(); first == 0 || first == ';')
                 raiseRuntimeError(Error::MissingArgument);
-            const std::size_t index = call->operands.size();
-            Argument& operand = call->operands.emplace_back();
+            const std::size_t index = call.operands.size();
+            Argument& operand = call.operands.emplace_back();
             if (takesItem(function, index)) operand.place = takeLonePlace();
             if (operand.place) continue;
             if (takesItem(function, index) ? atTextArgument() : function.takesText(index)) {
@@ -291,13 +326,12 @@ std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& funct
             } else {
                 operand.number = parseExpression();
             }
-        } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
+        } while (!aborted() && call.operands.size() < kMaxOperands && line_.accept(','));
         leaveToRunState(expect(')', Error::MissingRightParenthesis));
     }
-    call->variablesStay = !hasCalls_ && !storesItem_;
+    call.variablesStay = !hasCalls_ && !storesItem_;
     hasCalls_ = hasCalls_ || callsBefore;
     storesItem_ = storesItem_ || storesBefore;
-    return call;
 }
 
 std::unique_ptr<CallNode> Parser::parseArguments() {
