@@ -9,6 +9,7 @@
 #include "interp/scanner.h"
 #include "interp/substitution.h"
 #include "interp/syntax/parser.h"
+#include "interp/value_format.h"
 #include "interp/variable_objects.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -51,7 +52,7 @@ struct QuotedText final : TextNode {
         const Variable* variable = context.variables.findVariable(symbol);
         if (!variable || variable->isUnset()) variable = requireVariable(context, symbol);
         if (!variable) return;
-        if (variable->kind == VariableKind::Number) appendFormattedNumber(variable->number, 0, text);
+        if (variable->kind == VariableKind::Number) appendPlainNumber(variable->number, text);
         if (variable->kind == VariableKind::Text) text += variable->text;
     }
 
