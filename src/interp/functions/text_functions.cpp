@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "interp/functions/families.h"
 #include "interp/substitution.h"
@@ -104,8 +105,8 @@ void appendChanged(std::string& result, std::string_view text, std::size_t at, L
 }
 
 template <LetterChange Change>
-void appendInCase(FunctionCall& call, std::string& result) {
-    const std::string_view text = call.fetchTextOperand();
+void appendInCase(std::span<const std::string_view> texts, std::string& result) {
+    const std::string_view text = texts[0];
     const ByteTable& table =
         Change == LetterChange::Upper ? letter_detail::caseTables->upper : letter_detail::caseTables->lower;
     // The bytes up to the first code go through the table over a copy; from a code on, one by one. The copy makes the
@@ -231,8 +232,8 @@ void registerTextFunctions() {
     registerFunction("rp", replaced, kOperandsOnly);
     registerFunction("cu", substring, kOperandsOnly);
     registerFunction("ce", aligned, kOperandsOnly);
-    registerFunction("lo", appendInCase<LetterChange::Lower>, kOperandsOnly);
-    registerFunction("up", appendInCase<LetterChange::Upper>, kOperandsOnly);
+    registerTextsAppender<1, appendInCase<LetterChange::Lower>>("lo");
+    registerTextsAppender<1, appendInCase<LetterChange::Upper>>("up");
     registerFunction("uplo", withCapitalWords, kOperandsOnly);
     registerFunction("htm", withEntities);
     registerFunction("char", character, kOperandsOnly);

@@ -1,5 +1,7 @@
 // The arguments of subroutines and the operands of built-in functions.
 
+#include <algorithm>
+
 #include "interp/flow.h"
 #include "interp/functions.h"
 #include "interp/scanner.h"
@@ -201,7 +203,20 @@ struct BuiltinCall {
         : function(builtin),
           number(registeredNumberFunction(builtin)),
           text(registeredTextFunction(builtin)),
-          appender(registeredTextAppender(builtin)) {}
+          appender(registeredTextAppender(builtin)),
+          ready(registeredReadyTextsForm(builtin)) {}
+
+    /// Takes the texts of the operands where each lies as fetchTextOperand() would lend it at once; false where one
+    /// does not, or where the ready form of the function does not fit the operands.
+    [[nodiscard]] bool lendTexts(std::string_view* texts) const {
+        if (!takesReadyTexts) return false;
+        for (std::size_t index = 0; index < ready.count; ++index) {
+            const std::string* lent = operands[index].text->lentAtOnce(LineEnds::AsStored, variablesStay);
+            if (!lent) return false;
+            texts[index] = *lent;
+        }
+        return true;
+    }
 
     const BuiltinFunction& function;
     /// What runs it, as it was registered when the line was read; the registry is asked again where none was.
@@ -209,8 +224,11 @@ struct BuiltinCall {
     TextFunction text;
     TextAppender appender;
     std::vector<Argument> operands;
+    ReadyTextsForm ready;
     /// The function and its operands only compute; see StatementCall.
     bool variablesStay = false;
+    /// The operands are as many texts as the ready form takes.
+    bool takesReadyTexts = false;
 };
 
 namespace {
@@ -221,12 +239,19 @@ struct BuiltinNumber final : NumberNode {
     explicit BuiltinNumber(const BuiltinFunction& function) : call(function) {}
     NumericValue evaluate(Calculation& calculation) const override {
         if (aborted()) return {};
-        StatementCall operands(calculation.context, call.operands, call.variablesStay);
-        const auto value = call.number ? call.number(operands) : evalFunction(call.function, operands);
+        std::string_view texts[kMostReadyTexts];
+        const auto value = call.ready.number && call.lendTexts(texts) ? call.ready.number({texts, call.ready.count})
+                                                                      : evaluateByCall(calculation.context);
         if (value) return calculation.note(*value);
         // The function has reported its error itself.
         if (!aborted()) runState().status = RunStatus::Error;
         return {};
+    }
+
+    /// Apart, so that a function of ready texts makes no frame for the operands of a call.
+    [[gnu::noinline]] std::optional<NumericValue> evaluateByCall(InterpreterContext& context) const {
+        StatementCall operands(context, call.operands, call.variablesStay);
+        return call.number ? call.number(operands) : evalFunction(call.function, operands);
     }
 
     BuiltinCall call;
@@ -237,13 +262,21 @@ struct BuiltinText final : TextNode {
     void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
         if (aborted()) return;
         const std::size_t start = text.size();
+        if (std::string_view texts[kMostReadyTexts]; call.ready.appender && call.lendTexts(texts)) {
+            call.ready.appender({texts, call.ready.count}, text);
+        } else {
+            appendByCall(context, text);
+        }
+        if (!keepsNuls && lineEnds != LineEnds::Binary) blankNuls(text, start);
+    }
+
+    [[gnu::noinline]] void appendByCall(InterpreterContext& context, std::string& text) const {
         StatementCall operands(context, call.operands, call.variablesStay);
         if (call.appender) {
             call.appender(operands, text);
         } else {
             text += call.text ? call.text(operands) : evalTextFunction(call.function, operands);
         }
-        if (!keepsNuls && lineEnds != LineEnds::Binary) blankNuls(text, start);
     }
 
     BuiltinCall call;
@@ -330,6 +363,9 @@ void Parser::parseFunctionCall(BuiltinCall& call) {
         leaveToRunState(expect(')', Error::MissingRightParenthesis));
     }
     call.variablesStay = !hasCalls_ && !storesItem_;
+    call.takesReadyTexts =
+        call.ready.count > 0 && call.operands.size() == call.ready.count &&
+        std::ranges::all_of(call.operands, [](const Argument& operand) { return operand.text != nullptr; });
     hasCalls_ = hasCalls_ || callsBefore;
     storesItem_ = storesItem_ || storesBefore;
 }
