@@ -35,11 +35,8 @@ NumberResult compareTexts(std::span<const std::string_view> texts) {
 }
 
 std::size_t search(std::string_view pattern, std::string_view text, Match match, From from) {
-    if (hasToken(text)) {
-        const auto find = from == From::Start ? findSubstring16 : findLastSubstring16;
-        return find(textToWideChecked(pattern), textToWideChecked(text), match);
-    }
-    return from == From::Start ? findSubstring(pattern, text, match) : findLastSubstring(pattern, text, match);
+    return from == From::Start ? findSubstringCounted(pattern, text, match)
+                               : findLastSubstringCounted(pattern, text, match);
 }
 
 template <Match How, EndBlanks Blanks, From Where>
