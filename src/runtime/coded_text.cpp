@@ -15,7 +15,8 @@ constexpr int kByteBits = 8;
 enum class Direction { Forward, Backward };
 
 /// The search below for bytes without case and accents, with the table looked up once.
-std::size_t searchFolded(std::string_view pattern, std::string_view text, Direction direction) {
+[[gnu::always_inline]] inline std::size_t searchFolded(std::string_view pattern, std::string_view text,
+                                                       Direction direction) {
     if (pattern.size() > text.size()) return 0;
     const ByteTable& fold = letter_detail::caseTables->plainUpper;
     const auto folded = [&fold](char c) { return letter_detail::look(fold, c); };
