@@ -103,7 +103,8 @@ struct ReadyTextsForm {
 };
 inline constexpr std::size_t kMostReadyTexts = 2;
 
-/// Enters the form beside what registerFunction() entered for the name, which must give the same results.
+/// Enters the form beside what registerFunction() entered for the name, which must give the same results; `count` is
+/// at most kMostReadyTexts.
 void registerReadyTextsForm(std::string_view name, std::size_t count, NumberOfTexts function);
 void registerReadyTextsForm(std::string_view name, std::size_t count, TextOfTexts function);
 [[nodiscard]] ReadyTextsForm registeredReadyTextsForm(const BuiltinFunction& function);
