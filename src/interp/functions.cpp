@@ -63,6 +63,7 @@ struct Implementation {
     TextFunction text = nullptr;
     TextAppender appender = nullptr;
     FunctionReach reach = FunctionReach::Anything;
+    ReadyTextsForm ready;
 };
 
 std::array<Implementation, kBuiltinFunctionCount> implementations;
@@ -71,12 +72,21 @@ Implementation& implementationOf(const BuiltinFunction& function) {
     return implementations[static_cast<std::size_t>(function.number)];
 }
 
-void enter(std::string_view name, Implementation implementation) {
+template <typename Change>
+void changeEach(std::string_view name, Change change) {
     for (const BuiltinFunction& function : kFunctions) {
         // Length and first letter set most names aside without a call to compare them.
         const bool alike = function.name.size() == name.size() && function.name[0] == name[0];
-        if (alike && function.name == name) implementationOf(function) = implementation;
+        if (alike && function.name == name) change(implementationOf(function));
     }
+}
+
+void enter(std::string_view name, Implementation implementation) {
+    changeEach(name, [&](Implementation& entry) { entry = implementation; });
+}
+
+void enterReady(std::string_view name, ReadyTextsForm form) {
+    changeEach(name, [&](Implementation& entry) { entry.ready = form; });
 }
 
 }  // namespace
@@ -108,6 +118,16 @@ NumberFunction registeredNumberFunction(const BuiltinFunction& function) { retur
 TextFunction registeredTextFunction(const BuiltinFunction& function) { return implementationOf(function).text; }
 
 TextAppender registeredTextAppender(const BuiltinFunction& function) { return implementationOf(function).appender; }
+
+void registerReadyTextsForm(std::string_view name, std::size_t count, NumberOfTexts function) {
+    enterReady(name, {.number = function, .count = count});
+}
+
+void registerReadyTextsForm(std::string_view name, std::size_t count, TextOfTexts function) {
+    enterReady(name, {.appender = function, .count = count});
+}
+
+ReadyTextsForm registeredReadyTextsForm(const BuiltinFunction& function) { return implementationOf(function).ready; }
 
 std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call) {
     const NumberFunction run = implementationOf(function).number;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,25 @@ void registerFunction(std::string_view name, TextAppender function, FunctionReac
 [[nodiscard]] NumberFunction registeredNumberFunction(const BuiltinFunction& function);
 [[nodiscard]] TextFunction registeredTextFunction(const BuiltinFunction& function);
 [[nodiscard]] TextAppender registeredTextAppender(const BuiltinFunction& function);
+
+/// A function whose operands are all texts, as it runs where they lie ready: `texts` holds as many as it fetches,
+/// whole, as fetchTextOperand() would give them. A caller that has them so makes no FunctionCall.
+using NumberOfTexts = std::optional<NumericValue> (*)(std::span<const std::string_view> texts);
+using TextOfTexts = void (*)(std::span<const std::string_view> texts, std::string& text);
+
+struct ReadyTextsForm {
+    /// At most one of the two is set.
+    NumberOfTexts number = nullptr;
+    TextOfTexts appender = nullptr;
+    std::size_t count = 0;
+};
+inline constexpr std::size_t kMostReadyTexts = 2;
+
+/// Enters the form beside what registerFunction() entered for the name, which must give the same results; `count` is
+/// at most kMostReadyTexts.
+void registerReadyTextsForm(std::string_view name, std::size_t count, NumberOfTexts function);
+void registerReadyTextsForm(std::string_view name, std::size_t count, TextOfTexts function);
+[[nodiscard]] ReadyTextsForm registeredReadyTextsForm(const BuiltinFunction& function);
 
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.

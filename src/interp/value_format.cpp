@@ -107,33 +107,6 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
     return true;
 }
 
-/// A sign and the digits of any 64-bit number.
-constexpr std::size_t kLongestWhole = 20;
-
-/// Writes the number backwards from `end`, two digits at a time, and gives where it begins.
-char* writeWhole(std::int64_t value, char* end) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    // Through the unsigned type, where the smallest number has its magnitude.
-    std::uint64_t rest = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    while (rest >= 100) {
-        const std::size_t pair = rest % 100 * 2;
-        rest /= 100;
-        *--end = kPairs[pair + 1];
-        *--end = kPairs[pair];
-    }
-    if (rest >= 10) {
-        *--end = kPairs[rest * 2 + 1];
-        *--end = kPairs[rest * 2];
-    } else {
-        *--end = static_cast<char>('0' + rest);
-    }
-    if (value < 0) *--end = '-';
-    return end;
-}
-
 /// All but a whole number written as it stands; apart, so that such a number costs no more than its digits.
 [[gnu::noinline]] void appendFormattedValue(const NumericValue& value, int widthCode, std::string& text) {
     const auto style = static_cast<WidthStyle>((widthCode + kWidthModifierStep / 2) / kWidthModifierStep);
@@ -155,9 +128,7 @@ char* writeWhole(std::int64_t value, char* end) {
 void appendFormattedNumber(const NumericValue& value, int widthCode, std::string& text) {
     if (widthCode != 0 || !value.isSmall() || value.tag() != 0) [[unlikely]]
         return appendFormattedValue(value, widthCode, text);
-    char digits[kLongestWhole];
-    const char* first = writeWhole(value.smallDigits(), std::end(digits));
-    text.append(first, static_cast<std::size_t>(std::end(digits) - first));
+    appendWholeNumber(value.smallDigits(), text);
 }
 
 int ValueFormat::widthCode() const {

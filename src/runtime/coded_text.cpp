@@ -15,7 +15,8 @@ constexpr int kByteBits = 8;
 enum class Direction { Forward, Backward };
 
 /// The search below for bytes without case and accents, with the table looked up once.
-std::size_t searchFolded(std::string_view pattern, std::string_view text, Direction direction) {
+[[gnu::always_inline]] inline std::size_t searchFolded(std::string_view pattern, std::string_view text,
+                                                       Direction direction) {
     if (pattern.size() > text.size()) return 0;
     const ByteTable& fold = letter_detail::caseTables->plainUpper;
     const auto folded = [&fold](char c) { return letter_detail::look(fold, c); };
@@ -48,8 +49,8 @@ std::size_t searchFolded(std::string_view pattern, std::string_view text, Direct
 }
 
 template <typename Char>
-std::size_t search(std::basic_string_view<Char> pattern, std::basic_string_view<Char> text, Match match,
-                   Direction direction) {
+[[gnu::always_inline]] inline std::size_t search(std::basic_string_view<Char> pattern,
+                                                 std::basic_string_view<Char> text, Match match, Direction direction) {
     if (pattern.empty()) return 0;
     // "Not found" is the greatest size, and one more is 0.
     if (match == Match::Exact) return (direction == Direction::Forward ? text.find(pattern) : text.rfind(pattern)) + 1;
@@ -211,6 +212,31 @@ std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view
 
 std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match) {
     return findSubstring16(textToWideChecked(pattern), textToWideChecked(text), match);
+}
+
+namespace {
+
+/// A text with a token is searched by characters; apart, so that a search of bytes saves no registers for it.
+[[gnu::noinline]] std::size_t searchCharacters(std::string_view pattern, std::string_view text, Match match,
+                                               Direction direction) {
+    return search<char16_t>(textToWideChecked(pattern), textToWideChecked(text), match, direction);
+}
+
+/// The one search behind the two below, so that a search of bytes takes no further call.
+std::size_t searchCounted(std::string_view pattern, std::string_view text, Match match, Direction direction) {
+    if (text.find(kTokenLead) != std::string_view::npos) [[unlikely]]
+        return searchCharacters(pattern, text, match, direction);
+    return search(pattern, text, match, direction);
+}
+
+}  // namespace
+
+std::size_t findSubstringCounted(std::string_view pattern, std::string_view text, Match match) {
+    return searchCounted(pattern, text, match, Direction::Forward);
+}
+
+std::size_t findLastSubstringCounted(std::string_view pattern, std::string_view text, Match match) {
+    return searchCounted(pattern, text, match, Direction::Backward);
 }
 
 void expandCodeTags(std::string& text) { expandTags(text); }

@@ -118,6 +118,9 @@ std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view tex
 std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
 /// Takes a token as one character; the position counts characters.
 std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match = Match::Exact);
+/// As findSubstringCoded(), but a text without a token, where every byte is a character, is searched as bytes.
+std::size_t findSubstringCounted(std::string_view pattern, std::string_view text, Match match);
+std::size_t findLastSubstringCounted(std::string_view pattern, std::string_view text, Match match);
 
 // Colour tags
 

@@ -69,8 +69,12 @@ class Generator:
                                f"and({rng.choice(NUMBERS)},{rng.randint(1, 255)})",
                                f"xor({rng.choice(NUMBERS)},{rng.randint(1, 255)})"])
         text = rng.choice(TEXTS)
+        # A text operand lies ready as a variable or a literal, or is built, as a joined one is.
+        other = rng.choice([f"\"{rng.choice(WORDS)}\"", rng.choice(TEXTS), f"{rng.choice(TEXTS)}+\"a\""])
+        function = rng.choice(["t0", "t1", "t2", "t3", "t4", "t5", "t0r", "t1r", "t3r", "t4r", "e0", "e1", "e2", "e3"])
         return rng.choice([f"strl({text})", f"t1({text},\"a\")", f"t0({text},\"Č\")", f"e0({text},\"kůň\")",
-                           f"numb({text})", f"txnb(\"{rng.randint(0, 999)},{rng.randint(0, 99)}\")"])
+                           f"numb({text})", f"txnb(\"{rng.randint(0, 999)},{rng.randint(0, 99)}\")",
+                           f"{function}({text},{other})", f"strl({other})"])
 
     def number(self, depth=0):
         rng = self.rng
@@ -97,7 +101,7 @@ class Generator:
         rng = self.rng
         text = rng.choice(TEXTS)
         word = rng.choice(WORDS)
-        pick = rng.randrange(12)
+        pick = rng.randrange(13)
         forms = [
             lambda: f"up({text})",
             lambda: f"lo({text})",
@@ -110,6 +114,7 @@ class Generator:
             lambda: f"pa({text},\"{rng.choice('aáeo ')}\",\"{rng.choice('aáeo ')}\",1)",
             lambda: f"\"'{rng.choice(NUMBERS)}%z{rng.randint(3, 12)}'\"",
             lambda: f"up(\"{word}\")",
+            lambda: f"lo({text}+\"{word}\")",
             lambda: f"\"{word}\"",
         ]
         return forms[pick]()

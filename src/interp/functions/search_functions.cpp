@@ -1,6 +1,7 @@
 // Comparing, searching and measuring texts. Positions count characters from 1, and 0 means "not found".
 
 #include <algorithm>
+#include <span>
 
 #include "interp/functions/families.h"
 #include "runtime/coded_text.h"
@@ -20,13 +21,13 @@ NumericValue position(std::size_t number) { return whole(static_cast<std::int64_
 
 /// The difference of the first characters that differ, else of the lengths.
 template <Match How, EndBlanks Blanks>
-NumberResult compareTexts(FunctionCall& call) {
-    const auto fetch = [&call] {
-        return Blanks == EndBlanks::Drop ? trimRight(fetchShortText(call)) : fetchShortText(call);
+NumberResult compareTexts(std::span<const std::string_view> texts) {
+    const auto operand = [&texts](std::size_t index) {
+        return Blanks == EndBlanks::Drop ? trimRight(shortText(texts[index])) : shortText(texts[index]);
     };
     const auto key = [](char c) -> unsigned char { return How == Exact && c != '\0' ? c : upcaseNationalOrBlank(c); };
-    const std::string_view a = fetch();
-    const std::string_view b = fetch();
+    const std::string_view a = operand(0);
+    const std::string_view b = operand(1);
     for (std::size_t at = 0; at < std::min(a.size(), b.size()); ++at) {
         if (const int difference = key(a[at]) - key(b[at])) return whole(difference);
     }
@@ -34,24 +35,21 @@ NumberResult compareTexts(FunctionCall& call) {
 }
 
 std::size_t search(std::string_view pattern, std::string_view text, Match match, From from) {
-    if (hasToken(text)) {
-        const auto find = from == From::Start ? findSubstring16 : findLastSubstring16;
-        return find(textToWideChecked(pattern), textToWideChecked(text), match);
-    }
-    return from == From::Start ? findSubstring(pattern, text, match) : findLastSubstring(pattern, text, match);
+    return from == From::Start ? findSubstringCounted(pattern, text, match)
+                               : findLastSubstringCounted(pattern, text, match);
 }
 
 template <Match How, EndBlanks Blanks, From Where>
-NumberResult findText(FunctionCall& call) {
-    const std::string_view text = fetchShortText(call);
-    const std::string_view pattern = fetchShortText(call);
+NumberResult findText(std::span<const std::string_view> texts) {
+    const std::string_view text = shortText(texts[0]);
+    const std::string_view pattern = shortText(texts[1]);
     return position(search(Blanks == EndBlanks::Drop ? withoutTrailing(pattern) : pattern, text, How, Where));
 }
 
 /// t4r; with a single blank as the pattern it finds the blank in front of the last word.
-NumberResult findLastTextOrWord(FunctionCall& call) {
-    const std::string_view text = fetchShortText(call);
-    const std::string_view pattern = fetchShortText(call);
+NumberResult findLastTextOrWord(std::span<const std::string_view> texts) {
+    const std::string_view text = shortText(texts[0]);
+    const std::string_view pattern = shortText(texts[1]);
     if (pattern == " ") return position(search(pattern, withoutTrailing(text), Exact, From::End));
     return position(search(withoutTrailing(pattern), text, IgnoreCaseAndAccents, From::End));
 }
@@ -66,21 +64,26 @@ std::size_t scan(const Text& text, const Text& set, Character wanted, From from)
 }
 
 template <Character Wanted, From Where>
-NumberResult findCharacter(FunctionCall& call) {
-    const std::string_view text = fetchShortText(call);
-    const std::string_view set = fetchShortText(call);
+NumberResult findCharacter(std::span<const std::string_view> texts) {
+    const std::string_view text = shortText(texts[0]);
+    const std::string_view set = shortText(texts[1]);
     if (!hasToken(text) && !hasToken(set)) return position(scan(text, set, Wanted, Where));
     return position(scan(textToWideChecked(text), textToWideChecked(set), Wanted, Where));
 }
 
-/// Without the blanks at the end. Only a memo is measured beyond the limit of operands.
-NumberResult lengthOfText(FunctionCall& call) {
-    const std::string_view text = call.fetchTextOperand();
-    if (text.size() > kLongestTextOperand && call.fetchedMemo()) return position(text.size());
-    const std::string_view head = text.substr(0, kLongestTextOperand);
+/// Without the blanks at the end, as far as operands reach.
+NumberResult lengthOfOperand(std::span<const std::string_view> texts) {
+    const std::string_view head = shortText(texts[0]);
     // Without a token every byte is a character.
     if (!hasToken(head)) return position(trimRightPlain(head).size());
     return position(characterCount(trimRight(head)));
+}
+
+/// Only a memo is measured beyond the limit of operands.
+NumberResult lengthOfText(FunctionCall& call) {
+    const std::string_view text = call.fetchTextOperand();
+    if (text.size() > kLongestTextOperand && call.fetchedMemo()) return position(text.size());
+    return lengthOfOperand({&text, 1});
 }
 
 NumberResult firstByte(FunctionCall& call) {
@@ -92,23 +95,25 @@ NumberResult firstByte(FunctionCall& call) {
 
 void registerSearchFunctions() {
     constexpr Match kFolded = IgnoreCaseAndAccents;
-    registerFunction("e0", compareTexts<kFolded, EndBlanks::Count>, kOperandsOnly);
-    registerFunction("e1", compareTexts<Exact, EndBlanks::Count>, kOperandsOnly);
-    registerFunction("e2", compareTexts<Exact, EndBlanks::Drop>, kOperandsOnly);
-    registerFunction("e3", compareTexts<kFolded, EndBlanks::Drop>, kOperandsOnly);
-    registerFunction("t0", findText<kFolded, EndBlanks::Count, From::Start>, kOperandsOnly);
-    registerFunction("t1", findText<Exact, EndBlanks::Count, From::Start>, kOperandsOnly);
-    registerFunction("t2", findCharacter<Character::NotInSet, From::Start>, kOperandsOnly);
-    registerFunction("t3", findCharacter<Character::InSet, From::Start>, kOperandsOnly);
-    registerFunction("t4", findText<kFolded, EndBlanks::Drop, From::Start>, kOperandsOnly);
-    registerFunction("t5", findText<Exact, EndBlanks::Drop, From::Start>, kOperandsOnly);
-    registerFunction("t0r", findText<kFolded, EndBlanks::Count, From::End>, kOperandsOnly);
-    registerFunction("t1r", findText<Exact, EndBlanks::Count, From::End>, kOperandsOnly);
-    registerFunction("t2r", findCharacter<Character::NotInSet, From::End>, kOperandsOnly);
-    registerFunction("t3r", findCharacter<Character::InSet, From::End>, kOperandsOnly);
-    registerFunction("t4r", findLastTextOrWord, kOperandsOnly);
-    registerFunction("t5r", findText<Exact, EndBlanks::Drop, From::End>, kOperandsOnly);
+    registerTextsFunction<2, compareTexts<kFolded, EndBlanks::Count>>("e0");
+    registerTextsFunction<2, compareTexts<Exact, EndBlanks::Count>>("e1");
+    registerTextsFunction<2, compareTexts<Exact, EndBlanks::Drop>>("e2");
+    registerTextsFunction<2, compareTexts<kFolded, EndBlanks::Drop>>("e3");
+    registerTextsFunction<2, findText<kFolded, EndBlanks::Count, From::Start>>("t0");
+    registerTextsFunction<2, findText<Exact, EndBlanks::Count, From::Start>>("t1");
+    registerTextsFunction<2, findCharacter<Character::NotInSet, From::Start>>("t2");
+    registerTextsFunction<2, findCharacter<Character::InSet, From::Start>>("t3");
+    registerTextsFunction<2, findText<kFolded, EndBlanks::Drop, From::Start>>("t4");
+    registerTextsFunction<2, findText<Exact, EndBlanks::Drop, From::Start>>("t5");
+    registerTextsFunction<2, findText<kFolded, EndBlanks::Count, From::End>>("t0r");
+    registerTextsFunction<2, findText<Exact, EndBlanks::Count, From::End>>("t1r");
+    registerTextsFunction<2, findCharacter<Character::NotInSet, From::End>>("t2r");
+    registerTextsFunction<2, findCharacter<Character::InSet, From::End>>("t3r");
+    registerTextsFunction<2, findLastTextOrWord>("t4r");
+    registerTextsFunction<2, findText<Exact, EndBlanks::Drop, From::End>>("t5r");
     registerFunction("strl", lengthOfText, kOperandsOnly);
+    // A text that lies ready is no memo.
+    registerReadyTextsForm("strl", 1, lengthOfOperand);
     registerFunction("numb", firstByte, kOperandsOnly);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "interp/functions/families.h"
 #include "interp/substitution.h"
@@ -104,13 +105,14 @@ void appendChanged(std::string& result, std::string_view text, std::size_t at, L
 }
 
 template <LetterChange Change>
-void appendInCase(FunctionCall& call, std::string& result) {
-    const std::string_view text = call.fetchTextOperand();
+void appendInCase(std::span<const std::string_view> texts, std::string& result) {
+    const std::string_view text = texts[0];
     const ByteTable& table =
         Change == LetterChange::Upper ? letter_detail::caseTables->upper : letter_detail::caseTables->lower;
-    // The bytes up to the first code go through the table as they are copied; from a code on, one by one.
+    // The bytes up to the first code go through the table over a copy; from a code on, one by one. The copy makes the
+    // room, which costs less than filling it.
     const std::size_t start = result.size();
-    result.resize(start + text.size());
+    result.append(text);
     char* const out = result.data() + start;
     std::size_t at = 0;
     // Eight bytes at a time while none is below 3, and so none can start a code.
@@ -118,8 +120,9 @@ void appendInCase(FunctionCall& call, std::string& result) {
     for (std::uint64_t eight = 0; at + sizeof eight <= text.size(); at += sizeof eight) {
         std::memcpy(&eight, text.data() + at, sizeof eight);
         if (((eight - 3 * kEveryByte) & ~eight & 0x80 * kEveryByte) != 0) break;
-        for (std::size_t byte = at; byte < at + sizeof eight; ++byte)
-            out[byte] = letter_detail::look(table, text[byte]);
+#pragma GCC unroll 8
+        for (std::size_t byte = 0; byte < sizeof eight; ++byte)
+            out[at + byte] = letter_detail::look(table, text[at + byte]);
     }
     for (; at < text.size(); ++at) {
         const char c = text[at];
@@ -229,8 +232,8 @@ void registerTextFunctions() {
     registerFunction("rp", replaced, kOperandsOnly);
     registerFunction("cu", substring, kOperandsOnly);
     registerFunction("ce", aligned, kOperandsOnly);
-    registerFunction("lo", appendInCase<LetterChange::Lower>, kOperandsOnly);
-    registerFunction("up", appendInCase<LetterChange::Upper>, kOperandsOnly);
+    registerTextsAppender<1, appendInCase<LetterChange::Lower>>("lo");
+    registerTextsAppender<1, appendInCase<LetterChange::Upper>>("up");
     registerFunction("uplo", withCapitalWords, kOperandsOnly);
     registerFunction("htm", withEntities);
     registerFunction("char", character, kOperandsOnly);

@@ -1,5 +1,7 @@
 // The arguments of subroutines and the operands of built-in functions.
 
+#include <algorithm>
+
 #include "interp/flow.h"
 #include "interp/functions.h"
 #include "interp/scanner.h"
@@ -193,28 +195,27 @@ private:
     std::optional<VariableReference> item_;
 };
 
-struct BuiltinCall final : FunctionNode {
+}  // namespace
+
+/// A call of a built-in function as it was read.
+struct BuiltinCall {
     explicit BuiltinCall(const BuiltinFunction& builtin)
         : function(builtin),
           number(registeredNumberFunction(builtin)),
           text(registeredTextFunction(builtin)),
-          appender(registeredTextAppender(builtin)) {}
+          appender(registeredTextAppender(builtin)),
+          ready(registeredReadyTextsForm(builtin)) {}
 
-    NumericValue evaluateNumber(InterpreterContext& context) const override {
-        if (aborted()) return {};
-        StatementCall call(context, operands, variablesStay);
-        const auto value = number ? number(call) : evalFunction(function, call);
-        if (value) return copyOf(*value);
-        // The function has reported its error itself.
-        if (!aborted()) runState().status = RunStatus::Error;
-        return {};
-    }
-
-    void appendText(InterpreterContext& context, std::string& result) const override {
-        if (aborted()) return;
-        StatementCall call(context, operands, variablesStay);
-        if (appender) return appender(call, result);
-        result += text ? text(call) : evalTextFunction(function, call);
+    /// Takes the texts of the operands where each lies as fetchTextOperand() would lend it at once; false where one
+    /// does not, or where the ready form of the function does not fit the operands.
+    [[nodiscard]] bool lendTexts(std::string_view* texts) const {
+        if (!takesReadyTexts) return false;
+        for (std::size_t index = 0; index < ready.count; ++index) {
+            const std::string* lent = operands[index].text->lentAtOnce(LineEnds::AsStored, variablesStay);
+            if (!lent) return false;
+            texts[index] = *lent;
+        }
+        return true;
     }
 
     const BuiltinFunction& function;
@@ -223,8 +224,63 @@ struct BuiltinCall final : FunctionNode {
     TextFunction text;
     TextAppender appender;
     std::vector<Argument> operands;
+    ReadyTextsForm ready;
     /// The function and its operands only compute; see StatementCall.
     bool variablesStay = false;
+    /// The operands are as many texts as the ready form takes.
+    bool takesReadyTexts = false;
+};
+
+namespace {
+
+// The nodes hold the call itself and run it, so that the value of a function costs one call of a node.
+
+struct BuiltinNumber final : NumberNode {
+    explicit BuiltinNumber(const BuiltinFunction& function) : call(function) {}
+    NumericValue evaluate(Calculation& calculation) const override {
+        if (aborted()) return {};
+        std::string_view texts[kMostReadyTexts];
+        const auto value = call.ready.number && call.lendTexts(texts) ? call.ready.number({texts, call.ready.count})
+                                                                      : evaluateByCall(calculation.context);
+        if (value) return calculation.note(*value);
+        // The function has reported its error itself.
+        if (!aborted()) runState().status = RunStatus::Error;
+        return {};
+    }
+
+    /// Apart, so that a function of ready texts makes no frame for the operands of a call.
+    [[gnu::noinline]] std::optional<NumericValue> evaluateByCall(InterpreterContext& context) const {
+        StatementCall operands(context, call.operands, call.variablesStay);
+        return call.number ? call.number(operands) : evalFunction(call.function, operands);
+    }
+
+    BuiltinCall call;
+};
+
+struct BuiltinText final : TextNode {
+    explicit BuiltinText(const BuiltinFunction& function) : call(function), keepsNuls(function.name == "char") {}
+    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
+        if (aborted()) return;
+        const std::size_t start = text.size();
+        if (std::string_view texts[kMostReadyTexts]; call.ready.appender && call.lendTexts(texts)) {
+            call.ready.appender({texts, call.ready.count}, text);
+        } else {
+            appendByCall(context, text);
+        }
+        if (!keepsNuls && lineEnds != LineEnds::Binary) blankNuls(text, start);
+    }
+
+    [[gnu::noinline]] void appendByCall(InterpreterContext& context, std::string& text) const {
+        StatementCall operands(context, call.operands, call.variablesStay);
+        if (call.appender) {
+            call.appender(operands, text);
+        } else {
+            text += call.text ? call.text(operands) : evalTextFunction(call.function, operands);
+        }
+    }
+
+    BuiltinCall call;
+    bool keepsNuls;
 };
 
 /// The operands that name a variable or a field instead of giving a value.
@@ -273,8 +329,20 @@ bool Parser::atTextArgument() {
     return isText;
 }
 
-std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& function) {
-    auto call = std::make_unique<BuiltinCall>(function);
+NumberPtr Parser::parseNumberFunction(const BuiltinFunction& function) {
+    auto node = std::make_unique<BuiltinNumber>(function);
+    parseFunctionCall(node->call);
+    return node;
+}
+
+TextPtr Parser::parseTextFunction(const BuiltinFunction& function) {
+    auto node = std::make_unique<BuiltinText>(function);
+    parseFunctionCall(node->call);
+    return node;
+}
+
+void Parser::parseFunctionCall(BuiltinCall& call) {
+    const BuiltinFunction& function = call.function;
     // Whether the function or one in its operands may do more than compute, or store.
     const bool callsBefore = std::exchange(hasCalls_, !computesFromOperands(function));
     const bool storesBefore = std::exchange(storesItem_, storesItem(function));
@@ -282,8 +350,8 @@ std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& funct
         do {
             if (const int first = line_.skipBlanks(); first == 0 || first == ';')
                 raiseRuntimeError(Error::MissingArgument);
-            const std::size_t index = call->operands.size();
-            Argument& operand = call->operands.emplace_back();
+            const std::size_t index = call.operands.size();
+            Argument& operand = call.operands.emplace_back();
             if (takesItem(function, index)) operand.place = takeLonePlace();
             if (operand.place) continue;
             if (takesItem(function, index) ? atTextArgument() : function.takesText(index)) {
@@ -291,13 +359,15 @@ std::unique_ptr<FunctionNode> Parser::parseFunction(const BuiltinFunction& funct
             } else {
                 operand.number = parseExpression();
             }
-        } while (!aborted() && call->operands.size() < kMaxOperands && line_.accept(','));
+        } while (!aborted() && call.operands.size() < kMaxOperands && line_.accept(','));
         leaveToRunState(expect(')', Error::MissingRightParenthesis));
     }
-    call->variablesStay = !hasCalls_ && !storesItem_;
+    call.variablesStay = !hasCalls_ && !storesItem_;
+    call.takesReadyTexts =
+        call.ready.count > 0 && call.operands.size() == call.ready.count &&
+        std::ranges::all_of(call.operands, [](const Argument& operand) { return operand.text != nullptr; });
     hasCalls_ = hasCalls_ || callsBefore;
     storesItem_ = storesItem_ || storesBefore;
-    return call;
 }
 
 std::unique_ptr<CallNode> Parser::parseArguments() {

@@ -110,15 +110,6 @@ struct NumberPlace final : NumberNode {
     Place place;
 };
 
-struct BuiltinNumber final : NumberNode {
-    explicit BuiltinNumber(std::unique_ptr<FunctionNode> node) : function(std::move(node)) {}
-    NumericValue evaluate(Calculation& calculation) const override {
-        return calculation.note(function->evaluateNumber(calculation.context));
-    }
-
-    std::unique_ptr<FunctionNode> function;
-};
-
 struct UserFunction final : NumberNode {
     UserFunction(std::string label, std::unique_ptr<CallNode> list)
         : name(std::move(label)), arguments(std::move(list)) {}
@@ -226,9 +217,7 @@ NumberPtr Parser::parseOperand(bool& precedence) {
 }
 
 NumberPtr Parser::parseNamedOperand() {
-    if (const BuiltinFunction* function = takeFunctionName()) {
-        return std::make_unique<BuiltinNumber>(parseFunction(*function));
-    }
+    if (const BuiltinFunction* function = takeFunctionName()) return parseNumberFunction(*function);
     const std::size_t start = line_.position();
     auto name = scanIdentifier(context_);
     if (!name) return nullptr;

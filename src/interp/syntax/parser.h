@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 namespace tuvak::inline interp {
 
 struct BuiltinFunction;
+struct BuiltinCall;
 
 /// What the parser assumed about a name. The same text means different things for a text, a number, an array and a
 /// record, so a kept form holds only as long as its assumptions do.
@@ -67,11 +69,13 @@ struct CallNode : Node {
     [[nodiscard]] virtual std::optional<CallArguments> evaluate(InterpreterContext& context) const = 0;
 };
 
-/// A call of a built-in function.
-struct FunctionNode : Node {
-    virtual NumericValue evaluateNumber(InterpreterContext& context) const = 0;
-    virtual void appendText(InterpreterContext& context, std::string& text) const = 0;
-};
+/// Turns the NUL bytes from `start` on into blanks, but not those inside codes.
+void blankFoundNuls(std::string& text, std::size_t start);
+
+/// As above; most texts have none, which is found at once.
+inline void blankNuls(std::string& text, std::size_t start) {
+    if (start < text.size() && std::memchr(text.data() + start, '\0', text.size() - start)) blankFoundNuls(text, start);
+}
 
 /// Reads the statement line from the scan position on. A syntax error is raised at once; the nodes that come back after
 /// it may be null or incomplete and must not be evaluated.
@@ -164,7 +168,10 @@ private:
 
     /// The built-in function whose name and "(" stand at the scan position; they are taken.
     const BuiltinFunction* takeFunctionName();
-    std::unique_ptr<FunctionNode> parseFunction(const BuiltinFunction& function);
+    /// The operands and ")" of a built-in function whose name stands before the scan position, and the call.
+    NumberPtr parseNumberFunction(const BuiltinFunction& function);
+    TextPtr parseTextFunction(const BuiltinFunction& function);
+    void parseFunctionCall(BuiltinCall& call);
     [[nodiscard]] std::optional<Place> takeLonePlace();
     [[nodiscard]] bool atTextArgument();
 

@@ -9,6 +9,7 @@
 #include "interp/scanner.h"
 #include "interp/substitution.h"
 #include "interp/syntax/parser.h"
+#include "interp/value_format.h"
 #include "interp/variable_objects.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -21,18 +22,6 @@ namespace {
 
 /// How much of a memo a text takes.
 constexpr std::size_t kMemoRoom = kMaxLineLength - 100;
-
-/// Turns the NUL bytes from `start` on into blanks, but not those inside codes.
-[[gnu::noinline]] void blankFoundNuls(std::string& text, std::size_t start) {
-    for (std::size_t index = start; index < text.size(); index += codedSizeAt(text, index)) {
-        if (text[index] == '\0') text[index] = ' ';
-    }
-}
-
-/// As above; most texts have none, which is found at once.
-inline void blankNuls(std::string& text, std::size_t start) {
-    if (start < text.size() && std::memchr(text.data() + start, '\0', text.size() - start)) blankFoundNuls(text, start);
-}
 
 struct Literal final : TextNode {
     explicit Literal(std::string text) : value(std::move(text)) { literal = &value; }
@@ -63,7 +52,7 @@ struct QuotedText final : TextNode {
         const Variable* variable = context.variables.findVariable(symbol);
         if (!variable || variable->isUnset()) variable = requireVariable(context, symbol);
         if (!variable) return;
-        if (variable->kind == VariableKind::Number) appendFormattedNumber(variable->number, 0, text);
+        if (variable->kind == VariableKind::Number) appendPlainNumber(variable->number, text);
         if (variable->kind == VariableKind::Text) text += variable->text;
     }
 
@@ -188,18 +177,6 @@ struct PlaceText final : TextNode {
     std::optional<Range> lines;
 };
 
-struct BuiltinText final : TextNode {
-    explicit BuiltinText(std::unique_ptr<FunctionNode> node) : function(std::move(node)) {}
-    void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
-        const std::size_t start = text.size();
-        function->appendText(context, text);
-        if (!keepsNuls && lineEnds != LineEnds::Binary) blankNuls(text, start);
-    }
-
-    std::unique_ptr<FunctionNode> function;
-    bool keepsNuls = false;
-};
-
 struct ConditionalText final : TextNode {
     void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
         (condition->holds(context) ? whenTrue : whenFalse)->append(context, lineEnds, text);
@@ -211,6 +188,12 @@ struct ConditionalText final : TextNode {
 };
 
 }  // namespace
+
+void blankFoundNuls(std::string& text, std::size_t start) {
+    for (std::size_t index = start; index < text.size(); index += codedSizeAt(text, index)) {
+        if (text[index] == '\0') text[index] = ' ';
+    }
+}
 
 TextPtr Parser::parseText() {
     const Nesting nesting(*this);
@@ -268,11 +251,7 @@ Symbol* Parser::takePlainSubstitution() {
 }
 
 TextPtr Parser::parseNamedPiece() {
-    if (const BuiltinFunction* function = takeFunctionName()) {
-        auto node = std::make_unique<BuiltinText>(parseFunction(*function));
-        node->keepsNuls = function->name == "char";
-        return node;
-    }
+    if (const BuiltinFunction* function = takeFunctionName()) return parseTextFunction(*function);
     ParsedPlace parsed = parsePlace();
     auto node = std::make_unique<PlaceText>(std::move(parsed.place));
     if (parsed.placeClass == PlaceClass::Lines && line_.peek() == '[') node->lines = parseRange();
