@@ -107,6 +107,11 @@ public:
     }
     /// Prepares a `probe` that will soon follow; it changes nothing that a read shows.
     virtual void prefetch(RecordNumber /*number*/, std::size_t /*place*/) {}
+    /// Between these a look-up reads the header and a few records, runs no program code and writes nothing. It takes a
+    /// few microseconds, so what the cache vouched for when it began still stands at its end, as it would for a reader
+    /// that quick; a table need not ask again at each read.
+    virtual void beginLookUp() {}
+    virtual void endLookUp() {}
 
     /// Moves from the current record in the table's order and reads the record there. At the end the
     /// current record stays.
