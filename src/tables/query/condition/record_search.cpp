@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -93,6 +94,22 @@ private:
     std::size_t count_ = 0;
 };
 
+/// Holds what a table knew of its file when a look-up began, until it ends.
+class LookUp {
+public:
+    explicit LookUp(Table& table) : table_(&table) { table.beginLookUp(); }
+    ~LookUp() { end(); }
+    LookUp(const LookUp&) = delete;
+    LookUp& operator=(const LookUp&) = delete;
+
+    void end() {
+        if (table_) std::exchange(table_, nullptr)->endLookUp();
+    }
+
+private:
+    Table* table_;
+};
+
 class Search {
 public:
     Search(Table& table, const ConditionList& condition, Record& record, Direction direction, Layout* chain)
@@ -104,6 +121,8 @@ public:
         for (;;) {
             if (attentionNeeded()) serveAttention();
             const ReadStatus status = table_.step(stepOf(direction_), record_);
+            // A scan may take long, so only the first record that it reads is part of the look-up.
+            if (lookUp_) lookUp_->end();
             if (!wasRead(status)) return status;
             if (!inReach()) return ReadStatus::End;
             if (chain_ && !fetchLinkedChain(*chain_, record_)) return ReadStatus::Failed;
@@ -118,6 +137,8 @@ public:
     }
 
     ReadStatus find() {
+        LookUp lookUp(table_);
+        lookUp_ = &lookUp;
         const bool vouched = condition_.binary || settings().tables.binarySearch;
         const bool usable = !condition_.bounds.empty() && (vouched || orderIsCertain());
         static const KeyList kNoOrder;
@@ -125,6 +146,7 @@ public:
             usable ? knownKeyOrder(table_, asIndexed(table_) ? nullptr : headerNow()) : nullptr;
         const KeyStretch stretch(order ? *order : kNoOrder, condition_.bounds, vouched);
         if (stretch.isWholeTable()) {
+            lookUp.end();
             table_.rewind(direction_);
             return scanOn();
         }
@@ -194,6 +216,8 @@ private:
     Layout* chain_;
     const TableHeader* header_ = nullptr;
     bool headerAsked_ = false;
+    /// Under way from the start of `find` to the first record that its scan reads.
+    LookUp* lookUp_ = nullptr;
 };
 
 }  // namespace
