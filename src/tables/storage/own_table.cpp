@@ -61,7 +61,7 @@ public:
     ReadStatus step(Step step, Record& record) override;
     ReadStatus probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) override;
     ReadStatus probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
-                           Record& record, std::optional<std::int64_t>& value) override;
+                           Record& record, ProbedNumber& probed) override;
     void prefetch(RecordNumber number, std::size_t place) override;
     void beginLookUp() override {
         heldStamp_ = file_->cacheStamp();
@@ -526,7 +526,9 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
 
 /// A step whose record is kept, and whose number was read from it before, needs neither the record nor the reader.
 ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
-                                 Record& record, std::optional<std::int64_t>& value) {
+                                 Record& record, ProbedNumber& probed) {
+    std::optional<std::int64_t>& value = probed.value;
+    probed.recordRead = false;
     if (!writeCreated()) return ReadStatus::Failed;
     if (place == 1) startBisection();
     const std::uint64_t identity = reader.identity();
@@ -540,6 +542,7 @@ ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordN
         }
     }
     const ReadStatus status = probeRecord(number, record, place, span);
+    probed.recordRead = wasRead(status);
     value.reset();
     if (std::int64_t read = 0; wasRead(status) && reader.read(record, read)) value = read;
     if (keeps && value && place < probes_.size() && probes_[place].number == number) {
