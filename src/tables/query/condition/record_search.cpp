@@ -116,11 +116,12 @@ public:
         : table_(table), condition_(condition), record_(record), direction_(direction), chain_(chain) {}
 
     /// Steps until the condition is met, for as long as `inReach` holds for the record just read.
+    /// `first`, where given, is the status of the record that the first step would read, which is in `record_`.
     template <typename InReach>
-    ReadStatus scan(const InReach& inReach) {
+    ReadStatus scan(const InReach& inReach, const ReadStatus* first = nullptr) {
         for (;;) {
             if (attentionNeeded()) serveAttention();
-            const ReadStatus status = table_.step(stepOf(direction_), record_);
+            const ReadStatus status = first ? *std::exchange(first, nullptr) : table_.step(stepOf(direction_), record_);
             // A scan may take long, so only the first record that it reads is part of the look-up.
             if (lookUp_) lookUp_->end();
             if (!wasRead(status)) return status;
@@ -191,12 +192,17 @@ private:
         const auto numberReached = [&](std::int64_t digits) {
             return (descending ? -range->place(digits) : range->place(digits)) >= firstReached;
         };
+        // The record that the bisection ended at was mostly read by one of its steps already.
+        thread_local Record kept;
+        BisectedRecord ended;
         if (range ? !bisectTable(table_, sorted, *range, numberReached, reached, direction_, record_,
-                                 guideTo(*range, descending))
+                                 guideTo(*range, descending), &ended, &kept)
                   : !bisectTable(table_, sorted, reached, direction_, record_)) {
             return ReadStatus::Failed;
         }
-        return scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; });
+        if (ended.number != 0) table_.setCurrent(ended.number);
+        return scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; },
+                    ended.number != 0 ? &ended.status : nullptr);
     }
 
     /// The records that were added since the sort.
