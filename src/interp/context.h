@@ -4,6 +4,7 @@
 
 #include "interp/argument_scanner.h"
 #include "interp/statement_line.h"
+#include "interp/substitution.h"
 #include "interp/variables.h"
 
 namespace tuvak::inline interp {
@@ -32,6 +33,8 @@ public:
     /// The parameter line that a utility or a table statement is reading.
     ArgumentScanner arguments;
     Variables& variables;
+    /// The names that substituted forms held lately.
+    FormNames formNames;
     /// Programs, call levels, loops and handlers; set by whoever runs programs in this context.
     FlowState* flow = nullptr;
     /// The target of the number assignment that is being computed, for `se`, which fills the elements after it.

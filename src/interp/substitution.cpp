@@ -76,21 +76,48 @@ std::optional<Subject> readComputed(InterpreterContext& context, std::size_t sta
     return number ? std::optional(Subject{*number}) : std::nullopt;
 }
 
-/// A form that holds only a name in small letters, as most forms do, names the place that the parser would find: the
-/// symbol of that name with nothing behind it. Nothing for any other form.
-std::optional<Place> readPlainName(InterpreterContext& context) {
-    StatementLine& line = context.line;
-    const std::string_view rest = line.rest();
+/// The length of the name in small letters that the rest of the line begins with, where a closing apostrophe follows
+/// it at once; 0 for a rest that holds any other form.
+std::size_t plainNameLength(std::string_view rest) {
     const std::size_t end = rest.find('\'');
     const auto isPlain = [](char c) { return (c >= 'a' && c <= 'z') || isDigit(c) || c == '_'; };
     if (end == 0 || end == std::string_view::npos || rest[0] < 'a' || rest[0] > 'z' ||
         !std::ranges::all_of(rest.substr(0, end), isPlain)) {
-        return std::nullopt;
+        return 0;
     }
+    return end;
+}
+
+/// A form that holds only a name in small letters, as most forms do, names the place that the parser would find: the
+/// symbol of that name with nothing behind it. Nothing for any other form.
+std::optional<Place> readPlainName(InterpreterContext& context) {
+    StatementLine& line = context.line;
+    const std::size_t end = plainNameLength(line.rest());
+    if (end == 0) return std::nullopt;
     Place place;
-    place.symbol = &context.variables.intern(rest.substr(0, end));
+    place.symbol = &context.variables.intern(line.rest().substr(0, end));
     line.seek(line.position() + end);
     return place;
+}
+
+/// What evaluateForm gives for a form of only a name in small letters that a plain number, text or flag variable
+/// has, read without parsing; the scan then stands behind the closing apostrophe. Nothing for any other form, or for
+/// a variable that is looked up in another way, and the scan stays.
+std::optional<std::string> readPlainVariable(InterpreterContext& context) {
+    StatementLine& line = context.line;
+    const std::size_t end = plainNameLength(line.rest());
+    if (end == 0) return std::nullopt;
+    const Variable* variable = context.formNames.symbolOf(context.variables, line.rest().substr(0, end)).innermost;
+    if (!variable || variable->computed || variable->object || variable->isUnset()) return std::nullopt;
+    std::optional<std::string> text;
+    switch (variable->kind) {
+        case VariableKind::Number: text = formatPlainValue(variable->number, {}); break;
+        case VariableKind::Text: text = variable->text; break;
+        case VariableKind::Flag: text = formatPlainValue(variable->flag == Flag::Yes, {}); break;
+        default: return std::nullopt;
+    }
+    line.seek(line.position() + end + 1);
+    return text;
 }
 
 std::optional<Subject> readSubject(InterpreterContext& context) {
@@ -194,7 +221,8 @@ void removeComment(InterpreterContext& context, std::size_t start) {
     // Nothing inside a form is substituted.
     line.markSubstituted(line.length());
     line.seek(start + 1);
-    auto value = evaluateForm(context);
+    auto value = readPlainVariable(context);
+    if (!value) value = evaluateForm(context);
     line.markSubstituted(start + 1);
     if (value && line.length() + value->size() > kMaxLineLength) raiseRuntimeError(Error::OutOfMemory);
     if (!value || aborted()) return false;
@@ -223,6 +251,17 @@ void removeComment(InterpreterContext& context, std::size_t start) {
 }
 
 }  // namespace
+
+Symbol& FormNames::symbolOf(Variables& variables, std::string_view name) {
+    for (const Kept& kept : kept_) {
+        if (kept.symbol && kept.name == name) return *kept.symbol;
+    }
+    Kept& taken = kept_[next_];
+    next_ = (next_ + 1) % kKept;
+    taken.name = name;
+    taken.symbol = &variables.intern(name);
+    return *taken.symbol;
+}
 
 void substituteApostrophes(InterpreterContext& context) {
     if (substituteForms(context) || aborted()) return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "runtime/number.h"
 #include "runtime/number_text.h"
@@ -8,6 +10,24 @@
 namespace tuvak::inline interp {
 
 struct InterpreterContext;
+struct Symbol;
+class Variables;
+
+/// The symbols of the names that forms held lately. Most forms name one of a few variables again and again, and a
+/// kept name is found sooner than the name is hashed. Symbols are never removed, so a kept one stays valid.
+class FormNames {
+public:
+    Symbol& symbolOf(Variables& variables, std::string_view name);
+
+private:
+    static constexpr std::size_t kKept = 8;
+    struct Kept {
+        std::string name;
+        Symbol* symbol = nullptr;
+    };
+    std::array<Kept, kKept> kept_;
+    std::size_t next_ = 0;  ///< the entry that the next name takes
+};
 
 /// Replaces the form 'name', 'name[2:3]', 'name+1' or 'name%r8' whose opening apostrophe stands at the scan position by
 /// its value. The position stays. A form that cannot be read is reported and stays as it is. The statement line calls

@@ -61,8 +61,13 @@ public:
     ReadStatus step(Step step, Record& record) override;
     ReadStatus probe(RecordNumber number, Record& record, std::size_t place, RecordNumber span) override;
     ReadStatus probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
-                           Record& record, std::optional<std::int64_t>& value) override;
+                           Record& record, ProbedNumber& probed) override;
     void prefetch(RecordNumber number, std::size_t place) override;
+    void beginLookUp() override {
+        heldStamp_ = file_->cacheStamp();
+        holdsStamp_ = createdBytes_ == 0;
+    }
+    void endLookUp() override { holdsStamp_ = false; }
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
@@ -162,8 +167,10 @@ private:
         std::int64_t value = 0;
         bool deleted = false;
     };
+    /// The cache's stamp, or within a look-up the one taken when it began.
+    std::optional<std::uint64_t> cacheStamp() const { return holdsStamp_ ? heldStamp_ : file_->cacheStamp(); }
     void startBisection() {
-        bisectionStamp_ = file_->cacheStamp();
+        bisectionStamp_ = cacheStamp();
         keptPlaces_ = keptProbePlaces();
     }
     /// `probe` once the bisection's stamp is taken.
@@ -192,6 +199,8 @@ private:
     std::uint64_t aheadOffset_ = 0;
     std::optional<std::uint64_t> aheadStamp_;
     std::optional<std::uint64_t> bisectionStamp_;  ///< taken at the first step of the bisection under way
+    std::optional<std::uint64_t> heldStamp_;       ///< taken when the look-up under way began
+    bool holdsStamp_ = false;
     /// While the last steps of a bisection read: the stamp that vouches for the bytes around them.
     std::optional<std::uint64_t> nearbyStamp_;
     std::size_t nearbyBytes_ = 0;  ///< and how far on either side of the first of them the others may lie
@@ -210,7 +219,7 @@ private:
 
 bool OwnTable::refreshHeader() {
     if (isCreating() || finished_) return true;
-    const std::optional<std::uint64_t> stamp = file_->cacheStamp();
+    const std::optional<std::uint64_t> stamp = cacheStamp();
     if (stamp && stamp == headerStamp_) return true;
     headerStamp_.reset();
     std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
@@ -246,7 +255,7 @@ bool OwnTable::changeTable(auto change) {
 RecordNumber OwnTable::count() {
     std::array<std::uint8_t, sizeof header_.recordCount> bytes;
     if (isCreating() || finished_) return header_.recordCount;
-    if (const auto stamp = file_->cacheStamp(); stamp && stamp == headerStamp_) return header_.recordCount;
+    if (const auto stamp = cacheStamp(); stamp && stamp == headerStamp_) return header_.recordCount;
     if (file_->readPlain(kRecordCountField, bytes)) {
         header_.recordCount = loadDword(bytes.data());
     }
@@ -273,7 +282,7 @@ std::size_t OwnTable::keyAreaBytes() const {
 
 RecordView OwnTable::keyAreaNow() {
     leaveToRunState(writeCreated());
-    const std::optional<std::uint64_t> stamp = file_->cacheStamp();
+    const std::optional<std::uint64_t> stamp = cacheStamp();
     if (stamp && stamp == keyAreaStamp_) return keyArea_;
     const auto bytes = file_->readText(header_.keyAreaOffset, keyAreaBytes());
     keyArea_ = bytes ? Record(bytes->begin(), bytes->end()) : Record();
@@ -353,13 +362,11 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
         return true;
     }
     // The record behind where a bisection ended lies in the bytes read around its last steps, as a rule.
-    if (!scans && !nearbyStamp_ && holdsAhead(offset, bytes.size()) && aheadStamp_ == file_->cacheStamp()) {
+    if (!scans && !nearbyStamp_ && holdsAhead(offset, bytes.size()) && aheadStamp_ == cacheStamp()) {
         std::memcpy(bytes.data(), ahead_.data() + (offset - aheadOffset_), bytes.size());
         return true;
     }
-    const auto stamp = nearbyStamp_                         ? nearbyStamp_
-                       : scans && !tree_ && !isEnciphered() ? file_->cacheStamp()
-                                                            : std::nullopt;
+    const auto stamp = nearbyStamp_ ? nearbyStamp_ : scans && !tree_ && !isEnciphered() ? cacheStamp() : std::nullopt;
     if (!stamp || bytes.size() > kAheadBytes) return file_->read(offset, bytes);
     const auto holds = [&] {
         return aheadStamp_ == stamp && offset >= aheadOffset_ && offset + bytes.size() <= aheadOffset_ + ahead_.size();
@@ -389,7 +396,7 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
         return std::nullopt;
     }
     // A pass takes the block as read at once; elsewhere the cache's stamp must still vouch for it.
-    if (!inPass_ && file_->cacheStamp() != aheadStamp_) return std::nullopt;
+    if (!inPass_ && cacheStamp() != aheadStamp_) return std::nullopt;
     if (record.size() < length) record.resize(length);
     std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
     // A whole record of fixed place always holds the used bytes that its lengths give: they are never more than its
@@ -415,6 +422,7 @@ ReadStatus OwnTable::read(RecordNumber number, Record& record) {
     Fetched fetched = fetch(number, record);
     for (int attempt = 0; fetched != Fetched::Sound && attempt < kRereads && !aborted(); ++attempt) {
         aheadStamp_.reset();
+        holdsStamp_ = false;
         const auto afresh = file_->readAfresh();
         host::sleepMilliseconds(attempt);
         fetched = fetch(number, record);
@@ -517,7 +525,9 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
 
 /// A step whose record is kept, and whose number was read from it before, needs neither the record nor the reader.
 ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
-                                 Record& record, std::optional<std::int64_t>& value) {
+                                 Record& record, ProbedNumber& probed) {
+    std::optional<std::int64_t>& value = probed.value;
+    probed.recordRead = false;
     if (!writeCreated()) return ReadStatus::Failed;
     if (place == 1) startBisection();
     const std::uint64_t identity = reader.identity();
@@ -531,6 +541,7 @@ ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordN
         }
     }
     const ReadStatus status = probeRecord(number, record, place, span);
+    probed.recordRead = wasRead(status);
     value.reset();
     if (std::int64_t read = 0; wasRead(status) && reader.read(record, read)) value = read;
     if (keeps && value && place < probes_.size() && probes_[place].number == number) {

@@ -63,6 +63,14 @@ private:
     std::uint64_t identity_ = 0;
 };
 
+/// What a `Table::probeNumber` found.
+struct ProbedNumber {
+    /// The number that the reader read, where it could.
+    std::optional<std::int64_t> value;
+    /// Whether the record was read into the buffer given; where its number was known already, it may not be.
+    bool recordRead = false;
+};
+
 /// An open table; one implementation for each kind of file. A table belongs to one thread. Failures
 /// are raised as file errors before a call answers false, nothing or `Failed`. Destroying a table
 /// closes it and releases its locks; a created table that was not finished leaves no file.
@@ -95,18 +103,24 @@ public:
     virtual ReadStatus probe(RecordNumber number, Record& record, std::size_t /*place*/, RecordNumber /*span*/) {
         return read(number, record);
     }
-    /// `probe` for a bisection that goes by the number that `reader` reads. Where that can be read, `value` gets it and
-    /// `record` may be left as it was; else `value` is empty and `record` holds the record. A table may keep the
-    /// numbers of the records it keeps.
+    /// `probe` for a bisection that goes by the number that `reader` reads. Where that can be read, `probed.value` gets
+    /// it and `record` may be left as it was; else the value is empty and `record` holds the record. A table may keep
+    /// the numbers of the records it keeps.
     virtual ReadStatus probeNumber(RecordNumber number, std::size_t place, RecordNumber span, const ProbeNumber& reader,
-                                   Record& record, std::optional<std::int64_t>& value) {
+                                   Record& record, ProbedNumber& probed) {
         const ReadStatus status = probe(number, record, place, span);
-        value.reset();
-        if (std::int64_t read = 0; wasRead(status) && reader.read(record, read)) value = read;
+        probed.value.reset();
+        probed.recordRead = wasRead(status);
+        if (std::int64_t read = 0; wasRead(status) && reader.read(record, read)) probed.value = read;
         return status;
     }
     /// Prepares a `probe` that will soon follow; it changes nothing that a read shows.
     virtual void prefetch(RecordNumber /*number*/, std::size_t /*place*/) {}
+    /// Between these a look-up reads the header and a few records, runs no program code and writes nothing. It takes a
+    /// few microseconds, so what the cache vouched for when it began still stands at its end, as it would for a reader
+    /// that quick; a table need not ask again at each read.
+    virtual void beginLookUp() {}
+    virtual void endLookUp() {}
 
     /// Moves from the current record in the table's order and reads the record there. At the end the
     /// current record stays.

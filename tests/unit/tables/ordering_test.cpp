@@ -350,9 +350,15 @@ TEST_F(Ordering, LookUpsThatGuessFindWhatABisectionFinds) {
             const auto found = [&](const std::string& text, Direction direction) {
                 const auto condition = evalConditionClean(Answers(text), *reader).value();
                 Record record;
-                return wasRead(findNextMatchingRecord(*reader->table, condition, record, direction))
-                           ? reader->table->current()
-                           : 0;
+                if (!wasRead(findNextMatchingRecord(*reader->table, condition, record, direction)))
+                    return RecordNumber{0};
+                // The record found is the one that reading it gives, wherever the search took it from.
+                const RecordNumber number = reader->table->current();
+                Record again;
+                EXPECT_TRUE(wasRead(reader->table->read(number, again)));
+                EXPECT_TRUE(record.size() >= again.size() && std::equal(again.begin(), again.end(), record.begin()))
+                    << text;
+                return number;
             };
             // The first record from the front, or the last from the back, that meets the test.
             const auto expected = [&](auto meets, Direction direction) -> RecordNumber {
@@ -377,6 +383,10 @@ TEST_F(Ordering, LookUpsThatGuessFindWhatABisectionFinds) {
                     << context;
                 EXPECT_EQ(found("cis<=" + k, Direction::Backward),
                           expected([&](long v) { return v <= key; }, Direction::Backward))
+                    << context;
+                // The first record of the stretch does not meet the whole condition, so the scan goes on from it.
+                EXPECT_EQ(found("cis>=" + k + " && cis!=" + k, Direction::Forward),
+                          expected([&](long v) { return v > key; }, Direction::Forward))
                     << context;
             }
         }

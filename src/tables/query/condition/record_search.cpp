@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -93,17 +94,36 @@ private:
     std::size_t count_ = 0;
 };
 
+/// Holds what a table knew of its file when a look-up began, until it ends.
+class LookUp {
+public:
+    explicit LookUp(Table& table) : table_(&table) { table.beginLookUp(); }
+    ~LookUp() { end(); }
+    LookUp(const LookUp&) = delete;
+    LookUp& operator=(const LookUp&) = delete;
+
+    void end() {
+        if (table_) std::exchange(table_, nullptr)->endLookUp();
+    }
+
+private:
+    Table* table_;
+};
+
 class Search {
 public:
     Search(Table& table, const ConditionList& condition, Record& record, Direction direction, Layout* chain)
         : table_(table), condition_(condition), record_(record), direction_(direction), chain_(chain) {}
 
     /// Steps until the condition is met, for as long as `inReach` holds for the record just read.
+    /// `first`, where given, is the status of the record that the first step would read, which is in `record_`.
     template <typename InReach>
-    ReadStatus scan(const InReach& inReach) {
+    ReadStatus scan(const InReach& inReach, const ReadStatus* first = nullptr) {
         for (;;) {
             if (attentionNeeded()) serveAttention();
-            const ReadStatus status = table_.step(stepOf(direction_), record_);
+            const ReadStatus status = first ? *std::exchange(first, nullptr) : table_.step(stepOf(direction_), record_);
+            // A scan may take long, so only the first record that it reads is part of the look-up.
+            if (lookUp_) lookUp_->end();
             if (!wasRead(status)) return status;
             if (!inReach()) return ReadStatus::End;
             if (chain_ && !fetchLinkedChain(*chain_, record_)) return ReadStatus::Failed;
@@ -118,6 +138,8 @@ public:
     }
 
     ReadStatus find() {
+        LookUp lookUp(table_);
+        lookUp_ = &lookUp;
         const bool vouched = condition_.binary || settings().tables.binarySearch;
         const bool usable = !condition_.bounds.empty() && (vouched || orderIsCertain());
         static const KeyList kNoOrder;
@@ -125,6 +147,7 @@ public:
             usable ? knownKeyOrder(table_, asIndexed(table_) ? nullptr : headerNow()) : nullptr;
         const KeyStretch stretch(order ? *order : kNoOrder, condition_.bounds, vouched);
         if (stretch.isWholeTable()) {
+            lookUp.end();
             table_.rewind(direction_);
             return scanOn();
         }
@@ -169,12 +192,17 @@ private:
         const auto numberReached = [&](std::int64_t digits) {
             return (descending ? -range->place(digits) : range->place(digits)) >= firstReached;
         };
+        // The record that the bisection ended at was mostly read by one of its steps already.
+        thread_local Record kept;
+        BisectedRecord ended;
         if (range ? !bisectTable(table_, sorted, *range, numberReached, reached, direction_, record_,
-                                 guideTo(*range, descending))
+                                 guideTo(*range, descending), &ended, &kept)
                   : !bisectTable(table_, sorted, reached, direction_, record_)) {
             return ReadStatus::Failed;
         }
-        return scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; });
+        if (ended.number != 0) table_.setCurrent(ended.number);
+        return scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; },
+                    ended.number != 0 ? &ended.status : nullptr);
     }
 
     /// The records that were added since the sort.
@@ -194,6 +222,8 @@ private:
     Layout* chain_;
     const TableHeader* header_ = nullptr;
     bool headerAsked_ = false;
+    /// Under way from the start of `find` to the first record that its scan reads.
+    LookUp* lookUp_ = nullptr;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tables/query/keys/key_order.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "runtime/code_page.h"
@@ -252,25 +253,49 @@ private:
 }  // namespace
 
 bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
-                 RecordTest reached, Direction direction, Record& record, std::optional<NumberGuide> guide) {
+                 RecordTest reached, Direction direction, Record& record, std::optional<NumberGuide> guide,
+                 BisectedRecord* ended, Record* kept) {
     if (asIndexed(table)) return bisectTable(table, sorted, reached, direction, record);
-    std::optional<std::int64_t> number;
+    // The lowest record that has reached the place, where a step read it, is copied to `kept`.
+    BisectedRecord lowestReached;
+    // Records of varying length take the length of the one read, which a copy would not give.
+    const bool keeps = ended && kept && direction == Direction::Forward && !table.definition().grouped;
+    ProbedNumber probed;
+    const std::optional<std::int64_t>& number = probed.value;
     const auto isBefore = [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
-        const ReadStatus status = table.probeNumber(middle, place, span, reader, record, number);
+        const ReadStatus status = table.probeNumber(middle, place, span, reader, record, probed);
         if (status == ReadStatus::Failed) return std::nullopt;
-        if (status == ReadStatus::End) number.reset();
-        return status == ReadStatus::End || (number ? numberReached(*number) : reached(record));
+        if (status == ReadStatus::End) probed.value.reset();
+        const bool before = status == ReadStatus::End || (number ? numberReached(*number) : reached(record));
+        if (keeps && before) {
+            const bool read = probed.recordRead && wasRead(status);
+            lowestReached = {read ? middle : 0, status};
+            if (read) {
+                kept->resize(record.size());
+                std::memcpy(kept->data(), record.data(), record.size());
+            }
+        }
+        return before;
     };
-    if (!guide) return bisectOwnTable(table, sorted, direction, isBefore, kNoGuess);
+    const auto finish = [&](bool done) {
+        if (!keeps) return done;
+        // The position stands in front of the record that the bisection ended at.
+        const bool held = done && lowestReached.number != 0 && lowestReached.number == table.current() + 1;
+        *ended = held ? lowestReached : BisectedRecord{};
+        // Reading records of one length only makes the buffer grow, so the bytes go back where they were.
+        if (held) std::memcpy(record.data(), kept->data(), std::min(kept->size(), record.size()));
+        return done;
+    };
+    if (!guide) return finish(bisectOwnTable(table, sorted, direction, isBefore, kNoGuess));
     NumberGuess guess(*guide);
-    return bisectOwnTable(
+    return finish(bisectOwnTable(
         table, sorted, direction,
         [&](RecordNumber middle, std::size_t place, RecordNumber span) -> std::optional<bool> {
             const std::optional<bool> before = isBefore(middle, place, span);
             if (before) guess.note(number, *before);
             return before;
         },
-        guess);
+        guess));
 }
 
 }  // namespace tuvak::inline tables

@@ -90,11 +90,22 @@ struct NumberGuide {
     bool descending = false;
 };
 
+/// The record that a forward bisection ended in front of, where one of its steps read it: the next `Step::Next`
+/// would read it again.
+struct BisectedRecord {
+    /// 0 where no step read it; then `status` is of no use.
+    RecordNumber number = 0;
+    ReadStatus status = ReadStatus::End;
+};
+
 /// The same, for records placed by the number that `reader` reads from them where it can: `numberReached` tells it of
 /// that number, and `reached` of a record whose number cannot be read. With a guide the last few steps go where the
-/// numbers read so far say that the place lies; in records that are in order that is the same place.
+/// numbers read so far say that the place lies; in records that are in order that is the same place. With `ended`,
+/// a forward bisection leaves in `record` the record behind the position where a step read it, and says so there;
+/// `kept` holds a copy of a record meanwhile.
 [[nodiscard]] bool bisectTable(Table& table, RecordNumber sorted, const ProbeNumber& reader, NumberTest numberReached,
                                RecordTest reached, Direction direction, Record& record,
-                               std::optional<NumberGuide> guide = std::nullopt);
+                               std::optional<NumberGuide> guide = std::nullopt, BisectedRecord* ended = nullptr,
+                               Record* kept = nullptr);
 
 }  // namespace tuvak::inline tables
