@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/keys/stored_range.h"
 #include "tables/query/links/linked_records.h"
+#include "tables/query/sort/merge_sorter.h"
 #include "tables/query/sort/table_sort.h"
 #include "tables/query/table_info.h"
 #include "tables/values/field_access.h"
@@ -116,6 +119,75 @@ TEST_F(Ordering, SortMergesRunsBeyondItsMemory) {
     ASSERT_TRUE(sort("zak", "jmeno-.", {.memoryLimit = 8}));
     EXPECT_EQ(column("zak", "cis"), "4,1,2,6,3,5");
     EXPECT_EQ(fileCount(), 2);
+}
+
+/// The spill of a sort, held in memory.
+class SpillInMemory final : public SortSpill {
+public:
+    bool append(std::string_view bytes) override {
+        bytes_.append(bytes);
+        return true;
+    }
+    bool read(std::uint64_t offset, char* bytes, std::size_t size) override {
+        if (offset + size > bytes_.size()) return false;
+        std::memcpy(bytes, bytes_.data() + offset, size);
+        return true;
+    }
+
+private:
+    std::string bytes_;
+};
+
+TEST(MergeSorter, OrdersKeysThatDifferInAnyBitsStablyInMemoryAndInRuns) {
+    // Eight key bytes read as one number, highest first; the passes over it take windows of bits from the lowest that
+    // differs, and a stretch of equal numbers is ordered by the next eight bytes.
+    const auto number = [](std::uint64_t value, std::size_t length) {
+        std::string key(length, '\0');
+        for (std::size_t i = 0; i < std::min<std::size_t>(length, 8); ++i) key[i] = char(value >> (56 - 8 * i));
+        return key;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(std::mt19937_64&)> key;
+    };
+    const Case cases[] = {
+        {"bits across a window", [&](auto& random) { return number((random() % 16) << 10, 8); }},
+        {"highest bits only", [&](auto& random) { return number(random() << 61, 8); }},
+        {"lowest and highest", [&](auto& random) { return number((random() % 2) | (random() << 63), 8); }},
+        {"many distinct", [&](auto& random) { return number(random() % 64 * 0x9E3779B97F4A7C15, 8); }},
+        {"all alike", [&](auto&) { return number(0x0123456789ABCDEF, 8); }},
+        {"three bytes", [&](auto& random) { return number(random(), 3); }},
+        {"behind eight alike bytes",
+         [&](auto& random) { return std::string(8, 'k') + number(random() << 60 | random() % 4, 11); }},
+        {"behind varying first bytes",
+         [&](auto& random) { return number(random() % 3 << 40, 8) + char(random() % 4); }},
+    };
+    for (const auto& [name, makeKey] : cases) {
+        for (const std::size_t count : {1, 300, 5000}) {
+            for (const std::size_t memory : {MergeSorter::kDefaultMemory, std::size_t{65536}, std::size_t{100}}) {
+                std::mt19937_64 random(count);
+                std::vector<std::string> keys;
+                for (std::size_t i = 0; i < count; ++i) keys.push_back(makeKey(random));
+                SpillInMemory spill;
+                MergeSorter sorter(keys[0].size(), spill, memory);
+                for (std::size_t i = 0; i < count; ++i) {
+                    // Payloads of several lengths.
+                    char* const key = sorter.add(std::to_string(i) + std::string(i % 5, '.'));
+                    ASSERT_NE(key, nullptr);
+                    std::memcpy(key, keys[i].data(), keys[i].size());
+                }
+                std::vector<std::size_t> sorted;
+                ASSERT_TRUE(sorter.drain([&](std::string_view payload) {
+                    sorted.push_back(std::stoul(std::string(payload)));
+                    return true;
+                }));
+                std::vector<std::size_t> expected(count);
+                std::iota(expected.begin(), expected.end(), 0);
+                std::ranges::stable_sort(expected, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+                EXPECT_EQ(sorted, expected) << name << ", " << count << " keys in " << memory << " bytes";
+            }
+        }
+    }
 }
 
 TEST_F(Ordering, LargeSortInMemoryIsStableOnEveryKey) {
