@@ -135,5 +135,28 @@ bye
         holder.communicate("\n", timeout=60)
         self.assertEqual(other.communicate("\n", timeout=60)[0].split()[-3:], ["1", "1", "y"])
 
+    def test_a_locked_read_behind_a_search_sees_another_stations_write(self):
+        # The search bisects the ordered table and keeps what it read; the lock must still read the record afresh.
+        self.output_of("_openw r (n(dd:6),w(re:8)) t\ni=0\n.do(i < 3000)\ni+=1\nr.n=i\nr.w:=\"old\"\n_write r 0\n"
+                       ".end_do\n_close r\n%tri\nt\nn.\n%\nbye\n")
+        self.write("searcher.prg", """.enable substitution
+.enable binary_search
+_openrw r t
+_search r n == 1500
+;found 'r.w' '$strlen'
+;
+.asks go
+_search r n == 1500
+_lock +r
+;locked 'r.w'
+_unlock r
+_close r
+bye
+""")
+        searcher = self.start("searcher")
+        self.assertEqual(searcher.stdout.readline().split(), ["found", "old", "1500"])
+        self.output_of("_openrw r t\n_read r 1500\n_lock +r\nr.w:=\"new\"\n_write r 1500\n_unlock r\n_close r\nbye\n")
+        self.assertEqual(searcher.communicate("\n", timeout=60)[0].split()[-2:], ["locked", "new"])
+
 
 main()
