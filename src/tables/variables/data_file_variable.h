@@ -84,12 +84,27 @@ private:
     struct KnownField {
         FieldName name;
         ItemDescriptor item;
+        /// Of a plain decimal of one to four groups, which is read and written without the general accessor: where
+        /// its bytes begin in the record, and how many there are. No bytes for any other item.
+        std::size_t groupsStart = 0;
+        std::size_t groupsBytes = 0;
+
+        /// Sets the two from the item.
+        void placeInLine();
     };
 
     DataFile* fileOfOwner();
     const ItemDescriptor* elementOf(const RecordField& field);
     [[nodiscard]] std::optional<ItemDescriptor> lookUp(const FieldName& name) const;
     const ItemDescriptor* writableItem(const RecordField& field);
+    /// The field if it is read and written in line and the record holds its bytes, with them; else null.
+    const KnownField* inLineField(const RecordField& field, RecordSpan& bytes) {
+        if (field.element != 0) return nullptr;
+        const KnownField& known = fields_[field.id];
+        if (known.groupsBytes == 0 || known.groupsStart + known.groupsBytes > record_.size()) return nullptr;
+        bytes = RecordSpan(record_.data() + known.groupsStart, known.groupsBytes);
+        return &known;
+    }
 
     std::unique_ptr<DataFile> file_;
     Symbol* ownerName_ = nullptr;
