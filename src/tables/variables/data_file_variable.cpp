@@ -205,15 +205,21 @@ const FieldTransferList* DataFileVariable::transferListTo(DataFileVariable& targ
 }
 
 void DataFileVariable::KnownField::placeInLine() {
-    const bool inLine = isPlainGroupedDecimal(item) && item.length >= 1 &&
-                        item.length <= static_cast<int>(stored_detail::kGroupsInLine);
-    groupsStart = inLine ? static_cast<std::size_t>(item.shift + item.offset) : 0;
-    groupsBytes = inLine ? static_cast<std::size_t>(groupedDecimalBytes(item)) : 0;
+    const bool isGroups = isPlainGroupedDecimal(item) && item.length >= 1 &&
+                          item.length <= static_cast<int>(stored_detail::kGroupsInLine);
+    // As `fittingTextPart` takes them.
+    const bool isCharacters =
+        item.type == ItemType::Text && item.textKind() < TextKind::Number && !item.isGrouped() && item.length >= 1;
+    inLine = isGroups ? InLine::Groups : isCharacters ? InLine::Characters : InLine::None;
+    start = inLine != InLine::None ? static_cast<std::size_t>(item.shift + item.offset) : 0;
+    bytes = isGroups       ? static_cast<std::size_t>(groupedDecimalBytes(item))
+            : isCharacters ? static_cast<std::size_t>(item.length)
+                           : 0;
 }
 
 NumericValue DataFileVariable::readNumber(const RecordField& field) {
     RecordSpan bytes;
-    if (const KnownField* known = inLineField(field, bytes)) {
+    if (const KnownField* known = inLineField(field, InLine::Groups, bytes)) {
         if (NumericValue value; decodeGroupsInLine(known->item.decimals, bytes, value)) return value;
     }
     const ItemDescriptor* item = itemOf(field);
@@ -266,7 +272,7 @@ const ItemDescriptor* DataFileVariable::writableItem(const RecordField& field) {
 
 bool DataFileVariable::writeNumber(const RecordField& field, const NumericValue& value) {
     RecordSpan bytes;
-    if (const KnownField* known = inLineField(field, bytes);
+    if (const KnownField* known = inLineField(field, InLine::Groups, bytes);
         known && encodeGroupsInLine(known->item.decimals, value, bytes))
         return !aborted();
     const ItemDescriptor* item = writableItem(field);
@@ -275,6 +281,11 @@ bool DataFileVariable::writeNumber(const RecordField& field, const NumericValue&
 }
 
 bool DataFileVariable::writeText(const RecordField& field, std::string_view text) {
+    RecordSpan bytes;
+    if (const KnownField* known = inLineField(field, InLine::Characters, bytes); known && text.size() <= bytes.size()) {
+        field_detail::copyFittingText(known->item, text, bytes);
+        return !aborted();
+    }
     const ItemDescriptor* item = writableItem(field);
     if (item && !storeFieldText(*item, text, record_)) raiseRuntimeError(Error::ValueTypeMismatch);
     return !aborted();
