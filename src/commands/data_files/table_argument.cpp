@@ -6,6 +6,7 @@
 #include "interp/syntax/prepared_form.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/settings.h"
 
 namespace tuvak::inline commands {
 
@@ -28,8 +29,10 @@ struct TableHead final : Node {
     std::uint64_t shape = 0;
     Variable* variable = nullptr;
     DataFileVariable* data = nullptr;
-    /// The switches under which the head was read; it holds only while they stand.
+    /// The switches under which the head was read; it holds only while they stand. They surely stand while the
+    /// settings have changed no further than `checkedChanges`.
     unsigned switches = 0;
+    std::uint64_t checkedChanges = 0;
     /// The kept expression of the number, which calls nothing and holds while the variables keep this shape under
     /// these switches: nothing parses that place again meanwhile, so the form stays.
     const PreparedForm* numberForm = nullptr;
@@ -51,6 +54,7 @@ TableHead* keepHead(const StatementLine& line, std::size_t start, std::size_t na
     kept->symbol = &symbol;
     kept->end = line.position();
     kept->switches = syntaxSwitches();
+    kept->checkedChanges = settingsChanges();
     forms->keep(std::unique_ptr<PreparedForm>(new PreparedForm{.grammar = Grammar::TableHead,
                                                                .start = start,
                                                                .end = line.position(),
@@ -154,6 +158,16 @@ Action failTable(const TableArgument& argument, Error error) {
 
 namespace {
 
+/// Whether the switches under which the head was read still stand.
+bool switchesStand(TableHead& head) {
+    const std::uint64_t changes = settingsChanges();
+    if (head.checkedChanges == changes) [[likely]]
+        return true;
+    if (head.switches != syntaxSwitches()) return false;
+    head.checkedChanges = changes;
+    return true;
+}
+
 /// What `readRecordNumber` does where the head does not yet tell what stands behind the name.
 [[gnu::noinline]] std::optional<RecordNumber> readRecordNumberAfresh(InterpreterContext& context,
                                                                      const TableArgument& argument, TableHead* head) {
@@ -243,7 +257,7 @@ StatementHandler onTable(TableHandler handler, MemoryFileHandler forMemoryFile) 
         // as it stands: its form assumes nothing else.
         if (form) {
             auto& head = static_cast<TableHead&>(*form->root);
-            if (head.shape == context.variables.shape() && head.switches == syntaxSwitches()) [[likely]] {
+            if (head.shape == context.variables.shape() && switchesStand(head)) [[likely]] {
                 line.seek(head.end);
                 const ScopedValue running(form->running, true);
                 return handler(context,

@@ -31,32 +31,40 @@ NumericValue decodeAnyGroups(const ItemDescriptor& item, RecordView bytes);
 [[nodiscard]] bool encodeAnyGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes);
 }  // namespace stored_detail
 
-/// As `decodeStoredNumber` and `encodeStoredNumber` for such an item, with its `valueBytes()`.
-inline NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
+/// The in-line part of the two routines below: a value of `decimals` places that is not negative, in `bytes` of one to
+/// four groups. False, with nothing read or written, where the general routine must decide.
+[[nodiscard]] inline bool decodeGroupsInLine(int decimals, RecordView bytes, NumericValue& value) {
     using namespace stored_detail;
     const std::size_t count = bytes.size() / kWordBytes;
     const auto groupAt = [bytes](std::size_t index) {
         return static_cast<std::int16_t>(loadWord(bytes.data() + index * kWordBytes));
     };
-    if (count - 1 < kGroupsInLine && groupAt(0) >= 0 && groupAt(0) != kEmptyGroup) {
-        // Summed as the general routine sums them, damaged groups as they stand.
-        std::int64_t digits = 0;
-        for (std::size_t index = 0; index < count; ++index) digits = digits * kGroupBase + groupAt(index);
-        return NumericValue(digits, item.decimals);
-    }
-    return decodeAnyGroups(item, bytes);
+    if (count - 1 >= kGroupsInLine || groupAt(0) < 0 || groupAt(0) == kEmptyGroup) return false;
+    // Summed as the general routine sums them, damaged groups as they stand.
+    std::int64_t digits = 0;
+    for (std::size_t index = 0; index < count; ++index) digits = digits * kGroupBase + groupAt(index);
+    value = NumericValue(digits, decimals);
+    return true;
 }
-[[nodiscard]] inline bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+[[nodiscard]] inline bool encodeGroupsInLine(int decimals, const NumericValue& value, RecordSpan bytes) {
     using namespace stored_detail;
     const std::size_t count = bytes.size() / kWordBytes;
-    if (count - 1 < kGroupsInLine && value.isSmall() && value.tag() == item.decimals && value.smallDigits() >= 0 &&
-        value.smallDigits() < kPowersOfTen[count * kDigitsPerWord]) {
-        auto rest = static_cast<std::uint64_t>(value.smallDigits());
-        for (std::size_t index = count; index-- > 0; rest /= kGroupBase)
-            storeWord(bytes.data() + index * kWordBytes, static_cast<std::uint16_t>(rest % kGroupBase));
-        return true;
-    }
-    return encodeAnyGroups(item, value, bytes);
+    if (count - 1 >= kGroupsInLine || !value.isSmall() || value.tag() != decimals || value.smallDigits() < 0 ||
+        value.smallDigits() >= kPowersOfTen[count * kDigitsPerWord])
+        return false;
+    auto rest = static_cast<std::uint64_t>(value.smallDigits());
+    for (std::size_t index = count; index-- > 0; rest /= kGroupBase)
+        storeWord(bytes.data() + index * kWordBytes, static_cast<std::uint16_t>(rest % kGroupBase));
+    return true;
+}
+
+/// As `decodeStoredNumber` and `encodeStoredNumber` for such an item, with its `valueBytes()`.
+inline NumericValue decodeDecimalGroups(const ItemDescriptor& item, RecordView bytes) {
+    NumericValue value;
+    return decodeGroupsInLine(item.decimals, bytes, value) ? value : stored_detail::decodeAnyGroups(item, bytes);
+}
+[[nodiscard]] inline bool encodeDecimalGroups(const ItemDescriptor& item, const NumericValue& value, RecordSpan bytes) {
+    return encodeGroupsInLine(item.decimals, value, bytes) || stored_detail::encodeAnyGroups(item, value, bytes);
 }
 
 unsigned loadBits(const ItemDescriptor& item, RecordView bytes);

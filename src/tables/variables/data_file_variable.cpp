@@ -139,7 +139,10 @@ DataFile* DataFileVariable::fileOfOwner() {
     }
     DataFileVariable& named = *asDataFileVariable(*variable);
     if (std::exchange(ownerSerial_, named.serial()) != named.serial()) {
-        for (KnownField& field : fields_) field.item = lookUp(field.name).value_or(field.item);
+        for (KnownField& field : fields_) {
+            field.item = lookUp(field.name).value_or(field.item);
+            field.placeInLine();
+        }
     }
     return named.file_.get();
 }
@@ -164,6 +167,7 @@ std::optional<RecordField> DataFileVariable::findField(std::string_view qualifie
         auto item = lookUp(wanted);
         if (!item) return std::nullopt;
         known = fields_.insert(known, {std::move(wanted), std::move(*item)});
+        known->placeInLine();
     }
     const ItemDescriptor& item = known->item;
     return RecordField{.id = static_cast<std::uint64_t>(known - fields_.begin()),
@@ -200,7 +204,24 @@ const FieldTransferList* DataFileVariable::transferListTo(DataFileVariable& targ
     return &transferList_;
 }
 
+void DataFileVariable::KnownField::placeInLine() {
+    const bool isGroups = isPlainGroupedDecimal(item) && item.length >= 1 &&
+                          item.length <= static_cast<int>(stored_detail::kGroupsInLine);
+    // As `fittingTextPart` takes them.
+    const bool isCharacters =
+        item.type == ItemType::Text && item.textKind() < TextKind::Number && !item.isGrouped() && item.length >= 1;
+    inLine = isGroups ? InLine::Groups : isCharacters ? InLine::Characters : InLine::None;
+    start = inLine != InLine::None ? static_cast<std::size_t>(item.shift + item.offset) : 0;
+    bytes = isGroups       ? static_cast<std::size_t>(groupedDecimalBytes(item))
+            : isCharacters ? static_cast<std::size_t>(item.length)
+                           : 0;
+}
+
 NumericValue DataFileVariable::readNumber(const RecordField& field) {
+    RecordSpan bytes;
+    if (const KnownField* known = inLineField(field, InLine::Groups, bytes)) {
+        if (NumericValue value; decodeGroupsInLine(known->item.decimals, bytes, value)) return value;
+    }
     const ItemDescriptor* item = itemOf(field);
     return item ? fetchFieldValue(*item, record_) : NumericValue();
 }
@@ -250,12 +271,21 @@ const ItemDescriptor* DataFileVariable::writableItem(const RecordField& field) {
 }
 
 bool DataFileVariable::writeNumber(const RecordField& field, const NumericValue& value) {
+    RecordSpan bytes;
+    if (const KnownField* known = inLineField(field, InLine::Groups, bytes);
+        known && encodeGroupsInLine(known->item.decimals, value, bytes))
+        return !aborted();
     const ItemDescriptor* item = writableItem(field);
     if (item && !storeFieldValue(*item, value, record_)) raiseRuntimeError(Error::NumberOverflow);
     return !aborted();
 }
 
 bool DataFileVariable::writeText(const RecordField& field, std::string_view text) {
+    RecordSpan bytes;
+    if (const KnownField* known = inLineField(field, InLine::Characters, bytes); known && text.size() <= bytes.size()) {
+        field_detail::copyFittingText(known->item, text, bytes);
+        return !aborted();
+    }
     const ItemDescriptor* item = writableItem(field);
     if (item && !storeFieldText(*item, text, record_)) raiseRuntimeError(Error::ValueTypeMismatch);
     return !aborted();

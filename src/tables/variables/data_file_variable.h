@@ -80,16 +80,36 @@ public:
     FieldDescription describe(const RecordField& field) override;
 
 private:
+    /// The fields whose bytes are taken without the general accessor: plain decimals of one to four groups, and
+    /// characters of a fixed length outside any group.
+    enum class InLine : std::uint8_t { None, Groups, Characters };
+
     /// A field that the program has named.
     struct KnownField {
         FieldName name;
         ItemDescriptor item;
+        /// Where the bytes of a field that is read or written without the general accessor begin in the record, and
+        /// how many there are. No bytes for any other field.
+        InLine inLine = InLine::None;
+        std::size_t start = 0;
+        std::size_t bytes = 0;
+
+        /// Sets the three from the item.
+        void placeInLine();
     };
 
     DataFile* fileOfOwner();
     const ItemDescriptor* elementOf(const RecordField& field);
     [[nodiscard]] std::optional<ItemDescriptor> lookUp(const FieldName& name) const;
     const ItemDescriptor* writableItem(const RecordField& field);
+    /// The field if it is of that kind and the record holds its bytes, with them; else null.
+    const KnownField* inLineField(const RecordField& field, InLine kind, RecordSpan& bytes) {
+        if (field.element != 0) return nullptr;
+        const KnownField& known = fields_[field.id];
+        if (known.inLine != kind || known.start + known.bytes > record_.size()) return nullptr;
+        bytes = RecordSpan(record_.data() + known.start, known.bytes);
+        return &known;
+    }
 
     std::unique_ptr<DataFile> file_;
     Symbol* ownerName_ = nullptr;
