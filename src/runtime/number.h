@@ -81,6 +81,11 @@ public:
     [[nodiscard]] constexpr bool isDateTime() const { return tag_ == kDateTimeTag; }
 
     constexpr int tag() const { return tag_; }
+    /// Whether both are small numbers with the same places. The kind and the places stand side by side, so this is one
+    /// comparison of the two words that hold them, and one of the kind.
+    [[nodiscard]] constexpr bool isSmallAlike(const NumericValue& other) const {
+        return placesAndKind() == other.placesAndKind() && isSmall();
+    }
     /// The digits stay as they are. Of a double only the places to show can change: use number::markDouble.
     constexpr void setTag(int tag) { tag_ = static_cast<std::int16_t>(tag); }
     constexpr NumericValue withTag(int tag) const {
@@ -122,6 +127,10 @@ private:
 
     constexpr NumericValue(Kind kind, std::int64_t low, int tag)
         : low_(low), tag_(static_cast<std::int16_t>(tag)), kind_(kind) {}
+
+    [[nodiscard]] constexpr std::uint32_t placesAndKind() const {
+        return static_cast<std::uint16_t>(tag_) | static_cast<std::uint32_t>(kind_) << 16;
+    }
 
     std::int64_t low_ = 0;
     std::uint64_t middle_ = 0;

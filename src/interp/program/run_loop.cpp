@@ -421,10 +421,10 @@ private:
         const std::uint64_t serial = body->serial;
         ProgramCursor& cursor = flow_.cursor;
         ProgramText* const text = cursor.text.get();
-        ProgramLine& line = (*cursor.text)[left.line];
+        const std::size_t index = std::exchange(left.line, std::string_view::npos);
+        ProgramLine& line = (*text)[index];
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
         ++cursor.next;
-        left.line = std::string_view::npos;
         loadLine(context_, line);
         action = atKnownAssignment() ? runAssignmentAgain() : dispatch(line.keyword, line.arguments);
 
@@ -443,9 +443,10 @@ private:
         if (loop.stamp != left.loopStamp || cursor.text.get() != text) return std::nullopt;
         CompiledLoop* kept = (*text)[left.end].compiledLoop.get();
         if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables)) return std::nullopt;
-        // Most often the statement has gone on to the next line, whose step is the next one.
+        // Most often the statement has gone on to the next line, whose step is the next one: the body is the one that
+        // the round has left, so the line is that of its step.
         const std::optional<std::size_t> step =
-            cursor.next == kept->origins[left.step].index + 1 ? left.step + 1 : kept->stepAt(cursor.next, left.step);
+            cursor.next == index + 1 ? left.step + 1 : kept->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;
         roundLeft_.reset();
         if (*step == kept->lines.size()) leaveAsEndOfLoop();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "interp/prepared_forms.h"
 #include "interp/syntax/parser.h"
 #include "runtime/scoped.h"
+#include "runtime/settings.h"
 
 namespace tuvak::inline interp {
 
@@ -30,7 +32,19 @@ inline unsigned syntaxSwitches(const LanguageSettings& language) {
     return language.precedence | language.identifierLexer << 1 | language.version3 << 2 | language.substitution << 3 |
            language.repeatedSubstitution << 4;
 }
-inline unsigned syntaxSwitches() { return syntaxSwitches(settings().language); }
+/// Those of the calling thread. They are worked out again only once a switch of any thread may have changed, which is
+/// seldom beside how often a kept form is looked at.
+inline unsigned syntaxSwitches() {
+    struct Seen {
+        std::uint64_t changes = ~std::uint64_t{0};
+        unsigned switches = 0;
+    };
+    thread_local Seen seen;
+    const std::uint64_t changes = settingsChanges();
+    if (seen.changes != changes) [[unlikely]]
+        seen = {.changes = changes, .switches = syntaxSwitches(settings().language)};
+    return seen.switches;
+}
 
 /// What was parsed at one place of a line.
 class PreparedForm {

@@ -301,8 +301,8 @@ namespace {
 [[gnu::always_inline]] inline bool count(NumericValue& target, const NumericValue& amount,
                                          const StepSettings& settings) {
     std::int64_t total = 0;
-    if (!target.isSmall() || !amount.isSmall() || target.tag() != amount.tag() ||
-        __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) || !fits(total, settings)) {
+    if (!target.isSmallAlike(amount) || __builtin_add_overflow(target.smallDigits(), amount.smallDigits(), &total) ||
+        !fits(total, settings)) {
         return false;
     }
     target.replaceSmallDigits(total);
@@ -347,7 +347,7 @@ namespace {
 [[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
     const NumericValue* left = steps.left.lone;
     const NumericValue* right = steps.right.lone;
-    if (left && right && left->isSmall() && right->isSmall() && left->tag() == right->tag()) [[likely]] {
+    if (left && right && left->isSmallAlike(*right)) [[likely]] {
         const std::int64_t first = left->smallDigits();
         const std::int64_t second = right->smallDigits();
         const int order = (first > second) - (first < second);
