@@ -151,10 +151,12 @@ ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
 std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& context, const TableArgument& argument) {
     StatementLine& line = context.line;
     const std::string_view rest = line.rest();
-    const std::size_t form = rest.find('\'');
-    // In front of the form stands nothing that the scan to the end of the statement would treat apart.
-    if (!argument.file.conditions || form == std::string_view::npos || !StatementLine::isPlain(rest.substr(0, form)) ||
-        !substitutePlainForm(context, line.position() + form) || !line.restIsPlain()) {
+    const std::size_t offset = rest.find('\'');
+    if (!argument.file.conditions || offset == std::string_view::npos) return nullptr;
+    // Nothing in the condition, the value included, is what the scan to the end of the statement would treat apart.
+    const std::size_t form = line.position() + offset;
+    if (!StatementLine::isPlain(rest.substr(0, offset)) || !substitutePlainForm(context, form) ||
+        !StatementLine::isPlain(line.text().substr(form))) {
         return nullptr;
     }
     auto condition = argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout);
