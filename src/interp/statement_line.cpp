@@ -86,7 +86,9 @@ void StatementLine::prescanTo(std::string_view separators) {
     position_ = start;
 }
 
-bool StatementLine::restIsPlain() const {
+bool StatementLine::restIsPlain() const { return isPlain(rest()); }
+
+bool StatementLine::isPlain(std::string_view text) {
     // Asked of every condition that a table statement reads, so the answer for each byte is looked up.
     static const auto kPlain = [] {
         std::array<bool, kByteValues> plain{};
@@ -97,7 +99,7 @@ bool StatementLine::restIsPlain() const {
         }
         return plain;
     }();
-    return std::ranges::all_of(rest(), [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
+    return std::ranges::all_of(text, [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
 }
 
 void StatementLine::replace(std::size_t start, std::size_t count, std::string_view text) {

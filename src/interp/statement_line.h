@@ -95,6 +95,8 @@ public:
     /// Whether the rest of the line is plain text: nothing in it is a quote, an escape, a bracket, a semicolon, an
     /// apostrophe, a coded character, a tab or a zero byte. A scan for the end of a statement passes it unchanged.
     [[nodiscard]] bool restIsPlain() const;
+    /// The same of any text.
+    [[nodiscard]] static bool isPlain(std::string_view text);
 
     /// Replaces `count` bytes from `start` on. A scan position behind them moves along; one inside goes to `start`.
     void replace(std::size_t start, std::size_t count, std::string_view text);

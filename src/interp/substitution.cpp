@@ -209,6 +209,12 @@ void removeComment(InterpreterContext& context, std::size_t start) {
     if (!aborted()) line.replace(start, line.position() + 2 - start, {});
 }
 
+/// Puts the value of the form that begins at `start` in its place; the form ends at the scan position.
+void putValue(StatementLine& line, std::size_t start, std::string_view value) {
+    line.replace(start, line.position() - start, value);
+    line.markSubstituted(settings().language.repeatedSubstitution ? start : start + value.size());
+}
+
 /// Substitutes the form at the scan position, or leaves its apostrophe a plain character and answers false.
 [[nodiscard]] bool substituteForm(InterpreterContext& context) {
     StatementLine& line = context.line;
@@ -232,8 +238,7 @@ void removeComment(InterpreterContext& context, std::size_t start) {
         const std::size_t backslashes = value->size() - (value->find_last_not_of('\\') + 1);
         if (backslashes % 2 != 0) *value += '\\';
     }
-    line.replace(start, line.position() - start, *value);
-    line.markSubstituted(settings().language.repeatedSubstitution ? start : start + value->size());
+    putValue(line, start, *value);
     if (value->starts_with("<*")) removeComment(context, start);
     return true;
 }
@@ -269,6 +274,23 @@ void substituteApostrophes(InterpreterContext& context) {
     const std::string name(form.substr(0, form.find('\'')));
     writeErrorText(msgTextPadded(kMessageVariable) + name + msgText(kMessageUndefinedOrBadFormat));
     raiseRuntimeError(Error::UndefinedVariable);
+}
+
+bool substitutePlainForm(InterpreterContext& context, std::size_t at) {
+    StatementLine& line = context.line;
+    if (!settings().language.substitution || aborted() || at < line.substitutedEnd() || at >= line.length() ||
+        line.text()[at] != '\'') {
+        return false;
+    }
+    const std::size_t start = line.position();
+    line.seek(at + 1);
+    const auto value = readPlainVariable(context);
+    // What the full substitution would report, or treat further, it is left to.
+    const bool plain = value && line.length() + value->size() <= kMaxLineLength && !value->starts_with("<*") &&
+                       !(settings().language.identifierLexer && line.rest().starts_with('"'));
+    if (plain) putValue(line, at, *value);
+    line.seek(start);
+    return plain;
 }
 
 bool substituteInText(InterpreterContext& context, std::string& text) {

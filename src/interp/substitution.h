@@ -34,6 +34,11 @@ private:
 /// this by itself as it is read.
 void substituteApostrophes(InterpreterContext& context);
 
+/// Substitutes the form whose opening apostrophe stands at `at` in the statement line, as the scan would on reaching
+/// it, where it holds only a name in small letters of a plain number, text or flag variable. False, with nothing
+/// changed, for any other form; the scan then deals with it. The position stays.
+[[nodiscard]] bool substitutePlainForm(InterpreterContext& context, std::size_t at);
+
 /// Performs all substitutions in a text that is not the statement line. False if one failed; nothing is reported then.
 [[nodiscard]] bool substituteInText(InterpreterContext& context, std::string& text);
 

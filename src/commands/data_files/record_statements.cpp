@@ -4,6 +4,7 @@
 #include "interp/flow.h"
 #include "interp/parameter_sources.h"
 #include "interp/scanner.h"
+#include "interp/substitution.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
@@ -144,10 +145,31 @@ ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
 
 // ---- Conditions
 
+/// A condition such as "id == 'k'" of a shape that was compiled before, and whose number comes from the form of a plain
+/// variable, read without a scan: the form is substituted as the scan would do it, and the shape takes the number.
+/// Null for any other; the scan then goes on from where this left the line.
+std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& context, const TableArgument& argument) {
+    StatementLine& line = context.line;
+    const std::string_view rest = line.rest();
+    const std::size_t offset = rest.find('\'');
+    if (!argument.file.conditions || offset == std::string_view::npos) return nullptr;
+    // Nothing in the condition, the value included, is what the scan to the end of the statement would treat apart.
+    const std::size_t form = line.position() + offset;
+    if (!StatementLine::isPlain(rest.substr(0, offset)) || !substitutePlainForm(context, form) ||
+        !StatementLine::isPlain(line.text().substr(form))) {
+        return nullptr;
+    }
+    auto condition = argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout);
+    if (condition) line.seekToEnd();
+    return condition;
+}
+
 /// The rest of the statement, and further lines while a parenthesis is open. Null after an error.
 std::shared_ptr<const ConditionList> readCondition(InterpreterContext& context, const TableArgument& argument) {
     StatementLine& line = context.line;
     line.accept(',');
+    if (auto condition = readKeptCondition(context, argument)) return condition;
+    if (aborted()) return nullptr;
     line.prescanToSemicolon();
     const std::size_t start = line.position();
     if (line.restIsPlain()) {

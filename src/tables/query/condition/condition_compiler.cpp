@@ -481,58 +481,78 @@ struct ConditionShapes::Shape {
 ConditionShapes::ConditionShapes() = default;
 ConditionShapes::~ConditionShapes() = default;
 
-std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
-    constexpr std::size_t kMostShapes = 8;
-    if (aborted()) return nullptr;
+void ConditionShapes::follow(const Layout& chain) {
     std::size_t links = 0;
     bool same = true;
     for (const Layout* layout = &chain; layout; layout = layout->next.get(), ++links) {
         same = same && links < definitions_.size() && definitions_[links] == layout->definition &&
                aliases_[links] == layout->alias && shifts_[links] == layout->shift;
     }
-    if (!same || links != definitions_.size()) {
-        definitions_.clear();
-        aliases_.clear();
-        shifts_.clear();
-        shapes_.clear();
-        for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
-            definitions_.push_back(layout->definition);
-            aliases_.push_back(layout->alias);
-            shifts_.push_back(layout->shift);
-        }
-        scope_ = FieldScope(chain);
+    if (same && links == definitions_.size()) return;
+    definitions_.clear();
+    aliases_.clear();
+    shifts_.clear();
+    shapes_.clear();
+    for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
+        definitions_.push_back(layout->definition);
+        aliases_.push_back(layout->alias);
+        shifts_.push_back(layout->shift);
     }
+    scope_ = FieldScope(chain);
+}
 
+ConditionShapes::Found ConditionShapes::find(std::string_view text) {
     // The old syntax gives a leading blank a meaning of its own, and a word of the substitution list may stand for
     // another name.
-    const std::string_view text = arguments.rest();
     const auto prefix = settings().language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
-    const std::size_t start = arguments.position();
-    const bool negative = prefix && text[prefix->size()] == '-';
-    const bool decimals = prefix && text.find('.', prefix->size()) != std::string_view::npos;
-    if (prefix) {
-        const auto known = std::ranges::find_if(shapes_, [&](const Shape& kept) {
-            return kept.prefix == *prefix && kept.negative == negative && kept.decimals == decimals;
-        });
-        if (known != shapes_.end()) {
-            std::rotate(shapes_.begin(), known, known + 1);
-            if (shapes_.front().takesNumber) {
-                // The shape leaves only blanks behind the number.
-                const std::string_view number = text.substr(prefix->size());
-                if (const auto value = readShapeNumber(number.substr(0, number.find(' ')))) {
-                    arguments.seek(start + text.size());
-                    return shapes_.front().withNumber(*value);
-                }
-            }
-            ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
-            const std::size_t nameStart = start + text.find_first_not_of(' ');
-            if (auto list = compiler.compileComparison(shapes_.front().seed, nameStart))
-                return std::make_shared<const ConditionList>(std::move(*list));
-            if (aborted()) return nullptr;
-            arguments.seek(start);
-        }
+    if (!prefix) return {};
+    Found found{.prefix = prefix,
+                .negative = text[prefix->size()] == '-',
+                .decimals = text.find('.', prefix->size()) != std::string_view::npos};
+    const auto known = std::ranges::find_if(shapes_, [&](const Shape& kept) {
+        return kept.prefix == *prefix && kept.negative == found.negative && kept.decimals == found.decimals;
+    });
+    if (known == shapes_.end()) return found;
+    std::rotate(shapes_.begin(), known, known + 1);
+    found.kept = &shapes_.front();
+    if (found.kept->takesNumber) {
+        // The shape leaves only blanks behind the number.
+        const std::string_view number = text.substr(prefix->size());
+        found.number = readShapeNumber(number.substr(0, number.find(' ')));
     }
-    Shape shape{.prefix = prefix ? std::string(*prefix) : std::string(), .negative = negative, .decimals = decimals};
+    return found;
+}
+
+std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_view text, const Layout& chain) {
+    if (aborted()) return nullptr;
+    follow(chain);
+    const Found found = find(text);
+    return found.number ? found.kept->withNumber(*found.number) : nullptr;
+}
+
+std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
+    constexpr std::size_t kMostShapes = 8;
+    if (aborted()) return nullptr;
+    follow(chain);
+    const std::string_view text = arguments.rest();
+    const std::size_t start = arguments.position();
+    const Found found = find(text);
+    if (found.number) {
+        arguments.seek(start + text.size());
+        return found.kept->withNumber(*found.number);
+    }
+    if (found.kept) {
+        ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
+        const std::size_t nameStart = start + text.find_first_not_of(' ');
+        if (auto list = compiler.compileComparison(found.kept->seed, nameStart))
+            return std::make_shared<const ConditionList>(std::move(*list));
+        if (aborted()) return nullptr;
+        arguments.seek(start);
+    }
+    const auto& prefix = found.prefix;
+    Shape shape{.prefix = prefix ? std::string(*prefix) : std::string(),
+                .negative = found.negative,
+                .decimals = found.decimals};
     ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
     std::optional<ConditionList> list = compiler.compile();
     if (const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt) {

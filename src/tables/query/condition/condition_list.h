@@ -66,9 +66,28 @@ public:
     /// changed in place by the next statement of that shape, unless the list is still held then.
     [[nodiscard]] std::shared_ptr<const ConditionList> compile(ArgumentScanner& arguments, const Layout& chain);
 
+    /// The same for a condition text that stands alone, where it is of a kept shape that takes the number in it; null
+    /// for any other, which `compile` is then asked for.
+    [[nodiscard]] std::shared_ptr<const ConditionList> compileKept(std::string_view text, const Layout& chain);
+
     struct Shape;
 
 private:
+    /// What `find` learnt of a text: its shape, where it has one, and the kept one of that shape.
+    struct Found {
+        std::optional<std::string_view> prefix;
+        bool negative = false;
+        bool decimals = false;
+        Shape* kept = nullptr;
+        /// The number, where the kept shape takes it as it stands.
+        std::optional<NumericValue> number;
+    };
+
+    /// Forgets the shapes when the chain is no longer the one they were found in.
+    void follow(const Layout& chain);
+    /// Finds the kept shape of a text, which goes first.
+    Found find(std::string_view text);
+
     /// The definitions that the shapes were found in, held so that none can be replaced by another at its address.
     std::vector<std::shared_ptr<const RelationDefinition>> definitions_;
     std::vector<std::string> aliases_;
