@@ -168,7 +168,9 @@ private:
         bool deleted = false;
     };
     /// The cache's stamp, or within a look-up the one taken when it began.
-    std::optional<std::uint64_t> cacheStamp() const { return holdsStamp_ ? heldStamp_ : file_->cacheStamp(); }
+    [[gnu::always_inline]] std::optional<std::uint64_t> cacheStamp() const {
+        return holdsStamp_ ? heldStamp_ : file_->cacheStamp();
+    }
     void startBisection() {
         bisectionStamp_ = cacheStamp();
         keptPlaces_ = keptProbePlaces();
