@@ -117,7 +117,7 @@ public:
     }
 
     /// See `files::cacheStamp`.
-    [[nodiscard]] std::optional<std::uint64_t> cacheStamp() const {
+    [[nodiscard, gnu::always_inline]] std::optional<std::uint64_t> cacheStamp() const {
         const CachedPages& cached = state_.cached;
         if (!cached.cache || !state_.pending.empty()) return std::nullopt;
         return cached.cache->stamp(*cached.file);
@@ -234,7 +234,9 @@ std::uint64_t size(FileBlock& block);
 
 /// While this answers the same number, cached reads give the bytes that they gave before (see `PageCache::stamp`).
 /// Nothing for a block whose reads are not cached, or with bytes in its write buffer.
-[[nodiscard]] inline std::optional<std::uint64_t> cacheStamp(const FileBlock& block) { return block.cacheStamp(); }
+[[nodiscard, gnu::always_inline]] inline std::optional<std::uint64_t> cacheStamp(const FileBlock& block) {
+    return block.cacheStamp();
+}
 
 /// Prepares a cached read of the byte at `offset` that will soon follow; it changes nothing that a read shows.
 void prefetch(const FileBlock& block, std::uint64_t offset);
