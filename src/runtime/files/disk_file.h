@@ -21,7 +21,7 @@ public:
     host::Status sync() override { return file_.sync(); }
     [[nodiscard]] bool isRemote() const override { return cache_->isRemote(); }
     const void* identity() const override { return cache_.get(); }
-    std::optional<std::uint64_t> cacheStamp() override { return cache_->stamp(file_); }
+    CachedPages cachedPages() override { return {cache_.get(), &file_}; }
     void prefetch(std::uint64_t offset) override { cache_->prefetch(offset); }
     host::Status raiseStamps(const PageStamps& stamps, std::optional<std::uint16_t> cipherKey,
                              host::ByteRange written) override;

@@ -222,11 +222,6 @@ std::optional<std::size_t> files::readAt(FileBlock& block, std::span<char> buffe
     return readReporting(block, buffer, offset, from == ReadFrom::Cache ? Reading::Cached : Reading::Direct, cipher);
 }
 
-std::optional<std::uint64_t> files::cacheStamp(const FileBlock& block) {
-    SharedFile* file = Internals::file(block);
-    return file && !Internals::holdsPendingWrite(block) ? file->cacheStamp() : std::nullopt;
-}
-
 void files::prefetch(const FileBlock& block, std::uint64_t offset) {
     if (SharedFile* file = Internals::file(block)) file->prefetch(offset);
 }

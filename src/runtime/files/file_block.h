@@ -10,6 +10,8 @@
 
 #include "host/file.h"
 #include "runtime/error.h"
+#include "runtime/files/page_cache.h"
+#include "runtime/files/shared_file.h"
 #include "runtime/memory_head.h"
 
 /// Open files. Names are in the internal code page, relative or full, and may name an in-memory file ("<>name").
@@ -114,6 +116,13 @@ public:
         state_.stamps = {offset, std::max(pageCode, PageStamps::kSmallestPageCode) * PageStamps::kPageUnit};
     }
 
+    /// See `files::cacheStamp`.
+    [[nodiscard, gnu::always_inline]] std::optional<std::uint64_t> cacheStamp() const {
+        const CachedPages& cached = state_.cached;
+        if (!cached.cache || !state_.pending.empty()) return std::nullopt;
+        return cached.cache->stamp(*cached.file);
+    }
+
 private:
     friend struct FileBlockInternals;
 
@@ -137,6 +146,7 @@ private:
         Access access = Access::Read;
         std::string name;
         std::shared_ptr<SharedFile> file;
+        CachedPages cached;  ///< of `file`, taken once so that a stamp needs no call through it
         OwnedMemoryHead memory;
         std::string pending;  ///< as it will be stored, so already enciphered
         std::uint64_t pendingOffset = 0;
@@ -224,7 +234,9 @@ std::uint64_t size(FileBlock& block);
 
 /// While this answers the same number, cached reads give the bytes that they gave before (see `PageCache::stamp`).
 /// Nothing for a block whose reads are not cached, or with bytes in its write buffer.
-[[nodiscard]] std::optional<std::uint64_t> cacheStamp(const FileBlock& block);
+[[nodiscard, gnu::always_inline]] inline std::optional<std::uint64_t> cacheStamp(const FileBlock& block) {
+    return block.cacheStamp();
+}
 
 /// Prepares a cached read of the byte at `offset` that will soon follow; it changes nothing that a read shows.
 void prefetch(const FileBlock& block, std::uint64_t offset);

@@ -140,6 +140,7 @@ bool Internals::open(FileBlock& block, std::string_view name, Access access, Sha
     }
     const Kind kind = isVirtualFileName(full) ? Kind::InMemoryFile : Kind::Disk;
     block.state_ = {.kind = kind, .access = access, .name = full, .file = std::move(*file)};
+    block.state_.cached = block.state_.file->cachedPages();
     const auto end = size(block);
     if (!end) {
         close(block);

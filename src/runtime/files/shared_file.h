@@ -13,6 +13,13 @@
 namespace tuvak::inline runtime {
 
 struct PageStamps;
+class PageCache;
+
+/// The cache that holds a file's pages, with the file that it reads them from; both live as long as the open file.
+struct CachedPages {
+    PageCache* cache = nullptr;
+    const host::File* file = nullptr;
+};
 
 class SharedFile {
 public:
@@ -29,8 +36,8 @@ public:
     [[nodiscard]] virtual bool isRemote() const { return false; }
     /// The same for all opens of one file.
     virtual const void* identity() const { return this; }
-    /// See `PageCache::stamp`; nothing for a file whose reads are not cached.
-    virtual std::optional<std::uint64_t> cacheStamp() { return std::nullopt; }
+    /// Nothing for a file whose reads are not cached. A block takes it once, when it opens the file.
+    virtual CachedPages cachedPages() { return {}; }
     /// See `PageCache::prefetch`.
     virtual void prefetch(std::uint64_t /*offset*/) {}
 

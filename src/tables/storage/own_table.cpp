@@ -144,6 +144,12 @@ private:
     bool holdsAhead(std::uint64_t offset, std::size_t length) const {
         return aheadStamp_ && offset >= aheadOffset_ && offset + length <= aheadOffset_ + ahead_.size();
     }
+    /// Whether the record of `length` bytes at `offset`, which the block read ahead holds, has been found sealed there.
+    /// The first look checks the check words of it and of all the records behind it in the block at once.
+    [[gnu::always_inline]] bool isSealedAhead(std::uint64_t offset, std::size_t length) {
+        return (offset >= sealedFrom_ && offset + length <= sealedTo_) || sealAheadFrom(offset, length);
+    }
+    bool sealAheadFrom(std::uint64_t offset, std::size_t length);
     bool prepareRecord(Record& record) const;
     bool store(RecordNumber number, Record& record, std::optional<Extent> old);
     void noteStored(RecordNumber number, std::size_t bytes, std::uint16_t checkWord);
@@ -168,7 +174,9 @@ private:
         bool deleted = false;
     };
     /// The cache's stamp, or within a look-up the one taken when it began.
-    std::optional<std::uint64_t> cacheStamp() const { return holdsStamp_ ? heldStamp_ : file_->cacheStamp(); }
+    [[gnu::always_inline]] std::optional<std::uint64_t> cacheStamp() const {
+        return holdsStamp_ ? heldStamp_ : file_->cacheStamp();
+    }
     void startBisection() {
         bisectionStamp_ = cacheStamp();
         keptPlaces_ = keptProbePlaces();
@@ -198,6 +206,10 @@ private:
     Record ahead_;       ///< the bytes from `aheadOffset_` on, while the stamp is `aheadStamp_`
     std::uint64_t aheadOffset_ = 0;
     std::optional<std::uint64_t> aheadStamp_;
+    /// Of the block read ahead: the records from `sealedFrom_` up to `sealedTo_` have the check words that their
+    /// words give.
+    std::uint64_t sealedFrom_ = 0;
+    std::uint64_t sealedTo_ = 0;
     std::optional<std::uint64_t> bisectionStamp_;  ///< taken at the first step of the bisection under way
     std::optional<std::uint64_t> heldStamp_;       ///< taken when the look-up under way began
     bool holdsStamp_ = false;
@@ -373,6 +385,7 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     };
     if (!holds()) {
         aheadStamp_.reset();
+        sealedFrom_ = sealedTo_ = 0;
         ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : kAheadBytes);
         const std::uint64_t start =
             nearbyStamp_ ? offset - std::min<std::uint64_t>(offset - header_.recordsOffset, nearbyBytes_) : offset;
@@ -401,10 +414,20 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     std::memcpy(record.data(), ahead_.data() + (offset - aheadOffset_), length);
     // A whole record of fixed place always holds the used bytes that its lengths give: they are never more than its
     // length, which is that of the definition (`fitsDefinition`). So only the check word can tell damage.
-    if (!checkTableRecordWord(record, fields, header_.checkedWords)) return std::nullopt;
+    if (!isSealedAhead(offset, length) && !checkTableRecordWord(record, fields, header_.checkedWords)) {
+        return std::nullopt;
+    }
     ++following_;
     lastFetched_ = current_ = number;
     return fields.isDeleted(record) ? ReadStatus::Deleted : ReadStatus::Live;
+}
+
+bool OwnTable::sealAheadFrom(std::uint64_t offset, std::size_t length) {
+    const RecordView behind = RecordView(ahead_).subspan(offset - aheadOffset_);
+    const std::size_t sealed = countSealedFlatRecords(behind, length, definition(), header_.checkedWords);
+    sealedFrom_ = offset;
+    sealedTo_ = offset + sealed * length;
+    return sealed > 0;
 }
 
 ReadStatus OwnTable::read(RecordNumber number, Record& record) {
@@ -463,11 +486,18 @@ RecordView OwnTable::heldRecords() {
     const std::size_t lying = (aheadOffset_ + ahead_.size() - offset) / length;
     const std::size_t count = std::min(lying, static_cast<std::size_t>(header_.recordCount - current_));
     const RecordView held(ahead_.data() + (offset - aheadOffset_), count * length);
-    // A record that looks damaged ends the view: `step` reads it again as `read` does.
+    // A record that looks damaged ends the view: `step` reads it again as `read` does. As in `readAhead`, only the
+    // check word can tell damage.
     std::size_t sound = 0;
-    for (; sound < count; ++sound) {
-        // As in `readAhead`, only the check word can tell damage.
-        if (!checkTableRecordWord(held.subspan(sound * length, length), fields, header_.checkedWords)) break;
+    while (sound < count) {
+        const std::uint64_t at = offset + sound * length;
+        if (isSealedAhead(at, length)) {
+            sound = std::min<std::size_t>(count, (sealedTo_ - offset) / length);
+        } else if (checkTableRecordWord(held.subspan(sound * length, length), fields, header_.checkedWords)) {
+            ++sound;
+        } else {
+            break;
+        }
     }
     return held.first(sound * length);
 }

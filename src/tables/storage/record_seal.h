@@ -46,6 +46,21 @@ inline constexpr std::uint16_t kCheckSeed = 0x6B1D;
     return checkRecordWordFully(record, definition, checkedWords);
 }
 
+/// How many of the flat records that lie one after another in `records`, `length` bytes apart, have the check word
+/// that their words give, counted from the first up to one that has not. Nothing where the records are grouped or have
+/// no check word within `length`: `checkTableRecordWord` must then tell each of them.
+[[nodiscard]] inline std::size_t countSealedFlatRecords(RecordView records, std::size_t length,
+                                                        const RelationDefinition& definition, int checkedWords) {
+    const auto stored = static_cast<std::size_t>(checkedWords) * kWordBytes;
+    if (definition.grouped || checkedWords <= 0 || stored + kWordBytes > length) return 0;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at + length <= records.size(); at += length, ++count) {
+        const RecordView record = records.subspan(at, length);
+        if (flatCheckWord(record, checkedWords) != loadWord(&record[stored])) break;
+    }
+    return count;
+}
+
 std::uint32_t trailerNumber(RecordView record, const RelationDefinition& definition);
 void stampNewRecord(RecordSpan record, const RelationDefinition& definition, std::uint32_t number);
 /// Number and creation stamp stay those of `old`.

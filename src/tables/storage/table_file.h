@@ -58,7 +58,7 @@ public:
     ScopedValue<bool> readAfresh() { return {bypassCache_, true}; }
     /// While this answers the same number, `read` gives the bytes that it gave before (see `files::cacheStamp`).
     /// Nothing while reads ask the system, or for a file that is being created.
-    [[nodiscard]] std::optional<std::uint64_t> cacheStamp() const {
+    [[nodiscard, gnu::always_inline]] std::optional<std::uint64_t> cacheStamp() const {
         if (bypassCache_ || mode_ == OpenMode::Create) return std::nullopt;
         return files::cacheStamp(*block_);
     }
