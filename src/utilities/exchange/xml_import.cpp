@@ -96,8 +96,12 @@ Record storedValue(const ItemDescriptor& item, std::string_view utf8, ForeignDat
         const auto date = recogniseShortDate(text);
         const auto code = date ? date->code(order) : std::nullopt;
         if (code) leaveToRunState(storeFieldValue(flat, number::fromInt(*code), bytes));
-    } else if (const auto number = item.type == ItemType::Decimal ? recogniseNumber(text) : std::nullopt) {
-        if (const auto value = number->value()) leaveToRunState(storeFieldValue(flat, *value, bytes));
+    } else if (item.type == ItemType::Decimal && !trim(text).empty()) {
+        // A value that is no number is refused rather than read for the digits it holds.
+        const auto number = recogniseAmount(text);
+        const auto value = number ? number->value() : std::nullopt;
+        if (!value) raiseRuntimeError(Error::BadNumber);
+        if (value) leaveToRunState(storeFieldValue(flat, *value, bytes));
     } else {
         leaveToRunState(storeFieldText(flat, text, bytes));
     }
