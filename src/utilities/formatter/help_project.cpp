@@ -26,6 +26,8 @@ namespace {
 constexpr std::string_view kOptionCodes = "obigkbtpnshluo00r200tikostpotrdiod";
 constexpr std::size_t kTitleOffset = 13;
 constexpr std::string_view kLineEnd = "\r\n";
+/// The contents and the index name the system that made them.
+constexpr std::string_view kGeneratorLine = R"(<meta name="GENERATOR" content="TUVAK">)";
 constexpr std::size_t kNumberRightAligned = 9;
 
 std::string fourDigits(int number) {
@@ -195,6 +197,7 @@ private:
         contents_.emplace("d.hhc");
         contents_->line("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">");
         contents_->line("<HTML><HEAD>");
+        contents_->line(kGeneratorLine);
         contents_->line("<!-- Sitemap 1.0 -->");
         contents_->line("</HEAD><BODY>");
         contents_->line("<ul>");
@@ -235,7 +238,7 @@ private:
         ProjectFile index("d.hhk");
         ProjectFile map("d.h");
         index.line("<!doctype html public \"-//ietf//dtd html//en\">\r\n<html>\r\n<head>");
-        index.line(R"(<meta name="GENERATOR" content="TUVAK">)");
+        index.line(kGeneratorLine);
         index.line(R"(<meta name="AUTHOR" content="TUVAK">)");
         index.line("<!-- Sitemap 1.0 -->\r\n</head><body>\r\n<ul>");
         std::unordered_set<int> aliased;
