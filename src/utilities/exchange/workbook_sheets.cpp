@@ -138,12 +138,18 @@ void listWorkbookSheets(InterpreterContext& context) {
     const auto parts = relations ? partsByRelation(*relations) : decltype(partsByRelation({})){};
 
     std::string empty, filled;
+    // Each part is searched once, however many sheets name it.
+    std::map<std::string, bool, std::less<>> searched;
     for (const Sheet& sheet : sheetsOf(*workbook)) {
         const auto part = parts.find(sheet.relation);
         const std::string member = part != parts.end() ? part->second : guessedPart(sheet.relation);
-        const std::optional<bool> isFilled = sheetIsFilled(*name, member);
-        if (!isFilled) return;
-        std::string& list = *isFilled ? filled : empty;
+        auto known = searched.find(member);
+        if (known == searched.end()) {
+            const std::optional<bool> isFilled = sheetIsFilled(*name, member);
+            if (!isFilled) return;
+            known = searched.emplace(member, *isFilled).first;
+        }
+        std::string& list = known->second ? filled : empty;
         (list.empty() ? list : list += ",") += sheet.name;
     }
     leaveToRunState(context.variables.assignVariable("$list0", empty));
