@@ -52,7 +52,8 @@ nazev
 .onerr
 bye
 .pick:(options)
-%mnu 'options'
+%mnu
+'options'
 obce.x01
 {2,3,0,7}
 "Obce"
