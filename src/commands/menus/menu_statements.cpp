@@ -148,7 +148,7 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
         return shown;
     }
     const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
-    if (outcome.choice > 0) menu.request.preselected = outcome.choice;
+    if (outcome.choice > 0) menu.request.preselected = outcome.position.value_or(outcome.choice);
     const int number = -menu.request.windowId;
     if (number > 0 && !menu.browsed && !aborted() && worthCaching(request, menu.texts)) {
         CachedMenu kept{.request = request, .texts = menu.texts};
