@@ -417,6 +417,26 @@ class CommTest(TuvakTest):
         self.assertEqual(out.split(), ["28"])
         self.assertLess(time.monotonic() - started, 15)
 
+    def test_passwords_reach_neither_the_error_history_nor_standard_error(self):
+        closed = free_port()
+        state = self.dir / "state"
+        self.env |= {"XDG_STATE_HOME": str(state), "HOME": str(state)}
+        lines = ['pw:="Tajne2"', f'.openftp "127.0.0.1:{closed}", "u", "Tajne1"',
+                 f".opensftp 127.0.0.1:{closed},u,'pw'",
+                 f'.opensftp "127.0.0.1:{closed}","u","Tajne3","klic"',
+                 f'.sendmail "127.0.0.1","a@b.cz","c@d.cz","S","T","",{closed},"u","Tajne4"; bye',
+                 f'.direct_mail "127.0.0.1","a@b.cz","c@d.cz","S","T","",{closed},"u",\'pw\'']
+        (self.dir / "klic").write_text("not a key")
+        stderr = ""
+        for line in lines[1:]:
+            caught = self.program(lines[0], ".onerr caught", line, ".caught:", ".onerr", line)
+            stderr += caught.stderr
+        written = stderr.encode() + b"".join(path.read_bytes() for path in self.dir.rglob("*") if path.is_file()
+                                             and not path.name.endswith(".prg"))
+        self.assertEqual((stderr.count("chyba 438"), stderr.count("chyba 447")), (2, 2))
+        self.assertIn(b"127.0.0.1", written)
+        self.assertNotIn(b"Tajne", written)
+
     def sshd(self, port, home):
         if os.geteuid() != 0 or not os.path.exists("/usr/sbin/sshd"):
             self.skipTest("the SSH server needs root")
