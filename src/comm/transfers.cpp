@@ -13,6 +13,7 @@
 
 #include "comm/certificate_store.h"
 #include "comm/curl_library.h"
+#include "comm/mail_text.h"
 #include "host/paths.h"
 #include "runtime/byte_encodings.h"
 #include "runtime/settings.h"
@@ -399,32 +400,21 @@ bool RemoteSession::changeDirectory(std::string_view name) {
     return true;
 }
 
-namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-/// A header's text, in the encoded form when it is not plain ASCII.
-std::string headerText(const std::string& text) {
-    if (isAscii(text)) return text;
-    std::string encoded = base64Encode(text);
-    std::erase_if(encoded, [](char c) { return c == '\r' || c == '\n'; });
-    return "=?UTF-8?B?" + encoded + "?=";
-}
-
-std::string dateHeader() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[64] = {};
-    std::strftime(text, sizeof text, "Date: %a, %d %b %Y %H:%M:%S %z", &parts);
-    return text;
-}
-
-}  // namespace
-
 int sendMail(const MailMessage& message) {
+    MailContent content{.subject = message.subject,
+                        .text = message.text,
+                        .attachmentName = message.attachmentName,
+                        .attachment = message.attachment};
+    const auto sender = parseMailbox(message.sender);
+    if (!sender) return kBadMailAddress;
+    content.sender = *sender;
+    StringList recipients;
+    for (const std::string& recipient : message.recipients) {
+        const auto box = parseMailbox(recipient);
+        if (!box) return kBadMailAddress;
+        content.recipients.push_back(*box);
+        recipients.add('<' + box->address + '>');
+    }
     Easy easy;
     CURL* handle = easy.handle;
     if (!handle) return CURLE_FAILED_INIT;
@@ -439,38 +429,16 @@ int sendMail(const MailMessage& message) {
         curl().curl_easy_setopt(handle, CURLOPT_USERNAME, message.user.c_str());
         curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, message.password.c_str());
     }
-    const std::string from = '<' + message.sender + '>';
+    const std::string from = '<' + content.sender.address + '>';
     curl().curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
-    StringList recipients;
-    StringList headers;
-    std::string to;
-    for (const std::string& recipient : message.recipients) {
-        recipients.add('<' + recipient + '>');
-        to += (to.empty() ? "" : ", ") + recipient;
-    }
     curl().curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.list);
-    headers.add(dateHeader());
-    headers.add("From: " + message.sender);
-    headers.add("To: " + to);
-    headers.add("Subject: " + headerText(message.subject));
-    curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
-
-    curl_mime* mime = curl().curl_mime_init(handle);
-    curl_mimepart* text = curl().curl_mime_addpart(mime);
-    curl().curl_mime_data(text, message.text.data(), message.text.size());
-    curl().curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl().curl_mime_encoder(text, "quoted-printable");
-    if (!message.attachmentName.empty()) {
-        curl_mimepart* attachment = curl().curl_mime_addpart(mime);
-        curl().curl_mime_data(attachment, message.attachment.data(), message.attachment.size());
-        curl().curl_mime_filename(attachment, message.attachmentName.c_str());
-        curl().curl_mime_type(attachment, "application/octet-stream");
-        curl().curl_mime_encoder(attachment, "base64");
-    }
-    curl().curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime);
-    const CURLcode code = perform(handle);
-    curl().curl_mime_free(mime);
-    return static_cast<int>(code);
+    const std::string text = composeMail(content, std::time(nullptr));
+    Upload source{text};
+    curl().curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl().curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUpload);
+    curl().curl_easy_setopt(handle, CURLOPT_READDATA, &source);
+    curl().curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+    return static_cast<int>(perform(handle));
 }
 
 }  // namespace tuvak::inline comm

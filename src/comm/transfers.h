@@ -108,10 +108,10 @@ bool mayLogInInTheClear(std::string_view host);
 
 struct MailMessage {
     std::string server;
-    std::string sender;
-    std::vector<std::string> recipients;
-    std::string subject;  ///< UTF-8
-    std::string text;     ///< UTF-8
+    std::string sender;                   ///< an address, or a display name and the address in "<" and ">"
+    std::vector<std::string> recipients;  ///< each as the sender
+    std::string subject;                  ///< UTF-8
+    std::string text;                     ///< UTF-8
     std::string attachmentName;
     std::string attachment;
     int port = 465;  ///< 465 speaks TLS from the start, another port asks for it when the server offers it
@@ -119,7 +119,10 @@ struct MailMessage {
     std::string password;
 };
 
-/// 0 once the server has taken the message; else the transfer layer's error number.
+/// A sender or recipient that is not an address, alone or after a display name.
+inline constexpr int kBadMailAddress = 3;
+
+/// 0 once the server has taken the message; else `kBadMailAddress`, or the transfer layer's error number.
 int sendMail(const MailMessage& message);
 
 }  // namespace tuvak::inline comm

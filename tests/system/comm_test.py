@@ -6,7 +6,6 @@ import email.policy
 import http.server
 import email.header
 import hashlib
-import mailbox
 import os
 import shutil
 import socket
@@ -104,6 +103,7 @@ def wait_for_port(port, process, seconds=20):
 
 
 class CommTest(TuvakTest):
+    maxDiff = None
     def setUp(self):
         super().setUp()
         self.certs = self.dir / "certs"
@@ -473,34 +473,64 @@ class CommTest(TuvakTest):
 
     # ---- mail
 
-    def test_a_mail_with_an_attachment_arrives_whole_over_tls(self):
+    def mail_server(self):
+        """An SMTP server over TLS that keeps each message as it arrived, byte for byte."""
         self.authority()
         port = free_port()
-        box = self.dir / "box"
+        (self.dir / "rawbox.py").write_text(
+            "class Raw:\n"
+            "    async def handle_DATA(self, server, session, envelope):\n"
+            "        import pathlib, uuid\n"
+            "        pathlib.Path('box', uuid.uuid4().hex).write_bytes(envelope.original_content)\n"
+            "        return '250 OK'\n")
+        (self.dir / "box").mkdir()
         self.server(port, PYTHON, "-m", "aiosmtpd", "-n", "-l", f"127.0.0.1:{port}", "--tlscert", "server.pem",
-                    "--tlskey", "server.key", "-c", "aiosmtpd.handlers.Mailbox", str(box))
+                    "--tlskey", "server.key", "-c", "rawbox.Raw")
+        return port
+
+    def received(self):
+        return [path.read_bytes() for path in sorted((self.dir / "box").iterdir())]
+
+    def test_a_mail_with_an_attachment_arrives_whole_over_tls_and_without_a_defect(self):
+        port = self.mail_server()
         attachment = os.urandom(30000)
-        (self.dir / "faktura.pdf").write_bytes(attachment)
-        self.succeeds(f'.direct_mail "127.0.0.1","ucetni@firma.cz","odberatel@example.cz;sef@example.cz",'
-                      f'"Faktura č. 17","Dobrý den, posíláme fakturu.","faktura.pdf",{port}')
-        messages = list(mailbox.Maildir(box, factory=None))
-        self.assertEqual(len(messages), 1)
-        message = email.message_from_bytes(messages[0].as_bytes())
-        self.assertEqual(str(email.header.make_header(email.header.decode_header(message["Subject"]))),
-                         "Faktura č. 17")
-        self.assertEqual(message["To"], "odberatel@example.cz, sef@example.cz")
-        parts = [part for part in message.walk() if not part.is_multipart()]
-        self.assertEqual(parts[0].get_payload(decode=True).decode("utf-8"), "Dobrý den, posíláme fakturu.")
-        self.assertEqual(parts[1].get_filename(), "faktura.pdf")
-        self.assertEqual(parts[1].get_payload(decode=True), attachment)
-        # A line break would start a header of its own.
-        for field in ["sender", "subject"]:
-            values = {"sender": "ucetni@firma.cz", "subject": "Faktura"}
-            values[field] += "'cr'Bcc: tajny@example.cz"
-            result = self.program('cr:=char(10)', f'.sendmail "127.0.0.1","{values["sender"]}","a@example.cz",'
-                                  f'"{values["subject"]}","text","",{port}')
+        name = "faktura č. 17 za září - Žluťoučký kůň s.r.o. a jeho dlouhé jméno.pdf"
+        (self.dir / name).write_bytes(attachment)
+        subject = ("Faktura č. 17 za září 2026 - úhrada do 14 dnů, prosíme o potvrzení přijetí a kontrolu údajů " * 2).strip()
+        self.succeeds(f'.direct_mail "127.0.0.1","Faktury ZK <faktury@example.cz>",'
+                      '"odberatel@example.cz; Účetní Žluťoučká <ucetni@example.cz>; Ing. J. Novak <sef@example.cz>",'
+                      f'"{subject}","Dobrý den, posíláme fakturu. Cena=100 Kč.","{name}",{port}')
+        [raw] = self.received()
+        self.assertTrue(all(len(line) <= 78 for line in raw.split(b"\r\n")[:30]), raw[:2000])
+        strict = email.policy.default.clone(raise_on_defect=True)
+        message = email.message_from_bytes(raw, policy=strict)
+        for part in message.walk():
+            self.assertEqual(part.defects, [])
+            for header, value in part.items():
+                self.assertEqual(value.defects, (), header)
+        self.assertRegex(message["Message-ID"], r"^<[^<>@ ]+@example\.cz>$")
+        self.assertLess(abs(message["Date"].datetime.timestamp() - time.time()), 300)
+        self.assertEqual(message["Subject"], subject)
+        self.assertEqual(message["From"].addresses[0].display_name, "Faktury ZK")
+        self.assertEqual([(box.display_name, box.addr_spec) for box in message["To"].addresses],
+                         [("", "odberatel@example.cz"), ("Účetní Žluťoučká", "ucetni@example.cz"),
+                          ("Ing. J. Novak", "sef@example.cz")])
+        text, file = [part for part in message.walk() if not part.is_multipart()]
+        self.assertEqual(text.get_content(), "Dobrý den, posíláme fakturu. Cena=100 Kč.")
+        self.assertEqual(file.get_content_type(), "application/pdf")
+        self.assertEqual((file.get_filename(), file.get_param("name")), (name, name))
+        self.assertEqual(file.get_content(), attachment)
+
+    def test_a_mail_header_takes_no_line_break_and_an_address_must_be_one(self):
+        port = self.mail_server()
+        cases = [("ucetni@firma.cz'cr'Bcc: tajny@example.cz", "Faktura"),
+                 ("ucetni@firma.cz", "Faktura'cr'Bcc: tajny@example.cz"),
+                 ("Ucetni <ucetni@firma.cz", "Faktura"), ("ucetni firma.cz", "Faktura")]
+        for sender, subject in cases:
+            result = self.program('cr:=char(10)', f'.sendmail "127.0.0.1","{sender}","a@example.cz",'
+                                  f'"{subject}","text","",{port}')
             self.assertIn("Zprávu nelze odeslat", result.stderr)
-        self.assertEqual(len(list(mailbox.Maildir(box, factory=None))), 1)
+        self.assertEqual(self.received(), [])
 
     # ---- serial ports
 
