@@ -191,6 +191,13 @@ class CommTest(TuvakTest):
             self.assertIn("Šifrování, dešifrování nebo podpis se nezdařil", result.stderr)
             self.assertFalse((self.dir / "out.dec").exists())
 
+    def test_a_key_from_a_czech_password_is_derived_from_its_utf8_whatever_the_code_page(self):
+        self.succeeds('.crypt_genpasswdkey "Žluťoučký kůň","sůl","pepř","one.key"', ".codepage 6",
+                      '.crypt_genpasswdkey "Žluťoučký kůň","sůl","pepř","six.key"')
+        expected = hashlib.pbkdf2_hmac("sha256", "Žluťoučký kůň".encode(), "sůl\0pepř".encode(), 200000, 32)
+        for name in ["one.key", "six.key"]:
+            self.assertEqual((self.dir / name).read_bytes(), b"TVKEY1\x02\x00" + expected)
+
     def test_a_destination_that_cannot_be_written_is_a_file_error(self):
         (self.dir / "a.bin").write_bytes(b"abc")
         result = self.program('.crypt_encode "a.bin","missing\\a.b64"')
