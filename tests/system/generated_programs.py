@@ -367,6 +367,9 @@ class TableGenerator:
             looked = "day >= 1.1.2000"
         self.emit("k=0", "n=0", "f=0", f".do(k < {rng.randint(5, 60)})", "k+=1", f"_search r {looked}",
                   ".iff $eof f+=1", ".iff $eof n=n+$strlen*k", ".end_do", f";{label} looked {looked}: 'f' 'n'")
+        # The same by a variable in brackets, whose value the search takes as a key.
+        self.emit("k=-3", "n=0", "f=0", ".do(k < 45)", "k+=1", "_search r id == [k]", ".iff $eof f+=1",
+                  ".iff $eof n=n+$strlen*k", ".end_do", f";{label} looked by [k]: 'f' 'n'")
         scan, scanned = self.label("scan"), self.label("scanned")
         self.emit("_rewind r", "n=0", "s=0", f".{scan}:", f"_find r {self.record_condition()}",
                   f".ift $eof .goto {scanned}", "n+=1", "s=s+$strlen", f".goto {scan}", f".{scanned}:",
