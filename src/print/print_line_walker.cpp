@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "graphics/picture_files.h"
 #include "graphics/picture_store.h"
@@ -108,7 +109,8 @@ PrintLineWalker::PrintLineWalker(PageSurface& surface)
     : surface_(surface),
       geometry_(surface.geometry()),
       cellWidth_(geometry_.dotsPerInch / kCellsPerInch),
-      lineHeight_(geometry_.dotsPerInch / kLinesPerInch) {
+      lineHeight_(geometry_.dotsPerInch / kLinesPerInch),
+      linesPerInch_(kLinesPerInch) {
     // The numbers of a driver's font stand as in a font definition: the size second, the weight fourth, the style last.
     constexpr std::size_t kSize = 1;
     constexpr std::size_t kWeight = 3;
@@ -165,8 +167,19 @@ TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
         style.family = fontFamilyOfFace(font->face);
         style.bold = font->bold;
         style.italic = font->italic;
+        style.fontHeight = fontHeightOf(font->size);
     }
     return style;
+}
+
+/// The height of a font's size value, in dots: thirty of them make a font one line high at the lines to the inch of
+/// the page, whatever its resolution. A size of 0 keeps the line's height.
+int PrintLineWalker::fontHeightOf(int size) const {
+    constexpr long kSizeDivisor = 3000;
+    constexpr long kPercent = 100;
+    if (size == 0) return 0;
+    const long height = std::labs(size) * geometry_.dotsPerInch * kPercent / (linesPerInch_ * kSizeDivisor);
+    return static_cast<int>(std::max(1L, height));
 }
 
 void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute) {
@@ -214,7 +227,7 @@ void PrintLineWalker::placeField(int code) {
             const std::size_t first = shown.find_first_not_of(u' ');
             shown = first == std::u16string_view::npos ? std::u16string_view{} : shown.substr(first);
             shown = shown.substr(0, shown.find_last_not_of(u' ') + 1);
-            const int width = static_cast<int>(shown.size()) * cellWidth_;
+            const int width = surface_.measureText(shown, styleOf(attribute_));
             if (code == kRightField) at = fieldStart_ + nominal - width;
             if (code == kCentredField) at = fieldStart_ + (nominal - width) / 2;
             if (code == kPageCentredField) at = (geometry_.printable.width - width) / 2;

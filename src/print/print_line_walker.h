@@ -72,6 +72,7 @@ private:
     /// Font n of the program's list, else of the driver's; none for font 0 and for numbers that neither holds.
     const FontEntry* fontOf(std::uint16_t attribute) const;
     TextStyle styleOf(std::uint16_t attribute) const;
+    int fontHeightOf(int size) const;
     static ColourPair coloursOfAttribute(std::uint16_t attribute);
     [[nodiscard]] static std::optional<Rgb> backgroundOf(std::uint16_t attribute);
     int baseLine() const { return y_ + lineHeight_ * 3 / 4; }
@@ -80,6 +81,7 @@ private:
     PageGeometry geometry_;
     int cellWidth_;
     int lineHeight_;
+    int linesPerInch_;
     bool pageOpen_ = false;
     bool failed_ = false;
     int x_ = 0;  ///< dots
