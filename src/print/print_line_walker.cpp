@@ -22,6 +22,7 @@ constexpr char kLineFeed = '\n';
 constexpr char kFormFeed = '\f';
 constexpr char kEscapeLead = '\x02';
 constexpr char kEscapeBrace = '{';
+constexpr int kFittedField = 0x13;
 constexpr int kLeftField = 0x14;
 constexpr int kCentredField = 0x15;
 constexpr int kRightField = 0x16;
@@ -134,7 +135,7 @@ const PrintLineWalker::FontEntry* PrintLineWalker::fontOf(std::uint16_t attribut
 bool PrintLineWalker::beginPage() {
     if (pageOpen_) return true;
     pageOpen_ = true;
-    x_ = fieldStart_ = 0;
+    x_ = fieldStart_ = leftStart_;
     y_ = 0;
     if (!surface_.beginPage() || (pageStart_ && !pageStart_(surface_, ++pageNumber_))) failed_ = true;
     return !failed_;
@@ -182,9 +183,10 @@ int PrintLineWalker::fontHeightOf(int size) const {
     return static_cast<int>(std::max(1L, height));
 }
 
-void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute) {
+void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute, bool inCells) {
     if (text.empty()) return;
-    const TextStyle style = styleOf(attribute);
+    TextStyle style = styleOf(attribute);
+    style.fixedPitch |= inCells;
     if (const auto background = backgroundOf(attribute))
         surface_.fillRect({y_, x, lineHeight_, static_cast<int>(text.size()) * cellWidth_}, *background);
     surface_.drawText({baseLine(), x}, text, style);
@@ -223,6 +225,7 @@ void PrintLineWalker::placeField(int code) {
     if (!text.empty()) {
         std::u16string_view shown = text;
         int at = fieldStart_;
+        bool inCells = false;
         if (code == kRightField || code == kCentredField || code == kPageCentredField) {
             const std::size_t first = shown.find_first_not_of(u' ');
             shown = first == std::u16string_view::npos ? std::u16string_view{} : shown.substr(first);
@@ -231,8 +234,18 @@ void PrintLineWalker::placeField(int code) {
             if (code == kRightField) at = fieldStart_ + nominal - width;
             if (code == kCentredField) at = fieldStart_ + (nominal - width) / 2;
             if (code == kPageCentredField) at = (geometry_.printable.width - width) / 2;
+        } else if (code == kFittedField) {
+            // Digits wider than the cells give up the field's leading blanks and end where the field ends; narrower
+            // ones stand one to a cell, so that figures line up in columns.
+            const TextStyle style = styleOf(attribute_);
+            if (surface_.measureText(u"0", style) > cellWidth_) {
+                shown = shown.substr(std::min(shown.find_first_not_of(u' '), shown.size()));
+                at = fieldStart_ + nominal - surface_.measureText(shown, style);
+            } else {
+                inCells = true;
+            }
         }
-        drawRun(at, shown, attribute_);
+        drawRun(at, shown, attribute_, inCells);
     }
     field_.text.clear();
     x_ = fieldStart_ = fieldStart_ + nominal;
@@ -306,7 +319,6 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
     // 2 '{' letter: the letter stands at + 2.
     constexpr std::size_t kFieldSize = 5;
     constexpr std::size_t kFontNumbers = 7;
-    constexpr std::size_t kGeometrySize = 32;
     constexpr std::size_t kLineSize = 35;
     const std::size_t letter = at + 2;
     if (letter >= text.size()) return text.size();
@@ -327,16 +339,49 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
         }
         return end == std::string_view::npos ? text.size() : end + 1;
     }
-    std::size_t size = kFieldSize;
-    if (kind == 'X') size = kGeometrySize;
+    if (kind == 'X') return pageGeometry(text, letter);
     if (kind == 'L') {
         drawFrame(text.substr(letter + 1, kLineSize));
-        size = kLineSize;
+        return std::min(text.size(), letter + 1 + kLineSize);
     }
-    if (size == kFieldSize && letter + kFieldSize < text.size() &&
-        (text[letter + kFieldSize] == '+' || text[letter + kFieldSize] == '-'))
+    // A move of the print position: "=" to a column, any other letter on by so many columns. A signed second number
+    // may follow, which only moves in tenths of a millimetre take.
+    std::size_t size = kFieldSize;
+    if (letter + 1 + kFieldSize < text.size() &&
+        (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-'))
         size *= 2;
+    const int columns = numberIn(text.substr(letter + 1, kFieldSize));
+    x_ = fieldStart_ = (kind == '=' ? leftStart_ : x_) + columns * cellWidth_;
     return std::min(text.size(), letter + 1 + size);
+}
+
+/// The "X" escape: six numbers at fixed places after the letter, added to the left margin (columns), the top margin
+/// (lines), the top position, the left position (tenths of a millimetre) and two values kept with the page. Lines then
+/// begin at the left position, or at the left margin while that is -1.
+std::size_t PrintLineWalker::pageGeometry(std::string_view text, std::size_t letter) {
+    constexpr std::size_t kPlaces[] = {1, 4, 8, 14, 20, 26};
+    constexpr std::size_t kGeometrySize = 32;
+    constexpr std::size_t kLongestGeometry = 40;
+    constexpr int kTenthsPerInch = 254;
+    const std::string_view body = text.substr(letter, kGeometrySize + 1);
+    std::array<int, std::size(kPlaces)> values{};
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (kPlaces[index] < body.size())
+            values[index] = numberIn(body.substr(kPlaces[index], kPlaces[index] == 1 ? 3 : 6));
+    }
+    setting_.leftMargin += values[0];
+    setting_.topMargin += values[1];
+    setting_.top += values[2];
+    setting_.left += values[3];
+    setting_.kept[0] += values[4];
+    setting_.kept[1] += values[5];
+    leftStart_ =
+        setting_.left == -1 ? setting_.leftMargin * cellWidth_ : setting_.left * geometry_.dotsPerInch / kTenthsPerInch;
+    x_ = fieldStart_ = leftStart_;
+    // The header line of a print file closes its numbers with a brace.
+    const std::size_t close = text.find('}', letter);
+    if (close != std::string_view::npos && close - letter <= kLongestGeometry) return close + 1;
+    return std::min(text.size(), letter + 1 + kGeometrySize);
 }
 
 /// Seven fields of five characters: top, left, height, width, thickness, pen colour and fill colour. A field that
@@ -406,7 +451,7 @@ bool PrintLineWalker::write(std::string_view piece) {
         const char c = text[at];
         if (c == kCarriageReturn) {
             placeField(kLeftField);
-            x_ = fieldStart_ = 0;
+            x_ = fieldStart_ = leftStart_;
             ++at;
         } else if (c == kLineFeed) {
             placeField(kLeftField);

@@ -200,6 +200,29 @@ class PdfTest(TuvakTest):
         self.assertEqual(self.images_of("name.pdf"), [("4", "4", "jpeg")])
         self.assertIn("p.jpg", self.text_of(self.dir / "name.pdf").stdout)
 
+    def word_boxes(self, document):
+        """The left and right edge of each word of the first page, in points, by the word."""
+        boxes = run("pdftotext", "-bbox", "-f", "1", "-l", "1", str(document), "-").stdout
+        return {word: (float(left), float(right)) for left, right, word in
+                re.findall(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<', boxes)}
+
+    def test_escapes_move_the_print_position_and_fitted_fields_keep_to_their_cells(self):
+        # A cell is 7.2 points. "=" goes to a column, another letter on by columns, and "X" puts the start of lines
+        # one inch (254 tenths of a millimetre) from the edge.
+        lines = [font_definition(1, "Arial") + font_definition(2, "Arial", height=60),
+                 b"ab\x02{=00020Xa", b"c\x02{>00003Dd",
+                 b"\x01\xf0\x011234\x13 5678", b"\x01\xf0\x02  12\x13",
+                 b"\x02{X000:000:00000:00254:00000:00000:060}Ya\r\nZb"]
+        words = self.word_boxes(self.listing("moves.pdf", lines))
+        self.assertAlmostEqual(words["Xa"][0], 144, delta=0.1)
+        self.assertAlmostEqual(words["Dd"][0], 28.8, delta=0.1)
+        # Arial's digits are narrower than the cells, so each stands in a cell of its own; twice as high they are
+        # wider, and the field ends where its cells end.
+        self.assertAlmostEqual(words["1234"][1], 3 * 7.2 + 6.67, delta=0.1)
+        self.assertAlmostEqual(words["12"][1], 28.8, delta=0.1)
+        self.assertAlmostEqual(words["Ya"][0], 72, delta=0.1)
+        self.assertAlmostEqual(words["Zb"][0], 72, delta=0.1)
+
     def invoice(self, items):
         """An invoice in a proportional and a fixed family, with a logo, an EAN-13 and a QR payment code; its lines
         are written in UTF-8, so they may hold any character. Returns the document and the lines of text."""
