@@ -6,12 +6,14 @@
 
 #include "graphics/picture_files.h"
 #include "graphics/picture_store.h"
+#include "interp/output_options.h"
 #include "print/barcodes.h"
 #include "print/printer_driver.h"
 #include "print/qr_code.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/settings.h"
 #include "screen/palette.h"
 
 namespace tuvak::inline print {
@@ -104,13 +106,30 @@ int numberIn(std::string_view field) {
     return negative ? -value : value;
 }
 
+/// The zoom of the running utility's option "zo", else that of `.zoom`: across and down, in ten-thousandths.
+std::array<long, 2> printZoom() {
+    constexpr long kWhole = 10000;
+    constexpr long kPercent = 100;
+    const auto& option = outputOptions().zoom;
+    const bool given = option != OutputOptions().zoom;
+    const std::array<int, 3> zoom = given ? option : settings().print.zoom;
+    const long divisor = std::max(zoom[2], 1) * kPercent;
+    const auto factor = [&](int percent) { return percent > 0 ? percent * kWhole / divisor : kWhole; };
+    return {factor(zoom[0]), factor(zoom[1])};
+}
+
 }  // namespace
+
+int PrintLineWalker::across(long dots) const { return static_cast<int>(dots * zoom_[0] / kZoomWhole); }
+
+int PrintLineWalker::down(long dots) const { return static_cast<int>(dots * zoom_[1] / kZoomWhole); }
 
 PrintLineWalker::PrintLineWalker(PageSurface& surface)
     : surface_(surface),
       geometry_(surface.geometry()),
-      cellWidth_(geometry_.dotsPerInch / kCellsPerInch),
-      lineHeight_(geometry_.dotsPerInch / kLinesPerInch),
+      zoom_(printZoom()),
+      cellWidth_(across(geometry_.dotsPerInch / kCellsPerInch)),
+      lineHeight_(down(geometry_.dotsPerInch / kLinesPerInch)),
       linesPerInch_(kLinesPerInch) {
     // The numbers of a driver's font stand as in a font definition: the size second, the weight fourth, the style last.
     constexpr std::size_t kSize = 1;
@@ -179,7 +198,7 @@ int PrintLineWalker::fontHeightOf(int size) const {
     constexpr long kSizeDivisor = 3000;
     constexpr long kPercent = 100;
     if (size == 0) return 0;
-    const long height = std::labs(size) * geometry_.dotsPerInch * kPercent / (linesPerInch_ * kSizeDivisor);
+    const long height = down(std::labs(size) * geometry_.dotsPerInch * kPercent / (linesPerInch_ * kSizeDivisor));
     return static_cast<int>(std::max(1L, height));
 }
 
@@ -291,17 +310,17 @@ std::size_t PrintLineWalker::barCode(std::string_view text, std::size_t at) {
     const std::size_t next = std::min(text.size(), dataEnd + kAttributeCodeSize);
     const int module = (parameter & 15) + 4 + (parameter >= 128 ? 16 : 0);
     const int height = ((parameter >> 4 & 7) + 3) * module * 70 / 10;
-    const int scaledModule = std::max(1, module * geometry_.dotsPerInch / 600);
-    const int scaledHeight = height * geometry_.dotsPerInch / 600;
+    const int scaledModule = std::max(1, across(module * geometry_.dotsPerInch / 600));
+    const int scaledHeight = down(height * geometry_.dotsPerInch / 600);
     if (type == ']') {
         const std::string utf8 = textToUtf8(data).substr(0, kQrLimit);
         const int size = ((parameter >> 3) & 16) + ((parameter >> 4) & 7) + (parameter & 8);
         if (makeQrCode(kQrSlot, static_cast<QrLevel>(parameter & 3), size, utf8)) {
             const StoredPicture* slot = imageHandleSlot(kQrSlot);
             const PixelSize pixels = slot->pixels.size();
-            const DotRect area{y_, x_, pixels.height, pixels.width};
+            const DotRect area{y_, x_, down(pixels.height), across(pixels.width)};
             if (!surface_.drawPicture(area, {&slot->pixels, {}, 24})) failed_ = true;
-            x_ = fieldStart_ = x_ + pixels.width;
+            x_ = fieldStart_ = x_ + area.width;
             releasePictureSlot(kQrSlot);
         }
         return next;
@@ -375,8 +394,8 @@ std::size_t PrintLineWalker::pageGeometry(std::string_view text, std::size_t let
     setting_.left += values[3];
     setting_.kept[0] += values[4];
     setting_.kept[1] += values[5];
-    leftStart_ =
-        setting_.left == -1 ? setting_.leftMargin * cellWidth_ : setting_.left * geometry_.dotsPerInch / kTenthsPerInch;
+    leftStart_ = setting_.left == -1 ? setting_.leftMargin * cellWidth_
+                                     : across(setting_.left * geometry_.dotsPerInch / kTenthsPerInch);
     x_ = fieldStart_ = leftStart_;
     // The header line of a print file closes its numbers with a brace.
     const std::size_t close = text.find('}', letter);
@@ -401,7 +420,7 @@ void PrintLineWalker::drawFrame(std::string_view command) {
     const auto measure = [&](int index, int unit, int divisor) {
         const std::string_view text = field(index);
         const int value = numberIn(text);
-        return text.find('P') != std::string_view::npos ? value * geometry_.dotsPerInch / kPointsPerInch
+        return text.find('P') != std::string_view::npos ? across(value * geometry_.dotsPerInch / kPointsPerInch)
                                                         : value * unit / divisor;
     };
     const bool absolute = field(4).find('A') != std::string_view::npos;
@@ -412,8 +431,8 @@ void PrintLineWalker::drawFrame(std::string_view command) {
     if (height == 0) height = geometry_.printable.height - top;
     if (width == 0) width = geometry_.printable.width - left;
     const int thickness = numberIn(field(4));
-    const int pen =
-        std::max(1, (thickness >= kOutlineOnly ? kOutlineBase - thickness : thickness) * geometry_.dotsPerInch / 600);
+    const int pen = std::max(
+        1, across((thickness >= kOutlineOnly ? kOutlineBase - thickness : thickness) * geometry_.dotsPerInch / 600));
     const auto colourOf = [](int code, bool foreground) {
         constexpr int kAttributeCodes = 256;
         if (code > kAttributeCodes)
@@ -565,8 +584,8 @@ bool PrintLineWalker::drawStoredPicture(const PictureReference& reference, const
         return false;
     }
     const PixelSize pixels = picture->pixels.size();
-    const DotSize natural{pixels.height * geometry_.dotsPerInch / kPixelsPerInch,
-                          pixels.width * geometry_.dotsPerInch / kPixelsPerInch};
+    const DotSize natural{down(pixels.height * geometry_.dotsPerInch / kPixelsPerInch),
+                          across(pixels.width * geometry_.dotsPerInch / kPixelsPerInch)};
     const DotSize size = placedPictureSize(reference, pixels, DotSize{lineHeight_, cellWidth_}, natural);
     const bool isJpeg = picture->format == PictureFormat::Jpeg;
     const PagePicture page{&picture->pixels, isJpeg ? std::string_view(*bytes) : std::string_view{},

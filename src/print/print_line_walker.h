@@ -81,6 +81,11 @@ private:
     static ColourPair coloursOfAttribute(std::uint16_t attribute);
     [[nodiscard]] static std::optional<Rgb> backgroundOf(std::uint16_t attribute);
     int baseLine() const { return y_ + lineHeight_ * 3 / 4; }
+    /// Dots as the print zoom makes them.
+    int across(long dots) const;
+    int down(long dots) const;
+
+    static constexpr long kZoomWhole = 10000;
 
     /// What the "X" escape has set.
     struct PageSetting {
@@ -94,7 +99,8 @@ private:
     PageSurface& surface_;
     PageGeometry geometry_;
     PageSetting setting_;
-    int leftStart_ = 0;  ///< dots: where a line begins
+    std::array<long, 2> zoom_;  ///< across and down, in ten-thousandths
+    int leftStart_ = 0;         ///< dots: where a line begins
     int cellWidth_;
     int lineHeight_;
     int linesPerInch_;

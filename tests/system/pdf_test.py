@@ -223,6 +223,22 @@ class PdfTest(TuvakTest):
         self.assertAlmostEqual(words["Ya"][0], 72, delta=0.1)
         self.assertAlmostEqual(words["Zb"][0], 72, delta=0.1)
 
+    def test_the_print_zoom_scales_positions_and_text(self):
+        (self.dir / "a.txt").write_bytes(b"x\x02{=00010Ya\r\n")
+        program = ["\ufeff%lst", "pf,ce. plain.pdf", "a.txt", "%", ".zoom 200,200", "%lst", "pf,ce. zoomed.pdf", "a.txt",
+                   "%", "%lst", "pf,ce,zo:50:50. option.pdf", "a.txt", "%", "bye", ""]
+        self.output_of("\n".join(program))
+        boxes = {}
+        for document in ["plain.pdf", "zoomed.pdf", "option.pdf"]:
+            found = re.search(r'xMin="([\d.]+)" yMin="(-?[\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Ya<',
+                              run("pdftotext", "-bbox", str(self.dir / document), "-").stdout)
+            left, top, bottom = map(float, found.groups())
+            boxes[document] = (left, bottom - top)
+        self.assertAlmostEqual(boxes["plain.pdf"][0], 72, delta=0.1)
+        for document, factor in [("zoomed.pdf", 2), ("option.pdf", 0.5)]:
+            self.assertAlmostEqual(boxes[document][0], 72 * factor, delta=0.1, msg=document)
+            self.assertAlmostEqual(boxes[document][1], boxes["plain.pdf"][1] * factor, delta=0.2, msg=document)
+
     def invoice(self, items):
         """An invoice in a proportional and a fixed family, with a logo, an EAN-13 and a QR payment code; its lines
         are written in UTF-8, so they may hold any character. Returns the document and the lines of text."""
