@@ -3,6 +3,7 @@
 import re
 import struct
 import subprocess
+import zlib
 
 from harness import TuvakTest, main
 
@@ -121,6 +122,26 @@ class PdfTest(TuvakTest):
         self.assertEqual((self.dir / "jpeg-000.jpg").read_bytes(), (self.dir / "p.jpg").read_bytes())
         run("pdfimages", str(self.dir / "p.bmp.pdf"), str(self.dir / "bmp"))
         self.assertEqual((self.dir / "bmp-000.ppm").read_bytes()[-45:], (self.dir / "p.ppm").read_bytes()[-45:])
+
+    def test_a_bmp_whose_pixels_are_packed_prints_them(self):
+        # Bands of colour, which pack to less than the rows take.
+        pixels = [[(row * 20, 255 - column // 5 * 40, 90) for column in range(20)] for row in range(10)]
+        rows = b"".join(bytes(v for r, g, b in row for v in (b, g, r)) for row in reversed(pixels))
+        raw = zlib.compressobj(9, zlib.DEFLATED, -15)
+        for name, packed in [("zlib", zlib.compress(rows)), ("raw", raw.compress(rows) + raw.flush()),
+                             ("short", zlib.compress(rows[:-4]))]:
+            header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(packed), 0, 0, 54, 40, 20, 10, 1, 24, 0,
+                                 len(packed), 0, 0, 0, 0)
+            (self.dir / f"{name}.bmp").write_bytes(header + packed)
+            result = self.picture_listing(f"{name}.pdf", f"{name}.bmp")
+            if name == "short":
+                # Rows that do not unpack whole are no picture.
+                self.assertIn("Obrázek nelze přečíst", result.stderr)
+                continue
+            self.assertEqual(result.returncode, 0, result.stderr)
+            run("pdfimages", str(self.dir / f"{name}.pdf"), str(self.dir / name))
+            self.assertTrue((self.dir / f"{name}-000.ppm").read_bytes().endswith(
+                bytes(v for row in pixels for pixel in row for v in pixel)), name)
 
     def test_jpeg_colour_spaces_come_from_the_file(self):
         for space, shown in [("Gray", "gray"), ("CMYK", "cmyk"), ("sRGB", "rgb")]:
