@@ -203,24 +203,25 @@ void XmlReader::declareNamespaces() {
     constexpr std::string_view kDeclaring = "xmlns";
     for (const XmlAttribute& attribute : attributes_) {
         const bool isDefault = attribute.name.prefix.empty() && attribute.name.local == kDeclaring;
-        if (isDefault || attribute.name.prefix == kDeclaring) {
-            declarations_.push_back(
-                {isDefault ? std::string_view() : attribute.name.local, attribute.value, open_.size()});
-        }
+        if (!isDefault && attribute.name.prefix != kDeclaring) continue;
+        const std::string_view prefix = isDefault ? std::string_view() : attribute.name.local;
+        declarations_.push_back({prefix, open_.size()});
+        scopes_[prefix].push_back(attribute.value);
     }
 }
 
 /// Drops the declarations of the element that the last event closed.
 void XmlReader::leaveNamespaces() {
-    while (!declarations_.empty() && declarations_.back().depth > open_.size()) declarations_.pop_back();
+    while (!declarations_.empty() && declarations_.back().depth > open_.size()) {
+        scopes_[declarations_.back().prefix].pop_back();
+        declarations_.pop_back();
+    }
 }
 
 std::string_view XmlReader::namespaceOf(std::string_view prefix) const {
     // At an end tag those of the element closed still count: they are dropped with the next event.
-    for (auto declaration = declarations_.rbegin(); declaration != declarations_.rend(); ++declaration) {
-        if (declaration->prefix == prefix) return declaration->uri;
-    }
-    return {};
+    const auto scope = scopes_.find(prefix);
+    return scope == scopes_.end() || scope->second.empty() ? std::string_view() : scope->second.back();
 }
 
 XmlReader::Event XmlReader::readEndTag() {
