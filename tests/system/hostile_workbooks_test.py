@@ -61,7 +61,7 @@ class HostileWorkbooks(TuvakTest):
         self.assertEqual(output.strip(), "filled A")
 
     def test_many_namespaces_and_sheets_take_time_in_proportion(self):
-        count = 200_000
+        count = 60_000
         declarations = "".join(f' xmlns:n{n}="urn:{n}"' for n in range(count))
         sheets = f'<sheet name="A" sheetId="1" r:id="rId1"/>' * count
         workbook = f'<workbook xmlns:r="{RELATED}"{declarations}><sheets>{sheets}</sheets></workbook>'

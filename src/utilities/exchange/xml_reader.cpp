@@ -85,8 +85,8 @@ void appendXmlText(std::string& out, std::string_view raw, XmlTextKind kind) {
     }
 }
 
-std::string xmlDocumentToUtf8(std::string_view bytes) {
-    const std::string_view head = bytes.substr(0, kDeclarationReach);
+std::string xmlDocumentToUtf8(std::string bytes) {
+    const std::string_view head = std::string_view(bytes).substr(0, kDeclarationReach);
     const auto declares = [&](std::string_view name) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         const auto equal = [&](char a, char b) { return lower(a) == lower(b); };
@@ -99,8 +99,9 @@ std::string xmlDocumentToUtf8(std::string_view bytes) {
         }
         return utf16ToUtf8(units);
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
-    if (declares("utf-8")) return std::string(bytes);
+    // A document in UTF-8 is kept where it lies, since it may be large.
+    if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.erase(0, 3);
+    if (declares("utf-8")) return bytes;
     if (declares("windows-1250")) return encodeTextCodePage(bytes, CodePage::Windows1250, CodePage::Utf8);
     return textToUtf8(bytes);
 }

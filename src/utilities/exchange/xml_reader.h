@@ -88,6 +88,6 @@ void appendXmlText(std::string& out, std::string_view raw, XmlTextKind kind);
 
 /// The whole file as UTF-8: a byte-order mark or a declaration of UTF-8, UTF-16 or windows-1250 tells its encoding;
 /// without one the bytes are text in the internal code page.
-std::string xmlDocumentToUtf8(std::string_view bytes);
+std::string xmlDocumentToUtf8(std::string bytes);
 
 }  // namespace tuvak::inline utilities
