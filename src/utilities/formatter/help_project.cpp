@@ -8,11 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "interp/line_source.h"
 #include "interp/options.h"
 #include "print/paged_output.h"
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/system_name.h"
 #include "screen/channels.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
@@ -235,8 +238,8 @@ private:
         ProjectFile index("d.hhk");
         ProjectFile map("d.h");
         index.line("<!doctype html public \"-//ietf//dtd html//en\">\r\n<html>\r\n<head>");
-        index.line(R"(<meta name="GENERATOR" content="TUVAK">)");
-        index.line(R"(<meta name="AUTHOR" content="TUVAK">)");
+        index.line(fmt::format(R"(<meta name="GENERATOR" content="{}">)", kSystemName));
+        index.line(fmt::format(R"(<meta name="AUTHOR" content="{}">)", kSystemName));
         index.line("<!-- Sitemap 1.0 -->\r\n</head><body>\r\n<ul>");
         std::unordered_set<int> aliased;
         const auto alias = [&](int number, const Anchor& entry) {
