@@ -212,4 +212,27 @@ bool compactMultiIndex(std::string_view fileName) {
     return file && file->commitReplacing(old->file());
 }
 
+bool rebuildMultiIndex(MultiIndexFile& old, Table& table) {
+    std::vector<TreeContent> contents;
+    std::vector<IndexKeys> keys;
+    keys.reserve(old.trees().size());
+    for (IndexTree& tree : old.trees()) {
+        const std::optional<std::string> description = tree.keyDescription();
+        std::optional<IndexKeys> restored =
+            description ? IndexKeys::restore(table.definition(), *description, tree.header().keyCount, tree.tail())
+                        : std::nullopt;
+        if (!restored || restored->entryBytes() != tree.header().recordBytes)
+            return old.file().fail(Error::DefinitionMismatch);
+        keys.push_back(std::move(*restored));
+        const IndexKeys& treeKeys = keys.back();
+        const auto produce = [&table, &treeKeys, &old](const TreeContent::Sink& sink) {
+            return produceEntries(table, treeKeys, old.file().name(), {}, sink);
+        };
+        contents.push_back({tree.number(), tree.header(), *description, produce});
+    }
+    if (contents.empty()) return true;
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(old.file().name(), contents, table.count());
+    return file && file->commitReplacing(old.file());
+}
+
 }  // namespace tuvak::inline tables
