@@ -244,6 +244,14 @@ class PdfTest(TuvakTest):
         self.assertAlmostEqual(words["Ya"][0], 72, delta=0.1)
         self.assertAlmostEqual(words["Zb"][0], 72, delta=0.1)
 
+    def test_the_shipped_drivers_attribute_strings_set_pitch_and_face(self):
+        # Its first table gives the foreground colour 3 twenty characters to the inch, its second makes the
+        # background 1 bold: records of pitch and face.
+        lines = [b"\x01\xf3\x00abcd\x02{>00002Xa", b"\x01\x10\x00" + "Tučně".encode("cp852")]
+        document = self.listing("pitch.pdf", lines)
+        self.assertAlmostEqual(self.word_boxes(document)["Xa"][0], 6 * 3.6, delta=0.1)
+        self.assertIn("CourierNew,Bold", run("pdffonts", str(document)).stdout)
+
     def test_the_print_zoom_scales_positions_and_text(self):
         (self.dir / "a.txt").write_bytes(b"x\x02{=00010Ya\r\n")
         program = ["\ufeff%lst", "pf,ce. plain.pdf", "a.txt", "%", ".zoom 200,200", "%lst", "pf,ce. zoomed.pdf", "a.txt",
