@@ -291,6 +291,8 @@ void PrintLineWalker::applyAttribute(std::uint16_t attribute) {
         applyControlRecords(pageDriver_->entry(kDirectBase + low));
         applyControlRecords(pageDriver_->entry(kDirectBase + style));
     } else {
+        // Choosing the font takes its face and pitch afresh, before the strings change them.
+        control_ = {.linesPerInch = control_.linesPerInch};
         applyControlRecords(pageDriver_->attributeString(0, low));
         applyControlRecords(pageDriver_->attributeString(1, style));
         applyControlRecords(pageDriver_->attributeString(2, top));
@@ -308,7 +310,6 @@ void PrintLineWalker::applyControlRecords(std::string_view records) {
     constexpr int kHundredths = 100;
     constexpr int kTightSpacingFrom = 7;
     constexpr int kTightLines = 8;
-    if (records.empty()) return;
     for (std::size_t at = 0; at < records.size();) {
         const int code = static_cast<unsigned char>(records[at]);
         if (code == Reset) {
