@@ -254,8 +254,9 @@ class PdfTest(TuvakTest):
 
     def test_the_print_zoom_scales_positions_and_text(self):
         (self.dir / "a.txt").write_bytes(b"x\x02{=00010Ya\r\n")
-        program = ["\ufeff%lst", "pf,ce. plain.pdf", "a.txt", "%", ".zoom 200,200", "%lst", "pf,ce. zoomed.pdf", "a.txt",
-                   "%", "%lst", "pf,ce,zo:50:50. option.pdf", "a.txt", "%", "bye", ""]
+        # The zoom in force is kept aside, changed and taken back.
+        program = ["\ufeff.zoom -1", ".zoom 200,200", "%lst", "pf,ce. zoomed.pdf", "a.txt", "%", ".zoom -2", "%lst",
+                   "pf,ce. plain.pdf", "a.txt", "%", "%lst", "pf,ce,zo:50:50. option.pdf", "a.txt", "%", "bye", ""]
         self.output_of("\n".join(program))
         boxes = {}
         for document in ["plain.pdf", "zoomed.pdf", "option.pdf"]:
