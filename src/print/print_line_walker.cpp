@@ -426,15 +426,19 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
         drawFrame(text.substr(letter + 1, kLineSize));
         return std::min(text.size(), letter + 1 + kLineSize);
     }
-    // A move of the print position: "=" to a column, any other letter on by so many columns. A signed second number
-    // may follow, which only moves in tenths of a millimetre take.
+    // A move of the print position: "=" to a column, any other letter on by so many columns ("-" back). A signed
+    // second number makes it a position on the screen, which paper steps over. A closing brace belongs to it.
     std::size_t size = kFieldSize;
-    if (letter + 1 + kFieldSize < text.size() &&
-        (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-'))
-        size *= 2;
-    const int columns = numberIn(text.substr(letter + 1, kFieldSize));
-    x_ = fieldStart_ = (kind == '=' ? leftStart_ : x_) + columns * cellWidth_;
-    return std::min(text.size(), letter + 1 + size);
+    const bool onScreen = letter + 1 + kFieldSize < text.size() &&
+                          (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-');
+    if (onScreen) size *= 2;
+    if (!onScreen) {
+        const int columns = numberIn(text.substr(letter, kFieldSize + 1));
+        x_ = fieldStart_ = (kind == '=' ? leftStart_ : x_) + columns * cellWidth_;
+    }
+    std::size_t end = std::min(text.size(), letter + 1 + size);
+    if (end < text.size() && text[end] == '}') ++end;
+    return end;
 }
 
 /// The "X" escape: six numbers at fixed places after the letter, added to the left margin (columns), the top margin

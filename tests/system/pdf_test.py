@@ -228,15 +228,18 @@ class PdfTest(TuvakTest):
                 re.findall(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<', boxes)}
 
     def test_escapes_move_the_print_position_and_fitted_fields_keep_to_their_cells(self):
-        # A cell is 7.2 points. "=" goes to a column, another letter on by columns, and "X" puts the start of lines
-        # one inch (254 tenths of a millimetre) from the edge.
+        # A cell is 7.2 points. "=" goes to a column, another letter on by columns ("-" back), and "X" puts the start
+        # of lines one inch (254 tenths of a millimetre) from the edge.
         lines = [font_definition(1, "Arial") + font_definition(2, "Arial", height=60),
-                 b"ab\x02{=00020Xa", b"c\x02{>00003Dd",
+                 b"ab\x02{=00020Xa", b"c\x02{>00003Dd", b"abcdef\x02{-00004}Yb",
                  b"\x01\xf0\x011234\x13 5678", b"\x01\xf0\x02  12\x13",
                  b"\x02{X000:000:00000:00254:00000:00000:060}Ya\r\nZb"]
         words = self.word_boxes(self.listing("moves.pdf", lines))
         self.assertAlmostEqual(words["Xa"][0], 144, delta=0.1)
         self.assertAlmostEqual(words["Dd"][0], 28.8, delta=0.1)
+        # A print format's move back, closed by its brace, which does not print.
+        self.assertAlmostEqual(words["Yb"][0], 14.4, delta=0.1)
+        self.assertIn("abcdef", words)
         # Arial's digits are narrower than the cells, so each stands in a cell of its own; twice as high they are
         # wider, and the field ends where its cells end.
         self.assertAlmostEqual(words["1234"][1], 3 * 7.2 + 6.67, delta=0.1)
