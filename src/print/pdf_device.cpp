@@ -67,7 +67,7 @@ private:
 
 bool isPdfTarget(const OutputOptions& options) {
     if (options.destination != OutputDestination::Printer || !options.file.isOpen()) return false;
-    std::string name = options.file.name();
+    std::string name = outputFileName(options);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name.ends_with(".pdf");
 }

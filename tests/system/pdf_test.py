@@ -3,6 +3,7 @@
 import re
 import struct
 import subprocess
+import time
 import zlib
 
 from harness import TuvakTest, main
@@ -39,6 +40,25 @@ class PdfTest(TuvakTest):
         info = run("pdfinfo", str(document)).stdout
         self.assertRegex(info, r"PDF version:\s+1\.4")
         self.assertRegex(info, r"Pages:\s+2\n")
+
+    def test_a_job_that_is_killed_leaves_the_earlier_document_whole(self):
+        document = self.listing("out.pdf", [b"earlier"])
+        earlier = document.read_bytes()
+        (self.dir / "a.txt").write_bytes(b"".join(b"%d line of a long job\r\n" % n for n in range(400000)))
+        self.write("main.prg", "\ufeff.codepage 3\n%lst\npf,ce. out.pdf\na.txt\n%\nbye\n")
+        process = self.start("main")
+        self.addCleanup(process.kill)
+        deadline = time.monotonic() + 60
+        while not any(path.name.startswith("out.pdf.") for path in self.dir.iterdir()):
+            self.assertLess(time.monotonic(), deadline)
+            self.assertIsNone(process.poll())
+            time.sleep(0.05)
+        time.sleep(0.5)
+        self.assertIsNone(process.poll())
+        process.kill()
+        process.communicate()
+        self.assertEqual(document.read_bytes(), earlier)
+        self.assertIn("earlier", self.text_of(document).stdout)
 
     def test_a_page_in_each_of_five_families(self):
         definitions = b"".join(font_definition(n, face, 700 if n == 2 else 400) for n, face in enumerate(FACES, 1))
