@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """The command line as a shell sees it: options, exit statuses, standard streams and the files left behind."""
+import signal
 import subprocess
+import time
+from pathlib import Path
 
 from harness import NO_DISPLAY, TUVAK, TuvakTest, main
 
@@ -41,6 +44,27 @@ class Shell(TuvakTest):
         prompt = result.stdout.split("\n")[0]
         self.assertEqual(result.stdout, f"{prompt}\n{prompt}\ntyped\n{prompt}\n")
         self.assertEqual(result.returncode, 1)
+
+
+    def started(self, process):
+        """The process, which is killed when the test ends, so that one that does not end cannot hold the test."""
+        self.addCleanup(process.wait)
+        self.addCleanup(process.kill)
+        return process
+
+    def test_ending_signals(self):
+        self.write("spin.prg", ".open started.txt\n.close\nx=0\n.do(1)\nx+=1\n.end_do\n")
+        for number, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)]:
+            with self.subTest(number):
+                # A shell that starts a job in the background has it ignore interrupts, and this one may be such a job.
+                process = self.started(subprocess.Popen(
+                    [TUVAK, "spin"], cwd=self.dir, env=NO_DISPLAY, stdin=subprocess.DEVNULL,
+                    preexec_fn=lambda: signal.signal(number, signal.SIG_DFL)))
+                while not (self.dir / "started.txt").exists():
+                    time.sleep(0.05)
+                (self.dir / "started.txt").unlink()
+                process.send_signal(number)
+                self.assertEqual(process.wait(timeout=30), status)
 
 
 main()

@@ -11,6 +11,7 @@
 #include "host/desktop/desktop_window.h"
 #include "host/desktop/system_hot_key.h"
 #include "host/desktop/x11_errors.h"
+#include "host/ending_signals.h"
 #include "host/event_signal.h"
 
 namespace tuvak::host {
@@ -411,6 +412,8 @@ std::unique_ptr<Display> openDesktopDisplay(InputSink& sink) {
         sdl().SDL_Quit();
         return nullptr;
     }
+    // SDL turns these signals into a request to quit; their number gives the exit code.
+    noteEndingSignals();
     return std::make_unique<DesktopDisplay>(sink);
 }
 
