@@ -66,5 +66,15 @@ class Shell(TuvakTest):
                 process.send_signal(number)
                 self.assertEqual(process.wait(timeout=30), status)
 
+    def test_a_closed_output_ends_the_process_quietly(self):
+        self.write("yes.prg", ".do(1)\n;y\n.end_do\n")
+        process = self.started(self.start("yes"))
+        process.stdout.readline()
+        process.stdout.close()
+        self.assertIn(process.wait(timeout=30), (141, 1))
+        self.assertEqual(process.stderr.read(), "")
+        process.stderr.close()
+        process.stdin.close()
+
 
 main()
