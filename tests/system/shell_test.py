@@ -76,5 +76,12 @@ class Shell(TuvakTest):
         process.stderr.close()
         process.stdin.close()
 
+    def test_a_display_without_a_server_says_nothing(self):
+        display = next(number for number in range(97, 200) if not Path(f"/tmp/.X11-unix/X{number}").exists())
+        self.write("main.prg", ";text\nbye\n")
+        env = {"DISPLAY": f":{display}", "XDG_RUNTIME_DIR": ""}
+        result = self.run_tuvak("main", env=env)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "text\n", ""))
+
 
 main()
