@@ -15,6 +15,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_operations.h"
+#include "runtime/files/shell_names.h"
 #include "runtime/files/station.h"
 #include "runtime/number.h"
 #include "runtime/run_state.h"
@@ -124,6 +125,7 @@ void setUpScreen() {
 }  // namespace
 
 int runSystem(const CommandLine& commandLine) {
+    noteShellFolder();
     selectCodePage(settings().text.codePage);
     applyCommandLine(commandLine);
     const int driverResult = readStartupConfig(commandLine);

@@ -3,6 +3,7 @@
 #include "host/streams.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
+#include "runtime/files/shell_names.h"
 #include "runtime/number_text.h"
 #include "runtime/thread_state.h"
 
@@ -66,15 +67,7 @@ void showPlace() {
     }
 }
 
-/// The text on the screen; on standard error "main.prg:12: chyba 22: text", as a shell's tools write it.
-void showErrorText(Error error) {
-    const std::string text = errorText(error);
-    errorDisplay().writeScreenLine(text);
-    const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + text;
-    const auto place = runningPlace();
-    errorDisplay().writeReportLine(place ? place->file + ':' + std::to_string(place->line) + ": " + numbered
-                                         : numbered);
-}
+void showErrorText(Error error) { showErrorReport(error, errorText(error)); }
 
 /// Records the error and hands it to the program if that has a handler. True when the user has to be told.
 [[nodiscard]] bool needsShowing(Error error) {
@@ -106,6 +99,14 @@ bool failShownStatement() {
 }
 
 }  // namespace
+
+void showErrorReport(Error error, std::string_view text) {
+    errorDisplay().writeScreenLine(text);
+    const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + std::string(text);
+    const auto place = runningPlace();
+    errorDisplay().writeReportLine(place ? shellName(place->file) + ':' + std::to_string(place->line) + ": " + numbered
+                                         : numbered);
+}
 
 std::string RunningProgram::Statement::caretLine() const {
     const std::size_t column = displayWidth(std::string_view(text).substr(0, scanned));

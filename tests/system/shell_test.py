@@ -84,4 +84,32 @@ class Shell(TuvakTest):
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "text\n", ""))
 
 
+    def test_error_places_name_the_program_as_given(self):
+        (self.dir / "work/sub").mkdir(parents=True)
+        (self.dir / "work/err.prg").write_text(";x\n.goto nikde\n")
+        (self.dir / "work/outer.prg").write_text("@sub/inner\n")
+        (self.dir / "work/sub/inner.prg").write_text("x=1\n.goto nikde\n")
+        (self.dir / "work/table.prg").write_text("x=1\n_openr r nosuchtable\n")
+        work = self.dir / "work"
+        cases = [
+            (["err.prg"], work, "err.prg:2: chyba 105: Návěští nebylo nalezeno"),
+            (["err"], work, "err.prg:2: chyba 105"),
+            (["work/err"], self.dir, "work/err.prg:2: chyba 105"),
+            (["../err.prg"], work / "sub", "../err.prg:2: chyba 105"),
+            ([str(work / "err")], work, f"{work.resolve()}/err.prg:2: chyba 105"),
+            # A program that another calls is named from the folder where the process started.
+            (["outer"], work, "sub/inner.prg:2: chyba 105"),
+            (["table"], work, "table.prg:2: chyba 44: nosuchtable Soubor nelze najít nebo otevřít"),
+        ]
+        for arguments, folder, report in cases:
+            with self.subTest(arguments):
+                result = self.run_tuvak(*arguments, cwd=folder)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.splitlines()[-1][:len(report)], report)
+
+    def test_the_prompt_names_the_folder_as_the_shell_does(self):
+        result = self.run_tuvak("--prompt", keys="bye\n")
+        self.assertEqual(result.stdout, f"{self.dir.resolve()}>\n")
+
+
 main()

@@ -87,7 +87,7 @@ class Shell(TuvakTest):
         result = self.run_tuvak("main", keys=";typed\n.open made.txt\nbye\n")
         self.assertEqual((result.returncode, result.stdout), (1, "before\n"))
         # The screen's form puts the place on a line of its own, and no number.
-        report = f"{self.place()}\\main.prg:2: chyba 105: Návěští nebylo nalezeno"
+        report = "main.prg:2: chyba 105: Návěští nebylo nalezeno"
         self.assertEqual(result.stderr, f".goto nikde\n          ^\n{report}\n")
         self.assertFalse((self.dir / "made.txt").exists())
 
@@ -126,7 +126,7 @@ class Shell(TuvakTest):
         self.assertEqual(self.run_tuvak("main").stdout, "kÝŘ\n")
 
     def place(self):
-        return "C:" + str(self.dir).replace("/", "\\")
+        return str(self.dir.resolve())
 
     def test_the_run_script_speaks_only_of_work(self):
         """scripts/run in a copy of the tree whose build tool says what a real one would."""
