@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/config_search.h"
+#include "app/standard_input_program.h"
 #include "app/title_window.h"
 #include "host/paths.h"
 #include "host/system.h"
@@ -134,7 +135,9 @@ int runSystem(const CommandLine& commandLine) {
     configuredSettings() = settings();
     setUpScreen();
 
-    const int exitCode = runInterpreter({.arguments = commandLine.programAndArguments,
+    std::vector<std::string> arguments = commandLine.programAndArguments;
+    if (!arguments.empty()) arguments[0] = takeStandardInputProgram(arguments[0]);
+    const int exitCode = runInterpreter({.arguments = std::move(arguments),
                                          .showTitle = showTitleWindow,
                                          .startPrinter = [driverResult] { startPrinter(driverResult); },
                                          .keepPrompt = commandLine.keepPrompt});

@@ -111,5 +111,13 @@ class Shell(TuvakTest):
         result = self.run_tuvak("--prompt", keys="bye\n")
         self.assertEqual(result.stdout, f"{self.dir.resolve()}>\n")
 
+    def test_a_program_from_standard_input(self):
+        for name in ["-", "/dev/stdin"]:
+            with self.subTest(name):
+                result = self.run_tuvak(name, "one", keys=".es\n;read 'p0'\n.goto nikde\n;never\n")
+                self.assertEqual((result.returncode, result.stdout), (1, "read one\n"))
+                self.assertEqual(result.stderr.splitlines()[-1], f"{name}:3: chyba 105: Návěští nebylo nalezeno")
+        self.assertEqual(self.run_tuvak("-", keys=";ok\n").stdout, "ok\n")
+
 
 main()
