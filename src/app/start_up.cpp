@@ -42,6 +42,7 @@ std::string asDirectory(std::string name) { return name.ends_with('\\') ? name :
 void applyCommandLine(const CommandLine& line) {
     PathSettings& paths = settings().paths;
     paths.startDirectory = asDirectory(resolveFilePath(line.startDirectory.empty() ? "." : line.startDirectory));
+    paths.startDirectoryNamed = !line.startDirectory.empty();
     if (line.startDirectory.ends_with('\\')) {
         paths.programSearchPath = line.startDirectory;
         paths.programSearchPath.back() = ';';
@@ -85,7 +86,7 @@ void startPrinter(int driverResult) {
 }
 
 void loadStartHistory() {
-    std::string bytes = readWholeFile(claimedStationFileName(kStartHistoryFile)).value_or("");
+    std::string bytes = readWholeFile(claimedHistoryFileName(kStartHistoryFile)).value_or("");
     if (bytes.size() >= kStartHistoryTrailer && bytes.ends_with(std::string(2, '\0'))) {
         bytes.resize(bytes.size() - kStartHistoryTrailer);
     }
@@ -94,8 +95,9 @@ void loadStartHistory() {
 
 void saveStartHistory() {
     if (configuredSettings().paths.readOnlyStart || inputHistory().empty()) return;
-    leaveToRunState(writeWholeFile(claimedStationFileName(kStartHistoryFile),
-                                   inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0')));
+    const std::string name = claimedHistoryFileName(kStartHistoryFile);
+    leaveToRunState(writeWholeFile(name, inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0')));
+    closeHistoryToOthers(name);
 }
 
 void takeStation() {

@@ -120,4 +120,30 @@ class Shell(TuvakTest):
         self.assertEqual(self.run_tuvak("-", keys=";ok\n").stdout, "ok\n")
 
 
+    def test_histories_and_work_files_stay_out_of_the_current_folder(self):
+        self.write("fail.prg", ".goto nikde\n")
+        self.write("hold.prg", ";ready\n;\n.asks s\n")
+        self.run_tuvak("nosuch")
+        self.run_tuvak("fail")
+        self.run_tuvak("--prompt", keys=";typed\nbye\n")
+        work = Path(NO_DISPLAY["XDG_RUNTIME_DIR"]) / "tuvak"
+        with self.start("hold") as holder:
+            self.started(holder)
+            holder.stdout.readline()
+            self.assertEqual([path.name for path in work.iterdir()], ["redir126.tmp"])
+            held = (work / "redir126.tmp").stat().st_mode
+            holder.kill()
+        self.assertEqual(sorted(path.name for path in self.dir.iterdir()), ["fail.prg", "hold.prg"])
+        self.assertEqual(sorted(path.name for path in self.state.iterdir()), ["atp126.his", "chb126.his"])
+        for path in [*self.state.iterdir(), self.state]:
+            self.assertEqual(path.stat().st_mode & 0o077, 0, path)
+        self.assertEqual(held & 0o077, 0)
+        self.assertEqual((work.stat().st_mode & 0o777), 0o700)
+        self.run_tuvak("fail")
+        self.assertEqual(list(work.iterdir()), [])
+        # A start directory that is named keeps them, for the stations that share it.
+        self.run_tuvak("fail", ".\\")
+        self.assertTrue((self.dir / "chb126.his").exists())
+
+
 main()

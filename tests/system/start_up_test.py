@@ -3,6 +3,7 @@
 import os
 import shutil
 import subprocess
+from pathlib import Path
 
 from harness import NO_DISPLAY, ROOT, TUVAK, TuvakTest, main
 
@@ -42,8 +43,8 @@ class StartUp(TuvakTest):
             holder.stdout.readline()
             self.tuvak("fail")
             self.tuvak("fail", "{7}")
-        self.assertEqual(sorted(path.name for path in self.dir.glob("chb*")), ["chb007.his", "chb125.his"])
-        self.assertEqual(list(self.dir.glob("*.tmp")), [])
+        self.assertEqual(sorted(path.name for path in self.state.glob("chb*")), ["chb007.his", "chb125.his"])
+        self.assertEqual(list(Path(NO_DISPLAY["XDG_RUNTIME_DIR"]).glob("*/*.tmp")), [])
 
     def test_wide_numbers_and_substitution_from_the_start(self):
         self.write("init5w", configuration(switches=columns(c0="+", c20="9")))
