@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The command line as a shell sees it: options, exit statuses, standard streams and the files left behind."""
+import os
+import shutil
 import signal
 import subprocess
 import time
 from pathlib import Path
 
-from harness import NO_DISPLAY, TUVAK, TuvakTest, main
+from harness import NO_DISPLAY, ROOT, TUVAK, TuvakTest, main
 
 
 class Shell(TuvakTest):
@@ -144,6 +146,29 @@ class Shell(TuvakTest):
         # A start directory that is named keeps them, for the stations that share it.
         self.run_tuvak("fail", ".\\")
         self.assertTrue((self.dir / "chb126.his").exists())
+
+
+    def test_the_test_script_configures_the_build_as_the_run_script_did(self):
+        """scripts/run, then scripts/test, in a copy of the tree whose build tools write down how they were called."""
+        root, tools = self.dir / "tree", self.dir / "tools"
+        (root / "scripts").mkdir(parents=True)
+        tools.mkdir()
+        for script in ("run", "test"):
+            shutil.copy(ROOT / "scripts" / script, root / "scripts" / script)
+        (root / "scripts/install-packages").write_text("#!/bin/sh\n")
+        for tool in ("cmake", "ctest"):
+            (tools / tool).write_text(f'#!/bin/sh\necho "{tool} $*" >> "$CALLS"\n')
+        (root / "build/release").mkdir(parents=True)
+        (root / "build/release/tuvak").symlink_to(TUVAK)
+        for script in (root / "scripts/install-packages", tools / "cmake", tools / "ctest"):
+            script.chmod(0o755)
+        calls = self.dir / "calls"
+        env = NO_DISPLAY | {"PATH": f"{tools}:{os.environ['PATH']}", "CALLS": str(calls)}
+        self.write("main.prg", "bye\n")
+        for command in ([root / "scripts/run", "main"], [root / "scripts/test", "release"]):
+            subprocess.run(command, cwd=self.dir, env=env, capture_output=True, timeout=60, check=True)
+        configured = [line for line in calls.read_text().splitlines() if line.startswith("cmake --preset")]
+        self.assertEqual(configured, ["cmake --preset release -DTUVAK_WERROR=ON"] * 2)
 
 
 main()
