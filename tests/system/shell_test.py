@@ -171,4 +171,24 @@ class Shell(TuvakTest):
         self.assertEqual(configured, ["cmake --preset release -DTUVAK_WERROR=ON"] * 2)
 
 
+    def test_the_installation_has_a_manual_page_and_the_documents(self):
+        build = Path(TUVAK).parent
+        if not (build / "cmake_install.cmake").exists():
+            self.skipTest("the binary lies outside a build tree")
+        prefix = self.dir / "prefix"
+        subprocess.run(["cmake", "--install", build, "--prefix", prefix], capture_output=True, check=True, timeout=120)
+        page = subprocess.run(["man", "--warnings", "-l", prefix / "share/man/man1/tuvak.1"], capture_output=True,
+                              encoding="utf-8", env=NO_DISPLAY | {"MANWIDTH": "100", "LC_ALL": "C.UTF-8"}, timeout=60)
+        self.assertEqual(page.stderr, "")
+        for heading in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES"):
+            self.assertIn(f"\n{heading}\n", page.stdout)
+        version = self.run_tuvak("--version").stdout.strip()
+        self.assertIn(version, page.stdout.splitlines()[-1])
+        documents = prefix / "share/doc/tuvak"
+        self.assertTrue((documents / "README.md").exists())
+        self.assertTrue((documents / "docs/reference/configuration.md").exists())
+        self.assertEqual(subprocess.run([prefix / "bin/tuvak", "-V"], capture_output=True, encoding="utf-8").stdout,
+                         version + "\n")
+
+
 main()
