@@ -67,6 +67,14 @@ void showPlace() {
     }
 }
 
+/// The line of standard error: "main.prg:12: chyba 22: text", or without a program "chyba 22: text".
+void writePlacedReport(Error error, std::string_view text) {
+    const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + std::string(text);
+    const auto place = runningPlace();
+    errorDisplay().writeReportLine(place ? shellName(place->file) + ':' + std::to_string(place->line) + ": " + numbered
+                                         : numbered);
+}
+
 void showErrorText(Error error) { showErrorReport(error, errorText(error)); }
 
 /// Records the error and hands it to the program if that has a handler. True when the user has to be told.
@@ -102,10 +110,7 @@ bool failShownStatement() {
 
 void showErrorReport(Error error, std::string_view text) {
     errorDisplay().writeScreenLine(text);
-    const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + std::string(text);
-    const auto place = runningPlace();
-    errorDisplay().writeReportLine(place ? shellName(place->file) + ':' + std::to_string(place->line) + ": " + numbered
-                                         : numbered);
+    writePlacedReport(error, text);
 }
 
 std::string RunningProgram::Statement::caretLine() const {
@@ -128,6 +133,7 @@ void raiseRuntimeError(Error error) {
 void raiseRuntimeErrorInBox(Error error, std::string_view body) {
     if (!needsShowing(error)) return;
     beep();
+    writePlacedReport(error, errorText(error));
     errorDisplay().showBox(errorText(error), body);
     failShownStatement();
 }
