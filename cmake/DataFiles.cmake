@@ -25,3 +25,8 @@ install(FILES ${dataFiles} DESTINATION ${home})
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/link)
 file(CREATE_LINK ../${home}/tuvak ${CMAKE_BINARY_DIR}/link/tuvak SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/link/tuvak DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page, and the documentation with the README that leads into it.
+install(FILES docs/tuvak.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs PATTERN tuvak.1 EXCLUDE)

@@ -73,7 +73,7 @@ std::span<const std::string_view> readOptions(std::span<const std::string_view> 
             // "-" alone is the program read from standard input.
             line.request = CommandLine::Request::Misused;
             line.unknownOption = word;
-            break;
+            return words.subspan(1);
         } else {
             break;
         }

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/config_search.h"
+#include "app/standard_input_program.h"
 #include "app/title_window.h"
 #include "host/paths.h"
 #include "host/system.h"
@@ -18,6 +19,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_operations.h"
+#include "runtime/files/shell_names.h"
 #include "runtime/files/station.h"
 #include "runtime/number.h"
 #include "runtime/run_state.h"
@@ -60,6 +62,7 @@ void readNetworkSettings(NetworkSettings& network) {
 void applyCommandLine(const CommandLine& line) {
     PathSettings& paths = settings().paths;
     paths.startDirectory = asDirectory(resolveFilePath(line.startDirectory.empty() ? "." : line.startDirectory));
+    paths.startDirectoryNamed = !line.startDirectory.empty();
     if (line.startDirectory.ends_with('\\')) {
         paths.programSearchPath = line.startDirectory;
         paths.programSearchPath.back() = ';';
@@ -104,7 +107,7 @@ void startPrinter(int driverResult) {
 }
 
 void loadStartHistory() {
-    std::string bytes = readWholeFile(claimedStationFileName(kStartHistoryFile)).value_or("");
+    std::string bytes = readWholeFile(claimedHistoryFileName(kStartHistoryFile)).value_or("");
     if (bytes.size() >= kStartHistoryTrailer && bytes.ends_with(std::string(2, '\0'))) {
         bytes.resize(bytes.size() - kStartHistoryTrailer);
     }
@@ -113,8 +116,9 @@ void loadStartHistory() {
 
 void saveStartHistory() {
     if (configuredSettings().paths.readOnlyStart || inputHistory().empty()) return;
-    leaveToRunState(writeWholeFile(claimedStationFileName(kStartHistoryFile),
-                                   inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0')));
+    const std::string name = claimedHistoryFileName(kStartHistoryFile);
+    leaveToRunState(writeWholeFile(name, inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0')));
+    closeHistoryToOthers(name);
 }
 
 void takeStation() {
@@ -145,6 +149,7 @@ void setUpScreen() {
 }  // namespace
 
 int runSystem(const CommandLine& commandLine) {
+    noteShellFolder();
     selectCodePage(settings().text.codePage);
     applyCommandLine(commandLine);
     const int driverResult = readStartupConfig(commandLine);
@@ -153,7 +158,9 @@ int runSystem(const CommandLine& commandLine) {
     configuredSettings() = settings();
     setUpScreen();
 
-    const int exitCode = runInterpreter({.arguments = commandLine.programAndArguments,
+    std::vector<std::string> arguments = commandLine.programAndArguments;
+    if (!arguments.empty()) arguments[0] = takeStandardInputProgram(arguments[0]);
+    const int exitCode = runInterpreter({.arguments = std::move(arguments),
                                          .showTitle = showTitleWindow,
                                          .startPrinter = [driverResult] { startPrinter(driverResult); },
                                          .keepPrompt = commandLine.keepPrompt});

@@ -1,16 +1,44 @@
 #include "host/private_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "host/posix.h"
+#include "host/system.h"
 
 namespace tuvak::host {
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
+constexpr mode_t kOwnerOnlyFolder = 0700;
+
+/// Makes the folder if it is missing. One that is there must be a folder, not a link, and the user's own.
+Status makeOwnFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) return statusOfErrno();
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0) return statusOfErrno();
+    if (!S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid()) return Status::Denied;
+    return Status::Ok;
+}
+
+/// The folder and those missing above it; the last one is closed to others.
+Status makePrivateFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string above = path.substr(0, slash);
+        if (::access(above.c_str(), F_OK) != 0 && ::mkdir(above.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
+            return statusOfErrno();
+    }
+    if (const Status status = makeOwnFolder(path); status != Status::Ok) return status;
+    return statusOfCall(::chmod(path.c_str(), kOwnerOnlyFolder));
+}
+
+std::string fromEnvironment(std::string_view variable) {
+    const std::string value = environmentVariable(variable).value_or("");
+    return value.starts_with('/') ? value : std::string();
+}
 
 Status writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -33,6 +61,30 @@ Status writePrivateFile(const std::string& path, std::string_view bytes) {
     if (status == Status::Ok && std::rename(work.c_str(), path.c_str()) != 0) status = statusOfErrno();
     if (status != Status::Ok) ::unlink(work.c_str());
     return status;
+}
+
+Status makeOwnerOnly(const std::string& path) { return statusOfCall(::chmod(path.c_str(), kOwnerOnly)); }
+
+Result<std::string> privateStateFolder() {
+    std::string base = fromEnvironment("XDG_STATE_HOME");
+    if (base.empty()) base = environmentVariable("HOME").value_or("") + "/.local/state";
+    if (!base.starts_with('/')) return Status::NoPath;
+    std::string folder = base + "/tuvak";
+    if (const Status status = makePrivateFolders(folder); status != Status::Ok) return status;
+    return folder;
+}
+
+Result<std::string> privateTemporaryFolder() {
+    const std::string runtime = fromEnvironment("XDG_RUNTIME_DIR");
+    std::string temporary = fromEnvironment("TMPDIR");
+    if (temporary.empty()) temporary = "/tmp";
+    std::string folder = !runtime.empty() && ::access(runtime.c_str(), W_OK) == 0
+                             ? runtime + "/tuvak"
+                             : temporary + "/tuvak-" + std::to_string(::geteuid());
+    if (const Status status = makeOwnFolder(folder); status != Status::Ok) return status;
+    if (const Status status = statusOfCall(::chmod(folder.c_str(), kOwnerOnlyFolder)); status != Status::Ok)
+        return status;
+    return folder;
 }
 
 }  // namespace tuvak::host

@@ -6,22 +6,30 @@
 #include <csignal>
 #include <mutex>
 
+#include "host/ending_signals.h"
 #include "host/posix.h"
 
 namespace tuvak::host {
 namespace {
 
-/// A reader that goes away must not end the process in the middle of its work on a table.
+/// A reader that goes away must not end the process in the middle of its work on a table: a closed standard output
+/// ends it as a signal to end would, and a closed pipe of another kind is the business of its writer.
 [[maybe_unused]] const auto previousPipeHandler = std::signal(SIGPIPE, SIG_IGN);
 
 void writeAll(int descriptor, std::string_view bytes) {
     static std::mutex mutex;
+    static bool outputClosed = false;
     const std::lock_guard lock(mutex);
+    if (descriptor == STDOUT_FILENO && outputClosed) return;
     while (!bytes.empty()) {
         const ssize_t count = uninterrupted([&] { return ::write(descriptor, bytes.data(), bytes.size()); });
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
             continue;
+        }
+        if (count < 0 && errno == EPIPE && descriptor == STDOUT_FILENO) {
+            outputClosed = true;
+            return noteEnding(SIGPIPE);
         }
         pollfd room{.fd = descriptor, .events = POLLOUT};
         if (count == 0 || errno != EAGAIN || ::poll(&room, 1, -1) < 0) return;

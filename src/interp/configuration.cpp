@@ -185,7 +185,10 @@ std::string asPathList(std::string path, std::string_view ownDirectory) {
 void readPaths(ConfigLines& lines, PathSettings& paths, std::string_view ownDirectory) {
     const auto start = readConfigPath(lines, kLongestDirectory);
     if (!start) return;
-    if (!start->empty()) paths.startDirectory = start->ends_with('\\') ? *start : *start + '\\';
+    if (!start->empty()) {
+        paths.startDirectory = start->ends_with('\\') ? *start : *start + '\\';
+        paths.startDirectoryNamed = true;
+    }
     for (std::string* list : {&paths.programSearchPath, &paths.startPathList}) {
         const auto path = readConfigPath(lines, kLongestPathList);
         if (!path) return;

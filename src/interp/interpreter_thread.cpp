@@ -3,6 +3,7 @@
 #include "interp/program/calls.h"
 #include "interp/program/end_of_run.h"
 #include "interp/program/run_loop.h"
+#include "runtime/files/shell_names.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "screen/attention.h"
@@ -26,14 +27,21 @@ constexpr std::string_view kRestartProgram = "RM";
     return text ? callProgram(context, {std::move(text), std::move(arguments)}) : Action::Failed;
 }
 
+[[nodiscard]] Action startGivenProgram(InterpreterContext& context, const std::vector<std::string>& arguments) {
+    const ScopedValue starting(context.flow->startingGivenProgram, true);
+    std::shared_ptr<ProgramText> text = loadProgram(context, arguments[0]);
+    if (!text) return Action::Failed;
+    nameAsGiven(text->name(), arguments[0]);
+    return callProgram(context, {std::move(text), {arguments.begin() + 1, arguments.end()}});
+}
+
 [[nodiscard]] Action startFirstProgram(InterpreterContext& context, const FirstProgram& first) {
     const std::vector<std::string>& arguments = first.arguments;
     if (arguments.empty()) {
         if (programExists(kDefaultProgram)) return startProgram(context, kDefaultProgram, {});
     } else if (!hasDesktopWindow() || programExists(arguments[0])) {
         // Where no window shows the prompt instead, a missing program must be told of.
-        const ScopedValue starting(context.flow->startingGivenProgram, true);
-        return startProgram(context, arguments[0], {arguments.begin() + 1, arguments.end()});
+        return startGivenProgram(context, arguments);
     }
     if (first.showTitle) first.showTitle();
     return Action::NextLine;

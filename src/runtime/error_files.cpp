@@ -122,10 +122,11 @@ void historyAppend(Error error, Error second, std::string_view extra) {
     // Straight through the host: a history that cannot be written is no reason for another report.
     static std::mutex mutex;
     const std::lock_guard lock(mutex);
-    auto file = host::File::open(toUtf8(stationFileName(kHistoryFile)), host::Access::ReadWrite, host::Share::All,
-                                 host::Creation::OpenOrCreate);
+    const std::string name = historyFileName(kHistoryFile);
+    auto file = host::File::open(toUtf8(name), host::Access::ReadWrite, host::Share::All, host::Creation::OpenOrCreate);
     if (!file) return;
     if (const auto version = file->version()) file->writeAt(record, version->size);
+    closeHistoryToOthers(name);
 }
 
 }  // namespace tuvak::inline runtime

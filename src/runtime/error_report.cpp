@@ -3,6 +3,7 @@
 #include "host/streams.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
+#include "runtime/files/shell_names.h"
 #include "runtime/number_text.h"
 #include "runtime/thread_state.h"
 
@@ -66,15 +67,15 @@ void showPlace() {
     }
 }
 
-/// The text on the screen; on standard error "main.prg:12: chyba 22: text", as a shell's tools write it.
-void showErrorText(Error error) {
-    const std::string text = errorText(error);
-    errorDisplay().writeScreenLine(text);
-    const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + text;
+/// The line of standard error: "main.prg:12: chyba 22: text", or without a program "chyba 22: text".
+void writePlacedReport(Error error, std::string_view text) {
+    const std::string numbered = "chyba " + std::to_string(errorNumber(error)) + ": " + std::string(text);
     const auto place = runningPlace();
-    errorDisplay().writeReportLine(place ? place->file + ':' + std::to_string(place->line) + ": " + numbered
+    errorDisplay().writeReportLine(place ? shellName(place->file) + ':' + std::to_string(place->line) + ": " + numbered
                                          : numbered);
 }
+
+void showErrorText(Error error) { showErrorReport(error, errorText(error)); }
 
 /// Records the error and hands it to the program if that has a handler. True when the user has to be told.
 [[nodiscard]] bool needsShowing(Error error) {
@@ -107,6 +108,11 @@ bool failShownStatement() {
 
 }  // namespace
 
+void showErrorReport(Error error, std::string_view text) {
+    errorDisplay().writeScreenLine(text);
+    writePlacedReport(error, text);
+}
+
 std::string RunningProgram::Statement::caretLine() const {
     const std::size_t column = displayWidth(std::string_view(text).substr(0, scanned));
     return std::string(column > 0 ? column - 1 : 0, ' ') + '^';
@@ -127,6 +133,7 @@ void raiseRuntimeError(Error error) {
 void raiseRuntimeErrorInBox(Error error, std::string_view body) {
     if (!needsShowing(error)) return;
     beep();
+    writePlacedReport(error, errorText(error));
     errorDisplay().showBox(errorText(error), body);
     failShownStatement();
 }

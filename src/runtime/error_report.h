@@ -38,6 +38,10 @@ std::string errorText(Error error);
 /// Appends a record to the station's history file: time, user, call levels, statement and these texts.
 void historyAppend(Error error, Error second = Error::None, std::string_view extra = {});
 
+/// The text of an error on the screen, and on standard error with the place and the number, as other tools of the
+/// shell write them: "main.prg:12: chyba 22: text".
+void showErrorReport(Error error, std::string_view text);
+
 /// Writes a line to the error channel, unless the program handles its errors itself.
 void writeErrorText(std::string_view text);
 

@@ -230,6 +230,8 @@ struct PrintSettings {
 
 struct PathSettings {
     std::string startDirectory;  ///< with its drive and a final backslash
+    /// The command line or the configuration named the start directory, which then holds the station's histories.
+    bool startDirectoryNamed = false;
     std::string programSearchPath = "\\zorovuro;c:\\zorovuro;\\tr;c:\\tr;";
     std::string startPathList;  ///< where the key assignment files are looked for
     std::string helpFile;       ///< `_sethlp`

@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     wireFloors();
     installScreenErrorDisplay();
     settings().paths.startDirectory = getCurrentDirectory() + '\\';
+    settings().paths.startDirectoryNamed = true;
     configuredSettings() = settings();
     return 0;
 }

@@ -2,6 +2,7 @@
 """The documentation tells the truth: its programs print what it says, and its list of errors is current."""
 import re
 import subprocess
+from pathlib import Path
 
 import harness
 
@@ -16,7 +17,16 @@ class DocumentationTest(harness.TuvakTest):
         self.assertTrue(cases)
         for program, output in cases:
             with self.subTest(output):
-                self.assertEqual(self.output_of("\ufeff" + program, keys=KEYS_OF_THE_MENU_PROGRAM), output)
+                # The tour says that a byte-order mark may be left out.
+                for mark in ("\ufeff", ""):
+                    self.assertEqual(self.output_of(mark + program, keys=KEYS_OF_THE_MENU_PROGRAM), output)
+
+    def test_the_encoding_of_a_source_is_told_in_one_place(self):
+        pages = {path.relative_to(DOCS): path.read_text(encoding="utf-8") for path in DOCS.rglob("*.md")}
+        self.assertEqual([str(page) for page, text in pages.items() if '<a id="encoding">' in text],
+                         ["reference/program-flow.md"])
+        for page in ("tour.md", "reference/configuration.md"):
+            self.assertIn("program-flow.md#encoding)", pages[Path(page)], page)
 
     def test_error_page(self):
         made = subprocess.check_output([harness.ROOT / "scripts/make-error-page"])

@@ -47,7 +47,7 @@ class Stations(FilesTest):
                                      ("copy other a.txt", 337), ("copy a.txt b.txt", 384)]:
                 self.assertEqual(self.error_of(statement), error, statement)
             self.assertEqual(self.get("a.txt"), b"held")
-            self.assertTrue((self.dir / "chb125.his").exists(), "the second station takes the next lower number")
+            self.assertTrue((self.state / "chb125.his").exists(), "the second station takes the next lower number")
             holder.kill()
         self.succeed(".open #1 a.txt\n.data #1 abc\n.close #1")
         self.assertEqual(self.get("a.txt"), b"abc\r\n")
@@ -169,7 +169,7 @@ class Conversion(FilesTest):
     def test_passwords_are_neither_shown_nor_logged(self):
         result = self.attempt("pip b=a/st:tajne/zz\n")
         self.assertIn("/st:*****/zz", result.stderr)
-        self.assertNotIn(b"tajne", self.get("chb126.his"))
+        self.assertNotIn(b"tajne", (self.state / "chb126.his").read_bytes())
 
     def test_recoding_agrees_with_iconv(self):
         for digits, source, target in [("68", "cp1250", "utf-8"), ("83", "utf-8", "cp852"), ("34", "cp852", "latin2"),

@@ -21,6 +21,12 @@ class TuvakTest(unittest.TestCase):
         scratch = tempfile.TemporaryDirectory(prefix="tuvak-")
         self.addCleanup(scratch.cleanup)
         self.dir = Path(scratch.name)
+        # The user's folders for histories and work files are the test's own, and every run of the binary sees them.
+        own = tempfile.TemporaryDirectory(prefix="tuvak-user-")
+        self.addCleanup(own.cleanup)
+        NO_DISPLAY.update(XDG_STATE_HOME=f"{own.name}/state", XDG_RUNTIME_DIR=f"{own.name}/run")
+        Path(NO_DISPLAY["XDG_RUNTIME_DIR"]).mkdir(mode=0o700)
+        self.state = Path(NO_DISPLAY["XDG_STATE_HOME"]) / "tuvak"
 
     def write(self, name, text):
         (self.dir / name).write_text(text, encoding="utf-8")

@@ -205,7 +205,7 @@ _close w
                                 ("_openrw r {{src\\zak}}\n_write r 0\n", 50), ("_openr r (a(re:1))\n_sqlexec r x;\n", 361)):
             self.assertEqual(self.error_of(program), [str(number)], program)
         result = self.attempt("_openr r {{missing[me;sesame;;zak]}}\n", env=self.environment())
-        history = "".join(path.read_text(errors="replace") for path in self.dir.glob("chb*.his"))
+        history = "".join(path.read_text(errors="replace") for path in self.state.glob("chb*.his"))
         self.assertIn("missing", history)
         self.assertNotIn("sesame", result.stdout + result.stderr + history)
 

@@ -3,6 +3,7 @@
 import os
 import shutil
 import subprocess
+from pathlib import Path
 
 from harness import NO_DISPLAY, ROOT, TUVAK, TuvakTest, main
 
@@ -42,8 +43,8 @@ class StartUp(TuvakTest):
             holder.stdout.readline()
             self.tuvak("fail")
             self.tuvak("fail", "{7}")
-        self.assertEqual(sorted(path.name for path in self.dir.glob("chb*")), ["chb007.his", "chb125.his"])
-        self.assertEqual(list(self.dir.glob("*.tmp")), [])
+        self.assertEqual(sorted(path.name for path in self.state.glob("chb*")), ["chb007.his", "chb125.his"])
+        self.assertEqual(list(Path(NO_DISPLAY["XDG_RUNTIME_DIR"]).glob("*/*.tmp")), [])
 
     def test_wide_numbers_and_substitution_from_the_start(self):
         self.write("init5w", configuration(switches=columns(c0="+", c20="9")))
@@ -87,7 +88,7 @@ class Shell(TuvakTest):
         result = self.run_tuvak("main", keys=";typed\n.open made.txt\nbye\n")
         self.assertEqual((result.returncode, result.stdout), (1, "before\n"))
         # The screen's form puts the place on a line of its own, and no number.
-        report = f"{self.place()}\\main.prg:2: chyba 105: Návěští nebylo nalezeno"
+        report = "main.prg:2: chyba 105: Návěští nebylo nalezeno"
         self.assertEqual(result.stderr, f".goto nikde\n          ^\n{report}\n")
         self.assertFalse((self.dir / "made.txt").exists())
 
@@ -126,7 +127,7 @@ class Shell(TuvakTest):
         self.assertEqual(self.run_tuvak("main").stdout, "kÝŘ\n")
 
     def place(self):
-        return "C:" + str(self.dir).replace("/", "\\")
+        return str(self.dir.resolve())
 
     def test_the_run_script_speaks_only_of_work(self):
         """scripts/run in a copy of the tree whose build tool says what a real one would."""

@@ -82,7 +82,7 @@ bye
         result = self.attempt("n=1\nn=sqrt(-1)\nbye\n")
         self.assertEqual(result.returncode, 1)
         self.assertRegex(result.stderr, r"^n=sqrt\(-1\)\n +\^\n.*main\.prg:2: chyba 267: Odmocnina ze záporného čísla\n$")
-        history = (self.dir / "chb126.his").read_bytes()
+        history = (self.state / "chb126.his").read_bytes()
         self.assertRegex(history, rb"(?s)^Dne \d\d\.\d\d\.\d\d \d\d:\d\d:\d\d\r\n.*main\.prg:00002 Odmocnina.*sqrt")
 
     def test_own_error_texts_win(self):

@@ -10,6 +10,7 @@
 
 #include "host/console/key_script.h"
 #include "host/display.h"
+#include "host/ending_signals.h"
 #include "host/event_signal.h"
 #include "host/menu_label.h"
 #include "host/streams.h"
@@ -33,16 +34,6 @@ std::atomic<int> caughtSignal{0};
 void noteSignal(int number) {
     caughtSignal = number;
     sem_post(&loopWakeUp);
-}
-
-/// The handler serves one signal only: a second one ends the process.
-void catchSignalOnce(int number) {
-    struct sigaction action {};
-    sigaction(number, nullptr, &action);
-    if (action.sa_handler == SIG_IGN) return;
-    action.sa_handler = noteSignal;
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(number, &action, nullptr);
 }
 
 const MenuItem* findMenuItem(const Menu& menu, std::string_view text) {
@@ -69,14 +60,18 @@ public:
     bool hasWindows() const override { return false; }
 
     void run() override {
-        for (const int number : {SIGINT, SIGTERM, SIGHUP}) catchSignalOnce(number);
+        noteEndingSignals(noteSignal);
         while (!quitting_ && caughtSignal == 0) sem_wait(&loopWakeUp);
         if (quitting_) return;
 
         sink_.onTerminate();
         const timespec limit{.tv_sec = std::time(nullptr) + kGraceSeconds, .tv_nsec = 0};
         while (!quitting_) {
-            if (sem_timedwait(&loopWakeUp, &limit) != 0 && errno == ETIMEDOUT) std::raise(caughtSignal);
+            if (sem_timedwait(&loopWakeUp, &limit) != 0 && errno == ETIMEDOUT) {
+                // Also a signal that is ignored, as that of a closed pipe.
+                std::signal(caughtSignal, SIG_DFL);
+                std::raise(caughtSignal);
+            }
         }
     }
 

@@ -11,6 +11,7 @@
 #include "host/desktop/desktop_window.h"
 #include "host/desktop/system_hot_key.h"
 #include "host/desktop/x11_errors.h"
+#include "host/ending_signals.h"
 #include "host/event_signal.h"
 
 namespace tuvak::host {
@@ -400,8 +401,16 @@ private:
 
 std::unique_ptr<Display> openDesktopDisplay(InputSink& sink) {
     if (!sdl().loaded) return nullptr;
-    // Without this SDL falls back to drivers that show nothing, where no key would ever come.
-    sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // Without this SDL falls back to drivers that show nothing, where no key would ever come. A driver whose server is
+    // not named is not tried, since its library would tell of the failure on standard error.
+    const auto named = [](const char* variable) {
+        const char* value = sdl().SDL_getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    std::string drivers = named("DISPLAY") ? "x11" : "";
+    if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) return nullptr;
+    sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, sdl().SDL_getenv("DISPLAY") ? "0" : "1");
     sdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -411,6 +420,8 @@ std::unique_ptr<Display> openDesktopDisplay(InputSink& sink) {
         sdl().SDL_Quit();
         return nullptr;
     }
+    // SDL turns these signals into a request to quit; their number gives the exit code.
+    noteEndingSignals();
     return std::make_unique<DesktopDisplay>(sink);
 }
 

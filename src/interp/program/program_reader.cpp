@@ -10,6 +10,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/files/directory.h"
+#include "runtime/files/shell_names.h"
 #include "runtime/letters.h"
 #include "runtime/messages.h"
 #include "runtime/run_state.h"
@@ -103,7 +104,9 @@ void showPrompt(const FlowState& flow) {
         showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
     if (!hasDesktopWindow() && !host::standardInputIsTerminal() && !flow.promptWithoutTerminal) return;
-    writeLineToChannel(unsilenced(channel::kUnechoed), getCurrentDirectory() + ">");
+    // In the shell's window the folder is named as the shell names it.
+    const std::string folder = getCurrentDirectory();
+    writeLineToChannel(unsilenced(channel::kUnechoed), (hasDesktopWindow() ? folder : shellFolderName(folder)) + ">");
     flushScreenUpdate();
 }
 

@@ -56,7 +56,7 @@ void report(std::string_view name, Error error, int (*handle)(Error)) {
     } else {
         historyAppend(error, Error::None, file);
         errorDisplay().reveal();
-        errorDisplay().writeLine(text);
+        error == Error::NonFatalNotice ? errorDisplay().writeLine(text) : showErrorReport(error, text);
         if (error != Error::NonFatalNotice) {
             runningProgram().storeError(error);
             handle(Error::None);

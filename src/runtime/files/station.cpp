@@ -7,6 +7,8 @@
 
 #include "host/clock.h"
 #include "host/file_system.h"
+#include "host/paths.h"
+#include "host/private_file.h"
 #include "runtime/code_page.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_errors.h"
@@ -28,29 +30,47 @@ struct Claim {
 
 Claim claim;
 
-std::string inWorkDirectory(std::string_view name) {
+std::string workDirectory() {
     const std::string& directory = settings().paths.startDirectory;
-    return (directory.empty() ? getCurrentDirectory() + '\\' : directory) + std::string(name);
+    return directory.empty() ? getCurrentDirectory() + '\\' : directory;
+}
+
+/// A start directory that was named is shared by the stations that name it; without one, the user's own folder
+/// serves, and the current one holds only what programs write. Parts of the system that run without the start-up,
+/// which sets the start directory, keep to the current one.
+bool usesOwnFolders() {
+    const PathSettings& paths = settings().paths;
+    return !paths.startDirectoryNamed && !paths.startDirectory.empty();
+}
+
+std::string ownFolder(host::Result<std::string> (*make)()) {
+    if (!usesOwnFolders()) return workDirectory();
+    const host::Result<std::string> folder = make();
+    return folder ? fromHostName(host::nameOfNativePath(*folder)) + '\\' : workDirectory();
 }
 
 std::string numberedName(std::string_view pattern, int number) {
     std::string name(pattern);
     if (name.size() >= kNumberStart + kNumberWidth)
         name.replace(kNumberStart, kNumberWidth, fmt::format("{:03}", number));
-    return inWorkDirectory(name);
+    return name;
 }
+
+std::string historyFolder() { return ownFolder(host::privateStateFolder); }
 
 }  // namespace
 
 bool claimStation() {
     claim = {.number = configuredStationNumber()};
+    const std::string folder = ownFolder(host::privateTemporaryFolder);
     int number = claim.number;
     for (int tries = 0; tries <= kHighestStation; ++tries, number = number > 0 ? number - 1 : kHighestStation) {
-        setLastFileName(inWorkDirectory(fmt::format("redir{:03}.tmp", number)));
+        setLastFileName(folder + fmt::format("redir{:03}.tmp", number));
         const std::string hostName = toHostName(lastFileName());
         auto file =
             host::File::open(hostName, host::Access::ReadWrite, host::Share::None, host::Creation::OpenOrCreate);
         if (noteFileStatus(file.status())) {
+            closeHistoryToOthers(lastFileName());
             claim = {std::move(*file), hostName, number};
             setStationNumber(number);
             return true;
@@ -67,8 +87,16 @@ void releaseStation() {
     claim.file.removeAndClose(claim.hostName);
 }
 
-std::string stationFileName(std::string_view name) { return numberedName(name, stationNumber()); }
-std::string claimedStationFileName(std::string_view name) { return numberedName(name, claim.number); }
+std::string stationFileName(std::string_view name) { return workDirectory() + numberedName(name, stationNumber()); }
+
+std::string historyFileName(std::string_view name) { return historyFolder() + numberedName(name, stationNumber()); }
+
+std::string claimedHistoryFileName(std::string_view name) { return historyFolder() + numberedName(name, claim.number); }
+
+void closeHistoryToOthers(std::string_view name) {
+    if (!usesOwnFolders()) return;
+    if (const auto path = host::nativePath(toHostName(resolveFilePath(name)))) std::ignore = host::makeOwnerOnly(*path);
+}
 
 void startFileKeepAlive(std::string_view name) {
     constexpr std::uint64_t kIntervalMilliseconds = 1000;

@@ -78,13 +78,13 @@ std::optional<std::size_t> inputHistoryChoose(std::size_t preselected) {
 
 std::vector<HistoryEntry> historyFileRead(HistoryList list) {
     FileBlock file;
-    if (!files::openForReading(file, stationFileName(kHistoryFile))) return {};
+    if (!files::openForReading(file, historyFileName(kHistoryFile))) return {};
     return readList(file, list);
 }
 
 void historyFilePush(HistoryList list, std::string_view text, std::int32_t value) {
     if (text.empty() || text.size() > kLongestEntry) return;
-    const std::string name = stationFileName(kHistoryFile);
+    const std::string name = historyFileName(kHistoryFile);
     FileBlock file;
     const bool opened = fileExists(name) ? openSharedName(file, name, Access::ReadWrite, Share::All, Retry::No)
                                          : openFileRetry(file, name, Retry::No);
@@ -103,6 +103,7 @@ void historyFilePush(HistoryList list, std::string_view text, std::int32_t value
         writer.bytes(entry.text);
     }
     leaveToRunState(files::writeAt(file, writer.view(), offsetOf(list)));
+    closeHistoryToOthers(name);
 }
 
 }  // namespace tuvak::inline screen

@@ -8,6 +8,7 @@
 
 #include "host/desktop/pictures.h"
 #include "host/display.h"
+#include "host/ending_signals.h"
 #include "host/thread.h"
 #include "runtime/code_page.h"
 #include "runtime/run_state.h"
@@ -27,7 +28,9 @@ using host::kMainWindow;
 using host::ShowState;
 
 constexpr int kExitAborted = 4;
+/// For a request to end that no signal names: the code of a terminate.
 constexpr int kExitTerminated = 143;
+constexpr int kExitBySignal = 128;
 constexpr host::PixelSize kLogoSize{337, 613};
 
 std::string title = std::string(kSystemName);
@@ -48,7 +51,9 @@ int runInterpreter(const std::function<int()>& interpreter) {
         exitCode = shutdownRequested() ? 0 : kExitAborted;
     }
     stopKeyRecording();
-    return inputQueue().terminated() ? kExitTerminated : exitCode;
+    if (!inputQueue().terminated()) return exitCode;
+    const int signal = host::endingSignal();
+    return signal != 0 ? kExitBySignal + signal : kExitTerminated;
 }
 
 void showAs(ShowState state) { host::display().setShowState(kMainWindow, state); }

@@ -28,5 +28,29 @@ TEST(CommandLine, AFileOpenedFromTheDesktopRunsTheAssociationProgram) {
     }
 }
 
+TEST(CommandLine, OptionsComeBeforeTheProgram) {
+    using enum CommandLine::Request;
+    struct Case {
+        Words words;
+        CommandLine::Request request;
+        std::string_view unknown;
+        Arguments program;
+    };
+    const Case cases[] = {
+        {{"-h"}, Help, "", {}},
+        {{"--prompt", "-V"}, Version, "", {}},
+        {{"-", "x"}, Run, "", {"-", "x"}},
+        {{"--bogus", "main"}, Misused, "--bogus", {"main"}},
+        // After the program's name, words that look like options are its arguments.
+        {{"main", "-h", "--bogus"}, Run, "", {"main", "-h", "--bogus"}},
+    };
+    for (const Case& test : cases) {
+        const CommandLine line = parseCommandLine(test.words);
+        EXPECT_EQ(line.request, test.request) << test.words[0];
+        EXPECT_EQ(line.unknownOption, test.unknown);
+        EXPECT_EQ(line.programAndArguments, test.program) << test.words[0];
+    }
+}
+
 }  // namespace
 }  // namespace tuvak
