@@ -387,15 +387,19 @@ namespace {
 /// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.
 [[gnu::always_inline]] inline const StepLine* runLines(const StepLine* line, const StepLine* const end,
                                                        const StepSettings& settings) {
-    for (; line != end; ++line) {
+    while (line < end) {
         if (line->conditional) {
             const StepTruth truth = line->conditionKnown ? testLones(line->condition, settings) : StepTruth::Unknown;
-            if (truth == StepTruth::False) continue;
+            if (truth == StepTruth::False) {
+                line += 1 + line->skipIfFalse;
+                continue;
+            }
             if (truth == StepTruth::Unknown) break;
         }
-        if (!line->actionKnown || !runSteps(line->action, settings)) break;
+        if (line->acts && (!line->actionKnown || !runSteps(line->action, settings))) break;
+        line += 1 + line->skipAfter;
     }
-    return line;
+    return std::min(line, end);
 }
 
 }  // namespace

@@ -194,13 +194,22 @@ private:
     bool live_ = false;
 };
 
-/// A line of a loop body: an action, or one that a condition guards. What is not known is left to the form.
+/// A line of a loop body: an action, or one that a condition guards. What is not known is left to the form. The steps
+/// of a block or of a branch behind ".else" are passed over by counts: a condition without an action opens a block,
+/// and a line without either goes on behind the branch that it ends.
 struct StepLine {
     bool conditional = false;
     bool conditionKnown = false;
+    bool acts = true;
     bool actionKnown = false;
+    /// So many lines behind the next are passed over where the condition does not hold, and behind the action.
+    std::uint32_t skipIfFalse = 0;
+    std::uint32_t skipAfter = 0;
     TestSteps condition;
     ActionSteps action;
+
+    /// Whether the steps can go on from this line at all.
+    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts; }
 };
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };
