@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 
+#include "interp/program/braces.h"
 #include "interp/program/run_loop.h"
 #include "interp/syntax/prepared_form.h"
 #include "runtime/run_state.h"
@@ -137,7 +138,10 @@ public:
                 index = *behind - 1;
                 continue;
             }
-            if (compileLineElse(line, index, depth) || compileJoined(line, index, depth)) continue;
+            if (compileLineElse(line, index, depth) || compileBraces(line, index, depth) ||
+                compileJoined(line, index, depth)) {
+                continue;
+            }
             CompiledLoop::Origin origin{.index = index, .depth = depth};
             body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, origin, mayRefresh_));
             // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
@@ -160,7 +164,8 @@ private:
         if (!line.keywordKnown) return true;
         if (isOneOf(line.keyword, {".begin", ".else", ".end"})) return true;
         // Braces, and a condition that may take a block with it.
-        return line.text.find('{') != std::string::npos || line.keyword == kIf ||
+        const char first = line.start < line.text.size() ? line.text[line.start] : '\0';
+        return first == '{' || first == '}' || line.keyword == kIf ||
                isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
     }
 
@@ -174,12 +179,11 @@ private:
     /// a one-line form, which is compiled here as such.
     std::optional<std::size_t> compileBlock(std::size_t index, std::size_t to, int depth) {
         ProgramLine& head = text_[index];
-        if (!ifBranches_ || head.kind != ProgramLine::Kind::Statement || !head.keywordKnown || head.keyword != kIf ||
-            head.text.find('{') != std::string::npos) {
+        if (!ifBranches_ || head.kind != ProgramLine::Kind::Statement || !head.keywordKnown || head.keyword != kIf)
             return std::nullopt;
-        }
         PreparedForm* condition = findSelfContainedForm(&head.forms, head.arguments, Grammar::Condition, variables_);
         if (!condition) return std::nullopt;
+        if (compileBraces(head, index, depth)) return index + 1;
         if (!onlyBlanksFrom(head.text, condition->end)) {
             // A one-line form, whose branch is no block word and takes no block with it.
             if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
@@ -274,6 +278,48 @@ private:
         emit(chosen, first);
         emit(otherwise, second);
         return true;
+    }
+
+    /// ".if(condition) {statement}", with " .else {statement}" behind it or not, all on the line: as a branch behind
+    /// ".else", each statement from the forms that the ordinary run keeps for the text in its braces.
+    bool compileBraces(ProgramLine& line, std::size_t index, int depth) {
+        if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
+            return false;
+        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
+        if (!condition) return false;
+        const std::size_t open = line.text.find_first_not_of(" \t", condition->end);
+        const std::optional<OneLineBraces> braces =
+            open == std::string::npos ? std::nullopt : oneLineBraces(line.text, open);
+        if (!braces) return false;
+
+        StepLine chosen{.conditional = true, .skipAfter = braces->otherwise ? 1U : 0U};
+        chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
+        CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
+        lowerBraced(line, braces->chosen, chosen, first);
+        emit(chosen, first);
+        if (braces->otherwise) {
+            StepLine otherwise;
+            CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
+            lowerBraced(line, *braces->otherwise, otherwise, second);
+            emit(otherwise, second);
+        }
+        return true;
+    }
+
+    void lowerBraced(const ProgramLine& line, const BracedText& place, StepLine& step, CompiledLoop::Origin& origin) {
+        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
+        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
+        const std::size_t statement = text.find_first_not_of(" \t");
+        if (statement == std::string_view::npos) {
+            // An empty branch does nothing.
+            step.actionKnown = step.acts = false;
+            return;
+        }
+        if (!branch) {
+            origin.refreshes = mayRefresh_;
+            return;
+        }
+        lowerBranch(branch->forms, branch->text, statement, step, origin);
     }
 
     /// Assignments joined by ";" right behind each of them, each a step; the ordinary run takes the line up from the
