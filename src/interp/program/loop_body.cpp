@@ -226,9 +226,9 @@ private:
             emit({.acts = false}, {.index = *otherwise, .ordinary = true, .depth = depth + 1});
             passed = body_.lines.size();
             if (!compileRange(*otherwise + 1, *end, depth + 1)) return std::nullopt;
-            body_.lines[jump].skipAfter = static_cast<std::uint32_t>(body_.lines.size() - jump - 1);
+            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
         }
-        body_.lines[opening].skipIfFalse = static_cast<std::uint32_t>(passed - opening - 1);
+        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
         return *end + 1;
     }
 
@@ -263,7 +263,7 @@ private:
         const std::size_t elseStatement = line.text.find_first_not_of(" \t", elseStart);
         if (elseStatement == std::string::npos) return false;
 
-        StepLine chosen{.conditional = true, .skipAfter = 1};
+        StepLine chosen{.conditional = true, .advance = 2};
         chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
         CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
         const auto branch = std::ranges::find(line.branches, words->position, &ProgramLine::Branch::start);
@@ -292,7 +292,7 @@ private:
             open == std::string::npos ? std::nullopt : oneLineBraces(line.text, open);
         if (!braces) return false;
 
-        StepLine chosen{.conditional = true, .skipAfter = braces->otherwise ? 1U : 0U};
+        StepLine chosen{.conditional = true, .advance = braces->otherwise ? 2U : 1U};
         chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
         CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
         lowerBraced(line, braces->chosen, chosen, first);

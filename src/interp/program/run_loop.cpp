@@ -369,7 +369,7 @@ private:
                 next = ran.line;
             }
             // A line that the steps cannot run.
-            first = next + 1 + lines[next].skipAfter;
+            first = next + lines[next].advance;
             const CompiledLoop::Origin& origin = body->origins[next];
             if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
                 if (aborted()) [[unlikely]]

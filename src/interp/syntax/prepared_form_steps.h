@@ -80,8 +80,9 @@ struct TestSteps {
     NumberSteps right;
     /// Bit 0, 1 or 2 is set if left < right, left == right or left > right makes the test true.
     std::uint8_t truths = 0;
-    /// Where there are any, the test is these in place of the one comparison above.
+    /// Where there are any, the test is these in place of the one comparison above, and `joined` says so.
     std::vector<Part> parts;
+    bool joined = false;
     /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
     bool byRank = false;
     /// The answer of the joined parts is turned.
@@ -202,9 +203,9 @@ struct StepLine {
     bool conditionKnown = false;
     bool acts = true;
     bool actionKnown = false;
-    /// So many lines behind the next are passed over where the condition does not hold, and behind the action.
-    std::uint32_t skipIfFalse = 0;
-    std::uint32_t skipAfter = 0;
+    /// The line that follows, as a count of lines on: behind the action, and where the condition does not hold.
+    std::uint32_t advance = 1;
+    std::uint32_t advanceIfFalse = 1;
     TestSteps condition;
     ActionSteps action;
 
