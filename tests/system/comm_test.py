@@ -13,6 +13,7 @@ import subprocess
 import threading
 import time
 
+from desktop import DesktopTest
 from harness import TuvakTest, main
 
 PYTHON = "/usr/bin/python3"
@@ -36,6 +37,7 @@ def resident_kib(pid):
 class HostilePeer(http.server.BaseHTTPRequestHandler):
     """An HTTP server that turns its answers against the client: an endless body, silence, a trickle, a loop."""
     requests = 0
+    given_up = []
 
     def log_message(self, *arguments):
         pass
@@ -48,7 +50,13 @@ class HostilePeer(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         if self.path == "/silent":
-            time.sleep(30)
+            # Says nothing, and notes when the client gives up.
+            self.connection.settimeout(30)
+            try:
+                self.connection.recv(1)
+            except OSError:
+                pass
+            HostilePeer.given_up.append(time.monotonic())
             return
         self.send_response(200)
         self.end_headers()
@@ -590,6 +598,46 @@ class CommTest(TuvakTest):
                             '.serddestart "Sluzba","Tema"', '.serddewrite "text"', ";'$filerr'", ".cliddestop",
                             ".serddestop")
         self.assertEqual(out.split(), ["0", "0", "0", "x", "0"])
+
+
+class TransferWindowTest(DesktopTest):
+    """A transfer that waits on a silent server, ended from the window."""
+
+    def silent_site(self):
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), HostilePeer)
+        server.daemon_threads = True
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return f"http://127.0.0.1:{server.server_address[1]}/silent"
+
+    def waiting_transfer(self):
+        HostilePeer.given_up = []
+        self.launch(f'.enable substitution\n.readhttp "{self.silent_site()}","x.txt"\n'
+                    ".open result.txt\n.data \"'$filerr'\"\n.close\nbye\n")
+        time.sleep(1)
+        self.assertIsNone(self.process.poll())
+
+    def test_the_break_key_ends_a_transfer_that_waits(self):
+        self.waiting_transfer()
+        started = time.monotonic()
+        self.press("ctrl+c")
+        time.sleep(1)
+        self.assertEqual(HostilePeer.given_up, [])
+        self.press("Escape")
+        self.until(lambda: HostilePeer.given_up, "the end of the transfer")
+        self.assertLess(HostilePeer.given_up[0] - started, 10)
+        self.close_window()
+        self.process.wait(30)
+        self.assertEqual([path.name for path in self.dir.iterdir()], ["main.prg"])
+
+    def test_a_close_of_the_window_ends_a_transfer_that_waits(self):
+        self.waiting_transfer()
+        started = time.monotonic()
+        self.close_window()
+        self.assertEqual(self.process.wait(30), 0)
+        self.assertLess(time.monotonic() - started, 10)
+        self.assertEqual([path.name for path in self.dir.iterdir()], ["main.prg"])
 
 
 if __name__ == "__main__":
