@@ -20,6 +20,7 @@
 #include "app/wiring.h"
 #include "host/display.h"
 #include "host/event_signal.h"
+#include "host/paths.h"
 #include "host/testing.h"
 #include "host/thread.h"
 #include "interp/interpreter_thread.h"
@@ -106,6 +107,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     wireFloors();
     installScreenErrorDisplay();
     settings().paths.startDirectory = getCurrentDirectory() + '\\';
+    // The target's folder is the certificate folder as well, for the targets that sign and check.
+    settings().paths.certificateFolder = host::nameOfNativePath(home.string());
     configuredSettings() = settings();
     return 0;
 }
