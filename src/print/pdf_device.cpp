@@ -39,10 +39,10 @@ PdfInfo documentInfo() {
 
 class PdfDevice final : public PrintDevice {
 public:
-    PdfDevice(OutputOptions& options, PdfDelivery deliver)
+    PdfDevice(OutputOptions& options, PdfDelivery deliver, const PageGeometry& geometry)
         : deliver_(std::move(deliver)),
           document_(documentInfo(), pdfPasswords(), pdfSignatureRequest()),
-          surface_(document_, {kDotsPerInch, kPrintableArea, kPrintableArea}),
+          surface_(document_, geometry),
           walker_(surface_) {
         background_.install(walker_, options);
     }
@@ -72,18 +72,21 @@ bool isPdfTarget(const OutputOptions& options) {
     return name.ends_with(".pdf");
 }
 
+PageGeometry pdfPageGeometry() { return {kDotsPerInch, kPrintableArea, kPrintableArea}; }
+
 std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options) {
     return std::make_unique<PdfDevice>(
-        options, [&file = options.file](std::string_view bytes) { return files::write(file, bytes); });
+        options, [&file = options.file](std::string_view bytes) { return files::write(file, bytes); },
+        pdfPageGeometry());
 }
 
-std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver) {
-    return std::make_unique<PdfDevice>(options, std::move(deliver));
+std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver, const PageGeometry& geometry) {
+    return std::make_unique<PdfDevice>(options, std::move(deliver), geometry);
 }
 
-bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver) {
+bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver, const PageGeometry& geometry) {
     PdfDocument document(documentInfo(), pdfPasswords(), pdfSignatureRequest());
-    PdfSurface surface(document, {kDotsPerInch, kPrintableArea, kPrintableArea});
+    PdfSurface surface(document, geometry);
     if (!surface.beginPage() || !draw(surface) || !surface.endPage()) return false;
     const auto bytes = document.finish();
     return bytes && deliver(*bytes);
