@@ -632,12 +632,19 @@ class TransferWindowTest(DesktopTest):
         self.assertEqual([path.name for path in self.dir.iterdir()], ["main.prg"])
 
     def test_a_close_of_the_window_ends_a_transfer_that_waits(self):
-        self.waiting_transfer()
-        started = time.monotonic()
-        self.close_window()
-        self.assertEqual(self.process.wait(30), 0)
-        self.assertLess(time.monotonic() - started, 10)
-        self.assertEqual([path.name for path in self.dir.iterdir()], ["main.prg"])
+        silent = LinePeer(b"", lambda line: b"")
+        for program in [None, f'.opensftp "127.0.0.1:{silent.port}","u","heslo"\nbye\n']:
+            if program:
+                self.launch(program)
+                time.sleep(1)
+                self.assertIsNone(self.process.poll())
+            else:
+                self.waiting_transfer()
+            started = time.monotonic()
+            self.close_window()
+            self.assertEqual(self.process.wait(30), 0)
+            self.assertLess(time.monotonic() - started, 10)
+            self.assertEqual([path.name for path in self.dir.iterdir()], ["main.prg"])
 
 
 if __name__ == "__main__":
