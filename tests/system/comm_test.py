@@ -355,16 +355,18 @@ class CommTest(TuvakTest):
         self.write("main.prg", f'.readhttp "{site}/endless","big.bin"\n;never\nbye\n')
         process = self.start("main", env=self.env)
         self.addCleanup(process.kill)
-        work = None
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            work = next((path for path in self.dir.iterdir() if path.name.startswith("BIG.BIN.")
-                         or path.name.startswith("big.bin.")), None)
-            if work and work.stat().st_size > 300_000_000:
-                break
-            time.sleep(0.2)
-        self.assertGreater(work.stat().st_size, 300_000_000)
-        self.assertLess(resident_kib(process.pid), 150_000)
+        def received_at_least(size):
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline:
+                work = next((path for path in self.dir.iterdir() if path.name.startswith("big.bin.")), None)
+                if work and work.stat().st_size > size:
+                    return resident_kib(process.pid)
+                time.sleep(0.1)
+            self.fail(f"fewer than {size} bytes arrived")
+
+        # A quarter of a gigabyte more on disk, and hardly more in memory.
+        early = received_at_least(50_000_000)
+        self.assertLess(received_at_least(300_000_000) - early, 30_000)
         process.terminate()
         out, _ = process.communicate(timeout=10)
         self.assertNotIn("never", out)
