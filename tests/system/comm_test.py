@@ -406,6 +406,27 @@ class CommTest(TuvakTest):
         self.assertFalse((self.dir / "none.bin").exists())
         self.assertTrue((root / "keep.bin").exists())
 
+    def test_a_password_goes_to_an_ftp_server_over_tls(self):
+        self.authority()
+        root = self.dir / "ftp"
+        root.mkdir()
+        port = free_port()
+        script = ("import sys\n"
+                  "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                  "from pyftpdlib.handlers import TLS_FTPHandler\n"
+                  "from pyftpdlib.servers import FTPServer\n"
+                  "users = DummyAuthorizer()\n"
+                  "users.add_user('uzivatel', 'heslo', sys.argv[2], perm='elradfmw')\n"
+                  "handler = TLS_FTPHandler\n"
+                  "handler.certfile, handler.keyfile, handler.authorizer = 'server.pem', 'server.key', users\n"
+                  "handler.tls_control_required = handler.tls_data_required = True\n"
+                  "FTPServer(('127.0.0.1', int(sys.argv[1])), handler).serve_forever()\n")
+        self.server(port, PYTHON, "-c", script, str(port), str(root))
+        # The login is all: this server cannot take a data connection over TLS 1.3.
+        out = self.succeeds(f'.openftp "127.0.0.1:{port}","uzivatel","heslo"', ";'$filerr'",
+                            f'.openftp "127.0.0.1:{port}","uzivatel","spatne"', ";'$filerr'")
+        self.assertEqual(out.split(), ["0", "1"])
+
     def test_a_password_goes_to_no_server_without_tls_and_a_silent_one_stalls(self):
         def ftp(line):
             return b"331 go on\r\n" if line.startswith("USER") else b"502 no\r\n"
