@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""The screen drawn in a terminal: keys typed into a pseudo-terminal, and the cells that a terminal emulator shows."""
+import os
+import re
+import shutil
+import signal
+import time
+
+import pexpect
+import pyte
+
+import harness
+
+EXAMPLE = harness.ROOT / "examples/invoices"
+FORMS = harness.ROOT / "tests/programs/forms"
+PATIENCE = 60
+
+
+class Terminal:
+    """The program in a pseudo-terminal, and what an emulator of the given size shows of its output."""
+
+    def __init__(self, test, arguments, rows=25, columns=80, term="xterm-256color", env=None):
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.output = b""
+        environment = harness.NO_DISPLAY | {"TERM": term, "LANG": "C.UTF-8", "TUVAK_DISPLAY": "terminal"} | (env or {})
+        self.child = pexpect.spawn(arguments[0], arguments[1:], cwd=str(test.dir), env=environment,
+                                   dimensions=(rows, columns))
+        test.addCleanup(self.child.close, force=True)
+        self.test = test
+
+    def pump(self, seconds=0.2):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            try:
+                data = self.child.read_nonblocking(65536, timeout=0.05)
+            except pexpect.TIMEOUT:
+                continue
+            except pexpect.EOF:
+                return False
+            self.output += data
+            self.stream.feed(data)
+        return True
+
+    def lines(self):
+        return [line.rstrip() for line in self.screen.display]
+
+    def text(self):
+        return "\n".join(self.lines()).rstrip("\n")
+
+    def until(self, condition, what):
+        end = time.monotonic() + PATIENCE
+        while time.monotonic() < end:
+            if condition(self):
+                return
+            if not self.pump() and not condition(self):
+                break
+        self.test.fail(f"{what} never came; the terminal shows:\n{self.text()}")
+
+    def shows(self, text):
+        self.until(lambda terminal: text in terminal.text(), repr(text))
+
+    def type(self, keys, then):
+        self.child.send(keys)
+        self.shows(then)
+        self.pump(0.5)
+
+    def cell(self, row, column):
+        return self.screen.buffer[row][column]
+
+    def row_of(self, text):
+        return next(number for number, line in enumerate(self.lines()) if text in line)
+
+    def exit_status(self):
+        self.child.expect(pexpect.EOF, timeout=PATIENCE)
+        self.child.close()
+        return self.child.exitstatus if self.child.signalstatus is None else -self.child.signalstatus
+
+
+def window_text(test, program, keys, shown):
+    """What the plain text form shows once the keys are used up: the window's text of the screen that the terminal
+    shows. Its transcript holds the screen among the program's output, as many lines from one that begins it."""
+    result = test.attempt(program, keys=keys + "{Screen}", env={"TUVAK_DISPLAY": "terminal"})
+    test.assertEqual(result.stderr, "")
+    lines = result.stdout.splitlines()
+    count = len(shown.splitlines())
+    blocks = ["\n".join(lines[start:start + count]) for start, line in enumerate(lines) if line == shown.splitlines()[0]]
+    return shown if shown in blocks else blocks[-1] if blocks else result.stdout
+
+
+class TerminalTest(harness.TuvakTest):
+    def start(self, *arguments, **options):
+        return Terminal(self, [harness.TUVAK, *arguments], **options)
+
+    def test_the_example_application_is_driven_from_its_menu(self):
+        shutil.copytree(EXAMPLE, self.dir, dirs_exist_ok=True)
+        program = (self.dir / "main.prg").read_text(encoding="utf-8-sig")
+        terminal = self.start("main")
+        terminal.shows("Tržby podle odběratelů")
+        terminal.shows("Celkem                   42")
+        first = terminal.text()
+        terminal.type("\x1b[B\x1b[B\r", "Nedoplacené faktury")
+        unpaid = terminal.text()
+
+        # The plain text form shows the same screens, read from its cells.
+        self.assertEqual(first, window_text(self, program, "", first))
+        self.assertEqual(unpaid, window_text(self, program, "{Down}{Down}{Enter}", unpaid))
+
+        # The colours of .okno and .setmen: black on cyan above, and the chosen item of the menu lit.
+        title = terminal.cell(0, 2)
+        self.assertEqual((title.data, title.fg, title.bg), ("K", "000000", "00afaf"))
+        chosen, other = terminal.row_of("Dluhy"), terminal.row_of("Měsíce")
+        self.assertNotEqual(terminal.cell(chosen, 3).bg, terminal.cell(other, 3).bg)
+        self.assertEqual(terminal.cell(chosen, 3).bg, terminal.cell(chosen, 15).bg)
+
+        # A click chooses another item, which offers the customers; Esc ends the program.
+        row = next(number for number, line in enumerate(terminal.lines()) if line.startswith(" │ Odběratel")) + 1
+        terminal.type(f"\x1b[<0;5;{row}M\x1b[<0;5;{row}m".encode(), "──Odběratel──")
+        self.assertIn("│ Čajovna Pod Věží    │", terminal.text())
+        terminal.child.send("\x1b")
+        terminal.pump(1)
+        terminal.child.send("\x1b")
+        self.assertEqual(terminal.exit_status(), 0)
+
+    def test_a_form_takes_czech_letters(self):
+        shutil.copytree(FORMS / "common.files", self.dir, dirs_exist_ok=True)
+        program = (FORMS / "edit.prg").read_text(encoding="utf-8")
+        self.write("main.prg", program)
+        terminal = self.start("main")
+        terminal.shows("Kód:A1")
+        terminal.type("\rJablíčka\r13.5\r", "Cena:    13.50")
+        shown = terminal.text()
+        terminal.child.close(force=True)
+        self.assertEqual(shown, window_text(self, program, "{Enter}Jablíčka{Enter}13.5{Enter}", shown))
+        name = terminal.row_of("Název:")
+        self.assertEqual("".join(terminal.cell(name, column).data for column in range(6, 14)), "Jablíčka")
+
+    def test_eight_colours_and_a_resize(self):
+        self.write("main.prg", '.xy 3,5,"<117>Žluťoučký kůň"\n.wait\n.xy 4,5,"znovu"\n.wait\nbye\n')
+        terminal = self.start("main", term="xterm")
+        terminal.shows("Žluťoučký kůň")
+        row = terminal.row_of("kůň")
+        horse = terminal.cell(row, terminal.lines()[row].index("Ž"))
+        self.assertEqual((horse.data, horse.fg, horse.bg, horse.bold), ("Ž", "white", "blue", True))
+
+        # The screen keeps its size: a larger terminal shows it whole, a smaller one its upper left part.
+        before = terminal.lines()
+        for rows, columns in ((30, 100), (20, 60)):
+            terminal.screen.resize(rows, columns)
+            terminal.child.setwinsize(rows, columns)
+            terminal.pump(1)
+            self.assertEqual(terminal.lines(), [line[:columns] for line in before + [""] * 5][:rows])
+        terminal.type(" ", "znovu")
+        terminal.child.send(" ")
+        self.assertEqual(terminal.exit_status(), 0)
+
+    def test_the_break_key_reaches_the_break_handler(self):
+        self.write("main.prg", ".wait\n;went on\n.wait\n")
+        terminal = self.start("main")
+        terminal.pump(1)
+        terminal.type("\x03", "Ctrl C")
+        # Enter goes on waiting for the key.
+        terminal.child.send("\r")
+        terminal.until(lambda shown: "Ctrl C" not in shown.text(), "the end of the box")
+        terminal.type("x", "went on")
+
+    def test_the_prompt_edits_lines_and_keeps_them(self):
+        terminal = self.start()
+        terminal.pump(1)
+        terminal.type(";ahoj\r", "\nahoj")
+        terminal.type("\x1b[A", ">;ahoj\n" )
+        terminal.type("\x1b[D\x1b[Dč\r", "ahčoj")
+        terminal.child.send("bye\r")
+        self.assertEqual(terminal.exit_status(), 0)
+
+    def test_the_terminal_is_left_as_it_was_found(self):
+        self.write("main.prg", ".wait\nbye\n")
+        # An error is shown on the screen, and the prompt follows it.
+        self.write("fails.prg", ".wait\n.nosuchstatement\n")
+        wrapper = 'stty -g > before; "$@"; echo "status $?"; stty -g > after'
+        for program, ending, status in (("main", "key", 0), ("fails", "key", 1), ("main", signal.SIGTERM, 143),
+                                        ("main", signal.SIGHUP, 143), ("main", signal.SIGSEGV, 128 + signal.SIGSEGV)):
+            with self.subTest(program=program, ending=ending):
+                terminal = Terminal(self, ["/bin/sh", "-c", wrapper, "sh", harness.TUVAK, program])
+                terminal.pump(1.5)
+                self.assertIn(b"\x1b[?1049h", terminal.output, "the whole screen was taken")
+                if ending == "key":
+                    terminal.child.send(" ")
+                    if program == "fails":
+                        terminal.shows("Tento příkaz zde nelze provést")
+                        terminal.type(" ", ">")
+                        terminal.child.send("bye\r")
+                else:
+                    children = f"/proc/{terminal.child.pid}/task/{terminal.child.pid}/children"
+                    os.kill(int(open(children).read().split()[0]), ending)
+                terminal.until(lambda shown: b"status" in shown.output, "the end of the program")
+                terminal.pump(0.5)
+                self.assertEqual(terminal.exit_status(), 0)
+                self.assertIn(f"status {status}".encode(), terminal.output)
+                left = terminal.output[terminal.output.rindex(b"\x1b[?1049h"):]
+                for undone in (b"\x1b[?1000l", b"\x1b[?25h", b"\x1b[?1l", b"\x1b[?1049l"):
+                    self.assertIn(undone, left)
+                self.assertEqual((self.dir / "after").read_text(), (self.dir / "before").read_text())
+
+    def test_a_lost_terminal_ends_the_program(self):
+        self.write("main.prg", ".wait\nbye\n")
+        terminal = self.start("main")
+        terminal.pump(1)
+        terminal.child.close(force=False)
+        self.assertFalse(terminal.child.isalive())
+
+    def test_pipes_keep_the_plain_text(self):
+        self.write("main.prg", ';Žluťoučký kůň\n')
+        result = self.attempt(self.dir.joinpath("main.prg").read_text(), env={"TUVAK_DISPLAY": "terminal"})
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "Žluťoučký kůň\n", ""))
+
+
+harness.main()
