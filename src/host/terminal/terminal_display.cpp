@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +92,7 @@ std::array<struct sigaction, NSIG> formerActions{};
 void leaveOnFatalSignal(int number) {
     restoreTerminal();
     sigaction(number, &formerActions[static_cast<std::size_t>(number)], nullptr);
-    if (number != SIGSEGV && number != SIGBUS && number != SIGFPE && number != SIGILL) std::raise(number);
+    std::raise(number);
 }
 
 void install(int number, void (*handler)(int), int flags) {
@@ -210,6 +211,7 @@ public:
         for (const int number : {SIGINT, SIGTERM, SIGHUP}) catchSignalOnce(number);
         install(SIGWINCH, noteResize, SA_RESTART);
         while (!quitting_) {
+            takeLoan();
             waitForInput();
             takeEndingSignal();
             takeResize();
@@ -220,7 +222,11 @@ public:
     }
 
     void quit() override {
-        quitting_ = true;
+        {
+            const std::lock_guard lock(mutex_);
+            quitting_ = true;
+            loanChanged_.notify_all();
+        }
         wakeLoop();
     }
 
@@ -321,6 +327,9 @@ public:
         announceFrame();
     }
 
+    void suspend() override { lend(true); }
+    void resume() override { lend(false); }
+
 private:
     // Any thread
 
@@ -328,6 +337,13 @@ private:
     void announceFrame() {
         frameWanted_ = true;
         wakeLoop();
+    }
+
+    void lend(bool lent) {
+        std::unique_lock lock(mutex_);
+        loanWanted_ = lent;
+        wakeLoop();
+        loanChanged_.wait(lock, [&] { return lent_ == lent || quitting_; });
     }
 
     std::optional<int> awaitDialog(TerminalDialog dialog, std::optional<int> whenDismissed) {
@@ -346,14 +362,13 @@ private:
     // The main thread
 
     void enterTerminal() {
-        termios raw{};
         tcgetattr(STDIN_FILENO, &restoration.saved);
-        raw = restoration.saved;
-        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-        raw.c_cflag |= CS8;
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
+        raw_ = restoration.saved;
+        raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+        raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw_.c_cflag |= CS8;
+        raw_.c_cc[VMIN] = 1;
+        raw_.c_cc[VTIME] = 0;
         const std::size_t size = std::min(description_.leave.size(), restoration.leave.size());
         std::memcpy(restoration.leave.data(), description_.leave.data(), size);
         restoration.leaveSize = size;
@@ -371,10 +386,35 @@ private:
             return true;
         }();
         static_cast<void>(once);
+        takeTerminal();
+    }
 
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    /// Raw keys, the whole screen and the mouse; nothing of the screen is known to be shown.
+    void takeTerminal() {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
         restoration.pending = true;
         write(description_.enter);
+        {
+            const std::lock_guard lock(mutex_);
+            grid_ = terminalSize(grid_);
+        }
+        screen_.resize(grid_);
+        frameWanted_ = true;
+    }
+
+    /// Between `suspend` and `resume` the terminal is as it was found, and its input is left alone.
+    void takeLoan() {
+        std::unique_lock lock(mutex_);
+        if (loanWanted_ == lent_) return;
+        lock.unlock();
+        if (loanWanted_) {
+            restoreTerminal();
+        } else {
+            takeTerminal();
+        }
+        lock.lock();
+        lent_ = loanWanted_;
+        loanChanged_.notify_all();
     }
 
     void write(std::string text) {
@@ -389,7 +429,7 @@ private:
         if (keys_.waiting()) timeout = remaining(escapeSince_ + escapeDelay_, now);
         if (endingSince_) timeout = std::min(timeout < 0 ? INT32_MAX : timeout, remaining(*endingSince_ + kGrace, now));
         std::array<pollfd, 2> watched{pollfd{wakeReader, POLLIN, 0}, pollfd{STDIN_FILENO, POLLIN, 0}};
-        const nfds_t count = inputEnded_ ? 1 : 2;
+        const nfds_t count = inputEnded_ || lent() ? 1 : 2;
         const int ready = ::poll(watched.data(), count, timeout);
         if (ready < 0) return;
         if (watched[0].revents & POLLIN) {
@@ -511,7 +551,13 @@ private:
         frameWanted_ = true;
     }
 
+    bool lent() {
+        const std::lock_guard lock(mutex_);
+        return lent_;
+    }
+
     void drawFrame() {
+        if (lent()) return;
         std::unique_lock lock(mutex_);
         if (!frameWanted_.exchange(false)) return;
         std::vector<TextCell> cells = staged_;
@@ -552,6 +598,7 @@ private:
     std::atomic<ShowState> showState_{ShowState::Normal};
 
     // Of the main thread.
+    termios raw_{};
     Clock::time_point escapeSince_;
     std::optional<Clock::time_point> endingSince_;
     bool inputEnded_ = false;
@@ -567,6 +614,9 @@ private:
     std::deque<std::unique_ptr<OpenDialog>> waitingDialogs_;
     bool dismissed_ = false;
     std::atomic<bool> frameWanted_{true};
+    bool loanWanted_ = false;
+    bool lent_ = false;
+    std::condition_variable loanChanged_;
     bool bellWanted_ = false;
     std::string clipboard_;
 };
