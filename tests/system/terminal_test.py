@@ -168,6 +168,13 @@ class TerminalTest(harness.TuvakTest):
         terminal = self.start()
         terminal.pump(1)
         terminal.type(";ahoj\r", "\nahoj")
+        # Only what changes is sent: a typed character is a few bytes, not a screen.
+        sent = len(terminal.output)
+        terminal.child.send(";")
+        terminal.until(lambda shown: shown.lines()[3].endswith(">;"), "the typed character")
+        self.assertLess(len(terminal.output) - sent, 100)
+        terminal.child.send("\x7f")
+        terminal.until(lambda shown: shown.lines()[3].endswith(">"), "the character rubbed out")
         terminal.type("\x1b[A", ">;ahoj\n" )
         terminal.type("\x1b[D\x1b[Dč\r", "ahčoj")
         terminal.child.send("bye\r")

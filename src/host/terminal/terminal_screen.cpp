@@ -84,6 +84,7 @@ void TerminalScreen::resize(TextGrid size) {
     size_ = size;
     shown_.assign(static_cast<std::size_t>(std::max(size.rows, 0)) * std::max(size.columns, 0), std::nullopt);
     pen_.reset();
+    cursor_.reset();
     cleared_ = false;
 }
 
@@ -99,7 +100,7 @@ std::string TerminalScreen::colours(const TextCell& cell) {
 
 std::string TerminalScreen::update(const std::vector<TextCell>& wanted, TextGrid wantedSize,
                                    std::optional<TextPoint> cursor) {
-    std::string text = controls_.hideCursor;
+    std::string text;
     if (!cleared_) {
         // The terminal's own colours may differ from black: start from a known screen.
         text += colours(TextCell{});
@@ -125,10 +126,12 @@ std::string TerminalScreen::update(const std::vector<TextCell>& wanted, TextGrid
             at = column + 1 < size_.columns ? std::optional(TextPoint{row, column + 1}) : std::nullopt;
         }
     }
-    if (cursor && cursor->row < size_.rows && cursor->column < size_.columns) {
-        text += controls_.moveTo(cursor->row, cursor->column);
-        text += controls_.showCursor;
-    }
+    if (cursor && (cursor->row >= size_.rows || cursor->column >= size_.columns)) cursor.reset();
+    if (text.empty() && cursor == cursor_) return {};
+    // The cursor is hidden while the cells change, so that it does not run across the screen.
+    text.insert(0, controls_.hideCursor);
+    if (cursor) text += controls_.moveTo(cursor->row, cursor->column) + controls_.showCursor;
+    cursor_ = cursor;
     return text;
 }
 

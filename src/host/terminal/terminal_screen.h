@@ -63,6 +63,7 @@ private:
     TextGrid size_;
     std::vector<std::optional<TextCell>> shown_;  ///< nothing where the terminal's content is not known
     std::optional<TextCell> pen_;                 ///< the colours that the terminal writes in, when known
+    std::optional<TextPoint> cursor_;             ///< where the cursor was left, when it is shown
     bool cleared_ = false;
 };
 
