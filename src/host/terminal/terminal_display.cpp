@@ -211,8 +211,8 @@ public:
         for (const int number : {SIGINT, SIGTERM, SIGHUP}) catchSignalOnce(number);
         install(SIGWINCH, noteResize, SA_RESTART);
         while (!quitting_) {
-            takeLoan();
             waitForInput();
+            takeLoan();
             takeEndingSignal();
             takeResize();
             takeDialogs();
