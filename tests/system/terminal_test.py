@@ -180,6 +180,21 @@ class TerminalTest(harness.TuvakTest):
         terminal.child.send("bye\r")
         self.assertEqual(terminal.exit_status(), 0)
 
+    def test_a_shell_has_the_terminal_until_it_ends(self):
+        terminal = self.start(env={"SHELL": "/bin/sh"})
+        terminal.pump(1)
+        terminal.type(";ahoj\r", "\nahoj")
+        before = terminal.text()
+        entered = terminal.output.count(b"\x1b[?1049h")
+        # Ctrl+F3: the shell gets the terminal as it was found, and the screen comes back behind it.
+        terminal.child.send("\x1b[1;5R")
+        terminal.until(lambda shown: b"\x1b[?1049l" in shown.output, "the shell")
+        terminal.pump(0.5)
+        terminal.child.send("echo $((6 * 7)) > shell.txt; exit\r")
+        terminal.until(lambda shown: shown.output.count(b"\x1b[?1049h") > entered and shown.text() == before,
+                       "the screen again")
+        self.assertEqual((self.dir / "shell.txt").read_text(), "42\n")
+
     def test_the_terminal_is_left_as_it_was_found(self):
         self.write("main.prg", ".wait\nbye\n")
         # An error is shown on the screen, and the prompt follows it.
