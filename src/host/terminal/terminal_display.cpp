@@ -350,7 +350,7 @@ private:
         std::future<std::optional<int>> answer;
         {
             const std::lock_guard lock(mutex_);
-            if (dismissed_) return whenDismissed;
+            if (dismissed_ || quitting_) return whenDismissed;
             auto& open = waitingDialogs_.emplace_back(
                 std::make_unique<OpenDialog>(OpenDialog{std::move(dialog), whenDismissed, {}}));
             answer = open->answer.get_future();

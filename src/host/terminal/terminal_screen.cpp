@@ -105,7 +105,7 @@ std::string TerminalScreen::update(const std::vector<TextCell>& wanted, TextGrid
         // The terminal's own colours may differ from black: start from a known screen.
         text += colours(TextCell{});
         text += controls_.clear;
-        std::ranges::fill(shown_, TextCell{});
+        if (controls_.clearsInBackground) std::ranges::fill(shown_, TextCell{});
         cleared_ = true;
     }
     std::optional<TextPoint> at;

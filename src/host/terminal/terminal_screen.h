@@ -33,6 +33,8 @@ struct TerminalControls {
     ColourDepth depth = ColourDepth::Eight;
     /// Writing the last cell of the last row scrolls the screen, so it stays empty.
     bool scrollsAtLastCell = false;
+    /// Clearing paints the screen in the background colour in force; else in the terminal's own.
+    bool clearsInBackground = false;
 };
 
 /// A cursor position, counted from 0.
