@@ -336,8 +336,9 @@ int entryNumberOf(const std::vector<std::string>& entries, std::string_view name
 }
 
 /// The name typed for a file to be saved, in the directory unless it names its own.
-std::optional<std::string> typedFileName(std::string_view title, std::string_view directory, std::string_view initial) {
-    const auto name = promptLine(title, initial, kLongestFileName);
+std::optional<std::string> typedFileName(std::string_view title, std::string_view directory, std::string_view initial,
+                                         KeyCode firstKey = key::kNone) {
+    const auto name = promptLine(title, initial, kLongestFileName, firstKey);
     if (!name || trim(*name).empty()) return std::nullopt;
     const std::string typed(trim(*name));
     return typed.find_first_of("\\:") == std::string::npos ? inDirectory(directory, typed) : resolveFilePath(typed);
@@ -365,7 +366,7 @@ std::optional<std::string> chooseFileToSave(std::string_view title, const std::s
         if (outcome.key == key::kEnter || outcome.key == key::kSpace) return inDirectory(directory, current);
         if (outcome.key == key::kInsert) return typedFileName(title, directory, initial.empty() ? current : initial);
         if (outcome.key > key::kSpace && outcome.key < key::kExtended) {
-            return typedFileName(title, directory, std::string(1, static_cast<char>(outcome.key)));
+            return typedFileName(title, directory, {}, outcome.key);
         }
         // A key the list has no use for shows it again where it was.
         request.preselected = std::max(outcome.choice, 1);

@@ -28,7 +28,7 @@ std::optional<std::string> editMemoText(std::string_view title, std::string_view
     return editMemoTextIn(memoArea(), title, text);
 }
 
-std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std::string_view text) {
+std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std::string_view text, KeyCode firstKey) {
     TextEncoding encoding;
     GapBuffer buffer(decodeStoredText(text, encoding));
     const TextWindow& base = textWindow(kBaseWindow);
@@ -46,10 +46,12 @@ std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std
                                 .line = 0,
                                 .colours = std::nullopt,
                                 .title = std::string(title),
-                                .save = [&](const GapBuffer& edited) {
-                                    kept = encodeEditedText(edited.text(), encoding);
-                                    return true;
-                                }};
+                                .save =
+                                    [&](const GapBuffer& edited) {
+                                        kept = encodeEditedText(edited.text(), encoding);
+                                        return true;
+                                    },
+                                .firstKey = firstKey};
     leaveToRunState(runTextEditor(buffer, options));
     closeWindow();
     return kept;

@@ -42,13 +42,14 @@ public:
     }
 
     EditorResult run() {
+        KeyCode given = options_.firstKey;
         for (;;) {
             draw();
             if (options_.shown && !shown_) {
                 shown_ = true;
                 options_.shown();
             }
-            const KeyCode code = getKey();
+            const KeyCode code = given != key::kNone ? std::exchange(given, key::kNone) : getKey();
             const bool wide = inputState().lastKeyIsWide;
             message_.clear();
             if (code == key::kEscape) return finish(EditorExit::Left);

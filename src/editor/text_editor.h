@@ -27,6 +27,8 @@ struct EditorOptions {
     bool runKey = true;
     /// Told once, when the first screen is drawn.
     std::function<void()> shown;
+    /// A key read already, taken as the first one typed.
+    KeyCode firstKey = key::kNone;
 };
 
 enum class EditorExit {

@@ -40,6 +40,8 @@ constexpr Question kTableQuestion{"Relace? ", "<úplná specifikace relace>"};
 constexpr Question kFormFileQuestion{"Parametry v souboru: ", "<jméno souboru s přeloženým formulářem>"};
 constexpr Question kKeysQuestion{"Klíče? ", "<klíče, podle nichž se hledá>"};
 constexpr Question kSelectionQuestion{"Co? ", "<výběrový výraz>"};
+constexpr Question kBeforeSelectionBlockQuestion{"PTB před výběrovým výrazem?", "<podmíněný tiskový blok>"};
+constexpr Question kReportBlockQuestion{"PTB pro protokol?", "<podmíněný tiskový blok>"};
 /// "Spojit dle? ", the keys of a link.
 constexpr int kLinkKeysPrompt = 17;
 /// A line shorter than this counts as empty.
@@ -342,7 +344,30 @@ bool readSelectionLines(InterpreterContext& context, FormGroup& group, const Fie
     return !(selection & kFurtherBit) || readConditionLine(context, scope, group.furtherSelection);
 }
 
-/// A table's definition from its table line on.
+/// Option `th`: two more print blocks behind the table's own, the one before the selection and the one for the report.
+/// Each that is not empty sets a bit of the option; its hundreds are kept apart.
+bool readReportBlocks(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
+    constexpr int kHundreds = 100;
+    constexpr int kBeforeSelectionBit = 1;
+    constexpr int kReportBit = 2;
+    group.reportHundreds = group.option("th") / kHundreds;
+    int value = group.option("th") % kHundreds;
+    const auto readBlock = [&](const Question& question, print::PrintBlock& block, int bit) {
+        showQuestion(question);
+        context.arguments.beginLine();
+        auto scanned = print::scanPrintBlock(context.arguments, scope);
+        if (!scanned || aborted()) return false;
+        if (!scanned->empty()) value |= bit;
+        block = std::move(*scanned);
+        return true;
+    };
+    if (!readBlock(kBeforeSelectionBlockQuestion, group.beforeSelectionBlock, kBeforeSelectionBit) ||
+        !readBlock(kReportBlockQuestion, group.reportBlock, kReportBit))
+        return false;
+    group.options.set("th", value);
+    return true;
+}
+
 /// Option `vi` of a further table: the keys by which its records belong to the record of the table before, read as
 /// those of a link ("Spojit dle? ", and with "!" the fields of the table before, "Druhá sada? ").
 bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGroup& master) {
@@ -442,6 +467,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
     auto recordChecks = print::scanPrintBlock(context.arguments, scope);
     if (!recordChecks) return DefinitionResult::Failed;
     group.recordChecks = std::move(*recordChecks);
+    if (group.option("th") != 0 && !readReportBlocks(context, group, scope)) return DefinitionResult::Failed;
     group.record = newJoinedRecord(*group.layout);
     group.shownRecord = group.record;
     return DefinitionResult::Compiled;

@@ -118,6 +118,10 @@ struct FormGroup {
     print::PrintBlock recordChecks;
     /// The colour conditions (option `pb`): a `brv()` in them chooses the colour of the record that they hold for.
     print::PrintBlock colourConditions;
+    /// Option `th`: the block before the selection and the block for the report, and the option's hundreds.
+    print::PrintBlock beforeSelectionBlock;
+    print::PrintBlock reportBlock;
+    int reportHundreds = 0;
 
     /// The record being shown and edited, and its image as it was read.
     Record record;

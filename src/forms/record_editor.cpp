@@ -97,13 +97,14 @@ enum class Decision { Write, WriteAgain, WriteAndLeave, Discard, Leave, BackToFi
     }
 }
 
-/// A text kept outside the record is edited in the text editor over the form's window; the key that opened it is
-/// not typed. Answers Enter, which passes on to the next field.
-KeyCode editMemoField(FormGroup& group, const FormField& field, bool& changed) {
+/// A text kept outside the record is edited in the text editor over the form's window; the key that opened it is the
+/// editor's first, unless it is an extended key. Answers Enter, which passes on to the next field.
+KeyCode editMemoField(FormGroup& group, const FormField& field, KeyCode first, bool& changed) {
     constexpr int kMemoTitle = 240;
     const std::string title = msgTextPadded(kMemoTitle) + field.item.name;
     const auto edited =
-        editMemoTextIn(currentTextWindow().edges.rect(), title, fetchFieldText(field.item, group.record));
+        editMemoTextIn(currentTextWindow().edges.rect(), title, fetchFieldText(field.item, group.record),
+                       first < key::kExtended ? first : key::kNone);
     if (aborted()) return key::kEscape;
     if (edited && *edited != fetchFieldText(field.item, group.record)) {
         if (storeFieldText(field.item, *edited, group.record))
@@ -161,7 +162,8 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
         if (aborted() || !edits) return first;
         // A picture, also one kept in a memo, is not typed.
         const bool isPicture = field.item.isOutside() && !pictureBytesOf(field.item, group.record).empty();
-        if (field.item.isOutside() && field.item.holdsText() && !isPicture) return editMemoField(group, field, changed);
+        if (field.item.isOutside() && field.item.holdsText() && !isPicture)
+            return editMemoField(group, field, first, changed);
         if (field.item.isOutside()) {
             beep();
             continue;

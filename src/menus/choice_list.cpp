@@ -11,6 +11,7 @@
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 #include "screen/cell_output.h"
 #include "screen/dialogs.h"
 #include "screen/input.h"
@@ -84,6 +85,8 @@ public:
         if (source_.count() == 0 && mode_ != ChoiceMode::Panel) return {.key = key::kEscape};
         MenuWindow window(style_.ending);
         if (!open(window, drop)) return {.key = key::kEscape};
+        // While marks can be set, the keypad's "+", "-" and "*" mark, unmark and toggle.
+        const ScopedValue keypad(inputState().keypadOperators, style_.marking);
         // The entry current at the start is in view: in the last row, or for the first row's kind in the first.
         if (mode_ == ChoiceMode::FromFirstRow) top_ = std::min(current_, std::max(count() - rows_, 0));
         if (request_.preselectedRow > 0) {
@@ -385,6 +388,7 @@ private:
     Step mouse(KeyCode code) {
         if (code == key::kRightRelease) {
             byRightButton_ = true;
+            key_ = key::kEscape;
             return Step::Left;
         }
         if (bar_ && code != kPointerMoved && scrollByBar(code)) return Step::GoOn;

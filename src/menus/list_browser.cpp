@@ -106,6 +106,11 @@ public:
         shown_.resize(rows_.size());
         std::iota(shown_.begin(), shown_.end(), 0);
         marked_.assign(rows_.size(), false);
+        // The rows are sorted by the column that the last list was left with, by the first when it had none; the
+        // preselected row is a place in that order.
+        const int remembered = memory().sortColumn;
+        if (!rows_.empty() && !columns_.empty())
+            sortRows(remembered != 0 && std::abs(remembered) <= std::ssize(columns_) ? remembered : 1);
         current_ = std::clamp(request.preselected - 1, 0, std::max(count() - 1, 0));
         if (!rows_.empty()) setMark(current_, true);
     }
@@ -121,13 +126,18 @@ public:
                  .frameAttribute = colours_.frame,
                  .title = source.title(),
                  .bottomText = source.footer()};
+        // The top row is the one that the last list was left with, as far as the current row stays in view.
+        top_ = std::clamp(memory().top - 1, 0, std::max(count() - 1, 0));
         if (!layOut(requestedRows(), widthLimit(), request_.place)) return {.key = key::kEscape};
+        top_ = std::min(top_, std::max(count() - visible_, 0));
+        moveTo(current_);
         if (how == Run::DrawOnly) {
             draw();
             return {};
         }
         // Ctrl+F10 opens the pop-up menu, where there is one, in place of replaying keys.
         const ScopedValue popupKey(inputState().takesReplayKey, !texts_.popup.empty());
+        memory().top = 1;
         bool ends = false;
         while (!ends && !aborted()) {
             draw();
@@ -278,7 +288,7 @@ private:
             }
             case key::kControlPageUp: return moveMarkingToEnd(0), false;
             case key::kControlPageDown: return moveMarkingToEnd(count() - 1), false;
-            case key::kEnter: return accepted_ = count() > 0;
+            case key::kEnter: memory() = {.sortColumn = sortColumn_, .top = top_ + 1}; return accepted_ = count() > 0;
             case key::kRight:
             case key::kLeft:
             case key::kHome:
@@ -312,13 +322,8 @@ private:
         return code == key::kEscape || code == key::kTab || code >= key::kExtended;
     }
 
-    /// F2: the rows in the order in which they were given.
-    void unsort() {
-        sortColumn_ = 0;
-        const int chosen = count() > 0 ? shown_[current_] : 0;
-        std::ranges::sort(shown_);
-        moveTo(static_cast<int>(std::ranges::find(shown_, chosen) - shown_.begin()));
-    }
+    /// F2: the rows are no longer sorted, and stay in the order they have.
+    void unsort() { sortColumn_ = 0; }
 
     // Sorting
 
@@ -326,8 +331,17 @@ private:
         return column < std::ssize(rows_[row]) ? std::string_view(rows_[row][column]) : std::string_view();
     }
 
+    /// A click on a title: by its column, the other way round when the rows are sorted by it already.
     void sortBy(int column) {
-        sortColumn_ = sortColumn_ == column + 1 ? -(column + 1) : column + 1;
+        sortRows(sortColumn_ == column + 1 ? -(column + 1) : column + 1);
+        top_ = 0;
+        moveTo(current_);
+    }
+
+    /// By a column from 1, negative for a descending order; the current row stays the same row.
+    void sortRows(int sortColumn) {
+        sortColumn_ = sortColumn;
+        const int column = std::abs(sortColumn) - 1;
         const bool descending = sortColumn_ < 0;
         const bool numeric = columns_[column].numeric;
         const int chosen = count() > 0 ? shown_[current_] : 0;
@@ -337,9 +351,10 @@ private:
             const int order = numeric ? compareNumbers(first, second) : compareCollated(first, second);
             return descending ? order > 0 : order < 0;
         });
-        top_ = 0;
-        moveTo(static_cast<int>(std::ranges::find(shown_, chosen) - shown_.begin()));
+        current_ = static_cast<int>(std::ranges::find(shown_, chosen) - shown_.begin());
     }
+
+    static ListBrowserMemory& memory() { return menusThread().listBrowserMemory.get(); }
 
     // Searching
 
@@ -624,6 +639,7 @@ private:
             result.text += fields[i];
         }
         result.choice = shown_[current_] + 1;
+        result.position = current_ + 1;
         result.placeInPage = current_ - top_ + 1;
         return result;
     }

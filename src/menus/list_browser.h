@@ -22,6 +22,13 @@ struct ListBrowserTexts {
 };
 ListBrowserTexts& pendingListBrowserTexts();
 
+/// What Enter in a list leaves for the next one: its sort column (from 1, negative for a descending order, 0 for none)
+/// and its top row (from 1).
+struct ListBrowserMemory {
+    int sortColumn = 0;
+    int top = 1;
+};
+
 /// A choice n from the pop-up menu ends the list with this key + n.
 constexpr KeyCode kPopupChoiceKeys = 1000;
 

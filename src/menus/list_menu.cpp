@@ -199,7 +199,8 @@ private:
     }
 
     bool mark(KeyCode code) {
-        const bool toggles = code == key::kInsert || (code == key::kEnter && style_.enterMarks);
+        const bool toggles =
+            code == key::kInsert || code == key::kKeypadTimes || (code == key::kEnter && style_.enterMarks);
         if (toggles || code == key::alt('t') || code == key::alt('u')) {
             const int now = grid_.current;
             if (isActive(now)) source_.setMarked(now, toggles ? !view_.entry(now).marked : code == key::alt('t'));

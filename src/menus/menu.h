@@ -89,6 +89,8 @@ struct MenuOutcome {
     std::optional<bool> onSeparator;
     std::optional<int> markCount;
     std::optional<std::string> searchText;
+    /// In a list that sorts its rows, the chosen row's place in the order shown, from 1.
+    std::optional<int> position;
 };
 
 /// Hands an outcome to the program: $filerr, $exstat, $stav, $mnu and the rest.

@@ -8,7 +8,11 @@
 
 namespace tuvak::inline menus {
 
-KeyCode readMenuKey(std::string_view hint, Point position) {
+KeyCode readMenuKey(std::string_view hint, Point position, std::optional<std::chrono::steady_clock::time_point> until) {
+    if (until) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero() || waitForEventFor(left, true) == key::kNone) return kRestTimeUp;
+    }
     const auto poll = [&] {
         const KeyCode event = pollOrEscape();
         if (event == key::kNone && !hint.empty()) showHintBox(HintMode::Beside, position, hint);

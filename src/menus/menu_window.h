@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "menus/menu.h"
@@ -13,8 +15,13 @@ namespace tuvak::inline menus {
 /// What `readMenuKey` gives when the pointer moved with no button down.
 constexpr KeyCode kPointerMoved = 900;
 
-/// Waits for a key, and meanwhile shows a hint beside a position once its time has come.
-KeyCode readMenuKey(std::string_view hint, Point position);
+/// What `readMenuKey` gives when the time it was given has passed without an event.
+constexpr KeyCode kRestTimeUp = 901;
+
+/// Waits for a key, and meanwhile shows a hint beside a position once its time has come. With a time to wait, and no
+/// event before it passes, gives kRestTimeUp then.
+KeyCode readMenuKey(std::string_view hint, Point position,
+                    std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
 
 /// While it lives the menu has the input and no caret is shown. At its end the window is dealt with as the style
 /// says, and the window that was current before is so again.

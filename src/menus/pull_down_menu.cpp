@@ -7,6 +7,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
+#include "runtime/settings.h"
 #include "screen/cell_output.h"
 #include "screen/input.h"
 #include "screen/mouse.h"
@@ -98,8 +99,13 @@ public:
             const Level& level = levels_.back();
             const Rect area = screenArea(levels_.size() - 1, level.current);
             const KeyCode code = readMenuKey(level.faces.empty() ? "" : level.faces[level.current].hint,
-                                             {area.top + cell_.ascent(), area.right()});
+                                             {area.top + cell_.ascent(), area.right()}, restingUntil());
             if (aborted()) return {.key = key::kEscape};
+            if (code == kRestTimeUp) {
+                resting_.reset();
+                openSubMenu();
+                continue;
+            }
             if (const auto outcome = dispatch(code)) {
                 chosen = chosen_;
                 closeAll();
@@ -109,6 +115,16 @@ public:
     }
 
 private:
+    /// When the pointer rests on an item of the deepest drop-down that has a menu of its own, the time at which that
+    /// menu opens by itself (`.delay`, in ticks, counted from the last move); nothing while no menu is to open so.
+    std::optional<std::chrono::steady_clock::time_point> restingUntil() const {
+        const int delay = settings().input.hoverDelay;
+        if (!resting_ || delay <= 0 || levels_.size() < 2) return std::nullopt;
+        const Level& level = levels_.back();
+        if (!hasSubMenu(level.items[level.current])) return std::nullopt;
+        return *resting_ + delay * kTick;
+    }
+
     bool hasSubMenu(int item) const {
         const auto& items = menu_.items;
         return item + 1 < std::ssize(items) && items[item + 1].level == items[item].level + 1;
@@ -321,6 +337,8 @@ private:
     }
 
     std::optional<MenuOutcome> dispatch(KeyCode code) {
+        // Only a pointer that rests where it moved to opens a menu by itself.
+        if (code != kPointerMoved) resting_.reset();
         Level& level = levels_.back();
         const bool onBar = levels_.size() == 1;
         switch (code) {
@@ -378,6 +396,7 @@ private:
         if (!selectable(levels_[depth], index)) return std::nullopt;
         while (levels_.size() > depth + 1) closeDeepest();
         levels_.back().current = index;
+        if (code == kPointerMoved) resting_ = std::chrono::steady_clock::now();
         if (code == key::kLeftRelease || code == key::kDoubleClick) return activate(key::kEnter);
         return std::nullopt;
     }
@@ -425,6 +444,7 @@ private:
     const CellMetrics cell_;
     std::vector<Level> levels_;
     std::optional<int> chosen_;
+    std::optional<std::chrono::steady_clock::time_point> resting_;  ///< the pointer's last move onto an item
 };
 
 }  // namespace

@@ -8,10 +8,13 @@ namespace tuvak::inline menus {
 
 struct DeskToolState;
 struct ListBrowserTexts;
+struct ListBrowserMemory;
 
 struct MenusThread {
     /// The texts that a program prepared for the next list.
     ThreadPart<ListBrowserTexts> listBrowserTexts;
+    /// The sort column and the top row that Enter in the last list left.
+    ThreadPart<ListBrowserMemory> listBrowserMemory;
     /// Which desk tool is open, and the keyboard that stays open while an input is edited.
     ThreadPart<DeskToolState> deskTools;
 };

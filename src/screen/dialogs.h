@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/keys.h"
+
 namespace tuvak::inline screen {
 
 // The numbers of these three are those that programs use.
@@ -22,9 +24,10 @@ void showInfoBox(std::string_view title, std::string_view text);
 /// Shows two texts in a framed text window and waits for a key: "a" and "y" say yes.
 [[nodiscard]] bool askYesNo(std::string_view title, std::string_view text);
 
-/// Asks for a line in a framed text window; nothing after Esc.
+/// Asks for a line in a framed text window; nothing after Esc. A text given is replaced by what is typed first, kept by
+/// an editing key; `firstKey` is such a key read already.
 [[nodiscard]] std::optional<std::string> promptLine(std::string_view title, std::string_view initial,
-                                                    std::size_t maxLength);
+                                                    std::size_t maxLength, KeyCode firstKey = key::kNone);
 
 /// A framed line that stays on the screen while work goes on, such as a print. `cancelled` looks, without waiting,
 /// whether Esc or Enter has been pressed since; it takes any key that it finds.

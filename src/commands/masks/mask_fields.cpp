@@ -144,11 +144,12 @@ std::optional<FieldStatement> readFieldStatement(InterpreterContext& context) {
         context.line.accept(',');
     }
     if (statementRest(context) && std::isdigit(context.line.skipBlanks())) {
-        const auto width = evalIntArgument(context);
+        // The width stops at the letters behind it, which choose the conversion.
+        const auto width = evalIntExpression(context);
         if (!width) return std::nullopt;
         statement.width = std::max(width->value, 0);
-        // The width has taken the "x" of "width x rows" as its end.
-        if (toLowerCz(static_cast<char>(width->end)) == 'x' && std::isdigit(context.line.peek())) {
+        if (toLowerCz(static_cast<char>(width->end)) == 'x' && std::isdigit(context.line.peekAfter())) {
+            context.line.nextChar();
             const auto rows = evalIntArgument(context);
             if (!rows) return std::nullopt;
             statement.boxRows = std::max(rows->value, 0);

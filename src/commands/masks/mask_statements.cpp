@@ -146,6 +146,11 @@ bool collectProcedure(InterpreterContext& context, Mask& mask) {
     return false;
 }
 
+bool isEndCall(const ProgramLine& line) {
+    return line.kind == ProgramLine::Kind::Statement &&
+           matchKeyword(std::string_view(line.text).substr(line.start)).keyword == kEndCall;
+}
+
 /// .ba [name]: the anchor of a mask written as a procedure.
 Action maskProcedure(InterpreterContext& context) {
     Mask& mask = currentMask();
@@ -268,8 +273,11 @@ Action loadMask(InterpreterContext& context) {
         loaded->mask.browse = std::move(browse->second);
         kept.erase(browse);
     }
-    loaded->mask.text = context.flow->cursor.text;
-    currentMask() = std::move(loaded->mask);
+    Mask& mask = loaded->mask;
+    mask.text = context.flow->cursor.text;
+    // A mask whose exit is the `.end_call` of its procedure was collected by `.ba`, and is edited through its call.
+    mask.procedure = mask.exit > 0 && isEndCall((*mask.text)[mask.exit - 1]);
+    currentMask() = std::move(mask);
     return Action::Continue;
 }
 

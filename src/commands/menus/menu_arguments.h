@@ -21,6 +21,8 @@ struct MenuDefinition {
     /// `.grdtxt(`: the rows are shown when the menu is asked for, without waiting for a key; asked for again by its
     /// number, it is browsed.
     bool shownOnly = false;
+    /// A numbered menu is kept in its file after a run that found it worth keeping, and later shown from there.
+    bool cached = false;
 };
 
 /// [position letter] style, row, column, rows, width, title, footer, entries ...; the list may end anywhere.

@@ -15,8 +15,10 @@
 #include "interp/scanner.h"
 #include "menus/choice_list.h"
 #include "menus/list_browser.h"
+#include "menus/menu_cache.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/settings.h"
 #include "screen/input.h"
 #include "screen/text_metrics.h"
@@ -146,7 +148,13 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
         return shown;
     }
     const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
-    if (outcome.choice > 0) menu.request.preselected = outcome.choice;
+    if (outcome.choice > 0) menu.request.preselected = outcome.position.value_or(outcome.choice);
+    const int number = -menu.request.windowId;
+    if (number > 0 && !menu.browsed && !aborted() && worthCaching(request, menu.texts)) {
+        CachedMenu kept{.request = request, .texts = menu.texts};
+        kept.request.preselected = menu.request.preselected;
+        menu.cached = storeCachedMenu(number, kept);
+    }
     if (program.empty() && !aborted()) publishMenuOutcome(outcome);
     return outcome;
 }
@@ -219,6 +227,8 @@ void closeMenu(int number, MenuStyle::Ending how) {
         if (previous != window) selectTextWindow(previous);
     }
     if (how == MenuStyle::Ending::Hide) return;
+    const auto kept = state().kept.find(number);
+    if (kept != state().kept.end() && kept->second->cached) std::ignore = deleteWithRetry(menuCacheFileName(number));
     state().kept.erase(number);
     state().openStack.erase(std::ranges::find(state().openStack, number), state().openStack.end());
 }
@@ -268,6 +278,20 @@ int menuNumberIn(const Value& value) {
     return text ? std::atoi(text->c_str()) : 0;
 }
 
+/// A menu kept in its file is shown as the file has it.
+[[nodiscard]] bool takeCachedMenu(int number, MenuDefinition& menu) {
+    auto cached = loadCachedMenu(number);
+    if (!cached) return false;
+    MenuRequest& request = menu.request;
+    request.colours = cached->request.colours;
+    request.rows = cached->request.rows;
+    request.width = cached->request.width;
+    request.columns = cached->request.columns;
+    request.preselected = cached->request.preselected;
+    menu.texts = std::move(cached->texts);
+    return true;
+}
+
 /// .askn(variable [, count]): runs the menu whose number the variable holds, and leaves the choice in its place.
 [[nodiscard]] Action askKeptMenu(InterpreterContext& context, AnswerKind kind) {
     const auto target = readQuestionTarget(context);
@@ -282,6 +306,7 @@ int menuNumberIn(const Value& value) {
 
     // The window is made anew where it lies now, with the marks and the last choice as they were.
     const auto menu = state().kept[number];
+    if (menu->cached && !takeCachedMenu(number, *menu)) return Action::Failed;
     const int previous = currentTextWindowIndex();
     const int window = windowOf(number);
     menu->request.place = {textWindow(window).outer.corner(), MenuPlace::Align::Corner, MenuPlace::Align::Corner};

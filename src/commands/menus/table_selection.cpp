@@ -84,9 +84,19 @@ struct SelectionOptions {
 /// The position of the record chosen last, from 1.
 RecordNumber& lastChosen() { return commandsThread().lastChosenRecord; }
 
+/// The codes may run together ("nast") or stand apart ("na,st."), each with values behind colons, which are passed
+/// over.
 SelectionOptions readOptions(std::string_view text) {
-    const std::size_t blank = text.find(' ');
-    const std::string codes = toLowerCz(text.substr(0, blank));
+    text = trim(text);
+    const std::size_t blank = std::min(text.find(' '), text.size());
+    std::string codes;
+    for (std::size_t at = 0; at < blank && text[at] != '.' && text[at] != '!'; ++at) {
+        if (text[at] == ':') {
+            while (at + 1 < blank && std::isdigit(static_cast<unsigned char>(text[at + 1]))) ++at;
+        } else if (text[at] != ',') {
+            codes += toLowerCz(text[at]);
+        }
+    }
     SelectionOptions options;
     for (std::size_t at = 0; at + 1 < codes.size(); at += 2) {
         const std::string_view code = std::string_view(codes).substr(at, 2);
@@ -99,7 +109,7 @@ SelectionOptions readOptions(std::string_view text) {
         if (code == "mz") options.list.fromFirstCharacter = true;
         if (code == "fv") options.list.keyMeasuredAtEnd = true;
         if (code == "vm") options.list.includesDeleted = true;
-        if (code == "tg") options.marksFile = std::string(trim(text.substr(std::min(blank, text.size()))));
+        if (code == "tg") options.marksFile = std::string(trim(text.substr(blank)));
     }
     if (options.marksFile) options.list.marking = true;
     return options;
@@ -215,11 +225,17 @@ std::optional<SelectionLines> readSelectionLines(ArgumentScanner& arguments, boo
 Action selectFromTable(InterpreterContext& context) {
     context.line.skipBlanks();
     context.line.prescanStatement();
-    const auto options = readOptions(trim(context.line.rest()));
+    // As for a utility, the options are the rest of the statement, else the next line.
+    std::string optionText(trim(context.line.rest()));
     ProgramParameters parameters(context, programSource(context));
     ArgumentScanner arguments;
     arguments.setSource(&parameters);
     arguments.beginLine();
+    if (optionText.empty() && !arguments.atSourceEnd()) {
+        optionText = arguments.takeRest();
+        arguments.beginLine();
+    }
+    const auto options = readOptions(optionText);
     auto lines = readSelectionLines(arguments, options.conditioned);
     while (!parameters.ended() && parameters.readArgumentLine()) continue;
     if (!lines) return Action::Failed;

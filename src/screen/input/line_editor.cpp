@@ -233,8 +233,9 @@ int editField(std::string& text, const EditField& field, History history) {
     const CellAttribute attribute = field.attribute.value_or(currentTextWindow().textAttr);
     LineEditor editor(text, field, std::max(field.visibleWidth, 1) * fontOf(attribute).cell.width, history);
     KeyCode code = history == History::Used && field.firstKey == key::kUp ? key::kNone : field.firstKey;
-    if (code > key::kNone && (isCharacterKey(code) || code == key::kPaste)) editor.line().selectAll();
     if (code <= key::kNone) code = editor.readKey();
+    // The first key typed into a text replaces it; an editing key keeps it.
+    if (isCharacterKey(code) || code == key::kPaste) editor.line().selectAll();
     while (editor.edit(code) || isPlainMouseEvent(code)) code = editor.readKey();
 
     inputState().lastKey = code;

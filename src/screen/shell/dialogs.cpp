@@ -136,17 +136,21 @@ bool CancelBox::cancelled() {
     return key == key::kEscape || key == key::kEnter;
 }
 
-std::optional<std::string> promptLine(std::string_view title, std::string_view initial, std::size_t maxLength) {
+std::optional<std::string> promptLine(std::string_view title, std::string_view initial, std::size_t maxLength,
+                                      KeyCode firstKey) {
     const int previous = currentTextWindowIndex();
     const int columns = static_cast<int>(std::min<std::size_t>(maxLength + 1, screenState().textSize.width));
     if (!openOneLineWindow(title, columns * screenState().cell.width)) return std::nullopt;
     const auto close = closingOnExit(previous);
     const TextWindow& window = currentTextWindow();
-    const EditField field{
-        .position = window.home(), .visibleWidth = window.edges.width() / window.cell.width, .maxLength = maxLength};
+    EditField field{.position = window.home(),
+                    .visibleWidth = window.edges.width() / window.cell.width,
+                    .maxLength = maxLength,
+                    .firstKey = firstKey};
     std::string text(initial);
     do {
         if (editLine(text, field) < 0 || inputState().lastKey == key::kNone) return std::nullopt;
+        field.firstKey = key::kNone;
     } while (inputState().lastKey != key::kEnter);
     return text;
 }

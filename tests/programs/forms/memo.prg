@@ -1,7 +1,7 @@
 .ver 3
 .enable substitution
-.; A memo field of the form is edited in the text editor over the form's window: a key opens it, F2 keeps the
-.; text and Esc goes back to the form.
+.; A memo field of the form is edited in the text editor over the form's window: a typed key opens it and is its first
+.; character, F2 keeps the text and Esc goes back to the form.
 .enable quiet
 %cpo
 pozn

@@ -38,6 +38,10 @@ _openr r obce
 .call pick("vb")
 _openr r obce
 .call list()
+.; On the keypad, + marks every record and * toggles the current one and moves down.
+.call pick("vb")
+_openr r obce
+.call list()
 .; A file of marks that cannot be read.
 .onerr bad
 %mnu tg nosuch.txt
@@ -52,7 +56,8 @@ nazev
 .onerr
 bye
 .pick:(options)
-%mnu 'options'
+%mnu
+'options'
 obce.x01
 {2,3,0,7}
 "Obce"

@@ -29,7 +29,7 @@ obce
 %
 .disable quiet
 .call pick("","obce.x01","nazev,psc","first")
-.call pick("nast","obce.x01","nazev,psc","same row")
+.call pick("na,st.","obce.x01","nazev,psc","same row")
 .call pick("na","obce.x01","nazev,psc","last row")
 .call pick("","obce.x02","psc,nazev","typed 7")
 .call pick("mz","obce.x02","psc,nazev","typed 7 from the first character")
@@ -59,7 +59,8 @@ _close c
 .call pick("fv","cisla","hodnota","typed 2 measured in the last line")
 bye
 .pick:(options,table,fields,what)
-%mnu 'options'
+%mnu
+'options'
 'table'
 {2,3,0,3}
 "Obce"

@@ -32,6 +32,7 @@ $exstat=-5
 .call pick("","escape")
 .; Without an index the records stand in their own order; Ctrl+PgDn goes to the last.
 %mnu
+
 obce
 {0,0,0,3}
 "Obce"
@@ -65,6 +66,7 @@ nazev
 .; A line that is not a place in braces, and a field that the table lacks.
 .onerr bad
 %mnu
+
 obce
 2,3,0,5
 "Obce"
@@ -75,6 +77,7 @@ nazev
 ;no place: '$filerr'
 .onerr unknown
 %mnu
+
 obce
 {2,3,0,5}
 "Obce"
@@ -87,7 +90,8 @@ mesto
 bye
 .; The chosen record's number, its place in the list, its line and the key; $mnu is the procedure's own.
 .pick:(options,what)
-%mnu 'options'
+%mnu
+'options'
 obce.x01
 {2,3,0,5}
 "Obce"
