@@ -42,6 +42,18 @@ class Terminal:
             self.stream.feed(data)
         return True
 
+    def settle(self, quiet=0.7):
+        """Reads until the program has sent nothing for a while."""
+        end = time.monotonic() + PATIENCE
+        while time.monotonic() < end:
+            before = len(self.output)
+            if not self.pump(quiet) or len(self.output) == before:
+                return
+
+    def started(self):
+        self.until(lambda shown: b"\x1b[?1049h" in shown.output, "the whole screen taken")
+        self.settle()
+
     def lines(self):
         return [line.rstrip() for line in self.screen.display]
 
@@ -63,7 +75,7 @@ class Terminal:
     def type(self, keys, then):
         self.child.send(keys)
         self.shows(then)
-        self.pump(0.5)
+        self.settle()
 
     def cell(self, row, column):
         return self.screen.buffer[row][column]
@@ -96,8 +108,9 @@ class TerminalTest(harness.TuvakTest):
         shutil.copytree(EXAMPLE, self.dir, dirs_exist_ok=True)
         program = (self.dir / "main.prg").read_text(encoding="utf-8-sig")
         terminal = self.start("main")
-        terminal.shows("Tržby podle odběratelů")
         terminal.shows("Celkem                   42")
+        terminal.shows("│ Konec")
+        terminal.settle()
         first = terminal.text()
         terminal.type("\x1b[B\x1b[B\r", "Nedoplacené faktury")
         unpaid = terminal.text()
@@ -144,12 +157,13 @@ class TerminalTest(harness.TuvakTest):
         self.assertEqual((horse.data, horse.fg, horse.bg, horse.bold), ("Ž", "white", "blue", True))
 
         # The screen keeps its size: a larger terminal shows it whole, a smaller one its upper left part.
+        terminal.settle()
         before = terminal.lines()
         for rows, columns in ((30, 100), (20, 60)):
             terminal.screen.resize(rows, columns)
             terminal.child.setwinsize(rows, columns)
-            terminal.pump(1)
-            self.assertEqual(terminal.lines(), [line[:columns] for line in before + [""] * 5][:rows])
+            expected = [line[:columns] for line in before + [""] * 5][:rows]
+            terminal.until(lambda shown: shown.lines() == expected, f"the screen in {rows} rows of {columns}")
         terminal.type(" ", "znovu")
         terminal.child.send(" ")
         self.assertEqual(terminal.exit_status(), 0)
@@ -157,7 +171,7 @@ class TerminalTest(harness.TuvakTest):
     def test_the_break_key_reaches_the_break_handler(self):
         self.write("main.prg", ".wait\n;went on\n.wait\n")
         terminal = self.start("main")
-        terminal.pump(1)
+        terminal.started()
         terminal.type("\x03", "Ctrl C")
         # Enter goes on waiting for the key.
         terminal.child.send("\r")
@@ -166,7 +180,7 @@ class TerminalTest(harness.TuvakTest):
 
     def test_the_prompt_edits_lines_and_keeps_them(self):
         terminal = self.start()
-        terminal.pump(1)
+        terminal.started()
         terminal.type(";ahoj\r", "\nahoj")
         # Only what changes is sent: a typed character is a few bytes, not a screen.
         sent = len(terminal.output)
@@ -182,14 +196,14 @@ class TerminalTest(harness.TuvakTest):
 
     def test_a_shell_has_the_terminal_until_it_ends(self):
         terminal = self.start(env={"SHELL": "/bin/sh"})
-        terminal.pump(1)
+        terminal.started()
         terminal.type(";ahoj\r", "\nahoj")
         before = terminal.text()
         entered = terminal.output.count(b"\x1b[?1049h")
         # Ctrl+F3: the shell gets the terminal as it was found, and the screen comes back behind it.
         terminal.child.send("\x1b[1;5R")
         terminal.until(lambda shown: b"\x1b[?1049l" in shown.output, "the shell")
-        terminal.pump(0.5)
+        terminal.settle()
         terminal.child.send("echo $((6 * 7)) > shell.txt; exit\r")
         terminal.until(lambda shown: shown.output.count(b"\x1b[?1049h") > entered and shown.text() == before,
                        "the screen again")
@@ -204,8 +218,7 @@ class TerminalTest(harness.TuvakTest):
                                         ("main", signal.SIGHUP, 143), ("main", signal.SIGABRT, 128 + signal.SIGABRT)):
             with self.subTest(program=program, ending=ending):
                 terminal = Terminal(self, ["/bin/sh", "-c", wrapper, "sh", harness.TUVAK, program])
-                terminal.pump(1.5)
-                self.assertIn(b"\x1b[?1049h", terminal.output, "the whole screen was taken")
+                terminal.started()
                 if ending == "key":
                     terminal.child.send(" ")
                     if program == "fails":
@@ -227,7 +240,7 @@ class TerminalTest(harness.TuvakTest):
     def test_a_lost_terminal_ends_the_program(self):
         self.write("main.prg", ".wait\nbye\n")
         terminal = self.start("main")
-        terminal.pump(1)
+        terminal.started()
         terminal.child.close(force=False)
         self.assertFalse(terminal.child.isalive())
 
