@@ -168,6 +168,13 @@ class TerminalTest(harness.TuvakTest):
         terminal.child.send(" ")
         self.assertEqual(terminal.exit_status(), 0)
 
+    def test_direct_colours_are_sent_as_they_are(self):
+        # The emulator here reads no direct colours, so the bytes tell.
+        self.write("main.prg", '.xy 3,5,"<117>Žluťoučký kůň"\n.wait\nbye\n')
+        terminal = self.start("main", term="xterm-direct")
+        terminal.started()
+        self.assertIn(b"\x1b[38:2::255:255:255m\x1b[48:2::0:0:180m\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd", terminal.output)
+
     def test_the_break_key_reaches_the_break_handler(self):
         self.write("main.prg", ".wait\n;went on\n.wait\n")
         terminal = self.start("main")
