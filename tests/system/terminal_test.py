@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The screen drawn in a terminal: keys typed into a pseudo-terminal, and the cells that a terminal emulator shows."""
+import codecs
 import os
 import re
 import shutil
 import signal
+import subprocess
 import time
 
 import pexpect
@@ -19,9 +21,10 @@ PATIENCE = 60
 class Terminal:
     """The program in a pseudo-terminal, and what an emulator of the given size shows of its output."""
 
-    def __init__(self, test, arguments, rows=25, columns=80, term="xterm-256color", env=None):
+    def __init__(self, test, arguments, rows=25, columns=80, term="xterm-256color", env=None, encoding="utf-8"):
         self.screen = pyte.Screen(columns, rows)
-        self.stream = pyte.ByteStream(self.screen)
+        self.stream = pyte.Stream(self.screen)
+        self.decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
         self.output = b""
         environment = harness.NO_DISPLAY | {"TERM": term, "LANG": "C.UTF-8", "TUVAK_DISPLAY": "terminal"} | (env or {})
         self.child = pexpect.spawn(arguments[0], arguments[1:], cwd=str(test.dir), env=environment,
@@ -39,7 +42,7 @@ class Terminal:
             except pexpect.EOF:
                 return False
             self.output += data
-            self.stream.feed(data)
+            self.stream.feed(self.decoder.decode(data))
         return True
 
     def settle(self, quiet=0.7):
@@ -174,6 +177,17 @@ class TerminalTest(harness.TuvakTest):
         terminal = self.start("main", term="xterm-direct")
         terminal.started()
         self.assertIn(b"\x1b[38:2::255:255:255m\x1b[48:2::0:0:180m\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd", terminal.output)
+
+    def test_a_locale_of_eight_bits_gets_its_own_characters(self):
+        locales = self.dir / "locales"
+        locales.mkdir()
+        subprocess.run(["localedef", "-i", "cs_CZ", "-f", "ISO-8859-2", str(locales / "cs_CZ.ISO-8859-2")], check=True,
+                       capture_output=True)
+        terminal = self.start(env={"LOCPATH": str(locales), "LANG": "cs_CZ.ISO-8859-2"}, encoding="iso-8859-2")
+        terminal.started()
+        terminal.type(";čaž\r".encode("iso-8859-2"), "\nčaž")
+        # Lines that the set lacks are drawn plainly.
+        self.assertEqual(terminal.lines()[0], "=" * 80)
 
     def test_the_break_key_reaches_the_break_handler(self):
         self.write("main.prg", ".wait\n;went on\n.wait\n")

@@ -18,6 +18,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <string_view>
 
 #include "host/display.h"
 #include "host/event_signal.h"
@@ -137,21 +138,50 @@ std::optional<std::string> foreignCharset() {
     return charset;
 }
 
-/// Text in UTF-8 into the terminal's character set; what it lacks becomes a question mark.
+/// What stands for a line-drawing character, a block or an arrow in a character set without them.
+char plainFormOf(char32_t character) {
+    constexpr char32_t kLinesStart = 0x2500;
+    constexpr char32_t kBlocksStart = 0x2580;
+    constexpr char32_t kBlocksEnd = 0x25A0;
+    constexpr std::u32string_view kHorizontal = U"─━┄┅┈┉╌╍";
+    constexpr std::u32string_view kVertical = U"│┃┆┇┊┋╎╏║";
+    constexpr std::u32string_view kArrows = U"←↑→↓↕↔";
+    constexpr std::string_view kArrowForms = "<^>v|-";
+    if (character == U'═') return '=';
+    if (kHorizontal.find(character) != std::u32string_view::npos) return '-';
+    if (kVertical.find(character) != std::u32string_view::npos) return '|';
+    if (const auto arrow = kArrows.find(character); arrow != std::u32string_view::npos) return kArrowForms[arrow];
+    if (character >= kLinesStart && character < kBlocksStart) return '+';
+    if (character >= kBlocksStart && character < kBlocksEnd) return '#';
+    return '?';
+}
+
+/// Text between UTF-8 and the terminal's character set, both ways; what the other lacks becomes a question mark.
 class CharsetConverter {
 public:
-    explicit CharsetConverter(const std::optional<std::string>& charset) {
-        if (charset) converter_ = iconv_open((*charset + "//TRANSLIT").c_str(), "UTF-8");
+    enum class Direction { ToTerminal, FromTerminal };
+
+    CharsetConverter(const std::optional<std::string>& charset, Direction direction) : direction_(direction) {
+        if (!charset) return;
+        if (direction == Direction::FromTerminal) {
+            converter_ = iconv_open("UTF-8", charset->c_str());
+            return;
+        }
+        converter_ = iconv_open(charset->c_str(), "UTF-8");
+        transliterator_ = iconv_open((*charset + "//TRANSLIT").c_str(), "UTF-8");
     }
     ~CharsetConverter() {
-        if (converter_ != invalid()) iconv_close(converter_);
+        for (const iconv_t converter : {converter_, transliterator_}) {
+            if (converter != invalid()) iconv_close(converter);
+        }
     }
     CharsetConverter(const CharsetConverter&) = delete;
     CharsetConverter& operator=(const CharsetConverter&) = delete;
 
     std::string operator()(std::string text) {
+        constexpr std::size_t kLongestCharacter = 4;
         if (converter_ == invalid()) return text;
-        std::string result(text.size() * 2 + 16, '\0');
+        std::string result(text.size() * kLongestCharacter + 16, '\0');
         char* in = text.data();
         std::size_t inLeft = text.size();
         char* out = result.data();
@@ -159,15 +189,23 @@ public:
         while (inLeft > 0) {
             if (iconv(converter_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) break;
             if (errno == E2BIG) break;
-            // A character without a form: a question mark, and on behind it.
-            if (outLeft > 0) {
-                *out++ = '?';
+            // A character without a form, or cut off: a line or an arrow drawn plainly, a letter as near as the set
+            // comes, else a question mark; and on behind it.
+            std::string_view rest(in, inLeft);
+            const char32_t missing = direction_ == Direction::ToTerminal ? takeCharacter(rest) : U'?';
+            if (direction_ == Direction::FromTerminal) rest.remove_prefix(1);
+            char* character = in;
+            std::size_t characterLeft = inLeft - rest.size();
+            const char plain = plainFormOf(missing);
+            const bool near =
+                plain == '?' && transliterator_ != invalid() &&
+                iconv(transliterator_, &character, &characterLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+            if (!near && outLeft > 0) {
+                *out++ = plain;
                 --outLeft;
             }
-            std::string_view rest(in, inLeft);
-            const std::size_t length = std::min(utf8Length(rest.front()), rest.size());
-            in += length;
-            inLeft -= length;
+            in += inLeft - rest.size();
+            inLeft = rest.size();
         }
         result.resize(result.size() - outLeft);
         return result;
@@ -175,7 +213,9 @@ public:
 
 private:
     static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+    Direction direction_;
     iconv_t converter_ = invalid();
+    iconv_t transliterator_ = invalid();
 };
 
 /// A box or menu that a thread waits on.
@@ -194,7 +234,8 @@ public:
           description_(std::move(description)),
           keys_(std::move(keys)),
           screen_(description_.controls),
-          toCharset_(foreignCharset()),
+          toCharset_(foreignCharset(), CharsetConverter::Direction::ToTerminal),
+          fromCharset_(foreignCharset(), CharsetConverter::Direction::FromTerminal),
           escapeDelay_(escapeDelay()) {
         grid_ = terminalSize(description_.size);
         screen_.resize(grid_);
@@ -461,7 +502,7 @@ private:
             return;
         }
         const bool wasWaiting = keys_.waiting();
-        deliver(keys_.feed({bytes.data(), static_cast<std::size_t>(got)}));
+        deliver(keys_.feed(fromCharset_(std::string(bytes.data(), static_cast<std::size_t>(got)))));
         if (keys_.waiting() && !wasWaiting) escapeSince_ = Clock::now();
     }
 
@@ -592,6 +633,7 @@ private:
     TerminalKeys keys_;
     TerminalScreen screen_;
     CharsetConverter toCharset_;
+    CharsetConverter fromCharset_;
     const milliseconds escapeDelay_;
     EventSignal inputArrived_;
     std::atomic<bool> quitting_{false};
