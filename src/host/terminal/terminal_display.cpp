@@ -54,6 +54,7 @@ int wakeReader = -1;
 int wakeWriter = -1;
 std::atomic<int> endingSignal{0};
 std::atomic<bool> resized{false};
+std::atomic<bool> continued{false};
 
 void writeAll(int descriptor, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -84,6 +85,12 @@ void noteEndingSignal(int number) {
 
 void noteResize(int) {
     resized = true;
+    wakeLoop();
+}
+
+/// After a stop from outside, the terminal may have been set otherwise and written over.
+void noteContinue(int) {
+    continued = true;
     wakeLoop();
 }
 
@@ -251,6 +258,7 @@ public:
     void run() override {
         for (const int number : {SIGINT, SIGTERM, SIGHUP}) catchSignalOnce(number);
         install(SIGWINCH, noteResize, SA_RESTART);
+        install(SIGCONT, noteContinue, SA_RESTART);
         while (!quitting_) {
             waitForInput();
             takeLoan();
@@ -564,6 +572,7 @@ private:
     }
 
     void takeResize() {
+        if (continued.exchange(false) && !lent()) takeTerminal();
         if (!resized.exchange(false)) return;
         {
             const std::lock_guard lock(mutex_);
