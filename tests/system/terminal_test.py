@@ -167,6 +167,11 @@ class TerminalTest(harness.TuvakTest):
             terminal.child.setwinsize(rows, columns)
             expected = [line[:columns] for line in before + [""] * 5][:rows]
             terminal.until(lambda shown: shown.lines() == expected, f"the screen in {rows} rows of {columns}")
+        # After a stop from outside, while which the terminal was written over, the whole screen comes back.
+        os.kill(terminal.child.pid, signal.SIGSTOP)
+        terminal.stream.feed("\x1b[2J\x1b[Hwritten over")
+        os.kill(terminal.child.pid, signal.SIGCONT)
+        terminal.until(lambda shown: shown.lines() == expected, "the screen after the stop")
         terminal.type(" ", "znovu")
         terminal.child.send(" ")
         self.assertEqual(terminal.exit_status(), 0)
