@@ -2,11 +2,11 @@
 """The screen drawn in a terminal: keys typed into a pseudo-terminal, and the cells that a terminal emulator shows."""
 import codecs
 import os
-import re
 import shutil
 import signal
 import subprocess
 import time
+from pathlib import Path
 
 import pexpect
 import pyte
@@ -253,7 +253,7 @@ class TerminalTest(harness.TuvakTest):
                         terminal.child.send("bye\r")
                 else:
                     children = f"/proc/{terminal.child.pid}/task/{terminal.child.pid}/children"
-                    os.kill(int(open(children).read().split()[0]), ending)
+                    os.kill(int(Path(children).read_text().split()[0]), ending)
                 terminal.until(lambda shown: b"status" in shown.output, "the end of the program")
                 terminal.pump(0.5)
                 self.assertEqual(terminal.exit_status(), 0)
