@@ -15,6 +15,10 @@ constexpr int kCubeStart = 16;
 constexpr int kGreyStart = 232;
 constexpr int kGreySteps = 24;
 constexpr std::array kCubeLevels{0, 95, 135, 175, 215, 255};
+/// Characters from here on may take two columns, but for the signs, arrows, lines and blocks up to the CJK radicals.
+constexpr char32_t kWideStart = 0x1100;
+constexpr char32_t kNarrowSignsStart = 0x2000;
+constexpr char32_t kWideSigns = 0x2E80;
 
 /// The sixteen colours as terminals usually show them, in the order of their colour numbers.
 constexpr std::array<std::uint32_t, kPlainColours> kPlainRgb{
@@ -122,8 +126,11 @@ std::string TerminalScreen::update(const std::vector<TextCell>& wanted, TextGrid
             const char32_t character = cell.character < U' ' || cell.character == 0x7F ? U' ' : cell.character;
             appendUtf8(text, character);
             shown = cell;
-            // The cursor stays in the last column until the next character.
-            at = column + 1 < size_.columns ? std::optional(TextPoint{row, column + 1}) : std::nullopt;
+            // The cursor stays in the last column until the next character, and may move two columns over a character
+            // that the terminal draws wide: the next cell is then placed afresh.
+            const bool maybeWide =
+                character >= kWideStart && (character < kNarrowSignsStart || character >= kWideSigns);
+            at = column + 1 < size_.columns && !maybeWide ? std::optional(TextPoint{row, column + 1}) : std::nullopt;
         }
     }
     if (cursor && (cursor->row >= size_.rows || cursor->column >= size_.columns)) cursor.reset();

@@ -52,6 +52,10 @@ TEST(TerminalScreen, OnlyChangedCellsAreSent) {
     EXPECT_EQ(screen.update(cells, {2, 2}, TextPoint{1, 0}), "");
     cells[3].character = U'x';
     EXPECT_EQ(screen.update(cells, {2, 2}, std::nullopt), "_<1,1>x");
+    // A character that may be drawn wide leaves the cursor where it cannot be relied on.
+    cells[2].character = U'中';
+    cells[3].character = U'y';
+    EXPECT_EQ(screen.update(cells, {2, 2}, std::nullopt), "_<1,0>中<1,1>y");
 
     // A resize forgets what the terminal shows; where clearing leaves the terminal's own colours, every cell is sent.
     TerminalControls controls = readableControls();
