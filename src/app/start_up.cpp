@@ -23,6 +23,7 @@
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "runtime/system_name.h"
 #include "screen/input_history.h"
 #include "screen/main_window.h"
 #include "screen/screen_fonts.h"
@@ -32,7 +33,6 @@
 namespace tuvak::inline app {
 namespace {
 
-constexpr std::string_view kProductName = "ZorOVURO";
 constexpr std::string_view kStartHistoryFile = "atp000.his";
 
 /// The start history ends in a record of 16 bytes, which nothing reads, and two zero bytes.
@@ -133,7 +133,7 @@ void applyStartState() {
 }
 
 void setUpScreen() {
-    setWindowTitle(fmt::format("{} ({}) - {:03}", kProductName, kSystemVersion, configuredStationNumber()));
+    setWindowTitle(fmt::format("{} ({}) - {:03}", kSystemName, kSystemVersion, configuredStationNumber()));
     applyStartState();
     showStartPicture();
     chooseTextModeFont();

@@ -10,6 +10,7 @@
 #include "print/pdf_surface.h"
 #include "print/print_line_walker.h"
 #include "runtime/error_report.h"
+#include "runtime/system_name.h"
 #include "screen/main_window.h"
 
 namespace tuvak::inline print {
@@ -31,8 +32,8 @@ PdfInfo documentInfo() {
                   std::abs(offset) % 60);
     return {windowTitle().substr(0, kTitleLength),
             host::userName(),
-            "ZT na PC " + host::computerName(),
-            "TUVAK",
+            std::string(kSystemName) + " na PC " + host::computerName(),
+            std::string(kSystemName),
             date,
             zone};
 }

@@ -135,7 +135,9 @@ PrintLineWalker::PrintLineWalker(PageSurface& surface)
     constexpr std::size_t kSize = 1;
     constexpr std::size_t kWeight = 3;
     constexpr std::size_t kStyle = 6;
-    for (const DriverFont& font : printerDriver().fonts) {
+    const PrinterDriver driver = printerDriver();
+    if (driver.mode == PrintMode::PagePrinter) pageDriver_ = std::make_shared<const PrinterDriver>(driver);
+    for (const DriverFont& font : driver.fonts) {
         driverFonts_.push_back({.face = font.face,
                                 .bold = font.numbers[kWeight] >= kBoldWeight,
                                 .italic = (font.numbers[kStyle] & kItalicStyle) != 0,
@@ -189,6 +191,9 @@ TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
         style.italic = font->italic;
         style.fontHeight = fontHeightOf(font->size);
     }
+    style.bold |= control_.bold;
+    style.italic |= control_.italic;
+    if (control_.size != 0) style.fontHeight = fontHeightOf(control_.size);
     return style;
 }
 
@@ -217,8 +222,9 @@ void PrintLineWalker::underline(int x, int width, std::uint16_t attribute) {
     constexpr int kLargeSize = 500;
     constexpr int kDotsBelow = 8;
     const FontEntry* font = fontOf(attribute);
-    if (!font || !font->underline || width <= 0) return;
-    const int weight = font->size > kLargeSize ? 2 : 1;
+    if (!(font && font->underline) && !control_.underline) return;
+    if (width <= 0) return;
+    const int weight = font && font->size > kLargeSize ? 2 : 1;
     const int pen = std::max(1, weight * geometry_.dotsPerInch / 300);
     const int y = baseLine() + kDotsBelow * geometry_.dotsPerInch / 600;
     surface_.drawLine({y, x}, {y, x + width}, pen, coloursOfAttribute(attribute).foreground);
@@ -273,6 +279,63 @@ void PrintLineWalker::placeField(int code) {
 void PrintLineWalker::applyAttribute(std::uint16_t attribute) {
     if ((attribute >> 8) == 0) attribute = static_cast<std::uint16_t>((attribute_ & 0xFF00) | (attribute & 0xFF));
     attribute_ = attribute;
+    if (!pageDriver_) return;
+    // The colour's three octal digits choose the driver's strings, which are records of pitch, spacing and face.
+    constexpr int kDirectStrings = 3;
+    constexpr int kDirectBase = 6;
+    const int code = attrToLangCode(attribute & 0xFF);
+    const int low = code % 8;
+    const int style = code / 8 % 8;
+    const int top = code / 64 % 8;
+    if (top == kDirectStrings && (style | low) != 0) {
+        applyControlRecords(pageDriver_->entry(kDirectBase + low));
+        applyControlRecords(pageDriver_->entry(kDirectBase + style));
+    } else {
+        // Choosing the font takes its face and pitch afresh, before the strings change them.
+        control_ = {.linesPerInch = control_.linesPerInch};
+        applyControlRecords(pageDriver_->attributeString(0, low));
+        applyControlRecords(pageDriver_->attributeString(1, style));
+        applyControlRecords(pageDriver_->attributeString(2, top));
+    }
+}
+
+/// Records of a code and its value: 0 (alone) resets, 1 sets the font's size, 2 the characters to the inch (from 100
+/// in hundredths), 3 or 6 bold, 4 or 7 italic, 5 or 8 underlining (value 1 on, 0 off), 15 the lines to the inch (6
+/// for values below 7, else 8). Others are stepped over.
+void PrintLineWalker::applyControlRecords(std::string_view records) {
+    enum Code { Reset = 0, Size = 1, Pitch = 2, Bold = 3, Italic = 4, Underline = 5, Spacing = 15 };
+    constexpr int kAlsoBold = 6;
+    constexpr int kAlsoItalic = 7;
+    constexpr int kAlsoUnderline = 8;
+    constexpr int kHundredths = 100;
+    constexpr int kTightSpacingFrom = 7;
+    constexpr int kTightLines = 8;
+    for (std::size_t at = 0; at < records.size();) {
+        const int code = static_cast<unsigned char>(records[at]);
+        if (code == Reset) {
+            control_ = {};
+            ++at;
+            continue;
+        }
+        if (at + 1 >= records.size()) break;
+        const int value = static_cast<unsigned char>(records[at + 1]);
+        at += 2;
+        switch (code) {
+            case Size: control_.size = value; break;
+            case Pitch: control_.hundredthsPerInch = value >= kHundredths ? value : value * kHundredths; break;
+            case Bold:
+            case kAlsoBold: control_.bold = value != 0; break;
+            case Italic:
+            case kAlsoItalic: control_.italic = value != 0; break;
+            case Underline:
+            case kAlsoUnderline: control_.underline = value != 0; break;
+            case Spacing: control_.linesPerInch = value < kTightSpacingFrom ? kLinesPerInch : kTightLines; break;
+            default: break;
+        }
+    }
+    linesPerInch_ = control_.linesPerInch;
+    cellWidth_ = across(geometry_.dotsPerInch * kHundredths / std::max(control_.hundredthsPerInch, 1));
+    lineHeight_ = down(geometry_.dotsPerInch / linesPerInch_);
 }
 
 void PrintLineWalker::drawCharacter(char16_t character) {
@@ -363,15 +426,19 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
         drawFrame(text.substr(letter + 1, kLineSize));
         return std::min(text.size(), letter + 1 + kLineSize);
     }
-    // A move of the print position: "=" to a column, any other letter on by so many columns. A signed second number
-    // may follow, which only moves in tenths of a millimetre take.
+    // A move of the print position: "=" to a column, any other letter on by so many columns ("-" back). A signed
+    // second number makes it a position on the screen, which paper steps over. A closing brace belongs to it.
     std::size_t size = kFieldSize;
-    if (letter + 1 + kFieldSize < text.size() &&
-        (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-'))
-        size *= 2;
-    const int columns = numberIn(text.substr(letter + 1, kFieldSize));
-    x_ = fieldStart_ = (kind == '=' ? leftStart_ : x_) + columns * cellWidth_;
-    return std::min(text.size(), letter + 1 + size);
+    const bool onScreen = letter + 1 + kFieldSize < text.size() &&
+                          (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-');
+    if (onScreen) size *= 2;
+    if (!onScreen) {
+        const int columns = numberIn(text.substr(letter, kFieldSize + 1));
+        x_ = fieldStart_ = (kind == '=' ? leftStart_ : x_) + columns * cellWidth_;
+    }
+    std::size_t end = std::min(text.size(), letter + 1 + size);
+    if (end < text.size() && text[end] == '}') ++end;
+    return end;
 }
 
 /// The "X" escape: six numbers at fixed places after the letter, added to the left margin (columns), the top margin

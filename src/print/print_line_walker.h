@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 #include "screen/palette.h"
 
 namespace tuvak::inline print {
+
+struct PrinterDriver;
 
 class PrintLineWalker {
 public:
@@ -65,6 +68,7 @@ private:
     void underline(int x, int width, std::uint16_t attribute);
     void drawCharacter(char16_t character);
     void applyAttribute(std::uint16_t attribute);
+    void applyControlRecords(std::string_view records);
     std::size_t barCode(std::string_view text, std::size_t at);
     std::size_t escape(std::string_view text, std::size_t at);
     std::size_t pageGeometry(std::string_view text, std::size_t letter);
@@ -114,6 +118,18 @@ private:
     Field field_;
     std::map<int, FontEntry> fonts_;
     std::vector<FontEntry> driverFonts_;  ///< of a page printer's driver, from font 1
+    /// Of a page printer, whose attribute strings are print control records.
+    std::shared_ptr<const PrinterDriver> pageDriver_;
+    /// What those records have set.
+    struct PrintControl {
+        int hundredthsPerInch = 1000;
+        int linesPerInch = 6;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        int size = 0;  ///< of the font; 0 keeps that of its definition
+    };
+    PrintControl control_;
     PageStart pageStart_;
     /// The picture objects met so far, by where they stand in the output; a record cut by the end of a write waits for
     /// the rest.

@@ -24,12 +24,21 @@ std::string markerOf(std::string_view code) {
     return '<' + number + (fontSlot != 0 ? intToDec(fontSlot, -2) : "") + '>';
 }
 
+/// What a file of single bytes holds for a character that the code page lacks.
+char nearestPlainCharacter(char16_t unit) {
+    const char nearest = unicodeToNearestByte(unit).value_or('?');
+    return settings().print.czechLetters ? nearest : withoutAccent(nearest);
+}
+
 class TextPrintFile final : public PrintDevice {
 public:
     explicit TextPrintFile(OutputOptions& options)
         : file_(options.file),
           writesMarkers_(options.destination != OutputDestination::FileOnly),
-          recoding_(options.recoding) {}
+          recoding_(options.recoding),
+          keepsTokens_(file_.encoding() != TextEncoding::Bytes ||
+                       (recoding_.converts() && (recoding_.to == CodePage::Utf8 || recoding_.to == Recoding::kUtf16))) {
+    }
 
     /// Each page of a file in UTF-16 begins with a byte-order mark, unless nothing has been written since the last.
     bool beginPage() override {
@@ -92,7 +101,8 @@ private:
             if (piece.size() == 1) {
                 plain += settings().print.czechLetters ? piece.front() : withoutAccent(piece.front());
             } else if (piece.size() == kTokenSize) {
-                plain += piece;
+                // A file of single bytes cannot hold a character that the code page lacks.
+                plain += keepsTokens_ ? piece : std::string(1, nearestPlainCharacter(tokenAt(piece, 0)));
             } else if (writesMarkers_) {
                 plain += markerOf(piece);
             }
@@ -104,6 +114,7 @@ private:
     FileBlock& file_;
     bool writesMarkers_;
     Recoding recoding_;
+    bool keepsTokens_;  ///< the file gets Unicode, which holds every character
     PrintFilePictures pictures_;
     std::optional<PictureObject> object_;  ///< met in the output, waiting for its reference
     bool markPending_ = false;

@@ -248,15 +248,18 @@ class PdfTest(TuvakTest):
                 re.findall(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<', boxes)}
 
     def test_escapes_move_the_print_position_and_fitted_fields_keep_to_their_cells(self):
-        # A cell is 7.2 points. "=" goes to a column, another letter on by columns, and "X" puts the start of lines
-        # one inch (254 tenths of a millimetre) from the edge.
+        # A cell is 7.2 points. "=" goes to a column, another letter on by columns ("-" back), and "X" puts the start
+        # of lines one inch (254 tenths of a millimetre) from the edge.
         lines = [font_definition(1, "Arial") + font_definition(2, "Arial", height=60),
-                 b"ab\x02{=00020Xa", b"c\x02{>00003Dd",
+                 b"ab\x02{=00020Xa", b"c\x02{>00003Dd", b"abcdef\x02{-00004}Yb",
                  b"\x01\xf0\x011234\x13 5678", b"\x01\xf0\x02  12\x13",
                  b"\x02{X000:000:00000:00254:00000:00000:060}Ya\r\nZb"]
         words = self.word_boxes(self.listing("moves.pdf", lines))
         self.assertAlmostEqual(words["Xa"][0], 144, delta=0.1)
         self.assertAlmostEqual(words["Dd"][0], 28.8, delta=0.1)
+        # A print format's move back, closed by its brace, which does not print.
+        self.assertAlmostEqual(words["Yb"][0], 14.4, delta=0.1)
+        self.assertIn("abcdef", words)
         # Arial's digits are narrower than the cells, so each stands in a cell of its own; twice as high they are
         # wider, and the field ends where its cells end.
         self.assertAlmostEqual(words["1234"][1], 3 * 7.2 + 6.67, delta=0.1)
@@ -264,10 +267,19 @@ class PdfTest(TuvakTest):
         self.assertAlmostEqual(words["Ya"][0], 72, delta=0.1)
         self.assertAlmostEqual(words["Zb"][0], 72, delta=0.1)
 
+    def test_the_shipped_drivers_attribute_strings_set_pitch_and_face(self):
+        # Its first table gives the foreground colour 3 twenty characters to the inch, its second makes the
+        # background 1 bold: records of pitch and face.
+        lines = [b"\x01\xf3\x00abcd\x02{>00002Xa", b"\x01\x10\x00" + "Tučně".encode("cp852")]
+        document = self.listing("pitch.pdf", lines)
+        self.assertAlmostEqual(self.word_boxes(document)["Xa"][0], 6 * 3.6, delta=0.1)
+        self.assertIn("CourierNew,Bold", run("pdffonts", str(document)).stdout)
+
     def test_the_print_zoom_scales_positions_and_text(self):
         (self.dir / "a.txt").write_bytes(b"x\x02{=00010Ya\r\n")
-        program = ["\ufeff%lst", "pf,ce. plain.pdf", "a.txt", "%", ".zoom 200,200", "%lst", "pf,ce. zoomed.pdf", "a.txt",
-                   "%", "%lst", "pf,ce,zo:50:50. option.pdf", "a.txt", "%", "bye", ""]
+        # The zoom in force is kept aside, changed and taken back.
+        program = ["\ufeff.zoom -1", ".zoom 200,200", "%lst", "pf,ce. zoomed.pdf", "a.txt", "%", ".zoom -2", "%lst",
+                   "pf,ce. plain.pdf", "a.txt", "%", "%lst", "pf,ce,zo:50:50. option.pdf", "a.txt", "%", "bye", ""]
         self.output_of("\n".join(program))
         boxes = {}
         for document in ["plain.pdf", "zoomed.pdf", "option.pdf"]:

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "interp/line_source.h"
 #include "interp/options.h"
 #include "print/paged_output.h"
@@ -17,6 +19,7 @@
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/run_state.h"
+#include "runtime/system_name.h"
 #include "screen/channels.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
@@ -31,6 +34,9 @@ constexpr std::string_view kOptionCodes = "obigkbtpnshluo00r200tikostpotrdiod";
 constexpr std::size_t kTitleOffset = 13;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kNumberRightAligned = 9;
+
+/// The contents and the index name the system that made them.
+std::string generatorLine() { return fmt::format(R"(<meta name="GENERATOR" content="{}">)", kSystemName); }
 
 std::string fourDigits(int number) {
     std::string digits = std::to_string(number % 10000);
@@ -203,6 +209,7 @@ private:
         contents_.emplace("d.hhc");
         contents_->line("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">");
         contents_->line("<HTML><HEAD>");
+        contents_->line(generatorLine());
         contents_->line("<!-- Sitemap 1.0 -->");
         contents_->line("</HEAD><BODY>");
         contents_->line("<ul>");
@@ -243,8 +250,8 @@ private:
         ProjectFile index("d.hhk");
         ProjectFile map("d.h");
         index.line("<!doctype html public \"-//ietf//dtd html//en\">\r\n<html>\r\n<head>");
-        index.line(R"(<meta name="GENERATOR" content="TUVAK">)");
-        index.line(R"(<meta name="AUTHOR" content="TUVAK">)");
+        index.line(generatorLine());
+        index.line(fmt::format(R"(<meta name="AUTHOR" content="{}">)", kSystemName));
         index.line("<!-- Sitemap 1.0 -->\r\n</head><body>\r\n<ul>");
         std::unordered_set<int> aliased;
         const auto alias = [&](int number, const Anchor& entry) {
