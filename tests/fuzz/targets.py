@@ -12,6 +12,9 @@ import subprocess
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+# The folder of a target is named as the start directory, so that the histories that some targets damage lie in it, as
+# they do for the fuzzer, and not in the user's own folder.
+START_DIRECTORY = ".\\"
 
 
 class Target:
@@ -26,8 +29,8 @@ class Target:
         """Fills a directory with the sound files."""
         shutil.copytree(self.folder, directory, ignore=shutil.ignore_patterns("found"), dirs_exist_ok=True)
         if (directory / "prepare.prg").exists():
-            subprocess.run([tuvak, "prepare"], cwd=directory, env=os.environ | {"TUVAK_DISPLAY": "none"}, check=True,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            subprocess.run([tuvak, "prepare", START_DIRECTORY], cwd=directory, env=os.environ | {"TUVAK_DISPLAY": "none"},
+                           check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
 
     def sound_inputs(self, directory):
         return [bytes([index]) + (directory / name).read_bytes() for index, name in enumerate(self.damaged)]

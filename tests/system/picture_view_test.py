@@ -56,7 +56,7 @@ class PictureViewTest(DesktopTest):
         (self.dir / "a.bmp").write_bytes(bitmap_file(40, 30, (255, 0, 0)))
         self.launch("mm\nbye\n")
         self.until(lambda: b"\xff\xff\xff" in {pixel for line in self.screen() for pixel in line}, "the file list")
-        self.press("Down", "Return")
+        self.press("Return")
         self.assert_framed(*self.red_box((300, 400)), "fitted to the screen")
         # The window of the full size is drawn over the fitted picture.
         self.press("F2")
