@@ -60,6 +60,8 @@ constexpr int kBoxWhereChanged = 7;
 /// Of option `oz` (either sign): the record is written without a question.
 constexpr int kWriteAtOnce = 1;
 constexpr int kWriteAtOnceBits = 3;
+/// Of option `hl`: F4 asks for no condition.
+constexpr int kNoConditionBit = 1;
 /// Of option `mo`: with `oz` 0 or -2, the question box decides.
 constexpr int kMouseWriteBoxBit = 4;
 constexpr std::string_view kConditionTitle = "PODMÍNKA";
@@ -471,6 +473,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 if (hasGroups) return RecordEnd::PreviousGroup;
                 continue;
             case KeyRole::Condition:
+                // Option `hl` bit 0 keeps the form from asking for a condition.
+                if (group.option("hl") & kNoConditionBit) continue;
                 if (group.table().count() > 0) return RecordEnd::Condition;
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
                 continue;
@@ -484,6 +488,11 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             case KeyRole::DeleteRecord:
                 if (!group.recordShown) continue;
                 group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
+                // With option `km` the record stays open, its mark changed, until it is ended as any other.
+                if (group.option("km") != 0) {
+                    changed = true;
+                    continue;
+                }
                 break;
             case KeyRole::Replay: replayKeys(form.journal); continue;
             case KeyRole::FieldEvent:
