@@ -28,8 +28,10 @@
 #include "screen/frames.h"
 #include "screen/screen_state.h"
 #include "screen/window_record.h"
+#include "tables/query/index/index_builder.h"
 #include "utilities/archive/archive_listing.h"
 #include "utilities/archive/zip_reader.h"
+#include "utilities/file_manager/index_viewer.h"
 #include "utilities/file_tool/file_tool.h"
 
 namespace tuvak::inline utilities {
@@ -211,6 +213,8 @@ std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
         viewPicture(path);
     } else if (isZipName(path)) {
         openArchive({}, path);
+    } else if (InterpreterContext* context = currentContext(); context && isMultiIndexName(path)) {
+        if (!viewMultiIndex(*context, path)) tellOfFileErrorByName(path, Error::WrongFileKind);
     } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
         tellOfFileErrorByName(path, Error::FileNotFound);
     }
