@@ -50,6 +50,7 @@ endfunction()
 
 tuvak_outside_library(fonts freetype2 fontconfig)
 tuvak_outside_library(zlib zlib)
+tuvak_outside_library(terminal tinfo)
 tuvak_outside_library(pictures libjpeg libpng libtiff-4)
 tuvak_outside_library(odbc odbc odbcinst)
 tuvak_outside_library(crypto libcrypto)

@@ -103,12 +103,13 @@ bye
   ;<074>'dluh%zu16'
 .end_call
 
-.; Zda systém běží v okně na ploše, nebo jen v terminálu.
+.; Zda systém ukazuje obrazovku: v okně na ploše, nebo v terminálu (TUVAK_DISPLAY=terminal).
 .maDisplej:()
   .sete DISPLAY
   .sete WAYLAND_DISPLAY
   .sete TUVAK_DISPLAY
   .if(TUVAK_DISPLAY == "none") .return(0)
+  .if(TUVAK_DISPLAY == "terminal") .return(1)
   .if(DISPLAY || WAYLAND_DISPLAY) .return(1)
   .return(0)
 .end_call

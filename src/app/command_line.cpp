@@ -5,6 +5,7 @@
 #include <charconv>
 #include <span>
 
+#include "host/system.h"
 #include "runtime/code_page.h"
 #include "runtime/letters.h"
 
@@ -61,17 +62,34 @@ bool isAssociationFolder(std::string_view executable) {
 /// Takes the options that come before the program's name.
 std::span<const std::string_view> readOptions(std::span<const std::string_view> words, CommandLine& line) {
     for (; !words.empty(); words = words.subspan(1)) {
-        if (words.front() == "--help") {
+        const std::string_view word = words.front();
+        if (word == "--help" || word == "-h") {
             line.request = CommandLine::Request::Help;
-        } else if (words.front() == "--version") {
+        } else if (word == "--version" || word == "-V") {
             line.request = CommandLine::Request::Version;
-        } else if (words.front() == "--prompt") {
+        } else if (word == "--prompt") {
             line.keepPrompt = true;
+        } else if (word.starts_with('-') && word != "-") {
+            // "-" alone is the program read from standard input.
+            line.request = CommandLine::Request::Misused;
+            line.unknownOption = word;
+            break;
         } else {
             break;
         }
     }
     return words;
+}
+
+std::string usageLines(Speech speech) {
+    if (speech == Speech::Czech) {
+        return "Použití: tuvak [--prompt] [program [argumenty]] [adresář\\] "
+               "[{stanice,konfigurace,ovladač tiskárny,grafický font,font obrazovky}]\n"
+               "         tuvak --help | --version\n";
+    }
+    return "Usage: tuvak [--prompt] [program [arguments]] [directory\\] "
+           "[{station,configuration,printer driver,graphics font,screen font}]\n"
+           "       tuvak --help | --version\n";
 }
 
 }  // namespace
@@ -97,18 +115,48 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& words, std::st
     return line;
 }
 
-std::string usageText() {
-    return "Použití: tuvak [--prompt] [program [argumenty]] [adresář\\] "
-           "[{stanice,konfigurace,ovladač tiskárny,grafický font,font obrazovky}]\n"
-           "        tuvak --help | --version\n"
+Speech speechOfLocale() {
+    // The first of these that is set decides, as for the messages of other programs.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const std::optional<std::string> locale = host::environmentVariable(name);
+        if (!locale || locale->empty()) continue;
+        return locale->starts_with("cs") || locale->starts_with("sk") ? Speech::Czech : Speech::English;
+    }
+    return Speech::English;
+}
+
+std::string usageText(Speech speech) {
+    if (speech == Speech::Czech) {
+        return usageLines(speech) +
+               "\n"
+               "Spustí program (.cmd, .prj, .prg nebo .cmp); bez něj program login, a není-li, výzvu.\n"
+               "Program \"-\" se čte ze standardního vstupu.\n"
+               "  --prompt      bez displeje ukazuje výzvu i tehdy, když vstup není terminál, a po chybě programu\n"
+               "                čte další řádky vstupu jako příkazy\n"
+               "  -h, --help    vypíše tento text\n"
+               "  -V, --version vypíše verzi\n"
+               "\n"
+               "Návratový kód: 0; 1 když program skončil chybou, kterou nic neošetřilo, nebo ho nelze najít či\n"
+               "přečíst; 2 při chybné volbě; 128 a číslo signálu, který proces ukončil.\n";
+    }
+    return usageLines(speech) +
            "\n"
-           "Spustí program (.cmd, .prj, .prg nebo .cmp); bez něj program login, a není-li, výzvu.\n"
-           "  --prompt   bez displeje ukazuje výzvu i tehdy, když vstup není terminál, a po chybě programu\n"
-           "             čte další řádky vstupu jako příkazy\n"
-           "  --help     vypíše tento text\n"
-           "  --version  vypíše verzi\n"
+           "Runs a program (.cmd, .prj, .prg or .cmp); without one the program login, and failing that the prompt.\n"
+           "The program \"-\" is read from standard input.\n"
+           "  --prompt      without a display, shows the prompt even when the input is no terminal, and reads the\n"
+           "                further lines of the input as statements after an error of the program\n"
+           "  -h, --help    prints this text\n"
+           "  -V, --version prints the version\n"
            "\n"
-           "Návratový kód: 0, 1 když program skončil chybou, kterou nic neošetřilo.\n";
+           "Exit status: 0; 1 when a program ended by an error that nothing handled, or cannot be found or read;\n"
+           "2 for a wrong option; 128 and the number of the signal that ended the process.\n";
+}
+
+std::string misuseText(const CommandLine& line, Speech speech) {
+    const std::string& option = line.unknownOption;
+    const std::string complaint =
+        speech == Speech::Czech ? "tuvak: neznámá volba " + option + '\n' : "tuvak: unknown option " + option + '\n';
+    return complaint + usageLines(speech);
 }
 
 }  // namespace tuvak::inline app

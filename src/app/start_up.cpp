@@ -1,5 +1,8 @@
 #include "app/start_up.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <fmt/core.h>
 
 #include "app/command_line.h"
@@ -20,6 +23,7 @@
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "runtime/system_name.h"
 #include "screen/input_history.h"
 #include "screen/main_window.h"
 #include "screen/screen_fonts.h"
@@ -29,13 +33,29 @@
 namespace tuvak::inline app {
 namespace {
 
-constexpr std::string_view kProductName = "ZorOVURO";
 constexpr std::string_view kStartHistoryFile = "atp000.his";
 
 /// The start history ends in a record of 16 bytes, which nothing reads, and two zero bytes.
 constexpr std::size_t kStartHistoryTrailer = 18;
 
 std::string asDirectory(std::string name) { return name.ends_with('\\') ? name : name + '\\'; }
+
+void readNetworkSettings(NetworkSettings& network) {
+    if (const auto seconds = host::environmentVariable("TUVAK_STALL_SECONDS")) {
+        int value = 0;
+        const auto [end, failure] = std::from_chars(seconds->data(), seconds->data() + seconds->size(), value);
+        if (failure == std::errc() && end == seconds->data() + seconds->size() && value > 0)
+            network.stallSeconds = value;
+    }
+    if (const auto servers = host::environmentVariable("TUVAK_CLEAR_LOGIN")) {
+        std::size_t start = 0;
+        while (start <= servers->size()) {
+            const std::size_t end = std::min(servers->find(',', start), servers->size());
+            if (end > start) network.clearLoginServers.push_back(servers->substr(start, end - start));
+            start = end + 1;
+        }
+    }
+}
 
 void applyCommandLine(const CommandLine& line) {
     PathSettings& paths = settings().paths;
@@ -49,6 +69,7 @@ void applyCommandLine(const CommandLine& line) {
     if (!line.screenFontFile.empty()) paths.screenFontFile = line.screenFontFile;
     if (const auto folder = host::environmentVariable("TUVAK_CERTS"))
         paths.certificateFolder = host::nameOfNativePath(*folder);
+    readNetworkSettings(settings().network);
     for (std::size_t port = 0; port < paths.serialPorts.size(); ++port) {
         if (const auto device = host::environmentVariable("TUVAK_COM" + std::to_string(port + 1)))
             paths.serialPorts[port] = *device;
@@ -112,7 +133,7 @@ void applyStartState() {
 }
 
 void setUpScreen() {
-    setWindowTitle(fmt::format("{} ({}) - {:03}", kProductName, kSystemVersion, configuredStationNumber()));
+    setWindowTitle(fmt::format("{} ({}) - {:03}", kSystemName, kSystemVersion, configuredStationNumber()));
     applyStartState();
     showStartPicture();
     chooseTextModeFont();

@@ -5,15 +5,19 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 
 #include "comm/certificate_store.h"
 #include "comm/curl_library.h"
+#include "comm/mail_text.h"
 #include "host/paths.h"
 #include "runtime/byte_encodings.h"
 #include "runtime/settings.h"
+#include "screen/attention.h"
 
 namespace tuvak::inline comm {
 namespace {
@@ -41,9 +45,61 @@ struct StringList {
     void add(const std::string& text) { list = curl().curl_slist_append(list, text.c_str()); }
 };
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+/// What the callbacks of one transfer share: the sink of a download, and the abort that a served break, close or
+/// sink raised inside the transfer library, to be thrown again once it has returned.
+struct Watch {
+    const ByteSink* sink = nullptr;
+    bool stoppedOnPurpose = false;  ///< the body was not wanted
+    std::exception_ptr abort;
+
+    template <typename Step>
+    bool guarded(Step step) {
+        try {
+            return step();
+        } catch (...) {
+            abort = std::current_exception();
+            return false;
+        }
+    }
+};
+
+std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* target) {
+    auto& watch = *static_cast<Watch*>(target);
+    if (!watch.sink) {
+        watch.stoppedOnPurpose = true;
+        return 0;
+    }
+    const std::string_view bytes(data, size * count);
+    return watch.guarded([&] { return (*watch.sink)(bytes); }) ? bytes.size() : 0;
+}
+
+/// Called about once a second while a transfer waits, and whenever it moves: serves the break key and a close.
+int watchTransfer(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& watch = *static_cast<Watch*>(data);
+    if (!attentionNeeded()) return 0;
+    if (!watch.guarded([] {
+            serveAttention();
+            return true;
+        })) {
+        return 1;
+    }
+    return closeRequested() || shutdownRequested() ? 1 : 0;
+}
+
+/// Runs the transfer that the handle is set up for, handing a body to the sink. An abort that was raised meanwhile
+/// is thrown again here, where nothing of the transfer library's lies between.
+CURLcode perform(CURL* handle, const ByteSink* sink = nullptr, bool takesBody = false) {
+    Watch watch{.sink = sink};
+    curl().curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl().curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+    curl().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &watch);
+    if (sink || takesBody) {
+        curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, takeBody);
+        curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &watch);
+    }
+    const CURLcode code = curl().curl_easy_perform(handle);
+    if (watch.abort) std::rethrow_exception(watch.abort);
+    return code == CURLE_WRITE_ERROR && watch.stoppedOnPurpose ? CURLE_OK : code;
 }
 
 struct Upload {
@@ -71,30 +127,20 @@ CURLcode addFolderAuthorities(CURL*, void* context, void*) {
     return CURLE_OK;
 }
 
-std::string knownHostsFile() {
-    const std::string& folder = settings().paths.certificateFolder;
-    if (!folder.empty()) {
-        if (const auto native = host::nativePath(folder)) {
-            const auto path = std::filesystem::path(*native) / kKnownHosts;
-            if (std::filesystem::exists(path)) return path.string();
-        }
-    }
-    const char* home = std::getenv("HOME");
-    return home ? std::string(home) + "/.ssh/" + std::string(kKnownHosts) : std::string();
-}
-
 /// What every transfer does: verified peers, bounded waiting, no signals, nothing written to the terminal.
 void secure(CURL* handle) {
+    const long stallSeconds = settings().network.stallSeconds;
     curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl().curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);
+    curl().curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMostRedirects);
     curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl().curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addFolderAuthorities);
-    curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,sftp,smtp,smtps");
+    curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,smtp,smtps");
     curl().curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // Without a file of known hosts every key would be taken. A file that is not there makes every host unknown.
-    const std::string knownHosts = knownHostsFile();
-    curl().curl_easy_setopt(handle, CURLOPT_SSH_KNOWNHOSTS, knownHosts.empty() ? "/nonexistent" : knownHosts.c_str());
 }
 
 std::string escapedPath(CURL* handle, const std::string& path) {
@@ -133,179 +179,218 @@ std::string folded(const std::string& path) {
     return result.empty() ? "/" : result;
 }
 
-std::string quotedForSftp(const std::string& path) {
-    std::string quoted = "\"";
-    for (const char c : path) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 /// A line break in a name would end the command and start another.
 bool startsAnotherCommand(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
 
-HttpAnswer httpGet(const std::string& address) {
+namespace {
+
+int httpTransfer(const std::string& address, const ByteSink* sink) {
     Easy easy;
-    HttpAnswer answer;
-    if (!easy.handle) return {.failure = CURLE_FAILED_INIT};
+    if (!easy.handle) return CURLE_FAILED_INIT;
     secure(easy.handle);
     curl().curl_easy_setopt(easy.handle, CURLOPT_URL, address.c_str());
     curl().curl_easy_setopt(easy.handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl().curl_easy_setopt(easy.handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl().curl_easy_setopt(easy.handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl().curl_easy_setopt(easy.handle, CURLOPT_WRITEDATA, &answer.body);
-    const CURLcode code = curl().curl_easy_perform(easy.handle);
+    const CURLcode code = perform(easy.handle, sink, true);
     long status = 0;
     curl().curl_easy_getinfo(easy.handle, CURLINFO_RESPONSE_CODE, &status);
-    answer.failure = code != CURLE_OK                ? static_cast<int>(code)
-                     : status >= kFirstFailingStatus ? static_cast<int>(status)
-                                                     : 0;
-    if (answer.failure) answer.body.clear();
-    return answer;
+    return code != CURLE_OK ? static_cast<int>(code) : status >= kFirstFailingStatus ? static_cast<int>(status) : 0;
 }
 
-struct RemoteSession::Connection {
-    Easy easy;
+}  // namespace
+
+int httpGet(const std::string& address, const ByteSink& sink) { return httpTransfer(address, &sink); }
+
+int httpStatus(const std::string& address) { return httpTransfer(address, nullptr); }
+
+bool mayLogInInTheClear(std::string_view host) {
+    if (host.starts_with('[')) {
+        host = host.substr(1, host.find(']') - 1);
+    } else if (std::ranges::count(host, ':') == 1) {
+        host = host.substr(0, host.find(':'));
+    }
+    return std::ranges::any_of(settings().network.clearLoginServers, [&](const std::string& allowed) {
+        return allowed.size() == host.size() &&
+               std::equal(allowed.begin(), allowed.end(), host.begin(),
+                          [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    });
+}
+
+namespace {
+
+/// The cause of a failed transfer, as `RemoteConnection::failure` gives it.
+int causeOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OK: return 0;
+        case CURLE_ABORTED_BY_CALLBACK: return kTransferInterrupted;
+        case CURLE_OPERATION_TIMEDOUT: return kTransferStalled;
+        case CURLE_USE_SSL_FAILED: return kNoTlsForPassword;
+        default: return 1;
+    }
+}
+
+class FtpConnection final : public RemoteConnection {
+public:
+    explicit FtpConnection(const RemoteLogin& login) : login_(login) {}
+
+    bool valid() const { return easy_.handle != nullptr; }
+
+    /// Logs in, and finds the directory of the login.
+    bool logIn() {
+        setUp("/");
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_NOBODY, 1L);
+        if (!performed(perform(easy_.handle))) return false;
+        char* entry = nullptr;
+        curl().curl_easy_getinfo(easy_.handle, CURLINFO_FTP_ENTRY_PATH, &entry);
+        if (entry && *entry) entry_ = foldedRemotePath(entry);
+        return true;
+    }
+
+    std::string entryDirectory() override { return entry_; }
+
+    bool upload(std::string_view bytes, const std::string& path) override {
+        Upload source{bytes};
+        setUp(path);
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_UPLOAD, 1L);
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_READFUNCTION, readUpload);
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_READDATA, &source);
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+        return performed(perform(easy_.handle));
+    }
+
+    bool download(const std::string& path, const ByteSink& sink) override {
+        setUp(path);
+        return performed(perform(easy_.handle, &sink));
+    }
+
+    bool remove(const std::string& path) override { return command({"DELE " + path}); }
+    bool makeDirectory(const std::string& path) override { return command({"MKD " + path}); }
+    bool removeDirectory(const std::string& path) override { return command({"RMD " + path}); }
+    bool rename(const std::string& from, const std::string& to) override {
+        return command({"RNFR " + from, "RNTO " + to});
+    }
+
+    std::optional<std::vector<std::string>> list(const std::string& path) override {
+        std::string body;
+        const ByteSink gather = [&](std::string_view bytes) {
+            body += bytes;
+            return true;
+        };
+        setUp(path == "/" ? path : path + '/');
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_DIRLISTONLY, 1L);
+        if (!performed(perform(easy_.handle, &gather))) return std::nullopt;
+        std::vector<std::string> names;
+        std::size_t start = 0;
+        while (start < body.size()) {
+            const std::size_t end = std::min(body.find('\n', start), body.size());
+            std::string line = body.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line != "." && line != "..") names.push_back(std::move(line));
+            start = end + 1;
+        }
+        return names;
+    }
+
+private:
+    /// Sets the handle up afresh for a transfer of the path. A password goes only over TLS, unless the settings allow
+    /// this server to get it in the clear: the library then fails before it sends the user's name.
+    void setUp(const std::string& path) {
+        CURL* handle = easy_.handle;
+        curl().curl_easy_reset(handle);
+        secure(handle);
+        curl().curl_easy_setopt(handle, CURLOPT_USERNAME, login_.user.c_str());
+        curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, login_.password.c_str());
+        const bool clear = login_.password.empty() || mayLogInInTheClear(login_.host);
+        curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(clear ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+        curl().curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        // "%2F" makes the path absolute rather than relative to the directory of the login.
+        const std::string url = "ftp://" + login_.host + "/%2F" + escapedPath(handle, path.substr(1));
+        curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    }
+
+    bool performed(CURLcode code) {
+        failure_ = causeOf(code);
+        return code == CURLE_OK;
+    }
+
+    /// Sends commands of the protocol before an empty transfer in the root.
+    bool command(std::initializer_list<std::string> texts) {
+        failure_ = 1;
+        if (std::ranges::any_of(texts, startsAnotherCommand)) return false;
+        StringList commands;
+        for (const std::string& text : texts) commands.add(text);
+        setUp("/");
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_QUOTE, commands.list);
+        curl().curl_easy_setopt(easy_.handle, CURLOPT_NOBODY, 1L);
+        return performed(perform(easy_.handle));
+    }
+
+    RemoteLogin login_;
+    Easy easy_;
+    std::string entry_ = "/";
 };
 
-RemoteSession::RemoteSession(RemoteLogin login, std::unique_ptr<Connection> connection)
-    : login_(std::move(login)), connection_(std::move(connection)) {}
+}  // namespace
+
+std::string foldedRemotePath(const std::string& path) { return folded(path); }
+
+std::string knownHostsFile() {
+    const std::string& folder = settings().paths.certificateFolder;
+    if (!folder.empty()) {
+        if (const auto native = host::nativePath(folder)) {
+            const auto path = std::filesystem::path(*native) / kKnownHosts;
+            if (std::filesystem::exists(path)) return path.string();
+        }
+    }
+    const char* home = std::getenv("HOME");
+    return home ? std::string(home) + "/.ssh/" + std::string(kKnownHosts) : std::string();
+}
+
+std::unique_ptr<RemoteConnection> openFtpConnection(const RemoteLogin& login, int& failure) {
+    auto connection = std::make_unique<FtpConnection>(login);
+    failure = 1;
+    if (!connection->valid()) return nullptr;
+    const bool loggedIn = connection->logIn();
+    failure = connection->failure();
+    return loggedIn ? std::move(connection) : nullptr;
+}
+
+RemoteSession::RemoteSession(std::unique_ptr<RemoteConnection> connection)
+    : connection_(std::move(connection)), directory_(connection_->entryDirectory()) {}
 
 RemoteSession::~RemoteSession() = default;
+
+std::unique_ptr<RemoteSession> RemoteSession::open(const RemoteLogin& login, int& failure) {
+    auto connection =
+        login.protocol == RemoteProtocol::Ftp ? openFtpConnection(login, failure) : openSftpConnection(login, failure);
+    return connection ? std::make_unique<RemoteSession>(std::move(connection)) : nullptr;
+}
 
 std::string RemoteSession::pathOf(std::string_view name) const {
     const std::string given(name);
     return folded(given.starts_with('/') ? given : directory_ + '/' + given);
 }
 
-std::string RemoteSession::urlOf(const std::string& path) const {
-    CURL* handle = connection_->easy.handle;
-    curl().curl_easy_reset(handle);
-    secure(handle);
-    curl().curl_easy_setopt(handle, CURLOPT_USERNAME, login_.user.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, login_.password.c_str());
-    if (login_.protocol == RemoteProtocol::Sftp) {
-        curl().curl_easy_setopt(handle, CURLOPT_SSH_AUTH_TYPES, CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD);
-        if (!login_.keyFile.empty()) {
-            curl().curl_easy_setopt(handle, CURLOPT_SSH_PRIVATE_KEYFILE, login_.keyFile.c_str());
-            curl().curl_easy_setopt(handle, CURLOPT_KEYPASSWD, login_.password.c_str());
-        }
-        return "sftp://" + login_.host + escapedPath(handle, path);
-    }
-    curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    curl().curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    // "%2F" makes the path absolute rather than relative to the directory of the login.
-    return "ftp://" + login_.host + "/%2F" + escapedPath(handle, path.substr(1));
-}
-
-std::unique_ptr<RemoteSession> RemoteSession::open(RemoteLogin login) {
-    auto connection = std::make_unique<Connection>();
-    if (!connection->easy.handle) return nullptr;
-    std::unique_ptr<RemoteSession> session(new RemoteSession(std::move(login), std::move(connection)));
-    CURL* handle = session->connection_->easy.handle;
-    const std::string url = session->urlOf("/");
-    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    if (curl().curl_easy_perform(handle) != CURLE_OK) return nullptr;
-    char* entry = nullptr;
-    curl().curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &entry);
-    // The directory of the login is where the session starts.
-    if (entry && *entry) session->directory_ = folded(entry);
-    return session;
-}
-
 bool RemoteSession::upload(std::string_view bytes, std::string_view name) {
-    CURL* handle = connection_->easy.handle;
-    const std::string url = urlOf(pathOf(name));
-    Upload source{bytes};
-    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl().curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUpload);
-    curl().curl_easy_setopt(handle, CURLOPT_READDATA, &source);
-    curl().curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-    return curl().curl_easy_perform(handle) == CURLE_OK;
+    return connection_->upload(bytes, pathOf(name));
 }
 
-std::optional<std::string> RemoteSession::download(std::string_view name) {
-    CURL* handle = connection_->easy.handle;
-    const std::string url = urlOf(pathOf(name));
-    std::string body;
-    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    if (curl().curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
-    return body;
+bool RemoteSession::download(std::string_view name, const ByteSink& sink) {
+    return connection_->download(pathOf(name), sink);
 }
 
-/// Sends one command of the protocol before an empty transfer in the current directory.
-bool RemoteSession::command(const std::string& text) {
-    if (startsAnotherCommand(text)) return false;
-    CURL* handle = connection_->easy.handle;
-    const std::string url = urlOf(directory_ == "/" ? "/" : directory_ + '/');
-    StringList commands;
-    commands.add(text);
-    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_QUOTE, commands.list);
-    curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    return curl().curl_easy_perform(handle) == CURLE_OK;
-}
-
-bool RemoteSession::remove(std::string_view name) {
-    const std::string path = pathOf(name);
-    return command(login_.protocol == RemoteProtocol::Sftp ? "rm " + quotedForSftp(path) : "DELE " + path);
-}
-
-bool RemoteSession::makeDirectory(std::string_view name) {
-    const std::string path = pathOf(name);
-    return command(login_.protocol == RemoteProtocol::Sftp ? "mkdir " + quotedForSftp(path) : "MKD " + path);
-}
-
-bool RemoteSession::removeDirectory(std::string_view name) {
-    const std::string path = pathOf(name);
-    return command(login_.protocol == RemoteProtocol::Sftp ? "rmdir " + quotedForSftp(path) : "RMD " + path);
-}
+bool RemoteSession::remove(std::string_view name) { return connection_->remove(pathOf(name)); }
+bool RemoteSession::makeDirectory(std::string_view name) { return connection_->makeDirectory(pathOf(name)); }
+bool RemoteSession::removeDirectory(std::string_view name) { return connection_->removeDirectory(pathOf(name)); }
 
 bool RemoteSession::rename(std::string_view from, std::string_view to) {
-    const std::string source = pathOf(from);
-    const std::string target = pathOf(to);
-    if (login_.protocol == RemoteProtocol::Sftp) {
-        return command("rename " + quotedForSftp(source) + ' ' + quotedForSftp(target));
-    }
-    if (startsAnotherCommand(source) || startsAnotherCommand(target)) return false;
-    CURL* handle = connection_->easy.handle;
-    const std::string url = urlOf("/");
-    StringList commands;
-    commands.add("RNFR " + source);
-    commands.add("RNTO " + target);
-    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_QUOTE, commands.list);
-    curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    return curl().curl_easy_perform(handle) == CURLE_OK;
+    return connection_->rename(pathOf(from), pathOf(to));
 }
 
 std::optional<std::vector<std::string>> RemoteSession::list(std::string_view name) {
-    CURL* handle = connection_->easy.handle;
-    const std::string path = pathOf(name);
-    const std::string url = urlOf(path == "/" ? path : path + '/');
-    std::string body;
-    curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 1L);
-    curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    if (curl().curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = std::min(body.find('\n', start), body.size());
-        std::string line = body.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line != "." && line != "..") names.push_back(std::move(line));
-        start = end + 1;
-    }
-    return names;
+    return connection_->list(pathOf(name));
 }
 
 bool RemoteSession::changeDirectory(std::string_view name) {
@@ -315,32 +400,21 @@ bool RemoteSession::changeDirectory(std::string_view name) {
     return true;
 }
 
-namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-/// A header's text, in the encoded form when it is not plain ASCII.
-std::string headerText(const std::string& text) {
-    if (isAscii(text)) return text;
-    std::string encoded = base64Encode(text);
-    std::erase_if(encoded, [](char c) { return c == '\r' || c == '\n'; });
-    return "=?UTF-8?B?" + encoded + "?=";
-}
-
-std::string dateHeader() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[64] = {};
-    std::strftime(text, sizeof text, "Date: %a, %d %b %Y %H:%M:%S %z", &parts);
-    return text;
-}
-
-}  // namespace
-
 int sendMail(const MailMessage& message) {
+    MailContent content{.subject = message.subject,
+                        .text = message.text,
+                        .attachmentName = message.attachmentName,
+                        .attachment = message.attachment};
+    const auto sender = parseMailbox(message.sender);
+    if (!sender) return kBadMailAddress;
+    content.sender = *sender;
+    StringList recipients;
+    for (const std::string& recipient : message.recipients) {
+        const auto box = parseMailbox(recipient);
+        if (!box) return kBadMailAddress;
+        content.recipients.push_back(*box);
+        recipients.add('<' + box->address + '>');
+    }
     Easy easy;
     CURL* handle = easy.handle;
     if (!handle) return CURLE_FAILED_INIT;
@@ -348,43 +422,23 @@ int sendMail(const MailMessage& message) {
     const std::string scheme = message.port == MailMessage{}.port ? "smtps://" : "smtp://";
     const std::string url = scheme + message.server + ':' + std::to_string(message.port);
     curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // A password goes only over TLS, unless the settings allow this server to get it in the clear.
+    const bool clear = message.user.empty() || mayLogInInTheClear(message.server);
+    curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(clear ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     if (!message.user.empty()) {
         curl().curl_easy_setopt(handle, CURLOPT_USERNAME, message.user.c_str());
         curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, message.password.c_str());
     }
-    const std::string from = '<' + message.sender + '>';
+    const std::string from = '<' + content.sender.address + '>';
     curl().curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
-    StringList recipients;
-    StringList headers;
-    std::string to;
-    for (const std::string& recipient : message.recipients) {
-        recipients.add('<' + recipient + '>');
-        to += (to.empty() ? "" : ", ") + recipient;
-    }
     curl().curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.list);
-    headers.add(dateHeader());
-    headers.add("From: " + message.sender);
-    headers.add("To: " + to);
-    headers.add("Subject: " + headerText(message.subject));
-    curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
-
-    curl_mime* mime = curl().curl_mime_init(handle);
-    curl_mimepart* text = curl().curl_mime_addpart(mime);
-    curl().curl_mime_data(text, message.text.data(), message.text.size());
-    curl().curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl().curl_mime_encoder(text, "quoted-printable");
-    if (!message.attachmentName.empty()) {
-        curl_mimepart* attachment = curl().curl_mime_addpart(mime);
-        curl().curl_mime_data(attachment, message.attachment.data(), message.attachment.size());
-        curl().curl_mime_filename(attachment, message.attachmentName.c_str());
-        curl().curl_mime_type(attachment, "application/octet-stream");
-        curl().curl_mime_encoder(attachment, "base64");
-    }
-    curl().curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime);
-    const CURLcode code = curl().curl_easy_perform(handle);
-    curl().curl_mime_free(mime);
-    return static_cast<int>(code);
+    const std::string text = composeMail(content, std::time(nullptr));
+    Upload source{text};
+    curl().curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl().curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUpload);
+    curl().curl_easy_setopt(handle, CURLOPT_READDATA, &source);
+    curl().curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+    return static_cast<int>(perform(handle));
 }
 
 }  // namespace tuvak::inline comm

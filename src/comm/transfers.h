@@ -3,8 +3,11 @@
 // Transfers over the network: HTTP and HTTPS, FTP and SFTP sessions, and mail by SMTP. Servers' certificates are
 // checked against the system's authorities and those of the certificate folder; hosts' keys against the file
 // "known_hosts" in that folder, else the user's own, and an unknown host is refused. No password is logged or kept
-// beyond its session.
+// beyond its session. A password goes only over TLS, unless a setting names the server as allowed to get it in the
+// clear. Every transfer fails once it moves less than a byte a second for the stall time of the settings, and the
+// break key or a close of the window ends one that waits.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,14 +16,22 @@
 
 namespace tuvak::inline comm {
 
-/// 0 for a transfer that succeeded; else the transfer layer's error number, or the server's status from 400 on.
-struct HttpAnswer {
-    int failure = 0;
-    std::string body;
-};
+/// Takes the bytes of a download as they arrive; false stops the transfer.
+using ByteSink = std::function<bool(std::string_view bytes)>;
 
-/// GET of an "http://" or "https://" address.
-HttpAnswer httpGet(const std::string& address);
+/// The causes of a failed transfer that the statements tell apart, as the transfer layer numbers them.
+inline constexpr int kTransferInterrupted = 42;  ///< by the break key or a close of the window
+inline constexpr int kTransferStalled = 28;      ///< less than a byte a second for the stall time
+inline constexpr int kTooManyRedirects = 47;     ///< more than `kMostRedirects`
+inline constexpr int kNoTlsForPassword = 64;     ///< the server offers no TLS, and a password would go in the clear
+inline constexpr long kMostRedirects = 20;
+
+/// GET of an "http://" or "https://" address, its body handed to the sink. 0 for a transfer that succeeded; else the
+/// transfer layer's error number, or the server's status from 400 on.
+int httpGet(const std::string& address, const ByteSink& sink);
+
+/// As `httpGet`, but the body is not read.
+int httpStatus(const std::string& address);
 
 enum class RemoteProtocol { Ftp, Sftp };
 
@@ -32,16 +43,39 @@ struct RemoteLogin {
     std::string keyFile;   ///< SFTP only: a private key instead of a password
 };
 
+/// What a session does on the server, with absolute paths. Each protocol has its own.
+class RemoteConnection {
+public:
+    virtual ~RemoteConnection() = default;
+    /// The directory of the login.
+    virtual std::string entryDirectory() = 0;
+    [[nodiscard]] virtual bool upload(std::string_view bytes, const std::string& path) = 0;
+    [[nodiscard]] virtual bool download(const std::string& path, const ByteSink& sink) = 0;
+    [[nodiscard]] virtual bool remove(const std::string& path) = 0;
+    [[nodiscard]] virtual bool makeDirectory(const std::string& path) = 0;
+    [[nodiscard]] virtual bool removeDirectory(const std::string& path) = 0;
+    [[nodiscard]] virtual bool rename(const std::string& from, const std::string& to) = 0;
+    /// The names in a directory, without "." and "..".
+    [[nodiscard]] virtual std::optional<std::vector<std::string>> list(const std::string& path) = 0;
+    /// The cause of the latest failure: one of the numbers above, else 1.
+    int failure() const { return failure_; }
+
+protected:
+    int failure_ = 0;
+};
+
 /// A logged-in session with a current directory, which lives here and is absolute. Names are taken from it, or from
 /// the root when they begin with "/".
 class RemoteSession {
 public:
-    /// Nothing when the server does not answer, refuses the login, or its certificate or key does not verify.
-    static std::unique_ptr<RemoteSession> open(RemoteLogin login);
+    /// Nothing when the server does not answer, refuses the login, or its certificate or key does not verify; then
+    /// `failure` is the cause, as `RemoteConnection::failure` gives it.
+    static std::unique_ptr<RemoteSession> open(const RemoteLogin& login, int& failure);
+    explicit RemoteSession(std::unique_ptr<RemoteConnection> connection);
     ~RemoteSession();
 
     [[nodiscard]] bool upload(std::string_view bytes, std::string_view name);
-    [[nodiscard]] std::optional<std::string> download(std::string_view name);
+    [[nodiscard]] bool download(std::string_view name, const ByteSink& sink);
     [[nodiscard]] bool remove(std::string_view name);
     [[nodiscard]] bool makeDirectory(std::string_view name);
     [[nodiscard]] bool removeDirectory(std::string_view name);
@@ -50,25 +84,34 @@ public:
     [[nodiscard]] std::optional<std::vector<std::string>> list(std::string_view name);
     [[nodiscard]] bool changeDirectory(std::string_view name);
     const std::string& directory() const { return directory_; }
+    int failure() const { return connection_->failure(); }
 
 private:
-    struct Connection;
-    RemoteSession(RemoteLogin login, std::unique_ptr<Connection> connection);
     std::string pathOf(std::string_view name) const;
-    std::string urlOf(const std::string& path) const;
-    [[nodiscard]] bool command(const std::string& text);
 
-    RemoteLogin login_;
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<RemoteConnection> connection_;
     std::string directory_ = "/";
 };
 
+/// The FTP and SFTP sides of `RemoteSession::open`; nothing, with the cause in `failure`, when the login fails.
+std::unique_ptr<RemoteConnection> openFtpConnection(const RemoteLogin& login, int& failure);
+std::unique_ptr<RemoteConnection> openSftpConnection(const RemoteLogin& login, int& failure);
+
+/// The file of trusted host keys: "known_hosts" in the certificate folder, else the user's own; empty without either.
+std::string knownHostsFile();
+
+/// "a/./b/../c" as "/a/c"; never above the root.
+std::string foldedRemotePath(const std::string& path);
+
+/// Whether the settings allow a password to go to this host, given with or without a port, without TLS.
+bool mayLogInInTheClear(std::string_view host);
+
 struct MailMessage {
     std::string server;
-    std::string sender;
-    std::vector<std::string> recipients;
-    std::string subject;  ///< UTF-8
-    std::string text;     ///< UTF-8
+    std::string sender;                   ///< an address, or a display name and the address in "<" and ">"
+    std::vector<std::string> recipients;  ///< each as the sender
+    std::string subject;                  ///< UTF-8
+    std::string text;                     ///< UTF-8
     std::string attachmentName;
     std::string attachment;
     int port = 465;  ///< 465 speaks TLS from the start, another port asks for it when the server offers it
@@ -76,7 +119,10 @@ struct MailMessage {
     std::string password;
 };
 
-/// 0 once the server has taken the message; else the transfer layer's error number.
+/// A sender or recipient that is not an address, alone or after a display name.
+inline constexpr int kBadMailAddress = 3;
+
+/// 0 once the server has taken the message; else `kBadMailAddress`, or the transfer layer's error number.
 int sendMail(const MailMessage& message);
 
 }  // namespace tuvak::inline comm

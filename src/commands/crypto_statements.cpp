@@ -69,14 +69,15 @@ Action generateKeyStatement(InterpreterContext& context) {
     return continueIf(writePrivate(*file, key));
 }
 
-/// .crypt_genpasswdkey password, salt, salt, key file
+/// .crypt_genpasswdkey password, salt, salt, key file. The three texts are taken as UTF-8 whatever the code page,
+/// so that the same password always gives the same key, and other programs can derive it.
 Action passwordKeyStatement(InterpreterContext& context) {
     const auto password = readWordArgument(context);
     const auto first = password ? readWordArgument(context) : std::nullopt;
     const auto second = first ? readWordArgument(context) : std::nullopt;
     const auto file = second ? readWordArgument(context) : std::nullopt;
     if (!file) return Action::Failed;
-    const std::string key = deriveKeyFromPassword(*password, *first, *second);
+    const std::string key = deriveKeyFromPassword(textToUtf8(*password), textToUtf8(*first), textToUtf8(*second));
     if (key.empty()) return fail(Error::CryptoFailed);
     return continueIf(writePrivate(*file, key));
 }

@@ -12,8 +12,10 @@
 #include "interp/scanner.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
+#include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
+#include "runtime/run_state.h"
 
 namespace tuvak::inline commands {
 namespace {
@@ -37,22 +39,43 @@ std::optional<std::string> readLocalFile(const std::string& name) {
 
 // ---- HTTP
 
+/// Bytes of a download that go to a work file beside the target, which takes the target's name only when the
+/// transfer is whole. Memory stays bounded whatever the peer sends.
+class DownloadFile {
+public:
+    bool open(std::string_view target) {
+        if (work_.open(target)) return true;
+        reportCurrentFileError(Error::CannotOpenForWriting);
+        return false;
+    }
+    ByteSink sink() {
+        return [this](std::string_view bytes) { return files::write(work_.file(), bytes); };
+    }
+    bool commit() { return work_.commit(); }
+
+private:
+    WorkFile work_;
+};
+
 /// .readhttp address, target file: $filerr 0 when the file is there, else the cause.
 Action readHttpStatement(InterpreterContext& context, bool reportsFailure) {
     const auto address = readUtf8Argument(context);
     const auto target = address ? readWordArgument(context) : std::nullopt;
     if (!target) return Action::Failed;
-    const HttpAnswer answer = httpGet(*address);
-    setResult(context, answer.failure);
-    if (answer.failure) return reportsFailure ? fail(Error::DownloadFailed) : Action::Continue;
-    return continueIf(writeWholeFile(*target, answer.body));
+    DownloadFile file;
+    if (!file.open(*target)) return Action::Failed;
+    const int failure = httpGet(*address, file.sink());
+    if (aborted()) return Action::Failed;
+    setResult(context, failure);
+    if (failure) return reportsFailure ? fail(Error::DownloadFailed) : Action::Continue;
+    return continueIf(file.commit());
 }
 
 /// .testhttp address: $filerr 0 when the address answers without an error.
 Action testHttpStatement(InterpreterContext& context) {
     const auto address = readUtf8Argument(context);
     if (!address) return Action::Failed;
-    setResult(context, httpGet(*address).failure);
+    setResult(context, httpStatus(*address));
     return Action::Continue;
 }
 
@@ -64,14 +87,18 @@ std::unique_ptr<RemoteSession>& sessionOf(RemoteProtocol protocol) {
 }
 
 /// How the statements of one protocol end: FTP leaves the outcome in $filerr alone, SFTP raises its error as well.
+/// $filerr is 1 after a failure, or the cause that the transfer layer tells apart.
 struct Outcome {
     RemoteProtocol protocol;
     Error error;
 
-    Action operator()(InterpreterContext& context, bool succeeded) const {
-        setResult(context, succeeded ? 0 : kFailed);
+    Action operator()(InterpreterContext& context, bool succeeded, int cause = kFailed) const {
+        setResult(context, succeeded ? 0 : cause);
         if (succeeded || protocol == RemoteProtocol::Ftp) return Action::Continue;
         return fail(error);
+    }
+    Action operator()(InterpreterContext& context, const RemoteSession& session, bool succeeded) const {
+        return (*this)(context, succeeded, session.failure());
     }
 };
 
@@ -112,8 +139,11 @@ StatementHandler openingSession(RemoteProtocol protocol, Error error) {
         login.user = *user;
         login.password = *password;
         auto& session = sessionOf(protocol);
-        session = RemoteSession::open(std::move(login));
-        return Outcome{protocol, error}(context, session != nullptr);
+        session.reset();
+        int failure = 0;
+        session = RemoteSession::open(login, failure);
+        if (aborted()) return Action::Failed;
+        return Outcome{protocol, error}(context, session != nullptr, failure);
     };
 }
 
@@ -122,30 +152,35 @@ Action uploadStep(InterpreterContext& context, RemoteSession& session, const Out
     const auto remote = local ? readUtf8Argument(context) : std::nullopt;
     const auto bytes = remote ? readLocalFile(*local) : std::nullopt;
     if (!bytes) return Action::Failed;
-    return outcome(context, session.upload(*bytes, *remote));
+    const bool sent = session.upload(*bytes, *remote);
+    return aborted() ? Action::Failed : outcome(context, session, sent);
 }
 
 Action downloadStep(InterpreterContext& context, RemoteSession& session, const Outcome& outcome) {
     const auto remote = readUtf8Argument(context);
     const auto local = remote ? readWordArgument(context) : std::nullopt;
     if (!local) return Action::Failed;
-    const auto bytes = session.download(*remote);
-    if (bytes && !writeWholeFile(*local, *bytes)) return Action::Failed;
-    return outcome(context, bytes.has_value());
+    DownloadFile file;
+    if (!file.open(*local)) return Action::Failed;
+    const bool fetched = session.download(*remote, file.sink());
+    if (aborted() || (fetched && !file.commit())) return Action::Failed;
+    return outcome(context, session, fetched);
 }
 
 template <bool (RemoteSession::*operation)(std::string_view)>
 Action oneNameStep(InterpreterContext& context, RemoteSession& session, const Outcome& outcome) {
     const auto name = readUtf8Argument(context);
     if (!name) return Action::Failed;
-    return outcome(context, (session.*operation)(*name));
+    const bool done = (session.*operation)(*name);
+    return aborted() ? Action::Failed : outcome(context, session, done);
 }
 
 Action renameStep(InterpreterContext& context, RemoteSession& session, const Outcome& outcome) {
     const auto from = readUtf8Argument(context);
     const auto to = from ? readUtf8Argument(context) : std::nullopt;
     if (!to) return Action::Failed;
-    return outcome(context, session.rename(*from, *to));
+    const bool done = session.rename(*from, *to);
+    return aborted() ? Action::Failed : outcome(context, session, done);
 }
 
 /// The names in the current directory, a line each, into a local file.
@@ -153,7 +188,8 @@ Action listStep(InterpreterContext& context, RemoteSession& session, const Outco
     const auto target = readWordArgument(context);
     if (!target) return Action::Failed;
     const auto names = session.list(".");
-    if (!names) return outcome(context, false);
+    if (aborted()) return Action::Failed;
+    if (!names) return outcome(context, session, false);
     std::string listing;
     for (const std::string& name : *names) listing += utf8ToText(name) + "\r\n";
     return writeWholeFile(*target, listing) ? outcome(context, true) : Action::Failed;
@@ -254,6 +290,7 @@ Action sendMailStatement(InterpreterContext& context) {
     message.subject = *subject;
     message.text = *text;
     const int result = sendMail(message);
+    if (aborted()) return Action::Failed;
     setResult(context, result);
     return result == 0 ? Action::Continue : fail(Error::MailFailed);
 }

@@ -6,6 +6,7 @@
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/system_name.h"
 #include "screen/child_window.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
@@ -52,7 +53,7 @@ int editLoadedFile(EditedFile& file, EditorOptions& options) {
                                      .frameAttribute = screenState().defaultFrameAttribute,
                                      .placementFlags = placement::kCentred,
                                      .kind = ChildWindowKind::Editor};
-    if (!createChildWindow(request, "ZorOVURO editor")) return std::nullopt;
+    if (!createChildWindow(request, std::string(kSystemName) + " editor")) return std::nullopt;
     const WindowRecord& record = currentWindowRecord();
     const Size inside = record.screenSize;
     if (!openTextWindow(Rect{0, 0, inside.height, inside.width}, request.attribute, 0, WindowFit::Exact)) {

@@ -11,6 +11,7 @@
 #include <tiffio.h>
 
 #include "runtime/bytes.h"
+#include "runtime/zlib_buffers.h"
 
 namespace tuvak::inline graphics {
 namespace {
@@ -59,11 +60,22 @@ std::optional<PictureFile> readBmp(std::string_view bytes) {
         }
     }
     const std::size_t rowBytes = (static_cast<std::size_t>(size.width) * bits + 31) / 32 * 4;
+    const std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(size.height);
+    // Pixels shorter than their rows are packed, by zlib or as bare deflated data, and must unpack to the rows whole.
+    std::optional<std::string> unpacked;
+    if (pixelOffset > bytes.size()) return std::nullopt;
+    if (const std::string_view stored = bytes.substr(pixelOffset); stored.size() < pixelBytes) {
+        unpacked = inflateBuffer(stored, pixelBytes);
+        if (!unpacked) unpacked = inflateBuffer(stored, pixelBytes, Deflated::Raw);
+        if (!unpacked || unpacked->size() != pixelBytes) return std::nullopt;
+    }
+    ByteReader pixels(unpacked ? std::string_view(*unpacked) : bytes);
+    const std::size_t firstRow = unpacked ? 0 : pixelOffset;
     PictureFile file{PictureFormat::Bmp, bits, Picture(size)};
     for (int row = 0; row < size.height; ++row) {
-        reader.seek(pixelOffset + static_cast<std::size_t>(row) * rowBytes);
-        const std::string_view data = reader.bytes(rowBytes);
-        if (!reader.ok()) return std::nullopt;
+        pixels.seek(firstRow + static_cast<std::size_t>(row) * rowBytes);
+        const std::string_view data = pixels.bytes(rowBytes);
+        if (!pixels.ok()) return std::nullopt;
         Rgb* out = file.pixels.row(topDown ? row : size.height - 1 - row);
         for (int column = 0; column < size.width; ++column) {
             if (bits >= 24) {

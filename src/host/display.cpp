@@ -1,6 +1,7 @@
 #include "host/display.h"
 
 #include "host/desktop/desktop_display.h"
+#include "host/streams.h"
 #include "host/system.h"
 
 namespace tuvak::host {
@@ -22,7 +23,8 @@ public:
 std::unique_ptr<Display> installedDisplay;
 
 [[nodiscard]] bool desktopWanted() {
-    if (environmentVariable("TUVAK_DISPLAY") == "none") return false;
+    const auto wanted = environmentVariable("TUVAK_DISPLAY");
+    if (wanted == "none" || wanted == "terminal") return false;
     return !environmentVariable("DISPLAY").value_or("").empty() ||
            !environmentVariable("WAYLAND_DISPLAY").value_or("").empty();
 }
@@ -41,6 +43,9 @@ void installDisplay(std::unique_ptr<Display> display) { installedDisplay = std::
 std::unique_ptr<Display> openDisplay(InputSink& sink) {
     if (desktopWanted()) {
         if (auto desktop = openDesktopDisplay(sink)) return desktop;
+    }
+    if (environmentVariable("TUVAK_DISPLAY") != "none" && standardInputIsTerminal() && standardOutputIsTerminal()) {
+        if (auto terminal = openTerminalDisplay(sink)) return terminal;
     }
     return openConsoleDisplay(sink);
 }

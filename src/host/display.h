@@ -14,6 +14,27 @@
 /// All texts are UTF-8. Every call may come from any thread, except `run`.
 namespace tuvak::host {
 
+/// A character cell of a display that shows text rather than pixels: a Unicode character and its colours, 0x00RRGGBB.
+struct TextCell {
+    char32_t character = U' ';
+    std::uint32_t foreground = 0;
+    std::uint32_t background = 0;
+    bool operator==(const TextCell&) const = default;
+};
+
+/// Rows and columns of character cells.
+struct TextGrid {
+    int rows = 0;
+    int columns = 0;
+    bool operator==(const TextGrid&) const = default;
+};
+
+/// Cells owned by the caller, top row first.
+struct TextCellView {
+    const TextCell* data = nullptr;
+    TextGrid size;
+};
+
 /// Pixels owned by the caller: 0x00RRGGBB, top row first, without padding.
 struct PixelView {
     const std::uint32_t* data = nullptr;
@@ -154,6 +175,12 @@ public:
     /// The picture that stands for the window in the desktop's task bar; null gives it back its own.
     virtual void setIcon(WindowId window, std::shared_ptr<const Image> icon) = 0;
 
+    /// The rows and columns of a display that shows character cells in place of pixels, as a terminal does; such a
+    /// display takes `presentText` instead of `present`. Nothing for one that shows pixels.
+    [[nodiscard]] virtual std::optional<TextGrid> textGrid() { return std::nullopt; }
+    /// Copies the cells of a window's screen, of which those in `changed` (in rows and columns) are new.
+    virtual void presentText(WindowId /*window*/, const TextCellView& /*cells*/, PixelRect /*changed*/) {}
+
     /// Copies the changed part of a window's bitmap, to be shown with the next frame; never waits for a paint.
     /// A bitmap of a new size is taken whole, and the window follows its size.
     virtual void present(WindowId window, const PixelView& bitmap, PixelRect changed) = 0;
@@ -196,8 +223,12 @@ Display& display();
 /// Makes a display the one in use, or goes back to the built-in one. No other thread may be using the old one.
 void installDisplay(std::unique_ptr<Display> display);
 
-/// The desktop when there is one and TUVAK_DISPLAY is not "none"; else the console.
+/// The desktop when there is one and TUVAK_DISPLAY is neither "none" nor "terminal"; else the terminal when standard
+/// input and output are one and TUVAK_DISPLAY is not "none"; else the console.
 std::unique_ptr<Display> openDisplay(InputSink& sink);
+
+/// The screen drawn in the terminal of standard input and output; null when that is no terminal that can show it.
+std::unique_ptr<Display> openTerminalDisplay(InputSink& sink);
 
 /// A display without windows. Its keys are read from `script`, or from standard input when there is none.
 std::unique_ptr<Display> openConsoleDisplay(InputSink& sink, std::optional<std::string> script = std::nullopt);

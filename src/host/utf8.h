@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tuvak::host {
@@ -25,6 +26,19 @@ constexpr char32_t takeCharacter(std::string_view& text) {
     }
     text.remove_prefix(wellFormed ? length : 1);
     return wellFormed ? character : kReplacementCharacter;
+}
+
+/// Appends a character as UTF-8.
+constexpr void appendUtf8(std::string& text, char32_t character) {
+    if (character < 0x80) {
+        text += static_cast<char>(character);
+        return;
+    }
+    const int length = character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+    constexpr unsigned char kLeads[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    text += static_cast<char>(kLeads[length] | character >> (6 * (length - 1)));
+    for (int shift = 6 * (length - 2); shift >= 0; shift -= 6)
+        text += static_cast<char>(0x80 | (character >> shift & 0x3F));
 }
 
 /// True when the bytes are well-formed UTF-8 throughout (no overlong form, surrogate or code above U+10FFFF) and hold

@@ -4,6 +4,7 @@
 #include "interp/program/end_of_run.h"
 #include "interp/program/run_loop.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 #include "screen/attention.h"
 #include "screen/main_window.h"
 #include "screen/screen_state.h"
@@ -31,6 +32,7 @@ constexpr std::string_view kRestartProgram = "RM";
         if (programExists(kDefaultProgram)) return startProgram(context, kDefaultProgram, {});
     } else if (!hasDesktopWindow() || programExists(arguments[0])) {
         // Where no window shows the prompt instead, a missing program must be told of.
+        const ScopedValue starting(context.flow->startingGivenProgram, true);
         return startProgram(context, arguments[0], {arguments.begin() + 1, arguments.end()});
     }
     if (first.showTitle) first.showTitle();
@@ -89,11 +91,17 @@ int runInterpreter(const FirstProgram& first) {
     }
 
     takeUnhandledError();
-    Action end = recovering([&] { return runProgramLoop(context, startFirstProgram(context, first)); });
-    for (bool failed = false;;) {
+    Action end = recovering([&] {
+        const Action start = startFirstProgram(context, first);
+        if (start == Action::Failed && flow.endsOnError && !flow.cursor.text) return start;
+        return runProgramLoop(context, start);
+    });
+    for (bool failed = false, firstRun = true;; firstRun = false) {
         const bool failedNow = endedByError(end);
         failed = failed || failedNow;
-        const bool leaves = (failedNow && flow.endsOnError && flow.cursor.text) || leavesSystem(flow, end);
+        // A given program that could not be read ends the run as its error would.
+        const bool ranFirst = flow.cursor.text != nullptr || (firstRun && !first.arguments.empty());
+        const bool leaves = (failedNow && flow.endsOnError && ranFirst) || leavesSystem(flow, end);
         // A restart program that fails is not started again.
         const bool mayRestart = settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
         leaveToRunState(recovering([&] {

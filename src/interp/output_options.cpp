@@ -11,6 +11,7 @@
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
 #include "runtime/path_parts.h"
@@ -252,7 +253,7 @@ std::optional<std::string> askFileName(InterpreterContext& context, const Questi
 [[nodiscard]] bool openOutputFile(InterpreterContext& context, OutputOptions& output) {
     while (const auto name = askFileName(context, kOutputFileQuestion)) {
         if (output.append) return files::openForAppend(output.file, *name);
-        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return files::create(output.file, *name);
+        if (!answersAreTyped() || !fileExists(*name) || mayOverwrite()) return createOutputFile(output, *name);
     }
     return false;
 }
@@ -293,6 +294,39 @@ OutputOptions::OutputOptions()
 
 OutputOptions& outputOptions() { return interpreterThread().outputOptions.get(); }
 
+bool createOutputFile(OutputOptions& output, std::string_view name) {
+    WorkFile work;
+    if (!work.openText(name)) return false;
+    output.file = std::move(work.file());
+    output.target = work.target();
+    work.release();
+    return true;
+}
+
+std::string outputFileName(const OutputOptions& output) {
+    return output.target.empty() ? output.file.name() : output.target;
+}
+
+bool commitOutputFile(OutputOptions& output) {
+    const std::string workName = output.file.name();
+    const std::string target = std::exchange(output.target, {});
+    if (!closeDataFile(output.file)) {
+        if (!target.empty()) discardWorkFile(workName);
+        return false;
+    }
+    if (target.empty() || replaceFile(workName, target)) return true;
+    discardWorkFile(workName);
+    reportFileErrorByName(target, Error::CannotOpenForWriting);
+    return false;
+}
+
+void discardOutputFile(OutputOptions& output) {
+    const std::string name = output.file.name();
+    const bool workFile = !std::exchange(output.target, {}).empty();
+    std::ignore = closeDataFile(output.file);
+    if (workFile || !output.append) discardWorkFile(name);
+}
+
 bool isCommonOption(std::string_view code) { return findCommonOption(code) != nullptr; }
 
 bool readCommonOption(std::string_view code, ArgumentScanner& scanner, OutputOptions& output) {
@@ -304,10 +338,8 @@ bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
     if (output.destination == OutputDestination::Printer) {
         // No printer is driven here; the printer's pages go only into a PDF document.
         if (!openOutputFile(context, output)) return false;
-        if (!isPdfName(output.file.name())) {
-            const std::string name = output.file.name();
-            std::ignore = closeDataFile(output.file);  // the error raised below is the one that counts
-            if (!output.append) discardWorkFile(name);
+        if (!isPdfName(outputFileName(output))) {
+            discardOutputFile(output);  // the error raised below is the one that counts
             raiseRuntimeError(Error::NoPrinterDriver);
             return false;
         }

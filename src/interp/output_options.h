@@ -51,6 +51,8 @@ struct OutputOptions {
     OutputDestination destination = OutputDestination::Default;
     bool append = false;  ///< a "+" behind the destination
     FileBlock file;       ///< open while the output goes to a file
+    /// While `file` is a work file beside it: the name that the output takes when it is whole.
+    std::string target;
 
     int formLength;  ///< "fo"
     int formWidth;
@@ -89,6 +91,19 @@ OutputOptions& outputOptions();
 
 /// Reads the values that follow a common option's code and applies them. False when they are wrong.
 [[nodiscard]] bool readCommonOption(std::string_view code, ArgumentScanner& scanner, OutputOptions& output);
+
+/// Creates the output file under a work name beside `name`, which `commitOutputFile` gives it when the output is whole.
+/// Reports its failure.
+[[nodiscard]] bool createOutputFile(OutputOptions& output, std::string_view name);
+
+/// The name of the output file as the user gave it.
+std::string outputFileName(const OutputOptions& output);
+
+/// Closes the output file and, unless it was appended to, gives it its name. Reports its failure.
+[[nodiscard]] bool commitOutputFile(OutputOptions& output);
+
+/// Closes the output file and removes what of it was written, unless it was appended to.
+void discardOutputFile(OutputOptions& output);
 
 /// Reads the answers that the chosen options call for and opens the output file. False when the utility is to end.
 [[nodiscard]] bool completeOutputOptions(InterpreterContext& context, OutputOptions& output);

@@ -67,6 +67,12 @@ void Variables::reshape() {
     shape_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+void Variables::reshapeAt(int level) {
+    reshape();
+    for (int open = std::max(level, 0); open < level_; ++open)
+        openedShapes_[static_cast<std::size_t>(open)].restorable = false;
+}
+
 Variables::Variables() : symbols_(std::make_unique<SymbolTable>()), levels_(1) {
     reshape();
     for (std::size_t index = 0; const auto& definition : systemVariableDefinitions()) {
@@ -140,9 +146,9 @@ bool Variables::assignTo(Variable& variable, Value value) {
     }
     if (variable.system && !fitSystemValue(variable, value)) return false;
     const VariableKind kind = variable.kind;
-    if (variable.object) reshape();
+    if (variable.object) reshapeAt(variable.level);
     store(variable, std::move(value));
-    if (variable.kind != kind) reshape();
+    if (variable.kind != kind) reshapeAt(variable.level);
     if (&variable == &system(SystemVariable::Strlen)) {
         Variable& key = system(SystemVariable::Key);
         key.text.assign(1, static_cast<char>(number::toInt(variable.number)));
@@ -162,7 +168,7 @@ Variable* Variables::assignObject(Symbol& symbol, VariableKind kind, std::unique
     if (!variable) variable = &create(symbol, level_);
     variable->kind = kind;
     variable->object = std::move(object);
-    reshape();
+    reshapeAt(variable->level);
     if (assignsGlobals) variable->global = true;
     return variable;
 }
@@ -200,7 +206,7 @@ Variable& Variables::create(Symbol& symbol, int level) {
 }
 
 void Variables::attach(std::unique_ptr<Variable> variable, int level) {
-    reshape();
+    reshapeAt(level);
     Variable** link = &variable->symbol->innermost;
     while (*link && (*link)->level > level) link = &(*link)->hidden;
     variable->level = level;
@@ -210,7 +216,7 @@ void Variables::attach(std::unique_ptr<Variable> variable, int level) {
 }
 
 std::unique_ptr<Variable> Variables::detach(Variable& variable) {
-    reshape();
+    reshapeAt(variable.level);
     Variable** link = &variable.symbol->innermost;
     while (*link != &variable) link = &(*link)->hidden;
     *link = variable.hidden;
@@ -245,6 +251,7 @@ bool Variables::moveVariableToLevel(Variable& variable, int level) {
 }
 
 void Variables::openLevel() {
+    openedShapes_.push_back({.shape = shape_});
     reshape();
     ++level_;
     if (levels_.size() <= static_cast<std::size_t>(level_)) levels_.emplace_back();
@@ -261,6 +268,9 @@ void Variables::closeLevel() {
     reshape();
     clearLevel();
     --level_;
+    const OpenedShape opened = openedShapes_.back();
+    openedShapes_.pop_back();
+    if (opened.restorable) shape_ = opened.shape;
 }
 
 void Variables::closeLevelsAbove(int level) {

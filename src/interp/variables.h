@@ -238,6 +238,9 @@ private:
     struct SymbolTable;
 
     void reshape();
+    /// reshape(), for a change to a variable of `level`. A change further out than the current level keeps the levels
+    /// within from giving their shape back when they close.
+    void reshapeAt(int level);
     Variable* findSpecial(Symbol& symbol);
     Variable* findAssignable(Symbol& symbol);
     Variable& create(Symbol& symbol, int level);
@@ -249,6 +252,14 @@ private:
     int level_ = 0;
     std::array<Variable*, kSystemVariableCount> system_{};
     std::uint64_t shape_ = 0;
+    /// For each open level above 0: the shape when it was opened, which closing it gives back where nothing further
+    /// out has changed meanwhile, since every name then finds again what it found then. So a loop that calls a
+    /// procedure keeps what it has compiled.
+    struct OpenedShape {
+        std::uint64_t shape = 0;
+        bool restorable = true;
+    };
+    std::vector<OpenedShape> openedShapes_;
 };
 
 /// The value of a flag, text or number variable; an empty text for any other.

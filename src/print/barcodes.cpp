@@ -316,6 +316,7 @@ void drawBarSymbol(PageSurface& surface, DotPoint corner, const BarSymbol& symbo
     if (symbol.textPlace == TextPlace::None) return;
     style.cellWidth = module * kTextCellModules;
     style.lineHeight = module * kTextLineModules;
+    style.fontHeight = 0;  // the digits are as high as the symbol's own lines, whatever the font of the text
     const int line = symbol.textPlace == TextPlace::Above ? top - module * kTextGapAbove
                                                           : top + drawing.barDots + module * kTextDropBelow;
     for (const SymbolCharacter& character : symbol.text) {

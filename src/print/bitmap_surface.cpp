@@ -37,13 +37,13 @@ bool BitmapSurface::beginPage() {
 bool BitmapSurface::endPage() { return !deliver_ || deliver_(page_, pageNumber_); }
 
 host::Font* BitmapSurface::fontFor(const TextStyle& style) {
-    const FontKey key{style.family, style.bold, style.italic, style.lineHeight, style.cellWidth};
+    const FontKey key{style.family, style.bold, style.italic, style.emHeight()};
     auto& font = fonts_[key];
     if (!font) {
         host::FontRequest request;
         request.family = installedFontFamily(style.family);
         // The em square of a printed line: a little smaller than the line, as on paper.
-        request.height = -std::max(1, style.lineHeight * 4 / 5);
+        request.height = -std::max(1, style.emHeight() * 4 / 5);
         request.bold = style.bold;
         request.italic = style.italic;
         request.monospace = style.family == FontFamily::CourierNew;
@@ -67,24 +67,27 @@ void BitmapSurface::drawGlyph(const host::GlyphImage& glyph, DotPoint pen, Rgb c
 void BitmapSurface::drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) {
     host::Font* font = fontFor(style);
     if (!font || text.empty()) return;
-    std::vector<std::optional<host::GlyphImage>> glyphs;
-    int measured = 0;
+    const bool toCells = style.fixedPitch || style.family == FontFamily::CourierNew;
+    int column = baseLine.column;
     for (const char16_t character : text) {
-        glyphs.push_back(font->render(character));
-        measured += glyphs.back() ? glyphs.back()->advance : 0;
-    }
-    // A proportional run is spread over the cells it takes, so that the field keeps its place on the grid.
-    const int cells = style.cellWidth * static_cast<int>(text.size());
-    int pen = 0;
-    for (std::size_t index = 0; index < glyphs.size(); ++index) {
-        int column = baseLine.column + static_cast<int>(index) * style.cellWidth;
-        if (!style.fixedPitch && measured > 0) column = baseLine.column + pen * cells / measured;
-        if (glyphs[index]) {
-            const int centring = style.fixedPitch ? (style.cellWidth - glyphs[index]->advance) / 2 : 0;
-            drawGlyph(*glyphs[index], {baseLine.row, column + centring}, style.colour);
-            pen += glyphs[index]->advance;
+        const auto glyph = font->render(character);
+        if (glyph) {
+            const int centring = style.fixedPitch ? (style.cellWidth - glyph->advance) / 2 : 0;
+            drawGlyph(*glyph, {baseLine.row, column + centring}, style.colour);
         }
+        column += toCells ? style.cellWidth : glyph ? glyph->advance : 0;
     }
+}
+
+int BitmapSurface::measureText(std::u16string_view text, const TextStyle& style) {
+    host::Font* font = fontFor(style);
+    if (!font || style.fixedPitch || style.family == FontFamily::CourierNew)
+        return PageSurface::measureText(text, style);
+    int width = 0;
+    for (const char16_t character : text) {
+        if (const auto glyph = font->render(character)) width += glyph->advance;
+    }
+    return width;
 }
 
 void BitmapSurface::fillRect(DotRect area, Rgb colour) { page_.fill(pixelsOf(area), colour); }

@@ -25,6 +25,7 @@ public:
     [[nodiscard]] bool beginPage() override;
     [[nodiscard]] bool endPage() override;
     void drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) override;
+    int measureText(std::u16string_view text, const TextStyle& style) override;
     void fillRect(DotRect area, Rgb colour) override;
     void drawLine(DotPoint from, DotPoint to, int width, Rgb colour) override;
     [[nodiscard]] bool drawPicture(DotRect area, const PagePicture& picture) override;
@@ -32,7 +33,7 @@ public:
     const Picture& page() const { return page_; }
 
 private:
-    using FontKey = std::tuple<FontFamily, bool, bool, int, int>;
+    using FontKey = std::tuple<FontFamily, bool, bool, int>;
 
     host::Font* fontFor(const TextStyle& style);
     void drawGlyph(const host::GlyphImage& glyph, DotPoint pen, Rgb colour);

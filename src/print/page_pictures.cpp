@@ -42,7 +42,7 @@ class PagePictures final : public PrintDevice {
 public:
     explicit PagePictures(OutputOptions& options)
         : options_(options),
-          baseName_(pictureBaseName(options.file.name())),
+          baseName_(pictureBaseName(outputFileName(options))),
           surface_(bitmapPageGeometry(), [this](const Picture& page, int number) { return save(page, number); }),
           walker_(surface_) {
         background_.install(walker_, options);
@@ -52,10 +52,9 @@ public:
     bool write(std::string_view text) override { return walker_.write(text); }
     bool finish() override {
         if (!walker_.endPage()) return false;
-        const std::string name = options_.file.name();
-        const bool closed = closeDataFile(options_.file);
-        discardWorkFile(name);
-        return closed;
+        // The pages are the output; the print file itself is not kept.
+        discardOutputFile(options_);
+        return true;
     }
 
 private:

@@ -18,11 +18,16 @@ namespace tuvak::inline print {
 namespace {
 
 constexpr int kA4 = 9;
+constexpr int kPageDotsPerInch = 600;
+/// Of A4: the printable area of a page that no printer gives, and the paper.
+constexpr DotSize kA4Printable{6815, 4676};
+constexpr std::pair<int, int> kA4Thousandths{11693, 8268};
 
 struct PrinterChoice {
     std::mutex lock;
     std::string chosen;  ///< empty: the default printer
     std::vector<host::PrinterInfo> listed;
+    std::optional<PrinterPage> page;
 };
 
 PrinterChoice& choice() {
@@ -31,6 +36,17 @@ PrinterChoice& choice() {
 }
 
 }  // namespace
+
+/// The page of a job on the system's printers: the printable area of A4, in proportion to the paper, turned for a
+/// landscape one.
+PageGeometry printerGeometry() {
+    const PrinterPage page = printerPage();
+    auto [height, width] = paperThousandths(page.paper);
+    DotSize printable{height * kA4Printable.height / kA4Thousandths.first,
+                      width * kA4Printable.width / kA4Thousandths.second};
+    if (page.landscape) std::swap(printable.height, printable.width);
+    return {kPageDotsPerInch, printable, printable};
+}
 
 std::optional<host::PrinterInfo> currentPrinter() {
     const std::vector<host::PrinterInfo> printers = host::listPrinters();
@@ -80,6 +96,38 @@ int paperCodeOf(std::string_view media) {
     return kA4;
 }
 
+std::pair<int, int> paperThousandths(int code) {
+    switch (code) {
+        case 1: return {11000, 8500};
+        case 5: return {14000, 8500};
+        case 8: return {16535, 11693};
+        case 11: return {8268, 5827};
+        default: return {11693, 8268};
+    }
+}
+
+std::pair<int, int> paperMillimetres(int code) {
+    constexpr int kScale = 254;
+    constexpr int kDivisor = 10000;
+    const auto [height, width] = paperThousandths(code);
+    return {(height * kScale + kDivisor / 2) / kDivisor, (width * kScale + kDivisor / 2) / kDivisor};
+}
+
+PrinterPage printerPage() {
+    {
+        const std::scoped_lock guard(choice().lock);
+        if (choice().page) return *choice().page;
+    }
+    const auto printer = currentPrinter();
+    if (!printer) return {};
+    return {paperCodeOf(printer->paper), printer->landscape};
+}
+
+void choosePrinterPage(std::optional<PrinterPage> page) {
+    const std::scoped_lock guard(choice().lock);
+    choice().page = page;
+}
+
 namespace {
 
 /// A finished document to the named printer, as a job of the title.
@@ -123,7 +171,8 @@ std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::option
         raiseRuntimeError(Error::NoPrinterDriver);
         return nullptr;
     }
-    auto job = openPdfDevice(options, printerDelivery(printer->name, jobName.value_or(windowTitle())));
+    auto job =
+        openPdfDevice(options, printerDelivery(printer->name, jobName.value_or(windowTitle())), printerGeometry());
     // The box needs somebody who can press a key.
     if (!job || !settings().print.abortDialog || !threadHasInput()) return job;
     return std::make_unique<WatchedJob>(std::move(job));
@@ -135,7 +184,7 @@ bool printDrawnPage(const std::string& jobName, const PageDrawing& draw) {
         raiseRuntimeError(Error::NoPrinterDriver);
         return false;
     }
-    return deliverDrawnPage(draw, printerDelivery(printer->name, jobName));
+    return deliverDrawnPage(draw, printerDelivery(printer->name, jobName), printerGeometry());
 }
 
 }  // namespace tuvak::inline print

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/printers.h"
@@ -30,6 +31,22 @@ const std::vector<host::PrinterInfo>& printerList();
 
 /// The paper code of a media name: 9 for A4 and for names it does not know.
 int paperCodeOf(std::string_view media);
+/// The paper's height and width in thousandths of an inch, and in millimetres, by its code; A4 for the others.
+std::pair<int, int> paperThousandths(int code);
+std::pair<int, int> paperMillimetres(int code);
+
+/// The paper and the orientation of later jobs on the system's printers.
+struct PrinterPage {
+    int paper = 9;
+    bool landscape = false;
+};
+/// As `.setprns` chose them, else as the current printer has them.
+PrinterPage printerPage();
+/// Nothing: back to the printer's own.
+void choosePrinterPage(std::optional<PrinterPage> page);
+
+/// The page on which jobs for the system's printers are drawn.
+PageGeometry printerGeometry();
 
 /// The job for the current printer, under the window's title unless it is given one; error 148 when there is none.
 std::unique_ptr<PrintDevice> openPagePrinter(OutputOptions& options, std::optional<std::string> jobName = {});

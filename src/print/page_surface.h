@@ -32,9 +32,12 @@ struct TextStyle {
     bool bold = false;
     bool italic = false;
     Rgb colour = 0;
-    int cellWidth = 0;        ///< dots: a glyph of the fixed family is as wide, the others are widened to fill it
+    int cellWidth = 0;        ///< dots: a glyph of the fixed family takes one cell, the others their own width
     bool fixedPitch = false;  ///< every character takes one cell, whatever its own width
     int lineHeight = 0;       ///< dots
+    int fontHeight = 0;       ///< dots, the em square; 0 for the line's height
+
+    int emHeight() const { return fontHeight > 0 ? fontHeight : lineHeight; }
 };
 
 /// A picture as a page takes it: encoded JPEG bytes travel unchanged where the surface can keep them.
@@ -60,8 +63,12 @@ public:
     [[nodiscard]] virtual bool beginPage() = 0;
     virtual bool endPage() = 0;
 
-    /// Characters from the left end of the base line, one cell each.
+    /// Characters from the left end of the base line: one cell each in fixed pitch, else each its own width.
     virtual void drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) = 0;
+    /// How wide drawText draws the text, in dots.
+    virtual int measureText(std::u16string_view text, const TextStyle& style) {
+        return static_cast<int>(text.size()) * style.cellWidth;
+    }
     virtual void fillRect(DotRect area, Rgb colour) = 0;
     virtual void drawLine(DotPoint from, DotPoint to, int width, Rgb colour) = 0;
     [[nodiscard]] virtual bool drawPicture(DotRect area, const PagePicture& picture) = 0;

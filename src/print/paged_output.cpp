@@ -47,6 +47,10 @@ PageLayout::PageLayout(int outputChannel)
     firstPage = std::max(std::abs(first), 1);
     asksForEachPage = first < 0;
     if (last > 0) lastPage = last;
+    // "ls" chooses the odd (1) or the even (2) pages, and its second value is the binding offset.
+    const auto [side, binding] = outputOptions().listing;
+    choice = side == 1 ? PageChoice::Odd : side == 2 ? PageChoice::Even : PageChoice::All;
+    bindingOffset = binding;
 }
 
 PagedOutput::PagedOutput(PageLayout layout)
@@ -149,7 +153,11 @@ bool PagedOutput::isWanted() {
                        intToDec(pageNumber_, kNumberWidth) + ' ' + msgTextPadded(kPrintPageQuestion));
     const KeyCode answer = getKey();
     if (isStopKey(answer)) breakReportOff();
-    return !aborted() && answer != key::kEnter;
+    if (aborted()) return false;
+    if (answer != key::kEnter) return true;
+    // The page is left out, and the one printed before it leaves the printer.
+    if (std::exchange(reportState().pageBegun, false)) write(kFormFeed);
+    return false;
 }
 
 void PagedOutput::separatePages() {

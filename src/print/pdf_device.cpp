@@ -10,6 +10,7 @@
 #include "print/pdf_surface.h"
 #include "print/print_line_walker.h"
 #include "runtime/error_report.h"
+#include "runtime/system_name.h"
 #include "screen/main_window.h"
 
 namespace tuvak::inline print {
@@ -31,18 +32,18 @@ PdfInfo documentInfo() {
                   std::abs(offset) % 60);
     return {windowTitle().substr(0, kTitleLength),
             host::userName(),
-            "ZT na PC " + host::computerName(),
-            "TUVAK",
+            std::string(kSystemName) + " na PC " + host::computerName(),
+            std::string(kSystemName),
             date,
             zone};
 }
 
 class PdfDevice final : public PrintDevice {
 public:
-    PdfDevice(OutputOptions& options, PdfDelivery deliver)
+    PdfDevice(OutputOptions& options, PdfDelivery deliver, const PageGeometry& geometry)
         : deliver_(std::move(deliver)),
           document_(documentInfo(), pdfPasswords(), pdfSignatureRequest()),
-          surface_(document_, {kDotsPerInch, kPrintableArea, kPrintableArea}),
+          surface_(document_, geometry),
           walker_(surface_) {
         background_.install(walker_, options);
     }
@@ -67,23 +68,26 @@ private:
 
 bool isPdfTarget(const OutputOptions& options) {
     if (options.destination != OutputDestination::Printer || !options.file.isOpen()) return false;
-    std::string name = options.file.name();
+    std::string name = outputFileName(options);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name.ends_with(".pdf");
 }
 
+PageGeometry pdfPageGeometry() { return {kDotsPerInch, kPrintableArea, kPrintableArea}; }
+
 std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options) {
     return std::make_unique<PdfDevice>(
-        options, [&file = options.file](std::string_view bytes) { return files::write(file, bytes); });
+        options, [&file = options.file](std::string_view bytes) { return files::write(file, bytes); },
+        pdfPageGeometry());
 }
 
-std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver) {
-    return std::make_unique<PdfDevice>(options, std::move(deliver));
+std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver, const PageGeometry& geometry) {
+    return std::make_unique<PdfDevice>(options, std::move(deliver), geometry);
 }
 
-bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver) {
+bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver, const PageGeometry& geometry) {
     PdfDocument document(documentInfo(), pdfPasswords(), pdfSignatureRequest());
-    PdfSurface surface(document, {kDotsPerInch, kPrintableArea, kPrintableArea});
+    PdfSurface surface(document, geometry);
     if (!surface.beginPage() || !draw(surface) || !surface.endPage()) return false;
     const auto bytes = document.finish();
     return bytes && deliver(*bytes);

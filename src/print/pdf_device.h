@@ -21,11 +21,16 @@ std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options);
 
 /// Takes the finished document; false after a reported error.
 using PdfDelivery = std::function<bool(std::string_view document)>;
-/// The same document handed elsewhere, such as to a printer.
-std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver);
+/// The page of a document: 4676 by 6815 dots at 600 to the inch.
+PageGeometry pdfPageGeometry();
+
+/// The same document handed elsewhere, such as to a printer, on pages of that size.
+std::unique_ptr<PrintDevice> openPdfDevice(OutputOptions& options, PdfDelivery deliver,
+                                           const PageGeometry& geometry = pdfPageGeometry());
 
 /// A document of one page that `draw` puts on the page surface itself, handed to `deliver`; false after an error.
 using PageDrawing = std::function<bool(PageSurface& surface)>;
-[[nodiscard]] bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver);
+[[nodiscard]] bool deliverDrawnPage(const PageDrawing& draw, const PdfDelivery& deliver,
+                                    const PageGeometry& geometry = pdfPageGeometry());
 
 }  // namespace tuvak::inline print

@@ -15,7 +15,6 @@ constexpr int kInfoObject = 1;
 constexpr int kCatalogObject = 2;
 constexpr int kWidgetObject = 3;
 constexpr int kSignatureObject = 4;
-constexpr int kObjectsPerFont = 5;
 constexpr std::size_t kRememberedImages = 1000;
 constexpr int kContentLengthDigits = 6;
 constexpr int kRangeDigits = 8;
@@ -57,26 +56,47 @@ std::string widthsArray(std::span<const int> widths) {
     return text;
 }
 
-std::string toUnicodeMap() {
+/// Maps the two-byte codes of an "H" font, the numbers of its glyphs, to the characters they show.
+std::string toUnicodeMap(const std::map<std::uint16_t, host::FontGlyph>& glyphs) {
+    constexpr std::size_t kEntriesInBlock = 100;
     std::string map =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << /Registry (Adobe) "
         "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    map += std::to_string(kHighFontCodes) + " beginbfchar\n";
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     char entry[32];
-    int code = kFirstFontCode;
-    for (const char16_t character : highFontCharacters()) {
-        std::snprintf(entry, sizeof entry, "<%02X> <%04X>\n", code++, static_cast<unsigned>(character));
-        map += entry;
+    std::size_t left = glyphs.size();
+    for (auto glyph = glyphs.begin(); glyph != glyphs.end();) {
+        const std::size_t block = std::min(left, kEntriesInBlock);
+        map += std::to_string(block) + " beginbfchar\n";
+        for (std::size_t index = 0; index < block; ++index, ++glyph) {
+            std::snprintf(entry, sizeof entry, "<%04X> <%04X>\n", static_cast<unsigned>(glyph->first),
+                          static_cast<unsigned>(glyph->second.character));
+            map += entry;
+        }
+        map += "endbfchar\n";
+        left -= block;
     }
-    return map + "endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-std::string highEncoding() {
-    std::string text =
-        "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [" + std::to_string(kFirstFontCode);
-    for (int index = 0; index < kHighFontCodes; ++index) text += " /" + std::string(highFontGlyphName(index));
-    return text + "] >>";
+/// The widths of an "H" font's glyphs, each as "number [width]".
+std::string glyphWidths(const std::map<std::uint16_t, host::FontGlyph>& glyphs) {
+    std::string text = "[";
+    for (const auto& [number, glyph] : glyphs)
+        text += std::to_string(number) + " [" + std::to_string(glyph.advance) + "] ";
+    return text + ']';
+}
+
+/// Six capitals that tell this cut of a font from others of the same name.
+std::string subsetTag(const std::set<char32_t>& characters, std::size_t font) {
+    constexpr std::uint32_t kOffsetBasis = 2166136261u;
+    constexpr std::uint32_t kPrime = 16777619u;
+    constexpr std::uint32_t kLetters = 26;
+    std::uint32_t hash = kOffsetBasis ^ static_cast<std::uint32_t>(font);
+    for (const char32_t character : characters) hash = (hash ^ character) * kPrime;
+    std::string tag;
+    for (int letter = 0; letter < 6; ++letter, hash /= kLetters) tag += static_cast<char>('A' + hash % kLetters);
+    return tag + '+';
 }
 
 /// The colour space of a JPEG from its frame header, by its number of components. CMYK as the usual writers mark it
@@ -177,8 +197,18 @@ bool PdfDocument::useFont(FontFamily family, bool bold) {
         raiseRuntimeError(Error::CannotOpenFile);
         return false;
     }
-    fontsUsed_[static_cast<std::size_t>(static_cast<int>(family) * 2 + (bold ? 1 : 0))] = true;
+    fonts_[static_cast<std::size_t>(static_cast<int>(family) * 2 + (bold ? 1 : 0))].used = true;
     return true;
+}
+
+void PdfDocument::noteCharacter(FontFamily family, bool bold, char16_t character, const FontCode& code) {
+    FontUse& use = fonts_[static_cast<std::size_t>(static_cast<int>(family) * 2 + (bold ? 1 : 0))];
+    if (code.high) {
+        use.characters.insert(character);
+        use.glyphs.try_emplace(code.code, host::FontGlyph{character, code.code, code.width});
+    } else {
+        use.characters.insert(ansiCharacter(code.code));
+    }
 }
 
 std::optional<int> PdfDocument::useImage(const PagePicture& picture) {
@@ -280,42 +310,55 @@ void PdfDocument::writeSignatureObjects(int pageObject) {
              textString(kSignatureObject, "D:" + info_.date + info_.utcOffset) + "/Type/Sig>>\nendobj\n";
 }
 
+/// Six objects: the "N" and the "H" font, the glyphs under the latter, its map to the characters, the program cut
+/// down to the glyphs drawn, and the description of the face.
+bool PdfDocument::writeFont(FontFamily family, bool bold, const FontUse& use, std::string& resources) {
+    const PdfFont& font = *pdfFont(family, bold);
+    const std::vector<char32_t> characters(use.characters.begin(), use.characters.end());
+    const auto subset = host::subsetFontProgram(font.program, characters);
+    const std::string& program = subset ? *subset : font.program;
+    const std::size_t index = static_cast<std::size_t>(family) * 2 + (bold ? 1 : 0);
+    const std::string baseName = (subset ? subsetTag(use.characters, index) : "") + font.baseName;
+    const auto packedProgram = flateCompress(program);
+    const auto map = flateCompress(toUnicodeMap(use.glyphs));
+    if (!packedProgram || !map) {
+        raiseRuntimeError(Error::AllocationFailed);
+        return false;
+    }
+    const int first = counter_ + 1;
+    const int descriptor = first + 5;
+    const std::string name = std::string(1, fontFamilyLetter(family)) + (bold ? 'B' : 'N');
+    resources += "/" + name + "N " + reference(first) + " /" + name + "H " + reference(first + 1) + ' ';
+    beginObject();
+    file_ += "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseName + " /FirstChar 32 /FontDescriptor " +
+             reference(descriptor) + " /LastChar 255 /Widths " + widthsArray(font.ansiWidths) +
+             " /Encoding /WinAnsiEncoding >>\nendobj\n";
+    beginObject();
+    file_ += "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName + " /Encoding /Identity-H /DescendantFonts [" +
+             reference(first + 2) + "] /ToUnicode " + reference(first + 3) + " >>\nendobj\n";
+    const int glyphs = beginObject();
+    file_ += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName + " /CIDSystemInfo << /Registry " +
+             textString(glyphs, "Adobe") + " /Ordering " + textString(glyphs, "Identity") +
+             " /Supplement 0 >> /FontDescriptor " + reference(descriptor) + " /CIDToGIDMap /Identity /W " +
+             glyphWidths(use.glyphs) + " >>\nendobj\n";
+    writeStream(beginObject(), "/Filter /FlateDecode", *map);
+    writeStream(beginObject(), "/Filter /FlateDecode /Length1 " + std::to_string(program.size()), *packedProgram);
+    beginObject();
+    const auto& [left, bottom, right, top] = font.box;
+    file_ += "<< /Type /FontDescriptor /FontName /" + baseName + " /Flags " +
+             std::to_string(font.fixedPitch ? 33 : 32) + " /FontBBox [" + std::to_string(left) + ' ' +
+             std::to_string(bottom) + ' ' + std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle " +
+             std::to_string(font.italicAngle) + " /Ascent " + std::to_string(font.ascent) + " /Descent " +
+             std::to_string(font.descent) + " /CapHeight " + std::to_string(font.capHeight) + " /StemV " +
+             std::to_string(bold ? 120 : 80) + " /FontFile2 " + reference(first + 4) + " >>\nendobj\n";
+    return true;
+}
+
 bool PdfDocument::writeFonts() {
     std::string resources;
-    const std::string toUnicode = toUnicodeMap();
-    for (std::size_t index = 0; index < fontsUsed_.size(); ++index) {
-        if (!fontsUsed_[index]) continue;
+    for (std::size_t index = 0; index < fonts_.size(); ++index) {
         const auto family = static_cast<FontFamily>(index / 2);
-        const bool bold = index % 2 != 0;
-        const PdfFont& font = *pdfFont(family, bold);
-        const int first = counter_ + 1;
-        const int descriptor = first + 4;
-        const std::string name = std::string(1, fontFamilyLetter(family)) + (bold ? 'B' : 'N');
-        resources += "/" + name + "N " + reference(first) + " /" + name + "H " + reference(first + 1) + ' ';
-        const std::string common = "<< /Type /Font /Subtype /TrueType /BaseFont /" + font.baseName +
-                                   " /FirstChar 32 /FontDescriptor " + reference(descriptor);
-        beginObject();
-        file_ += common + " /LastChar 255 /Widths " + widthsArray(font.ansiWidths) +
-                 " /Encoding /WinAnsiEncoding >>\nendobj\n";
-        beginObject();
-        file_ += common + " /LastChar " + std::to_string(kLastHighCode) + " /Widths " + widthsArray(font.highWidths) +
-                 " /Encoding " + highEncoding() + " /ToUnicode " + reference(first + 2) + " >>\nendobj\n";
-        const auto map = flateCompress(toUnicode);
-        if (!map) {
-            raiseRuntimeError(Error::AllocationFailed);
-            return false;
-        }
-        writeStream(beginObject(), "/Filter /FlateDecode", *map);
-        writeStream(beginObject(), "/Filter /FlateDecode /Length1 " + std::to_string(font.programSize), font.program);
-        beginObject();
-        const auto& [left, bottom, right, top] = font.box;
-        file_ += "<< /Type /FontDescriptor /FontName /" + font.baseName + " /Flags " +
-                 std::to_string(font.fixedPitch ? 33 : 32) + " /FontBBox [" + std::to_string(left) + ' ' +
-                 std::to_string(bottom) + ' ' + std::to_string(right) + ' ' + std::to_string(top) + "] /ItalicAngle " +
-                 std::to_string(font.italicAngle) + " /Ascent " + std::to_string(font.ascent) + " /Descent " +
-                 std::to_string(font.descent) + " /CapHeight " + std::to_string(font.capHeight) + " /StemV " +
-                 std::to_string(bold ? 120 : 80) + " /FontFile2 " + reference(first + 3) + " >>\nendobj\n";
-        static_assert(kObjectsPerFont == 5);
+        if (fonts_[index].used && !writeFont(family, index % 2 != 0, fonts_[index], resources)) return false;
     }
     beginObject(fontResources_);
     file_ += "<< " + resources + ">>\nendobj\n";

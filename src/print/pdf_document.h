@@ -5,13 +5,16 @@
 // the file, so a failed job leaves nothing behind.
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "print/page_surface.h"
+#include "print/pdf_fonts.h"
 #include "print/pdf_security.h"
 
 namespace tuvak::inline print {
@@ -34,6 +37,8 @@ public:
 
     /// The font's objects are embedded at the end. False when the system has no file for it.
     [[nodiscard]] bool useFont(FontFamily family, bool bold);
+    /// A character drawn in the font under this code: the embedded program holds the glyphs of those drawn.
+    void noteCharacter(FontFamily family, bool bold, char16_t character, const FontCode& code);
     /// The number under which the current page draws the picture ("/imN Do"); nothing after an error.
     [[nodiscard]] std::optional<int> useImage(const PagePicture& picture);
     /// Writes a page of this size in points (×10000) with these operators; an empty page is not written.
@@ -46,6 +51,13 @@ public:
     std::string textString(int objectNumber, std::string_view bytes) const;
 
 private:
+    /// What a document draws with a font.
+    struct FontUse {
+        bool used = false;
+        std::set<char32_t> characters;                    ///< of both dictionaries
+        std::map<std::uint16_t, host::FontGlyph> glyphs;  ///< of the "H" font, by number
+    };
+
     struct Image {
         std::string key;  ///< the bytes that make it this picture
         int number = 0;
@@ -57,6 +69,7 @@ private:
     void writeFixedObjects();
     void writeSignatureObjects(int pageObject);
     [[nodiscard]] bool writeFonts();
+    [[nodiscard]] bool writeFont(FontFamily family, bool bold, const FontUse& use, std::string& resources);
     void writeCrossReference();
     [[nodiscard]] bool sign();
     std::optional<Image> writeImage(const PagePicture& picture, std::string key);
@@ -71,7 +84,7 @@ private:
     int fontResources_ = 3;
     std::vector<int> pages_;
     std::array<long, 2> lastMediaBox_{5952800, 8418900};  ///< points × 10000; A4 until a page says otherwise
-    std::array<bool, 2 * kFontFamilyCount> fontsUsed_{};
+    std::array<FontUse, 2 * kFontFamilyCount> fonts_{};
     std::vector<Image> images_;
     int imageCount_ = 0;
     std::vector<std::pair<int, int>> pageImages_;  ///< image number and object of the current page

@@ -1,6 +1,7 @@
 #include "print/pdf_surface.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "print/pdf_fonts.h"
 
@@ -9,11 +10,7 @@ namespace {
 
 constexpr long kFixedOne = 10000;
 constexpr long kPointsPerInch = 72;
-constexpr int kFontSize = 12;
-constexpr long kFontSizeFixed = kFontSize * kFixedOne;
-/// A cell of 1/10 inch holds a glyph of the fixed family at scale 1.
-constexpr long kCellsPerInch = 10;
-/// Of the line height, for a slanted face.
+/// The slant of an italic face, in ten-thousandths of its height.
 constexpr long kItalicSlant = 2100;
 
 /// The decimal form, negative values too.
@@ -46,47 +43,59 @@ bool PdfSurface::endPage() {
     return written;
 }
 
-void PdfSurface::showRun(std::u16string_view text, bool high, const TextStyle& style, long scale, DotPoint at) {
+void PdfSurface::showRun(std::span<const FontCode> codes, const TextStyle& style, long size, DotPoint at) {
     const PdfFont& font = *pdfFont(style.family, style.bold);
+    const bool high = codes.front().high;
     const std::string name =
         std::string(1, fontFamilyLetter(style.family)) + (style.bold ? 'B' : 'N') + (high ? 'H' : 'N');
-    const long lineScale = across(style.lineHeight) / kFontSize;
-    const long slant = style.italic ? lineScale * kItalicSlant / kFixedOne : 0;
-    content_ += "BT /" + name + ' ' + std::to_string(kFontSize) + " Tf " + colour(style.colour, "rg");
-    content_ +=
-        fixed(scale) + "0 " + fixed(slant) + fixed(lineScale) + fixed(across(at.column)) + fixed(up(at.row)) + "Tm [(";
+    const long slant = style.italic ? kItalicSlant : 0;
+    content_ += "BT /" + name + ' ' + fixed(size) + "Tf " + colour(style.colour, "rg");
+    // The fixed family is drawn as wide as its cells, as a printer draws a font of a given pitch; the others keep
+    // their own widths.
+    const int digit = font.ansiWidths['0' - kFirstFontCode];
+    const long scale = font.fixedPitch && digit > 0 && size > 0
+                           ? across(style.cellWidth) * 1000 * kFixedOne / (digit * size)
+                           : kFixedOne;
+    content_ += fixed(scale) + "0 " + fixed(slant) + "1 " + fixed(across(at.column)) + fixed(up(at.row)) + "Tm [";
+    content_ += high ? '<' : '(';
     // In fixed pitch each glyph is moved on to the next cell, whatever its own advance.
-    const long cell = scale > 0 ? across(style.cellWidth) * 1000 / (kFontSize * scale) : 0;
+    const long cell = size > 0 ? across(style.cellWidth) * 1000 * kFixedOne / (size * scale) : 0;
     const bool toCells = style.fixedPitch || font.fixedPitch;
-    for (const char16_t character : text) {
-        const FontCode code = pdfFontCode(character);
-        const unsigned char byte = code.code;
-        if (byte == '(' || byte == ')' || byte == '\\') {
+    for (const FontCode& code : codes) {
+        if (high) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code.code));
+            content_ += hex;
+        } else if (code.code == '(' || code.code == ')' || code.code == '\\') {
             content_ += '\\';
-            content_ += static_cast<char>(byte);
-        } else if (byte >= 128) {
+            content_ += static_cast<char>(code.code);
+        } else if (code.code >= 128) {
             char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(code.code));
             content_ += octal;
         } else {
-            content_ += static_cast<char>(byte);
+            content_ += static_cast<char>(code.code);
         }
-        const int width = high ? font.highWidths[byte - kFirstFontCode] : font.ansiWidths[byte - kFirstFontCode];
-        if (const long adjust = width - cell; toCells && adjust != 0) content_ += ")" + std::to_string(adjust) + " (";
+        if (const long adjust = code.width - cell; toCells && adjust != 0)
+            content_ += (high ? ">" : ")") + std::to_string(adjust) + (high ? " <" : " (");
     }
-    content_ += ")] TJ ET\n";
+    content_ += high ? ">] TJ ET\n" : ")] TJ ET\n";
 }
 
-int PdfSurface::measure(std::u16string_view text, const PdfFont& font, long scale) const {
+int PdfSurface::measure(std::span<const FontCode> codes, long size) const {
     long thousandths = 0;
-    for (const char16_t character : text) {
-        const FontCode code = pdfFontCode(character);
-        thousandths +=
-            code.high ? font.highWidths[code.code - kFirstFontCode] : font.ansiWidths[code.code - kFirstFontCode];
-    }
+    for (const FontCode& code : codes) thousandths += code.width;
     // Ten-thousandths of a point, then dots.
-    const long width = thousandths * kFontSize * scale / 1000;
+    const long width = thousandths * size / 1000;
     return static_cast<int>(width * geometry_.dotsPerInch / (kPointsPerInch * kFixedOne));
+}
+
+int PdfSurface::measureText(std::u16string_view text, const TextStyle& style) {
+    const PdfFont* font = pdfFont(style.family, style.bold);
+    if (!font || style.fixedPitch || font->fixedPitch) return PageSurface::measureText(text, style);
+    std::vector<FontCode> codes;
+    for (const char16_t character : text) codes.push_back(pdfFontCode(*font, character));
+    return measure(codes, across(style.emHeight()));
 }
 
 void PdfSurface::drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) {
@@ -95,20 +104,25 @@ void PdfSurface::drawText(DotPoint baseLine, std::u16string_view text, const Tex
         failed_ = true;
         return;
     }
-    // The scale that makes a glyph of the fixed family one cell wide, widened for the proportional ones.
-    const long scale = static_cast<long>(style.cellWidth) * kCellsPerInch * kFixedOne / geometry_.dotsPerInch *
-                       fontFamilyScale(style.family) / 100;
     const PdfFont& font = *pdfFont(style.family, style.bold);
+    const long size = across(style.emHeight());
     const bool toCells = style.fixedPitch || font.fixedPitch;
+    std::vector<FontCode> codes;
+    codes.reserve(text.size());
+    for (const char16_t character : text) {
+        codes.push_back(pdfFontCode(font, character));
+        document_.noteCharacter(style.family, style.bold, character, codes.back());
+    }
+    const std::span<const FontCode> all(codes);
     std::size_t start = 0;
     int column = baseLine.column;
-    while (start < text.size()) {
-        const bool high = pdfFontCode(text[start]).high;
+    while (start < all.size()) {
+        const bool high = all[start].high;
         std::size_t end = start + 1;
-        while (end < text.size() && pdfFontCode(text[end]).high == high) ++end;
-        const std::u16string_view run = text.substr(start, end - start);
-        showRun(run, high, style, scale, {baseLine.row, column});
-        column += toCells ? static_cast<int>(run.size()) * style.cellWidth : measure(run, font, scale);
+        while (end < all.size() && all[end].high == high) ++end;
+        const auto run = all.subspan(start, end - start);
+        showRun(run, style, size, {baseLine.row, column});
+        column += toCells ? static_cast<int>(run.size()) * style.cellWidth : measure(run, size);
         start = end;
     }
 }

@@ -2,6 +2,7 @@
 
 // Pages of a PDF document as a page surface: each call appends its operators to the page's content.
 
+#include <span>
 #include <string>
 
 #include "print/page_surface.h"
@@ -10,6 +11,7 @@
 namespace tuvak::inline print {
 
 struct PdfFont;
+struct FontCode;
 
 class PdfSurface final : public PageSurface {
 public:
@@ -19,6 +21,7 @@ public:
     [[nodiscard]] bool beginPage() override;
     bool endPage() override;
     void drawText(DotPoint baseLine, std::u16string_view text, const TextStyle& style) override;
+    int measureText(std::u16string_view text, const TextStyle& style) override;
     void fillRect(DotRect area, Rgb colour) override;
     void drawLine(DotPoint from, DotPoint to, int width, Rgb colour) override;
     [[nodiscard]] bool drawPicture(DotRect area, const PagePicture& picture) override;
@@ -28,8 +31,9 @@ private:
     long across(int dots) const;
     long up(int dots) const;
     std::string colour(Rgb rgb, std::string_view operation) const;
-    int measure(std::u16string_view text, const PdfFont& font, long scale) const;
-    void showRun(std::u16string_view text, bool high, const TextStyle& style, long scale, DotPoint at);
+    /// Dots.
+    int measure(std::span<const FontCode> codes, long size) const;
+    void showRun(std::span<const FontCode> codes, const TextStyle& style, long size, DotPoint at);
 
     PdfDocument& document_;
     PageGeometry geometry_;

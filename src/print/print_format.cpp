@@ -46,16 +46,20 @@ void applyParameters(const Parameters& given, PrintEntry& entry) {
         const int own = splitWidthCode(item.widthCode, static_cast<int>(item.type)).width;
         item.widthCode = static_cast<std::int16_t>(given.letterCode + width.value_or(own));
     }
+    // The part of a text is counted in characters, so that one the code page lacks is never cut.
+    const bool isText = item.type == ItemType::Text && item.holdsText();
     if (const auto value = given.placesAndStart; value && *value >= 0) {
-        if (item.type == ItemType::Text && item.holdsText()) {
-            const int skipped = std::min(*value % 100, item.length);
-            item.offset += skipped;
-            item.length -= skipped;
+        if (isText) {
+            entry.slice.skipped = *value % 100;
         } else if (!item.holdsText()) {
             item.decimals = std::min(item.holdsPeriod() ? *value : *value / 100, kMaxPowerOfTen);
         }
     }
-    if (given.length && item.type == ItemType::Text) item.length = std::clamp(*given.length, 0, item.length);
+    if (given.length && isText) {
+        entry.slice.kept = std::max(*given.length, 0);
+    } else if (given.length && item.type == ItemType::Text) {
+        item.length = std::clamp(*given.length, 0, item.length);
+    }
     if (given.column) entry.column = std::clamp(*given.column, 0, kLongestRun);
 }
 

@@ -104,10 +104,7 @@ void dropPrintJob() {
     forgetJobPictures();
     // A job that an error broke off leaves no part of its file behind.
     OutputOptions& output = outputOptions();
-    if (!output.file.isOpen()) return;
-    const std::string name = output.file.name();
-    leaveToRunState(closeDataFile(output.file));
-    if (!output.append) discardWorkFile(name);
+    if (output.file.isOpen()) discardOutputFile(output);
 }
 
 ReportState& reportState() { return printThread().report; }
@@ -119,10 +116,13 @@ void finishCommand() {
     endPrintDocument();
 
     OutputOptions& output = outputOptions();
+    // The output file takes its name only when it is whole: a failed job leaves the file that was there before.
     if (output.file.isOpen()) {
-        const std::string name = output.file.name();
-        const bool unwanted = aborted() || report.brokenOff || isEmpty;
-        if ((!closeDataFile(output.file) || unwanted) && !output.append) discardWorkFile(name);
+        if (aborted() || report.brokenOff || isEmpty) {
+            discardOutputFile(output);
+        } else {
+            leaveToRunState(commitOutputFile(output));
+        }
     }
     if (aborted() || report.brokenOff) return;
     if (isEmpty) {

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "graphics/picture_files.h"
 #include "graphics/picture_store.h"
+#include "interp/output_options.h"
 #include "print/barcodes.h"
 #include "print/printer_driver.h"
 #include "print/qr_code.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
+#include "runtime/settings.h"
 #include "screen/palette.h"
 
 namespace tuvak::inline print {
@@ -21,6 +24,7 @@ constexpr char kLineFeed = '\n';
 constexpr char kFormFeed = '\f';
 constexpr char kEscapeLead = '\x02';
 constexpr char kEscapeBrace = '{';
+constexpr int kFittedField = 0x13;
 constexpr int kLeftField = 0x14;
 constexpr int kCentredField = 0x15;
 constexpr int kRightField = 0x16;
@@ -102,18 +106,38 @@ int numberIn(std::string_view field) {
     return negative ? -value : value;
 }
 
+/// The zoom of the running utility's option "zo", else that of `.zoom`: across and down, in ten-thousandths.
+std::array<long, 2> printZoom() {
+    constexpr long kWhole = 10000;
+    constexpr long kPercent = 100;
+    const auto& option = outputOptions().zoom;
+    const bool given = option != OutputOptions().zoom;
+    const std::array<int, 3> zoom = given ? option : settings().print.zoom;
+    const long divisor = std::max(zoom[2], 1) * kPercent;
+    const auto factor = [&](int percent) { return percent > 0 ? percent * kWhole / divisor : kWhole; };
+    return {factor(zoom[0]), factor(zoom[1])};
+}
+
 }  // namespace
+
+int PrintLineWalker::across(long dots) const { return static_cast<int>(dots * zoom_[0] / kZoomWhole); }
+
+int PrintLineWalker::down(long dots) const { return static_cast<int>(dots * zoom_[1] / kZoomWhole); }
 
 PrintLineWalker::PrintLineWalker(PageSurface& surface)
     : surface_(surface),
       geometry_(surface.geometry()),
-      cellWidth_(geometry_.dotsPerInch / kCellsPerInch),
-      lineHeight_(geometry_.dotsPerInch / kLinesPerInch) {
+      zoom_(printZoom()),
+      cellWidth_(across(geometry_.dotsPerInch / kCellsPerInch)),
+      lineHeight_(down(geometry_.dotsPerInch / kLinesPerInch)),
+      linesPerInch_(kLinesPerInch) {
     // The numbers of a driver's font stand as in a font definition: the size second, the weight fourth, the style last.
     constexpr std::size_t kSize = 1;
     constexpr std::size_t kWeight = 3;
     constexpr std::size_t kStyle = 6;
-    for (const DriverFont& font : printerDriver().fonts) {
+    const PrinterDriver driver = printerDriver();
+    if (driver.mode == PrintMode::PagePrinter) pageDriver_ = std::make_shared<const PrinterDriver>(driver);
+    for (const DriverFont& font : driver.fonts) {
         driverFonts_.push_back({.face = font.face,
                                 .bold = font.numbers[kWeight] >= kBoldWeight,
                                 .italic = (font.numbers[kStyle] & kItalicStyle) != 0,
@@ -132,7 +156,7 @@ const PrintLineWalker::FontEntry* PrintLineWalker::fontOf(std::uint16_t attribut
 bool PrintLineWalker::beginPage() {
     if (pageOpen_) return true;
     pageOpen_ = true;
-    x_ = fieldStart_ = 0;
+    x_ = fieldStart_ = leftStart_;
     y_ = 0;
     if (!surface_.beginPage() || (pageStart_ && !pageStart_(surface_, ++pageNumber_))) failed_ = true;
     return !failed_;
@@ -165,13 +189,28 @@ TextStyle PrintLineWalker::styleOf(std::uint16_t attribute) const {
         style.family = fontFamilyOfFace(font->face);
         style.bold = font->bold;
         style.italic = font->italic;
+        style.fontHeight = fontHeightOf(font->size);
     }
+    style.bold |= control_.bold;
+    style.italic |= control_.italic;
+    if (control_.size != 0) style.fontHeight = fontHeightOf(control_.size);
     return style;
 }
 
-void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute) {
+/// The height of a font's size value, in dots: thirty of them make a font one line high at the lines to the inch of
+/// the page, whatever its resolution. A size of 0 keeps the line's height.
+int PrintLineWalker::fontHeightOf(int size) const {
+    constexpr long kSizeDivisor = 3000;
+    constexpr long kPercent = 100;
+    if (size == 0) return 0;
+    const long height = down(std::labs(size) * geometry_.dotsPerInch * kPercent / (linesPerInch_ * kSizeDivisor));
+    return static_cast<int>(std::max(1L, height));
+}
+
+void PrintLineWalker::drawRun(int x, std::u16string_view text, std::uint16_t attribute, bool inCells) {
     if (text.empty()) return;
-    const TextStyle style = styleOf(attribute);
+    TextStyle style = styleOf(attribute);
+    style.fixedPitch |= inCells;
     if (const auto background = backgroundOf(attribute))
         surface_.fillRect({y_, x, lineHeight_, static_cast<int>(text.size()) * cellWidth_}, *background);
     surface_.drawText({baseLine(), x}, text, style);
@@ -183,8 +222,9 @@ void PrintLineWalker::underline(int x, int width, std::uint16_t attribute) {
     constexpr int kLargeSize = 500;
     constexpr int kDotsBelow = 8;
     const FontEntry* font = fontOf(attribute);
-    if (!font || !font->underline || width <= 0) return;
-    const int weight = font->size > kLargeSize ? 2 : 1;
+    if (!(font && font->underline) && !control_.underline) return;
+    if (width <= 0) return;
+    const int weight = font && font->size > kLargeSize ? 2 : 1;
     const int pen = std::max(1, weight * geometry_.dotsPerInch / 300);
     const int y = baseLine() + kDotsBelow * geometry_.dotsPerInch / 600;
     surface_.drawLine({y, x}, {y, x + width}, pen, coloursOfAttribute(attribute).foreground);
@@ -210,16 +250,27 @@ void PrintLineWalker::placeField(int code) {
     if (!text.empty()) {
         std::u16string_view shown = text;
         int at = fieldStart_;
+        bool inCells = false;
         if (code == kRightField || code == kCentredField || code == kPageCentredField) {
             const std::size_t first = shown.find_first_not_of(u' ');
             shown = first == std::u16string_view::npos ? std::u16string_view{} : shown.substr(first);
             shown = shown.substr(0, shown.find_last_not_of(u' ') + 1);
-            const int width = static_cast<int>(shown.size()) * cellWidth_;
+            const int width = surface_.measureText(shown, styleOf(attribute_));
             if (code == kRightField) at = fieldStart_ + nominal - width;
             if (code == kCentredField) at = fieldStart_ + (nominal - width) / 2;
             if (code == kPageCentredField) at = (geometry_.printable.width - width) / 2;
+        } else if (code == kFittedField) {
+            // Digits wider than the cells give up the field's leading blanks and end where the field ends; narrower
+            // ones stand one to a cell, so that figures line up in columns.
+            const TextStyle style = styleOf(attribute_);
+            if (surface_.measureText(u"0", style) > cellWidth_) {
+                shown = shown.substr(std::min(shown.find_first_not_of(u' '), shown.size()));
+                at = fieldStart_ + nominal - surface_.measureText(shown, style);
+            } else {
+                inCells = true;
+            }
         }
-        drawRun(at, shown, attribute_);
+        drawRun(at, shown, attribute_, inCells);
     }
     field_.text.clear();
     x_ = fieldStart_ = fieldStart_ + nominal;
@@ -228,6 +279,63 @@ void PrintLineWalker::placeField(int code) {
 void PrintLineWalker::applyAttribute(std::uint16_t attribute) {
     if ((attribute >> 8) == 0) attribute = static_cast<std::uint16_t>((attribute_ & 0xFF00) | (attribute & 0xFF));
     attribute_ = attribute;
+    if (!pageDriver_) return;
+    // The colour's three octal digits choose the driver's strings, which are records of pitch, spacing and face.
+    constexpr int kDirectStrings = 3;
+    constexpr int kDirectBase = 6;
+    const int code = attrToLangCode(attribute & 0xFF);
+    const int low = code % 8;
+    const int style = code / 8 % 8;
+    const int top = code / 64 % 8;
+    if (top == kDirectStrings && (style | low) != 0) {
+        applyControlRecords(pageDriver_->entry(kDirectBase + low));
+        applyControlRecords(pageDriver_->entry(kDirectBase + style));
+    } else {
+        // Choosing the font takes its face and pitch afresh, before the strings change them.
+        control_ = {.linesPerInch = control_.linesPerInch};
+        applyControlRecords(pageDriver_->attributeString(0, low));
+        applyControlRecords(pageDriver_->attributeString(1, style));
+        applyControlRecords(pageDriver_->attributeString(2, top));
+    }
+}
+
+/// Records of a code and its value: 0 (alone) resets, 1 sets the font's size, 2 the characters to the inch (from 100
+/// in hundredths), 3 or 6 bold, 4 or 7 italic, 5 or 8 underlining (value 1 on, 0 off), 15 the lines to the inch (6
+/// for values below 7, else 8). Others are stepped over.
+void PrintLineWalker::applyControlRecords(std::string_view records) {
+    enum Code { Reset = 0, Size = 1, Pitch = 2, Bold = 3, Italic = 4, Underline = 5, Spacing = 15 };
+    constexpr int kAlsoBold = 6;
+    constexpr int kAlsoItalic = 7;
+    constexpr int kAlsoUnderline = 8;
+    constexpr int kHundredths = 100;
+    constexpr int kTightSpacingFrom = 7;
+    constexpr int kTightLines = 8;
+    for (std::size_t at = 0; at < records.size();) {
+        const int code = static_cast<unsigned char>(records[at]);
+        if (code == Reset) {
+            control_ = {};
+            ++at;
+            continue;
+        }
+        if (at + 1 >= records.size()) break;
+        const int value = static_cast<unsigned char>(records[at + 1]);
+        at += 2;
+        switch (code) {
+            case Size: control_.size = value; break;
+            case Pitch: control_.hundredthsPerInch = value >= kHundredths ? value : value * kHundredths; break;
+            case Bold:
+            case kAlsoBold: control_.bold = value != 0; break;
+            case Italic:
+            case kAlsoItalic: control_.italic = value != 0; break;
+            case Underline:
+            case kAlsoUnderline: control_.underline = value != 0; break;
+            case Spacing: control_.linesPerInch = value < kTightSpacingFrom ? kLinesPerInch : kTightLines; break;
+            default: break;
+        }
+    }
+    linesPerInch_ = control_.linesPerInch;
+    cellWidth_ = across(geometry_.dotsPerInch * kHundredths / std::max(control_.hundredthsPerInch, 1));
+    lineHeight_ = down(geometry_.dotsPerInch / linesPerInch_);
 }
 
 void PrintLineWalker::drawCharacter(char16_t character) {
@@ -265,17 +373,17 @@ std::size_t PrintLineWalker::barCode(std::string_view text, std::size_t at) {
     const std::size_t next = std::min(text.size(), dataEnd + kAttributeCodeSize);
     const int module = (parameter & 15) + 4 + (parameter >= 128 ? 16 : 0);
     const int height = ((parameter >> 4 & 7) + 3) * module * 70 / 10;
-    const int scaledModule = std::max(1, module * geometry_.dotsPerInch / 600);
-    const int scaledHeight = height * geometry_.dotsPerInch / 600;
+    const int scaledModule = std::max(1, across(module * geometry_.dotsPerInch / 600));
+    const int scaledHeight = down(height * geometry_.dotsPerInch / 600);
     if (type == ']') {
         const std::string utf8 = textToUtf8(data).substr(0, kQrLimit);
         const int size = ((parameter >> 3) & 16) + ((parameter >> 4) & 7) + (parameter & 8);
         if (makeQrCode(kQrSlot, static_cast<QrLevel>(parameter & 3), size, utf8)) {
             const StoredPicture* slot = imageHandleSlot(kQrSlot);
             const PixelSize pixels = slot->pixels.size();
-            const DotRect area{y_, x_, pixels.height, pixels.width};
+            const DotRect area{y_, x_, down(pixels.height), across(pixels.width)};
             if (!surface_.drawPicture(area, {&slot->pixels, {}, 24})) failed_ = true;
-            x_ = fieldStart_ = x_ + pixels.width;
+            x_ = fieldStart_ = x_ + area.width;
             releasePictureSlot(kQrSlot);
         }
         return next;
@@ -293,7 +401,6 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
     // 2 '{' letter: the letter stands at + 2.
     constexpr std::size_t kFieldSize = 5;
     constexpr std::size_t kFontNumbers = 7;
-    constexpr std::size_t kGeometrySize = 32;
     constexpr std::size_t kLineSize = 35;
     const std::size_t letter = at + 2;
     if (letter >= text.size()) return text.size();
@@ -314,16 +421,53 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
         }
         return end == std::string_view::npos ? text.size() : end + 1;
     }
-    std::size_t size = kFieldSize;
-    if (kind == 'X') size = kGeometrySize;
+    if (kind == 'X') return pageGeometry(text, letter);
     if (kind == 'L') {
         drawFrame(text.substr(letter + 1, kLineSize));
-        size = kLineSize;
+        return std::min(text.size(), letter + 1 + kLineSize);
     }
-    if (size == kFieldSize && letter + kFieldSize < text.size() &&
-        (text[letter + kFieldSize] == '+' || text[letter + kFieldSize] == '-'))
-        size *= 2;
-    return std::min(text.size(), letter + 1 + size);
+    // A move of the print position: "=" to a column, any other letter on by so many columns ("-" back). A signed
+    // second number makes it a position on the screen, which paper steps over. A closing brace belongs to it.
+    std::size_t size = kFieldSize;
+    const bool onScreen = letter + 1 + kFieldSize < text.size() &&
+                          (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-');
+    if (onScreen) size *= 2;
+    if (!onScreen) {
+        const int columns = numberIn(text.substr(letter, kFieldSize + 1));
+        x_ = fieldStart_ = (kind == '=' ? leftStart_ : x_) + columns * cellWidth_;
+    }
+    std::size_t end = std::min(text.size(), letter + 1 + size);
+    if (end < text.size() && text[end] == '}') ++end;
+    return end;
+}
+
+/// The "X" escape: six numbers at fixed places after the letter, added to the left margin (columns), the top margin
+/// (lines), the top position, the left position (tenths of a millimetre) and two values kept with the page. Lines then
+/// begin at the left position, or at the left margin while that is -1.
+std::size_t PrintLineWalker::pageGeometry(std::string_view text, std::size_t letter) {
+    constexpr std::size_t kPlaces[] = {1, 4, 8, 14, 20, 26};
+    constexpr std::size_t kGeometrySize = 32;
+    constexpr std::size_t kLongestGeometry = 40;
+    constexpr int kTenthsPerInch = 254;
+    const std::string_view body = text.substr(letter, kGeometrySize + 1);
+    std::array<int, std::size(kPlaces)> values{};
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (kPlaces[index] < body.size())
+            values[index] = numberIn(body.substr(kPlaces[index], kPlaces[index] == 1 ? 3 : 6));
+    }
+    setting_.leftMargin += values[0];
+    setting_.topMargin += values[1];
+    setting_.top += values[2];
+    setting_.left += values[3];
+    setting_.kept[0] += values[4];
+    setting_.kept[1] += values[5];
+    leftStart_ = setting_.left == -1 ? setting_.leftMargin * cellWidth_
+                                     : across(setting_.left * geometry_.dotsPerInch / kTenthsPerInch);
+    x_ = fieldStart_ = leftStart_;
+    // The header line of a print file closes its numbers with a brace.
+    const std::size_t close = text.find('}', letter);
+    if (close != std::string_view::npos && close - letter <= kLongestGeometry) return close + 1;
+    return std::min(text.size(), letter + 1 + kGeometrySize);
 }
 
 /// Seven fields of five characters: top, left, height, width, thickness, pen colour and fill colour. A field that
@@ -343,7 +487,7 @@ void PrintLineWalker::drawFrame(std::string_view command) {
     const auto measure = [&](int index, int unit, int divisor) {
         const std::string_view text = field(index);
         const int value = numberIn(text);
-        return text.find('P') != std::string_view::npos ? value * geometry_.dotsPerInch / kPointsPerInch
+        return text.find('P') != std::string_view::npos ? across(value * geometry_.dotsPerInch / kPointsPerInch)
                                                         : value * unit / divisor;
     };
     const bool absolute = field(4).find('A') != std::string_view::npos;
@@ -354,8 +498,8 @@ void PrintLineWalker::drawFrame(std::string_view command) {
     if (height == 0) height = geometry_.printable.height - top;
     if (width == 0) width = geometry_.printable.width - left;
     const int thickness = numberIn(field(4));
-    const int pen =
-        std::max(1, (thickness >= kOutlineOnly ? kOutlineBase - thickness : thickness) * geometry_.dotsPerInch / 600);
+    const int pen = std::max(
+        1, across((thickness >= kOutlineOnly ? kOutlineBase - thickness : thickness) * geometry_.dotsPerInch / 600));
     const auto colourOf = [](int code, bool foreground) {
         constexpr int kAttributeCodes = 256;
         if (code > kAttributeCodes)
@@ -393,7 +537,7 @@ bool PrintLineWalker::write(std::string_view piece) {
         const char c = text[at];
         if (c == kCarriageReturn) {
             placeField(kLeftField);
-            x_ = fieldStart_ = 0;
+            x_ = fieldStart_ = leftStart_;
             ++at;
         } else if (c == kLineFeed) {
             placeField(kLeftField);
@@ -507,8 +651,8 @@ bool PrintLineWalker::drawStoredPicture(const PictureReference& reference, const
         return false;
     }
     const PixelSize pixels = picture->pixels.size();
-    const DotSize natural{pixels.height * geometry_.dotsPerInch / kPixelsPerInch,
-                          pixels.width * geometry_.dotsPerInch / kPixelsPerInch};
+    const DotSize natural{down(pixels.height * geometry_.dotsPerInch / kPixelsPerInch),
+                          across(pixels.width * geometry_.dotsPerInch / kPixelsPerInch)};
     const DotSize size = placedPictureSize(reference, pixels, DotSize{lineHeight_, cellWidth_}, natural);
     const bool isJpeg = picture->format == PictureFormat::Jpeg;
     const PagePicture page{&picture->pixels, isJpeg ? std::string_view(*bytes) : std::string_view{},

@@ -25,17 +25,6 @@ constexpr int kLinesOfSix = 6;
 constexpr int kLinesOfEight = 8;
 constexpr int kColourPlanes = 1;
 
-/// The paper's height and width in thousandths of an inch, by its code; A4 for the others.
-std::pair<int, int> paperThousandths(int code) {
-    switch (code) {
-        case 1: return {11000, 8500};
-        case 5: return {14000, 8500};
-        case 8: return {16535, 11693};
-        case 11: return {8268, 5827};
-        default: return {11693, 8268};
-    }
-}
-
 void warnNoPrinter() {
     std::ignore = showMessageBox(fromUtf8("Není nainstalována\x12žádná tiskárna\x12 nebo nelze standardně nastavit"),
                                  fromUtf8("Upozornění"), BoxIcon::Warning);

@@ -13,6 +13,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/number_text.h"
 #include "runtime/settings.h"
 
@@ -501,13 +502,12 @@ bool rtfWriteDocument(std::string_view source, std::string_view target, bool lan
     std::ignore = closeDataFile(input);
     if (!bytes) return false;
     const std::string document = rtfDocumentOf(*bytes, landscape);
-    FileBlock output;
-    if (!openFileRetry(output, target)) {
+    WorkFile output;
+    if (!output.open(target)) {
         raiseRuntimeError(Error::FileNotFound);
         return false;
     }
-    const bool written = files::write(output, document);
-    return closeDataFile(output) && written;
+    return files::write(output.file(), document) && output.commit();
 }
 
 }  // namespace tuvak::inline print

@@ -24,17 +24,36 @@ std::string markerOf(std::string_view code) {
     return '<' + number + (fontSlot != 0 ? intToDec(fontSlot, -2) : "") + '>';
 }
 
+/// What a file of single bytes holds for a character that the code page lacks.
+char nearestPlainCharacter(char16_t unit) {
+    const char nearest = unicodeToNearestByte(unit).value_or('?');
+    return settings().print.czechLetters ? nearest : withoutAccent(nearest);
+}
+
 class TextPrintFile final : public PrintDevice {
 public:
     explicit TextPrintFile(OutputOptions& options)
         : file_(options.file),
           writesMarkers_(options.destination != OutputDestination::FileOnly),
-          recoding_(options.recoding) {}
+          recoding_(options.recoding),
+          keepsTokens_(file_.encoding() != TextEncoding::Bytes ||
+                       (recoding_.converts() && (recoding_.to == CodePage::Utf8 || recoding_.to == Recoding::kUtf16))) {
+    }
+
+    /// Each page of a file in UTF-16 begins with a byte-order mark, unless nothing has been written since the last.
+    bool beginPage() override {
+        markPending_ = file_.position() != markedAt_;
+        return true;
+    }
 
     bool write(std::string_view text) override {
         for (std::size_t at = 0;;) {
             const std::size_t record = nextPictureRecord(text, at);
-            if (!writeRecoded(file_, withMarkers(text.substr(at, record - at)), recoding_)) return false;
+            const std::string plain = withMarkers(text.substr(at, record - at));
+            const bool marked = !plain.empty() && (markPending_ || file_.position() == 0);
+            if (marked) markPending_ = false;
+            if (!writeRecoded(file_, plain, recoding_, marked)) return false;
+            if (marked) markedAt_ = file_.position();
             if (record == text.size()) return true;
             const auto end = writePicture(text, record);
             if (!end) return false;
@@ -82,7 +101,8 @@ private:
             if (piece.size() == 1) {
                 plain += settings().print.czechLetters ? piece.front() : withoutAccent(piece.front());
             } else if (piece.size() == kTokenSize) {
-                plain += piece;
+                // A file of single bytes cannot hold a character that the code page lacks.
+                plain += keepsTokens_ ? piece : std::string(1, nearestPlainCharacter(tokenAt(piece, 0)));
             } else if (writesMarkers_) {
                 plain += markerOf(piece);
             }
@@ -94,8 +114,11 @@ private:
     FileBlock& file_;
     bool writesMarkers_;
     Recoding recoding_;
+    bool keepsTokens_;  ///< the file gets Unicode, which holds every character
     PrintFilePictures pictures_;
     std::optional<PictureObject> object_;  ///< met in the output, waiting for its reference
+    bool markPending_ = false;
+    std::uint64_t markedAt_ = 0;  ///< where the text behind the last byte-order mark began
 };
 
 }  // namespace
@@ -106,13 +129,14 @@ char withoutAccent(char c) {
     return static_cast<signed char>(plain) >= 0 ? plain : '.';
 }
 
-bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding) {
+bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding, std::optional<bool> marked) {
     const auto [from, to] = recoding;
     if (!recoding.converts() || file.encoding() != TextEncoding::Bytes)
         return files::writeText(file, text, LineEnd::Omit);
     if (to != Recoding::kUtf16) return files::writeText(file, encodeTextCodePage(text, from, to), LineEnd::Omit);
     // By way of UTF-8, which keeps form feeds.
-    const std::u16string wide = (file.position() == 0 ? u"\uFEFF" : u"") + utf8ToUtf16(textToUtf8(text, from));
+    const std::u16string wide =
+        (marked.value_or(file.position() == 0) ? u"\uFEFF" : u"") + utf8ToUtf16(textToUtf8(text, from));
     return files::writeText(file, utf16ToBytes(wide), LineEnd::Omit);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "interp/output_options.h"
 #include "print/print_job.h"
@@ -15,7 +16,9 @@ std::unique_ptr<PrintDevice> openTextPrintFile(OutputOptions& options);
 /// else ".".
 char withoutAccent(char c);
 
-/// Writes a text with its line ends, converted. A file whose byte-order mark tells its encoding stays in that.
-[[nodiscard]] bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding);
+/// Writes a text with its line ends, converted. A file whose byte-order mark tells its encoding stays in that. Text
+/// converted to UTF-16 has a byte-order mark in front when `marked`, and by default at the start of the file.
+[[nodiscard]] bool writeRecoded(FileBlock& file, std::string_view text, const Recoding& recoding,
+                                std::optional<bool> marked = std::nullopt);
 
 }  // namespace tuvak::inline print

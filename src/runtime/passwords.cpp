@@ -48,6 +48,57 @@ void maskAccessCodes(std::string& line) {
     }
 }
 
+/// The statements of the network that take a password, and the place of it among their arguments (from 0).
+struct PasswordArgument {
+    std::string_view keyword;
+    int position;
+};
+constexpr std::array<PasswordArgument, 4> kPasswordArguments{{
+    {".openftp", 2},
+    {".opensftp", 2},
+    {".sendmail", 8},
+    {".direct_mail", 8},
+}};
+
+/// The argument at the position among those that follow `start`, separated by commas outside quotes, up to the end
+/// of the statement.
+void maskArgument(std::string& line, std::size_t start, int position, char alternateQuote) {
+    int argument = 0;
+    char quote = 0;
+    for (std::size_t at = start; at < line.size() && argument <= position; ++at) {
+        const char c = line[at];
+        if (quote) {
+            if (c == quote) {
+                quote = 0;
+                continue;
+            }
+        } else if (c == '"' || c == alternateQuote) {
+            quote = c;
+            continue;
+        } else if (c == ',') {
+            ++argument;
+            continue;
+        } else if (c == ';' || c == '\r' || c == '\n') {
+            return;
+        } else if (c == ' ') {
+            continue;
+        }
+        if (argument == position) line[at] = '*';
+    }
+}
+
+/// The passwords of logins to servers, which a program may give in the clear or substituted.
+void maskLoginPasswords(std::string& line, char alternateQuote) {
+    const std::string folded = toLowerCz(line);
+    for (const auto& [keyword, position] : kPasswordArguments) {
+        for (std::size_t at = folded.find(keyword); at != std::string::npos; at = folded.find(keyword, at + 1)) {
+            const std::size_t start = at + keyword.size();
+            if (start < line.size() && line[start] != ' ' && line[start] != '"') continue;
+            maskArgument(line, start, position, alternateQuote);
+        }
+    }
+}
+
 }  // namespace
 
 bool isPasswordAttribute(std::string_view attribute) {
@@ -73,6 +124,7 @@ std::string maskPasswords(std::string_view line) {
     }
     maskDataSourcePasswords(masked);
     maskAccessCodes(masked);
+    maskLoginPasswords(masked, kAlternateQuote);
     return masked;
 }
 

@@ -242,6 +242,13 @@ struct PathSettings {
     bool readOnlyStart = false;              ///< the start directory cannot be written
 };
 
+struct NetworkSettings {
+    /// A transfer that moves less than a byte a second for this long fails (`TUVAK_STALL_SECONDS`).
+    int stallSeconds = 60;
+    /// The servers, without a port, that may be sent a password without TLS (`TUVAK_CLEAR_LOGIN`).
+    std::vector<std::string> clearLoginServers;
+};
+
 /// The keys of a hint bar and what it calls them.
 struct KeyHintBar {
     std::vector<int> codes;
@@ -293,6 +300,7 @@ struct Settings {
     InputSettings input;
     PrintSettings print;
     PathSettings paths;
+    NetworkSettings network;
     Configuration config;
 };
 

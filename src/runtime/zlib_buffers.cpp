@@ -11,9 +11,11 @@ constexpr std::size_t kInflateStep = 64 * 1024;
 
 }  // namespace
 
-std::optional<std::string> inflateBuffer(std::string_view source, std::size_t limit) {
+std::optional<std::string> inflateBuffer(std::string_view source, std::size_t limit, Deflated wrapping) {
+    constexpr int kRawWindowBits = -15;
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return std::nullopt;
+    const int started = wrapping == Deflated::Raw ? inflateInit2(&stream, kRawWindowBits) : inflateInit(&stream);
+    if (started != Z_OK) return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source.data()));
     stream.avail_in = static_cast<uInt>(source.size());
     std::string result;

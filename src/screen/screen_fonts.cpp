@@ -221,9 +221,12 @@ void installScreenFonts(std::string_view fileName, int cellHeightPixels) {
 
     ScreenState& screen = screenState();
     screen.cell = slots[0].cell;
+    // A terminal's cells are the screen's, whatever the configuration says.
+    const auto grid = host::display().textGrid();
+    const int rows = grid ? grid->rows : configured.rows;
+    const int columns = grid ? grid->columns : configured.columns;
     screen.windowSize =
-        usesFontSlots() ? desktopRoom()
-                        : toPixels(Size{configured.rows * screen.cell.height, configured.columns * screen.cell.width});
+        usesFontSlots() ? desktopRoom() : toPixels(Size{rows * screen.cell.height, columns * screen.cell.width});
 }
 
 void chooseTextModeFont() {

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "host/display.h"
 #include "runtime/code_page.h"
 #include "screen/cursor.h"
+#include "screen/palette.h"
 #include "screen/screen_state.h"
 #include "screen/thread_state.h"
 
@@ -33,15 +35,46 @@ namespace {
 
 UpdateBracket& bracket() { return screenThread().updateBracket.get(); }
 
+/// What a display of character cells was last given of each record.
+std::array<std::vector<host::TextCell>, kWindowRecordCount>& shownCells() {
+    static std::array<std::vector<host::TextCell>, kWindowRecordCount> cells;
+    return cells;
+}
+
+/// Hands the cells of an area to a display that shows cells; the pixels are left unpainted.
+void presentCells(WindowRecord& record, PixelRect area) {
+    const Canvas& canvas = record.canvas;
+    const CellSize count = canvas.cellCount();
+    std::vector<host::TextCell>& cells = shownCells()[record.number];
+    CellRect changed = canvas.cellsIn(area).intersected({0, 0, count.height, count.width});
+    if (cells.size() != static_cast<std::size_t>(count.height) * count.width) {
+        cells.assign(static_cast<std::size_t>(count.height) * count.width, {});
+        changed = {0, 0, count.height, count.width};
+    }
+    for (int row = changed.top; row < changed.bottom(); ++row) {
+        for (int column = changed.left; column < changed.right(); ++column) {
+            const Cell cell = canvas.cellAt({row, column});
+            const ColourPair colours = coloursOf(cell.attribute);
+            cells[static_cast<std::size_t>(row) * count.width + column] = {cell.character, colours.foreground,
+                                                                           colours.background};
+        }
+    }
+    host::display().presentText(record.number, {cells.data(), {count.height, count.width}},
+                                {changed.top, changed.left, changed.height, changed.width});
+}
+
 void present(WindowRecord& record, PixelRect area) {
     area = area.intersected(record.canvas.bounds());
     if (area.empty() || !record.inUse) return;
+    if (showsCells()) return presentCells(record, area);
     const Picture& picture = record.canvas.pixels();
     host::display().present(record.number, {picture.pixels().data(), {picture.size().height, picture.size().width}},
                             {area.top, area.left, area.height, area.width});
 }
 
 }  // namespace
+
+bool showsCells() { return host::display().textGrid().has_value(); }
 
 WindowRecord& windowRecord(int number) { return records().at(number); }
 
@@ -77,7 +110,7 @@ WindowRecord& initWindowRecord(int number, PixelSize size) {
 void resizeScreen(WindowRecord& record, PixelSize size) {
     const ScreenState& screen = screenState();
     const PixelSize cell = toPixels(Size{screen.cell.height, screen.cell.width});
-    const bool seen = host::display().hasWindows() || screen.graphicScreen;
+    const bool seen = (host::display().hasWindows() && !showsCells()) || screen.graphicScreen;
     record.inUse = true;
     record.canvasSetAside.reset();
     record.canvas = Canvas(size, cell, seen ? Canvas::Painting::AtOnce : Canvas::Painting::WhenLookedAt);

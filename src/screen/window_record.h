@@ -31,6 +31,9 @@ struct WindowRecord {
     std::optional<Canvas> canvasSetAside;  ///< the screen while a temporary bitmap stands in its place
 };
 
+/// Whether the display shows the screen's cells rather than its pixels, as a terminal does.
+[[nodiscard]] bool showsCells();
+
 WindowRecord& windowRecord(int number);
 WindowRecord& currentWindowRecord();
 void selectWindowRecord(int number);

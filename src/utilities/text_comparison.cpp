@@ -32,13 +32,18 @@ struct Text {
     bool isFree(int line) const { return line >= 0 && line < size() && links[line] == kUnmatched; }
 };
 
+/// Lines that begin with a form feed, such as the heads of printed pages, are left out. The reader ends a line at a
+/// form feed and gives it as a line of its own, so the rest of its line is the line read after it.
 bool load(FileBlock& file, Text& text) {
+    bool inFedLine = false;
     for (std::string line; readSourceLine(file, line);) {
         if (text.size() == kMostLines) {
             errorDisplay().writeLine(msgText(kTooManyLinesMessage));
             break;
         }
-        if (!line.starts_with('\f')) text.lines.push_back(line);
+        const bool fed = line.starts_with('\f');
+        if (!fed && !std::exchange(inFedLine, false)) text.lines.push_back(line);
+        if (fed) inFedLine = true;
     }
     text.links.assign(text.lines.size(), kUnmatched);
     return !aborted();

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Runs generated programs on two builds, and each way on the second, and names the seeds whose outputs differ.
 
-    tests/fuzz/crosscheck.py REFERENCE CURRENT [--start 0] [--seeds 500] [--kind numeric|table|both] [--records N]
+    tests/fuzz/crosscheck.py REFERENCE CURRENT [--start 0] [--seeds 500] [--kind numeric|shaped|table|both|all] [--records N]
 
 The programs come from tests/system/generated_programs.py. A seed that shows a difference is printed with the first line
 that differs; `--keep DIR` writes its programs there. `--records N` gives every table so many records (a large table
-takes the deeper steps of a search and the passes of a large sort).
+takes the deeper steps of a search and the passes of a large sort). The shaped kind writes the numeric loops as people
+lay them out; "all" runs it beside the other two.
 """
 import argparse
 import os
@@ -25,7 +26,9 @@ def run(binary, program):
         (Path(scratch) / "main.prg").write_text(program, encoding="utf-8")
         result = subprocess.run([binary, "main"], cwd=scratch, env=NO_DISPLAY, input=b"", capture_output=True,
                                 timeout=120)
-        errors = result.stderr.decode("utf-8", "replace").replace(scratch, "")
+        # Errors name the program as a program sees it, too.
+        errors = result.stderr.decode("utf-8", "replace").replace("C:" + scratch.replace("/", "\\"), "")
+        errors = errors.replace(scratch, "")
         return result.returncode, result.stdout.decode("utf-8", "replace"), errors
 
 
@@ -42,13 +45,13 @@ def main():
     parser.add_argument("current", type=lambda name: str(Path(name).resolve()))
     parser.add_argument("--start", type=int, default=0)
     parser.add_argument("--seeds", type=int, default=500)
-    parser.add_argument("--kind", choices=("numeric", "table", "both"), default="both")
+    parser.add_argument("--kind", choices=("numeric", "shaped", "table", "both", "all"), default="both")
     parser.add_argument("--keep", type=Path)
     parser.add_argument("--records", type=int)
     options = parser.parse_args()
-    makers = {"numeric": generated.numeric_program,
+    makers = {"numeric": generated.numeric_program, "shaped": generated.shaped_program,
               "table": lambda seed, way="fast": generated.table_program(seed, way, options.records)}
-    kinds = list(makers) if options.kind == "both" else [options.kind]
+    kinds = {"both": ["numeric", "table"], "all": list(makers)}.get(options.kind, [options.kind])
     differing = 0
     for seed in range(options.start, options.start + options.seeds):
         for kind in kinds:

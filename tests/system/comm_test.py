@@ -2,9 +2,10 @@
 """Digests, ciphers and signatures judged by OpenSSL; transfers and mail against servers started here on loopback."""
 import base64
 import email
+import email.policy
+import http.server
 import email.header
 import hashlib
-import mailbox
 import os
 import shutil
 import socket
@@ -27,6 +28,67 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
+class HostilePeer(http.server.BaseHTTPRequestHandler):
+    """An HTTP server that turns its answers against the client: an endless body, silence, a trickle, a loop."""
+    requests = 0
+
+    def log_message(self, *arguments):
+        pass
+
+    def do_GET(self):
+        HostilePeer.requests += 1
+        if self.path == "/loop":
+            self.send_response(302)
+            self.send_header("Location", "/loop")
+            self.end_headers()
+            return
+        if self.path == "/silent":
+            time.sleep(30)
+            return
+        self.send_response(200)
+        self.end_headers()
+        try:
+            if self.path == "/trickle":
+                for _ in range(30):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(3)
+            while self.path == "/endless":
+                self.wfile.write(b"\0" * 65536)
+        except OSError:
+            pass
+
+
+class LinePeer:
+    """A server of a line protocol on loopback that answers from a script and keeps every line that it is sent."""
+
+    def __init__(self, greeting, answer):
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        self.heard = []
+        self.greeting, self.answer = greeting, answer
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        with self.listener:
+            self.listener.settimeout(30)
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            with connection, connection.makefile("rb") as lines:
+                if self.greeting:
+                    connection.sendall(self.greeting)
+                for line in lines:
+                    self.heard.append(line.decode("latin-1").strip())
+                    connection.sendall(self.answer(self.heard[-1]))
+
+
 def wait_for_port(port, process, seconds=20):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -41,6 +103,7 @@ def wait_for_port(port, process, seconds=20):
 
 
 class CommTest(TuvakTest):
+    maxDiff = None
     def setUp(self):
         super().setUp()
         self.certs = self.dir / "certs"
@@ -127,6 +190,13 @@ class CommTest(TuvakTest):
             result = self.program(f'.crypt_decrypt "{source}","{key}","out.dec"')
             self.assertIn("Šifrování, dešifrování nebo podpis se nezdařil", result.stderr)
             self.assertFalse((self.dir / "out.dec").exists())
+
+    def test_a_key_from_a_czech_password_is_derived_from_its_utf8_whatever_the_code_page(self):
+        self.succeeds('.crypt_genpasswdkey "Žluťoučký kůň","sůl","pepř","one.key"', ".codepage 6",
+                      '.crypt_genpasswdkey "Žluťoučký kůň","sůl","pepř","six.key"')
+        expected = hashlib.pbkdf2_hmac("sha256", "Žluťoučký kůň".encode(), "sůl\0pepř".encode(), 200000, 32)
+        for name in ["one.key", "six.key"]:
+            self.assertEqual((self.dir / name).read_bytes(), b"TVKEY1\x02\x00" + expected)
 
     def test_a_destination_that_cannot_be_written_is_a_file_error(self):
         (self.dir / "a.bin").write_bytes(b"abc")
@@ -250,6 +320,48 @@ class CommTest(TuvakTest):
         self.succeeds(f'.readhttps "https://127.0.0.1:{secure}/rates.txt","b.txt"')
         self.assertEqual((self.dir / "b.txt").read_bytes(), data)
 
+    def hostile_http(self):
+        HostilePeer.requests = 0
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), HostilePeer)
+        server.daemon_threads = True
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return f"http://127.0.0.1:{server.server_address[1]}"
+
+    def test_a_peer_that_stalls_or_loops_ends_the_transfer_with_its_cause(self):
+        site = self.hostile_http()
+        self.env["TUVAK_STALL_SECONDS"] = "4"
+        started = time.monotonic()
+        out = self.succeeds(*[line for path in ["silent", "trickle", "loop"]
+                              for line in [f'.readhttp "{site}/{path}","{path}.txt"', ";'$filerr'"]])
+        self.assertEqual(out.split(), ["28", "28", "47"])
+        self.assertLess(time.monotonic() - started, 20)
+        self.assertLessEqual(HostilePeer.requests, 2 + 21)
+        self.assertEqual(sorted(path.name for path in self.dir.iterdir()), ["certs", "main.prg"])
+        result = self.program(f'.readhttps "{site}/loop","loop.txt"')
+        self.assertIn("Soubor nelze přenést ze serveru", result.stderr)
+
+    def test_an_endless_body_goes_to_disk_in_bounded_memory_and_a_close_ends_it(self):
+        site = self.hostile_http()
+        self.write("main.prg", f'.readhttp "{site}/endless","big.bin"\n;never\nbye\n')
+        process = self.start("main", env=self.env)
+        self.addCleanup(process.kill)
+        work = None
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            work = next((path for path in self.dir.iterdir() if path.name.startswith("BIG.BIN.")
+                         or path.name.startswith("big.bin.")), None)
+            if work and work.stat().st_size > 300_000_000:
+                break
+            time.sleep(0.2)
+        self.assertGreater(work.stat().st_size, 300_000_000)
+        self.assertLess(resident_kib(process.pid), 150_000)
+        process.terminate()
+        out, _ = process.communicate(timeout=10)
+        self.assertNotIn("never", out)
+        self.assertEqual(sorted(path.name for path in self.dir.iterdir()), ["certs", "main.prg"])
+
     # ---- FTP and SFTP
 
     def remote_session(self, protocol, opening):
@@ -271,6 +383,7 @@ class CommTest(TuvakTest):
         self.server(port, PYTHON, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", str(port), "-w", "-d", str(root),
                     "-u", "uzivatel", "-P", "heslo")
         opening = f'.openftp "127.0.0.1:{port}","uzivatel","heslo"'
+        self.env["TUVAK_CLEAR_LOGIN"] = "localhost,127.0.0.1"
         out = self.remote_session("ftp", opening)
         self.assertEqual(out.splitlines(), ["open 0", "/box 0"])
         self.assertEqual(list(root.iterdir()), [])
@@ -283,13 +396,62 @@ class CommTest(TuvakTest):
         self.assertFalse((self.dir / "none.bin").exists())
         self.assertTrue((root / "keep.bin").exists())
 
+    def test_a_password_goes_to_no_server_without_tls_and_a_silent_one_stalls(self):
+        def ftp(line):
+            return b"331 go on\r\n" if line.startswith("USER") else b"502 no\r\n"
+
+        def smtp(line):
+            return b"250-peer\r\n250 AUTH PLAIN LOGIN\r\n" if line.startswith("EHLO") else b"502 no\r\n"
+
+        ftp_peer, smtp_peer = LinePeer(b"220 peer\r\n", ftp), LinePeer(b"220 peer\r\n", smtp)
+        out = self.succeeds(f'.openftp "127.0.0.1:{ftp_peer.port}","uzivatel","tajne-heslo"', ";'$filerr'")
+        self.assertEqual(out.split(), ["64"])
+        result = self.program(f'.sendmail "127.0.0.1","a@example.cz","b@example.cz","S","T","",{smtp_peer.port},'
+                              '"uzivatel","tajne-heslo"')
+        self.assertIn("Zprávu nelze odeslat", result.stderr)
+        for peer in [ftp_peer, smtp_peer]:
+            secret = [line for line in peer.heard if line.split(" ")[0] in ("USER", "PASS", "MAIL")
+                      or line.startswith(("AUTH PLAIN", "AUTH LOGIN"))]
+            self.assertEqual(secret, [], peer.heard)
+        # A server that takes the connection and says nothing is given up after the stall time.
+        self.env["TUVAK_STALL_SECONDS"] = "3"
+        silent = LinePeer(b"", lambda line: b"")
+        started = time.monotonic()
+        result = self.program(f'.opensftp "127.0.0.1:{silent.port}","uzivatel","tajne-heslo"')
+        self.assertIn("Spojení se serverem nelze navázat", result.stderr)
+        silent = LinePeer(b"", lambda line: b"")
+        out = self.succeeds(f'.openftp "127.0.0.1:{silent.port}","uzivatel","tajne-heslo"', ";'$filerr'")
+        self.assertEqual(out.split(), ["28"])
+        self.assertLess(time.monotonic() - started, 15)
+
+    def test_passwords_reach_neither_the_error_history_nor_standard_error(self):
+        closed = free_port()
+        state = self.dir / "state"
+        self.env |= {"XDG_STATE_HOME": str(state), "HOME": str(state)}
+        lines = ['pw:="Tajne2"', f'.openftp "127.0.0.1:{closed}", "u", "Tajne1"',
+                 f".opensftp 127.0.0.1:{closed},u,'pw'",
+                 f'.opensftp "127.0.0.1:{closed}","u","Tajne3","klic"',
+                 f'.sendmail "127.0.0.1","a@b.cz","c@d.cz","S","T","",{closed},"u","Tajne4"; bye',
+                 f'.direct_mail "127.0.0.1","a@b.cz","c@d.cz","S","T","",{closed},"u",\'pw\'']
+        (self.dir / "klic").write_text("not a key")
+        stderr = ""
+        for line in lines[1:]:
+            caught = self.program(lines[0], ".onerr caught", line, ".caught:", ".onerr", line)
+            stderr += caught.stderr
+        written = stderr.encode() + b"".join(path.read_bytes() for path in self.dir.rglob("*") if path.is_file()
+                                             and not path.name.endswith(".prg"))
+        self.assertEqual((stderr.count("chyba 438"), stderr.count("chyba 447")), (2, 2))
+        self.assertIn(b"127.0.0.1", written)
+        self.assertNotIn(b"Tajne", written)
+
     def sshd(self, port, home):
         if os.geteuid() != 0 or not os.path.exists("/usr/sbin/sshd"):
             self.skipTest("the SSH server needs root")
         os.makedirs("/run/sshd", exist_ok=True)
         self.openssl("version")
-        for key in ["host", "user"]:
-            made = run("ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", str(self.dir / key))
+        # The user's key is RSA, which current servers take only signed with SHA-2, behind a pass phrase.
+        for key, kind, phrase in [("host", "ed25519", ""), ("user", "rsa", "fráze")]:
+            made = run("ssh-keygen", "-q", "-t", kind, "-N", phrase, "-f", str(self.dir / key))
             self.assertEqual(made.returncode, 0, made.stderr)
         (self.dir / "authorized").write_bytes((self.dir / "user.pub").read_bytes())
         os.chmod(self.dir, 0o755)
@@ -307,7 +469,7 @@ class CommTest(TuvakTest):
         port = free_port()
         known = self.sshd(port, home)
         user = os.environ.get("USER") or "root"
-        opening = f'.opensftp "127.0.0.1:{port}","{user}","","user"'
+        opening = f'.opensftp "127.0.0.1:{port}","{user}","fráze","user"'
         result = self.program(opening)
         self.assertIn("Spojení se serverem nelze navázat", result.stderr)
         (self.certs / "known_hosts").write_text(known)
@@ -318,34 +480,64 @@ class CommTest(TuvakTest):
 
     # ---- mail
 
-    def test_a_mail_with_an_attachment_arrives_whole_over_tls(self):
+    def mail_server(self):
+        """An SMTP server over TLS that keeps each message as it arrived, byte for byte."""
         self.authority()
         port = free_port()
-        box = self.dir / "box"
+        (self.dir / "rawbox.py").write_text(
+            "class Raw:\n"
+            "    async def handle_DATA(self, server, session, envelope):\n"
+            "        import pathlib, uuid\n"
+            "        pathlib.Path('box', uuid.uuid4().hex).write_bytes(envelope.original_content)\n"
+            "        return '250 OK'\n")
+        (self.dir / "box").mkdir()
         self.server(port, PYTHON, "-m", "aiosmtpd", "-n", "-l", f"127.0.0.1:{port}", "--tlscert", "server.pem",
-                    "--tlskey", "server.key", "-c", "aiosmtpd.handlers.Mailbox", str(box))
+                    "--tlskey", "server.key", "-c", "rawbox.Raw")
+        return port
+
+    def received(self):
+        return [path.read_bytes() for path in sorted((self.dir / "box").iterdir())]
+
+    def test_a_mail_with_an_attachment_arrives_whole_over_tls_and_without_a_defect(self):
+        port = self.mail_server()
         attachment = os.urandom(30000)
-        (self.dir / "faktura.pdf").write_bytes(attachment)
-        self.succeeds(f'.direct_mail "127.0.0.1","ucetni@firma.cz","odberatel@example.cz;sef@example.cz",'
-                      f'"Faktura č. 17","Dobrý den, posíláme fakturu.","faktura.pdf",{port}')
-        messages = list(mailbox.Maildir(box, factory=None))
-        self.assertEqual(len(messages), 1)
-        message = email.message_from_bytes(messages[0].as_bytes())
-        self.assertEqual(str(email.header.make_header(email.header.decode_header(message["Subject"]))),
-                         "Faktura č. 17")
-        self.assertEqual(message["To"], "odberatel@example.cz, sef@example.cz")
-        parts = [part for part in message.walk() if not part.is_multipart()]
-        self.assertEqual(parts[0].get_payload(decode=True).decode("utf-8"), "Dobrý den, posíláme fakturu.")
-        self.assertEqual(parts[1].get_filename(), "faktura.pdf")
-        self.assertEqual(parts[1].get_payload(decode=True), attachment)
-        # A line break would start a header of its own.
-        for field in ["sender", "subject"]:
-            values = {"sender": "ucetni@firma.cz", "subject": "Faktura"}
-            values[field] += "'cr'Bcc: tajny@example.cz"
-            result = self.program('cr:=char(10)', f'.sendmail "127.0.0.1","{values["sender"]}","a@example.cz",'
-                                  f'"{values["subject"]}","text","",{port}')
+        name = "faktura č. 17 za září - Žluťoučký kůň s.r.o. a jeho dlouhé jméno.pdf"
+        (self.dir / name).write_bytes(attachment)
+        subject = ("Faktura č. 17 za září 2026 - úhrada do 14 dnů, prosíme o potvrzení přijetí a kontrolu údajů " * 2).strip()
+        self.succeeds(f'.direct_mail "127.0.0.1","Faktury ZK <faktury@example.cz>",'
+                      '"odberatel@example.cz; Účetní Žluťoučká <ucetni@example.cz>; Ing. J. Novak <sef@example.cz>",'
+                      f'"{subject}","Dobrý den, posíláme fakturu. Cena=100 Kč.","{name}",{port}')
+        [raw] = self.received()
+        self.assertTrue(all(len(line) <= 78 for line in raw.split(b"\r\n")[:30]), raw[:2000])
+        strict = email.policy.default.clone(raise_on_defect=True)
+        message = email.message_from_bytes(raw, policy=strict)
+        for part in message.walk():
+            self.assertEqual(part.defects, [])
+            for header, value in part.items():
+                self.assertEqual(value.defects, (), header)
+        self.assertRegex(message["Message-ID"], r"^<[^<>@ ]+@example\.cz>$")
+        self.assertLess(abs(message["Date"].datetime.timestamp() - time.time()), 300)
+        self.assertEqual(message["Subject"], subject)
+        self.assertEqual(message["From"].addresses[0].display_name, "Faktury ZK")
+        self.assertEqual([(box.display_name, box.addr_spec) for box in message["To"].addresses],
+                         [("", "odberatel@example.cz"), ("Účetní Žluťoučká", "ucetni@example.cz"),
+                          ("Ing. J. Novak", "sef@example.cz")])
+        text, file = [part for part in message.walk() if not part.is_multipart()]
+        self.assertEqual(text.get_content(), "Dobrý den, posíláme fakturu. Cena=100 Kč.")
+        self.assertEqual(file.get_content_type(), "application/pdf")
+        self.assertEqual((file.get_filename(), file.get_param("name")), (name, name))
+        self.assertEqual(file.get_content(), attachment)
+
+    def test_a_mail_header_takes_no_line_break_and_an_address_must_be_one(self):
+        port = self.mail_server()
+        cases = [("ucetni@firma.cz'cr'Bcc: tajny@example.cz", "Faktura"),
+                 ("ucetni@firma.cz", "Faktura'cr'Bcc: tajny@example.cz"),
+                 ("Ucetni <ucetni@firma.cz", "Faktura"), ("ucetni firma.cz", "Faktura")]
+        for sender, subject in cases:
+            result = self.program('cr:=char(10)', f'.sendmail "127.0.0.1","{sender}","a@example.cz",'
+                                  f'"{subject}","text","",{port}')
             self.assertIn("Zprávu nelze odeslat", result.stderr)
-        self.assertEqual(len(list(mailbox.Maildir(box, factory=None))), 1)
+        self.assertEqual(self.received(), [])
 
     # ---- serial ports
 

@@ -7,7 +7,7 @@ import time
 
 from harness import NO_DISPLAY, TuvakTest
 
-TITLE = "ZorOVURO (5.88) - 126"
+TITLE = "TUVAK (5.88) - 126"
 BAR_HEIGHT = 34
 PATIENCE = 30
 

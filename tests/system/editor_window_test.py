@@ -3,7 +3,7 @@
 import harness
 from desktop import DesktopTest
 
-EDITOR = "ZorOVURO editor"
+EDITOR = "TUVAK editor"
 ORIGINAL = ".; a small program\r\nn=1\r\n.if n=1\r\n;one\r\n.end_if\r\n"
 
 # The program leaves the file "going" as soon as the editor shows and draws in its own window, then waits for an answer,

@@ -29,6 +29,9 @@ class FastPathsTest(TuvakTest):
     def test_arithmetic_and_texts_in_loops(self):
         self.assert_ways_agree(generated.numeric_program, NUMERIC_SEEDS)
 
+    def test_loops_laid_out_as_people_write_them(self):
+        self.assert_ways_agree(generated.shaped_program, NUMERIC_SEEDS)
+
     def test_tables_written_searched_sorted_and_indexed(self):
         self.assert_ways_agree(generated.table_program, TABLE_SEEDS)
 

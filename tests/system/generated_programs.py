@@ -149,7 +149,7 @@ class Generator:
             return f".if(k > {rng.randint(3, 20)}) .break"
         return self.assignment()
 
-    def numeric_section(self, number, way):
+    def numeric_section(self, number, way, layout=None):
         rng = self.rng
         lines = [f".onerr failed{number}", f".ver {rng.choice([3, 3, 3, 1, 2])}"]
         lines.append(rng.choice([".enable round", ".disable round", ".enable round"]))
@@ -169,11 +169,14 @@ class Generator:
         if rng.random() < 0.25:
             body.insert(rng.randrange(len(body) + 1), f";r'k' '{rng.choice(NUMBERS)}'")
         lines.append("k=0")
-        lines.append(f".do(k < {rounds})")
-        lines.append("k+=1")
-        for line in body:
-            lines.append(line + "'z'" if way == "plain" and not line.startswith(";") else line)
-        lines.append(".end_do")
+        if layout:
+            lines += layout.loop(number, rounds, ["k+=1", *body], way)
+        else:
+            lines.append(f".do(k < {rounds})")
+            lines.append("k+=1")
+            for line in body:
+                lines.append(line + "'z'" if way == "plain" and not line.startswith(";") else line)
+            lines.append(".end_do")
         shown = " ".join(f"'{name}'" for name in NUMBERS + ["k"])
         texts = " ".join(f"<'{name}'>" for name in TEXTS)
         lines.append(f";{number} {shown} {texts}")
@@ -184,15 +187,92 @@ class Generator:
         return lines
 
 
-def numeric_program(seed, way="fast", sections=12):
+class Layout:
+    """The lines of a loop written as people write them: indented, apart, joined by ";", its conditions as blocks,
+    with ".else" or in braces, a procedure called, or the loop itself made of ".goto". Drawn from a generator of its
+    own, so that the same seed gives the same statements in every layout."""
+
+    def __init__(self, seed):
+        self.rng = random.Random(f"layout {seed}")
+
+    def statement_lines(self, line, indent):
+        """One line of the body in some other form, as several lines."""
+        rng = self.rng
+        if line.startswith(".if(") and ") " in line:
+            head, branch = line[:line.index(") ") + 1], line[line.index(") ") + 2:]
+            pick = rng.randrange(7)
+            if pick == 0:
+                return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".end"]
+            if pick == 1:
+                return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".else",
+                        indent + "  e+=1", indent + ".end"]
+            if pick == 2:
+                return [f"{indent}{head} {branch} .else e+=1"]
+            if pick == 3:
+                return [f"{indent}{head} {{{branch}}}"]
+            if pick == 4:
+                return [f"{indent}{head} {{{branch}}} .else {{e+=2}}"]
+            if pick == 5:
+                return [f"{indent}{head} {{", f"{indent}  {branch}", f"{indent}}}"]
+            return [indent + line]
+        return [indent + line]
+
+    def body(self, body):
+        rng = self.rng
+        out = []
+        index = 0
+        while index < len(body):
+            line = body[index]
+            indent = rng.choice(["", "  ", "    ", "\t"])
+            plain = not line.startswith((".", ";"))
+            if plain and index + 1 < len(body) and not body[index + 1].startswith((".", ";")) and rng.random() < 0.3:
+                # ";" right behind a statement ends it.
+                out.append(indent + line + ";" + body[index + 1])
+                index += 2
+            else:
+                out += self.statement_lines(line, indent)
+                index += 1
+            if rng.random() < 0.2:
+                out.append("")
+            if rng.random() < 0.15:
+                out.append(f"{indent}.call bump(n{rng.randrange(len(NUMBERS))},k)")
+        return out
+
+    def loop(self, number, rounds, body, way):
+        jumps = any(".break" in line or ".continue" in line for line in body)
+        lines = self.body(body)
+        if way == "plain":
+            words = (".begin", ".end", ".else", "}", ".call")
+            lines = [line + "'z'" if line.strip() and not line.strip().startswith(words) and
+                     not line.lstrip().startswith(";") and not line.rstrip().endswith(("{", "}")) else line
+                     for line in lines]
+        if not jumps and self.rng.random() < 0.3:
+            return [f".again{number}:", *lines, f".if(k < {rounds}) .goto again{number}"]
+        return [f".do(k < {rounds})", *lines, ".end_do"]
+
+
+# A procedure that the layouts call, which changes its first argument by its second.
+PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call"]
+
+
+def numeric_program(seed, way="fast", sections=12, shaped=False):
+    """`shaped`: each loop in a layout of its own (Layout)."""
     generator = Generator(seed)
-    lines = [".ver 3", ".enable substitution", 'z:=""']
+    layout = Layout(seed) if shaped else None
+    lines = [".ver 3", ".enable substitution", 'z:=""', "e=0"] if shaped else [".ver 3", ".enable substitution", 'z:=""']
     # The same number of lines in every way, so that errors name the same line.
     lines.append("end 100000" if way == "timed" else "end 0")
     for number in range(sections):
-        lines += generator.numeric_section(number, way)
-    lines.append("bye")
+        lines += generator.numeric_section(number, way, layout)
+    if shaped:
+        lines += [";e 'e'", "bye", *PROCEDURES]
+    else:
+        lines.append("bye")
     return "\n".join(lines) + "\n"
+
+
+def shaped_program(seed, way="fast"):
+    return numeric_program(seed, way, shaped=True)
 
 
 FIELDS = """t
@@ -287,6 +367,9 @@ class TableGenerator:
             looked = "day >= 1.1.2000"
         self.emit("k=0", "n=0", "f=0", f".do(k < {rng.randint(5, 60)})", "k+=1", f"_search r {looked}",
                   ".iff $eof f+=1", ".iff $eof n=n+$strlen*k", ".end_do", f";{label} looked {looked}: 'f' 'n'")
+        # The same by a variable in brackets, whose value the search takes as a key.
+        self.emit("k=-3", "n=0", "f=0", ".do(k < 45)", "k+=1", "_search r id == [k]", ".iff $eof f+=1",
+                  ".iff $eof n=n+$strlen*k", ".end_do", f";{label} looked by [k]: 'f' 'n'")
         scan, scanned = self.label("scan"), self.label("scanned")
         self.emit("_rewind r", "n=0", "s=0", f".{scan}:", f"_find r {self.record_condition()}",
                   f".ift $eof .goto {scanned}", "n+=1", "s=s+$strlen", f".goto {scan}", f".{scanned}:",

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Listings printed to PDF documents, judged by the PDF tools, a bar-code reader and OpenSSL."""
+import re
 import struct
 import subprocess
+import time
+import zlib
 
 from harness import TuvakTest, main
 
@@ -9,9 +12,10 @@ PHRASE = "Příliš žluťoučký kůň"
 FACES = ["Courier New", "Arial", "Times New Roman", "Verdana", "Tahoma"]
 
 
-def font_definition(number, face, weight=400):
-    """The escape that makes a printer font of a face: seven numbers of five digits, then the name."""
-    numbers = [number, 120, 0, weight, 0, 0, 0]
+def font_definition(number, face, weight=400, height=30):
+    """The escape that makes a printer font of a face: seven numbers of five digits, then the name. A height of 30
+    makes a font one line high."""
+    numbers = [number, height, 0, weight, 0, 0, 0]
     return b"\x02{F" + b"".join(b"%05d" % value for value in numbers) + face.encode() + b"}"
 
 
@@ -36,6 +40,25 @@ class PdfTest(TuvakTest):
         info = run("pdfinfo", str(document)).stdout
         self.assertRegex(info, r"PDF version:\s+1\.4")
         self.assertRegex(info, r"Pages:\s+2\n")
+
+    def test_a_job_that_is_killed_leaves_the_earlier_document_whole(self):
+        document = self.listing("out.pdf", [b"earlier"])
+        earlier = document.read_bytes()
+        (self.dir / "a.txt").write_bytes(b"".join(b"%d line of a long job\r\n" % n for n in range(400000)))
+        self.write("main.prg", "\ufeff.codepage 3\n%lst\npf,ce. out.pdf\na.txt\n%\nbye\n")
+        process = self.start("main")
+        self.addCleanup(process.kill)
+        deadline = time.monotonic() + 60
+        while not any(path.name.startswith("out.pdf.") for path in self.dir.iterdir()):
+            self.assertLess(time.monotonic(), deadline)
+            self.assertIsNone(process.poll())
+            time.sleep(0.05)
+        time.sleep(0.5)
+        self.assertIsNone(process.poll())
+        process.kill()
+        process.communicate()
+        self.assertEqual(document.read_bytes(), earlier)
+        self.assertIn("earlier", self.text_of(document).stdout)
 
     def test_a_page_in_each_of_five_families(self):
         definitions = b"".join(font_definition(n, face, 700 if n == 2 else 400) for n, face in enumerate(FACES, 1))
@@ -120,6 +143,26 @@ class PdfTest(TuvakTest):
         run("pdfimages", str(self.dir / "p.bmp.pdf"), str(self.dir / "bmp"))
         self.assertEqual((self.dir / "bmp-000.ppm").read_bytes()[-45:], (self.dir / "p.ppm").read_bytes()[-45:])
 
+    def test_a_bmp_whose_pixels_are_packed_prints_them(self):
+        # Bands of colour, which pack to less than the rows take.
+        pixels = [[(row * 20, 255 - column // 5 * 40, 90) for column in range(20)] for row in range(10)]
+        rows = b"".join(bytes(v for r, g, b in row for v in (b, g, r)) for row in reversed(pixels))
+        raw = zlib.compressobj(9, zlib.DEFLATED, -15)
+        for name, packed in [("zlib", zlib.compress(rows)), ("raw", raw.compress(rows) + raw.flush()),
+                             ("short", zlib.compress(rows[:-4]))]:
+            header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(packed), 0, 0, 54, 40, 20, 10, 1, 24, 0,
+                                 len(packed), 0, 0, 0, 0)
+            (self.dir / f"{name}.bmp").write_bytes(header + packed)
+            result = self.picture_listing(f"{name}.pdf", f"{name}.bmp")
+            if name == "short":
+                # Rows that do not unpack whole are no picture.
+                self.assertIn("Obrázek nelze přečíst", result.stderr)
+                continue
+            self.assertEqual(result.returncode, 0, result.stderr)
+            run("pdfimages", str(self.dir / f"{name}.pdf"), str(self.dir / name))
+            self.assertTrue((self.dir / f"{name}-000.ppm").read_bytes().endswith(
+                bytes(v for row in pixels for pixel in row for v in pixel)), name)
+
     def test_jpeg_colour_spaces_come_from_the_file(self):
         for space, shown in [("Gray", "gray"), ("CMYK", "cmyk"), ("sRGB", "rgb")]:
             picture = f"{space}.jpg"
@@ -197,6 +240,114 @@ class PdfTest(TuvakTest):
         self.assertIn("jen text", self.text_of(self.dir / "memo.pdf").stdout)
         self.assertEqual(self.images_of("name.pdf"), [("4", "4", "jpeg")])
         self.assertIn("p.jpg", self.text_of(self.dir / "name.pdf").stdout)
+
+    def word_boxes(self, document):
+        """The left and right edge of each word of the first page, in points, by the word."""
+        boxes = run("pdftotext", "-bbox", "-f", "1", "-l", "1", str(document), "-").stdout
+        return {word: (float(left), float(right)) for left, right, word in
+                re.findall(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<', boxes)}
+
+    def test_escapes_move_the_print_position_and_fitted_fields_keep_to_their_cells(self):
+        # A cell is 7.2 points. "=" goes to a column, another letter on by columns ("-" back), and "X" puts the start
+        # of lines one inch (254 tenths of a millimetre) from the edge.
+        lines = [font_definition(1, "Arial") + font_definition(2, "Arial", height=60),
+                 b"ab\x02{=00020Xa", b"c\x02{>00003Dd", b"abcdef\x02{-00004}Yb",
+                 b"\x01\xf0\x011234\x13 5678", b"\x01\xf0\x02  12\x13",
+                 b"\x02{X000:000:00000:00254:00000:00000:060}Ya\r\nZb"]
+        words = self.word_boxes(self.listing("moves.pdf", lines))
+        self.assertAlmostEqual(words["Xa"][0], 144, delta=0.1)
+        self.assertAlmostEqual(words["Dd"][0], 28.8, delta=0.1)
+        # A print format's move back, closed by its brace, which does not print.
+        self.assertAlmostEqual(words["Yb"][0], 14.4, delta=0.1)
+        self.assertIn("abcdef", words)
+        # Arial's digits are narrower than the cells, so each stands in a cell of its own; twice as high they are
+        # wider, and the field ends where its cells end.
+        self.assertAlmostEqual(words["1234"][1], 3 * 7.2 + 6.67, delta=0.1)
+        self.assertAlmostEqual(words["12"][1], 28.8, delta=0.1)
+        self.assertAlmostEqual(words["Ya"][0], 72, delta=0.1)
+        self.assertAlmostEqual(words["Zb"][0], 72, delta=0.1)
+
+    def test_the_shipped_drivers_attribute_strings_set_pitch_and_face(self):
+        # Its first table gives the foreground colour 3 twenty characters to the inch, its second makes the
+        # background 1 bold: records of pitch and face.
+        lines = [b"\x01\xf3\x00abcd\x02{>00002Xa", b"\x01\x10\x00" + "Tučně".encode("cp852")]
+        document = self.listing("pitch.pdf", lines)
+        self.assertAlmostEqual(self.word_boxes(document)["Xa"][0], 6 * 3.6, delta=0.1)
+        self.assertIn("CourierNew,Bold", run("pdffonts", str(document)).stdout)
+
+    def test_the_print_zoom_scales_positions_and_text(self):
+        (self.dir / "a.txt").write_bytes(b"x\x02{=00010Ya\r\n")
+        # The zoom in force is kept aside, changed and taken back.
+        program = ["\ufeff.zoom -1", ".zoom 200,200", "%lst", "pf,ce. zoomed.pdf", "a.txt", "%", ".zoom -2", "%lst",
+                   "pf,ce. plain.pdf", "a.txt", "%", "%lst", "pf,ce,zo:50:50. option.pdf", "a.txt", "%", "bye", ""]
+        self.output_of("\n".join(program))
+        boxes = {}
+        for document in ["plain.pdf", "zoomed.pdf", "option.pdf"]:
+            found = re.search(r'xMin="([\d.]+)" yMin="(-?[\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Ya<',
+                              run("pdftotext", "-bbox", str(self.dir / document), "-").stdout)
+            left, top, bottom = map(float, found.groups())
+            boxes[document] = (left, bottom - top)
+        self.assertAlmostEqual(boxes["plain.pdf"][0], 72, delta=0.1)
+        for document, factor in [("zoomed.pdf", 2), ("option.pdf", 0.5)]:
+            self.assertAlmostEqual(boxes[document][0], 72 * factor, delta=0.1, msg=document)
+            self.assertAlmostEqual(boxes[document][1], boxes["plain.pdf"][1] * factor, delta=0.2, msg=document)
+
+    def invoice(self, items):
+        """An invoice in a proportional and a fixed family, with a logo, an EAN-13 and a QR payment code; its lines
+        are written in UTF-8, so they may hold any character. Returns the document and the lines of text."""
+        logo_rows = b"".join(bytes((x * 8, 64, 255 - x * 8) * 32) for x in range(32))
+        header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(logo_rows), 0, 0, 54, 40, 32, 32, 1, 24, 0,
+                             len(logo_rows), 0, 0, 0, 0)
+        (self.dir / "logo.bmp").write_bytes(header + logo_rows)
+        definitions = (font_definition(1, "Arial") + font_definition(2, "Courier New") +
+                       font_definition(3, "Arial", 700, height=60))
+        texts = ["Faktura 2024/0815", "Dodavatel: Šťastný a syn, Úpická 12, Hradec Králové",
+                 "Odběratel: Ősz Ödön, Ţară Đurđević, Győr",
+                 "Příliš žluťoučký kůň úpěl ďábelské ódy: ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ ő Ő ţ đ Ω ω € Я"]
+        lines = [definitions, b"\x01\xf0\x03" + texts[0].encode(), *(b"\x01\xf0\x01" + t.encode() for t in texts[1:])]
+        for n in range(1, items + 1):
+            text = f"{n:3d} Šroub M{n} ő ţ đ"
+            amount = f"{n * 12.5:.2f} Kč"
+            texts.append(text)
+            texts.append(amount)
+            lines.append(b"\x01\xf0\x02" + text.encode() + b"\x14" + amount.rjust(24).encode() + b"\x16")
+        lines += [b"\x01\xf0\x01" + "Celkem k úhradě: 1234,50 Kč".encode(), b"", b" \x01\x44Z400638133393\x01\x88\x00",
+                  b"", b"", b"", b"", b" \x01\x49]SPD*1.0*ACC:CZ6508000000192000145399*AM:1234.50*CC:CZK\x01\x88\x00"]
+        texts.append("Celkem k úhradě: 1234,50 Kč")
+        (self.dir / "a.txt").write_bytes(b"\xef\xbb\xbf" + b"".join(line + b"\r\n" for line in lines))
+        program = ["\ufeff%lst", "pf,ce,hp:1:60:10. invoice.pdf", "logo.bmp", "a.txt", "%", "bye", ""]
+        self.output_of("\n".join(program))
+        return self.dir / "invoice.pdf", texts
+
+    def test_an_invoice_fit_to_send(self):
+        document, texts = self.invoice(items=100)
+        self.assertEqual(run("qpdf", "--check", str(document)).returncode, 0)
+        self.assertRegex(run("pdfinfo", str(document)).stdout, r"Pages:\s+2\n")
+        # Each family is cut down to the glyphs that the document draws.
+        self.assertLess(document.stat().st_size, 100_000)
+        fonts = run("pdffonts", str(document)).stdout.splitlines()[2:]
+        self.assertGreaterEqual(len(fonts), 4)
+        for font in fonts:
+            self.assertRegex(font, r"^[A-Z]{6}\+.* yes +yes ", font)
+        # Every line of text comes back, each letter as itself.
+        shown = " ".join(self.text_of(document).stdout.split())
+        for text in texts:
+            self.assertIn(" ".join(text.split()), shown)
+        run("pdftoppm", "-r", "150", "-f", "2", "-l", "2", "-png", str(document), str(self.dir / "page"))
+        found = run("zbarimg", "-q", str(self.dir / "page-2.png")).stdout.splitlines()
+        self.assertEqual(sorted(found), ["EAN-13:4006381333931",
+                                         "QR-Code:SPD*1.0*ACC:CZ6508000000192000145399*AM:1234.50*CC:CZK"])
+
+    def test_proportional_text_keeps_the_widths_of_its_face_and_the_height_of_its_font(self):
+        document, _ = self.invoice(items=1)
+        boxes = run("pdftotext", "-bbox", "-f", "1", "-l", "1", str(document), "-").stdout
+        words = {}
+        for x_min, y_min, x_max, y_max, word in re.findall(
+                r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<', boxes):
+            words.setdefault(word, (float(x_max) - float(x_min), float(y_max) - float(y_min)))
+        # "Úpická" at 12 points in the face of Arial's metrics; the title's font is twice as high.
+        self.assertAlmostEqual(words["Úpická"][0], 36.7, delta=0.5)
+        self.assertAlmostEqual(words["Faktura"][1], 2 * words["Dodavatel:"][1], delta=1)
 
 if __name__ == "__main__":
     main()

@@ -118,6 +118,24 @@ class PrintingTest(TuvakTest):
         self.assertIn("Faktura 2026/117", text)
         self.assertIn("Celkem 1 234,50", text)
 
+    def test_setprns_turns_and_sizes_the_pages_of_later_jobs(self):
+        self.write("a.txt", "Faktura 2026/117\r\n")
+        document = self.fresh_output()
+        # Landscape on the queue's own paper, then A3 by its code, then back to the printer's own page.
+        output = self.output_of("\n".join([
+            ".enable substitution", f'.setprns "{QUEUE}", 1', ";'$poc1' '$poc2' '$exstat' '$stav'",
+            "%lst", "ce.", "a.txt", "%", '.setprns "", 2, 8', ";'$poc1' '$poc2' '$exstat' '$stav'", "bye", ""]),
+            env=self.env())
+        self.assertEqual(output.splitlines(), ["2 9 210 297", "1 9 420 297"])
+        PrintService.wait_until(document.exists)
+        info = subprocess.run(["pdfinfo", str(document)], capture_output=True, encoding="utf-8").stdout
+        self.assertRegex(info, r"Page size:\s+817.8 x 561.12 pts")
+        document = self.fresh_output()
+        self.output_of(f'.setprns "", 2, 8\n.setprns "{QUEUE}"\n%lst\nce.\na.txt\n%\nbye\n', env=self.env())
+        PrintService.wait_until(document.exists)
+        info = subprocess.run(["pdfinfo", str(document)], capture_output=True, encoding="utf-8").stdout
+        self.assertRegex(info, r"Page size:\s+561.12 x 817.8 pts")
+
     def test_an_escape_printer_on_a_raw_queue_gets_its_bytes_unchanged(self):
         shutil.copy(ROOT / "tests/programs/printers/common.files/esc.drv", self.dir)
         self.write("a.txt", "abc\r\nxxa\r\n")

@@ -7,6 +7,8 @@ from harness import TuvakTest, main
 
 CREATE = "_openw r (n(dd:6)) t\n_write r 0\n_close r\nbye\n"
 READY = ";ready\n;\n.asks go\n"
+# The two ways of building the trees anew: the file alone, and the definitions of its trees.
+REBUILDS = {"file": "%ind\nt.x__\n%\n", "definitions": "%ind\nt\nt.x01\nn-,name.\nt\nt.x02\nname.\n%\n"}
 
 
 class Sharing(TuvakTest):
@@ -70,9 +72,15 @@ bye
         self.assertEqual(orders[:2], [orders[2]] * 2)
 
     def test_a_rebuild_of_the_trees_loses_no_write_through_them(self):
+        self.rebuild_beside_writers(REBUILDS["file"])
+
+    def test_trees_built_anew_from_their_definitions_lose_no_write_through_them(self):
+        self.rebuild_beside_writers(REBUILDS["definitions"])
+
+    def rebuild_beside_writers(self, rebuild_answers):
         self.output_of("_openw r (n(dd:6),name(re:4)) t\ni=0\n.do(i < 300000)\ni+=1\nr.n=i\n_write r 0\n.end_do\n_close r\n"
-                       "%ind\nt\nt.x01\nn-,name.\nt\nt.x02\nname.\n%\nbye\n")
-        self.write("rebuild.prg", ".enable substitution\n.onerr refused\n%ind\nt.x__\n%\n;rebuilt\nbye\n"
+                       f"{REBUILDS['definitions']}bye\n")
+        self.write("rebuild.prg", f".enable substitution\n.onerr refused\n{rebuild_answers};rebuilt\nbye\n"
                                   ".refused:\n;'$filerr'\nbye\n")
         self.write("writer.prg", ".enable substitution\n_openrw r t.x01\nr.name:=\"'p0'\"\n_write r 0\n_close r\nbye\n")
         # Writers that wait for the rebuild try again every millisecond, so that some come the moment it lets go.
@@ -102,17 +110,28 @@ bye
         found = self.output_of(f".enable substitution\n{walks}bye\n").split()
         self.assertEqual(sorted(found), sorted(list(written) * 2))
 
-    def test_a_rebuild_refuses_while_a_station_holds_the_trees(self):
-        self.output_of("_openw r (name(re:3)) t\n_write r 0\n_close r\n%ind\nt\nt.x01\nname.\n%\nbye\n")
-        self.write("holder.prg", "_openrw r t.x01\n;open\n;\n.asks go\nr.name:=\"z\"\n_write r 0\n_close r\nbye\n")
-        holder = self.start("holder")
-        self.assertEqual(holder.stdout.readline().strip(), "open")
-        rebuilt = self.output_of(".enable substitution\n.onerr refused\n%ind\nt.x__\n%\n.refused:\n;'$filerr'\nbye\n",
-                                 env={"TUVAK_RETRY_PAUSE": "5"})
-        self.assertEqual(rebuilt.split(), ["53"])
-        holder.communicate("\n", timeout=60)
-        self.assertEqual(self.output_of(".enable substitution\n_openr r t.x01\n_read --r\n;'$strlen' 'r.name'\nbye\n").split(),
-                         ["2", "z"])
+    def test_a_rebuild_waits_for_a_station_that_holds_the_trees_or_refuses(self):
+        self.output_of("_openw r (n(dd:6),name(re:3)) t\n_write r 0\n_close r\n" + REBUILDS["definitions"] + "bye\n")
+        self.write("holder.prg", "_openrw r t.x01\nr.name:=\"a\"\n_write r 0\n;open\n;\n.asks go\n"
+                                 "r.name:=\"z\"\n_write r 0\n_close r\nbye\n")
+        walks = "".join(f"_openr r t.x0{tree}\n_read --r\n;'$strlen' 'r.name'\n_close r\n" for tree in (1, 2))
+        # With short pauses the tries run out while the holder waits; with longer ones it lets go in the meantime.
+        for form, answers in REBUILDS.items():
+            self.write(f"rebuild_{form}.prg", f".enable substitution\n.onerr refused\n{answers};rebuilt\nbye\n"
+                                              ".refused:\n;'$filerr'\nbye\n")
+            for pause, outcome in (("5", "53"), ("100", "rebuilt")):
+                with self.subTest(form=form, outcome=outcome):
+                    holder = self.start("holder")
+                    self.assertEqual(holder.stdout.readline().strip(), "open")
+                    rebuild = self.start(f"rebuild_{form}", env={"TUVAK_RETRY_PAUSE": pause})
+                    if outcome == "53":
+                        self.assertEqual(rebuild.communicate(timeout=60), ("53\n", ""))
+                    time.sleep(0.5)
+                    self.assertEqual(holder.communicate("\n", timeout=60), ("\n", ""))
+                    self.assertEqual(rebuild.communicate(timeout=60), (outcome + "\n", ""))
+                    # Both of the holder's writes are in the table and in both trees.
+                    count = self.output_of(".enable substitution\n_openr r t\n;'$strlen'\nbye\n").split()
+                    self.assertEqual(self.output_of(f".enable substitution\n{walks}bye\n").split(), [count[0], "z"] * 2)
 
     def test_lock_tells_of_a_holder_and_of_a_change(self):
         self.output_of(CREATE)

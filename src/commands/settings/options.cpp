@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 #include "commands/settings/settings_statements.h"
 #include "interp/attribute_codes.h"
@@ -91,12 +92,27 @@ StatementHandler setsFromInteger(Setting& setting) {
     return Action::Continue;
 }
 
-/// .zoom [x, y [, divisor]]
+/// .zoom [x, y [, divisor]]: the print zoom, x and y in percent; x -1 keeps the zoom in force aside and -2 takes it
+/// back.
 [[nodiscard]] Action setZoom(InterpreterContext& context) {
-    auto& zoom = settings().print.zoom = PrintSettings().zoom;
+    constexpr int kKeep = -1;
+    constexpr int kTakeBack = -2;
+    // Kept for the process, as threads may hand it on.
+    static std::mutex keeping;
+    static std::array<int, 3> kept = PrintSettings().zoom;
+    auto& zoom = settings().print.zoom;
     const auto factors = readIntegers(context, zoom.size());
-    if (factors) std::ranges::copy(*factors, zoom.begin());
-    return continueIf(factors.has_value());
+    if (!factors) return Action::Failed;
+    const std::scoped_lock guard(keeping);
+    if (!factors->empty() && factors->front() == kKeep) {
+        kept = zoom;
+    } else if (!factors->empty() && factors->front() == kTakeBack) {
+        zoom = kept;
+    } else {
+        zoom = PrintSettings().zoom;
+        std::ranges::copy(*factors, zoom.begin());
+    }
+    return Action::Continue;
 }
 
 /// .setmemo row, column [, height, width [, look]]

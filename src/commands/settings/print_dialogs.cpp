@@ -56,17 +56,6 @@ std::optional<int> askNumber(std::string_view title, int initial, int least, int
     }
 }
 
-/// Millimetres of the papers that the printers report by code, height first; A4 for the others.
-std::pair<int, int> paperMillimetres(int code) {
-    switch (code) {
-        case 1: return {279, 216};
-        case 5: return {356, 216};
-        case 8: return {420, 297};
-        case 11: return {210, 148};
-        default: return {297, 210};
-    }
-}
-
 /// .setprnp: the printer, the first and last page and the copies. Accepted: `$filerr` 1, `$strlen` and `$exstat`
 /// the pages, `$poc1` the copies, `$poc2` the paper code, `$stav` 1 portrait or 2 landscape, `lname` the printer.
 [[nodiscard]] Action printRangeDialog(InterpreterContext& context) {

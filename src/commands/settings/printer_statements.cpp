@@ -1,4 +1,7 @@
 #include "commands/settings/settings_statements.h"
+
+#include <algorithm>
+
 #include "interp/expressions.h"
 #include "interp/flow.h"
 #include "interp/output_options.h"
@@ -101,15 +104,45 @@ namespace {
     return reportPrinterEntry(context, *number > 0 ? static_cast<std::size_t>(*number - 1) : printerList().size());
 }
 
-/// .setprns name: makes the named printer current; an empty name goes back to the default one.
+/// .setprns name [, flags [, paper]]: makes the named printer current; an empty name goes back to the default one, or
+/// with flags keeps the current one. Flags 1 turn later jobs to landscape, 2 to portrait, 4 choose A4, 8 A3 and 16 A5,
+/// unless a paper code is given. With flags, `$poc1` and `$poc2` tell the orientation (1 landscape, 2 portrait) and the
+/// paper that were in force, `$exstat` and `$stav` the height and width in millimetres of the page chosen.
 [[nodiscard]] Action setPrinterByName(InterpreterContext& context) {
+    constexpr int kLandscape = 1;
+    constexpr int kPortrait = 2;
+    constexpr int kTurns = 3;
+    constexpr std::pair<int, int> kPaperFlags[] = {{4, 9}, {8, 8}, {16, 11}};
     const auto name = readWordArgument(context);
     if (!name) return Action::Failed;
     const auto rest = readIntegers(context, 2);
     if (!rest) return Action::Failed;
-    if (selectPrinter(*name)) return Action::Continue;
-    raiseRuntimeError(Error::PrinterNotFound);
-    return Action::Failed;
+    const bool withFlags = !rest->empty();
+    if ((!name->empty() || !withFlags) && !selectPrinter(*name)) return fail(Error::PrinterNotFound);
+    if (!withFlags) {
+        choosePrinterPage(std::nullopt);
+        return Action::Continue;
+    }
+    const PrinterPage old = printerPage();
+    Variables& variables = context.variables;
+    variables.setNumber(SystemVariable::Poc1, old.landscape ? kLandscape : kPortrait);
+    variables.setNumber(SystemVariable::Poc2, old.paper);
+    const int flags = rest->front();
+    PrinterPage chosen = old;
+    if ((flags & kTurns) != 0) chosen.landscape = (flags & kTurns) == kLandscape;
+    if (rest->size() > 1 && rest->at(1) > 0) {
+        chosen.paper = rest->at(1);
+    } else if (const auto* paper =
+                   std::ranges::find_if(kPaperFlags, [&](auto pair) { return (flags & pair.first) != 0; });
+               paper != std::end(kPaperFlags)) {
+        chosen.paper = paper->second;
+    }
+    choosePrinterPage(chosen);
+    auto [height, width] = paperMillimetres(chosen.paper);
+    if (chosen.landscape) std::swap(height, width);
+    variables.setNumber(SystemVariable::Exstat, height);
+    variables.setNumber(SystemVariable::Stav, width);
+    return Action::Continue;
 }
 
 /// #print [kind]: the screen on the printer, as the graphic print screen prints it; the kind is that of its digit.

@@ -13,6 +13,7 @@
 #include "runtime/passwords.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "screen/main_window.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -88,7 +89,12 @@ public:
 
     bool interrupt() override {
         const FlowState* flow = currentFlow();
-        return !(flow && flow->endsOnError && flow->cursor.text && !runState().policy.keepsRunOnError);
+        if (!flow) return true;
+        if (!flow->cursor.text) {
+            // Without a window the report is a line of its own, and the prompt's next key belongs to the next line.
+            return !(flow->startingGivenProgram && flow->endsOnError) && hasDesktopWindow();
+        }
+        return !(flow->endsOnError && !runState().policy.keepsRunOnError);
     }
 
     std::optional<std::string> textVariable(std::string_view name) const override {

@@ -43,6 +43,24 @@ using StatementRoutine = Action (*)(InterpreterContext&);
 /// These substitute their arguments themselves.
 [[nodiscard]] bool isFileSearch(Keyword keyword) { return isOneOf(keyword, {"find", "find-", "fnd", "fnd-"}); }
 
+[[nodiscard]] constexpr bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+/// Where a statement begins behind `from`: behind the first ";" outside quotes that directly follows a character other
+/// than a blank. npos when there is none.
+std::size_t nextStatementStart(std::string_view text, std::size_t from) {
+    for (int quote = 0; from < text.size(); from += codedSizeAt(text, from)) {
+        const auto c = static_cast<unsigned char>(text[from]);
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (isQuote(c)) {
+            quote = c;
+        } else if (c == ';' && !isBlankOrTab(text[from - 1])) {
+            return from + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 Action runUtility(InterpreterContext& context, Keyword keyword) {
     const UtilityDispatcher& dispatcher = utilityRegistry().dispatcher;
     if (!dispatcher) return fail(Error::UnknownUtility);
@@ -539,7 +557,16 @@ private:
         const std::size_t blanks = line_.rest().find_first_not_of(" \t");
         const char separator = blanks == std::string_view::npos ? '\0' : line_.rest()[blanks];
         if (separator != ';' && separator != ',' && separator != '|') return Action::NextLine;
-        line_.seek(line_.position() + blanks + 1);
+        const std::size_t at = line_.position() + blanks;
+        if (separator == ';' && at > 0 && isBlankOrTab(line_.text()[at - 1])) {
+            // A ";" behind a blank was the statement's to take, and it has left it: the next statement begins behind
+            // a ";" that follows some other character.
+            const std::size_t next = nextStatementStart(line_.text(), at + 1);
+            if (next == std::string_view::npos) return Action::NextLine;
+            line_.seek(next);
+            return Action::RunRest;
+        }
+        line_.seek(at + 1);
         if (separator == ';' || !flow_.keyword) return Action::RunRest;
         return line_.atEnd() ? Action::NextLine : runKeyed();
     }

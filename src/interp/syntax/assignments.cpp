@@ -393,6 +393,7 @@ ActionPtr Parser::parseNumberAssignment(AssignmentForm form) {
         if (!expect('=', Error::UnknownStatement)) return nullptr;
     }
     node->expression = parseExpression();
+    refuseUnopenedParenthesis();
     if (places) node->expression.places = std::move(places);
     return node;
 }
@@ -404,6 +405,7 @@ ActionPtr Parser::parseOuterAssignment(ParsedPlace target) {
         node->text = parseText();
     } else if (target.placeClass == PlaceClass::Number) {
         node->number = parseExpression();
+        refuseUnopenedParenthesis();
     } else {
         raiseRuntimeError(target.placeClass == PlaceClass::Undefined ? Error::UndefinedVariable
                                                                      : Error::WrongVariableKind);
@@ -432,6 +434,7 @@ ActionPtr Parser::parseUpdate(ParsedPlace target, Operator operation, bool trims
     const bool hasAmount =
         startsOperand(first) || first == '[' || first == ':' || (first == '.' && isDigit(line_.peekAfter()));
     if (hasAmount) node->amount = parseExpression();
+    refuseUnopenedParenthesis();
     return node;
 }
 

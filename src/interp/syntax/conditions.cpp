@@ -159,7 +159,11 @@ struct Inversion final : TestNode {
     bool holds(InterpreterContext& context) const override { return !test->holds(context); }
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
         if (!test->lower(builder, steps)) return false;
-        steps.truths ^= kAllTruths;
+        if (steps.parts.empty()) {
+            steps.truths ^= kAllTruths;
+        } else {
+            steps.inverted = !steps.inverted;
+        }
         return true;
     }
 
@@ -202,6 +206,18 @@ struct ConnectedTests final : TestNode {
             truth = link.test->holds(context);
         }
         return truth;
+    }
+
+    bool lower(StepBuilder& builder, TestSteps& steps) const override {
+        steps = {.byRank = settings().language.version3};
+        steps.parts.resize(links.size() + 1);
+        if (!first->lower(builder, steps.parts.front().test)) return false;
+        for (std::size_t index = 0; index < links.size(); ++index) {
+            TestSteps::Part& part = steps.parts[index + 1];
+            part.afterOr = links[index].connector == Connector::Or;
+            if (!links[index].test->lower(builder, part.test)) return false;
+        }
+        return true;
     }
 
     TestPtr first;

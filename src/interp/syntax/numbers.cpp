@@ -9,9 +9,13 @@
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 
 namespace tuvak::inline interp {
 namespace {
+
+/// The evaluation stack holds the base level and 11 more.
+constexpr int kDeepestParentheses = 11;
 
 /// The places that arithmetic has to allow for: none in a date-time and its kin.
 int placesOf(const NumericValue& value) { return value.tag() < kDateTimeTag ? value.tag() : 0; }
@@ -170,6 +174,7 @@ NumericValue NumberExpression::evaluateToPlaces(InterpreterContext& context) con
 }
 
 NumberExpression Parser::parseExpression() {
+    const ScopedValue fresh(openParentheses_, 0);
     NumberExpression expression;
     if (line_.accept('[')) {
         expression.places = parseInteger();
@@ -210,10 +215,23 @@ NumberPtr Parser::parseOperand(bool& precedence) {
     if (line_.accept('+')) return parseOperand(precedence);
     if (line_.accept('-')) return std::make_unique<Negation>(parseOperand(precedence));
     if (!line_.accept('(')) return parseNamedOperand();
+    if (openParentheses_ == kDeepestParentheses) {
+        raiseRuntimeError(Error::ExpressionTooDeep);
+        return nullptr;
+    }
     precedence = true;
+    const ScopedValue open(openParentheses_, openParentheses_ + 1);
     NumberPtr inner = parseSum(precedence);
     leaveToRunState(expect(')', Error::UnbalancedParentheses));
     return inner;
+}
+
+void Parser::refuseUnopenedParenthesis() {
+    const std::string_view rest = line_.rest();
+    const std::size_t next = rest.find_first_not_of(" \t");
+    if (!aborted() && next != std::string_view::npos && rest[next] == ')') {
+        raiseRuntimeError(Error::MissingRightParenthesis);
+    }
 }
 
 NumberPtr Parser::parseNamedOperand() {

@@ -138,6 +138,8 @@ private:
     NumberPtr parseNamedOperand();
     NumberPtr parseConditionalNumber(bool& precedence);
     NumberPtr numberOf(Place place);
+    /// Error 23 for a ")" behind a whole expression, which closes nothing.
+    void refuseUnopenedParenthesis();
     [[nodiscard]] bool atConditional() const;
 
     IntegerPtr parseIntegerSum(bool& precedence, Star star);
@@ -192,6 +194,8 @@ private:
     /// Inside "flag?=...", where a comma may begin the next assignment.
     bool inFlagAssignment_ = false;
     int depth_ = 0;
+    /// The parentheses open in the numeric expression being read; a function's operand is an expression of its own.
+    int openParentheses_ = 0;
 };
 
 }  // namespace tuvak::inline interp

@@ -19,7 +19,7 @@ PreparedForms::~PreparedForms() {
 void PreparedForms::keep(std::unique_ptr<PreparedForm> form) {
     if (form->grammar == Grammar::Assignment && form->start < assignmentStarts_.size())
         assignmentStarts_.set(form->start);
-    if (form->grammar == Grammar::Assignment && form->start == 0)
+    if (form->grammar == Grammar::Assignment && form->opensLine)
         loneAssignment_ = form->standsAlone ? form.get() : nullptr;
     std::unique_ptr<PreparedForm>* link = &first_;
     while (*link && ((*link)->start != form->start || (*link)->grammar != form->grammar)) link = &(*link)->next;
@@ -44,6 +44,8 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
     const bool olderIsRunning = older && older->running;
     const std::size_t start = line.position();
 
+    // An indented line is as much a line of its own as one that starts in the first column.
+    const bool opensLine = line.text().find_first_not_of(" \t") >= start;
     Parser parser(context);
     std::unique_ptr<Node> root = aborted() ? nullptr : parse(parser);
     if (!root || aborted()) return nullptr;
@@ -55,7 +57,8 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
                                      .assumptions = parser.takeAssumptions(),
                                      .root = std::move(root),
                                      .callsNothing = !parser.hasCalls(),
-                                     .standsAlone = start == 0 && line.atEnd() && !parser.hasCalls()});
+                                     .opensLine = opensLine,
+                                     .standsAlone = opensLine && line.atEnd() && !parser.hasCalls()});
     PreparedForm* form = temporary.get();
     // A substitution during the parse has taken the forms away from the line.
     if (line.preparedForms() && parser.reusable() && !olderIsRunning) line.preparedForms()->keep(std::move(temporary));

@@ -57,7 +57,9 @@ public:
     std::unique_ptr<Node> root;
     /// No function is called, so evaluating it runs no other line.
     bool callsNothing = false;
-    /// It covers the whole line and calls no function.
+    /// Only blanks stand in front of it.
+    bool opensLine = false;
+    /// It opens the line, reaches its end and calls no function.
     bool standsAlone = false;
     /// A form that is being evaluated is not replaced.
     bool running = false;

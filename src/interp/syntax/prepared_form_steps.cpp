@@ -343,8 +343,12 @@ bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { r
 
 namespace {
 
+[[nodiscard]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings);
+
 /// test(), with the two lone small numbers of the same places that most conditions compare told apart first.
 [[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
+    if (!steps.parts.empty()) [[unlikely]]
+        return testJoined(steps, settings);
     const NumericValue* left = steps.left.lone;
     const NumericValue* right = steps.right.lone;
     if (left && right && left->isSmallAlike(*right)) [[likely]] {
@@ -354,6 +358,30 @@ namespace {
         return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
     }
     return test(steps, settings);
+}
+
+/// Joined comparisons, each of which the node makes; the steps know the answer only where they can make them all.
+[[gnu::noinline]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings) {
+    bool truth = false;
+    bool decided = false;  // by rank: an "or" has had a true side; in turn: the answer is known
+    bool first = true;
+    for (const TestSteps::Part& part : steps.parts) {
+        const StepTruth found = testLones(part.test, settings);
+        if (found == StepTruth::Unknown) return StepTruth::Unknown;
+        const bool holds = found == StepTruth::True;
+        if (std::exchange(first, false)) {
+            truth = holds;
+        } else if (steps.byRank) {
+            if (part.afterOr) decided |= std::exchange(truth, true);
+            truth &= holds;
+        } else if (!decided) {
+            // A true side before "or" and a false one before "and" decide the whole.
+            decided = truth == part.afterOr;
+            if (!decided) truth = holds;
+        }
+    }
+    if (!steps.byRank) decided = false;
+    return (decided || truth) != steps.inverted ? StepTruth::True : StepTruth::False;
 }
 
 /// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.

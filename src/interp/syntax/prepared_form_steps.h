@@ -72,12 +72,25 @@ struct NumberSteps {
     std::vector<NumberStep> steps;
 };
 
-/// A comparison of two numbers.
+/// A comparison of two numbers, or comparisons joined by "and" and "or".
 struct TestSteps {
+    struct Part;
+
     NumberSteps left;
     NumberSteps right;
     /// Bit 0, 1 or 2 is set if left < right, left == right or left > right makes the test true.
     std::uint8_t truths = 0;
+    /// Where there are any, the test is these in place of the one comparison above.
+    std::vector<Part> parts;
+    /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
+    bool byRank = false;
+    /// The answer of the joined parts is turned.
+    bool inverted = false;
+};
+
+struct TestSteps::Part {
+    bool afterOr = false;  ///< The connector in front of it; that of the first part means nothing.
+    TestSteps test;
 };
 
 /// A field of a record that a numeric assignment stores into, found when the line was parsed. It is the same field

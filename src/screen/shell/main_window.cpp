@@ -11,6 +11,7 @@
 #include "host/thread.h"
 #include "runtime/code_page.h"
 #include "runtime/run_state.h"
+#include "runtime/system_name.h"
 #include "screen/input.h"
 #include "screen/input/input_queue.h"
 #include "screen/input/polling.h"
@@ -29,7 +30,7 @@ constexpr int kExitAborted = 4;
 constexpr int kExitTerminated = 143;
 constexpr host::PixelSize kLogoSize{337, 613};
 
-std::string title = "ZorOVURO (5.88)";
+std::string title = std::string(kSystemName);
 
 struct SavedScreen {
     WindowRecord record;

@@ -32,6 +32,8 @@ constexpr char kFieldsEnd = '\r';
 constexpr int kMaxFieldBytes = 255;
 constexpr int kDateBytes = 8;
 constexpr int kPeriodBytes = 6;
+/// "vm" is the byte before the fields.
+constexpr int kDeletionBitPosition = 14;
 
 /// Where the parts of a field's description lie.
 struct FieldForm {
@@ -223,8 +225,6 @@ std::optional<DbfHeader> decodeDbfHeader(std::string_view bytes) {
 }
 
 void layoutDbfItems(RelationDefinition& definition) {
-    constexpr int kDeletionBitPosition = 14;
-
     definition.kind = TableKind::Dbf;
     definition.hasArrays = false;
     definition.recordBytes = 1;
@@ -235,6 +235,12 @@ void layoutDbfItems(RelationDefinition& definition) {
     definition.variable = {.fixedBytes = definition.recordBytes};
     definition.items.push_back(deletionMarkItem());
     definition.items.back().bitPosition = kDeletionBitPosition;
+}
+
+bool hasDbfDeletionMark(const RelationDefinition& definition) {
+    if (definition.grouped || definition.isIndex) return false;
+    const ItemDescriptor* mark = definition.findItem(kDeletionMarkName);
+    return mark && mark->type == ItemType::Integer && mark->offset == 0 && mark->bitPosition == kDeletionBitPosition;
 }
 
 std::optional<RelationDefinition> importDbfDefinition(std::string_view header) {

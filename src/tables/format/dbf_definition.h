@@ -42,4 +42,8 @@ void adaptLayoutForDbf(RelationDefinition& definition);
 /// Gives the items consecutive places behind the deletion byte and appends "vm".
 void layoutDbfItems(RelationDefinition& definition);
 
+/// Whether the records are laid out as dBase lays them out, told by where "vm" lies: a definition written out as
+/// text keeps no other mark of it.
+[[nodiscard]] bool hasDbfDeletionMark(const RelationDefinition& definition);
+
 }  // namespace tuvak::inline tables

@@ -6,6 +6,7 @@
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
 #include "runtime/settings.h"
+#include "tables/format/dbf_definition.h"
 #include "tables/format/item_words.h"
 
 namespace tuvak::inline tables {
@@ -176,6 +177,8 @@ Error RdfReader::read() {
         error = readItem(*line);
     }
     if (error != Error::None) return error;
+    // A definition made from a dBase header: an own table must be given a layout of its own for it.
+    if (definition_.kind == TableKind::Own && hasDbfDeletionMark(definition_)) definition_.kind = TableKind::Dbf;
     measureRecord();
     return readExtraData();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interp/dialogue.h"
 #include "interp/line_source.h"
 #include "runtime/coded_text.h"
 #include "runtime/error_report.h"
@@ -313,6 +314,17 @@ std::optional<LoadedTable> DefinitionFinder::finish(TextCursor& rest) {
     return LoadedTable{std::move(layout)};
 }
 
+/// A text that names no table, as a lone ";" or quote does. A person who typed it has given up, which needs no telling;
+/// in a program's own lines it is an error like any other.
+std::nullopt_t reportMissingName() {
+    if (answersAreTyped()) {
+        reportFileErrorByName({}, Error::FileNotFound);
+    } else {
+        raiseRuntimeError(Error::MissingArgument);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<LoadedTable> loadTableDefinition(std::string_view& written, const DefinitionSearch& search) {
@@ -326,6 +338,7 @@ std::optional<LoadedTable> loadTableDefinition(std::string_view& written, const 
     auto name = parseTableName(rest);
     if (!name) return std::nullopt;
     text = TextCursor(rest);
+    if (!isInline && name->name.empty() && name->dataFile.empty()) return reportMissingName();
     finder.setName(std::move(*name));
     if (!isInline) finder.search();
     return finder.finish(text);

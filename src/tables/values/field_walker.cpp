@@ -118,14 +118,15 @@ PictureFieldText& pictureFieldText() {
     return text;
 }
 
-void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record, int labelWidth) {
+void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record, int labelWidth,
+                 const CharacterSlice& slice) {
     if (aborted()) return;
     if (labelWidth != 0) writeLabel(line, item, labelWidth);
     if (item.attribute != 0) line.appendAttribute(item.attribute);
     const bool mayBePicture = item.type == ItemType::Picture || item.type == ItemType::PictureName ||
                               item.type == ItemType::Memo || item.type == ItemType::DbfMemo;
     const auto picture = mayBePicture && pictureFieldText() ? pictureFieldText()(item, record) : std::nullopt;
-    line.append(picture ? *picture : formatFieldText(item, record));
+    line.append(picture ? *picture : formatFieldText(item, record, slice));
     writeSeparator(line, item.separator);
 }
 
@@ -165,7 +166,7 @@ void forEachField(OutputLine& line, const PrintFormat& format, RecordView record
             case PrintEntry::Kind::Field:
                 // What a grouped record lacks is left out with its separator.
                 if (entry.item.isGrouped() && !findValueNode(record, entry.item.id())) break;
-                formatValue(line, entry.item, record);
+                formatValue(line, entry.item, record, 0, entry.slice);
                 break;
             case PrintEntry::Kind::Text:
                 if (entry.item.attribute != 0) line.appendAttribute(entry.item.attribute);

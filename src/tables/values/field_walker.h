@@ -8,6 +8,7 @@
 
 #include "tables/format/definition.h"
 #include "tables/values/output_line.h"
+#include "tables/values/value_text.h"
 
 // Records as lines of text: in the default listing of their definition, or by a compiled print format.
 
@@ -20,7 +21,8 @@ PictureFieldText& pictureFieldText();
 
 /// Writes one field: its label, its colour, its value as `formatFieldText` gives it, and its separator. The label is
 /// the name cut to |labelWidth|, with a capital when that is positive; 0 asks for none.
-void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record, int labelWidth = 0);
+void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record, int labelWidth = 0,
+                 const CharacterSlice& slice = {});
 
 enum class Labels : std::uint8_t { With, Without };
 
@@ -48,6 +50,8 @@ struct PrintEntry {
     Kind kind = Kind::Field;
     /// Of a `Text` only `attribute` and `separator` count. A separator of 0 is none.
     ItemDescriptor item{.separator = 0};
+    /// Of a text field: the part of its text that is printed.
+    CharacterSlice slice;
     /// The column (from 0) to go to first; going back cuts the line.
     std::optional<int> column;
     std::string text;

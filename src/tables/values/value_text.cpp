@@ -255,7 +255,9 @@ std::string formatItemValue(const ItemDescriptor& item, const NumericValue& valu
     return plainValueText(item, value, shape);
 }
 
-std::string formatFieldText(const ItemDescriptor& item, RecordView record) {
+std::string formatFieldText(const ItemDescriptor& item, RecordView record) { return formatFieldText(item, record, {}); }
+
+std::string formatFieldText(const ItemDescriptor& item, RecordView record, const CharacterSlice& slice) {
     if (item.isOutside())
         return item.holdsText() && item.subtype.isPlain() ? fetchFieldText(item, record) : std::string();
     if (item.type == ItemType::None || (item.type >= ItemType::Opaque && !item.holdsText()) || showsOnlyPicture(item))
@@ -263,7 +265,10 @@ std::string formatFieldText(const ItemDescriptor& item, RecordView record) {
     if (!item.holdsText()) return formatItemValue(item, fetchFieldValue(item, record));
     const int width = shapeOf(item).width();
     const bool starred = settings().tables.asterisk && width > 0 && item.type == ItemType::Text;
-    return cutText(starred ? starredText(item, record) : fetchFieldText(item, record), width);
+    std::string text = starred ? starredText(item, record) : fetchFieldText(item, record);
+    text.erase(0, characterOffset(text, static_cast<std::size_t>(std::max(slice.skipped, 0))));
+    if (slice.kept) text.resize(characterOffset(text, static_cast<std::size_t>(std::max(*slice.kept, 0))));
+    return cutText(std::move(text), width);
 }
 
 }  // namespace tuvak::inline tables

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "runtime/number.h"
@@ -14,6 +15,15 @@ namespace tuvak::inline tables {
 /// separator. Numbers and dates fill their width, and a text comes without its trailing blanks. A memo gives its text
 /// with its line ends, a picture or file nothing.
 std::string formatFieldText(const ItemDescriptor& item, RecordView record);
+
+/// A part of a text, in characters: a character that the code page lacks counts as one, and is never cut.
+struct CharacterSlice {
+    int skipped = 0;
+    std::optional<int> kept;  ///< nothing: all the rest
+};
+
+/// The same, of the part of a text field that `slice` keeps; the width cuts what the slice left.
+std::string formatFieldText(const ItemDescriptor& item, RecordView record, const CharacterSlice& slice);
 
 /// The same for a value that stands in no record, as `fetchFieldValue` would give it.
 std::string formatItemValue(const ItemDescriptor& item, const NumericValue& value);

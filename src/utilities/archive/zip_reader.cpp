@@ -177,10 +177,15 @@ bool zipExtractMember(std::string_view archiveName, const std::vector<std::strin
     return !aborted() && fault.report();
 }
 
-std::optional<std::string> zipReadMember(std::string_view archiveName, std::string_view request, MemberMatch match) {
+std::optional<std::string> zipReadMember(std::string_view archiveName, std::string_view request, std::uint64_t largest,
+                                         MemberMatch match) {
     FileBlock archive;
     const auto entry = files::openForReading(archive, archiveName) ? findMember(archive, request, match) : std::nullopt;
     if (!entry) return std::nullopt;
+    if (entry->size > largest) {
+        reportFileError(archive, Error::NoReadBuffer);
+        return std::nullopt;
+    }
     std::string content;
     const auto append = [&](std::string_view bytes) {
         content += bytes;
@@ -189,6 +194,19 @@ std::optional<std::string> zipReadMember(std::string_view archiveName, std::stri
     if (decodeMember(archive, *entry, append)) return content;
     reportFileError(archive, Error::BadArchive);
     return std::nullopt;
+}
+
+MemberScan zipScanMember(std::string_view archiveName, std::string_view request, const ByteSink& sink,
+                         MemberMatch match) {
+    FileBlock archive;
+    const auto entry = files::openForReading(archive, archiveName) ? findMember(archive, request, match) : std::nullopt;
+    if (!entry) return MemberScan::Missing;
+    bool stopped = false;
+    const auto scan = [&](std::string_view bytes) { return !(stopped = !sink(bytes)); };
+    if (decodeMember(archive, *entry, scan)) return MemberScan::Whole;
+    if (stopped) return MemberScan::Stopped;
+    reportFileError(archive, Error::BadArchive);
+    return MemberScan::Damaged;
 }
 
 std::uint64_t zipMemberSize(std::string_view archiveName, std::string_view request, MemberMatch match) {

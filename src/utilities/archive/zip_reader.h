@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,17 @@ enum class MemberMatch {
 [[nodiscard]] bool zipExtractMember(std::string_view archiveName, const std::vector<std::string>& requests,
                                     const Extraction& extraction, MemberMatch match = MemberMatch::Tail);
 
-/// The content of the first matching member. None without a report when there is no such member or archive, and after
-/// error 391 when it is damaged.
+/// The content of the first matching member. None without a report when there is no such member or archive, after
+/// error 391 when it is damaged, and after error 11 when it is larger than `largest`.
 [[nodiscard]] std::optional<std::string> zipReadMember(std::string_view archiveName, std::string_view request,
-                                                       MemberMatch match = MemberMatch::Tail);
+                                                       std::uint64_t largest, MemberMatch match = MemberMatch::Tail);
+
+enum class MemberScan { Missing, Damaged, Stopped, Whole };
+
+/// Hands the content of the first matching member to `sink` piece by piece, until it returns false. A damaged member is
+/// reported as error 391.
+MemberScan zipScanMember(std::string_view archiveName, std::string_view request,
+                         const std::function<bool(std::string_view)>& sink, MemberMatch match = MemberMatch::Tail);
 
 /// The size of the first matching member, or 0.
 std::uint64_t zipMemberSize(std::string_view archiveName, std::string_view request,

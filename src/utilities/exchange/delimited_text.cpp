@@ -10,6 +10,22 @@ constexpr char kLineEndInField = 2;
 
 }  // namespace
 
+std::string delimitedField(std::string_view value, char separator) {
+    const auto isSpecial = [&](char c) { return c == separator || c == kQuote || c == '\r' || c == '\n'; };
+    bool quoted = false;
+    for (std::size_t at = 0; at < value.size() && !quoted; at += codedSizeAt(value, at)) {
+        quoted = codedSizeAt(value, at) == 1 && isSpecial(value[at]);
+    }
+    if (!quoted) return std::string(value);
+    std::string field(1, kQuote);
+    for (std::size_t at = 0; at < value.size(); at += codedSizeAt(value, at)) {
+        const std::size_t size = codedSizeAt(value, at);
+        if (size == 1 && value[at] == kQuote) field += kQuote;
+        field += value.substr(at, size);
+    }
+    return field += kQuote;
+}
+
 bool DelimitedLines::next() {
     if (position_ >= text_.size()) return false;
     const std::size_t start = position_;

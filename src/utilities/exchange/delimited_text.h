@@ -6,6 +6,10 @@
 
 namespace tuvak::inline utilities {
 
+/// A value as a field of a delimited line: as it stands, unless it holds the separator, a double quote or a line end;
+/// then in double quotes, with each double quote in it doubled. Codes and tokens are passed over whole.
+std::string delimitedField(std::string_view value, char separator);
+
 /// Splits a text into lines of fields. A field in double quotes may hold separators, doubled quotes and line ends;
 /// each CR or LF in it becomes the byte 2. With a blank as the separator, several blanks count as one.
 class DelimitedLines {

@@ -11,6 +11,7 @@
 #include "runtime/settings.h"
 #include "screen/channels.h"
 #include "tables/values/value_text.h"
+#include "utilities/exchange/delimited_text.h"
 #include "utilities/exchange/exchange.h"
 #include "utilities/relation_dialogue.h"
 
@@ -24,12 +25,13 @@ constexpr Question kBlockQuestion{"Podmíněný tiskový blok? ", "<podmíněný
 constexpr Question kColumnsQuestion{"Položky? ", "<jména položek a \"nadpisy\">."};
 constexpr std::string_view kRuler = "12345678911234567892123456789312345678941234567895123456789612345678971234567898";
 
-/// The columns of a delimited file. Each is followed by the separator, and values are never quoted.
+/// The columns of a delimited file. Each is followed by the separator; a value or heading is quoted only where it must
+/// be.
 class Columns {
 public:
     explicit Columns(char separator) : separator_(separator) {}
 
-    void addHeading(std::string_view heading) { header_.append(heading) += separator_; }
+    void addHeading(std::string_view heading) { header_.append(delimitedField(heading, separator_)) += separator_; }
 
     /// Numbers and texts take just the room they need, and dates have four digits of the year.
     void addItem(ItemDescriptor item) {
@@ -66,7 +68,7 @@ public:
         std::string line;
         for (const ItemDescriptor& item : items_) {
             const std::string text = formatFieldText(item, record);
-            line.append(item.holdsText() ? trimRight(text) : trim(text)) += separator_;
+            line.append(delimitedField(item.holdsText() ? trimRight(text) : trim(text), separator_)) += separator_;
         }
         return line;
     }

@@ -57,6 +57,16 @@ std::optional<ForeignNumber> recogniseNumber(std::string_view text) {
     return number.whole.empty() && number.fraction.empty() ? std::nullopt : std::optional(number);
 }
 
+std::optional<ForeignNumber> recogniseAmount(std::string_view text) {
+    text = trim(text);
+    const std::size_t lastDigit = text.find_last_of("0123456789");
+    if (lastDigit == text.npos) return std::nullopt;
+    // A unit holds no digit, sign or mark, so that nothing of the number itself is taken for one.
+    const std::string_view unit = text.substr(lastDigit + 1);
+    if (unit.find_first_of(".,+-") != unit.npos) return recogniseNumber(text);
+    return recogniseNumber(text.substr(0, lastDigit + 1));
+}
+
 std::optional<int> ForeignDate::code(Order order) const {
     const bool dayFirst = yearFirst || order == Order::DayFirst;
     const Date date{.year = year, .month = dayFirst ? second : first, .day = dayFirst ? first : second};

@@ -23,6 +23,9 @@ struct ForeignNumber {
 /// may part the thousands.
 [[nodiscard]] std::optional<ForeignNumber> recogniseNumber(std::string_view text);
 
+/// Also a number with a unit or currency behind it, such as "-1 234,50 Kč" or "15 %": the unit is left out.
+[[nodiscard]] std::optional<ForeignNumber> recogniseAmount(std::string_view text);
+
 /// A date whose order of day and month only the other values of its column can tell.
 struct ForeignDate {
     enum class Order { DayFirst, MonthFirst };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "interp/context.h"
@@ -15,35 +16,88 @@ constexpr std::string_view kOptionCodes = "11121314sh";
 constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
 constexpr std::string_view kRelationsPart = "xl/_rels/workbook.xml.rels";
 constexpr std::string_view kPartFolder = "xl/";
-/// A sheet whose part is no larger holds no cell.
-constexpr std::uint64_t kLargestEmptyPart = 500;
+/// The relations of a part, in the transitional and the strict form of the format.
+constexpr std::string_view kRelationNamespaces[] = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships"};
+/// The workbook and its relations are read whole, and no sound one comes near this.
+constexpr std::uint64_t kLargestListPart = 16 << 20;
+/// A sheet part that holds no value within this many bytes is taken as filled all the same: settings alone are never
+/// this long, and the scan of a hostile part stays short.
+constexpr std::uint64_t kLongestCellSearch = 64 << 20;
 
 struct Sheet {
     std::string name;  ///< in the workbook's own bytes
     std::string relation;
 };
 
-/// The sheets in the workbook's order, found by their text alone.
+/// The sheets in the workbook's order.
 std::vector<Sheet> sheetsOf(std::string_view workbook) {
-    constexpr std::string_view kSheet = "<sheet name=\"";
-    constexpr std::string_view kRelation = "r:id=\"";
+    const std::string document = xmlDocumentToUtf8(workbook);
+    XmlReader reader(document);
     std::vector<Sheet> sheets;
-    for (std::size_t at = workbook.find(kSheet); at != workbook.npos; at = workbook.find(kSheet, at)) {
-        at += kSheet.size();
-        const std::size_t nameEnd = workbook.find('"', at);
-        const std::size_t tagEnd = workbook.find('>', at);
-        const std::size_t relation = workbook.find(kRelation, at);
-        if (nameEnd == workbook.npos) break;
-        Sheet sheet{std::string(workbook.substr(at, nameEnd - at)), {}};
-        if (relation != workbook.npos && relation < tagEnd) {
-            const std::size_t start = relation + kRelation.size();
-            const std::size_t end = workbook.find('"', start);
-            if (end != workbook.npos) sheet.relation = workbook.substr(start, end - start);
+    for (auto event = reader.next(); event != XmlReader::Event::End && event != XmlReader::Event::Mismatch;
+         event = reader.next()) {
+        if (event != XmlReader::Event::StartTag || reader.name().local != "sheet") continue;
+        Sheet sheet;
+        for (const XmlAttribute& attribute : reader.attributes()) {
+            const XmlName& name = attribute.name;
+            if (name.prefix.empty() && name.local == "name") sheet.name = attribute.raw;
+            if (!name.prefix.empty() && name.local == "id" &&
+                std::ranges::find(kRelationNamespaces, reader.namespaceOf(name.prefix)) !=
+                    std::end(kRelationNamespaces)) {
+                sheet.relation = attribute.value;
+            }
         }
         sheets.push_back(std::move(sheet));
-        at = nameEnd;
     }
     return sheets;
+}
+
+/// Looks through a sheet's part, as it is inflated, for the first cell that holds a value, an inline text or a formula.
+class CellSearch {
+public:
+    /// False once it is found.
+    bool feed(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (c == '<') {
+                inName_ = true;
+                name_.clear();
+            } else if (inName_ && (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n')) {
+                inName_ = false;
+                if (holdsValue()) return false;
+            } else if (inName_ && name_.size() < kLongestName) {
+                name_ += c;
+            }
+        }
+        searched_ += bytes.size();
+        return searched_ < kLongestCellSearch;
+    }
+
+private:
+    static constexpr std::size_t kLongestName = 32;
+
+    bool holdsValue() const {
+        const std::string_view local = std::string_view(name_).substr(name_.rfind(':') + 1);
+        return local == "v" || local == "is" || local == "f";
+    }
+
+    bool inName_ = false;
+    std::string name_;
+    std::uint64_t searched_ = 0;
+};
+
+/// Nothing after a damaged part.
+std::optional<bool> sheetIsFilled(std::string_view workbook, std::string_view part) {
+    CellSearch search;
+    const auto feed = [&](std::string_view bytes) { return search.feed(bytes); };
+    switch (zipScanMember(workbook, part, feed, MemberMatch::WholeName)) {
+        case MemberScan::Stopped: return true;
+        case MemberScan::Missing:
+        case MemberScan::Whole: return false;
+        case MemberScan::Damaged: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 /// The part that each relation id of the workbook names, as a name in the package.
@@ -77,16 +131,19 @@ void listWorkbookSheets(InterpreterContext& context) {
     if (!parseOptions(context, options) || !options.has("sh")) return;
     const auto name = readAnswerLine(context);
     if (!name || name->empty() || aborted()) return;
-    const auto workbook = zipReadMember(*name, kWorkbookPart, MemberMatch::WholeName);
+    const auto workbook = zipReadMember(*name, kWorkbookPart, kLargestListPart, MemberMatch::WholeName);
     if (!workbook) return;
-    const auto relations = zipReadMember(*name, kRelationsPart, MemberMatch::WholeName);
+    const auto relations = zipReadMember(*name, kRelationsPart, kLargestListPart, MemberMatch::WholeName);
+    if (!relations && aborted()) return;
     const auto parts = relations ? partsByRelation(*relations) : decltype(partsByRelation({})){};
 
     std::string empty, filled;
     for (const Sheet& sheet : sheetsOf(*workbook)) {
         const auto part = parts.find(sheet.relation);
         const std::string member = part != parts.end() ? part->second : guessedPart(sheet.relation);
-        std::string& list = zipMemberSize(*name, member, MemberMatch::WholeName) > kLargestEmptyPart ? filled : empty;
+        const std::optional<bool> isFilled = sheetIsFilled(*name, member);
+        if (!isFilled) return;
+        std::string& list = *isFilled ? filled : empty;
         (list.empty() ? list : list += ",") += sheet.name;
     }
     leaveToRunState(context.variables.assignVariable("$list0", empty));

@@ -150,7 +150,10 @@ private:
         const RecordView bytes = node.value();
         if (item->type == ItemType::Text) {
             std::string text(bytes.begin(), bytes.end());
-            std::ranges::replace(text, '\0', ' ');
+            // Padding is blank; a NUL inside an attribute code or a token is part of it.
+            for (std::size_t at = 0; at < text.size(); at += codedSizeAt(text, at)) {
+                if (text[at] == '\0') text[at] = ' ';
+            }
             return xmlText(mode_ == ValueMode::Plain ? text : trimRight(text), true);
         }
         ItemDescriptor flat = *item;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "interp/dialogue.h"
 #include "interp/options.h"
@@ -7,6 +8,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/files/file_operations.h"
+#include "runtime/letters.h"
 #include "runtime/path_parts.h"
 #include "runtime/run_state.h"
 #include "screen/attention.h"
@@ -96,8 +98,12 @@ Record storedValue(const ItemDescriptor& item, std::string_view utf8, ForeignDat
         const auto date = recogniseShortDate(text);
         const auto code = date ? date->code(order) : std::nullopt;
         if (code) leaveToRunState(storeFieldValue(flat, number::fromInt(*code), bytes));
-    } else if (const auto number = item.type == ItemType::Decimal ? recogniseNumber(text) : std::nullopt) {
-        if (const auto value = number->value()) leaveToRunState(storeFieldValue(flat, *value, bytes));
+    } else if (item.type == ItemType::Decimal && !trim(text).empty()) {
+        // A value that is no number is refused rather than read for the digits it holds.
+        const auto number = recogniseAmount(text);
+        const auto value = number ? number->value() : std::nullopt;
+        if (!value) raiseRuntimeError(Error::BadNumber);
+        if (value) leaveToRunState(storeFieldValue(flat, *value, bytes));
     } else {
         leaveToRunState(storeFieldText(flat, text, bytes));
     }
@@ -146,19 +152,42 @@ private:
     };
 
     /// The member of the entry with the name, or -1.
-    int memberOf(int group, std::string_view local, bool attribute) const {
+    int memberOf(int group, std::string_view local, bool attribute) {
         if (group < 0) return -1;
+        const Members& members = membersOf(group);
+        const auto& byName = attribute ? members.attributes : members.plain;
+        const auto found = byName.find(nameKey(utf8ToText(local)));
+        if (found != byName.end()) return found->second;
+        // An attribute that the definition holds as a plain member.
+        return attribute ? memberOf(group, local, false) : -1;
+    }
+
+    /// The members of a group by their names, so that a document of many distinct names is read in linear time.
+    struct Members {
+        std::unordered_map<std::string, int> plain;
+        std::unordered_map<std::string, int> attributes;
+    };
+
+    /// The form of a name in which two names that the definition takes for one are equal.
+    std::string nameKey(std::string name) const {
+        if (!runState().policy.namesKeepCase && !source_.caseSensitive) {
+            for (char& c : name) c = toLowerCz(c);
+        }
+        return name;
+    }
+
+    const Members& membersOf(int group) {
+        const auto [found, isNew] = members_.try_emplace(group);
+        if (!isNew) return found->second;
         const auto& entries = source_.entries;
-        const std::string name = utf8ToText(local);
         const GroupEntry& parent = entries[static_cast<std::size_t>(group)];
         for (int index = group + 1; index < parent.end; index = entries[static_cast<std::size_t>(index)].end) {
             const GroupEntry& entry = entries[static_cast<std::size_t>(index)];
-            const bool named =
-                runState().policy.namesKeepCase ? entry.name == name : source_.sameName(entry.name, name);
-            if (bool(entry.flags & GroupEntry::kAttribute) == attribute && named) return index;
+            // Of two members with one name the first counts.
+            auto& byName = entry.flags & GroupEntry::kAttribute ? found->second.attributes : found->second.plain;
+            byName.try_emplace(nameKey(entry.name), index);
         }
-        // An attribute that the definition holds as a plain member.
-        return attribute ? memberOf(group, local, false) : -1;
+        return found->second;
     }
 
     bool inRecord() const { return writer_.has_value(); }
@@ -211,6 +240,7 @@ private:
     std::vector<ForeignDate::Order> orders_;
     std::optional<TreeWriter> writer_;
     std::string fault_;
+    std::unordered_map<int, Members> members_;
 };
 
 /// The name without the quotes that let it hold blanks.

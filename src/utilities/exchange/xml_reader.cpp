@@ -176,7 +176,7 @@ bool XmlReader::readAttributes() {
         const std::size_t end = document_.find(quote, start + 1);
         if (end == document_.npos) return false;
         position_ = end + 1;
-        XmlAttribute attribute{splitName(*name), {}};
+        XmlAttribute attribute{splitName(*name), {}, document_.substr(start + 1, end - start - 1)};
         appendXmlText(attribute.value, document_.substr(start + 1, end - start - 1), XmlTextKind::AttributeValue);
         attributes_.push_back(std::move(attribute));
     }
@@ -194,8 +194,33 @@ XmlReader::Event XmlReader::readStartTag() {
     }
     ++position_;
     open_.push_back(*name);
+    declareNamespaces();
     started_ = true;
     return Event::StartTag;
+}
+
+void XmlReader::declareNamespaces() {
+    constexpr std::string_view kDeclaring = "xmlns";
+    for (const XmlAttribute& attribute : attributes_) {
+        const bool isDefault = attribute.name.prefix.empty() && attribute.name.local == kDeclaring;
+        if (isDefault || attribute.name.prefix == kDeclaring) {
+            declarations_.push_back(
+                {isDefault ? std::string_view() : attribute.name.local, attribute.value, open_.size()});
+        }
+    }
+}
+
+/// Drops the declarations of the element that the last event closed.
+void XmlReader::leaveNamespaces() {
+    while (!declarations_.empty() && declarations_.back().depth > open_.size()) declarations_.pop_back();
+}
+
+std::string_view XmlReader::namespaceOf(std::string_view prefix) const {
+    // At an end tag those of the element closed still count: they are dropped with the next event.
+    for (auto declaration = declarations_.rbegin(); declaration != declarations_.rend(); ++declaration) {
+        if (declaration->prefix == prefix) return declaration->uri;
+    }
+    return {};
 }
 
 XmlReader::Event XmlReader::readEndTag() {
@@ -241,6 +266,7 @@ XmlReader::Event XmlReader::readText() {
 
 XmlReader::Event XmlReader::next() {
     if (failed_) return Event::Mismatch;
+    leaveNamespaces();
     if (pendingEnd_) {
         pendingEnd_ = false;
         open_.pop_back();

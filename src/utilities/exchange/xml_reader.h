@@ -19,7 +19,8 @@ struct XmlName {
 
 struct XmlAttribute {
     XmlName name;
-    std::string value;  ///< references decoded, in UTF-8
+    std::string value;     ///< references decoded, in UTF-8
+    std::string_view raw;  ///< as the document has it, between the quotes
 };
 
 class XmlReader {
@@ -36,6 +37,9 @@ public:
     const std::vector<XmlAttribute>& attributes() const { return attributes_; }
     /// The text of the last Text event: references decoded, bytes below 32 dropped, a CDATA section as it stands.
     const std::string& text() const { return text_; }
+    /// The namespace that a prefix stands for at the last start or end tag, by the declarations of the elements open
+    /// there (the empty prefix for the default one); empty when none is declared.
+    std::string_view namespaceOf(std::string_view prefix) const;
     /// Elements open, the one of the last start tag included.
     std::size_t depth() const { return open_.size(); }
     /// Where the scan stopped; after a mismatch, near the fault.
@@ -60,7 +64,17 @@ private:
     XmlName name_;
     std::vector<XmlAttribute> attributes_;
     std::string text_;
+    struct Declaration {
+        std::string_view prefix;
+        std::string uri;
+        std::size_t depth;  ///< of the element that declares it
+    };
+    void declareNamespaces();
+    void leaveNamespaces();
+
     std::vector<std::string_view> open_;
+    /// Those of the elements open, innermost last.
+    std::vector<Declaration> declarations_;
 };
 
 enum class XmlTextKind { Content, AttributeValue };

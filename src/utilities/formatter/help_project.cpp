@@ -1,18 +1,25 @@
 // %chm: a help project of one page for each topic, with its contents, index, aliases and map.
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <fmt/core.h>
 
 #include "interp/line_source.h"
 #include "interp/options.h"
 #include "print/paged_output.h"
 #include "runtime/files/file_block.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
+#include "runtime/run_state.h"
+#include "runtime/system_name.h"
 #include "screen/channels.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
@@ -45,21 +52,25 @@ std::string titleOf(std::string_view headingLine) {
 /// A file of the project, written in UTF-8 line by line.
 class ProjectFile {
 public:
-    explicit ProjectFile(std::string_view name) { open_ = files::create(file_, name); }
+    explicit ProjectFile(std::string_view name) { open_ = work_.openText(name); }
     ~ProjectFile() { close(); }
     ProjectFile(const ProjectFile&) = delete;
     ProjectFile& operator=(const ProjectFile&) = delete;
 
     void line(std::string_view text) {
-        if (open_) open_ = files::write(file_, std::string(text) + std::string(kLineEnd));
+        if (open_) open_ = files::write(work_.file(), std::string(text) + std::string(kLineEnd));
     }
+    /// The file takes its name when it is whole; one that an error or an abort broke off is removed.
     void close() {
-        if (std::exchange(open_, false)) (void)closeDataFile(file_);
+        if (std::exchange(open_, false) && !aborted() && std::uncaught_exceptions() == unwinding_)
+            std::ignore = work_.commit();
+        work_.discard();
     }
 
 private:
-    FileBlock file_;
+    WorkFile work_;
     bool open_ = false;
+    int unwinding_ = std::uncaught_exceptions();
 };
 
 std::string sitemapEntry(std::string_view name, int page, int number) {
@@ -235,8 +246,8 @@ private:
         ProjectFile index("d.hhk");
         ProjectFile map("d.h");
         index.line("<!doctype html public \"-//ietf//dtd html//en\">\r\n<html>\r\n<head>");
-        index.line(R"(<meta name="GENERATOR" content="TUVAK">)");
-        index.line(R"(<meta name="AUTHOR" content="TUVAK">)");
+        index.line(fmt::format(R"(<meta name="GENERATOR" content="{}">)", kSystemName));
+        index.line(fmt::format(R"(<meta name="AUTHOR" content="{}">)", kSystemName));
         index.line("<!-- Sitemap 1.0 -->\r\n</head><body>\r\n<ul>");
         std::unordered_set<int> aliased;
         const auto alias = [&](int number, const Anchor& entry) {

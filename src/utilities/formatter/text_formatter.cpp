@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <tuple>
 #include <utility>
 
 #include "runtime/coded_text.h"
@@ -87,14 +88,14 @@ std::string rightAligned(int number, std::size_t width) {
     return std::string(width - std::min(width, digits.size()), ' ') + digits;
 }
 
-DataFile::DataFile(std::string_view name) { open_ = files::create(file_, name); }
+DataFile::DataFile(std::string_view name) { open_ = work_.openText(name); }
 
 DataFile::~DataFile() {
-    if (open_) (void)closeDataFile(file_);
+    if (open_ && !aborted() && std::uncaught_exceptions() == unwinding_) std::ignore = work_.commit();
 }
 
 void DataFile::write(std::string_view bytes) {
-    if (open_) open_ = files::write(file_, bytes);
+    if (open_) open_ = files::write(work_.file(), bytes);
 }
 
 TextFormatter::TextFormatter(FormattedLines lines, const FormatterRules& rules)

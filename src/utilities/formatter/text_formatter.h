@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "runtime/files/file_block.h"
+#include "runtime/files/file_operations.h"
 #include "utilities/formatter/formatted_lines.h"
 
 // The formatting language, read once for every output: paragraphs filled to a width, directives on lines of their
@@ -56,7 +58,8 @@ struct FormatterRules {
 /// The number right-aligned in `width` characters, blank-padded; a longer one whole.
 [[nodiscard]] std::string rightAligned(int number, std::size_t width);
 
-/// A file that a formatter writes beside its output: the bytes as the text holds them.
+/// A file that a formatter writes beside its output: the bytes as the text holds them. It takes its name when it is
+/// whole; one that an error or an abort broke off is removed.
 class DataFile {
 public:
     explicit DataFile(std::string_view name);
@@ -67,8 +70,9 @@ public:
     void write(std::string_view bytes);
 
 private:
-    FileBlock file_;
+    WorkFile work_;
     bool open_ = false;
+    int unwinding_ = std::uncaught_exceptions();
 };
 
 class TextFormatter {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "interp/options.h"
 #include "runtime/error_report.h"
@@ -46,6 +47,7 @@ public:
     void run() {
         RelationReader reader(source_, options_.has("vm") ? DeletedRecords::Take : DeletedRecords::Skip);
         if (!reader.open() || !writer_.open()) return;
+        if (keepsSumRecords() && !findSumRecords()) return;
         while (reader.next() && take(reader.record())) continue;
         if (groups_ > 0) endGroup();
         reader.close();
@@ -101,6 +103,7 @@ private:
             publishCounts();
             groupKey_ = key_;
             sum_ = sums_.definition->newRecord();
+            if (keepsSumRecords() && !takeSumRecord(record)) return false;
         }
         const bool running = options_.has("ci");
         if ((startsGroup || running || options_.has("pv")) && !applyFieldTransferList(sum_, record, copied_))
@@ -112,6 +115,45 @@ private:
         if (counter_) add(*counter_, NumericValue(1));
         if (!onGroupEnd_.empty()) lastRecord_ = record;
         return running ? write() : !aborted();
+    }
+
+    /// With "pv" and "ci" each key has one sum record, which the sums go on from and which is written over.
+    bool keepsSumRecords() const { return options_.has("pv") || options_.has("ci"); }
+
+    /// The keys of a sum record: those of the summed relation that it has by name.
+    KeyList sumRecordKeys() const {
+        KeyList keys;
+        for (KeyDescriptor key : keys_.keys) {
+            const ItemDescriptor* item = sums_.definition->findItem(key.field.item.name);
+            if (!item) continue;
+            key.field.item = *item;
+            keys.keys.push_back(std::move(key));
+        }
+        return keys;
+    }
+
+    /// Notes the sum records that the sum relation has already, the first for each key.
+    bool findSumRecords() {
+        sumKeys_ = sumRecordKeys();
+        Table& table = writer_.table();
+        Record record;
+        for (RecordNumber number = 1; number <= table.count(); ++number) {
+            const ReadStatus status = table.read(number, record);
+            if (status == ReadStatus::Failed) return false;
+            if (status != ReadStatus::Live) continue;
+            buildSortKey(record, sumKeys_, key_);
+            sumRecords_.try_emplace(key_, number);
+        }
+        return !aborted();
+    }
+
+    /// Makes the sum record of the group's key the one that the group adds to, when there is one.
+    bool takeSumRecord(RecordView record) {
+        if (!applyFieldTransferList(sum_, record, copied_)) return false;
+        buildSortKey(sum_, sumKeys_, sumKey_);
+        const auto found = sumRecords_.find(sumKey_);
+        written_ = found != sumRecords_.end() ? std::optional(found->second) : std::nullopt;
+        return !written_ || writer_.table().read(*written_, sum_) != ReadStatus::Failed;
     }
 
     void publishCounts() const {
@@ -127,7 +169,15 @@ private:
 
     bool endGroup() { return options_.has("ci") || (chain_.run(onGroupEnd_, sum_, {lastRecord_}) && write()); }
 
-    bool write() { return (sums_.definition->isDeleted(sum_) && !options_.has("vm")) || writer_.append(sum_); }
+    bool write() {
+        if (sums_.definition->isDeleted(sum_) && !options_.has("vm")) return true;
+        if (!keepsSumRecords()) return writer_.append(sum_);
+        if (written_) return writer_.table().rewrite(*written_, sum_);
+        const std::optional<RecordNumber> number = writer_.table().append(sum_);
+        if (number) sumRecords_.try_emplace(sumKey_, *number);
+        written_ = number;
+        return number.has_value() && !aborted();
+    }
 
     const Options& options_;
     Layout& source_;
@@ -148,6 +198,12 @@ private:
     Record lastRecord_;
     std::string key_;
     std::string groupKey_;
+    KeyList sumKeys_;
+    std::string sumKey_;
+    /// By the keys of their records.
+    std::unordered_map<std::string, RecordNumber> sumRecords_;
+    /// Of the group's sum record, once it is in the sum relation.
+    std::optional<RecordNumber> written_;
     RecordNumber groups_ = 0;
     RecordNumber records_ = 0;
 };

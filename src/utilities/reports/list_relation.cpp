@@ -230,7 +230,7 @@ std::unique_ptr<ListingWriter> makeWriter(const ColumnListing& listing, const Op
     OutputOptions& output = outputOptions();
     if (output.file.isOpen()) return true;
     output.destination = OutputDestination::FileOnly;
-    return files::create(output.file, name);
+    return createOutputFile(output, name);
 }
 
 /// What the user wants after a listing.

@@ -5,6 +5,7 @@
 #include "runtime/messages.h"
 #include "runtime/number_text.h"
 #include "tables/values/value_text.h"
+#include "utilities/exchange/delimited_text.h"
 #include "utilities/reports/listing.h"
 
 namespace tuvak::inline utilities {
@@ -84,7 +85,7 @@ private:
 
     void appendCell(std::string& line, const ListingColumn& column, std::string_view text) const {
         if (form_.isExport) {
-            line += column.isNumeric() ? trim(text) : text;
+            line += delimitedField(column.isNumeric() ? trim(text) : text, form_.separator);
             return;
         }
         // A picture's reference takes no column: the picture is drawn over the blanks of its field.

@@ -1,8 +1,15 @@
 .ver 3
 .enable substitution
+.; A sheet is filled when it holds a value, however long or short its part is.
 %xls
 sh.
 a.xlsx
+%
+;filled '$list1'
+;empty '$list0'
+%xls
+sh.
+library.xlsx
 %
 ;filled '$list1'
 ;empty '$list0'

@@ -23,4 +23,11 @@ m@="xĊαy"
 ;find '$strlen' '$filerr' '$exstat'
 s:=smem("aĊb","new",10001)
 ;'s'
+.; Widths count it as one, and a cut keeps it whole: substitution, and a field too short for the text.
+w:="a°b°c"
+;['w%3'] ['w%4'] ['w%8'] ['w%r8'] ['w%x8'] ['w[2:3]']
+_openw r (nazev(re:6)) t
+r.nazev:="x°°"
+;['r.nazev']
+_close r
 bye

@@ -3,6 +3,10 @@ t:="abc";n=1
 .array list[2:3]
 .call try("a=missing+1")
 .call try("a=(1+2")
+.call try("a=1+2)")
+.call try("a+=2 )")
+.call try("a=((((((((((((1))))))))))))")
+.call try("a=(((((((((((1)))))))))))+(((((((((((abs((((((((((((1)))))))))))))))))))))))")
 .call try("a=t*2")
 .call try("a=1+*2")
 .call try("a=99999999999999999999999")

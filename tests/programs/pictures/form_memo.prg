@@ -1,5 +1,5 @@
-.; In a form a typed key opens a memo's text in the editor and is its first character, but a memo that holds a picture
-.; is not typed: the same keys change the text of the second record and leave the picture of the first as it was.
+.; In a form a key opens a memo's text in the editor and is its first key, but a memo that holds a picture is not
+.; typed: the same keys change the text of the second record and leave the picture of the first as it was.
 .enable quiet
 %cpo
 obrazky

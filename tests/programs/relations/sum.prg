@@ -37,6 +37,31 @@ castka>0;
 .pco(prumer=celkem/pocet)
 %
 @show souc
+.; Running sums: the sum record of each key is written over after each record, so there is one for each key.
+%sum
+ci.
+zak
+(mesto(re:9),castka(dd:6:2),pocet(dd:3:0)) souc
+mesto.
+castka!
+pocet.
+%
+@show souc
+.; With "pv" the sums go on from the record that the relation has for the key; a new key gets one of its own.
+_openrw s souc
+_read s 2
+s.mesto:="Aš"
+_write s 2
+_close s
+%sum
+pv.
+zak
+(mesto(re:9),castka(dd:6:2),pocet(dd:3:0)) souc+
+mesto.
+castka!
+pocet.
+%
+@show souc
 .onerr outside
 .bpco
 .outside:

@@ -20,7 +20,7 @@ k=0
 k+=1
 _read r
 ;next 'r.cis' '$strlen'
-_read r ;;same line 'r.cis' '$strlen'
+_read r;;same line 'r.cis' '$strlen'
 .end_do
 _close r
 _openrw r zak

@@ -151,6 +151,36 @@ TEST(PictureFiles, EveryFormatGivesItsPixels) {
     EXPECT_EQ(jpeg->pixels.size(), picture.size());
 }
 
+/// The BMP of bmp24 with its pixels deflated, in a zlib stream or bare.
+std::string packedBmp(const Picture& picture, bool bare, std::size_t dropped = 0) {
+    const std::string whole = bmp24(picture);
+    const std::string rows = whole.substr(54, whole.size() - 54 - dropped);
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, bare ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&stream, static_cast<uLong>(rows.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.data()));
+    stream.avail_in = static_cast<uInt>(rows.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return whole.substr(0, 54) + packed;
+}
+
+TEST(PictureFiles, PackedBmpPixelsAreUnpackedWhole) {
+    // Rows of one colour pack well below their own size.
+    Picture picture({8, 12}, makeRgb(10, 200, 30));
+    picture.set({3, 4}, makeRgb(255, 0, 0));
+    for (const bool bare : {false, true}) {
+        const auto read = readPictureFile(packedBmp(picture, bare));
+        ASSERT_TRUE(read) << bare;
+        EXPECT_EQ(read->pixels, picture) << bare;
+        // Rows that unpack short are no picture.
+        EXPECT_FALSE(readPictureFile(packedBmp(picture, bare, 36))) << bare;
+    }
+}
+
 TEST(PictureFiles, DamagedFilesAreRefused) {
     const Picture picture = sample();
     for (const std::string& whole : {bmp24(picture), png(picture), tiff(picture), *encodeJpeg(picture, 90), bmp1()}) {

@@ -84,10 +84,14 @@ TEST_F(Archives, MembersAreMatchedByWholeComponents) {
     std::filesystem::create_directories("xl/empty");
     scratch.write("xl/data.txt", "data");
     ASSERT_TRUE(zipAddDirectoryTree("", {"xl"}, "a.zip"));
-    EXPECT_EQ(zipReadMember("a.zip", "data.txt"), "data");
+    EXPECT_EQ(zipReadMember("a.zip", "data.txt", 4), "data");
     EXPECT_EQ(zipMemberSize("a.zip", "xl\\data.txt", MemberMatch::WholeName), 4u);
-    EXPECT_EQ(zipReadMember("a.zip", "data.txt", MemberMatch::WholeName), std::nullopt);
-    EXPECT_EQ(zipReadMember("a.zip", "a.txt"), std::nullopt);
+    EXPECT_EQ(zipReadMember("a.zip", "data.txt", 4, MemberMatch::WholeName), std::nullopt);
+    EXPECT_EQ(zipReadMember("a.zip", "a.txt", 4), std::nullopt);
+    EXPECT_EQ(errors.take(), Error::None);
+    // A member larger than the caller takes is refused before it is inflated.
+    EXPECT_EQ(zipReadMember("a.zip", "data.txt", 3), std::nullopt);
+    EXPECT_EQ(errors.take(), Error::NoReadBuffer);
     ASSERT_TRUE(run("out\\=a.zip/dc"));
     EXPECT_TRUE(scratch.has("out/xl/empty"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "utilities/exchange/delimited_text.h"
 #include "utilities/exchange/xml_reader.h"
 
 namespace tuvak {
@@ -44,6 +45,44 @@ TEST(XmlReader, TakesElementsAttributesAndTexts) {
         {"<a>\n <b/>\n</a><c>", " <a <b >b >a"},
     };
     for (const auto& [document, events] : cases) EXPECT_EQ(eventsOf(document), events) << document;
+}
+
+TEST(XmlReader, PrefixesResolveByTheDeclarationsInScope) {
+    // Declared on the root, on a sibling, and again on an inner element; a closed element's declarations end with it.
+    XmlReader reader("<r xmlns='urn:d' xmlns:p='urn:1'><a xmlns:p='urn:2' p:x='1'><b/></a><c p:x='2'/></r>");
+    std::string seen;
+    for (auto event = reader.next(); event != XmlReader::Event::End; event = reader.next()) {
+        ASSERT_NE(event, XmlReader::Event::Mismatch);
+        seen += " " + std::string(reader.name().local) + (event == XmlReader::Event::StartTag ? "<" : ">") +
+                std::string(reader.namespaceOf("p")) + "," + std::string(reader.namespaceOf(""));
+    }
+    EXPECT_EQ(seen,
+              " r<urn:1,urn:d a<urn:2,urn:d b<urn:2,urn:d b>urn:2,urn:d a>urn:2,urn:d c<urn:1,urn:d c>urn:1,urn:d "
+              "r>urn:1,urn:d");
+    XmlReader raw("<a n='x &amp; y'/>");
+    ASSERT_EQ(raw.next(), XmlReader::Event::StartTag);
+    EXPECT_EQ(raw.attributes().at(0).raw, "x &amp; y");
+    EXPECT_EQ(raw.attributes().at(0).value, "x & y");
+    EXPECT_EQ(raw.namespaceOf("p"), "");
+}
+
+TEST(DelimitedField, QuotesOnlyWhatMustBe) {
+    const struct {
+        std::string_view value;
+        char separator;
+        std::string_view field;
+    } cases[] = {
+        {"plain text", ';', "plain text"},
+        {"", ';', ""},
+        {"a;b", ';', "\"a;b\""},
+        {"a;b", ',', "a;b"},
+        {"say \"hi\"", ',', "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", '\t', "\"two\r\nlines\""},
+        {"tab\there", '\t', "\"tab\there\""},
+        // A token whose bytes are a quote and a separator is one character, and needs no quotes.
+        {"\x02\xFD\x22\x3B", ';', "\x02\xFD\x22\x3B"},
+    };
+    for (const auto& [value, separator, field] : cases) EXPECT_EQ(delimitedField(value, separator), field) << value;
 }
 
 TEST(XmlReader, AnUnendedScanIsAMismatch) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "runtime/number_text.h"
 #include "runtime/run_state.h"
@@ -266,6 +267,27 @@ private:
         return settings().language.version3 ? expression(start) : fail(Error::BadConditionValue);
     }
 
+    /// "field == [name]" with a numeric variable, read as an expression: a search by the field's key goes by the value
+    /// that the variable holds, which no record that is tested can change.
+    Element withBoundOfNamed(Element test, const FieldPart& field, std::size_t operatorStart) {
+        const std::size_t end = cursor_.position();
+        if (!test.test || end <= operatorStart || field.item.holdsText() || field.item.arrayCount > 0 ||
+            field.item.isGrouped()) {
+            return test;
+        }
+        cursor_.seek(operatorStart);
+        std::string_view compared = trim(cursor_.rest().substr(0, end - operatorStart));
+        cursor_.seek(end);
+        if (!compared.starts_with("==")) return test;
+        compared = trim(compared.substr(2));
+        if (compared.size() < 3 || compared.front() != '[' || compared.back() != ']') return test;
+        const std::string_view name = compared.substr(1, compared.size() - 2);
+        if (name.find_first_of("[]:.# \t") != std::string_view::npos) return test;
+        if (const std::optional<NumericValue> value = plainNumberNamed(toLowerCz(name)))
+            test.bounds = {{field, *value, *value, {}, false}};
+        return test;
+    }
+
     Element namedTest(const FieldName& name, std::size_t start) {
         if (cursor_.peek() == ',') return fieldListTest(name);
         if (!name.qualifier.empty() && !scope_.find(name) &&
@@ -280,7 +302,8 @@ private:
             Comparison comparison;
             const Element test = field ? fieldTest(*field, name.state, &comparison) : Element{};
             if (test.test) seed_ = ComparisonSeed{*field, name.state, operatorStart, std::move(comparison)};
-            return test.test ? test : expressionInstead(start);
+            if (test.test || !field || aborted()) return test.test ? test : expressionInstead(start);
+            return withBoundOfNamed(expressionInstead(start), *field, operatorStart);
         }
         const ExpressionPtr pseudo = ExpressionParser(cursor_.arguments(), scope_).pseudoField(name);
         if (pseudo) return operandTest(pseudo, likenessOf(*pseudo, name.name), start);

@@ -298,6 +298,14 @@ void storeOrReport(const FieldPart& field, RecordFrame& frame, const NumericValu
 
 NamedKind kindOfNamed(std::string_view name) { return Named(name).kind(); }
 
+std::optional<NumericValue> plainNumberNamed(std::string_view name) {
+    const Named named(name);
+    const Variable* variable = named.variable;
+    if (!variable || variable->kind != VariableKind::Number || variable->computed || variable->system)
+        return std::nullopt;
+    return variable->number;
+}
+
 ExpressionPtr makeConstant(const NumericValue& value) { return std::make_shared<Constant>(value); }
 
 ExpressionPtr makeTextConstant(std::string text) { return std::make_shared<TextConstant>(std::move(text)); }

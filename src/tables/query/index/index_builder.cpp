@@ -6,6 +6,7 @@
 #include "runtime/bytes.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/letters.h"
 #include "runtime/path_parts.h"
 #include "runtime/run_state.h"
@@ -81,6 +82,14 @@ std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view file
         return produceEntries(table, *keys, fileName, {}, sink);
     };
     return content;
+}
+
+/// Error 53 when the file is held by another, else 45. False.
+bool reportNotHadAlone(std::string_view fileName) {
+    if (!aborted()) {
+        reportFileErrorByName(fileName, lastFileWasLocked() ? Error::TargetInUse : Error::CannotOpenForWriting);
+    }
+    return false;
 }
 
 [[nodiscard]] bool copyLiveEntries(IndexTree& tree, TableFile& file, const TreeContent::Sink& sink) {
@@ -177,8 +186,15 @@ bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees)
         contents.push_back(std::move(*content));
     }
     if (contents.empty()) return true;
+    // The old file is held from before the tables are read until the new one has its name, so that no station writes
+    // through the old trees meanwhile; while one has them open, the build waits as an open does, then gives error 53.
+    std::unique_ptr<TableFile> old;
+    if (fileExists(fileName)) {
+        old = TableFile::open(fileName, OpenMode::Exclusive);
+        if (!old) return reportNotHadAlone(fileName);
+    }
     const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, trees.back().source->count());
-    return file && file->commit();
+    return file && (old ? file->commitReplacing(*old) : file->commit());
 }
 
 bool compactMultiIndex(std::string_view fileName) {
@@ -194,6 +210,29 @@ bool compactMultiIndex(std::string_view fileName) {
     // The old file stays held until the new one has its name, so that no station opens it and writes to it.
     const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, old->recordCount());
     return file && file->commitReplacing(old->file());
+}
+
+bool rebuildMultiIndex(MultiIndexFile& old, Table& table) {
+    std::vector<TreeContent> contents;
+    std::vector<IndexKeys> keys;
+    keys.reserve(old.trees().size());
+    for (IndexTree& tree : old.trees()) {
+        const std::optional<std::string> description = tree.keyDescription();
+        std::optional<IndexKeys> restored =
+            description ? IndexKeys::restore(table.definition(), *description, tree.header().keyCount, tree.tail())
+                        : std::nullopt;
+        if (!restored || restored->entryBytes() != tree.header().recordBytes)
+            return old.file().fail(Error::DefinitionMismatch);
+        keys.push_back(std::move(*restored));
+        const IndexKeys& treeKeys = keys.back();
+        const auto produce = [&table, &treeKeys, &old](const TreeContent::Sink& sink) {
+            return produceEntries(table, treeKeys, old.file().name(), {}, sink);
+        };
+        contents.push_back({tree.number(), tree.header(), *description, produce});
+    }
+    if (contents.empty()) return true;
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(old.file().name(), contents, table.count());
+    return file && file->commitReplacing(old.file());
 }
 
 }  // namespace tuvak::inline tables

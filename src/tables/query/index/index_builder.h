@@ -50,4 +50,11 @@ struct TreePlan {
 /// Rewrites a multi-index file with the entries of each tree in their order and without the freed ones.
 [[nodiscard]] bool compactMultiIndex(std::string_view fileName);
 
+class MultiIndexFile;
+
+/// Builds every tree of a multi-index file again from the records of its table, by the keys that each tree holds, and
+/// puts the new file in the place of the old one, which must be open exclusively. Error 53 while anybody else has it
+/// open.
+[[nodiscard]] bool rebuildMultiIndex(MultiIndexFile& old, Table& table);
+
 }  // namespace tuvak::inline tables

@@ -44,6 +44,9 @@ inline IndexedTable* asIndexed(Table& table) {
 /// The number of the current record in the table's file, whichever way the table is open.
 RecordNumber currentRecordNumber(Table& table);
 
+/// The multi-index file whose trees are kept with the table: its name with the extension "x__".
+std::string ownTreesName(std::string_view tableName);
+
 /// Inserts a record into a table that is open without an index (see `Table::insert`). When the table has trees beside
 /// it (its name with the extension "x__"), their entries follow the records that move and the new one is entered.
 [[nodiscard]] bool insertKeepingTrees(Table& table, RecordNumber number, Record& record);

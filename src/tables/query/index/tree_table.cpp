@@ -238,8 +238,10 @@ std::optional<std::vector<KeyedTree>> restoreAllKeys(MultiIndexFile& index, cons
 
 }  // namespace
 
+std::string ownTreesName(std::string_view tableName) { return withExtension(tableName, kOwnTreesExtension); }
+
 bool insertKeepingTrees(Table& table, RecordNumber number, Record& record) {
-    const std::string indexName = withExtension(table.name(), kOwnTreesExtension);
+    const std::string indexName = ownTreesName(table.name());
     // A table that is being made anew replaces the one that the trees were built over.
     if (table.mode() == OpenMode::Create || !fileExists(indexName)) return table.insert(number, record);
     const std::unique_ptr<MultiIndexFile> index = MultiIndexFile::open(indexName, table.mode());

@@ -9,10 +9,14 @@
 #include "runtime/bytes.h"
 #include "runtime/files/directory.h"
 #include "runtime/files/file_errors.h"
+#include "runtime/files/file_operations.h"
 #include "runtime/number.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "tables/query/index/index_builder.h"
+#include "tables/query/index/indexed_table.h"
+#include "tables/query/index/multi_index_file.h"
 #include "tables/query/keys/key_order.h"
 #include "tables/query/sort/record_sorter.h"
 #include "tables/storage/open_table.h"
@@ -279,7 +283,19 @@ std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, c
     if (!openLayoutTable(layout, OpenMode::Exclusive)) return std::nullopt;
 
     const OnExit close([&] { layout.table.reset(); });
+    // The trees beside the table are held from the start, so that nobody reads or writes through them while their
+    // record numbers no longer fit, and are built again once the records have moved.
+    const std::string treesName = ownTreesName(layout.table->name());
+    std::unique_ptr<MultiIndexFile> trees;
+    if (!keys.empty() && fileExists(treesName)) {
+        trees = MultiIndexFile::open(treesName, OpenMode::Exclusive);
+        if (!trees) return std::nullopt;
+    }
     const std::optional<SortResult> result = sortOpenTable(layout, keys, options);
+    if (result && result->moved && trees &&
+        !(openLayoutTable(layout, OpenMode::Read) && rebuildMultiIndex(*trees, *layout.table))) {
+        return std::nullopt;
+    }
     if (result && before) host::setWriteTime(hostName, before->written);
     return result;
 }

@@ -1,0 +1,18 @@
+.; test: timeout 15
+.; A document of many distinct names is read in time that grows with its length alone.
+.enable substitution
+%xml
+.
+names.xml
+names
+%
+%xml
+.
+attributes.xml
+attributes
+%
+_openr n names.xml
+_read n 1
+;'n.e59999' 'n.e0'
+_close n
+bye
