@@ -28,7 +28,6 @@
 #include "screen/frames.h"
 #include "screen/screen_state.h"
 #include "screen/window_record.h"
-#include "tables/query/index/index_builder.h"
 #include "utilities/archive/archive_listing.h"
 #include "utilities/archive/zip_reader.h"
 #include "utilities/file_manager/index_viewer.h"
@@ -44,6 +43,7 @@ constexpr std::size_t kLongestExtension = 12;
 constexpr std::size_t kLongestSearch = 50;
 
 constexpr std::array kTableExtensions{"RDA"};
+constexpr std::array kIndexExtensions{"X__"};
 constexpr std::array kPictureExtensions{"BMP", "BMZ", "JPG", "PCX", "PNG"};
 constexpr std::array kTextExtensions{"HLP", "XML", "XSD", "HTM", "CMD", "PRG", "TXT", "RSD", "RDF", "RDV",
                                      "DAT", "CSV", "CPP", "BAT", "BAK", "DOK", "D",   "H",   "C"};
@@ -211,10 +211,10 @@ std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
         if (InterpreterContext* context = currentContext()) runGridOnTable(*context, path);
     } else if (hasExtensionOf(path, kPictureExtensions)) {
         viewPicture(path);
+    } else if (InterpreterContext* context = currentContext(); context && hasExtensionOf(path, kIndexExtensions)) {
+        viewMultiIndex(*context, path);
     } else if (isZipName(path)) {
         openArchive({}, path);
-    } else if (InterpreterContext* context = currentContext(); context && isMultiIndexName(path)) {
-        if (!viewMultiIndex(*context, path)) tellOfFileErrorByName(path, Error::WrongFileKind);
     } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
         tellOfFileErrorByName(path, Error::FileNotFound);
     }
@@ -338,7 +338,7 @@ void openArchive(PickerPlace at, const std::string& path) {
                 if (texts.entries[i].starts_with(kMenuMark)) wanted.push_back(contents->members[i].name);
             }
             if (wanted.empty()) wanted.push_back(current);
-            const auto target = chooseDriveAndDirectory(at, directory, "Kam?");
+            const auto target = chooseDriveAndDirectory(at, directory, "Kam smerovat");
             if (target) leaveToRunState(zipExtractMember(path, wanted, {.directory = *target}, MemberMatch::WholeName));
         }
         goOnAfterError();

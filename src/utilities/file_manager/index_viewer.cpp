@@ -18,7 +18,6 @@
 #include "screen/window_record.h"
 #include "tables/query/index/index_keys.h"
 #include "tables/query/index/multi_index_file.h"
-#include "tables/storage/definition_search.h"
 #include "utilities/frame.h"
 
 namespace tuvak::inline utilities {
@@ -34,19 +33,16 @@ struct SubIndex {
     std::string keys;
 };
 
+/// Nothing after the file error that the file gave.
 std::optional<std::vector<SubIndex>> subIndexesOf(const std::string& path) {
-    const DefinitionPtr definition = loadStoredDefinition(withExtension(path, "rda"));
-    std::unique_ptr<MultiIndexFile> index = definition ? MultiIndexFile::open(path, OpenMode::Read) : nullptr;
+    const std::unique_ptr<MultiIndexFile> index = MultiIndexFile::open(path, OpenMode::Read);
     if (!index) return std::nullopt;
     std::vector<SubIndex> found;
     for (const IndexTree& tree : index->trees()) {
         SubIndex sub{.number = tree.number()};
-        const std::optional<std::string> description = tree.keyDescription();
-        const auto keys = description
-                              ? IndexKeys::restore(*definition, *description, tree.header().keyCount, tree.tail())
-                              : std::nullopt;
-        for (const KeyDescriptor& key : keys ? keys->entryKeys().keys : std::vector<KeyDescriptor>{})
-            sub.keys += (sub.keys.empty() ? "" : ",") + std::string(trim(key.field.item.name));
+        for (const std::string& name :
+             IndexKeys::fieldNames(tree.keyDescription().value_or(""), tree.header().keyCount))
+            sub.keys += (sub.keys.empty() ? "" : ",") + name;
         found.push_back(std::move(sub));
     }
     return found;
@@ -71,22 +67,22 @@ private:
 
 }  // namespace
 
-bool viewMultiIndex(InterpreterContext& context, const std::string& path) {
+void viewMultiIndex(InterpreterContext& context, const std::string& path) {
     const auto subIndexes = subIndexesOf(path);
-    if (!subIndexes) return false;
+    if (!subIndexes) return;
     MenuTexts texts;
     texts.heading = std::string(kChooseTitle);
     for (const SubIndex& sub : *subIndexes) texts.entries.push_back(fmt::format("X{:02} {}", sub.number, sub.keys));
-    if (texts.entries.empty()) return true;
+    if (texts.entries.empty()) return;
     MenuRequest request{.style = systemMenuStyle(), .delimiter = kNoMenuDelimiter};
     request.style.ending = MenuStyle::Ending::Close;
     const MenuOutcome chosen = showMenu(request, texts);
-    if (aborted() || chosen.choice <= 0) return true;
+    if (aborted() || chosen.choice <= 0) return;
 
     const std::string name = withExtension(path, fmt::format("x{:02}", (*subIndexes)[chosen.choice - 1].number));
     const std::string parameters = name + "\n%\n";
     const std::string parameterFile = stationFileName(kParameterFile);
-    if (!writeWholeFile(parameterFile, parameters)) return true;
+    if (!writeWholeFile(parameterFile, parameters)) return;
     const TextWindow& base = textWindow(kBaseWindow);
     if (!showTextWindow({.area = base.edges.rect(),
                          .attribute = base.textAttr,
@@ -94,12 +90,12 @@ bool viewMultiIndex(InterpreterContext& context, const std::string& path) {
                          .frameAttribute = base.frameAttr,
                          .title = std::string(kViewTitle),
                          .bottomText = {}})) {
-        return true;
+        return;
     }
     HandedOver answers(readWholeFile(parameterFile).value_or(parameters));
     std::ignore = runUtility(context, Utility::Inf, answers, Answers::Typed);
     closeWindow();
-    return true;
+    return;
 }
 
 }  // namespace tuvak::inline utilities

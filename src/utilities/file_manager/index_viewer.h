@@ -10,7 +10,7 @@ namespace tuvak::inline utilities {
 
 /// A multi-index file ("x__") opened in the file manager: the menu "Vyber subindex" lists its indexes with their key
 /// fields, and the one chosen is shown by the relation information utility in a window "Prohlizeni indexu", its name
-/// handed over in the station's parameter file "$$#" station ".bak". False when the file is no multi-index file.
-bool viewMultiIndex(InterpreterContext& context, const std::string& path);
+/// handed over in the station's parameter file "$$#" station ".bak". A file that does not open is reported.
+void viewMultiIndex(InterpreterContext& context, const std::string& path);
 
 }  // namespace tuvak::inline utilities
