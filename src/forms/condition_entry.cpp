@@ -28,6 +28,8 @@ constexpr int kGridConditionPrompt = 122;
 constexpr char kAllRecords = ';';
 constexpr char kSameAgain = ':';
 constexpr int kNotFoundMessage = 69;
+/// Of option `sn`: no beep when nothing is found.
+constexpr int kSilentEndBit = 1;
 constexpr std::size_t kLongestCondition = 256;
 constexpr char kEscapeCharacter = '\x1b';
 
@@ -79,7 +81,17 @@ bool startOnQuery(FormState& form, Swap swapQuery) {
     group.recordShown = stored;
     group.shownRecord = shown;
     writeLineToChannel(channel::kMessage, msgText(kNotFoundMessage));
-    beep();
+    if (!(group.option("sn") & kSilentEndBit)) beep();
+    // With option `je` the form goes on over all records from the first, the query dropped, instead of asking again.
+    if (group.option("je") != 0 && group.option("vs") == 0) {
+        group.query.reset();
+        group.keyQuery.reset();
+        group.keyQueryGiven.clear();
+        form.startRecord = FormState::kFirstRecord;
+        if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
+        showFormRecord(group);
+        return true;
+    }
     showFormRecord(group);
     return false;
 }

@@ -49,15 +49,21 @@ namespace {
 constexpr int kDefaultCaret = 1;
 constexpr int kNoCaret = 0;
 constexpr std::size_t kLongestField = 255;
-constexpr std::string_view kNewRecordMark = "Vst";
-constexpr std::string_view kCorrectionMark = "Opr";
 constexpr int kRefusalBeep = 4;
 /// Of option `hu`: Esc at the end of a record forgets what was typed instead of ending the form.
 constexpr int kEscapeDiscardsBit = 2;
 constexpr std::string_view kWriteTitle = "ZÁPIS VĚTY";
 constexpr std::string_view kWriteText = "Zapsat větu?";
-/// Of option `oz`: the question box decides the end of each record.
+/// Of option `oz`: the question box decides the end of each record; with the value 7 only where the record changed.
 constexpr int kWriteBoxBit = 4;
+constexpr int kBoxWhereChanged = 7;
+/// Of option `oz` (either sign): the record is written without a question.
+constexpr int kWriteAtOnce = 1;
+constexpr int kWriteAtOnceBits = 3;
+/// Of option `hl`: F4 asks for no condition.
+constexpr int kNoConditionBit = 1;
+/// Of option `mo`: with `oz` 0 or -2, the question box decides.
+constexpr int kMouseWriteBoxBit = 4;
 constexpr std::string_view kConditionTitle = "PODMÍNKA";
 constexpr std::string_view kNoRecordsText = "Nejsou žádné věty!";
 
@@ -232,11 +238,45 @@ Point besideField(const FormGroup& group, const FormField& field) {
     return true;
 }
 
+/// The line that asks for the end of a record, from catalogue text 237: entry or correction, the record's number, the
+/// actions, whether the record is valid, and the answers.
+std::string actionLine(const FormGroup& group) {
+    constexpr int kActionTexts = 237;
+    constexpr int kValidText = 239;
+    constexpr std::size_t kNewAt = 8;
+    constexpr std::size_t kCorrectionAt = 11;
+    constexpr std::size_t kMarkLength = 3;
+    constexpr std::size_t kNumberLength = 6;
+    constexpr std::size_t kWriteAt = 20;
+    constexpr std::size_t kActionLength = 6;
+    constexpr std::size_t kDiscardAt = 26;
+    constexpr std::size_t kInvalidAt = 32;
+    constexpr std::size_t kInvalidLength = 7;
+    constexpr std::size_t kAnswersAt = 39;
+    const std::string texts = msgText(kActionTexts);
+    const auto part = [&](std::size_t at, std::size_t length) {
+        return at < texts.size() ? texts.substr(at, length) : std::string();
+    };
+    const bool valid = !group.recordShown || !group.layout->definition->isDeleted(group.record);
+    const std::string number = std::to_string(std::max<RecordNumber>(group.currentRecord, 0));
+    return part(group.recordShown ? kCorrectionAt : kNewAt, kMarkLength) + ' ' +
+           std::string(kNumberLength - std::min(number.size(), kNumberLength), '0') + number + ' ' +
+           part(kWriteAt, kActionLength) + ' ' + part(kDiscardAt, kActionLength) + ' ' +
+           (valid ? std::string(trim(msgText(kValidText))) : part(kInvalidAt, kInvalidLength)) +
+           part(kAnswersAt, std::string::npos);
+}
+
 /// Asks the box when option `oz` wants it; else waits for the answer to the end of a record: Enter and "A" write, "K"
 /// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field. In
 /// a form of several groups the digit of another group writes and goes on in that group.
-Decision decide(const FormGroup& group, const FormKeys& keys) {
-    if (const int asks = group.option("oz"); asks > 0 && (asks & kWriteBoxBit)) {
+Decision decide(const FormGroup& group, const FormKeys& keys, bool typed, bool deleting) {
+    const int asks = group.option("oz");
+    // With `oz` 7 a record that nothing changed goes on without a question, and without being written.
+    const bool unchanged = !typed && !recordsDiffer(group.record, group.shownRecord, *group.layout->definition);
+    if (asks == kBoxWhereChanged && unchanged) return Decision::Discard;
+    const bool box = (asks > 0 && (asks & kWriteBoxBit)) ||
+                     (!deleting && (asks == 0 || asks == -2) && (group.option("mo") & kMouseWriteBoxBit));
+    if (box) {
         switch (
             showMessageBox(fromUtf8(kWriteText), fromUtf8(kWriteTitle), BoxIcon::Question, BoxButtons::YesNoCancel)) {
             case BoxAnswer::No: return Decision::Discard;
@@ -244,7 +284,8 @@ Decision decide(const FormGroup& group, const FormKeys& keys) {
             default: return Decision::Write;
         }
     }
-    showMessageLine(group.recordShown ? kCorrectionMark : kNewRecordMark);
+    if (std::abs(asks) == kWriteAtOnce || (asks & kWriteAtOnceBits) == kWriteAtOnceBits) return Decision::Write;
+    showMessageLine(actionLine(group));
     for (;;) {
         const KeyCode typed = getKey();
         if (aborted()) return Decision::Leave;
@@ -312,8 +353,8 @@ bool writeFormRecord(FormGroup& group) {
 }
 
 /// The end of a record that the user asked for; `Written` and `Discarded` stay on the record, the others leave it.
-std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys) {
-    const Decision decision = decide(group, keys);
+std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys, bool typed, bool deleting) {
+    const Decision decision = decide(group, keys, typed, deleting);
     switch (decision) {
         case Decision::BackToField: return std::nullopt;
         case Decision::Leave: return RecordEnd::Leave;
@@ -432,6 +473,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 if (hasGroups) return RecordEnd::PreviousGroup;
                 continue;
             case KeyRole::Condition:
+                // Option `hl` bit 0 keeps the form from asking for a condition.
+                if (group.option("hl") & kNoConditionBit) continue;
                 if (group.table().count() > 0) return RecordEnd::Condition;
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
                 continue;
@@ -445,6 +488,11 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             case KeyRole::DeleteRecord:
                 if (!group.recordShown) continue;
                 group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
+                // With option `km` the record stays open, its mark changed, until it is ended as any other.
+                if (group.option("km") != 0) {
+                    changed = true;
+                    continue;
+                }
                 break;
             case KeyRole::Replay: replayKeys(form.journal); continue;
             case KeyRole::FieldEvent:
@@ -463,7 +511,8 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             case KeyRole::ToDecision: break;
             default: continue;
         }
-        if (const std::optional<RecordEnd> end = finishRecord(group, keys)) return *end;
+        if (const std::optional<RecordEnd> end = finishRecord(group, keys, changed, role == KeyRole::DeleteRecord))
+            return *end;
         index = std::max(fieldCount - 1, 0);
     }
 }

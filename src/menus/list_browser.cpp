@@ -75,8 +75,14 @@ public:
           cell_(fontOf(colours_.normal).cell),
           multiple_(request.style.marking),
           texts_(std::exchange(pendingListBrowserTexts(), {})) {
+        std::vector<bool> given;
         for (int i = 0; i < source.count(); ++i) {
-            std::vector<std::string> fields = splitFields(source.text(i));
+            std::string_view text = source.text(i);
+            // With marking, a row that begins with the mark is marked from the start.
+            const bool marked = i > 0 && multiple_ && text.starts_with(kMenuMark);
+            if (marked) text.remove_prefix(1);
+            if (i > 0) given.push_back(marked);
+            std::vector<std::string> fields = splitFields(text);
             for (std::string& field : fields) field = plainMenuText(field);
             if (i == 0) {
                 for (std::string& title : fields) {
@@ -112,7 +118,13 @@ public:
         if (!rows_.empty() && !columns_.empty())
             sortRows(remembered != 0 && std::abs(remembered) <= std::ssize(columns_) ? remembered : 1);
         current_ = std::clamp(request.preselected - 1, 0, std::max(count() - 1, 0));
-        if (!rows_.empty()) setMark(current_, true);
+        if (request.preselectsEntry && !rows_.empty())
+            current_ = static_cast<int>(std::ranges::find(shown_, current_) - shown_.begin());
+        if (std::ranges::find(given, true) != given.end()) {
+            marked_ = std::move(given);
+        } else if (!rows_.empty()) {
+            setMark(current_, true);
+        }
     }
 
     enum class Run { Browse, DrawOnly };
@@ -631,7 +643,12 @@ private:
             result.key = kPopupChoiceKeys + popupChoice_;
             result.row = popupMarks_;
         }
-        if (multiple_) result.markCount = markedCount();
+        if (multiple_) {
+            result.markCount = markedCount();
+            for (const int row : shown_)
+                if (marked_[row]) result.marked.push_back(row + 1);
+        }
+        if (count() > 0) result.current = shown_[current_] + 1;
         if ((!accepted_ && !popupChoice_) || count() == 0) return result;
         const auto& fields = rows_[shown_[current_]];
         for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "menus/menu_source.h"
 #include "runtime/geometry.h"
@@ -91,6 +92,10 @@ struct MenuOutcome {
     std::optional<std::string> searchText;
     /// In a list that sorts its rows, the chosen row's place in the order shown, from 1.
     std::optional<int> position;
+    /// In a list that marks several rows: the choices of those marked.
+    std::vector<int> marked;
+    /// The entry that was current when the list ended, chosen or not, from 1.
+    std::optional<int> current;
 };
 
 /// Hands an outcome to the program: $filerr, $exstat, $stav, $mnu and the rest.
@@ -104,6 +109,9 @@ struct MenuRequest {
     int width = 0;    ///< in cells; 0 for what the entries need
     int columns = 1;  ///< 0 for as many as fit
     int preselected = 1;
+    /// A list that sorts its rows takes the preselected entry as the source gives it, wherever the order puts it; else
+    /// it is a place in that order.
+    bool preselectsEntry = false;
     /// Where a list that scrolls shows the preselected entry at first: in this row, from 1; 0 where it likes.
     int preselectedRow = 0;
     int windowId = 0;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "editor/edit_file_command.h"
 #include "forms/grid/grid_viewer.h"
 #include "graphics/picture_files.h"
 #include "host/process.h"
 #include "interp/context.h"
+#include "menus/list_browser.h"
 #include "menus/menu_window.h"
 #include "menus/pickers/directory_listing.h"
 #include "runtime/code_page.h"
@@ -26,17 +28,15 @@
 #include "screen/frames.h"
 #include "screen/screen_state.h"
 #include "screen/window_record.h"
-#include "tables/query/index/index_keys.h"
-#include "tables/query/index/multi_index_file.h"
 #include "utilities/archive/archive_listing.h"
 #include "utilities/archive/zip_reader.h"
+#include "utilities/file_manager/index_viewer.h"
 #include "utilities/file_tool/file_tool.h"
 
 namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::size_t kNameCells = 12;
-constexpr std::size_t kTypeCells = 5;
 constexpr std::size_t kSizeCells = 14;
 constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestExtension = 12;
@@ -85,7 +85,7 @@ struct ListedEntry {
     std::string path;
 };
 
-/// The menu's first line holds the titles of the columns; the entries follow.
+/// The list's first line holds the titles of the columns; the entries follow, one a line.
 constexpr int kHeaderRows = 1;
 
 struct Listing {
@@ -93,7 +93,8 @@ struct Listing {
     std::vector<ListedEntry> entries;
 };
 
-/// Directories first, each in "[" and "]", then the files with their type, size and time of the last change.
+/// The list browser's rows, their fields parted by kFieldSeparator: directories first, each in "[" and "]", then the
+/// files with their type, size and time of the last change. Titles in small letters make columns of numbers.
 Listing buildListing(const std::string& directory, const std::string& pattern, std::string_view title) {
     Listing listing;
     std::vector<DirEntry> directories;
@@ -103,36 +104,26 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
     std::vector<DirEntry> files = matchingFiles(inDirectory(directory, pattern));
     std::erase_if(files, [](const DirEntry& entry) { return entry.name.starts_with('.'); });
 
-    std::size_t nameWidth = kNameCells;
-    std::size_t typeWidth = kTypeCells;
-    for (const auto* group : {&directories, &files}) {
-        for (const DirEntry& entry : *group) {
-            nameWidth = std::max(nameWidth, characterCount(entry.name) + 2);
-            if (!entry.isDirectory()) typeWidth = std::max(typeWidth, characterCount(extensionOf(entry.name)) + 1);
-        }
-    }
+    const std::string separator(1, kFieldSeparator);
     std::uint64_t kilobytes = 0;
-    const std::string sizeTitle = fromUtf8("délka");
-    listing.texts.entries.push_back(
-        attributeEscape(0) + ' ' + padToCells(fromUtf8("Jméno"), nameWidth) + padToCells("Typ", typeWidth) +
-        std::string(kSizeCells - characterCount(sizeTitle), ' ') + sizeTitle + ' ' + fromUtf8("změněno"));
+    listing.texts.entries.push_back(fromUtf8("  Jméno") + separator + "  Typ" + separator + fromUtf8("délka") +
+                                    separator + fromUtf8("změněno"));
     for (const auto* group : {&directories, &files}) {
         for (const DirEntry& entry : *group) {
             const std::string line = formatDirListingLine(entry, ListingForm::Long);
             const std::string when = line.substr(line.size() - 19);
             const std::string date =
                 when.substr(6, 4) + '.' + when.substr(3, 2) + '.' + when.substr(0, 2) + when.substr(10, 6);
-            std::string text = " ";
+            std::string text;
             if (entry.isDirectory()) {
-                text += padToCells('[' + entry.name + ']', nameWidth + typeWidth + kSizeCells + 1) + date;
+                text = '[' + entry.name + ']' + separator + separator + separator + date;
             } else {
                 const std::string_view extension = extensionOf(entry.name);
                 const std::string_view stem =
                     std::string_view(entry.name)
                         .substr(0, entry.name.size() - extension.size() - (extension.empty() ? 0 : 1));
-                text += padToCells(std::string(stem), nameWidth) + padToCells(std::string(extension), typeWidth);
-                const std::string size = groupedSize(entry.size);
-                text += std::string(size.size() < kSizeCells ? kSizeCells - size.size() : 0, ' ') + size + ' ' + date;
+                text = std::string(stem) + separator + std::string(extension) + separator + groupedSize(entry.size) +
+                       separator + date;
                 kilobytes += summaryKilobytes(entry.size);
             }
             listing.texts.entries.push_back(std::move(text));
@@ -144,13 +135,11 @@ Listing buildListing(const std::string& directory, const std::string& pattern, s
     return listing;
 }
 
-/// The marked entries, or the current one when none is marked.
-std::vector<std::string> chosenPaths(const Listing& listing, int current) {
+/// The marked entries, however they were marked; the current one when none is.
+std::vector<std::string> chosenPaths(const Listing& listing, const MenuOutcome& outcome) {
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-        if (listing.texts.entries[i + kHeaderRows].starts_with(kMenuMark)) paths.push_back(listing.entries[i].path);
-    }
-    if (paths.empty() && current > 0) paths.push_back(listing.entries[current - 1].path);
+    for (const int row : outcome.marked) paths.push_back(listing.entries[row - 1].path);
+    if (paths.empty() && outcome.choice > 0) paths.push_back(listing.entries[outcome.choice - 1].path);
     return paths;
 }
 
@@ -211,24 +200,6 @@ std::string programToRun(const std::string& path) {
                : resolveFilePath(name);
 }
 
-/// The trees of a multi-index file, a line for each: its number and the fields of its keys.
-void showSubIndexes(const std::string& path) {
-    const std::unique_ptr<MultiIndexFile> index = MultiIndexFile::open(path, OpenMode::Read);
-    if (!index) return;
-    MenuTexts texts;
-    texts.heading = "Vyber subindex";
-    for (IndexTree& tree : index->trees()) {
-        const std::vector<std::string> names =
-            IndexKeys::fieldNames(tree.keyDescription().value_or(""), tree.header().keyCount);
-        std::string line = "X" + intToDec(tree.number(), -2) + ' ';
-        for (std::size_t i = 0; i < names.size(); ++i) (i == 0 ? line : line += ',') += names[i];
-        texts.entries.push_back(std::move(line));
-    }
-    if (texts.entries.empty()) return;
-    MenuRequest request{.style = systemMenuStyle(), .delimiter = kNoMenuDelimiter};
-    std::ignore = showMenu(request, texts);
-}
-
 /// Opens a file by its kind; a program saved in the editor to be run is named in the result.
 std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
     if (hasExtensionOf(path, kTextExtensions)) {
@@ -240,8 +211,8 @@ std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
         if (InterpreterContext* context = currentContext()) runGridOnTable(*context, path);
     } else if (hasExtensionOf(path, kPictureExtensions)) {
         viewPicture(path);
-    } else if (hasExtensionOf(path, kIndexExtensions)) {
-        showSubIndexes(path);
+    } else if (InterpreterContext* context = currentContext(); context && hasExtensionOf(path, kIndexExtensions)) {
+        viewMultiIndex(*context, path);
     } else if (isZipName(path)) {
         openArchive({}, path);
     } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
@@ -376,11 +347,28 @@ void openArchive(PickerPlace at, const std::string& path) {
 
 enum class PopUpChoice { None, Move, Pack };
 
+/// The items of the pop-up menu, in the list (the right button, Ctrl+F10) and on its own (Shift+F10).
+constexpr std::array kPopUpItems{"&Přesunout", "&Zabalit do ZIP"};
+
+PopUpChoice popUpChoiceOf(int choice) {
+    return choice == 1 ? PopUpChoice::Move : choice == 2 ? PopUpChoice::Pack : PopUpChoice::None;
+}
+
 PopUpChoice popUpMenu() {
     MenuTexts texts;
-    texts.entries = {fromUtf8("&Přesunout"), fromUtf8("&Zabalit do ZIP")};
-    const MenuOutcome outcome = textMenu(texts, {}, {});
-    return outcome.choice == 1 ? PopUpChoice::Move : outcome.choice == 2 ? PopUpChoice::Pack : PopUpChoice::None;
+    for (const char* item : kPopUpItems) texts.entries.push_back(fromUtf8(item));
+    return popUpChoiceOf(textMenu(texts, {}, {}).choice);
+}
+
+/// The list browser's pop-up menu of the same items.
+std::string browserPopUp() {
+    std::string items;
+    for (const char* item : kPopUpItems) {
+        std::string text = fromUtf8(item);
+        std::erase(text, '&');
+        items += (items.empty() ? "" : "|") + text;
+    }
+    return items;
 }
 
 class Manager {
@@ -405,16 +393,28 @@ public:
             MenuRequest request{.style = systemMenuStyle(),
                                 .colours = {.endKey = end_key::kAny},
                                 .place = at_.menuPlace(),
+                                .preselected = preselected(listing),
+                                .preselectsEntry = true,
                                 .delimiter = kNoMenuDelimiter};
             request.style.marking = true;
-            request.preselected = preselected(listing);
             MenuTexts texts = listing.texts;
-            MenuOutcome outcome = showMenu(request, texts);
+            for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+                if (marks_.contains(listing.entries[i].entry.name))
+                    texts.entries[i + kHeaderRows].insert(0, 1, kMenuMark);
+            }
+            pendingListBrowserTexts().popup = browserPopUp();
+            MenuOutcome outcome = showListBrowser(request, texts);
             if (aborted() || outcome.key == key::kNone) return {};
-            outcome.choice = std::max(outcome.choice - kHeaderRows, 0);
-            const Listing marked{.texts = std::move(texts), .entries = listing.entries};
+            // Every key acts on the entry that was current.
+            outcome.choice = outcome.current.value_or(0);
+            // The list marks the current row by itself when nothing else is marked; that mark is not kept.
+            const bool onlyCurrent = outcome.marked.size() == 1 && outcome.marked.front() == outcome.choice &&
+                                     !marks_.contains(listing.entries[outcome.choice - 1].entry.name);
+            marks_.clear();
+            if (!onlyCurrent)
+                for (const int row : outcome.marked) marks_.insert(listing.entries[row - 1].entry.name);
             current_ = outcome.choice > 0 ? listing.entries[outcome.choice - 1].entry.name : current_;
-            if (auto end = act(outcome, marked)) return std::move(*end);
+            if (auto end = act(outcome, listing)) return std::move(*end);
             goOnAfterError();
             if (aborted()) return {};
         }
@@ -424,7 +424,7 @@ private:
     int preselected(const Listing& listing) const {
         const auto at = std::ranges::find_if(listing.entries,
                                              [&](const ListedEntry& listed) { return listed.entry.name == current_; });
-        return kHeaderRows + (at == listing.entries.end() ? 1 : static_cast<int>(at - listing.entries.begin()) + 1);
+        return at == listing.entries.end() ? 1 : static_cast<int>(at - listing.entries.begin()) + 1;
     }
 
     /// False when the manager ends.
@@ -445,8 +445,15 @@ private:
     std::optional<ManagerOutcome> act(const MenuOutcome& outcome, const Listing& listing) {
         const KeyCode key = outcome.key;
         const ListedEntry* entry = outcome.choice > 0 ? &listing.entries[outcome.choice - 1] : nullptr;
-        if (outcome.byRightButton.value_or(false) || key == key::shiftFunction(10)) {
-            popUp(listing, outcome.choice);
+        if (key > kPopupChoiceKeys) {
+            popUp(chosenPaths(listing, outcome), popUpChoiceOf(key - kPopupChoiceKeys));
+        } else if (key == key::shiftFunction(10)) {
+            popUp(chosenPaths(listing, outcome), popUpMenu());
+        } else if (entry && key == key::kInsert) {
+            // Ins marks or unmarks the current entry and goes on to the next.
+            if (!marks_.erase(entry->entry.name)) marks_.insert(entry->entry.name);
+            const std::size_t next = std::min<std::size_t>(outcome.choice, listing.entries.size() - 1);
+            current_ = listing.entries[next].entry.name;
         } else if (key == key::kEscape) {
             return ManagerOutcome{};
         } else if (key == key::kBackspace) {
@@ -461,15 +468,16 @@ private:
             const auto program = openFile(entry->path, key == key::function(3) ? EditorMode::View : EditorMode::Edit);
             if (program) return ManagerOutcome{.end = ManagerEnd::Run, .chosen = *program};
         } else if (key == key::function(5)) {
-            copyOrMove(chosenPaths(listing, outcome.choice), manager_actions::copyEntry);
+            copyOrMove(chosenPaths(listing, outcome), manager_actions::copyEntry);
         } else if (entry && key == key::function(6)) {
             rename(*entry);
         } else if (key == key::function(7)) {
             makeSubdirectory();
         } else if (key == key::function(8)) {
-            for (const std::string& path : chosenPaths(listing, outcome.choice)) {
+            for (const std::string& path : chosenPaths(listing, outcome)) {
                 if (!manager_actions::deleteEntry(path)) break;
             }
+            marks_.clear();
         } else if (entry && key == key::kDelete) {
             leaveToRunState(manager_actions::deleteEntry(entry->path));
         } else if (key == key::altFunction(2)) {
@@ -487,9 +495,8 @@ private:
         return std::nullopt;
     }
 
-    void popUp(const Listing& listing, int current) {
-        const std::vector<std::string> paths = chosenPaths(listing, current);
-        switch (popUpMenu()) {
+    void popUp(const std::vector<std::string>& paths, PopUpChoice choice) {
+        switch (choice) {
             case PopUpChoice::Move: copyOrMove(paths, manager_actions::moveEntry); break;
             case PopUpChoice::Pack:
                 if (const auto name = promptLine("Zadej jmeno ZIPu", "", kLongestName); name && !trim(*name).empty())
@@ -538,6 +545,8 @@ private:
     std::string title_;
     ManagerMode mode_;
     std::string current_;
+    /// The names of the entries marked when the list was left, which it shows marked again.
+    std::set<std::string> marks_;
 };
 
 /// Whether a copy would land on the source itself, or a directory inside itself.
