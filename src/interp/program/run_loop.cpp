@@ -45,22 +45,6 @@ using StatementRoutine = Action (*)(InterpreterContext&);
 
 [[nodiscard]] constexpr bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-/// Where a statement begins behind `from`: behind the first ";" outside quotes that directly follows a character other
-/// than a blank. npos when there is none.
-std::size_t nextStatementStart(std::string_view text, std::size_t from) {
-    for (int quote = 0; from < text.size(); from += codedSizeAt(text, from)) {
-        const auto c = static_cast<unsigned char>(text[from]);
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (c == ';' && !isBlankOrTab(text[from - 1])) {
-            return from + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
 Action runUtility(InterpreterContext& context, Keyword keyword) {
     const UtilityDispatcher& dispatcher = utilityRegistry().dispatcher;
     if (!dispatcher) return fail(Error::UnknownUtility);
@@ -574,12 +558,9 @@ private:
         if (separator != ';' && separator != ',' && separator != '|') return Action::NextLine;
         const std::size_t at = line_.position() + blanks;
         if (separator == ';' && at > 0 && isBlankOrTab(line_.text()[at - 1])) {
-            // A ";" behind a blank was the statement's to take, and it has left it: the next statement begins behind
-            // a ";" that follows some other character.
-            const std::size_t next = nextStatementStart(line_.text(), at + 1);
-            if (next == std::string_view::npos) return Action::NextLine;
-            line_.seek(next);
-            return Action::RunRest;
+            // A ";" behind a blank was the statement's to take, and it has left it: the rest of the line is no
+            // statement, whatever it holds.
+            return Action::NextLine;
         }
         line_.seek(at + 1);
         if (separator == ';' || !flow_.keyword) return Action::RunRest;

@@ -314,11 +314,12 @@ std::optional<LoadedTable> DefinitionFinder::finish(TextCursor& rest) {
     return LoadedTable{std::move(layout)};
 }
 
-/// A text that names no table, as a lone ";" or quote does. A person who typed it has given up, which needs no telling;
-/// in a program's own lines it is an error like any other.
+/// A text that names no table, as a lone ";" or quote does. A person who typed it has given up: the utility ends, as
+/// at an empty answer, and is not asked again, which would read the same answer for ever. In a program's own lines it
+/// is an error like any other.
 std::nullopt_t reportMissingName() {
     if (answersAreTyped()) {
-        reportFileErrorByName({}, Error::FileNotFound);
+        endDialogue();
     } else {
         raiseRuntimeError(Error::MissingArgument);
     }
