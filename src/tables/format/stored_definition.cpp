@@ -255,6 +255,7 @@ std::string encodeGrouped(const RelationDefinition& definition) {
     }
 
     ByteWriter writer;
+    writer.reserve(offsets.back() + kEntryHeadBytes);
     writer.u16(kFirstEntryWords).u16(kGroupedItemBytes / kWordBytes).u16(flagsOf(definition));
     writer.writeAt<std::uint32_t>(kEntryCountField, entries.size());
     writer.writeAt<std::uint32_t>(kLongestNameField, longest);
