@@ -344,9 +344,8 @@ std::optional<RelationDefinition> decodeGrouped(std::string_view bytes) {
 
 }  // namespace
 
-Record encodeStoredDefinition(const RelationDefinition& definition) {
-    const std::string bytes = definition.grouped ? encodeGrouped(definition) : encodeFlat(definition);
-    return {bytes.begin(), bytes.end()};
+std::string encodeStoredDefinition(const RelationDefinition& definition) {
+    return definition.grouped ? encodeGrouped(definition) : encodeFlat(definition);
 }
 
 bool isGroupedDefinitionImage(RecordView bytes) {

@@ -311,7 +311,7 @@ std::optional<RelationDefinition> loadGroupedDefinition(const std::string& name)
 }
 
 [[nodiscard]] bool writeDefinitionFile(const std::string& name, const RelationDefinition& definition) {
-    return writeWholeFile(withDefaultExtension(name, "rdf"), textOf(encodeStoredDefinition(definition)));
+    return writeWholeFile(withDefaultExtension(name, "rdf"), encodeStoredDefinition(definition));
 }
 
 /// The index of the group whose occurrences are to become records; nothing after error 411 or 407.
