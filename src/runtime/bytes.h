@@ -84,6 +84,11 @@ public:
     size_t size() const { return bytes_.size(); }
     const std::string& view() const { return bytes_; }
     std::string take() { return std::move(bytes_); }
+    /// Makes room for an image of `size` bytes at once, so that a large one is not copied as it grows.
+    ByteWriter& reserve(size_t size) {
+        bytes_.reserve(size);
+        return *this;
+    }
 
     ByteWriter& bytes(std::string_view bytes) {
         bytes_ += bytes;

@@ -78,7 +78,7 @@ void createRelationFromRsd(InterpreterContext& context) {
     const std::string& named = compiled->definitionFileName;
     const std::string target = named.empty() ? withExtension(source, "rdf") : named;
     const bool written = compiled->definition.grouped
-                             ? writeWholeFile(target, textOf(encodeStoredDefinition(compiled->definition)))
+                             ? writeWholeFile(target, encodeStoredDefinition(compiled->definition))
                              : writeFlatDefinition(target, *compiled);
     if (written && compiled->hasStrayLines) raiseRuntimeError(Error::TextAfterValueLists);
 }

@@ -255,6 +255,7 @@ std::string encodeGrouped(const RelationDefinition& definition) {
     }
 
     ByteWriter writer;
+    writer.reserve(offsets.back() + kEntryHeadBytes);
     writer.u16(kFirstEntryWords).u16(kGroupedItemBytes / kWordBytes).u16(flagsOf(definition));
     writer.writeAt<std::uint32_t>(kEntryCountField, entries.size());
     writer.writeAt<std::uint32_t>(kLongestNameField, longest);
@@ -343,9 +344,8 @@ std::optional<RelationDefinition> decodeGrouped(std::string_view bytes) {
 
 }  // namespace
 
-Record encodeStoredDefinition(const RelationDefinition& definition) {
-    const std::string bytes = definition.grouped ? encodeGrouped(definition) : encodeFlat(definition);
-    return {bytes.begin(), bytes.end()};
+std::string encodeStoredDefinition(const RelationDefinition& definition) {
+    return definition.grouped ? encodeGrouped(definition) : encodeFlat(definition);
 }
 
 bool isGroupedDefinitionImage(RecordView bytes) {

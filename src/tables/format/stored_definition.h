@@ -1,13 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "tables/format/definition.h"
 
 namespace tuvak::inline tables {
 
 /// The bytes of a definition as a table file, a binary ".rdf" or a container holds them.
-Record encodeStoredDefinition(const RelationDefinition& definition);
+std::string encodeStoredDefinition(const RelationDefinition& definition);
 
 /// True when the bytes begin like a grouped definition.
 [[nodiscard]] bool isGroupedDefinitionImage(RecordView bytes);

@@ -872,11 +872,12 @@ TablePtr openOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition,
 }
 
 TablePtr createOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, const CreateOptions& options) {
-    Record stored = encodeStoredDefinition(*definition);
+    const std::string stored = encodeStoredDefinition(*definition);
     TableHeader header = newHeader(*definition, stored.size(), chooseCipher(file->name()), options);
-    stored.resize(stored.size() + options.keyAreaBytes);
+    // The empty key area is written apart, so that a large definition is not copied to make room for it.
     if (!applyCipher(*file, {header.cipher, header.cipherKey}) || !file->writePlain(0, encodeTableHeader(header)) ||
-        !file->write(header.definitionOffset, stored) ||
+        !file->write(header.definitionOffset, viewOf(stored)) ||
+        !file->write(header.definitionOffset + stored.size(), Record(options.keyAreaBytes, 0)) ||
         (settings().files.recordCache && !writePageMap(*file, header))) {
         return nullptr;
     }

@@ -11,7 +11,9 @@ constexpr char kLineEndInField = 2;
 }  // namespace
 
 std::string delimitedField(std::string_view value, char separator) {
-    const auto isSpecial = [&](char c) { return c == separator || c == kQuote || c == '\r' || c == '\n'; };
+    const auto isSpecial = [&](char c) {
+        return c == separator || c == kQuote || c == '\r' || c == '\n' || c == kLineEndInField;
+    };
     bool quoted = false;
     for (std::size_t at = 0; at < value.size() && !quoted; at += codedSizeAt(value, at)) {
         quoted = codedSizeAt(value, at) == 1 && isSpecial(value[at]);
@@ -21,6 +23,11 @@ std::string delimitedField(std::string_view value, char separator) {
     for (std::size_t at = 0; at < value.size(); at += codedSizeAt(value, at)) {
         const std::size_t size = codedSizeAt(value, at);
         if (size == 1 && value[at] == kQuote) field += kQuote;
+        // A line end that a quoted field brought in goes out as one again, so that it reads back as it came.
+        if (size == 1 && value[at] == kLineEndInField) {
+            field += '\n';
+            continue;
+        }
         field += value.substr(at, size);
     }
     return field += kQuote;

@@ -7,7 +7,8 @@
 namespace tuvak::inline utilities {
 
 /// A value as a field of a delimited line: as it stands, unless it holds the separator, a double quote or a line end;
-/// then in double quotes, with each double quote in it doubled. Codes and tokens are passed over whole.
+/// then in double quotes, with each double quote in it doubled and each byte 2 (a line end that a quoted field held
+/// when it was read) as a line feed. Codes and tokens are passed over whole.
 std::string delimitedField(std::string_view value, char separator);
 
 /// Splits a text into lines of fields. A field in double quotes may hold separators, doubled quotes and line ends;

@@ -311,7 +311,7 @@ std::optional<RelationDefinition> loadGroupedDefinition(const std::string& name)
 }
 
 [[nodiscard]] bool writeDefinitionFile(const std::string& name, const RelationDefinition& definition) {
-    return writeWholeFile(withDefaultExtension(name, "rdf"), textOf(encodeStoredDefinition(definition)));
+    return writeWholeFile(withDefaultExtension(name, "rdf"), encodeStoredDefinition(definition));
 }
 
 /// The index of the group whose occurrences are to become records; nothing after error 411 or 407.
@@ -365,11 +365,12 @@ std::optional<XmlSource> askSource(InterpreterContext& context, const Options& o
     return source;
 }
 
-void storeRecords(const std::string& relationName, const RelationDefinition& definition, std::vector<Record>& records,
+/// Takes the definition over: one of many names is large, and a copy would be as large again.
+void storeRecords(const std::string& relationName, RelationDefinition definition, std::vector<Record>& records,
                   bool writesDefinition) {
     const std::string dataName = withDefaultExtension(relationName, "rda");
     if (writesDefinition && !writeDefinitionFile(withExtension(dataName, "rdf"), definition)) return;
-    Layout relation{.definition = std::make_shared<RelationDefinition>(definition), .fileName = dataName};
+    Layout relation{.definition = std::make_shared<RelationDefinition>(std::move(definition)), .fileName = dataName};
     RelationWriter writer(relation);
     if (!writer.open()) return;
     for (Record& record : records) {
@@ -421,13 +422,19 @@ void importXml(InterpreterContext& context) {
     if (options.has("rs")) return leaveToRunState(writeDescription(relationName, groupedDescriptionLines(target)));
     if (options.has("df")) return leaveToRunState(writeDefinitionFile(relationName, target));
 
-    XmlRecords reader(source->definition, selected, target, source->dateOrders);
-    auto records = reader.read(source->document);
-    if (!records) {
-        if (!aborted()) reportXmlMismatch(source->documentName, reader.fault());
-        return;
+    std::optional<std::vector<Record>> records;
+    {
+        // The reader's tables of names go before the relation is written.
+        XmlRecords reader(source->definition, selected, target, source->dateOrders);
+        records = reader.read(source->document);
+        if (!records) {
+            if (!aborted()) reportXmlMismatch(source->documentName, reader.fault());
+            return;
+        }
     }
-    storeRecords(relationName, target, *records, source->derived || rebased);
+    source->document = {};
+    const bool writesDefinition = source->derived || rebased;
+    storeRecords(relationName, std::move(rebased ? *rebased : source->definition), *records, writesDefinition);
 }
 
 }  // namespace tuvak::inline utilities

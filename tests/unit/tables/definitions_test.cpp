@@ -28,8 +28,7 @@ protected:
         ASSERT_TRUE(compiled);
         std::string text = compiled->dataFileName + "\r\n";
         for (const auto& line : writeRdfText(compiled->definition, compiled->treeCode)) text += line + "\r\n";
-        directory.write(name,
-                        compiled->definition.grouped ? textOf(encodeStoredDefinition(compiled->definition)) : text);
+        directory.write(name, compiled->definition.grouped ? encodeStoredDefinition(compiled->definition) : text);
     }
 
     static std::string names(const RelationDefinition& definition) {
@@ -150,9 +149,9 @@ TEST_F(Definitions, SearchFollowsFilesAndContainers) {
     directory.write("loop.rdf", "loop!\r\n");
     directory.write("inline.rdf", "(x(re:1),\r\n@link@-a/b/c)\r\n");
     directory.write("bare.rda", "no header");
-    const Record image = encodeStoredDefinition(*load("(boxed(re:1))")->definition);
+    const std::string image = encodeStoredDefinition(*load("(boxed(re:1))")->definition);
     directory.write("all.xdf",
-                    ByteWriter().u32(1).u32(0).bytes("STORED  ").u32(24).u32(image.size()).bytes(textOf(image)).view());
+                    ByteWriter().u32(1).u32(0).bytes("STORED  ").u32(24).u32(image.size()).bytes(image).view());
 
     EXPECT_EQ(load("link")->fileName, "data.rda");
     EXPECT_EQ(names(*load("inline")->definition), "x c vm");
