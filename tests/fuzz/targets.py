@@ -12,6 +12,8 @@ import subprocess
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+# The folder is named as the start directory, so that the station keeps its histories there too.
+START_HERE = ".\\"
 
 
 class Target:
@@ -26,7 +28,7 @@ class Target:
         """Fills a directory with the sound files."""
         shutil.copytree(self.folder, directory, ignore=shutil.ignore_patterns("found"), dirs_exist_ok=True)
         if (directory / "prepare.prg").exists():
-            subprocess.run([tuvak, "prepare"], cwd=directory, env=os.environ | {"TUVAK_DISPLAY": "none"}, check=True,
+            subprocess.run([tuvak, "prepare", START_HERE], cwd=directory, env=os.environ | {"TUVAK_DISPLAY": "none"}, check=True,
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
 
     def sound_inputs(self, directory):

@@ -8,7 +8,7 @@ import sys
 from harness import NO_DISPLAY, ROOT, TUVAK, TuvakTest, main
 
 sys.path.insert(0, str(ROOT / "tests/fuzz"))
-from targets import TARGETS  # noqa: E402
+from targets import START_HERE, TARGETS  # noqa: E402
 
 RANDOM_INPUTS = 12
 PROGRAM_SECONDS = 2
@@ -33,7 +33,7 @@ class DamagedInput(TuvakTest):
         target.apply(data, work)
         # The target's folder is the certificate folder as well, as it is for the fuzzer.
         environment = NO_DISPLAY | {"TUVAK_CONFINE": str(work), "TUVAK_RETRY_PAUSE": "0", "TUVAK_CERTS": str(work)}
-        process = subprocess.Popen([TUVAK, "use"], cwd=work, env=environment, stdin=subprocess.DEVNULL, encoding="utf-8",
+        process = subprocess.Popen([TUVAK, "use", START_HERE], cwd=work, env=environment, stdin=subprocess.DEVNULL, encoding="utf-8",
                                    errors="replace", stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             output = process.communicate(timeout=patience)
