@@ -42,8 +42,14 @@ namespace {
 
 void openCommandShell() {
     const std::string& configured = settings().input.shellCommand;
-    if (!configured.empty() || hasDesktopWindow())
-        runShellCommand(configured.empty() ? "x-terminal-emulator" : configured);
+    if (!configured.empty()) {
+        runShellCommand(configured);
+    } else if (showsCells()) {
+        // The screen is in a terminal: the user's own shell takes it over until it ends.
+        runShellCommand("exec \"${SHELL:-/bin/sh}\"");
+    } else if (hasDesktopWindow()) {
+        runShellCommand("x-terminal-emulator");
+    }
 }
 
 /// The system's own help: in the current directory, else beside the program.

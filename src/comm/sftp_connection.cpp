@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "comm/transfers.h"
@@ -21,7 +23,7 @@ namespace {
 #define TUVAK_SSH_FUNCTIONS(F) \
     F(ssh_new) F(ssh_free) F(ssh_options_set) F(ssh_connect) F(ssh_disconnect) F(ssh_session_is_known_server) \
     F(ssh_pki_import_privkey_file) F(ssh_key_free) F(ssh_userauth_publickey) F(ssh_userauth_password) \
-    F(ssh_string_free_char) \
+    F(ssh_string_free_char) F(ssh_set_blocking) \
     F(sftp_new) F(sftp_free) F(sftp_init) F(sftp_canonicalize_path) F(sftp_open) F(sftp_close) F(sftp_read) \
     F(sftp_write) F(sftp_unlink) F(sftp_mkdir) F(sftp_rmdir) F(sftp_rename) F(sftp_opendir) F(sftp_readdir) \
     F(sftp_dir_eof) F(sftp_closedir) F(sftp_attributes_free)
@@ -49,6 +51,7 @@ const SshLibrary& ssh() {
 }
 
 constexpr std::size_t kChunk = 32 * 1024;
+constexpr std::chrono::milliseconds kRetryPause{20};
 constexpr unsigned kDefaultPort = 22;
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kNewDirectoryMode = 0755;
@@ -99,9 +102,14 @@ public:
         ssh().ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS,
                               knownHosts.empty() ? "/nonexistent" : knownHosts.c_str());
         ssh().ssh_options_set(session_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/nonexistent");
-        if (ssh().ssh_connect(session_) != SSH_OK) return false;
-        if (ssh().ssh_session_is_known_server(session_) != SSH_KNOWN_HOSTS_OK) return false;
-        if (!authenticated(login)) return false;
+        // Until the login is done the library does not wait by itself, so that a break or a close is served while
+        // the server keeps silent.
+        ssh().ssh_set_blocking(session_, 0);
+        if (!repeated([this] { return ssh().ssh_connect(session_); }, SSH_AGAIN) ||
+            ssh().ssh_session_is_known_server(session_) != SSH_KNOWN_HOSTS_OK || !authenticated(login)) {
+            return failed();
+        }
+        ssh().ssh_set_blocking(session_, 1);
         sftp_ = ssh().sftp_new(session_);
         if (!sftp_ || ssh().sftp_init(sftp_) != SSH_OK) return false;
         if (char* entry = ssh().sftp_canonicalize_path(sftp_, ".")) {
@@ -171,17 +179,33 @@ public:
     }
 
 private:
+    /// A step of the library that does not wait, again until it is done, serving the break key and a close between
+    /// the tries, for at most the stall time.
+    template <typename Step>
+    bool repeated(Step step, int again) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings().network.stallSeconds);
+        int result = again;
+        while ((result = step()) == again) {
+            if (!attended() || std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(kRetryPause);
+        }
+        return result == 0;
+    }
+
     /// With a key file the password is its pass phrase; the library signs with an RSA key as the server asks.
     bool authenticated(const RemoteLogin& login) {
-        if (login.keyFile.empty())
-            return ssh().ssh_userauth_password(session_, nullptr, login.password.c_str()) == SSH_AUTH_SUCCESS;
+        if (login.keyFile.empty()) {
+            return repeated([&] { return ssh().ssh_userauth_password(session_, nullptr, login.password.c_str()); },
+                            SSH_AUTH_AGAIN);
+        }
         ssh_key key = nullptr;
         const char* phrase = login.password.empty() ? nullptr : login.password.c_str();
         if (ssh().ssh_pki_import_privkey_file(login.keyFile.c_str(), phrase, nullptr, nullptr, &key) != SSH_OK)
             return false;
-        const int result = ssh().ssh_userauth_publickey(session_, nullptr, key);
+        const bool accepted =
+            repeated([&] { return ssh().ssh_userauth_publickey(session_, nullptr, key); }, SSH_AUTH_AGAIN);
         ssh().ssh_key_free(key);
-        return result == SSH_AUTH_SUCCESS;
+        return accepted;
     }
 
     /// Between the pieces of a transfer: serves a break, which may throw, and ends the transfer on a close.

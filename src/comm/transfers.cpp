@@ -15,7 +15,6 @@
 #include "comm/curl_library.h"
 #include "comm/mail_text.h"
 #include "host/paths.h"
-#include "runtime/byte_encodings.h"
 #include "runtime/settings.h"
 #include "screen/attention.h"
 
@@ -214,7 +213,7 @@ bool mayLogInInTheClear(std::string_view host) {
     return std::ranges::any_of(settings().network.clearLoginServers, [&](const std::string& allowed) {
         return allowed.size() == host.size() &&
                std::equal(allowed.begin(), allowed.end(), host.begin(),
-                          [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+                          [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
     });
 }
 

@@ -212,6 +212,11 @@ public:
     virtual void setClipboardText(std::string_view text) = 0;
     virtual void beep() = 0;
 
+    /// A child that shares the standard streams runs until `resume`: a display in the terminal leaves it the terminal
+    /// as it was found, and then shows the screen again.
+    virtual void suspend() {}
+    virtual void resume() {}
+
     /// Takes the key from the whole desktop: each press of it reaches the sink as `onHotKey`, whatever window has the
     /// focus. A further call puts another key in its place. False where the desktop cannot, or the key is taken.
     [[nodiscard]] virtual bool setSystemHotKey(const SystemHotKey& /*key*/) { return false; }

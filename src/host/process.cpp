@@ -7,6 +7,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "host/display.h"
 #include "host/paths.h"
 #include "host/posix.h"
 #include "host/testing.h"
@@ -40,6 +41,18 @@ Result<int> spawn(std::vector<std::string> arguments, Wait wait) {
     ::sigaddset(&signals, SIGXFSZ);
     ::posix_spawnattr_setsigdefault(&attributes, &signals);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // A child that is waited for may use the terminal meanwhile.
+    struct TerminalLoan {
+        bool lent;
+        explicit TerminalLoan(bool lend) : lent(lend) {
+            if (lent) display().suspend();
+        }
+        ~TerminalLoan() {
+            if (lent) display().resume();
+        }
+        TerminalLoan(const TerminalLoan&) = delete;
+        TerminalLoan& operator=(const TerminalLoan&) = delete;
+    } loan(wait == Wait::ForExit);
     pid_t child = 0;
     const int error = ::posix_spawnp(&child, pointers[0], nullptr, &attributes, pointers.data(), environ);
     ::posix_spawnattr_destroy(&attributes);

@@ -104,6 +104,7 @@ void setColumnsUtility(InterpreterContext& context) {
     if (!grid.colours.currentField)
         grid.colours.currentField = static_cast<CellAttribute>((window.textAttr & 0xFF00) | kFieldColour);
     grid.readOnly = readOnly;
+    grid.showsFirstRecord = !options.has("m1") && !options.has("pr");
     const int columns = grid.area ? grid.area->columns : window.edges.width() / std::max(window.cell.width, 1);
     grid.list = buildColumnLayoutList(options.value("sv"), *relation->definition, columns);
     FormGroup& group = grid.form.groups.emplace_back();

@@ -54,7 +54,8 @@ std::vector<std::string> descriptionLines(FileBlock& file) {
     WorkFile work;
     const auto writeLine = [&](const std::string& line) { return files::writeText(work.file(), line); };
     if (!work.openText(name) || !writeLine(compiled.dataFileName) ||
-        !std::ranges::all_of(writeRdfText(compiled.definition, compiled.treeCode), writeLine) || !work.commit()) {
+        !std::ranges::all_of(writeRdfText(compiled.definition, compiled.treeCode), writeLine) ||
+        !std::ranges::all_of(compiled.itemTexts, writeLine) || !work.commit()) {
         return false;
     }
     writeLineToChannel(channel::kUnechoed, intToDec(compiled.definition.recordBytes / kWordBytes, kRecordLengthWidth) +

@@ -20,6 +20,7 @@
 #include "app/wiring.h"
 #include "host/display.h"
 #include "host/event_signal.h"
+#include "host/paths.h"
 #include "host/testing.h"
 #include "host/thread.h"
 #include "interp/interpreter_thread.h"
@@ -107,6 +108,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     installScreenErrorDisplay();
     settings().paths.startDirectory = getCurrentDirectory() + '\\';
     settings().paths.startDirectoryNamed = true;
+    // The target's folder is the certificate folder as well, for the targets that sign and check.
+    settings().paths.certificateFolder = host::nameOfNativePath(home.string());
     configuredSettings() = settings();
     return 0;
 }

@@ -13,6 +13,7 @@ import subprocess
 import threading
 import time
 
+from desktop import DesktopTest
 from harness import TuvakTest, main
 
 PYTHON = "/usr/bin/python3"
@@ -36,6 +37,7 @@ def resident_kib(pid):
 class HostilePeer(http.server.BaseHTTPRequestHandler):
     """An HTTP server that turns its answers against the client: an endless body, silence, a trickle, a loop."""
     requests = 0
+    given_up = []
 
     def log_message(self, *arguments):
         pass
@@ -48,7 +50,13 @@ class HostilePeer(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         if self.path == "/silent":
-            time.sleep(30)
+            # Says nothing, and notes when the client gives up.
+            self.connection.settimeout(30)
+            try:
+                self.connection.recv(1)
+            except OSError:
+                pass
+            HostilePeer.given_up.append(time.monotonic())
             return
         self.send_response(200)
         self.end_headers()
@@ -347,16 +355,18 @@ class CommTest(TuvakTest):
         self.write("main.prg", f'.readhttp "{site}/endless","big.bin"\n;never\nbye\n')
         process = self.start("main", env=self.env)
         self.addCleanup(process.kill)
-        work = None
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            work = next((path for path in self.dir.iterdir() if path.name.startswith("BIG.BIN.")
-                         or path.name.startswith("big.bin.")), None)
-            if work and work.stat().st_size > 300_000_000:
-                break
-            time.sleep(0.2)
-        self.assertGreater(work.stat().st_size, 300_000_000)
-        self.assertLess(resident_kib(process.pid), 150_000)
+        def received_at_least(size):
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline:
+                work = next((path for path in self.dir.iterdir() if path.name.startswith("big.bin.")), None)
+                if work and work.stat().st_size > size:
+                    return resident_kib(process.pid)
+                time.sleep(0.1)
+            self.fail(f"fewer than {size} bytes arrived")
+
+        # A quarter of a gigabyte more on disk, and hardly more in memory.
+        early = received_at_least(50_000_000)
+        self.assertLess(received_at_least(300_000_000) - early, 30_000)
         process.terminate()
         out, _ = process.communicate(timeout=10)
         self.assertNotIn("never", out)
@@ -395,6 +405,27 @@ class CommTest(TuvakTest):
         self.assertEqual(out.split(), ["1", "1", "1", "1", "1"])
         self.assertFalse((self.dir / "none.bin").exists())
         self.assertTrue((root / "keep.bin").exists())
+
+    def test_a_password_goes_to_an_ftp_server_over_tls(self):
+        self.authority()
+        root = self.dir / "ftp"
+        root.mkdir()
+        port = free_port()
+        script = ("import sys\n"
+                  "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                  "from pyftpdlib.handlers import TLS_FTPHandler\n"
+                  "from pyftpdlib.servers import FTPServer\n"
+                  "users = DummyAuthorizer()\n"
+                  "users.add_user('uzivatel', 'heslo', sys.argv[2], perm='elradfmw')\n"
+                  "handler = TLS_FTPHandler\n"
+                  "handler.certfile, handler.keyfile, handler.authorizer = 'server.pem', 'server.key', users\n"
+                  "handler.tls_control_required = handler.tls_data_required = True\n"
+                  "FTPServer(('127.0.0.1', int(sys.argv[1])), handler).serve_forever()\n")
+        self.server(port, PYTHON, "-c", script, str(port), str(root))
+        # The login is all: this server cannot take a data connection over TLS 1.3.
+        out = self.succeeds(f'.openftp "127.0.0.1:{port}","uzivatel","heslo"', ";'$filerr'",
+                            f'.openftp "127.0.0.1:{port}","uzivatel","spatne"', ";'$filerr'")
+        self.assertEqual(out.split(), ["0", "1"])
 
     def test_a_password_goes_to_no_server_without_tls_and_a_silent_one_stalls(self):
         def ftp(line):
@@ -590,6 +621,53 @@ class CommTest(TuvakTest):
                             '.serddestart "Sluzba","Tema"', '.serddewrite "text"', ";'$filerr'", ".cliddestop",
                             ".serddestop")
         self.assertEqual(out.split(), ["0", "0", "0", "x", "0"])
+
+
+class TransferWindowTest(DesktopTest):
+    """A transfer that waits on a silent server, ended from the window."""
+
+    def silent_site(self):
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), HostilePeer)
+        server.daemon_threads = True
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return f"http://127.0.0.1:{server.server_address[1]}/silent"
+
+    def waiting_transfer(self):
+        HostilePeer.given_up = []
+        self.launch(f'.enable substitution\n.readhttp "{self.silent_site()}","x.txt"\n'
+                    ".open result.txt\n.data \"'$filerr'\"\n.close\nbye\n")
+        time.sleep(1)
+        self.assertIsNone(self.process.poll())
+
+    def test_the_break_key_ends_a_transfer_that_waits(self):
+        self.waiting_transfer()
+        started = time.monotonic()
+        self.press("ctrl+c")
+        time.sleep(1)
+        self.assertEqual(HostilePeer.given_up, [])
+        self.press("Escape")
+        self.until(lambda: HostilePeer.given_up, "the end of the transfer")
+        self.assertLess(HostilePeer.given_up[0] - started, 10)
+        self.close_window()
+        self.process.wait(30)
+        self.assertEqual([path.name for path in self.dir.iterdir()], ["main.prg"])
+
+    def test_a_close_of_the_window_ends_a_transfer_that_waits(self):
+        silent = LinePeer(b"", lambda line: b"")
+        for program in [None, f'.opensftp "127.0.0.1:{silent.port}","u","heslo"\nbye\n']:
+            if program:
+                self.launch(program)
+                time.sleep(1)
+                self.assertIsNone(self.process.poll())
+            else:
+                self.waiting_transfer()
+            started = time.monotonic()
+            self.close_window()
+            self.assertEqual(self.process.wait(30), 0)
+            self.assertLess(time.monotonic() - started, 10)
+            self.assertEqual([path.name for path in self.dir.iterdir()], ["main.prg"])
 
 
 if __name__ == "__main__":

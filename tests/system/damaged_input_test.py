@@ -31,7 +31,8 @@ class DamagedInput(TuvakTest):
         shutil.rmtree(work, ignore_errors=True)
         shutil.copytree(self.dir / target.name, work)
         target.apply(data, work)
-        environment = NO_DISPLAY | {"TUVAK_CONFINE": str(work), "TUVAK_RETRY_PAUSE": "0"}
+        # The target's folder is the certificate folder as well, as it is for the fuzzer.
+        environment = NO_DISPLAY | {"TUVAK_CONFINE": str(work), "TUVAK_RETRY_PAUSE": "0", "TUVAK_CERTS": str(work)}
         process = subprocess.Popen([TUVAK, "use"], cwd=work, env=environment, stdin=subprocess.DEVNULL, encoding="utf-8",
                                    errors="replace", stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:

@@ -60,6 +60,17 @@ class HostileWorkbooks(TuvakTest):
         output = self.assertBounded(".enable substitution\n%xls\nsh.\nbook.xlsx\n%\n;filled '$list1'\nbye\n")
         self.assertEqual(output.strip(), "filled A")
 
+    def test_many_namespaces_and_sheets_take_time_in_proportion(self):
+        count = 60_000
+        declarations = "".join(f' xmlns:n{n}="urn:{n}"' for n in range(count))
+        sheets = f'<sheet name="A" sheetId="1" r:id="rId1"/>' * count
+        workbook = f'<workbook xmlns:r="{RELATED}"{declarations}><sheets>{sheets}</sheets></workbook>'
+        with zipfile.ZipFile(self.dir / "book.xlsx", "w", zipfile.ZIP_DEFLATED) as package:
+            package.writestr("xl/workbook.xml", workbook)
+            package.writestr("xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>")
+        output = self.assertBounded(".enable substitution\n%xls\nsh.\nbook.xlsx\n%\n;'$list1'\nbye\n")
+        self.assertEqual(output.strip(), "")
+
 
 if __name__ == "__main__":
     main()

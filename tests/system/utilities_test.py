@@ -87,6 +87,14 @@ class Export(UtilitiesTest):
         with open(self.dir / "out.csv", encoding="utf-8", newline="") as file:
             self.assertEqual([row[0] for row in csv.reader(file, delimiter=";")], ["jmeno"] + [p[0] for p in PEOPLE])
 
+    def test_exported_listing_quotes_what_a_reader_would_split(self):
+        self.make("uv", ["t re 10", "n dd 4 0"], [("a b", "2")])
+        self.output_of('_openrw r uv\nr.t:=char(34)+"Jo"+char(34)+" x"\nr.n=1\n_write r 0\n_close r\nbye\n')
+        self.run_utility("opt", "ex,so,q5:18. out.txt", "uv", "t n en", "", ";")
+        with open(self.dir / "out.txt", encoding="utf-8", newline="") as file:
+            rows = [[cell.strip() for cell in row] for row in csv.reader(file, delimiter="\t") if row]
+        self.assertEqual(rows[1:], [["a b", "2"], ['"Jo" x', "1"]])
+
     def test_foreign_text_is_read_in_the_page_named(self):
         self.write("cizi.rsc", "cizi\njmeno re 8\n$\n")
         self.run_utility("cob", "cizi.rsc")

@@ -150,7 +150,9 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     FormGroup& group = grid.group();
     grid.form.startRecord = FormState::kFirstRecord;
-    if (stepLayoutRecord(grid, StepMode::Start) != StepResult::Show) {
+    if (!grid.showsFirstRecord) {
+        startNewRecord(group);
+    } else if (stepLayoutRecord(grid, StepMode::Start) != StepResult::Show) {
         // A table that holds records of which none is shown says so.
         if (group.table().count() > 0) {
             writeLineToChannel(channel::kMessage, msgText(kNothingShownMessage));

@@ -73,6 +73,8 @@ struct ColumnGrid {
     };
     std::optional<Area> area;
     bool readOnly = false;
+    /// False when the grid begins on an empty row rather than on the first record it shows.
+    bool showsFirstRecord = true;
     /// The current entry, always a field.
     std::size_t field = 0;
     /// The entries of the shown page of fields, `pageEnd` exclusive, and the character column where the page begins.

@@ -91,6 +91,7 @@ std::optional<TerminalDescription> describeTerminal(int output, TerminalKeys& ke
     controls.hideCursor = capability("civis");
     controls.showCursor = capability("cnorm");
     controls.scrollsAtLastCell = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    controls.clearsInBackground = tigetflag("bce") > 0;
 
     // Reports of presses, releases and drags, with the cell in decimal numbers.
     const bool mouse = !capability("kmous").empty();

@@ -11,12 +11,14 @@
 #include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
+#include <string_view>
 
 #include "host/display.h"
 #include "host/event_signal.h"
@@ -52,6 +54,7 @@ int wakeReader = -1;
 int wakeWriter = -1;
 std::atomic<int> endingSignal{0};
 std::atomic<bool> resized{false};
+std::atomic<bool> continued{false};
 
 void writeAll(int descriptor, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -85,13 +88,19 @@ void noteResize(int) {
     wakeLoop();
 }
 
+/// After a stop from outside, the terminal may have been set otherwise and written over.
+void noteContinue(int) {
+    continued = true;
+    wakeLoop();
+}
+
 std::array<struct sigaction, NSIG> formerActions{};
 
 /// A fault or a signal that ends the process at once: the terminal is put back, then the signal has its former way.
 void leaveOnFatalSignal(int number) {
     restoreTerminal();
     sigaction(number, &formerActions[static_cast<std::size_t>(number)], nullptr);
-    if (number != SIGSEGV && number != SIGBUS && number != SIGFPE && number != SIGILL) std::raise(number);
+    std::raise(number);
 }
 
 void install(int number, void (*handler)(int), int flags) {
@@ -136,21 +145,50 @@ std::optional<std::string> foreignCharset() {
     return charset;
 }
 
-/// Text in UTF-8 into the terminal's character set; what it lacks becomes a question mark.
+/// What stands for a line-drawing character, a block or an arrow in a character set without them.
+char plainFormOf(char32_t character) {
+    constexpr char32_t kLinesStart = 0x2500;
+    constexpr char32_t kBlocksStart = 0x2580;
+    constexpr char32_t kBlocksEnd = 0x25A0;
+    constexpr std::u32string_view kHorizontal = U"─━┄┅┈┉╌╍";
+    constexpr std::u32string_view kVertical = U"│┃┆┇┊┋╎╏║";
+    constexpr std::u32string_view kArrows = U"←↑→↓↕↔";
+    constexpr std::string_view kArrowForms = "<^>v|-";
+    if (character == U'═') return '=';
+    if (kHorizontal.find(character) != std::u32string_view::npos) return '-';
+    if (kVertical.find(character) != std::u32string_view::npos) return '|';
+    if (const auto arrow = kArrows.find(character); arrow != std::u32string_view::npos) return kArrowForms[arrow];
+    if (character >= kLinesStart && character < kBlocksStart) return '+';
+    if (character >= kBlocksStart && character < kBlocksEnd) return '#';
+    return '?';
+}
+
+/// Text between UTF-8 and the terminal's character set, both ways; what the other lacks becomes a question mark.
 class CharsetConverter {
 public:
-    explicit CharsetConverter(const std::optional<std::string>& charset) {
-        if (charset) converter_ = iconv_open((*charset + "//TRANSLIT").c_str(), "UTF-8");
+    enum class Direction { ToTerminal, FromTerminal };
+
+    CharsetConverter(const std::optional<std::string>& charset, Direction direction) : direction_(direction) {
+        if (!charset) return;
+        if (direction == Direction::FromTerminal) {
+            converter_ = iconv_open("UTF-8", charset->c_str());
+            return;
+        }
+        converter_ = iconv_open(charset->c_str(), "UTF-8");
+        transliterator_ = iconv_open((*charset + "//TRANSLIT").c_str(), "UTF-8");
     }
     ~CharsetConverter() {
-        if (converter_ != invalid()) iconv_close(converter_);
+        for (const iconv_t converter : {converter_, transliterator_}) {
+            if (converter != invalid()) iconv_close(converter);
+        }
     }
     CharsetConverter(const CharsetConverter&) = delete;
     CharsetConverter& operator=(const CharsetConverter&) = delete;
 
     std::string operator()(std::string text) {
+        constexpr std::size_t kLongestCharacter = 4;
         if (converter_ == invalid()) return text;
-        std::string result(text.size() * 2 + 16, '\0');
+        std::string result(text.size() * kLongestCharacter + 16, '\0');
         char* in = text.data();
         std::size_t inLeft = text.size();
         char* out = result.data();
@@ -158,15 +196,23 @@ public:
         while (inLeft > 0) {
             if (iconv(converter_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) break;
             if (errno == E2BIG) break;
-            // A character without a form: a question mark, and on behind it.
-            if (outLeft > 0) {
-                *out++ = '?';
+            // A character without a form, or cut off: a line or an arrow drawn plainly, a letter as near as the set
+            // comes, else a question mark; and on behind it.
+            std::string_view rest(in, inLeft);
+            const char32_t missing = direction_ == Direction::ToTerminal ? takeCharacter(rest) : U'?';
+            if (direction_ == Direction::FromTerminal) rest.remove_prefix(1);
+            char* character = in;
+            std::size_t characterLeft = inLeft - rest.size();
+            const char plain = plainFormOf(missing);
+            const bool near =
+                plain == '?' && transliterator_ != invalid() &&
+                iconv(transliterator_, &character, &characterLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+            if (!near && outLeft > 0) {
+                *out++ = plain;
                 --outLeft;
             }
-            std::string_view rest(in, inLeft);
-            const std::size_t length = std::min(utf8Length(rest.front()), rest.size());
-            in += length;
-            inLeft -= length;
+            in += inLeft - rest.size();
+            inLeft = rest.size();
         }
         result.resize(result.size() - outLeft);
         return result;
@@ -174,7 +220,9 @@ public:
 
 private:
     static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+    Direction direction_;
     iconv_t converter_ = invalid();
+    iconv_t transliterator_ = invalid();
 };
 
 /// A box or menu that a thread waits on.
@@ -193,7 +241,8 @@ public:
           description_(std::move(description)),
           keys_(std::move(keys)),
           screen_(description_.controls),
-          toCharset_(foreignCharset()),
+          toCharset_(foreignCharset(), CharsetConverter::Direction::ToTerminal),
+          fromCharset_(foreignCharset(), CharsetConverter::Direction::FromTerminal),
           escapeDelay_(escapeDelay()) {
         grid_ = terminalSize(description_.size);
         screen_.resize(grid_);
@@ -209,8 +258,10 @@ public:
     void run() override {
         for (const int number : {SIGINT, SIGTERM, SIGHUP}) catchSignalOnce(number);
         install(SIGWINCH, noteResize, SA_RESTART);
+        install(SIGCONT, noteContinue, SA_RESTART);
         while (!quitting_) {
             waitForInput();
+            takeLoan();
             takeEndingSignal();
             takeResize();
             takeDialogs();
@@ -220,7 +271,11 @@ public:
     }
 
     void quit() override {
-        quitting_ = true;
+        {
+            const std::lock_guard lock(mutex_);
+            quitting_ = true;
+            loanChanged_.notify_all();
+        }
         wakeLoop();
     }
 
@@ -321,6 +376,9 @@ public:
         announceFrame();
     }
 
+    void suspend() override { lend(true); }
+    void resume() override { lend(false); }
+
 private:
     // Any thread
 
@@ -330,11 +388,18 @@ private:
         wakeLoop();
     }
 
+    void lend(bool lent) {
+        std::unique_lock lock(mutex_);
+        loanWanted_ = lent;
+        wakeLoop();
+        loanChanged_.wait(lock, [&] { return lent_ == lent || quitting_; });
+    }
+
     std::optional<int> awaitDialog(TerminalDialog dialog, std::optional<int> whenDismissed) {
         std::future<std::optional<int>> answer;
         {
             const std::lock_guard lock(mutex_);
-            if (dismissed_) return whenDismissed;
+            if (dismissed_ || quitting_) return whenDismissed;
             auto& open = waitingDialogs_.emplace_back(
                 std::make_unique<OpenDialog>(OpenDialog{std::move(dialog), whenDismissed, {}}));
             answer = open->answer.get_future();
@@ -346,14 +411,13 @@ private:
     // The main thread
 
     void enterTerminal() {
-        termios raw{};
         tcgetattr(STDIN_FILENO, &restoration.saved);
-        raw = restoration.saved;
-        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-        raw.c_cflag |= CS8;
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
+        raw_ = restoration.saved;
+        raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+        raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw_.c_cflag |= CS8;
+        raw_.c_cc[VMIN] = 1;
+        raw_.c_cc[VTIME] = 0;
         const std::size_t size = std::min(description_.leave.size(), restoration.leave.size());
         std::memcpy(restoration.leave.data(), description_.leave.data(), size);
         restoration.leaveSize = size;
@@ -371,10 +435,35 @@ private:
             return true;
         }();
         static_cast<void>(once);
+        takeTerminal();
+    }
 
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    /// Raw keys, the whole screen and the mouse; nothing of the screen is known to be shown.
+    void takeTerminal() {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
         restoration.pending = true;
         write(description_.enter);
+        {
+            const std::lock_guard lock(mutex_);
+            grid_ = terminalSize(grid_);
+        }
+        screen_.resize(grid_);
+        frameWanted_ = true;
+    }
+
+    /// Between `suspend` and `resume` the terminal is as it was found, and its input is left alone.
+    void takeLoan() {
+        std::unique_lock lock(mutex_);
+        if (loanWanted_ == lent_) return;
+        lock.unlock();
+        if (loanWanted_) {
+            restoreTerminal();
+        } else {
+            takeTerminal();
+        }
+        lock.lock();
+        lent_ = loanWanted_;
+        loanChanged_.notify_all();
     }
 
     void write(std::string text) {
@@ -389,7 +478,7 @@ private:
         if (keys_.waiting()) timeout = remaining(escapeSince_ + escapeDelay_, now);
         if (endingSince_) timeout = std::min(timeout < 0 ? INT32_MAX : timeout, remaining(*endingSince_ + kGrace, now));
         std::array<pollfd, 2> watched{pollfd{wakeReader, POLLIN, 0}, pollfd{STDIN_FILENO, POLLIN, 0}};
-        const nfds_t count = inputEnded_ ? 1 : 2;
+        const nfds_t count = inputEnded_ || lent() ? 1 : 2;
         const int ready = ::poll(watched.data(), count, timeout);
         if (ready < 0) return;
         if (watched[0].revents & POLLIN) {
@@ -421,7 +510,7 @@ private:
             return;
         }
         const bool wasWaiting = keys_.waiting();
-        deliver(keys_.feed({bytes.data(), static_cast<std::size_t>(got)}));
+        deliver(keys_.feed(fromCharset_(std::string(bytes.data(), static_cast<std::size_t>(got)))));
         if (keys_.waiting() && !wasWaiting) escapeSince_ = Clock::now();
     }
 
@@ -483,6 +572,7 @@ private:
     }
 
     void takeResize() {
+        if (continued.exchange(false) && !lent()) takeTerminal();
         if (!resized.exchange(false)) return;
         {
             const std::lock_guard lock(mutex_);
@@ -511,7 +601,13 @@ private:
         frameWanted_ = true;
     }
 
+    bool lent() {
+        const std::lock_guard lock(mutex_);
+        return lent_;
+    }
+
     void drawFrame() {
+        if (lent()) return;
         std::unique_lock lock(mutex_);
         if (!frameWanted_.exchange(false)) return;
         std::vector<TextCell> cells = staged_;
@@ -546,12 +642,14 @@ private:
     TerminalKeys keys_;
     TerminalScreen screen_;
     CharsetConverter toCharset_;
+    CharsetConverter fromCharset_;
     const milliseconds escapeDelay_;
     EventSignal inputArrived_;
     std::atomic<bool> quitting_{false};
     std::atomic<ShowState> showState_{ShowState::Normal};
 
     // Of the main thread.
+    termios raw_{};
     Clock::time_point escapeSince_;
     std::optional<Clock::time_point> endingSince_;
     bool inputEnded_ = false;
@@ -567,6 +665,9 @@ private:
     std::deque<std::unique_ptr<OpenDialog>> waitingDialogs_;
     bool dismissed_ = false;
     std::atomic<bool> frameWanted_{true};
+    bool loanWanted_ = false;
+    bool lent_ = false;
+    std::condition_variable loanChanged_;
     bool bellWanted_ = false;
     std::string clipboard_;
 };

@@ -15,6 +15,10 @@ constexpr int kCubeStart = 16;
 constexpr int kGreyStart = 232;
 constexpr int kGreySteps = 24;
 constexpr std::array kCubeLevels{0, 95, 135, 175, 215, 255};
+/// Characters from here on may take two columns, but for the signs, arrows, lines and blocks up to the CJK radicals.
+constexpr char32_t kWideStart = 0x1100;
+constexpr char32_t kNarrowSignsStart = 0x2000;
+constexpr char32_t kWideSigns = 0x2E80;
 
 /// The sixteen colours as terminals usually show them, in the order of their colour numbers.
 constexpr std::array<std::uint32_t, kPlainColours> kPlainRgb{
@@ -84,6 +88,7 @@ void TerminalScreen::resize(TextGrid size) {
     size_ = size;
     shown_.assign(static_cast<std::size_t>(std::max(size.rows, 0)) * std::max(size.columns, 0), std::nullopt);
     pen_.reset();
+    cursor_.reset();
     cleared_ = false;
 }
 
@@ -99,12 +104,12 @@ std::string TerminalScreen::colours(const TextCell& cell) {
 
 std::string TerminalScreen::update(const std::vector<TextCell>& wanted, TextGrid wantedSize,
                                    std::optional<TextPoint> cursor) {
-    std::string text = controls_.hideCursor;
+    std::string text;
     if (!cleared_) {
         // The terminal's own colours may differ from black: start from a known screen.
         text += colours(TextCell{});
         text += controls_.clear;
-        std::ranges::fill(shown_, TextCell{});
+        if (controls_.clearsInBackground) std::ranges::fill(shown_, TextCell{});
         cleared_ = true;
     }
     std::optional<TextPoint> at;
@@ -121,14 +126,19 @@ std::string TerminalScreen::update(const std::vector<TextCell>& wanted, TextGrid
             const char32_t character = cell.character < U' ' || cell.character == 0x7F ? U' ' : cell.character;
             appendUtf8(text, character);
             shown = cell;
-            // The cursor stays in the last column until the next character.
-            at = column + 1 < size_.columns ? std::optional(TextPoint{row, column + 1}) : std::nullopt;
+            // The cursor stays in the last column until the next character, and may move two columns over a character
+            // that the terminal draws wide: the next cell is then placed afresh.
+            const bool maybeWide =
+                character >= kWideStart && (character < kNarrowSignsStart || character >= kWideSigns);
+            at = column + 1 < size_.columns && !maybeWide ? std::optional(TextPoint{row, column + 1}) : std::nullopt;
         }
     }
-    if (cursor && cursor->row < size_.rows && cursor->column < size_.columns) {
-        text += controls_.moveTo(cursor->row, cursor->column);
-        text += controls_.showCursor;
-    }
+    if (cursor && (cursor->row >= size_.rows || cursor->column >= size_.columns)) cursor.reset();
+    if (text.empty() && cursor == cursor_) return {};
+    // The cursor is hidden while the cells change, so that it does not run across the screen.
+    text.insert(0, controls_.hideCursor);
+    if (cursor) text += controls_.moveTo(cursor->row, cursor->column) + controls_.showCursor;
+    cursor_ = cursor;
     return text;
 }
 

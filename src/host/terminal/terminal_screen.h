@@ -33,6 +33,8 @@ struct TerminalControls {
     ColourDepth depth = ColourDepth::Eight;
     /// Writing the last cell of the last row scrolls the screen, so it stays empty.
     bool scrollsAtLastCell = false;
+    /// Clearing paints the screen in the background colour in force; else in the terminal's own.
+    bool clearsInBackground = false;
 };
 
 /// A cursor position, counted from 0.
@@ -63,6 +65,7 @@ private:
     TextGrid size_;
     std::vector<std::optional<TextCell>> shown_;  ///< nothing where the terminal's content is not known
     std::optional<TextCell> pen_;                 ///< the colours that the terminal writes in, when known
+    std::optional<TextPoint> cursor_;             ///< where the cursor was left, when it is shown
     bool cleared_ = false;
 };
 

@@ -109,12 +109,8 @@ ProgramLine* nextStatementLine(InterpreterContext& context, ReadPurpose purpose)
         line.truncate(line.position() + length);
         return Action::RunRest;
     }
-    auto branch = std::ranges::find(source->branches, line.position(), &ProgramLine::Branch::start);
-    if (branch == source->branches.end()) {
-        source->branches.push_front({line.position(), std::string(line.rest().substr(0, length)), {}});
-        branch = source->branches.begin();
-    }
-    line.load(branch->text, &branch->forms);
+    ProgramLine::Branch& branch = source->keptBranch(line.position(), line.rest().substr(0, length));
+    line.load(branch.text, &branch.forms);
     return Action::RunRest;
 }
 

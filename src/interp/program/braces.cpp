@@ -85,10 +85,58 @@ private:
     std::string rest_;
 };
 
+/// The brace that closes the one at `open`, outside quotes.
+std::optional<std::size_t> closingBrace(std::string_view text, std::size_t open) {
+    int depth = 0;
+    int quote = 0;
+    for (std::size_t at = open; at < text.size(); ++at) {
+        const int c = static_cast<unsigned char>(text[at]);
+        if (quote ? c == quote : isQuote(c)) quote = quote ? 0 : c;
+        if (quote) continue;
+        if (c == '{') ++depth;
+        if (c == '}' && --depth == 0) return at;
+    }
+    return std::nullopt;
+}
+
+/// Runs a branch in braces that stood on one line. Taken from the line that the program holds, it keeps its forms.
+Action runOneLineBranch(InterpreterContext& context, const std::string& text, std::size_t open, bool truth) {
+    StatementLine& line = context.line;
+    ProgramLine* source = context.flow->loadedLine;
+    const std::optional<OneLineBraces> braces =
+        source && line.preparedForms() == &source->forms ? oneLineBraces(line.text(), open) : std::nullopt;
+    const std::optional<BracedText> place = !braces ? std::nullopt : truth ? braces->chosen : braces->otherwise;
+    if (!place || line.text().substr(place->start, place->length) != text) {
+        line.load(text);
+        return Action::RunRest;
+    }
+    ProgramLine::Branch& branch = source->keptBranch(place->start, text);
+    line.load(branch.text, &branch.forms);
+    return Action::RunRest;
+}
+
 }  // namespace
+
+std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t open) {
+    const std::optional<std::size_t> close =
+        open < line.size() && line[open] == '{' ? closingBrace(line, open) : std::nullopt;
+    if (!close) return std::nullopt;
+    OneLineBraces braces{.chosen = {open + 1, *close - open - 1}};
+    std::string_view rest = withoutLeadingBlanks(line.substr(*close + 1));
+    if (rest.empty()) return braces;
+    if (!startsWithNoCase(rest, kElseWord)) return std::nullopt;
+    rest = withoutLeadingBlanks(rest.substr(kElseWord.size()));
+    const std::size_t other = line.size() - rest.size();
+    const std::optional<std::size_t> otherClose = rest.starts_with('{') ? closingBrace(line, other) : std::nullopt;
+    if (!otherClose || !withoutLeadingBlanks(line.substr(*otherClose + 1)).empty()) return std::nullopt;
+    braces.otherwise = BracedText{other + 1, *otherClose - other - 1};
+    return braces;
+}
 
 Action selectBracedBranch(InterpreterContext& context, bool truth) {
     FlowState& flow = *context.flow;
+    const std::size_t open = context.line.position();
+    const std::size_t lineAt = flow.cursor.next;
     BraceReader reader(context);
     reader.accept("{");
     std::optional<BracedBlock> chosen = reader.readBlock();
@@ -112,6 +160,7 @@ Action selectBracedBranch(InterpreterContext& context, bool truth) {
 
     if (chosen->lines.empty()) return Action::NextLine;
     if (chosen->lines.size() == 1) {
+        if (flow.cursor.next == lineAt) return runOneLineBranch(context, chosen->lines.front(), open, truth);
         context.line.load(chosen->lines.front());
         return Action::RunRest;
     }

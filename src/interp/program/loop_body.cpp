@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 
+#include "interp/program/braces.h"
 #include "interp/program/run_loop.h"
 #include "interp/syntax/prepared_form.h"
 #include "runtime/run_state.h"
@@ -13,6 +14,9 @@ namespace tuvak::inline interp {
 namespace {
 
 constexpr Keyword kIf = keywordNamed(".if");
+constexpr Keyword kBegin = keywordNamed(".begin");
+constexpr Keyword kElse = keywordNamed(".else");
+constexpr Keyword kEnd = keywordNamed(".end");
 /// A body that fails to compile this often is left to run line by line.
 constexpr int kMaxCompileFailures = 4;
 /// So often is a body compiled again for a branch that has run for the first time.
@@ -102,8 +106,275 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
     return compiled;
 }
 
+/// A line as a keyword statement that stands alone on it, but for blanks.
+[[nodiscard]] bool isBare(const ProgramLine& line, Keyword keyword) {
+    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == keyword &&
+           onlyBlanksFrom(line.text, line.arguments);
+}
+
+/// The lines of a body as steps. Blocks, branches behind ".else" and statements joined by ";" become steps of their
+/// own where the kept forms say all that the ordinary run would do; where a block word stands that is not compiled so,
+/// the body is compiled again without blocks (`withBlocks`), and the ordinary run keeps track of them.
+class BodyCompiler {
+public:
+    BodyCompiler(ProgramText& text, StepBuilder& builder, Variables& variables, CompiledLoop& body, bool ifBranches,
+                 bool mayRefresh, bool withBlocks)
+        : text_(text),
+          builder_(builder),
+          variables_(variables),
+          body_(body),
+          ifBranches_(ifBranches),
+          mayRefresh_(mayRefresh),
+          withBlocks_(withBlocks) {}
+
+    /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
+    [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
+        for (std::size_t index = from; index < to; ++index) {
+            ProgramLine& line = text_[index];
+            if (line.kind == ProgramLine::Kind::Ignored) continue;
+            if (withBlocks_ && mayOpenOrCloseBlock(line)) {
+                const std::optional<std::size_t> behind = compileBlock(index, to, depth);
+                if (!behind) return false;
+                index = *behind - 1;
+                continue;
+            }
+            if (compileLineElse(line, index, depth) || compileBraces(line, index, depth) ||
+                compileJoined(line, index, depth)) {
+                continue;
+            }
+            CompiledLoop::Origin origin{.index = index, .depth = depth};
+            body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, origin, mayRefresh_));
+            // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
+            if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
+                !isStatementGroup(line.keyword.group)) {
+                origin.refreshes = mayRefresh_;
+            }
+            body_.origins.push_back(origin);
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kElseWordLength = 7;  // " .else "
+
+    /// Where the ordinary run may enter or leave a block, or cannot be told from the kept line.
+    [[nodiscard]] bool mayOpenOrCloseBlock(const ProgramLine& line) const {
+        if (line.kind == ProgramLine::Kind::Preprocessed) return true;
+        if (line.kind != ProgramLine::Kind::Statement) return false;
+        if (!line.keywordKnown) return true;
+        if (isOneOf(line.keyword, {".begin", ".else", ".end"})) return true;
+        // Braces, and a condition that may take a block with it.
+        const char first = line.start < line.text.size() ? line.text[line.start] : '\0';
+        return first == '{' || first == '}' || line.keyword == kIf ||
+               isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
+    }
+
+    void emit(const StepLine& step, const CompiledLoop::Origin& origin) {
+        body_.lines.push_back(step);
+        body_.origins.push_back(origin);
+    }
+
+    /// ".if(condition)" alone, ".begin" alone on the next statement line, and the lines of the block up to its ".end",
+    /// with an ".else" alone between: the index behind the ".end". Nothing where it is anything else, or an `.if` of
+    /// a one-line form, which is compiled here as such.
+    std::optional<std::size_t> compileBlock(std::size_t index, std::size_t to, int depth) {
+        ProgramLine& head = text_[index];
+        if (!ifBranches_ || head.kind != ProgramLine::Kind::Statement || !head.keywordKnown || head.keyword != kIf)
+            return std::nullopt;
+        PreparedForm* condition = findSelfContainedForm(&head.forms, head.arguments, Grammar::Condition, variables_);
+        if (!condition) return std::nullopt;
+        if (compileBraces(head, index, depth)) return index + 1;
+        if (!onlyBlanksFrom(head.text, condition->end)) {
+            // A one-line form, whose branch is no block word and takes no block with it.
+            if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
+            if (!compileLineElse(head, index, depth) && !keptOneLineCondition(head, variables_)) return std::nullopt;
+            if (body_.origins.empty() || body_.origins.back().index != index) {
+                CompiledLoop::Origin origin{.index = index, .depth = depth};
+                body_.lines.push_back(compileLine(head, builder_, variables_, ifBranches_, origin, mayRefresh_));
+                body_.origins.push_back(origin);
+            }
+            return index + 1;
+        }
+        std::size_t begin = index + 1;
+        while (begin < to && text_[begin].kind == ProgramLine::Kind::Ignored) ++begin;
+        if (begin >= to || !isBare(text_[begin], kBegin)) return std::nullopt;
+        std::optional<std::size_t> otherwise;
+        std::optional<std::size_t> end;
+        int nested = 0;
+        for (std::size_t at = begin + 1; at < to && !end; ++at) {
+            const ProgramLine& line = text_[at];
+            if (line.quoted || line.kind == ProgramLine::Kind::Ignored) continue;
+            if (line.kind == ProgramLine::Kind::Preprocessed ||
+                (line.kind == ProgramLine::Kind::Statement && !line.keywordKnown)) {
+                return std::nullopt;
+            }
+            if (line.keyword == kBegin) ++nested;
+            if (line.keyword == kEnd && nested-- == 0) end = at;
+            if (line.keyword == kElse && nested == 0 && !otherwise) otherwise = at;
+        }
+        if (!end || !isBare(text_[*end], kEnd) || (otherwise && !isBare(text_[*otherwise], kElse))) return std::nullopt;
+
+        const std::size_t opening = body_.lines.size();
+        StepLine test{.conditional = true, .acts = false};
+        test.conditionKnown = lowerTest(*condition, builder_, variables_, test.condition);
+        emit(test, {.index = index, .ordinary = true, .depth = depth});
+        if (!compileRange(begin + 1, otherwise.value_or(*end), depth + 1)) return std::nullopt;
+        // Where the condition does not hold, the steps go on behind the branch, or behind its end.
+        std::size_t passed = body_.lines.size();
+        if (otherwise) {
+            const std::size_t jump = body_.lines.size();
+            emit({.acts = false}, {.index = *otherwise, .ordinary = true, .depth = depth + 1});
+            passed = body_.lines.size();
+            if (!compileRange(*otherwise + 1, *end, depth + 1)) return std::nullopt;
+            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+        }
+        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+        return *end + 1;
+    }
+
+    /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
+    void lowerBranch(const PreparedForms& forms, std::string_view text, std::size_t start, StepLine& step,
+                     CompiledLoop::Origin& origin) {
+        PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
+        if (!form || !onlyBlanksFrom(text, form->end)) {
+            origin.refreshes = mayRefresh_ && !findPreparedForm(&forms, start, Grammar::Assignment);
+            return;
+        }
+        step.actionKnown = lowerAction(*form, builder_, variables_, step.action);
+        if (step.action.touchesFields()) {
+            step.actionKnown = false;
+            step.action = {};
+        }
+    }
+
+    /// ".if(condition) statement .else statement", as two steps: the first, where its condition holds, runs its
+    /// statement and passes over the second.
+    bool compileLineElse(ProgramLine& line, std::size_t index, int depth) {
+        if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
+            return false;
+        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
+        const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
+        if (!condition || !words || words->elseFirst || words->ifFirst || words->otherwise == std::string::npos ||
+            words->condition != std::string::npos || !onlyBlanksBetween(line.text, condition->end, words->position) ||
+            line.text.find('{') != std::string::npos) {
+            return false;
+        }
+        const std::size_t elseStart = words->position + words->otherwise + kElseWordLength;
+        const std::size_t elseStatement = line.text.find_first_not_of(" \t", elseStart);
+        if (elseStatement == std::string::npos) return false;
+
+        StepLine chosen{.conditional = true, .advance = 2};
+        chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
+        CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
+        const auto branch = std::ranges::find(line.branches, words->position, &ProgramLine::Branch::start);
+        if (branch != line.branches.end()) {
+            lowerBranch(branch->forms, branch->text, 0, chosen, first);
+        } else {
+            first.refreshes = mayRefresh_;
+        }
+        StepLine otherwise;
+        CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
+        lowerBranch(line.forms, line.text, elseStatement, otherwise, second);
+        emit(chosen, first);
+        emit(otherwise, second);
+        return true;
+    }
+
+    /// ".if(condition) {statement}", with " .else {statement}" behind it or not, all on the line: as a branch behind
+    /// ".else", each statement from the forms that the ordinary run keeps for the text in its braces.
+    bool compileBraces(ProgramLine& line, std::size_t index, int depth) {
+        if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
+            return false;
+        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
+        if (!condition) return false;
+        const std::size_t open = line.text.find_first_not_of(" \t", condition->end);
+        const std::optional<OneLineBraces> braces =
+            open == std::string::npos ? std::nullopt : oneLineBraces(line.text, open);
+        if (!braces) return false;
+
+        StepLine chosen{.conditional = true, .advance = braces->otherwise ? 2U : 1U};
+        chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
+        CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
+        lowerBraced(line, braces->chosen, chosen, first);
+        emit(chosen, first);
+        if (braces->otherwise) {
+            StepLine otherwise;
+            CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
+            lowerBraced(line, *braces->otherwise, otherwise, second);
+            emit(otherwise, second);
+        }
+        return true;
+    }
+
+    void lowerBraced(const ProgramLine& line, const BracedText& place, StepLine& step, CompiledLoop::Origin& origin) {
+        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
+        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
+        const std::size_t statement = text.find_first_not_of(" \t");
+        if (statement == std::string_view::npos) {
+            // An empty branch does nothing.
+            step.actionKnown = step.acts = false;
+            return;
+        }
+        if (!branch) {
+            origin.refreshes = mayRefresh_;
+            return;
+        }
+        lowerBranch(branch->forms, branch->text, statement, step, origin);
+    }
+
+    /// Assignments joined by ";" right behind each of them, each a step; the ordinary run takes the line up from the
+    /// statement whose steps cannot run.
+    bool compileJoined(ProgramLine& line, std::size_t index, int depth) {
+        if (line.kind != ProgramLine::Kind::Statement || line.forms.loneAssignment()) return false;
+        struct Part {
+            PreparedForm* form;
+            std::size_t start;
+        };
+        std::vector<Part> parts;
+        for (std::size_t start = line.start; start < line.text.size();) {
+            PreparedForm* form = findSelfContainedForm(&line.forms, start, Grammar::Assignment, variables_);
+            if (!form) return false;
+            parts.push_back({form, start});
+            const std::string_view text = line.text;
+            const std::size_t end = form->end;
+            if (onlyBlanksFrom(text, end)) break;
+            std::size_t next = 0;
+            if (end < text.size() && text[end] == ';' && end > start && !isBlank(text[end - 1])) {
+                next = end + 1;
+            } else if (end > start + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
+                next = end;
+            } else {
+                return false;
+            }
+            start = text.find_first_not_of(" \t", next);
+            if (start == std::string::npos) break;
+        }
+        if (parts.size() < 2) return false;
+        for (const Part& part : parts) {
+            StepLine step;
+            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
+            if (part.start != line.start) origin.resumeAt = part.start;
+            step.actionKnown = lowerAction(*part.form, builder_, variables_, step.action);
+            if (step.action.touchesFields()) {
+                step.actionKnown = false;
+                step.action = {};
+            }
+            emit(step, origin);
+        }
+        return true;
+    }
+
+    ProgramText& text_;
+    StepBuilder& builder_;
+    Variables& variables_;
+    CompiledLoop& body_;
+    const bool ifBranches_;
+    const bool mayRefresh_;
+    const bool withBlocks_;
+};
+
 std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& text, const Loop& loop,
-                                      std::size_t endIndex, bool ifBranches, bool mayRefresh) {
+                                      std::size_t endIndex, bool ifBranches, bool mayRefresh, bool withBlocks) {
     Variables& variables = context.variables;
     auto body = std::make_unique<CompiledLoop>();
     body->text = &text;
@@ -116,16 +387,14 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& 
     body->switches = syntaxSwitches();
     body->numbers = StepSettings::current();
     body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+    body->blocks = withBlocks;
 
     StepBuilder builder(variables, body->numbers, body->constants);
     const PreparedForm* head = findSelfContainedForm(loop.forms, loop.conditionStart, Grammar::Condition, variables);
     if (!head || !lowerTest(*head, builder, variables, body->condition)) return nullptr;
-    for (std::size_t index = loop.body.next; index < endIndex; ++index) {
-        ProgramLine& line = text[index];
-        if (line.kind == ProgramLine::Kind::Ignored) continue;
-        CompiledLoop::Origin origin{.index = index};
-        body->lines.push_back(compileLine(line, builder, variables, ifBranches, origin, mayRefresh));
-        body->origins.push_back(origin);
+    BodyCompiler compiler(text, builder, variables, *body, ifBranches, mayRefresh, withBlocks);
+    if (!compiler.compileRange(loop.body.next, endIndex, 0)) {
+        return withBlocks ? compile(context, text, loop, endIndex, ifBranches, mayRefresh, false) : nullptr;
     }
     return body;
 }
@@ -217,7 +486,7 @@ CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, st
     if (body && body->stale && endLine.loopRefreshes < kMaxRefreshes) ++endLine.loopRefreshes;
     if (endLine.loopCompileFailures >= kMaxCompileFailures) return nullptr;
     const bool mayRefresh = endLine.loopRefreshes < kMaxRefreshes;
-    endLine.compiledLoop = compile(context, *flow.cursor.text, loop, endIndex, ifBranches, mayRefresh);
+    endLine.compiledLoop = compile(context, *flow.cursor.text, loop, endIndex, ifBranches, mayRefresh, true);
     if (!endLine.compiledLoop) ++endLine.loopCompileFailures;
     return endLine.compiledLoop.get();
 }

@@ -37,6 +37,10 @@ struct CompiledLoop {
         bool ordinary = false;
         /// An assignment that reads or stores fields, which the run loop does around the steps.
         bool touchesFields = false;
+        /// The `.begin` blocks around it within the body, which the ordinary run has entered when it runs the line.
+        int depth = 0;
+        /// A statement behind ";" in its line: the rest of the line from here runs in the ordinary way.
+        std::size_t resumeAt = std::string_view::npos;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.
@@ -54,6 +58,8 @@ struct CompiledLoop {
     std::vector<StepLine> lines;  ///< Without the empty ones.
     std::vector<Origin> origins;  ///< Of each of the lines.
     TestSteps condition;          ///< Of the head.
+    /// Its `.begin` blocks are compiled, so a line that runs in the ordinary way needs the depth of its origin.
+    bool blocks = false;
     bool stale = false;
     /// Tells this body from one compiled later in its place, once a statement of the round may have done so.
     std::uint64_t serial = 0;

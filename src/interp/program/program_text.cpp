@@ -199,4 +199,18 @@ const Label* ProgramText::findRunLabel(std::string_view name, std::size_t from, 
     return rankOf(best) == OutOfReach ? nullptr : &best;
 }
 
+ProgramLine::Branch& ProgramLine::keptBranch(std::size_t branchStart, std::string_view branchText) {
+    for (Branch& branch : branches) {
+        if (branch.start == branchStart && branch.text == branchText) return branch;
+    }
+    return branches.emplace_front(Branch{branchStart, std::string(branchText), {}});
+}
+
+const ProgramLine::Branch* ProgramLine::findBranch(std::size_t branchStart, std::string_view branchText) const {
+    for (const Branch& branch : branches) {
+        if (branch.start == branchStart && branch.text == branchText) return &branch;
+    }
+    return nullptr;
+}
+
 }  // namespace tuvak::inline interp

@@ -55,6 +55,11 @@ struct ProgramLine {
     ProgramLine() = default;
     explicit ProgramLine(std::string lineText);
 
+    /// The branch of this text that begins at `start`, kept from now on if it is new.
+    Branch& keptBranch(std::size_t start, std::string_view branchText);
+    /// The same if it has been kept; else null.
+    [[nodiscard]] const Branch* findBranch(std::size_t start, std::string_view branchText) const;
+
     std::string text;
     Kind kind = Kind::Ignored;
     bool keywordKnown = false;  ///< No substitution can change `keyword`.

@@ -110,7 +110,7 @@ Action runUtility(InterpreterContext& context, Keyword keyword) {
 /// Whether the steps may begin at the line `next`, or at the head behind the last line; else that line is taken at
 /// once, without a call.
 [[nodiscard]] bool stepsBeginAt(std::span<const StepLine> lines, std::size_t next) {
-    return next == lines.size() || lines[next].actionKnown || lines[next].conditional;
+    return next == lines.size() || lines[next].runnable();
 }
 
 /// One run loop. A function in an expression and an action each get a further one, which ends with their frame.
@@ -373,6 +373,7 @@ private:
             if (first == 0 && round > 0 &&
                 (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
                 cursor.next = body->first;
+                flow_.blockDepth = flow_.loops.back().blockDepth;
                 return Action::NextLine;
             }
             std::size_t next = first;
@@ -386,7 +387,7 @@ private:
                 next = ran.line;
             }
             // A line that the steps cannot run.
-            first = next + 1;
+            first = next + lines[next].advance;
             const CompiledLoop::Origin& origin = body->origins[next];
             if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
                 if (aborted()) [[unlikely]]
@@ -414,6 +415,7 @@ private:
     /// (true), with the cursor where the run goes on.
     bool leaveRounds(StepTruth head, const CompiledLoop& body, std::size_t behindEnd) {
         if (head == StepTruth::True) return false;
+        flow_.blockDepth = flow_.loops.back().blockDepth;
         if (head == StepTruth::Unknown) {
             flow_.cursor.next = body.end;
         } else {
@@ -461,10 +463,8 @@ private:
         if (loop.stamp != left.loopStamp || cursor.text.get() != text) return std::nullopt;
         CompiledLoop* kept = (*text)[left.end].compiledLoop.get();
         if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables)) return std::nullopt;
-        // Most often the statement has gone on to the next line, whose step is the next one: the body is the one that
-        // the round has left, so the line is that of its step.
-        const std::optional<std::size_t> step =
-            cursor.next == index + 1 ? left.step + 1 : kept->stepAt(cursor.next, left.step);
+        // Most often the statement has gone on to the next line, whose step stepAt() looks at first.
+        const std::optional<std::size_t> step = kept->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;
         roundLeft_.reset();
         if (*step == kept->lines.size()) leaveAsEndOfLoop();
@@ -477,10 +477,14 @@ private:
     std::optional<Action> runOrdinarily(CompiledLoop& body, const CompiledLoop::Origin& line) {
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
+        // The blocks that the steps have passed into, as the ordinary run would have entered them.
+        if (body.blocks) flow_.blockDepth = flow_.loops.back().blockDepth + line.depth;
+        if (line.resumeAt != std::string_view::npos) return runRestOfLine(body, line);
         // The rounds run only while the switches are those that the body was compiled for.
         const std::optional<Action> ran =
             line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index], body.switches);
         if (!ran) {
+            if (line.refreshes) body.stale = true;
             cursor.next = line.index;
             return Action::NextLine;
         }
@@ -488,6 +492,17 @@ private:
         if (line.refreshes) body.stale = true;
         if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables)) return *ran;
         return std::nullopt;
+    }
+
+    /// The statements of a line joined by ";" from one whose steps cannot run, which the ordinary run takes up.
+    Action runRestOfLine(CompiledLoop& body, const CompiledLoop::Origin& line) {
+        if (line.refreshes) body.stale = true;
+        ProgramLine& source = (*flow_.cursor.text)[line.index];
+        flow_.keyword = {};
+        argumentStart_ = std::string_view::npos;
+        loadLine(context_, source);
+        line_.seek(line.resumeAt);
+        return Action::RunRest;
     }
 
     /// Reads the fields of an assignment, computes its value from the steps and stores it, as the line would, if

@@ -45,7 +45,7 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
     const std::size_t start = line.position();
 
     // An indented line is as much a line of its own as one that starts in the first column.
-    const bool opensLine = line.text().find_first_not_of(" \t") >= start;
+    const bool opensLine = start == 0 || line.text().find_first_not_of(" \t") >= start;
     Parser parser(context);
     std::unique_ptr<Node> root = aborted() ? nullptr : parse(parser);
     if (!root || aborted()) return nullptr;

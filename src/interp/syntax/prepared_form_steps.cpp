@@ -347,7 +347,7 @@ namespace {
 
 /// test(), with the two lone small numbers of the same places that most conditions compare told apart first.
 [[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
-    if (!steps.parts.empty()) [[unlikely]]
+    if (steps.joined) [[unlikely]]
         return testJoined(steps, settings);
     const NumericValue* left = steps.left.lone;
     const NumericValue* right = steps.right.lone;
@@ -387,13 +387,21 @@ namespace {
 /// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.
 [[gnu::always_inline]] inline const StepLine* runLines(const StepLine* line, const StepLine* const end,
                                                        const StepSettings& settings) {
-    for (; line != end; ++line) {
+    while (line != end) {
         if (line->conditional) {
             const StepTruth truth = line->conditionKnown ? testLones(line->condition, settings) : StepTruth::Unknown;
-            if (truth == StepTruth::False) continue;
+            if (truth == StepTruth::False) {
+                line += line->advanceIfFalse;
+                continue;
+            }
             if (truth == StepTruth::Unknown) break;
         }
-        if (!line->actionKnown || !runSteps(line->action, settings)) break;
+        if (!line->actionKnown) [[unlikely]] {
+            if (line->acts) break;
+        } else if (!runSteps(line->action, settings)) {
+            break;
+        }
+        line += line->advance;
     }
     return line;
 }

@@ -80,8 +80,9 @@ struct TestSteps {
     NumberSteps right;
     /// Bit 0, 1 or 2 is set if left < right, left == right or left > right makes the test true.
     std::uint8_t truths = 0;
-    /// Where there are any, the test is these in place of the one comparison above.
+    /// Where there are any, the test is these in place of the one comparison above, and `joined` says so.
     std::vector<Part> parts;
+    bool joined = false;
     /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
     bool byRank = false;
     /// The answer of the joined parts is turned.
@@ -194,13 +195,22 @@ private:
     bool live_ = false;
 };
 
-/// A line of a loop body: an action, or one that a condition guards. What is not known is left to the form.
+/// A line of a loop body: an action, or one that a condition guards. What is not known is left to the form. The steps
+/// of a block or of a branch behind ".else" are passed over by counts: a condition without an action opens a block,
+/// and a line without either goes on behind the branch that it ends.
 struct StepLine {
     bool conditional = false;
     bool conditionKnown = false;
+    bool acts = true;
     bool actionKnown = false;
+    /// The line that follows, as a count of lines on: behind the action, and where the condition does not hold.
+    std::uint32_t advance = 1;
+    std::uint32_t advanceIfFalse = 1;
     TestSteps condition;
     ActionSteps action;
+
+    /// Whether the steps can go on from this line at all.
+    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts; }
 };
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };

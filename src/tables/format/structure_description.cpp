@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kCatalogueName = "datbas";
 constexpr std::string_view kUncountedMark = "***";
+constexpr std::string_view kTextCarryingCode = "rj";
 constexpr std::size_t kIndentPerLevel = 2;
 constexpr int kNameWidthWithArrays = 14;
 constexpr int kMaxGroupDepth = 100;
@@ -127,14 +128,15 @@ std::optional<ItemDescriptor> DescriptionCompiler::readItemType(TextCursor& line
     specification.decimals = decimals.value_or(0);
 
     const bool isComputed = toLowerCz(specification.code.empty() ? ' ' : specification.code.front()) == 'v';
+    // A text item written "rj" carries a text of its own behind its size, which the definition file keeps.
+    const bool hasText = equalsNoCase(specification.code, kTextCarryingCode);
     const bool hasMore = line.skipBlanks() != '\0';
     const bool hasCode = std::ranges::all_of(specification.code, [](char c) { return isIdentChar(c); });
-    if (hasCode && hasMore && (isComputed ? !length : !decimals)) return fault(Error::BadSeparator);
+    if (hasCode && hasMore && (isComputed || hasText ? !length : !decimals)) return fault(Error::BadSeparator);
     auto item = describeItem(specification);
-    if (item && item->type == ItemType::Computed) {
-        if (!hasMore) return fault(Error::EmptyItemText);
-        item->expressionText = line.rest();
-    }
+    if (item && (item->type == ItemType::Computed || hasText) && !hasMore) return fault(Error::EmptyItemText);
+    if (item && item->type == ItemType::Computed) item->expressionText = line.rest();
+    if (item && hasText) result_.itemTexts.emplace_back(trimRight(line.rest()));
     if (item) definition_.hasArrays |= item->arrayCount > 0;
     return item;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tables/format/definition.h"
 
@@ -18,6 +19,9 @@ struct CompiledDescription {
     std::string definitionFileName;
     /// "/a/b" as it was written, or empty.
     std::string treeCode;
+    /// The texts of the items written "rj", in the order of the items: the definition file keeps them behind the
+    /// expressions of the computed items.
+    std::vector<std::string> itemTexts;
     /// Text follows the last value list. It is error 243, which the caller raises once it has written the definition.
     bool hasStrayLines = false;
 };

@@ -187,6 +187,7 @@ std::optional<std::string> zipReadMember(std::string_view archiveName, std::stri
         return std::nullopt;
     }
     std::string content;
+    content.reserve(static_cast<std::size_t>(entry->size));
     const auto append = [&](std::string_view bytes) {
         content += bytes;
         return true;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "interp/context.h"
@@ -20,22 +21,22 @@ constexpr std::string_view kPartFolder = "xl/";
 constexpr std::string_view kRelationNamespaces[] = {
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
     "http://purl.oclc.org/ooxml/officeDocument/relationships"};
-/// The workbook and its relations are read whole, and no sound one comes near this.
-constexpr std::uint64_t kLargestListPart = 16 << 20;
+/// The workbook and its relations are read whole; a workbook of thousands of sheets takes a tenth of this, and the
+/// reading of the largest takes well under 100 MB.
+constexpr std::uint64_t kLargestListPart = 4 << 20;
 /// A sheet part that holds no value within this many bytes is taken as filled all the same: settings alone are never
 /// this long, and the scan of a hostile part stays short.
 constexpr std::uint64_t kLongestCellSearch = 64 << 20;
 
 struct Sheet {
-    std::string name;  ///< in the workbook's own bytes
+    std::string_view name;  ///< in the workbook's own bytes
     std::string relation;
 };
 
-/// The sheets in the workbook's order.
-std::vector<Sheet> sheetsOf(std::string_view workbook) {
-    const std::string document = xmlDocumentToUtf8(workbook);
+/// Hands each sheet to `take`, in the workbook's order, until it returns false. False then.
+bool forEachSheet(std::string workbook, const std::function<bool(const Sheet&)>& take) {
+    const std::string document = xmlDocumentToUtf8(std::move(workbook));
     XmlReader reader(document);
-    std::vector<Sheet> sheets;
     for (auto event = reader.next(); event != XmlReader::Event::End && event != XmlReader::Event::Mismatch;
          event = reader.next()) {
         if (event != XmlReader::Event::StartTag || reader.name().local != "sheet") continue;
@@ -49,9 +50,9 @@ std::vector<Sheet> sheetsOf(std::string_view workbook) {
                 sheet.relation = attribute.value;
             }
         }
-        sheets.push_back(std::move(sheet));
+        if (!take(sheet)) return false;
     }
-    return sheets;
+    return true;
 }
 
 /// Looks through a sheet's part, as it is inflated, for the first cell that holds a value, an inline text or a formula.
@@ -103,7 +104,7 @@ std::optional<bool> sheetIsFilled(std::string_view workbook, std::string_view pa
 /// The part that each relation id of the workbook names, as a name in the package.
 std::map<std::string, std::string, std::less<>> partsByRelation(std::string_view relations) {
     std::map<std::string, std::string, std::less<>> parts;
-    const std::string document = xmlDocumentToUtf8(relations);
+    const std::string document = xmlDocumentToUtf8(std::string(relations));
     XmlReader reader(document);
     for (auto event = reader.next(); event != XmlReader::Event::End && event != XmlReader::Event::Mismatch;
          event = reader.next()) {
@@ -138,14 +139,22 @@ void listWorkbookSheets(InterpreterContext& context) {
     const auto parts = relations ? partsByRelation(*relations) : decltype(partsByRelation({})){};
 
     std::string empty, filled;
-    for (const Sheet& sheet : sheetsOf(*workbook)) {
+    // Each part is searched once, however many sheets name it.
+    std::map<std::string, bool, std::less<>> searched;
+    const auto take = [&](const Sheet& sheet) {
         const auto part = parts.find(sheet.relation);
         const std::string member = part != parts.end() ? part->second : guessedPart(sheet.relation);
-        const std::optional<bool> isFilled = sheetIsFilled(*name, member);
-        if (!isFilled) return;
-        std::string& list = *isFilled ? filled : empty;
+        auto known = searched.find(member);
+        if (known == searched.end()) {
+            const std::optional<bool> isFilled = sheetIsFilled(*name, member);
+            if (!isFilled) return false;
+            known = searched.emplace(member, *isFilled).first;
+        }
+        std::string& list = known->second ? filled : empty;
         (list.empty() ? list : list += ",") += sheet.name;
-    }
+        return true;
+    };
+    if (!forEachSheet(std::move(*workbook), take)) return;
     leaveToRunState(context.variables.assignVariable("$list0", empty));
     leaveToRunState(context.variables.assignVariable("$list1", filled));
 }

@@ -285,7 +285,7 @@ std::optional<std::string> loadDocument(const std::string& name) {
     }
     const auto bytes = files::readBytes(file, 0, files::size(file));
     if (!bytes) return std::nullopt;
-    return xmlDocumentToUtf8(*bytes);
+    return xmlDocumentToUtf8(std::move(*bytes));
 }
 
 std::optional<RelationDefinition> loadGroupedDefinition(const std::string& name) {

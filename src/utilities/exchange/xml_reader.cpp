@@ -85,8 +85,8 @@ void appendXmlText(std::string& out, std::string_view raw, XmlTextKind kind) {
     }
 }
 
-std::string xmlDocumentToUtf8(std::string_view bytes) {
-    const std::string_view head = bytes.substr(0, kDeclarationReach);
+std::string xmlDocumentToUtf8(std::string bytes) {
+    const std::string_view head = std::string_view(bytes).substr(0, kDeclarationReach);
     const auto declares = [&](std::string_view name) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         const auto equal = [&](char a, char b) { return lower(a) == lower(b); };
@@ -99,8 +99,9 @@ std::string xmlDocumentToUtf8(std::string_view bytes) {
         }
         return utf16ToUtf8(units);
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
-    if (declares("utf-8")) return std::string(bytes);
+    // A document in UTF-8 is kept where it lies, since it may be large.
+    if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.erase(0, 3);
+    if (declares("utf-8")) return bytes;
     if (declares("windows-1250")) return encodeTextCodePage(bytes, CodePage::Windows1250, CodePage::Utf8);
     return textToUtf8(bytes);
 }
@@ -203,24 +204,25 @@ void XmlReader::declareNamespaces() {
     constexpr std::string_view kDeclaring = "xmlns";
     for (const XmlAttribute& attribute : attributes_) {
         const bool isDefault = attribute.name.prefix.empty() && attribute.name.local == kDeclaring;
-        if (isDefault || attribute.name.prefix == kDeclaring) {
-            declarations_.push_back(
-                {isDefault ? std::string_view() : attribute.name.local, attribute.value, open_.size()});
-        }
+        if (!isDefault && attribute.name.prefix != kDeclaring) continue;
+        const std::string_view prefix = isDefault ? std::string_view() : attribute.name.local;
+        declarations_.push_back({prefix, open_.size()});
+        scopes_[prefix].push_back(attribute.value);
     }
 }
 
 /// Drops the declarations of the element that the last event closed.
 void XmlReader::leaveNamespaces() {
-    while (!declarations_.empty() && declarations_.back().depth > open_.size()) declarations_.pop_back();
+    while (!declarations_.empty() && declarations_.back().depth > open_.size()) {
+        scopes_[declarations_.back().prefix].pop_back();
+        declarations_.pop_back();
+    }
 }
 
 std::string_view XmlReader::namespaceOf(std::string_view prefix) const {
     // At an end tag those of the element closed still count: they are dropped with the next event.
-    for (auto declaration = declarations_.rbegin(); declaration != declarations_.rend(); ++declaration) {
-        if (declaration->prefix == prefix) return declaration->uri;
-    }
-    return {};
+    const auto scope = scopes_.find(prefix);
+    return scope == scopes_.end() || scope->second.empty() ? std::string_view() : scope->second.back();
 }
 
 XmlReader::Event XmlReader::readEndTag() {

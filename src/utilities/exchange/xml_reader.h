@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A pull reader over an XML document that lies whole in memory, in UTF-8. It builds no tree: the callers take the
@@ -66,15 +67,17 @@ private:
     std::string text_;
     struct Declaration {
         std::string_view prefix;
-        std::string uri;
         std::size_t depth;  ///< of the element that declares it
     };
     void declareNamespaces();
     void leaveNamespaces();
 
     std::vector<std::string_view> open_;
-    /// Those of the elements open, innermost last.
+    /// The prefixes declared by the elements open, innermost last.
     std::vector<Declaration> declarations_;
+    /// For each prefix, what it stands for in the elements open, innermost last: a look-up takes no longer however
+    /// many there are.
+    std::unordered_map<std::string_view, std::vector<std::string>> scopes_;
 };
 
 enum class XmlTextKind { Content, AttributeValue };
@@ -85,6 +88,6 @@ void appendXmlText(std::string& out, std::string_view raw, XmlTextKind kind);
 
 /// The whole file as UTF-8: a byte-order mark or a declaration of UTF-8, UTF-16 or windows-1250 tells its encoding;
 /// without one the bytes are text in the internal code page.
-std::string xmlDocumentToUtf8(std::string_view bytes);
+std::string xmlDocumentToUtf8(std::string bytes);
 
 }  // namespace tuvak::inline utilities

@@ -26,6 +26,8 @@
 #include "screen/frames.h"
 #include "screen/screen_state.h"
 #include "screen/window_record.h"
+#include "tables/query/index/index_keys.h"
+#include "tables/query/index/multi_index_file.h"
 #include "utilities/archive/archive_listing.h"
 #include "utilities/archive/zip_reader.h"
 #include "utilities/file_tool/file_tool.h"
@@ -41,6 +43,7 @@ constexpr std::size_t kLongestExtension = 12;
 constexpr std::size_t kLongestSearch = 50;
 
 constexpr std::array kTableExtensions{"RDA"};
+constexpr std::array kIndexExtensions{"X__"};
 constexpr std::array kPictureExtensions{"BMP", "BMZ", "JPG", "PCX", "PNG"};
 constexpr std::array kTextExtensions{"HLP", "XML", "XSD", "HTM", "CMD", "PRG", "TXT", "RSD", "RDF", "RDV",
                                      "DAT", "CSV", "CPP", "BAT", "BAK", "DOK", "D",   "H",   "C"};
@@ -208,6 +211,24 @@ std::string programToRun(const std::string& path) {
                : resolveFilePath(name);
 }
 
+/// The trees of a multi-index file, a line for each: its number and the fields of its keys.
+void showSubIndexes(const std::string& path) {
+    const std::unique_ptr<MultiIndexFile> index = MultiIndexFile::open(path, OpenMode::Read);
+    if (!index) return;
+    MenuTexts texts;
+    texts.heading = "Vyber subindex";
+    for (IndexTree& tree : index->trees()) {
+        const std::vector<std::string> names =
+            IndexKeys::fieldNames(tree.keyDescription().value_or(""), tree.header().keyCount);
+        std::string line = "X" + intToDec(tree.number(), -2) + ' ';
+        for (std::size_t i = 0; i < names.size(); ++i) (i == 0 ? line : line += ',') += names[i];
+        texts.entries.push_back(std::move(line));
+    }
+    if (texts.entries.empty()) return;
+    MenuRequest request{.style = systemMenuStyle(), .delimiter = kNoMenuDelimiter};
+    std::ignore = showMenu(request, texts);
+}
+
 /// Opens a file by its kind; a program saved in the editor to be run is named in the result.
 std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
     if (hasExtensionOf(path, kTextExtensions)) {
@@ -219,6 +240,8 @@ std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
         if (InterpreterContext* context = currentContext()) runGridOnTable(*context, path);
     } else if (hasExtensionOf(path, kPictureExtensions)) {
         viewPicture(path);
+    } else if (hasExtensionOf(path, kIndexExtensions)) {
+        showSubIndexes(path);
     } else if (isZipName(path)) {
         openArchive({}, path);
     } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
@@ -344,7 +367,7 @@ void openArchive(PickerPlace at, const std::string& path) {
                 if (texts.entries[i].starts_with(kMenuMark)) wanted.push_back(contents->members[i].name);
             }
             if (wanted.empty()) wanted.push_back(current);
-            const auto target = chooseDriveAndDirectory(at, directory, "Kam?");
+            const auto target = chooseDriveAndDirectory(at, directory, "Kam smerovat");
             if (target) leaveToRunState(zipExtractMember(path, wanted, {.directory = *target}, MemberMatch::WholeName));
         }
         goOnAfterError();

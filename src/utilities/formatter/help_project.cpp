@@ -35,6 +35,9 @@ constexpr std::size_t kTitleOffset = 13;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kNumberRightAligned = 9;
 
+/// The contents and the index name the system that made them.
+std::string generatorLine() { return fmt::format(R"(<meta name="GENERATOR" content="{}">)", kSystemName); }
+
 std::string fourDigits(int number) {
     std::string digits = std::to_string(number % 10000);
     return std::string(4 - digits.size(), '0') + digits;
@@ -206,6 +209,7 @@ private:
         contents_.emplace("d.hhc");
         contents_->line("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">");
         contents_->line("<HTML><HEAD>");
+        contents_->line(generatorLine());
         contents_->line("<!-- Sitemap 1.0 -->");
         contents_->line("</HEAD><BODY>");
         contents_->line("<ul>");
@@ -246,7 +250,7 @@ private:
         ProjectFile index("d.hhk");
         ProjectFile map("d.h");
         index.line("<!doctype html public \"-//ietf//dtd html//en\">\r\n<html>\r\n<head>");
-        index.line(fmt::format(R"(<meta name="GENERATOR" content="{}">)", kSystemName));
+        index.line(generatorLine());
         index.line(fmt::format(R"(<meta name="AUTHOR" content="{}">)", kSystemName));
         index.line("<!-- Sitemap 1.0 -->\r\n</head><body>\r\n<ul>");
         std::unordered_set<int> aliased;

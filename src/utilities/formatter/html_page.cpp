@@ -87,6 +87,10 @@ private:
 
     void writeBreak() override { writeLine(kBreak); }
 
+    void endPage(std::optional<int> withinLines) override {
+        if (setup_.endPage) setup_.endPage(withinLines);
+    }
+
     [[nodiscard]] std::string blanks(int count) const override {
         std::string html;
         for (int column = 0; column < count; ++column) html += kBlank;

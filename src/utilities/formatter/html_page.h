@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ struct HtmlPageSetup {
     std::function<std::string(int number, std::string_view line)> targetAnchor;
     /// The place a link leads to, as written behind href=.
     std::function<std::string(int number)> linkTarget;
+    /// "/s": the page is to end, with a number only when at most so many lines are left on it. Without this, pages
+    /// have no end.
+    std::function<void(std::optional<int> withinLines)> endPage;
 };
 
 /// Receives each written line of HTML, in UTF-8, without its line end.

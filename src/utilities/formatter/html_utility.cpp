@@ -16,6 +16,7 @@
 #include "screen/channels.h"
 #include "screen/dialogs.h"
 #include "screen/text_window.h"
+#include "tables/query/expression/registers.h"
 #include "utilities/formatter/formatted_lines.h"
 #include "utilities/formatter/formatter.h"
 #include "utilities/formatter/formatter_dialogue.h"
@@ -107,6 +108,16 @@ void textToHtmlUtility(InterpreterContext& context) {
     setup.paragraphsWithoutBlankLines = options.has("tr");
     setup.allowsIncludes = true;
     const auto sink = [&output](std::string_view line) { output.outputLine(line); };
+    setup.endPage = [&output](std::optional<int> withinLines) {
+        // The paged output publishes the lines left on its page, 0 before the page has begun.
+        const std::int64_t left = workRegisters().slots[WorkRegisters::kLineSlot];
+        if (withinLines && (left <= 0 || left > *withinLines)) return;
+        // A page of a length is filled with empty lines, so that the next one begins at the top of its sheet.
+        for (std::int64_t line = output.layout().length > 0 ? left : 0; line > 0 && !aborted(); --line) {
+            output.outputLine("");
+        }
+        output.outputPageBreak();
+    };
     bool firstCopy = true;
     writeFormattedCopies(*request, output, [&] {
         if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has("00"))

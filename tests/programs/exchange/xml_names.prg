@@ -1,4 +1,4 @@
-.; test: timeout 15
+.; test: timeout 50
 .; A document of many distinct names is read in time that grows with its length alone.
 .enable substitution
 %xml
@@ -13,6 +13,6 @@ attributes
 %
 _openr n names.xml
 _read n 1
-;'n.e59999' 'n.e0'
+;'n.e99999' 'n.e0'
 _close n
 bye

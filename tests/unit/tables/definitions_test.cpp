@@ -79,6 +79,8 @@ TEST_F(Definitions, FaultyDescriptionsGiveTheirErrors) {
         {"t|x cc 70000|$", 118},
         {"t|x re 1|X re 2|$", 89},
         {"t|x vc 5 0|$", 385},
+        {"t|x rj 5|$", 385},
+        {"t|x rj 5 2|$", 385},
         {"t|x kn 3|$", 239},
         {"t|x kn 3|$|3|1 a|2 b", 240},
         {"t|x kn 3|$|1|4 a", 241},
@@ -93,6 +95,14 @@ TEST_F(Definitions, FaultyDescriptionsGiveTheirErrors) {
         EXPECT_EQ(takeError(), error) << description;
     }
     EXPECT_TRUE(compile("t|x re 1|$||more")->hasStrayLines);
+}
+
+TEST_F(Definitions, TextItemsWrittenRjKeepTheirTexts) {
+    const auto compiled = compile("t|kod rj 8 Kód zboží|x re 2|z rj 4 2  dvě slova  |$");
+    ASSERT_TRUE(compiled);
+    EXPECT_EQ(compiled->itemTexts, (std::vector<std::string>{fromUtf8("Kód zboží"), fromUtf8("dvě slova")}));
+    EXPECT_EQ(compiled->definition.findItem("kod")->type, ItemType::Text);
+    EXPECT_EQ(compiled->definition.findItem("kod")->length, 8);
 }
 
 TEST_F(Definitions, SuffixesOfTheRelationLineHaveTheirOrder) {

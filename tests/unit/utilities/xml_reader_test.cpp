@@ -7,6 +7,7 @@ namespace tuvak {
 namespace {
 
 using namespace std::string_view_literals;
+using namespace std::string_literals;
 
 /// The events of a document in one line: "<name", "=attribute:value", "'text", ">name", "!" for a mismatch.
 std::string eventsOf(std::string_view document) {
@@ -93,10 +94,11 @@ TEST(XmlReader, AnUnendedScanIsAMismatch) {
 }
 
 TEST(XmlReader, DocumentEncodingsBecomeUtf8) {
-    EXPECT_EQ(xmlDocumentToUtf8("\xFF\xFE<\0a\0/\0>\0\x0D\x01"sv), "<a/>\xC4\x8D");
-    EXPECT_EQ(xmlDocumentToUtf8("\xFE\xFF\0<\0a\0/\0>"sv), "<a/>");
+    EXPECT_EQ(xmlDocumentToUtf8("\xFF\xFE<\0a\0/\0>\0\x0D\x01"s), "<a/>\xC4\x8D");
+    EXPECT_EQ(xmlDocumentToUtf8("\xFE\xFF\0<\0a\0/\0>"s), "<a/>");
     EXPECT_EQ(xmlDocumentToUtf8("<?xml encoding=\"Windows-1250\"?>\xE8"), "<?xml encoding=\"Windows-1250\"?>\xC4\x8D");
     EXPECT_EQ(xmlDocumentToUtf8("<?xml encoding='utf-8'?>\xC4\x8D"), "<?xml encoding='utf-8'?>\xC4\x8D");
+    EXPECT_EQ(xmlDocumentToUtf8("\xEF\xBB\xBF<a/>"), "<a/>");
 }
 
 }  // namespace

@@ -212,23 +212,30 @@ bool compactMultiIndex(std::string_view fileName) {
     return file && file->commitReplacing(old->file());
 }
 
-bool rebuildMultiIndex(MultiIndexFile& old, Table& table) {
-    std::vector<TreeContent> contents;
+std::optional<std::vector<IndexKeys>> treeKeysOf(MultiIndexFile& index, const RelationDefinition& table) {
     std::vector<IndexKeys> keys;
-    keys.reserve(old.trees().size());
-    for (IndexTree& tree : old.trees()) {
+    for (IndexTree& tree : index.trees()) {
         const std::optional<std::string> description = tree.keyDescription();
         std::optional<IndexKeys> restored =
-            description ? IndexKeys::restore(table.definition(), *description, tree.header().keyCount, tree.tail())
-                        : std::nullopt;
-        if (!restored || restored->entryBytes() != tree.header().recordBytes)
-            return old.file().fail(Error::DefinitionMismatch);
+            description ? IndexKeys::restore(table, *description, tree.header().keyCount, tree.tail()) : std::nullopt;
+        if (!restored || restored->entryBytes() != tree.header().recordBytes) {
+            index.file().fail(Error::DefinitionMismatch);
+            return std::nullopt;
+        }
         keys.push_back(std::move(*restored));
-        const IndexKeys& treeKeys = keys.back();
+    }
+    return keys;
+}
+
+bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table) {
+    std::vector<TreeContent> contents;
+    for (std::size_t i = 0; i < keys.size() && i < old.trees().size(); ++i) {
+        IndexTree& tree = old.trees()[i];
+        const IndexKeys& treeKeys = keys[i];
         const auto produce = [&table, &treeKeys, &old](const TreeContent::Sink& sink) {
             return produceEntries(table, treeKeys, old.file().name(), {}, sink);
         };
-        contents.push_back({tree.number(), tree.header(), *description, produce});
+        contents.push_back({tree.number(), tree.header(), treeKeys.describe(), produce});
     }
     if (contents.empty()) return true;
     const std::unique_ptr<TableFile> file = writeMultiIndexFile(old.file().name(), contents, table.count());

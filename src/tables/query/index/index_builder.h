@@ -4,8 +4,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tables/query/condition/condition_list.h"
+#include "tables/query/index/index_keys.h"
 #include "tables/query/keys/key_list.h"
 #include "tables/storage/layout.h"
 
@@ -52,9 +54,13 @@ struct TreePlan {
 
 class MultiIndexFile;
 
-/// Builds every tree of a multi-index file again from the records of its table, by the keys that each tree holds, and
-/// puts the new file in the place of the old one, which must be open exclusively. Error 53 while anybody else has it
-/// open.
-[[nodiscard]] bool rebuildMultiIndex(MultiIndexFile& old, Table& table);
+/// The keys of each tree of a multi-index file, over the records of a table of this definition. Nothing after error
+/// 176 for a tree whose keys the table does not have.
+[[nodiscard]] std::optional<std::vector<IndexKeys>> treeKeysOf(MultiIndexFile& index, const RelationDefinition& table);
+
+/// Builds every tree of a multi-index file again from the records of its table, by the keys that `treeKeysOf` gave,
+/// and puts the new file in the place of the old one, which must be open exclusively. Error 53 while anybody else has
+/// it open.
+[[nodiscard]] bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table);
 
 }  // namespace tuvak::inline tables

@@ -207,6 +207,20 @@ std::optional<IndexKeys> IndexKeys::restore(const RelationDefinition& table, std
     return plan(table, std::move(keys), tail);
 }
 
+std::vector<std::string> IndexKeys::fieldNames(std::string_view description, std::size_t keyCount) {
+    constexpr std::size_t kWordsBeforeName = 9;
+    std::vector<std::string> names;
+    if (description.size() < descriptionBytes(keyCount)) return names;
+    ByteReader bytes(description);
+    bytes.skip(keyCount * StoredKey::kBytes + kCountBytes);
+    for (std::size_t key = 0; key < keyCount; ++key) {
+        bytes.skip(kWordsBeforeName * sizeof(std::uint16_t));
+        names.emplace_back(trimRight(bytes.bytes(kItemNameWidth)));
+        bytes.skip(sizeof(std::uint32_t));
+    }
+    return names;
+}
+
 std::size_t IndexKeys::descriptionBytes(std::size_t keyCount) {
     return keyCount * (StoredKey::kBytes + kSourceBytes) + kCountBytes;
 }

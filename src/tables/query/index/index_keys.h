@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tables/query/keys/key_list.h"
 
@@ -40,6 +41,8 @@ public:
                                                           std::size_t keyCount, EntryTail tail);
 
     static std::size_t descriptionBytes(std::size_t keyCount);
+    /// The names of the fields that the keys of a description are, in their order; none when it is too short.
+    static std::vector<std::string> fieldNames(std::string_view description, std::size_t keyCount);
     std::string describe() const;
 
     const DefinitionPtr& keyRelation() const { return keyRelation_; }

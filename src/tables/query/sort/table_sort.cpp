@@ -15,6 +15,7 @@
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
 #include "tables/query/index/index_builder.h"
+#include "tables/query/index/index_keys.h"
 #include "tables/query/index/indexed_table.h"
 #include "tables/query/index/multi_index_file.h"
 #include "tables/query/keys/key_order.h"
@@ -287,13 +288,16 @@ std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, c
     // record numbers no longer fit, and are built again once the records have moved.
     const std::string treesName = ownTreesName(layout.table->name());
     std::unique_ptr<MultiIndexFile> trees;
+    std::optional<std::vector<IndexKeys>> treeKeys;
     if (!keys.empty() && fileExists(treesName)) {
+        // Trees that could not be built again leave the records where they are.
         trees = MultiIndexFile::open(treesName, OpenMode::Exclusive);
-        if (!trees) return std::nullopt;
+        treeKeys = trees ? treeKeysOf(*trees, layout.table->definition()) : std::nullopt;
+        if (!treeKeys) return std::nullopt;
     }
     const std::optional<SortResult> result = sortOpenTable(layout, keys, options);
     if (result && result->moved && trees &&
-        !(openLayoutTable(layout, OpenMode::Read) && rebuildMultiIndex(*trees, *layout.table))) {
+        !(openLayoutTable(layout, OpenMode::Read) && rebuildMultiIndex(*trees, *treeKeys, *layout.table))) {
         return std::nullopt;
     }
     if (result && before) host::setWriteTime(hostName, before->written);

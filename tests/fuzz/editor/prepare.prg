@@ -1,0 +1,3 @@
+_getkey k0.txt
+edi a.txt
+bye

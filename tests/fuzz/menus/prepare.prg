@@ -1,0 +1,2 @@
+.pdmenc src.txt,m.xmn
+bye
