@@ -8,6 +8,7 @@
 
 #include "host/posix.h"
 #include "host/system.h"
+#include "host/testing.h"
 
 namespace tuvak::host {
 namespace {
@@ -26,6 +27,7 @@ Status makeOwnFolder(const std::string& path) {
 
 /// The folder and those missing above it; the last one is closed to others.
 Status makePrivateFolders(const std::string& path) {
+    if (!isWithinConfinement(path)) return Status::Denied;
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string above = path.substr(0, slash);
         if (::access(above.c_str(), F_OK) != 0 && ::mkdir(above.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
@@ -81,6 +83,7 @@ Result<std::string> privateTemporaryFolder() {
     std::string folder = !runtime.empty() && ::access(runtime.c_str(), W_OK) == 0
                              ? runtime + "/tuvak"
                              : temporary + "/tuvak-" + std::to_string(::geteuid());
+    if (!isWithinConfinement(folder)) return Status::Denied;
     if (const Status status = makeOwnFolder(folder); status != Status::Ok) return status;
     if (const Status status = statusOfCall(::chmod(folder.c_str(), kOwnerOnlyFolder)); status != Status::Ok)
         return status;

@@ -20,6 +20,7 @@ Result<std::string> privateStateFolder();
 
 /// Where a run keeps its work files: "tuvak" in $XDG_RUNTIME_DIR, else "tuvak-" and the user's number in the
 /// temporary directory. Made so that only the user may enter it; one that is there must be the user's own folder.
+/// Neither is made outside a confinement.
 Result<std::string> privateTemporaryFolder();
 
 }  // namespace tuvak::host

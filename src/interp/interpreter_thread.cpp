@@ -5,7 +5,6 @@
 #include "interp/program/run_loop.h"
 #include "runtime/files/shell_names.h"
 #include "runtime/run_state.h"
-#include "runtime/scoped.h"
 #include "screen/attention.h"
 #include "screen/main_window.h"
 #include "screen/screen_state.h"
@@ -28,7 +27,6 @@ constexpr std::string_view kRestartProgram = "RM";
 }
 
 [[nodiscard]] Action startGivenProgram(InterpreterContext& context, const std::vector<std::string>& arguments) {
-    const ScopedValue starting(context.flow->startingGivenProgram, true);
     std::shared_ptr<ProgramText> text = loadProgram(context, arguments[0]);
     if (!text) return Action::Failed;
     nameAsGiven(text->name(), arguments[0]);

@@ -105,8 +105,8 @@ public:
     virtual void storeError(Error error) = 0;
     /// Stores the text in $chb.
     virtual void storeErrorText(std::string_view text) = 0;
-    /// An error is being shown: ends printing, if that is on. Answers false when the run is being stopped anyway, so
-    /// that no key is awaited.
+    /// An error is being shown: ends printing, if that is on. Answers false when no key is to be awaited: the run is
+    /// being stopped anyway, or the prompt takes the next key for its next line.
     [[nodiscard]] virtual bool interrupt() { return true; }
     /// The value of a text variable such as $autor.
     [[nodiscard]] virtual std::optional<std::string> textVariable(std::string_view name) const = 0;

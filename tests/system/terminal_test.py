@@ -241,7 +241,7 @@ class TerminalTest(harness.TuvakTest):
         self.write("fails.prg", ".wait\n.nosuchstatement\n")
         wrapper = 'stty -g > before; "$@"; echo "status $?"; stty -g > after'
         for program, ending, status in (("main", "key", 0), ("fails", "key", 1), ("main", signal.SIGTERM, 143),
-                                        ("main", signal.SIGHUP, 143), ("main", signal.SIGABRT, 128 + signal.SIGABRT)):
+                                        ("main", signal.SIGHUP, 129), ("main", signal.SIGABRT, 128 + signal.SIGABRT)):
             with self.subTest(program=program, ending=ending):
                 terminal = Terminal(self, ["/bin/sh", "-c", wrapper, "sh", harness.TUVAK, program])
                 terminal.started()

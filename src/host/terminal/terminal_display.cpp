@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "host/display.h"
+#include "host/ending_signals.h"
 #include "host/event_signal.h"
 #include "host/system.h"
 #include "host/terminal/terminal_description.h"
@@ -109,14 +110,6 @@ void install(int number, void (*handler)(int), int flags) {
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     sigaction(number, &action, &formerActions[static_cast<std::size_t>(number)]);
-}
-
-/// The handler serves one signal only: a second one ends the process.
-void catchSignalOnce(int number) {
-    struct sigaction action {};
-    sigaction(number, nullptr, &action);
-    if (action.sa_handler == SIG_IGN) return;
-    install(number, noteEndingSignal, SA_RESETHAND | SA_RESTART);
 }
 
 TextGrid terminalSize(TextGrid fallback) {
@@ -256,7 +249,7 @@ public:
     bool hasWindows() const override { return true; }
 
     void run() override {
-        for (const int number : {SIGINT, SIGTERM, SIGHUP}) catchSignalOnce(number);
+        noteEndingSignals(noteEndingSignal);
         install(SIGWINCH, noteResize, SA_RESTART);
         install(SIGCONT, noteContinue, SA_RESTART);
         while (!quitting_) {

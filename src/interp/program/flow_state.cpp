@@ -13,7 +13,6 @@
 #include "runtime/passwords.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
-#include "screen/main_window.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -90,10 +89,8 @@ public:
     bool interrupt() override {
         const FlowState* flow = currentFlow();
         if (!flow) return true;
-        if (!flow->cursor.text) {
-            // Without a window the report is a line of its own, and the prompt's next key belongs to the next line.
-            return !(flow->startingGivenProgram && flow->endsOnError) && hasDesktopWindow();
-        }
+        // At the prompt the next key belongs to the next line, and the report stays in sight while it is typed.
+        if (!flow->cursor.text) return false;
         return !(flow->endsOnError && !runState().policy.keepsRunOnError);
     }
 

@@ -138,8 +138,6 @@ struct FlowState : RunData {
     bool promptWithoutTerminal = false;
     /// An unhandled error of a program ends the process, without waiting for a key; taken over by inner flows.
     bool endsOnError = false;
-    /// The program of the command line is being read: it counts as running for `endsOnError`.
-    bool startingGivenProgram = false;
     ProgramFiles files;
     std::unique_ptr<LineSource> source;
 

@@ -104,9 +104,7 @@ void showPrompt(const FlowState& flow) {
         showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
     if (!hasDesktopWindow() && !host::standardInputIsTerminal() && !flow.promptWithoutTerminal) return;
-    // In the shell's window the folder is named as the shell names it.
-    const std::string folder = getCurrentDirectory();
-    writeLineToChannel(unsilenced(channel::kUnechoed), (hasDesktopWindow() ? folder : shellFolderName(folder)) + ">");
+    writeLineToChannel(unsilenced(channel::kUnechoed), shellFolderName(getCurrentDirectory()) + ">");
     flushScreenUpdate();
 }
 
