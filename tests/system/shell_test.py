@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The command line as a shell sees it: options, exit statuses, standard streams and the files left behind."""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -182,6 +183,13 @@ class Shell(TuvakTest):
         self.assertEqual(page.stderr, "")
         for heading in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES"):
             self.assertIn(f"\n{heading}\n", page.stdout)
+        # The page names every variable that the reference names.
+        reference = (ROOT / "docs/reference/configuration.md").read_text(encoding="utf-8")
+        table = reference[reference.index("| environment variable |"):].split("\n\n")[0]
+        variables = re.findall(r"`([^`]+)`", "".join(re.findall(r"^\|([^|]*)\|", table, re.MULTILINE)))
+        self.assertIn("TUVAK_DRIVES", variables)
+        for variable in variables:
+            self.assertTrue(variable in page.stdout, variable)
         version = self.run_tuvak("--version").stdout.strip()
         self.assertIn(version, page.stdout.splitlines()[-1])
         documents = prefix / "share/doc/tuvak"
