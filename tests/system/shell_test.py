@@ -93,6 +93,8 @@ class Shell(TuvakTest):
         (self.dir / "work/outer.prg").write_text("@sub/inner\n")
         (self.dir / "work/sub/inner.prg").write_text("x=1\n.goto nikde\n")
         (self.dir / "work/table.prg").write_text("x=1\n_openr r nosuchtable\n")
+        (self.dir / "work/worker.prg").write_text('x=1\natri(2,"absent","n.")\n')
+        (self.dir / "work/script.prg").write_text(".begin_thr\n;\ntri absent|n.\n.end_thr\n")
         work = self.dir / "work"
         cases = [
             (["err.prg"], work, "err.prg:2: chyba 105: Návěští nebylo nalezeno"),
@@ -103,6 +105,9 @@ class Shell(TuvakTest):
             # A program that another calls is named from the folder where the process started.
             (["outer"], work, "sub/inner.prg:2: chyba 105"),
             (["table"], work, "table.prg:2: chyba 44: nosuchtable Soubor nelze najít nebo otevřít"),
+            # A thread names the statement that gave it its work.
+            (["worker"], work, "worker.prg:2: chyba 44: absent Soubor nelze najít nebo otevřít"),
+            (["script"], work, "script.prg:3: chyba 44: absent"),
         ]
         for arguments, folder, report in cases:
             with self.subTest(arguments):
