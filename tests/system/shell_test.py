@@ -82,9 +82,12 @@ class Shell(TuvakTest):
     def test_a_display_without_a_server_says_nothing(self):
         display = next(number for number in range(97, 200) if not Path(f"/tmp/.X11-unix/X{number}").exists())
         self.write("main.prg", ";text\nbye\n")
-        env = {"DISPLAY": f":{display}", "XDG_RUNTIME_DIR": ""}
-        result = self.run_tuvak("main", env=env)
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "text\n", ""))
+        for env in ({"DISPLAY": f":{display}", "XDG_RUNTIME_DIR": ""},
+                    {"WAYLAND_DISPLAY": "wayland-97", "XDG_RUNTIME_DIR": ""},
+                    {"DISPLAY": f":{display}", "WAYLAND_DISPLAY": "wayland-97"}):
+            with self.subTest(env):
+                result = self.run_tuvak("main", env=env)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "text\n", ""))
 
 
     def test_error_places_name_the_program_as_given(self):
