@@ -36,8 +36,49 @@ inline constexpr std::string_view kFormOptionCodes =
     "qdjpnumvvsakhlpolfidalcoozprntzkvmaduocrjzthnnbsaajeviderfkmefbphufgrzemihm3snnarmesmohkzzdpkbtfsvukwmlkr3p1pbkken"
     "avqfbggbpt";
 
+/// The options of a form's table, by the codes of `kFormOptionCodes`.
+enum class FormOption : OptionCode {
+    KeepsStartPosition = optionCode("mv"),
+    EntryMode = optionCode("vs"),
+    StepRules = optionCode("ak"),
+    ConditionKey = optionCode("hl"),
+    Selection = optionCode("po"),
+    NarrowGaps = optionCode("id"),
+    WriteQuestion = optionCode("oz"),
+    NoStationMarks = optionCode("pr"),
+    DeletedColour = optionCode("vm"),
+    FieldTransfers = optionCode("ad"),
+    ReportBlocks = optionCode("th"),
+    QueryExpressions = optionCode("aa"),
+    WrapAround = optionCode("je"),
+    JoinedRecords = optionCode("vi"),
+    RecordRows = optionCode("de"),
+    OwnWindow = optionCode("rf"),
+    KeepsDeletedOpen = optionCode("km"),
+    KeptForm = optionCode("ef"),
+    ColourLine = optionCode("bp"),
+    EscapeRules = optionCode("hu"),
+    SilentEnd = optionCode("sn"),
+    StartRecord = optionCode("na"),
+    EndingGroup = optionCode("es"),
+    Mouse = optionCode("mo"),
+    ConditionEntry = optionCode("dp"),
+    SharedTables = optionCode("sv"),
+    ColourConditions = optionCode("pb"),
+    FieldChecks = optionCode("gb"),
+};
+
 /// The letters of a field clause's options.
 inline constexpr std::string_view kFieldOptionCodes = "hlqaptnpkjhknubpcofglfalcradjzxbpozfwmpbkkhvcsgoca";
+
+/// The options of a field clause, by the codes of `kFieldOptionCodes`.
+enum class FieldOption : OptionCode {
+    ShownGroup = optionCode("fg"),
+    SuppressedBlocks = optionCode("xb"),
+    Transfers = optionCode("ad"),
+    GosubEvent = optionCode("go"),
+    CallEvent = optionCode("ca"),
+};
 
 /// The related table that a field clause's column specification names: F1 in the field offers its records, and the
 /// chosen one gives the form's record its values.
@@ -88,9 +129,11 @@ inline constexpr std::size_t kMostFormPages = 23;
 
 /// One table's part of a form: its options, its screen and the record it shows.
 struct FormGroup {
-    FormGroup() : options(kFormOptionCodes, {"mv", "id", "pr"}) {}
+    FormGroup()
+        : options(kFormOptionCodes,
+                  {FormOption::KeepsStartPosition, FormOption::NarrowGaps, FormOption::NoStationMarks}) {}
 
-    Options options;
+    Options<FormOption> options;
     std::unique_ptr<Layout> layout;
     /// The data-file variable whose structure the table line took ("name="); empty when it took none.
     std::string structureName;
@@ -167,11 +210,11 @@ struct FormGroup {
     bool entered = false;
 
     /// Rows of one record's block; 0 for a form of one record to a window.
-    int blockRows() const { return std::max(option("de"), 0); }
+    int blockRows() const { return std::max(option(FormOption::RecordRows), 0); }
     /// How far the current record's block lies below the top of the window.
     int rowShift() const { return block * blockRows(); }
 
-    int option(std::string_view code) const { return options.value(code); }
+    int option(FormOption option) const { return options.value(option); }
     Table& table() const { return *layout->table; }
 };
 

@@ -16,6 +16,34 @@ namespace tuvak::inline interp {
 /// shadow) and the sides.
 [[nodiscard]] std::optional<std::uint16_t> lookupTwoLetterCode(std::string_view& text);
 
+/// The codes of a menu: those before "do" stand for themselves, the others set the window and the edges.
+enum class MenuOption : OptionCode {
+    Hides = optionCode("mx"),
+    Closes = optionCode("dp"),
+    FirstCharacterHotKeys = optionCode("dv"),
+    HotKeys = optionCode("ku"),
+    OneColumn = optionCode("et"),
+    Marking = optionCode("ct"),
+    KeepsMarks = optionCode("mi"),
+    Search = optionCode("sn"),
+    NoMargins = optionCode("tk"),
+    EnterMarks = optionCode("cy"),
+    Wraps = optionCode("lz"),
+    AnyKeyEnds = optionCode("pr"),
+    EndsAtTop = optionCode("do"),
+    EndsAtBottom = optionCode("vl"),
+    EndsAtLeft = optionCode("vp"),
+    EndsAtRight = optionCode("r0"),
+    BarFrame = optionCode("r1"),
+    SingleFrame = optionCode("r2"),
+    DoubleFrame = optionCode("rw"),
+    FramedSides = optionCode("sh"),
+    Shadow = optionCode("w1"),
+    PanelSides = optionCode("w2"),
+    RimmedSides = optionCode("rm"),
+    RowSpacing = optionCode("nu"),
+};
+
 /// What the codes of a menu set.
 struct MenuOptions {
     static constexpr std::string_view kCodes = "mhmxdpdvkuhxpmn1etctmiefpvsntkcylzprnadovlvpr0ror1r2rwshw1w2rmnu";
@@ -32,10 +60,10 @@ struct MenuOptions {
     Edges endingEdges;
     std::int8_t rowSpacing = 0;  ///< "nu"
     /// The codes before "do", which stand for themselves; `value` reads them.
-    Options codes{kCodes};
+    Options<MenuOption> codes{kCodes};
 
     /// The value of one of those codes, kept in a byte.
-    int value(std::string_view code) const;
+    int value(MenuOption option) const;
 };
 
 /// Whether frames are drawn as lines of characters, or as the panels of the graphic modes.

@@ -25,6 +25,28 @@ namespace tuvak::inline forms {
 /// The grid's option letters; option i is the i-th pair.
 inline constexpr std::string_view kGridOptionCodes = "nakbbknuvmntvsakdpetpouowizpnepbppbcmnskww";
 
+/// The grid's options, by the codes of `kGridOptionCodes`.
+enum class GridOption : OptionCode {
+    StartRecord = optionCode("na"),
+    LinesFromFile = optionCode("kb"),
+    ClearsAfterAppend = optionCode("nu"),
+    ShowsDeleted = optionCode("vm"),
+    NoTyping = optionCode("nt"),
+    EntryMode = optionCode("vs"),
+    ViewOnly = optionCode("ak"),
+    DecimalPoint = optionCode("dp"),
+    WritesOut = optionCode("et"),
+    Selection = optionCode("po"),
+    WindowRules = optionCode("uo"),
+    NoCopy = optionCode("wi"),
+    WritesOutSelected = optionCode("zp"),
+    SkipsTrailer = optionCode("sk"),
+    LayoutFileRules = optionCode("ne"),
+    ColourRules = optionCode("pb"),
+    TitleLayout = optionCode("pp"),
+    WindowMenu = optionCode("mn"),
+};
+
 /// One column of the grid, in the order shown (hidden columns keep their place).
 struct GridColumn {
     enum Flag : std::uint32_t {
@@ -142,7 +164,7 @@ struct GridState {
     bool titleLayoutSwitch = false;
 
     /// The grid's options, by the pairs of `kGridOptionCodes`.
-    Options options{kGridOptionCodes, {"wi"}};
+    Options<GridOption> options{kGridOptionCodes, {GridOption::NoCopy}};
     /// The title of the grid window.
     std::string title;
     /// The layout file, and the name of the table as the file layer gives it.

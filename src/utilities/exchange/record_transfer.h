@@ -11,13 +11,28 @@
 
 namespace tuvak::inline utilities {
 
+/// The options of the imports, of which the receiving end reads "ov", "oz" and "zu".
+enum class ImportOption : OptionCode {
+    SourceOperation = optionCode("ov"),
+    TargetOperation = optionCode("oz"),
+    KeepsTrailers = optionCode("zu"),
+    MarkedOnly = optionCode("et"),
+    KeepsEmptyColumns = optionCode("ps"),
+    Separator = optionCode("od"),
+    NameWidth = optionCode("di"),
+    Recognition = optionCode("re"),
+    RaggedLines = optionCode("mx"),
+    NoHeader = optionCode("ai"),
+    ErrorFile = optionCode("ch"),
+};
+
 /// The receiving end of an import: selects source records and writes their like-named items to a relation.
 class RecordTransfer {
 public:
     /// Asks for the target; with the option "ov" for an operation on the source; for the selection; and, unless "ov"
     /// stands without "oz", for an operation on the target. Then it opens the target. Null when the utility is to end.
     static std::unique_ptr<RecordTransfer> ask(InterpreterContext& context, const Layout& source,
-                                               const Options& options);
+                                               const Options<ImportOption>& options);
 
     explicit RecordTransfer(std::unique_ptr<Layout> target) : target_(std::move(target)), writer_(*target_) {}
 
