@@ -30,28 +30,16 @@ constexpr int kMostReportedRuns = 1999;
 constexpr int kMostDigits = 18;
 constexpr int kLongestVariableText = 255;
 constexpr int kLongestText = 2047;
-constexpr int kMonths = 12;
 
 /// What the values of one column have shown.
-struct Column {
+struct Column : ValueEvidence {
     std::string heading;
-    int dates = 0;
-    int numbers = 0;
-    int texts = 0;
-    bool dayFirst = false;
-    bool monthFirst = false;
-    int longest = 0;
-    int wholeDigits = 0;
-    int decimals = 0;
     /// Its place among the items of the source; none for a column that is left out.
     std::optional<std::size_t> item;
 
     bool holdsDates() const { return dates > 0 && texts == 0; }
     bool holdsNumbers() const {
         return dates == 0 && numbers > 0 && texts == 0 && wholeDigits + decimals <= kMostDigits;
-    }
-    ForeignDate::Order order() const {
-        return monthFirst && !dayFirst ? ForeignDate::Order::MonthFirst : ForeignDate::Order::DayFirst;
     }
     std::optional<int> dateOf(std::string_view field) const {
         const auto date = recogniseDate(field);
@@ -157,14 +145,10 @@ private:
         if (field.empty()) return;
         column.longest = std::max(column.longest, static_cast<int>(field.size()));
         if (const auto date = options_.has(ImportOption::Recognition) ? std::nullopt : recogniseDate(field)) {
-            ++column.dates;
-            column.dayFirst |= !date->yearFirst && date->first > kMonths;
-            column.monthFirst |= date->second > kMonths;
+            column.noteDate(*date);
         } else if (const auto number =
                        options_.value(ImportOption::Recognition) & 1 ? std::nullopt : recogniseNumber(field)) {
-            ++column.numbers;
-            column.wholeDigits = std::max(column.wholeDigits, static_cast<int>(number->whole.size()));
-            column.decimals = std::max(column.decimals, static_cast<int>(number->fraction.size()));
+            column.noteNumber(*number);
         } else {
             ++column.texts;
         }
