@@ -38,34 +38,34 @@ inline constexpr std::string_view kFormOptionCodes =
 
 /// The options of a form's table, by the codes of `kFormOptionCodes`.
 enum class FormOption : OptionCode {
-    KeepsStartPosition = optionCode("mv"),
-    EntryMode = optionCode("vs"),
-    StepRules = optionCode("ak"),
-    ConditionKey = optionCode("hl"),
-    Selection = optionCode("po"),
-    NarrowGaps = optionCode("id"),
-    WriteQuestion = optionCode("oz"),
-    NoStationMarks = optionCode("pr"),
-    DeletedColour = optionCode("vm"),
-    FieldTransfers = optionCode("ad"),
-    ReportBlocks = optionCode("th"),
-    QueryExpressions = optionCode("aa"),
-    WrapAround = optionCode("je"),
-    JoinedRecords = optionCode("vi"),
-    RecordRows = optionCode("de"),
-    OwnWindow = optionCode("rf"),
-    KeepsDeletedOpen = optionCode("km"),
-    KeptForm = optionCode("ef"),
-    ColourLine = optionCode("bp"),
-    EscapeRules = optionCode("hu"),
-    SilentEnd = optionCode("sn"),
-    StartRecord = optionCode("na"),
-    EndingGroup = optionCode("es"),
-    Mouse = optionCode("mo"),
-    ConditionEntry = optionCode("dp"),
-    SharedTables = optionCode("sv"),
-    ColourConditions = optionCode("pb"),
-    FieldChecks = optionCode("gb"),
+    KeepsStartPosition = optionCode("mv"),  ///< keeps the place where the form starts
+    EntryMode = optionCode("vs"),           ///< the entry mode
+    StepRules = optionCode("ak"),           ///< how the form steps over fields and records; 1 with "vs" only looks
+    ConditionKey = optionCode("hl"),        ///< bit 0: no condition entry; 2 drops the key order
+    Selection = optionCode("po"),           ///< selection conditions, and what goes with them
+    NarrowGaps = optionCode("id"),          ///< narrow gaps in the lines of a report
+    WriteQuestion = optionCode("oz"),       ///< how the form asks before it writes a record
+    NoStationMarks = optionCode("pr"),      ///< marks no station in the records
+    DeletedColour = optionCode("vm"),       ///< shows deleted records, in that colour
+    FieldTransfers = optionCode("ad"),      ///< bit 0: every field asks for transfer lists
+    ReportBlocks = optionCode("th"),        ///< print blocks before the selection and for the report
+    QueryExpressions = optionCode("aa"),    ///< asks for query expressions
+    WrapAround = optionCode("je"),          ///< goes round over all records instead of asking again
+    JoinedRecords = optionCode("vi"),       ///< a table joined to the one before by keys
+    RecordRows = optionCode("de"),          ///< the rows of a record in a form of several records
+    OwnWindow = optionCode("rf"),           ///< a window of its own
+    KeepsDeletedOpen = optionCode("km"),    ///< a deleted record stays open
+    KeptForm = optionCode("ef"),            ///< the form is kept in a file
+    ColourLine = optionCode("bp"),          ///< a line of colours
+    EscapeRules = optionCode("hu"),         ///< bit 1: Esc discards the record
+    SilentEnd = optionCode("sn"),           ///< bit 0: no beep at the end
+    StartRecord = optionCode("na"),         ///< the record to start on
+    EndingGroup = optionCode("es"),         ///< the group from which the form ends
+    Mouse = optionCode("mo"),               ///< what the mouse may do
+    ConditionEntry = optionCode("dp"),      ///< written records need not meet the selection
+    SharedTables = optionCode("sv"),        ///< the tables share a list
+    ColourConditions = optionCode("pb"),    ///< asks for colour conditions
+    FieldChecks = optionCode("gb"),         ///< asks for field checks
 };
 
 /// The letters of a field clause's options.
@@ -73,11 +73,11 @@ inline constexpr std::string_view kFieldOptionCodes = "hlqaptnpkjhknubpcofglfalc
 
 /// The options of a field clause, by the codes of `kFieldOptionCodes`.
 enum class FieldOption : OptionCode {
-    ShownGroup = optionCode("fg"),
-    SuppressedBlocks = optionCode("xb"),
-    Transfers = optionCode("ad"),
-    GosubEvent = optionCode("go"),
-    CallEvent = optionCode("ca"),
+    ShownGroup = optionCode("fg"),        ///< the group that Shift+F1 shows
+    SuppressedBlocks = optionCode("xb"),  ///< bits of the blocks and column left out
+    Transfers = optionCode("ad"),         ///< asks for transfer lists
+    GosubEvent = optionCode("go"),        ///< F1 jumps to a label
+    CallEvent = optionCode("ca"),         ///< F1 calls a procedure
 };
 
 /// The related table that a field clause's column specification names: F1 in the field offers its records, and the

@@ -19,19 +19,19 @@ constexpr int kPanelFrame = 0x80;
 
 /// The codes of a window's looks.
 enum class WindowOption : OptionCode {
-    TopSide = optionCode("ho"),
-    BottomSide = optionCode("do"),
-    LeftSide = optionCode("le"),
-    RightSide = optionCode("pr"),
-    AllSides = optionCode("up"),
-    NoCopy = optionCode("wi"),
-    BarFrame = optionCode("ro"),
-    SingleFrame = optionCode("r1"),
-    DoubleFrame = optionCode("r2"),
-    Shadow = optionCode("sh"),
-    PanelFrame = optionCode("rw"),
-    SideTitled = optionCode("w1"),
-    Dialog = optionCode("w2"),
+    TopSide = optionCode("ho"),      ///< the top side
+    BottomSide = optionCode("do"),   ///< the bottom side
+    LeftSide = optionCode("le"),     ///< the left side
+    RightSide = optionCode("pr"),    ///< the right side
+    AllSides = optionCode("up"),     ///< all four sides
+    NoCopy = optionCode("wi"),       ///< keeps no copy of what lies below
+    BarFrame = optionCode("ro"),     ///< a frame of bars
+    SingleFrame = optionCode("r1"),  ///< a single frame
+    DoubleFrame = optionCode("r2"),  ///< a double frame
+    Shadow = optionCode("sh"),       ///< a shadow
+    PanelFrame = optionCode("rw"),   ///< a panel in the full graphic modes
+    SideTitled = optionCode("w1"),   ///< the title on a side
+    Dialog = optionCode("w2"),       ///< a dialog
 };
 
 template <OptionName Option>

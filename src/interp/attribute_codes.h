@@ -18,30 +18,30 @@ namespace tuvak::inline interp {
 
 /// The codes of a menu: those before "do" stand for themselves, the others set the window and the edges.
 enum class MenuOption : OptionCode {
-    Hides = optionCode("mx"),
-    Closes = optionCode("dp"),
-    FirstCharacterHotKeys = optionCode("dv"),
-    HotKeys = optionCode("ku"),
-    OneColumn = optionCode("et"),
-    Marking = optionCode("ct"),
-    KeepsMarks = optionCode("mi"),
-    Search = optionCode("sn"),
-    NoMargins = optionCode("tk"),
-    EnterMarks = optionCode("cy"),
-    Wraps = optionCode("lz"),
-    AnyKeyEnds = optionCode("pr"),
-    EndsAtTop = optionCode("do"),
-    EndsAtBottom = optionCode("vl"),
-    EndsAtLeft = optionCode("vp"),
-    EndsAtRight = optionCode("r0"),
-    BarFrame = optionCode("r1"),
-    SingleFrame = optionCode("r2"),
-    DoubleFrame = optionCode("rw"),
-    FramedSides = optionCode("sh"),
-    Shadow = optionCode("w1"),
-    PanelSides = optionCode("w2"),
-    RimmedSides = optionCode("rm"),
-    RowSpacing = optionCode("nu"),
+    Hides = optionCode("mx"),                  ///< a choice hides the menu
+    Closes = optionCode("dp"),                 ///< a choice closes the menu
+    FirstCharacterHotKeys = optionCode("dv"),  ///< the first character is the hot key
+    HotKeys = optionCode("ku"),                ///< 1 the first capital, 2 the first character is the hot key
+    OneColumn = optionCode("et"),              ///< the columns are not split
+    Marking = optionCode("ct"),                ///< lines can be marked
+    KeepsMarks = optionCode("mi"),             ///< marks are kept
+    Search = optionCode("sn"),                 ///< typing searches
+    NoMargins = optionCode("tk"),              ///< no margins
+    EnterMarks = optionCode("cy"),             ///< Enter marks
+    Wraps = optionCode("lz"),                  ///< moves wrap round
+    AnyKeyEnds = optionCode("pr"),             ///< any key ends the menu
+    EndsAtTop = optionCode("do"),              ///< ends beyond the top
+    EndsAtBottom = optionCode("vl"),           ///< ends beyond the bottom
+    EndsAtLeft = optionCode("vp"),             ///< ends beyond the left edge
+    EndsAtRight = optionCode("r0"),            ///< ends beyond the right edge
+    BarFrame = optionCode("r1"),               ///< a frame of bars
+    SingleFrame = optionCode("r2"),            ///< a single frame
+    DoubleFrame = optionCode("rw"),            ///< a double frame
+    FramedSides = optionCode("sh"),            ///< a frame on all sides
+    Shadow = optionCode("w1"),                 ///< a shadow
+    PanelSides = optionCode("w2"),             ///< the frame of a panel
+    RimmedSides = optionCode("rm"),            ///< the frame of a panel too
+    RowSpacing = optionCode("nu"),             ///< rows between the lines
 };
 
 /// What the codes of a menu set.

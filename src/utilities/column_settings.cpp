@@ -17,13 +17,13 @@ namespace {
 constexpr std::string_view kOptionCodes = "0102nu04vs06070809tbsvpom1prnt16vm1819";
 
 enum class ColumnOption : OptionCode {
-    ViewOnly = optionCode("vs"),
-    Protected = optionCode("pr"),
-    ReadOnly = optionCode("nt"),
-    Selection = optionCode("po"),
-    TableLayout = optionCode("tb"),
-    ColumnLayout = optionCode("sv"),
-    HidesFirstRecord = optionCode("m1"),
+    ViewOnly = optionCode("vs"),          ///< opens the table for reading
+    Protected = optionCode("pr"),         ///< opens it for reading, and hides the first record
+    ReadOnly = optionCode("nt"),          ///< opens the table for reading too
+    Selection = optionCode("po"),         ///< asks for a condition on the records
+    TableLayout = optionCode("tb"),       ///< takes the whole window, without the free first column
+    ColumnLayout = optionCode("sv"),      ///< the number of the column layout
+    HidesFirstRecord = optionCode("m1"),  ///< hides the first record
 };
 
 constexpr int kRelationPrompt = 121;

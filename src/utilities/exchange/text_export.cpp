@@ -21,14 +21,14 @@ namespace {
 constexpr std::string_view kOptionCodes = "cseoapfvvm66dsff9900ti2233as55od";
 
 enum class ExportOption : OptionCode {
-    Columns = optionCode("cs"),
-    Separator = optionCode("od"),
-    TestChannel = optionCode("99"),
-    OnScreen = optionCode("ti"),
-    FixedWidth = optionCode("ff"),
-    FixedVariable = optionCode("fv"),
-    Delimited = optionCode("ds"),
-    TakesDeleted = optionCode("vm"),
+    Columns = optionCode("cs"),        ///< columns parted by the separator; bit 1 asks for them
+    Separator = optionCode("od"),      ///< from 2 the code of the separator
+    TestChannel = optionCode("99"),    ///< shows the lines on the screen, or from 2 on that channel
+    OnScreen = optionCode("ti"),       ///< shows the lines on the screen
+    FixedWidth = optionCode("ff"),     ///< records of a length asked for
+    FixedVariable = optionCode("fv"),  ///< records of a length asked for, too
+    Delimited = optionCode("ds"),      ///< a line for each record, as a print block writes it
+    TakesDeleted = optionCode("vm"),   ///< takes the deleted records too
 };
 
 constexpr Question kFileQuestion{"Do souboru? ", "<jméno souboru>"};

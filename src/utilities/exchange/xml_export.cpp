@@ -22,11 +22,11 @@ namespace {
 constexpr std::string_view kOptionCodes = "canuofzkkbid";
 
 enum class XmlExportOption : OptionCode {
-    FrameBlocks = optionCode("zk"),
-    ItemBlocks = optionCode("kb"),
-    Names = optionCode("id"),
-    ZerosForEmpty = optionCode("nu"),
-    EmptyForZeros = optionCode("ca"),
+    FrameBlocks = optionCode("zk"),    ///< asks for the print blocks before and behind the document
+    ItemBlocks = optionCode("kb"),     ///< asks for items and their print blocks
+    Names = optionCode("id"),          ///< asks for the names of the root and of the record
+    ZerosForEmpty = optionCode("nu"),  ///< writes 0 for an empty value
+    EmptyForZeros = optionCode("ca"),  ///< writes nothing for a zero, and leaves an empty attribute out
 };
 
 constexpr Question kRelationQuestion{"XML? ", "<úplná specifikace relace>"};

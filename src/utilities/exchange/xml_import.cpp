@@ -27,11 +27,11 @@ namespace {
 constexpr std::string_view kOptionCodes = "porsreskdfdx";
 
 enum class XmlImportOption : OptionCode {
-    Description = optionCode("rs"),
-    DefinitionFile = optionCode("df"),
-    DocumentOrder = optionCode("po"),
-    AllText = optionCode("re"),
-    Group = optionCode("sk"),
+    Description = optionCode("rs"),     ///< only describes the structure
+    DefinitionFile = optionCode("df"),  ///< only writes the definition file
+    DocumentOrder = optionCode("po"),   ///< keeps the order of the document
+    AllText = optionCode("re"),         ///< takes every value as a text
+    Group = optionCode("sk"),           ///< asks for the group to import
 };
 
 constexpr Question kDocumentQuestion{"Struktura XML: ", "<[definice .rdf] soubor .xml>"};

@@ -33,14 +33,14 @@ namespace {
 constexpr std::string_view kOptionCodes = "obigkbtpnshluo00r200tikostpotrdiod";
 
 enum class HelpOption : OptionCode {
-    FirstPage = optionCode("st"),
-    Copies = optionCode("po"),
-    Contents = optionCode("ob"),
-    MarksTabStops = optionCode("00"),
-    DoubleSpaced = optionCode("r2"),
-    NoBlankLines = optionCode("tr"),
-    PartLetters = optionCode("di"),
-    TopicsLast = optionCode("od"),
+    FirstPage = optionCode("st"),      ///< asks for the first page to print
+    Copies = optionCode("po"),         ///< asks for the number of copies
+    Contents = optionCode("ob"),       ///< writes the contents
+    MarksTabStops = optionCode("00"),  ///< marks the tab stops
+    DoubleSpaced = optionCode("r2"),   ///< double spacing
+    NoBlankLines = optionCode("tr"),   ///< paragraphs without a blank line between them
+    PartLetters = optionCode("di"),    ///< topic numbers begin that many characters later, behind the letter of a part
+    TopicsLast = optionCode("od"),     ///< the topics are not numbered first
 };
 
 constexpr std::size_t kTitleOffset = 13;

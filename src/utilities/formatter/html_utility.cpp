@@ -30,15 +30,15 @@ namespace {
 constexpr std::string_view kOptionCodes = "hligkbtpnshluo88r200tikostpotr";
 
 enum class HtmlOption : OptionCode {
-    FirstPage = optionCode("st"),
-    Copies = optionCode("po"),
-    WindowSize = optionCode("uo"),
-    OnScreen = optionCode("ti"),
-    PageMeasures = optionCode("00"),
-    WritesHead = optionCode("hl"),
-    MarksTabStops = optionCode("88"),
-    DoubleSpaced = optionCode("r2"),
-    NoBlankLines = optionCode("tr"),
+    FirstPage = optionCode("st"),      ///< asks for the first page to print
+    Copies = optionCode("po"),         ///< asks for the number of copies
+    WindowSize = optionCode("uo"),     ///< shows the page as large as the current window
+    OnScreen = optionCode("ti"),       ///< shows the page on the screen
+    PageMeasures = optionCode("00"),   ///< reads the measures of the page from the text
+    WritesHead = optionCode("hl"),     ///< writes the head of the document
+    MarksTabStops = optionCode("88"),  ///< marks the tab stops
+    DoubleSpaced = optionCode("r2"),   ///< double spacing
+    NoBlankLines = optionCode("tr"),   ///< paragraphs without a blank line between them
 };
 
 constexpr Question kTextQuestion{"Text v souboru?", "<jméno souboru s formátovaným textem>"};

@@ -31,20 +31,20 @@ namespace {
 constexpr std::string_view kOptionCodes = "obigkbtpnshluo88r200tikostpotrde";
 
 enum class PageOption : OptionCode {
-    FirstPage = optionCode("st"),
-    Copies = optionCode("po"),
-    WindowSize = optionCode("uo"),
-    OnScreen = optionCode("ti"),
-    PageMeasures = optionCode("00"),
-    DoubleSpaced = optionCode("r2"),
-    NoFurniture = optionCode("ns"),
-    AttributeValues = optionCode("tp"),
-    Contents = optionCode("ob"),
-    Hyphenation = optionCode("de"),
-    MarksTabStops = optionCode("88"),
-    ExpandsColours = optionCode("kb"),
-    NoBlankLines = optionCode("tr"),
-    PlainLineStarts = optionCode("hl"),
+    FirstPage = optionCode("st"),        ///< asks for the first page to print
+    Copies = optionCode("po"),           ///< asks for the number of copies
+    WindowSize = optionCode("uo"),       ///< shows the pages as large as the current window
+    OnScreen = optionCode("ti"),         ///< shows the pages on the screen
+    PageMeasures = optionCode("00"),     ///< reads the measures of the page from the text
+    DoubleSpaced = optionCode("r2"),     ///< double spacing, on longer pages
+    NoFurniture = optionCode("ns"),      ///< pages without furniture; 1 also without the left margin
+    AttributeValues = optionCode("tp"),  ///< asks for the values of the attribute map
+    Contents = optionCode("ob"),         ///< writes the contents
+    Hyphenation = optionCode("de"),      ///< with 1 no word is hyphenated
+    MarksTabStops = optionCode("88"),    ///< marks the tab stops
+    ExpandsColours = optionCode("kb"),   ///< a colour written "<ooo>" is one
+    NoBlankLines = optionCode("tr"),     ///< paragraphs without a blank line between them
+    PlainLineStarts = optionCode("hl"),  ///< lines begin as they stand
 };
 
 constexpr std::string_view kLineEnd = "\r\n";

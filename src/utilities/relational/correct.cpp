@@ -16,11 +16,11 @@ namespace {
 constexpr std::string_view kOptionCodes = "112233445566778899uplphrzkpr55";
 
 enum class CorrectOption : OptionCode {
-    ListsOnScreen = optionCode("lp"),
-    Unlisted = optionCode("pr"),
-    EveryMatch = optionCode("hr"),
-    NoHeading = optionCode("up"),
-    Writes = optionCode("zk"),
+    ListsOnScreen = optionCode("lp"),  ///< lists on the screen, not on the printer
+    Unlisted = optionCode("pr"),       ///< lists nothing
+    EveryMatch = optionCode("hr"),     ///< corrects every record that matches
+    NoHeading = optionCode("up"),      ///< lists without a heading
+    Writes = optionCode("zk"),         ///< writes the corrected records
 };
 
 constexpr int kBeforeMessage = 256;

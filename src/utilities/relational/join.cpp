@@ -21,19 +21,19 @@ namespace {
 constexpr std::string_view kOptionCodes = "tvovqavvlecyavponaeqlpsjzkjevmdfcfcszu";
 
 enum class JoinOption : OptionCode {
-    Writes = optionCode("zk"),
-    Compares = optionCode("eq"),
-    KeepsTrailers = optionCode("zu"),
-    SourceOperations = optionCode("ov"),
-    SourceSelections = optionCode("vv"),
-    Selection = optionCode("po"),
-    TakesDeleted = optionCode("vm"),
-    ExtendedFields = optionCode("tv"),
-    ListsOnScreen = optionCode("lp"),
-    StoresRepeated = optionCode("na"),
-    ListsRepeated = optionCode("je"),
-    TakesLone = optionCode("sj"),
-    MatchRegister = optionCode("qa"),
+    Writes = optionCode("zk"),            ///< writes the result
+    Compares = optionCode("eq"),          ///< only compares the two relations
+    KeepsTrailers = optionCode("zu"),     ///< keeps the trailers of the records
+    SourceOperations = optionCode("ov"),  ///< bit 0 asks for an operation on the first source, bit 1 on the second
+    SourceSelections = optionCode("vv"),  ///< asks for a condition on each source
+    Selection = optionCode("po"),         ///< asks for a condition on the result
+    TakesDeleted = optionCode("vm"),      ///< takes the deleted records too
+    ExtendedFields = optionCode("tv"),    ///< the protocol names the fields of the first source
+    ListsOnScreen = optionCode("lp"),     ///< lists on the screen, not on the printer
+    StoresRepeated = optionCode("na"),    ///< stores every repeated match
+    ListsRepeated = optionCode("je"),     ///< lists every repeated match
+    TakesLone = optionCode("sj"),         ///< takes the records of the second source that match none
+    MatchRegister = optionCode("qa"),     ///< programs see how each record matched; 2 also takes the lone ones
 };
 
 constexpr int kErrorsMessage = 75;

@@ -18,14 +18,14 @@ namespace {
 constexpr std::string_view kOptionCodes = "11223344csdfq6po99pvvmciovoboz";
 
 enum class SumOption : OptionCode {
-    Selection = optionCode("po"),
-    InputOperation = optionCode("ov"),
-    RunningOperation = optionCode("ob"),
-    ClosingOperation = optionCode("oz"),
-    TakesDeleted = optionCode("vm"),
-    Running = optionCode("ci"),
-    CopiesEachRecord = optionCode("pv"),
-    GroupRegisters = optionCode("q6"),
+    Selection = optionCode("po"),         ///< asks for a condition on the source
+    InputOperation = optionCode("ov"),    ///< asks for an operation on each source record
+    RunningOperation = optionCode("ob"),  ///< asks for an operation on the running sum
+    ClosingOperation = optionCode("oz"),  ///< asks for an operation on each sum at the end of its group
+    TakesDeleted = optionCode("vm"),      ///< takes the deleted records too
+    Running = optionCode("ci"),           ///< each key keeps one sum record, which goes on from the last
+    CopiesEachRecord = optionCode("pv"),  ///< copies every record into the sum, not only the first of a group
+    GroupRegisters = optionCode("q6"),    ///< programs see the number of the group and its count
 };
 
 constexpr std::string_view kFieldsHelp = "<seznam položek>";

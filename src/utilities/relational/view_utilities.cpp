@@ -29,12 +29,12 @@ constexpr std::string_view kLoadCodes = "1122334455667788odidlpnuzkprnt";
 constexpr std::string_view kEntryCodes = "1122334455667788odid11nuozprnt";
 
 enum class ViewOption : OptionCode {
-    ListsOnScreen = optionCode("lp"),
-    KeepsRecord = optionCode("nu"),
-    Separator = optionCode("od"),
-    Unlisted = optionCode("pr"),
-    Stores = optionCode("zk"),
-    Unconfirmed = optionCode("oz"),
+    ListsOnScreen = optionCode("lp"),  ///< lists on the screen, not on the printer
+    KeepsRecord = optionCode("nu"),    ///< each record goes on from the one before
+    Separator = optionCode("od"),      ///< from 3 the code of the separator
+    Unlisted = optionCode("pr"),       ///< lists nothing, and marks no station
+    Stores = optionCode("zk"),         ///< stores the records
+    Unconfirmed = optionCode("oz"),    ///< writes each record without showing it or asking
 };
 
 constexpr int kPrintingMessage = 78;

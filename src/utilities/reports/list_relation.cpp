@@ -34,26 +34,26 @@ constexpr std::string_view kFixedOutputCodes = "tbexmsarid66siuvsu1011vm131455ns
 constexpr std::string_view kClosingCodes = "11223344556677889910tivmlppoop";
 
 enum class ListOption : OptionCode {
-    Xml = optionCode("xm"),
-    Html = optionCode("ht"),
-    Export = optionCode("ex"),
-    Unpaged = optionCode("ns"),
-    MarksColumns = optionCode("tf"),
-    Separator = optionCode("tb"),
-    NewCondition = optionCode("po"),
-    OnPrinter = optionCode("lp"),
-    Again = optionCode("op"),
-    NoHeadings = optionCode("id"),
-    OnScreen = optionCode("ti"),
-    Width = optionCode("si"),
-    ProgramFirst = optionCode("uv"),
-    TakesDeleted = optionCode("vm"),
-    Programs = optionCode("ar"),
-    Sorted = optionCode("ms"),
-    TitleLines = optionCode("hl"),
-    AtTerminal = optionCode("pt"),
-    Sums = optionCode("su"),
-    MarkedOnly = optionCode("et"),
+    Xml = optionCode("xm"),           ///< writes XML, in the form the value names
+    Html = optionCode("ht"),          ///< writes HTML, in the form the value names
+    Export = optionCode("ex"),        ///< writes plain lines for another program
+    Unpaged = optionCode("ns"),       ///< pages of no length; 2 without paging
+    MarksColumns = optionCode("tf"),  ///< marks the columns
+    Separator = optionCode("tb"),     ///< parts the columns by tabs, or from 2 by that code
+    NewCondition = optionCode("po"),  ///< asks for a new condition
+    OnPrinter = optionCode("lp"),     ///< lists on the printer
+    Again = optionCode("op"),         ///< lists again
+    NoHeadings = optionCode("id"),    ///< asks for no headings
+    OnScreen = optionCode("ti"),      ///< lists on the screen
+    Width = optionCode("si"),         ///< asks for the width
+    ProgramFirst = optionCode("uv"),  ///< runs the program before the condition
+    TakesDeleted = optionCode("vm"),  ///< takes the deleted records too
+    Programs = optionCode("ar"),      ///< asks for the programs around each line
+    Sorted = optionCode("ms"),        ///< asks for the order
+    TitleLines = optionCode("hl"),    ///< the lines of the title
+    AtTerminal = optionCode("pt"),    ///< asks at the terminal what comes next
+    Sums = optionCode("su"),          ///< prints the sums
+    MarkedOnly = optionCode("et"),    ///< leaves out what the mark filter of the grid hides
 };
 
 constexpr Question kItemsQuestion{"Tisknout? ", "<seznam tiskových položek>      nebo <CR> - ukončení opt"};

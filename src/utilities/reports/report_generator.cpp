@@ -28,29 +28,29 @@ namespace {
 constexpr std::string_view kOptionCodes = "nluvhsdavisunspopthllpvmarstzkthzsxuq6zntmtglmex";
 
 enum class ReportOption : OptionCode {
-    ToScreen = optionCode("lp"),
-    Echoes = optionCode("zk"),
-    FieldMark = optionCode("zn"),
-    Columns = optionCode("vi"),
-    Tags = optionCode("tg"),
-    LinesWithoutSubtotal = optionCode("su"),
-    OuterLevelsOnly = optionCode("xu"),
-    PublishesLevel = optionCode("q6"),
-    NoFurniture = optionCode("hs"),
-    FirstPage = optionCode("st"),
-    DatedAndRepeated = optionCode("da"),
-    Headings = optionCode("hl"),
-    Unpaged = optionCode("ns"),
-    KeepsBlankLines = optionCode("lm"),
-    NoLineSkip = optionCode("nl"),
-    Programs = optionCode("ar"),
-    Introduction = optionCode("th"),
-    AtTerminal = optionCode("pt"),
-    Selection = optionCode("po"),
-    ProgramFirst = optionCode("uv"),
-    TakesDeleted = optionCode("vm"),
-    PageBlocks = optionCode("zs"),
-    DecimalComma = optionCode("ex"),
+    ToScreen = optionCode("lp"),              ///< prints on the screen
+    Echoes = optionCode("zk"),                ///< shows the answers, and tells the memory needed
+    FieldMark = optionCode("zn"),             ///< from 2 the code of the field mark
+    Columns = optionCode("vi"),               ///< asks for the columns
+    Tags = optionCode("tg"),                  ///< odd: asks for the tags
+    LinesWithoutSubtotal = optionCode("su"),  ///< the lines printed without a subtotal
+    OuterLevelsOnly = optionCode("xu"),       ///< prints only the outer levels
+    PublishesLevel = optionCode("q6"),        ///< programs see the level being summed
+    NoFurniture = optionCode("hs"),           ///< no page furniture; 1 asks for the page length
+    FirstPage = optionCode("st"),             ///< asks for the first page to print
+    DatedAndRepeated = optionCode("da"),      ///< dates the title, and asks for the number of copies
+    Headings = optionCode("hl"),              ///< asks for further headings
+    Unpaged = optionCode("ns"),               ///< pages of no length
+    KeepsBlankLines = optionCode("lm"),       ///< keeps blank lines
+    NoLineSkip = optionCode("nl"),            ///< keeps blank lines too
+    Programs = optionCode("ar"),              ///< asks for the programs around each line
+    Introduction = optionCode("th"),          ///< asks for an introduction to the condition at the terminal
+    AtTerminal = optionCode("pt"),            ///< asks for a condition at the terminal
+    Selection = optionCode("po"),             ///< asks for a condition; 2 also at the terminal
+    ProgramFirst = optionCode("uv"),          ///< runs the program before the condition
+    TakesDeleted = optionCode("vm"),          ///< takes the deleted records too
+    PageBlocks = optionCode("zs"),            ///< bit 0 asks for a page head, bit 1 for a page foot
+    DecimalComma = optionCode("ex"),          ///< odd: a decimal comma
 };
 
 constexpr std::string_view kBlockHelp = "<podmíněný tiskový blok>";

@@ -30,15 +30,15 @@ namespace {
 constexpr std::string_view kOptionCodes = "1122334455vskbtbbiprkar2cehsig";
 
 enum class TextListOption : OptionCode {
-    Continuous = optionCode("ce"),
-    Preprocessed = optionCode("pr"),
-    NoFurniture = optionCode("hs"),
-    KeepsBlankLines = optionCode("vs"),
-    Tabs = optionCode("tb"),
-    TokenMarks = optionCode("kb"),
-    Kamenicky = optionCode("ka"),
-    DoubleSpaced = optionCode("r2"),
-    Raw = optionCode("bi"),
+    Continuous = optionCode("ce"),       ///< lists without stopping
+    Preprocessed = optionCode("pr"),     ///< reads the lines through the preprocessor; bit 0 numbers them
+    NoFurniture = optionCode("hs"),      ///< no page furniture
+    KeepsBlankLines = optionCode("vs"),  ///< keeps blank lines
+    Tabs = optionCode("tb"),             ///< tabs become blanks, or from 2 that code
+    TokenMarks = optionCode("kb"),       ///< a token mark becomes "<"
+    Kamenicky = optionCode("ka"),        ///< the text is in the Kamenický code page
+    DoubleSpaced = optionCode("r2"),     ///< double spacing
+    Raw = optionCode("bi"),              ///< sends the file to the printer as it is
 };
 
 constexpr Question kListQuestion{"Zdrojový soubor: ", "<jméno zdrojového souboru s příponou>"};
