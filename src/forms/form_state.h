@@ -66,6 +66,8 @@ enum class FormOption : OptionCode {
     SharedTables = optionCode("sv"),        ///< the tables share a list
     ColourConditions = optionCode("pb"),    ///< asks for colour conditions
     FieldChecks = optionCode("gb"),         ///< asks for field checks
+    RaisedFrames = optionCode("r3"),        ///< frames every field as a raised one
+    FieldLines = optionCode("rm"),          ///< beside its hundreds, frames every field with four lines
 };
 
 /// The letters of a field clause's options.

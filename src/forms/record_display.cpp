@@ -80,10 +80,10 @@ enum class FieldFrames { None, Lines, Raised };
 FieldFrames fieldFrames(const FormGroup& group) {
     constexpr int kHundreds = 100;
     constexpr int kOneRecordBits = 3;
-    int raised = group.option("r3");
-    if (group.option("de") == 0) raised &= kOneRecordBits;
+    int raised = group.option(FormOption::RaisedFrames);
+    if (group.option(FormOption::RecordRows) == 0) raised &= kOneRecordBits;
     if (raised != 0) return FieldFrames::Raised;
-    return group.option("rm") % kHundreds != 0 ? FieldFrames::Lines : FieldFrames::None;
+    return group.option(FormOption::FieldLines) % kHundreds != 0 ? FieldFrames::Lines : FieldFrames::None;
 }
 
 /// The frame just outside a field whose text stands on the base line at `baseLine`, drawn in the field's colour.
