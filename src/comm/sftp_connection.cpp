@@ -156,26 +156,20 @@ public:
         return outcome(ssh().sftp_rename(sftp_, from.c_str(), to.c_str()));
     }
 
-    std::optional<std::vector<std::string>> list(const std::string& path) override {
+    bool list(const std::string& path, const NameSink& each) override {
         sftp_dir directory = ssh().sftp_opendir(sftp_, path.c_str());
-        if (!directory) {
-            failed();
-            return std::nullopt;
-        }
-        std::vector<std::string> names;
-        while (sftp_attributes attributes = ssh().sftp_readdir(sftp_, directory)) {
+        if (!directory) return failed();
+        bool wanted = true;
+        while (wanted) {
+            sftp_attributes attributes = ssh().sftp_readdir(sftp_, directory);
+            if (!attributes) break;
             const std::string name = attributes->name ? attributes->name : "";
             ssh().sftp_attributes_free(attributes);
-            if (!name.empty() && name != "." && name != "..") names.push_back(name);
+            wanted = name.empty() || name == "." || name == ".." || (each(name) && attended());
         }
-        const bool whole = ssh().sftp_dir_eof(directory) != 0;
+        const bool whole = !wanted || ssh().sftp_dir_eof(directory) != 0;
         ssh().sftp_closedir(directory);
-        if (!whole) {
-            failed();
-            return std::nullopt;
-        }
-        succeeded();
-        return names;
+        return whole ? succeeded() : failed();
     }
 
 private:
