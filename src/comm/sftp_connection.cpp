@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -157,19 +158,18 @@ public:
     }
 
     bool list(const std::string& path, const NameSink& each) override {
-        sftp_dir directory = ssh().sftp_opendir(sftp_, path.c_str());
+        // Closed however the listing ends, a break included.
+        const std::unique_ptr<sftp_dir_struct, void (*)(sftp_dir)> directory(
+            ssh().sftp_opendir(sftp_, path.c_str()), [](sftp_dir open) { ssh().sftp_closedir(open); });
         if (!directory) return failed();
-        bool wanted = true;
-        while (wanted) {
-            sftp_attributes attributes = ssh().sftp_readdir(sftp_, directory);
-            if (!attributes) break;
+        while (sftp_attributes attributes = ssh().sftp_readdir(sftp_, directory.get())) {
             const std::string name = attributes->name ? attributes->name : "";
             ssh().sftp_attributes_free(attributes);
-            wanted = name.empty() || name == "." || name == ".." || (each(name) && attended());
+            if (name.empty() || name == "." || name == "..") continue;
+            if (!attended()) return failed();
+            if (!each(name)) return succeeded();
         }
-        const bool whole = !wanted || ssh().sftp_dir_eof(directory) != 0;
-        ssh().sftp_closedir(directory);
-        return whole ? succeeded() : failed();
+        return ssh().sftp_dir_eof(directory.get()) != 0 ? succeeded() : failed();
     }
 
 private:
