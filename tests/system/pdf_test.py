@@ -172,11 +172,17 @@ class PdfTest(TuvakTest):
             listed = run("pdfimages", "-list", str(self.dir / f"{space}.pdf")).stdout.splitlines()[2].split()
             self.assertEqual(listed[5], shown)
 
-    def test_a_picture_that_does_not_decode_leaves_no_document(self):
+    def test_a_picture_that_does_not_decode_leaves_the_earlier_document_or_none(self):
         (self.dir / "bad.bmp").write_bytes(b"BM" + b"\xff" * 60)
         result = self.picture_listing("bad.pdf", "bad.bmp")
         self.assertIn("Obrázek nelze přečíst", result.stderr)
         self.assertFalse((self.dir / "bad.pdf").exists())
+        earlier = self.listing("bad.pdf", [b"earlier"]).read_bytes()
+        result = self.picture_listing("bad.pdf", "bad.bmp")
+        self.assertIn("Obrázek nelze přečíst", result.stderr)
+        self.assertEqual((self.dir / "bad.pdf").read_bytes(), earlier)
+        self.assertEqual(sorted(path.name for path in self.dir.iterdir() if path.name.startswith("bad.pdf")),
+                         ["bad.pdf"])
 
     def picture_table(self):
         """The lines of a program that makes a table of three records with pictures: a JPEG, a BMP, the JPEG again."""
