@@ -71,9 +71,7 @@ public:
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
-    bool lock(RecordNumber, LockWait wait) override {
-        return writeCreated() && file_->lock(TableHeader::kLockByte, 1, wait);
-    }
+    bool lock(RecordNumber, LockWait wait) override { return writeCreated() && lockHeader(wait); }
     void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
     bool finish() override;
     void beginPass() override {
@@ -129,6 +127,8 @@ private:
     bool keepsProbe(RecordNumber number, std::size_t place) const { return place < keptPlaces_ && number >= 1; }
     bool refreshHeader();
     bool writeHeader();
+    /// Takes the header lock, after which reads show what other stations wrote.
+    bool lockHeader(LockWait wait);
     /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
     bool changeTable(auto change);
 
@@ -199,6 +199,11 @@ private:
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
     /// the same bytes.
     std::optional<std::uint64_t> headerStamp_;
+    /// The header as this table last saw it or left it while it held the lock, with the cache holding nothing older.
+    /// Every change rewrites the header, so while the file's header is the same no other station has changed the table.
+    std::optional<std::array<std::uint8_t, TableHeader::kUpdateBytes>> lockedHeader_;
+    /// Whether the last `lockHeader` found the table as this table left it, and the cache kept its pages.
+    bool cacheKept_ = false;
     std::optional<std::uint64_t> keyAreaStamp_;
     Record keyArea_;
     RecordNumber lastFetched_ = 0;
@@ -249,7 +254,26 @@ bool OwnTable::writeHeader() {
     header_.changedAt = secondsNow();
     if (mode() == OpenMode::Update) ++header_.updateCounter;
     const auto bytes = encodeTableHeader(header_);
-    return file_->writePlain(0, std::span(bytes).first(TableHeader::kUpdateBytes));
+    const auto written = std::span(bytes).first<TableHeader::kUpdateBytes>();
+    if (!file_->writePlain(0, written)) {
+        lockedHeader_.reset();
+        return false;
+    }
+    if (lockedHeader_) std::ranges::copy(written, lockedHeader_->begin());
+    return true;
+}
+
+bool OwnTable::lockHeader(LockWait wait) {
+    cacheKept_ = false;
+    if (!file_->locksForOthers() || isCreating()) return file_->lock(TableHeader::kLockByte, 1, wait);
+    if (!file_->lock(TableHeader::kLockByte, 1, wait, CacheAfterLock::Keep)) return false;
+    std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
+    const bool read = file_->readPlainKeepingCache(0, bytes);
+    cacheKept_ = read && lockedHeader_ == bytes;
+    if (!cacheKept_) file_->forgetCache();
+    // Where the header could not be read, the read of the header that follows tells why.
+    lockedHeader_ = read ? std::optional(bytes) : std::nullopt;
+    return true;
 }
 
 bool OwnTable::changeTable(auto change) {
@@ -259,8 +283,11 @@ bool OwnTable::changeTable(auto change) {
     if (isCreating()) return change();
     if (!requireWritable()) return false;
     const TableLock headerLock(*this, 0);
-    // After a lock the cache would load whole pages anew for the few bytes that a change reads.
-    const auto afresh = file_->readAfresh();
+    // After a lock that made the cache forget its pages, it would load whole pages anew for the few bytes that a
+    // change reads.
+    const auto afresh = file_->readAfresh(!cacheKept_);
+    // Other stations lock nothing in the file but the header's lock byte, and their writes wait for it.
+    const auto guarded = file_->guardWrites(headerLock && file_->locksForOthers());
     return headerLock && refreshHeader() && change() && writeHeader() && file_->flushTableIfBusy();
 }
 
