@@ -12,6 +12,8 @@
 #include "runtime/settings.h"
 #include "tables/format/stored_definition.h"
 #include "tables/format/value_tree.h"
+#include "tables/query/keys/key_order.h"
+#include "tables/query/keys/stored_keys.h"
 #include "tables/storage/address_tree.h"
 #include "tables/storage/own_memo_store.h"
 #include "tables/storage/record_seal.h"
@@ -160,6 +162,9 @@ private:
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
+    /// Whether `record` holds the same bytes as `old` in every key of the stored key order, so that records in that
+    /// order stay in it when it replaces `old`.
+    bool keepsKeys(RecordView old, RecordView record);
     bool writeJournal(Record old);
     std::size_t keyAreaBytes() const;
 
@@ -273,6 +278,11 @@ bool OwnTable::lockHeader(LockWait wait) {
     if (!cacheKept_) file_->forgetCache();
     // Where the header could not be read, the read of the header that follows tells why.
     lockedHeader_ = read ? std::optional(bytes) : std::nullopt;
+    const auto fresh = read ? decodeTableHeader(bytes) : std::nullopt;
+    if (fresh && fresh->recordBytes == header_.recordBytes && fresh->checkedWords == header_.checkedWords) {
+        header_ = *fresh;
+        headerStamp_ = cacheStamp();
+    }
     return true;
 }
 
@@ -745,8 +755,29 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
     }
     const RecordView replaced = oldIsSound && reusesMemoRoom() ? RecordView(oldRecord_) : RecordView();
     if (memos_.holdsAny() && !memos_.writeHeld(record, replaced)) return false;
+    const bool ordered = header_.ordered && oldIsSound && keepsKeys(oldRecord_, record);
     if (!store(number, record, oldIsSound ? locate(number) : std::nullopt)) return false;
     header_.checkSum -= oldCheckWord;
+    header_.ordered = ordered;
+    return true;
+}
+
+bool OwnTable::keepsKeys(RecordView old, RecordView record) {
+    constexpr std::uint16_t kMostKnownKeys = TableHeader::kKeyOrderBytes / StoredKey::kBytes;
+    if (tree_ || definition().grouped || header_.keyCount == 0 || header_.keyCount > kMostKnownKeys) return false;
+    const std::shared_ptr<const KeyList> order = knownKeyOrder(*this, &header_);
+    if (order->size() != header_.keyCount) return false;
+    for (const KeyDescriptor& key : order->keys) {
+        const ItemDescriptor& item = key.field.item;
+        // A computed key, or a text whose characters lie apart from its length, may change with any byte.
+        const auto bytes = static_cast<std::size_t>(item.storageBytes());
+        const auto offset = static_cast<std::size_t>(item.offset);
+        if (item.type == ItemType::VariableText || item.type == ItemType::Computed || bytes == 0 ||
+            offset + bytes > std::min(old.size(), record.size())) {
+            return false;
+        }
+        if (!std::equal(old.begin() + offset, old.begin() + offset + bytes, record.begin() + offset)) return false;
+    }
     return true;
 }
 
