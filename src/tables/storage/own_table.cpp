@@ -32,6 +32,9 @@ constexpr std::size_t kKeptProbePlaces = std::size_t{1} << 17;
 constexpr std::size_t kKeptProbeBytes = std::size_t{4} << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
 constexpr std::size_t kAheadBytes = 4096;
+/// Records that a pass reads ahead at once, past the cache: it reads each of them once, and a sort of a large table
+/// would otherwise fill the cache with pages that nobody reads again.
+constexpr std::size_t kPassAheadBytes = 65536;
 constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
 /// The records of a table being made are written this many bytes at a time.
 constexpr std::size_t kCreatedBatchBytes = 65536;
@@ -423,10 +426,12 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     if (!holds()) {
         aheadStamp_.reset();
         sealedFrom_ = sealedTo_ = 0;
-        ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : kAheadBytes);
+        const bool passes = inPass_ && !nearbyStamp_;
+        ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : passes ? kPassAheadBytes : kAheadBytes);
         const std::uint64_t start =
             nearbyStamp_ ? offset - std::min<std::uint64_t>(offset - header_.recordsOffset, nearbyBytes_) : offset;
-        const std::optional<std::size_t> count = file_->readCached(start, ahead_);
+        const std::optional<std::size_t> count =
+            passes ? file_->readPastCache(start, ahead_) : file_->readCached(start, ahead_);
         if (!count) return false;
         ahead_.resize(*count);
         aheadOffset_ = start;
