@@ -191,8 +191,8 @@ private:
         bisectionEpoch_ = epochOf(bisectionStamp_);
         keptPlaces_ = keptProbePlaces();
     }
-    /// The epoch for which the cache's `stamp` vouches: the same for as long as the stamp moved only by rewrites of this
-    /// table's own (`carryEpoch`), a new one whenever it moved otherwise.
+    /// The epoch for which the cache's `stamp` vouches: the same for as long as the stamp moved only by rewrites of
+    /// this table's own (`carryEpoch`), a new one whenever it moved otherwise.
     std::optional<std::uint64_t> epochOf(std::optional<std::uint64_t> stamp) {
         if (!stamp) return std::nullopt;
         if (stamp != epochStamp_) {
@@ -204,10 +204,11 @@ private:
     }
     /// Whether a record kept in the epoch is still what the file holds.
     [[nodiscard]] bool keptStands(const Probe& kept, RecordNumber number, std::uint64_t epoch) const {
-        return kept.number == number && kept.epoch == epoch && std::ranges::find(rewritten_, number) == rewritten_.end();
+        return kept.number == number && kept.epoch == epoch &&
+               std::ranges::find(rewritten_, number) == rewritten_.end();
     }
-    /// After a rewrite of plain record `number` that moved the cache's stamp from `before` by its two writes alone: what
-    /// was kept in the epoch stays, but for that record.
+    /// After a rewrite of plain record `number` that moved the cache's stamp from `before` by its two writes alone:
+    /// what was kept in the epoch stays, but for that record.
     void carryEpoch(std::optional<std::uint64_t> before, std::optional<std::uint64_t> keyAreaBefore,
                     RecordNumber number);
     /// `probe` once the bisection's stamp is taken.
@@ -251,7 +252,7 @@ private:
     std::uint64_t probeEpoch_ = 0;
     std::optional<std::uint64_t> epochStamp_;
     std::vector<RecordNumber> rewritten_;
-    std::optional<std::uint64_t> heldStamp_;       ///< taken when the look-up under way began
+    std::optional<std::uint64_t> heldStamp_;  ///< taken when the look-up under way began
     bool holdsStamp_ = false;
     /// While the last steps of a bisection read: the stamp that vouches for the bytes around them.
     std::optional<std::uint64_t> nearbyStamp_;
