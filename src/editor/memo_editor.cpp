@@ -4,6 +4,7 @@
 #include "editor/text_editor.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/utility_frame.h"
 #include "screen/frames.h"
 #include "screen/text_window.h"
 
@@ -41,7 +42,7 @@ std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std
         return std::nullopt;
     }
     std::optional<std::string> kept;
-    const ScopedValue utility(runState().utility, Utility::TextEditor);
+    const UtilityFrame utility = UtilityFrame::inside(Utility::TextEditor);
     const EditorOptions options{.mode = EditorMode::Edit,
                                 .line = 0,
                                 .colours = std::nullopt,
