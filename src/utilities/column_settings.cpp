@@ -109,8 +109,8 @@ void setColumnsUtility(InterpreterContext& context) {
     grid.list = buildColumnLayoutList(options.value("sv"), *relation->definition, columns);
     FormGroup& group = grid.form.groups.emplace_back();
     group.layout = std::move(relation);
-    if (condition && condition->test) group.query = std::move(condition);
-    group.lastRecord = group.table().count();
+    if (condition && condition->test) group.query.condition = std::move(condition);
+    group.current.lastNumber = group.table().count();
     clearTextWindow();
     const bool ended = runColumnGrid(context, grid);
     releaseLayoutChain(*group.layout);
