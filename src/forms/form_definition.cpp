@@ -263,8 +263,8 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
     const CellAttribute window = currentTextWindow().textAttr;
     if (group.option("bp") == 0) {
         OutputOptions& output = outputOptions();
-        if (output.coloursGiven) group.screen.fieldColour = attrWithScheme(output.attribute, window);
-        output.coloursGiven = false;
+        if (output.colours.given) group.screen.fieldColour = attrWithScheme(output.colours.attribute, window);
+        output.colours.given = false;
         return true;
     }
     context.arguments.beginLine();

@@ -104,7 +104,7 @@ private:
         page.ruleWidth = page.width = askWidth(context_, page.width);
         if (options_.has("st")) {
             const int first = number({"Tisknout od stránky? ", "<číslo stránky>"}, 1);
-            if (outputOptions().pages[0] == 0) page.firstPage = first;
+            if (outputOptions().page.range[0] == 0) page.firstPage = first;
         }
         if (title.ends_with('!')) {
             title.pop_back();
