@@ -32,7 +32,7 @@ bool isProgramName(std::string_view name) {
 }
 
 int editLoadedFile(EditedFile& file, EditorOptions& options) {
-    if (isProgramName(file.name)) options.colours = programColours(currentTextWindow().textAttr);
+    if (isProgramName(file.name)) options.colours = programColours(currentTextWindow().style.text);
     options.title = file.name;
     options.save = [&](const GapBuffer& text) {
         if (saveEditedText(file.name, file.encoding, text)) return true;
@@ -61,7 +61,7 @@ int editLoadedFile(EditedFile& file, EditorOptions& options) {
         closeDesktopWindow(record.number);
         return std::nullopt;
     }
-    currentTextWindow().childRole = ChildRole::Inside;
+    currentTextWindow().owner.role = ChildRole::Inside;
     return record.number;
 }
 

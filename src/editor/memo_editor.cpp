@@ -34,9 +34,9 @@ std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std
     GapBuffer buffer(decodeStoredText(text, encoding));
     const TextWindow& base = textWindow(kBaseWindow);
     if (!showTextWindow({.area = area,
-                         .attribute = base.textAttr,
+                         .attribute = base.style.text,
                          .flags = window_flag::kAllSides,
-                         .frameAttribute = base.frameAttr,
+                         .frameAttribute = base.style.frame,
                          .title = title,
                          .bottomText = {}})) {
         return std::nullopt;

@@ -47,7 +47,7 @@ std::string readConditionLine(const FormGroup& group, int conditionPrompt = kCon
     const Point namesAt = fieldPosition({rows - 2, 1});
     clearInWindow(
         Rect{lineCorner(namesAt, window.cell).row, window.edges.left, window.cell.height, window.edges.width()},
-        window.textAttr);
+        window.style.text);
     writeInWindow(namesAt, std::nullopt, names.text());
     const Prompt prompt = findPrompt(group.query.keys ? kKeyValuesPrompt : conditionPrompt).value_or(Prompt{});
     const Point end = writeInWindow(fieldPosition({rows - 1, 1}), std::nullopt, msgTextPadded(prompt.text));

@@ -260,7 +260,7 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
     constexpr std::size_t kFewest = 5;
     constexpr std::size_t kMost = 8;
     constexpr int kColourBase = 8;
-    const CellAttribute window = currentTextWindow().textAttr;
+    const CellAttribute window = currentTextWindow().style.text;
     if (group.option("bp") == 0) {
         OutputOptions& output = outputOptions();
         if (output.colours.given) group.screen.fieldColour = attrWithScheme(output.colours.attribute, window);

@@ -25,7 +25,7 @@ CellPoint shifted(CellPoint cell, int rows) { return {cell.row + rows, cell.colu
 CellAttribute optionColour(int written) {
     int code = 0;
     for (int place = 1; written > 0; written /= 10, place *= 8) code += written % 10 * place;
-    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(code)), currentTextWindow().textAttr);
+    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(code)), currentTextWindow().style.text);
 }
 
 /// With option `vm` above 1 a record marked deleted shows its fields in that colour.
@@ -160,7 +160,7 @@ std::string shownFieldText(const FormField& field, RecordView record) {
 
 std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormField& field) {
     if (field.colour == 0) return group.screen.fieldColour;
-    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(field.colour)), currentTextWindow().textAttr);
+    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(field.colour)), currentTextWindow().style.text);
 }
 
 std::size_t pageOfField(const FormGroup& group, std::size_t field) {

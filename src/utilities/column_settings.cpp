@@ -99,10 +99,10 @@ void setColumnsUtility(InterpreterContext& context) {
                                      .rows = window.edges.height() / std::max(window.cell.height, 1),
                                      .columns = window.edges.width() / cellWidth - 1};
     }
-    grid.colours.rows = grid.colours.names = window.textAttr;
-    if (!grid.colours.currentRow) grid.colours.currentRow = inverseAttribute(window.textAttr);
+    grid.colours.rows = grid.colours.names = window.style.text;
+    if (!grid.colours.currentRow) grid.colours.currentRow = inverseAttribute(window.style.text);
     if (!grid.colours.currentField)
-        grid.colours.currentField = static_cast<CellAttribute>((window.textAttr & 0xFF00) | kFieldColour);
+        grid.colours.currentField = static_cast<CellAttribute>((window.style.text & 0xFF00) | kFieldColour);
     grid.readOnly = readOnly;
     grid.showsFirstRecord = !options.has("m1") && !options.has("pr");
     const int columns = grid.area ? grid.area->columns : window.edges.width() / std::max(window.cell.width, 1);

@@ -133,7 +133,7 @@ bool editTitle(GridState& grid) {
     const auto title = promptLine(fromUtf8("Změnit text nadpisu"), grid.window.title, kLongestTitle);
     if (!title) return true;
     grid.window.title = *title;
-    drawWindowTopSide(currentTextWindow().frameAttr, translateText(grid.window.title));
+    drawWindowTopSide(currentTextWindow().style.frame, translateText(grid.window.title));
     grid.layoutChanged = true;
     return true;
 }

@@ -140,7 +140,7 @@ void showColumnStatistics(GridState& grid, std::size_t column, CellAttribute att
     // A framed box over the top of the grid's rows, each figure highlighted, until a key is pressed.
     const TextWindow& window = currentTextWindow();
     const CellMetrics cell = window.cell;
-    const CellAttribute colour = attribute != 0 ? attribute : window.textAttr;
+    const CellAttribute colour = attribute != 0 ? attribute : window.style.text;
     const Rect area{window.edges.top + grid.header.height, window.edges.left,
                     (static_cast<int>(lines.size()) + 2) * cell.height, (static_cast<int>(width) + 2) * cell.width};
     if (!showTextWindow({.area = area,

@@ -77,7 +77,7 @@ void uncoverWindows() {
     });
     do {
         const std::vector<int>& order = textWindows().displayOrder;
-        if (order.empty() || order.back() <= kBaseWindow || textWindow(order.back()).childRole != ChildRole::None)
+        if (order.empty() || order.back() <= kBaseWindow || textWindow(order.back()).owner.role != ChildRole::None)
             break;
         hidden.push_back(order.back());
         toggleTextWindow(hidden.back());
