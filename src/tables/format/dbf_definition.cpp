@@ -96,7 +96,7 @@ ItemDescriptor importedField(std::string_view field, const FieldForm& form, int 
 
     item.subtype = known->kind;
     if (isBinary) item.widthCode = static_cast<std::int16_t>(known->width);
-    if (letter == 'C') item.picture = ':';
+    if (letter == 'C') item.picture = ItemPicture::labelMark(':');
     if (known->kind == TextKind::Number || known->kind >= TextKind::Double) {
         item.decimals = field[form.lengthField + 1] & kDecimalsMask;
         if (letter == 'O' || (letter == 'Y' && item.decimals == 0)) item.decimals = kImpliedDecimals;

@@ -17,7 +17,7 @@ constexpr int kMaxDecimals = 31;
 constexpr int kMaxVariableLength = 255;
 constexpr int kPeriodBits = 12;
 constexpr int kLatestTimeOfDay = 2359;
-constexpr std::int16_t kTextLabelMark = ':';
+constexpr char kTextLabelMark = ':';
 
 struct TypeCode {
     std::string_view code;
@@ -95,7 +95,7 @@ Error describeBitField(ItemDescriptor& item, Size size) {
 Error describeText(ItemDescriptor& item, Size size) {
     setSize(item, size.length, size.length, std::max(size.decimals, 0));
     if (size.decimals == 0) {
-        item.picture = kTextLabelMark;
+        item.picture = ItemPicture::labelMark(kTextLabelMark);
         return Error::None;
     }
     if (1 - size.decimals > static_cast<int>(TextKind::Int64)) return Error::BadItemLength;
@@ -140,13 +140,15 @@ void describeOtherText(ItemDescriptor& item, Size size) {
                            ? std::min(size.lengthOr(kMaxVariableLength), kMaxVariableLength)
                            : size.length;
     setSize(item, length, length);
-    item.picture = size.decimals != 0 ? static_cast<std::int16_t>(size.decimals) : kTextLabelMark;
+    item.picture = size.decimals != 0 ? ItemPicture::fromWord(static_cast<std::int16_t>(size.decimals))
+                                      : ItemPicture::labelMark(kTextLabelMark);
 }
 
 void describeOutsideItem(ItemDescriptor& item, Size size) {
     const bool isText = item.type == ItemType::Memo;
     setSize(item, 0, item.type == ItemType::DbfMemo ? kDbfReferenceBytes : isText ? size.length : size.decimals);
-    item.picture = static_cast<std::int16_t>(isText ? size.decimals : size.length);
+    item.picture = isText ? ItemPicture::memoLineLength(size.decimals)
+                          : ItemPicture::fromWord(static_cast<std::int16_t>(size.length));
 }
 
 Error describeStorage(ItemDescriptor& item, Size size) {

@@ -36,7 +36,7 @@ ItemWords wordsOfItem(const ItemDescriptor& item) {
                     .decimals = item.decimals,
                     .separator = item.separator,
                     .link = item.mayBeEmpty ? 1U : 0U,
-                    .picture = item.picture,
+                    .picture = item.picture.word(),
                     .widthCode = item.widthCode};
     if (hasCodePageBits(item.type)) words.position = item.offset % kWordBytes | item.codePage << 1;
     if (item.type == ItemType::CodeList) words.subtype = item.codePage;
@@ -58,7 +58,7 @@ std::optional<ItemDescriptor> itemOfWords(const ItemWords& words) {
                         .length = words.length,
                         .decimals = words.decimals,
                         .separator = words.separator,
-                        .picture = words.picture,
+                        .picture = ItemPicture::fromWord(words.picture),
                         .widthCode = words.widthCode};
     if (hasCodePageBits(item.type)) {
         item.offset += words.position & 1;

@@ -15,12 +15,11 @@ namespace {
 constexpr int kCommandDigits = 4;
 
 char labelDelimiter(const ItemDescriptor& item) {
-    constexpr int kLastPrintable = 255;
     if (item.type == ItemType::Picture) return '\2';
     if (item.type == ItemType::File) return '\3';
     if (item.isOutside()) return '|';
     if (item.type == ItemType::Text && item.textKind() == TextKind::Logical) return '?';
-    return item.picture > ' ' && item.picture <= kLastPrintable ? static_cast<char>(item.picture) : '=';
+    return item.picture.labelMarkOr('=');
 }
 
 void writeInLabelColour(OutputLine& line, std::string_view text) {

@@ -284,7 +284,7 @@ TEST_F(Values, TypedValuesFollowEachOtherAndComparedOnesWiden) {
     EXPECT_EQ(get(*fields, record, "a") + get(*fields, record, "b") + get(*fields, record, "c"), "12x y9");
 
     ItemDescriptor compared = fields->items[3];
-    compared.picture = -1;
+    compared.picture = ItemPicture::comparedValue();
     ASSERT_EQ(parseNumberOrDate(compared, line, record, {.widened = &item}), FieldInput::Done);
     EXPECT_EQ(fetchFieldValue(item, record), NumericValue(dateToCode({2020, 4, 30})));
 }
