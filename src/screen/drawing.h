@@ -53,6 +53,9 @@ void drawPictureScaled(const Picture& picture, PixelRect area);
 void draw3dFrame(PixelRect area, int thickness, int light, int dark);
 void draw3dFrame(Rect area, int thickness, int light, int dark);
 
+/// The frame of an input field, two pixels deep around its area, as the dialog panels and the forms draw it.
+void drawFieldFrame3d(Rect field);
+
 /// A ridge three pixels thick.
 enum class BevelDirection { Horizontal, Vertical };
 void drawBevelLine(PixelPoint start, int length, BevelDirection direction);

@@ -13,6 +13,7 @@
 #include "interp/context.h"
 #include "interp/trace.h"
 #include "interp/variable_objects.h"
+#include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -100,8 +101,9 @@ std::shared_ptr<Variables> copyOfVariables(const Variables& variables) {
 }
 
 void runWorker(int number, const std::shared_ptr<Variables>& variables, std::unique_ptr<Settings> settings,
-               const Work& work) {
+               std::optional<RunningProgram::Place> origin, const Work& work) {
     const OwnSettings own(*settings);
+    setWorkOrigin(std::move(origin));
     ownSlot() = &pool.slots[number];
     runState().threadNumber = number == 0 ? kThreadNumberOfSlotZero : number;
     try {
@@ -133,8 +135,8 @@ int start(int first, int last, const Variables& variables, Work work) {
     const int number = static_cast<int>(slot - pool.slots.begin());
     slot->running = true;
     slot->sequence = ++pool.started;
-    slot->thread =
-        std::thread(runWorker, number, std::move(copy), std::make_unique<Settings>(settings()), std::move(work));
+    slot->thread = std::thread(runWorker, number, std::move(copy), std::make_unique<Settings>(settings()),
+                               runningPlace(), std::move(work));
     return number;
 }
 

@@ -19,7 +19,8 @@ inline constexpr int kManagerSlot = 1;
 inline constexpr int kFirstPoolSlot = 2;
 
 /// Runs `work` on a thread with a context of its own, after waiting for the slot to be free. The thread sees a copy of
-/// `variables` as they are now, without the open tables. It has failed if it leaves its run state set.
+/// `variables` as they are now, without the open tables. It has failed if it leaves its run state set. Its error
+/// reports name the place of the statement that is running here now.
 void startWorker(int slot, const Variables& variables, std::function<void(InterpreterContext&)> work);
 
 /// The same in the first free slot of the pool, which is the answer.
