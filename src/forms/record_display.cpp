@@ -112,7 +112,7 @@ void drawField(const FormGroup& group, const FormField& field, RecordView record
     if (!colour) colour = fieldAttribute(group, field);
     const Point position = fieldPosition(shifted(field.cell, shift));
     writeInWindow(position, colour, shownFieldText(field, record));
-    drawFieldFrame(group, field, position, colour.value_or(currentTextWindow().textAttr));
+    drawFieldFrame(group, field, position, colour.value_or(currentTextWindow().style.text));
 }
 
 /// One record's block: the texts of the screen and the record's fields, `shift` rows down.
