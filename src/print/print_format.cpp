@@ -711,7 +711,7 @@ ItemDescriptor registerItem(int number, int decimals, std::int16_t widthCode) {
             .subtype = ComputedKind::Number,
             .decimals = decimals,
             .widthCode = widthCode,
-            .expression = makeRegisterOperand(number, kNaturalDecimals)};
+            .formula = {.compiled = makeRegisterOperand(number, kNaturalDecimals)}};
 }
 
 }  // namespace tuvak::inline print

@@ -298,7 +298,7 @@ void adaptLayoutForDbf(RelationDefinition& definition) {
     dropSystemItems(definition);
     std::vector<ItemDescriptor> fields;
     for (ItemDescriptor& item : definition.items) {
-        item.path.clear();
+        item.place.path.clear();
         if (adaptItem(item, definition.dbfMemoKind)) fields.push_back(std::move(item));
     }
     definition.items = std::move(fields);

@@ -172,7 +172,7 @@ bool completeDefinition(RelationDefinition& definition) {
         item.countsRecords = item.type == ItemType::Counter && definition.trailer != TrailerKind::None;
     }
     for (const GroupEntry& entry : definition.entries) {
-        if (entry.item >= 0) definition.items[entry.item].path = pathOf(definition, entry);
+        if (entry.item >= 0) definition.items[entry.item].place.path = pathOf(definition, entry);
     }
     const auto isComputed = [](const ItemDescriptor& item) { return item.type == ItemType::Computed; };
     return std::ranges::none_of(definition.items, isComputed) || compileComputedItems(definition);

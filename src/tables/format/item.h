@@ -137,6 +137,22 @@ inline constexpr std::uint16_t kNewLineSeparator = 13;
 inline constexpr std::uint16_t kBlankSeparator = ' ';
 inline constexpr std::uint16_t kKeptSeparator = '!';
 
+/// Where an item of a grouped definition lies.
+struct ItemPlace {
+    /// The groups from the top down, then the item itself.
+    std::vector<GroupStep> path;
+    /// Which node of that path is meant, from 0: the elements of an array are repeated nodes.
+    int occurrence = 0;
+    /// Whose occurrences are counted: the item's own (0), or those of the group so many steps above it.
+    int repeatedAbove = 0;
+};
+
+/// The expression of a computed item, as the definition gives it and compiled.
+struct ItemFormula {
+    std::string text;
+    std::shared_ptr<const RecordExpression> compiled;
+};
+
 /// The word that a definition keeps beside an item's display width. It means one thing for each kind of use: the
 /// character printed between the item's label and its value, the line length of a memo, or, in a value to compare
 /// with, that typed input may widen. The definition file keeps the word as it stands.
@@ -203,24 +219,19 @@ struct ItemDescriptor {
     bool countsRecords = false;  ///< a `Counter` in a table with a trailer
     VariablePart variable;       ///< for `VariableText`
 
-    std::shared_ptr<const ValueList> values;             ///< for `CodeList`
-    std::string expressionText;                          ///< for `Computed`
-    std::shared_ptr<const RecordExpression> expression;  ///< compiled from `expressionText`
-    std::shared_ptr<MemoSlot> memoSlot;                  ///< for items kept outside the record
+    std::shared_ptr<const ValueList> values;  ///< for `CodeList`
+    ItemFormula formula;                      ///< for `Computed`
+    std::shared_ptr<MemoSlot> memoSlot;       ///< for items kept outside the record
 
-    /// In a grouped definition: the groups from the top down, then the item itself. Else empty.
-    std::vector<GroupStep> path;
-    /// Which node of that path is meant, from 0: the elements of an array are repeated nodes.
-    int occurrence = 0;
-    /// Whose occurrences are counted: the item's own (0), or those of the group so many steps above it.
-    int repeatedAbove = 0;
+    /// Empty outside a grouped definition.
+    ItemPlace place;
 
     TextKind textKind() const { return subtype.textKind(); }
     DecimalKind decimalKind() const { return subtype.decimalKind(); }
     ComputedKind computedKind() const { return subtype.computedKind(); }
 
-    [[nodiscard]] bool isGrouped() const { return !path.empty(); }
-    std::uint32_t id() const { return path.empty() ? 0 : path.back().id; }
+    [[nodiscard]] bool isGrouped() const { return !place.path.empty(); }
+    std::uint32_t id() const { return place.path.empty() ? 0 : place.path.back().id; }
 
     /// An "hm" item: stored as HHMM, seen as minutes.
     [[nodiscard]] bool isTimeOfDay() const { return type == ItemType::Integer && subtype.isVariant(); }

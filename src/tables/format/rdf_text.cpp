@@ -146,7 +146,7 @@ Error RdfReader::readExtraData() {
         if (item.type != ItemType::Computed) continue;
         const auto line = nextLine();
         if (!line) return Error::EmptyItemText;
-        item.expressionText = trim(line->rest());
+        item.formula.text = trim(line->rest());
     }
     return Error::None;
 }
@@ -242,7 +242,7 @@ std::vector<std::string> writeRdfText(const RelationDefinition& definition, std:
         }
     }
     for (const ItemDescriptor& item : definition.items) {
-        if (item.type == ItemType::Computed) lines.push_back(item.expressionText);
+        if (item.type == ItemType::Computed) lines.push_back(item.formula.text);
     }
     return lines;
 }

@@ -135,7 +135,7 @@ std::optional<ItemDescriptor> DescriptionCompiler::readItemType(TextCursor& line
     if (hasCode && hasMore && (isComputed || hasText ? !length : !decimals)) return fault(Error::BadSeparator);
     auto item = describeItem(specification);
     if (item && (item->type == ItemType::Computed || hasText) && !hasMore) return fault(Error::EmptyItemText);
-    if (item && item->type == ItemType::Computed) item->expressionText = line.rest();
+    if (item && item->type == ItemType::Computed) item->formula.text = line.rest();
     if (item && hasText) result_.itemTexts.emplace_back(trimRight(line.rest()));
     if (item) definition_.hasArrays |= item->arrayCount > 0;
     return item;

@@ -73,7 +73,7 @@ ItemDescriptor* findNamed(std::vector<ItemDescriptor>& items, std::string_view n
     if (item.type == ItemType::Computed) {
         text.accept(':');
         if (!TextCursor::isQuote(text.skipBlanksAndLineEnds())) return reject();
-        item.expressionText = text.takeQuoted();
+        item.formula.text = text.takeQuoted();
     }
     return acceptNext(text, ')') || reject();
 }
@@ -95,7 +95,7 @@ ItemDescriptor* findNamed(std::vector<ItemDescriptor>& items, std::string_view n
     for (ItemDescriptor& item : items) {
         if (definition.findItem(item.name)) return reject(Error::DuplicateFieldName);
         if (item.separator != kKeptSeparator) item.separator = kBlankSeparator;
-        item.path.clear();
+        item.place.path.clear();
         item.shift = 0;
         definition.hasArrays |= item.arrayCount > 0;
         definition.items.push_back(std::move(item));

@@ -184,7 +184,7 @@ TEST_F(Definitions, GroupedRecordsAreTrees) {
         set(fields, record, "cena", "1.5");
         set(fields, record, "cislo", "7");
         structureExtend(record, pathOf(fields, *findGroupByName(fields, "radek")), {});
-        structureExtendTrimmed(record, fields.findItem("zbozi")->path, viewOf("guma  "));
+        structureExtendTrimmed(record, fields.findItem("zbozi")->place.path, viewOf("guma  "));
         ASSERT_TRUE(table->append(record) && table->finish());
     }
     const TablePtr table = open("fak", OpenMode::Update);
@@ -211,8 +211,8 @@ TEST_F(Definitions, GroupedRecordsAreTrees) {
     EXPECT_EQ(listGroupPaths("fak"),
               (std::vector<std::string>{"Cislo", "Radek", "Radek\\Zbozi", "Radek\\Cena", "Radek\\Cena\\Mena", "Pozn"}));
     Record unordered = fields.newRecord();
-    structureExtend(unordered, fields.findItem("zbozi")->path, viewOf("pero"));
-    structureExtend(unordered, fields.findItem("cislo")->path, Record{7, 0});
+    structureExtend(unordered, fields.findItem("zbozi")->place.path, viewOf("pero"));
+    structureExtend(unordered, fields.findItem("cislo")->place.path, Record{7, 0});
     sortStructureLevels(unordered);
     OutputLine sorted;
     forEachField(sorted, fields, unordered);

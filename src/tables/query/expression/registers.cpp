@@ -45,7 +45,7 @@ std::optional<ItemDescriptor> readRegisterItem(ArgumentScanner& arguments, const
     if (!value) return std::nullopt;
 
     ItemDescriptor item{
-        .name = name.name, .type = ItemType::Computed, .widthCode = kRegisterWidth, .expression = value};
+        .name = name.name, .type = ItemType::Computed, .widthCode = kRegisterWidth, .formula = {.compiled = value}};
     ComputedKind kind = ComputedKind::Number;
     if (value->holdsText()) {
         RecordFrame frame{RecordView()};
