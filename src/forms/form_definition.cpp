@@ -594,7 +594,7 @@ void layOutScreen(FormGroup& group, std::vector<CellPoint>& starts) {
 }
 
 bool isPageCode(const PrintEntry& entry) {
-    return entry.item.separator == kPageCode ||
+    return entry.item.display.separator == kPageCode ||
            (entry.kind == PrintEntry::Kind::Text && entry.text.find(kPageCode) != std::string::npos);
 }
 
@@ -667,7 +667,7 @@ void layOutItems(const PrintFormat& format, const Record& empty, std::vector<For
                 const int shown = static_cast<int>(characterCount(formatFieldText(entry.item, empty)));
                 const int width = std::max({displayWidthOf(entry.item), shown, 1});
                 fields.push_back({.item = entry.item, .cell = cell, .width = width});
-                cell.column += width + (entry.item.separator != 0 ? 1 : 0);
+                cell.column += width + (entry.item.display.separator != 0 ? 1 : 0);
                 break;
             }
             case PrintEntry::Kind::Text: {

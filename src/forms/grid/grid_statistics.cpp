@@ -113,7 +113,8 @@ std::string statisticsText(const GridState& grid, std::size_t column, const Colu
     appendLine(text, "Maximum:        ", formatItemValue(*item, *statistics.maximum));
     if (statistics.sum) {
         ItemDescriptor wider = *item;
-        if (wider.widthCode > 0) wider.widthCode = static_cast<std::int16_t>(wider.widthCode + kSumWidening);
+        if (wider.display.widthCode > 0)
+            wider.display.widthCode = static_cast<std::int16_t>(wider.display.widthCode + kSumWidening);
         std::string sum = formatItemValue(wider, *statistics.sum);
         // A sum that the column's own format cannot hold is shown in full.
         if (sum.find('#') != std::string::npos) sum = number::toText(*statistics.sum);

@@ -137,12 +137,12 @@ void addTrailerFields(RelationDefinition& definition) {
                                                              .type = type,
                                                              .offset = definition.trailerOffset() + offset,
                                                              .length = length,
-                                                             .widthCode = width});
+                                                             .display = {.widthCode = width}});
     };
     add("#cv", ItemType::Decimal, trailer_field::kNumber, 2, 9)->subtype = DecimalKind::Int32;
     add("#dv", ItemType::DateTime, trailer_field::kCreated, 6, 21);
     add("#dz", ItemType::DateTime, trailer_field::kChanged, 6, 21);
-    add("#au", ItemType::PackedName, trailer_field::kAuthor, 6, 6)->separator = kNewLineSeparator;
+    add("#au", ItemType::PackedName, trailer_field::kAuthor, 6, 6)->display.separator = kNewLineSeparator;
 }
 
 bool completeDefinition(RelationDefinition& definition) {

@@ -185,6 +185,14 @@ private:
     std::int16_t word_ = ' ';
 };
 
+/// How an item is shown and printed.
+struct ItemDisplay {
+    std::uint16_t separator = kBlankSeparator;  ///< printed after the value
+    ItemPicture picture;
+    std::int16_t widthCode = 0;   ///< display width and layout class; negative: not shown
+    std::uint16_t attribute = 0;  ///< colour of the value in forms and print formats
+};
+
 /// One item (field). A descriptor is complete in itself: a copy of it and a record are all that
 /// field_access.h needs, so callers resolve a name once and keep the descriptor.
 struct ItemDescriptor {
@@ -210,10 +218,7 @@ struct ItemDescriptor {
     /// Bytes by which the table's record is moved inside a joined record. The accessors add it.
     int shift = 0;
 
-    std::uint16_t separator = kBlankSeparator;  ///< printed after the value
-    ItemPicture picture;
-    std::int16_t widthCode = 0;   ///< display width and layout class; negative: not shown
-    std::uint16_t attribute = 0;  ///< colour of the value in forms and print formats
+    ItemDisplay display;
 
     bool mayBeEmpty = false;     ///< "ds": "?" is stored as the empty value
     bool countsRecords = false;  ///< a `Counter` in a table with a trailer

@@ -257,7 +257,7 @@ bool DescriptionCompiler::readGroupedLine(TextCursor line) {
         // Every text of a tree is as long as its content anyway.
         if (item->type == ItemType::VariableText || item->type == ItemType::PackedName) {
             item->type = ItemType::Text;
-            item->length = std::abs(item->widthCode);
+            item->length = std::abs(item->display.widthCode);
         }
         entry.item = static_cast<int>(definition_.items.size());
         definition_.items.push_back(std::move(*item));

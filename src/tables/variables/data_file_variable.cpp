@@ -241,9 +241,9 @@ void DataFileVariable::appendFormatted(const RecordField& field, int widthCode, 
     }
     WidthCode code = splitWidthCode(static_cast<std::int16_t>(widthCode));
     if (static_cast<WidthStyle>(code.modifier) == WidthStyle::ZeroFilled) code.modifier = 0;
-    code.width = std::abs(isCalendar && code.width == 0 ? item->widthCode : code.width);
+    code.width = std::abs(isCalendar && code.width == 0 ? item->display.widthCode : code.width);
     ItemDescriptor shown = *item;
-    shown.widthCode = static_cast<std::int16_t>(code.modifier * kWidthModifierStep + code.width);
+    shown.display.widthCode = static_cast<std::int16_t>(code.modifier * kWidthModifierStep + code.width);
     text += formatFieldText(shown, record_);
 }
 

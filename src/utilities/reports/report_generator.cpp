@@ -144,7 +144,7 @@ private:
         formats_.counter = registerItem(Report::kCountRegister, 0, 0);
         for (const ItemDescriptor& field : report_.summed) {
             formats_.sums.push_back(
-                registerItem(Report::sumRegister(formats_.sums.size()), valueDecimals(field), field.widthCode));
+                registerItem(Report::sumRegister(formats_.sums.size()), valueDecimals(field), field.display.widthCode));
         }
     }
 

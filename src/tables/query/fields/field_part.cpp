@@ -79,7 +79,8 @@ std::optional<Subrange> parseSubrangeSpec(ArgumentScanner& arguments) {
 
 int FieldPart::capacity() const {
     int whole = item.type == ItemType::Digits ? item.length : item.textCapacity();
-    if (item.type == ItemType::Computed) whole = item.widthCode == 0 ? kComputedTextWidth : std::abs(item.widthCode);
+    if (item.type == ItemType::Computed)
+        whole = item.display.widthCode == 0 ? kComputedTextWidth : std::abs(item.display.widthCode);
     return range.within(whole).length;
 }
 
