@@ -32,7 +32,7 @@ CellAttribute optionColour(int written) {
 
 /// With option `vm` above 1 a record marked deleted shows its fields in that colour.
 std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView record) {
-    const int colour = group.option("vm");
+    const int colour = group.option(FormOption::DeletedColour);
     if (colour <= 1 || !group.layout->definition->isDeleted(record)) return std::nullopt;
     return optionColour(colour);
 }
@@ -40,7 +40,7 @@ std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView re
 /// The colour that the colour conditions choose for the record with `brv(ibf)`; none when they choose none. What the
 /// conditions print is not shown, and the colour chosen before is put back.
 std::optional<CellAttribute> conditionColour(const FormGroup& group, RecordView record) {
-    if (group.option("pb") == 0 || group.blocks.colourConditions.empty()) return std::nullopt;
+    if (group.option(FormOption::ColourConditions) == 0 || group.blocks.colourConditions.empty()) return std::nullopt;
     const std::optional<std::uint16_t> before = chosenColour();
     chosenColour().reset();
     OutputLine discarded;
@@ -63,7 +63,7 @@ RecordColours recordColours(const FormGroup& group, RecordView record) {
     constexpr int kEveryField = 2;
     RecordColours colours{.deleted = deletedColour(group, record)};
     if (!colours.deleted) colours.chosen = conditionColour(group, record);
-    colours.everyField = group.option("pb") == kEveryField;
+    colours.everyField = group.option(FormOption::ColourConditions) == kEveryField;
     return colours;
 }
 
@@ -80,10 +80,10 @@ enum class FieldFrames { None, Lines, Raised };
 FieldFrames fieldFrames(const FormGroup& group) {
     constexpr int kHundreds = 100;
     constexpr int kOneRecordBits = 3;
-    int raised = group.option("r3");
-    if (group.option("de") == 0) raised &= kOneRecordBits;
+    int raised = group.option(FormOption::RaisedFrames);
+    if (group.option(FormOption::RecordRows) == 0) raised &= kOneRecordBits;
     if (raised != 0) return FieldFrames::Raised;
-    return group.option("rm") % kHundreds != 0 ? FieldFrames::Lines : FieldFrames::None;
+    return group.option(FormOption::FieldLines) % kHundreds != 0 ? FieldFrames::Lines : FieldFrames::None;
 }
 
 /// The frame just outside a field whose text stands on the base line at `baseLine`, drawn in the field's colour.

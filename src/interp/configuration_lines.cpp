@@ -95,7 +95,7 @@ void readNumberFormat(const Columns& line) {
 }
 
 void readOptions(std::string_view text) {
-    Options options(kOptionCodes);
+    OptionList options(kOptionCodes);
     leaveToRunState(parseOptionText(text, options));
     std::ranges::copy(options.values(), settings().config.options.begin());
 }

@@ -44,7 +44,7 @@ void drawPicture(const Picture& picture, PixelPoint corner);
 void drawPicture(const Picture& picture, PixelRect from, PixelPoint corner);
 /// Draws a picture stretched over an area; a height or width of 0 is the picture's own.
 void drawPictureScaled(const Picture& picture, PixelRect area);
-/// Used by the picture statements.
+/// Used by the dialog panels.
 /// Draws the picture of a slot stretched over an area; a height or width of 0 is the picture's own.
 /// False for an empty slot, and after the error for a bad number.
 [[nodiscard]] bool drawImageSlot(int slot, PixelRect area);

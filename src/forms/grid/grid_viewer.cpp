@@ -66,7 +66,7 @@ void information(std::string_view title, std::string_view text) {
 
 int cellWidth() { return gridCellWidth(); }
 
-bool mayType(const GridState& grid) { return !grid.readOnly && grid.options.value("vs") == 0; }
+bool mayType(const GridState& grid) { return !grid.readOnly && grid.options.value(GridOption::EntryMode) == 0; }
 
 std::optional<ItemDescriptor> currentItem(const GridState& grid) {
     if (grid.cursorColumn >= grid.columns.size()) return std::nullopt;
@@ -88,7 +88,8 @@ std::optional<ItemDescriptor> currentItem(const GridState& grid) {
 }
 
 void startNewRecord(GridState& grid) {
-    if (grid.options.value("nu") != 0 || !grid.row.existing) grid.row.record = newJoinedRecord(grid.layout);
+    if (grid.options.value(GridOption::ClearsAfterAppend) != 0 || !grid.row.existing)
+        grid.row.record = newJoinedRecord(grid.layout);
     grid.row.saved = newJoinedRecord(grid.layout);
     grid.row.existing = false;
     grid.row.number = 0;
@@ -109,7 +110,7 @@ void standOnStartRecord(GridState& grid) {
     std::int64_t& slot = workRegisters().slots[WorkRegisters::kStartRecordSlot];
     const std::int64_t asked = std::exchange(slot, 0);
     standOnFirstRow(grid);
-    if (!grid.options.has("na") || asked < 1 || !grid.row.existing) return;
+    if (!grid.options.has(GridOption::StartRecord) || asked < 1 || !grid.row.existing) return;
     grid.row.number = static_cast<RecordNumber>(std::min<std::int64_t>(asked, grid.table().count()));
     if (gridRowStep(grid, RowDirection::Again) != RowStep::Read) standOnFirstRow(grid);
 }
@@ -357,7 +358,7 @@ void offerListedValues(GridState& grid) {
 void moveColumn(GridState& grid, int by) {
     const std::size_t visible = grid.visibleCount();
     if (visible == 0) return;
-    const bool skipTrailer = grid.options.value("sk") != 0;
+    const bool skipTrailer = grid.options.value(GridOption::SkipsTrailer) != 0;
     std::size_t column = grid.cursorColumn;
     for (;;) {
         if ((by < 0 && column == 0) || (by > 0 && column + 1 >= visible)) return;
@@ -387,7 +388,7 @@ void goToEnd(GridState& grid, bool last) {
 
 void deleteRecord(GridState& grid) {
     if (!grid.row.existing || grid.readOnly) return;
-    const bool showsDeleted = grid.options.value("vm") != 0;
+    const bool showsDeleted = grid.options.value(GridOption::ShowsDeleted) != 0;
     if (!showsDeleted && showMessageBox(fromUtf8("Zrušit větu?"), fromUtf8("RUŠENÍ VĚTY"), BoxIcon::Question,
                                         BoxButtons::YesNo) != BoxAnswer::Yes)
         return;
@@ -419,7 +420,7 @@ bool answerEscape(GridState& grid) {
 /// The question about the changed layout at the end; false returns to the grid.
 bool mayEnd(GridRun& run) {
     GridState& grid = run.grid;
-    if (!grid.layoutChanged || (grid.options.value("ne") & kNoSaveQuestion)) return true;
+    if (!grid.layoutChanged || (grid.options.value(GridOption::LayoutFileRules) & kNoSaveQuestion)) return true;
     switch (showMessageBox(fromUtf8("Uložit změny ve formuláři?"), fromUtf8("Uložení"), BoxIcon::Question,
                            BoxButtons::YesNoCancel)) {
         case BoxAnswer::Cancel: return false;
@@ -439,7 +440,7 @@ int popupCommand(GridRun& run, GridList list) {
 void installWindowMenu(GridRun& run) {
     if (!hasDesktopWindow()) return;
     std::vector<std::string> definition = defaultGridMenuLines();
-    if (run.grid.options.value("mn") & kMenuFromFile) {
+    if (run.grid.options.value(GridOption::WindowMenu) & kMenuFromFile) {
         FileBlock file;
         if (findOnSearchPath(file, "grdmen")) {
             definition.clear();
@@ -630,7 +631,7 @@ void readGridOptions(InterpreterContext& context, GridState& grid) {
         return;
     }
     const ArgumentScanner before = arguments;
-    Options options = grid.options;
+    Options<GridOption> options = grid.options;
     if (parseOptionFlags(arguments, options) && arguments.text().find('.') != std::string_view::npos) {
         grid.options = options;
         return;
@@ -658,18 +659,18 @@ std::optional<std::string> quotedTableName(std::string_view name) {
 }
 
 void applyOptions(GridState& grid) {
-    Options& options = grid.options;
-    if (options.has("nt") && options.has("vs")) options.set("vs", 0);
-    grid.readOnly = options.has("vs") && options.has("ak");
-    grid.clearAfterAppend = options.has("nu");
-    const int deleted = options.value("vm");
+    Options<GridOption>& options = grid.options;
+    if (options.has(GridOption::NoTyping) && options.has(GridOption::EntryMode)) options.set(GridOption::EntryMode, 0);
+    grid.readOnly = options.has(GridOption::EntryMode) && options.has(GridOption::ViewOnly);
+    grid.clearAfterAppend = options.has(GridOption::ClearsAfterAppend);
+    const int deleted = options.value(GridOption::ShowsDeleted);
     grid.showDeleted = deleted != 0;
     if (deleted > 1) {
         const int code = (deleted / 100 % 10) * 64 + (deleted / 10 % 10) * 8 + deleted % 10;
         grid.colours.deleted = static_cast<CellAttribute>(attrFromLangCode(code));
     }
-    grid.writeOut.option = options.value("et");
-    grid.header.turned = options.value("pp") == kTurnedTitles;
+    grid.writeOut.option = options.value(GridOption::WritesOut);
+    grid.header.turned = options.value(GridOption::TitleLayout) == kTurnedTitles;
 }
 
 /// The window, as the layout gave it or over the whole screen.
@@ -737,7 +738,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
 [[nodiscard]] bool startGrid(GridRun& run) {
     InterpreterContext& context = run.context;
     GridState& grid = run.grid;
-    grid.options.set("mn", 3);
+    grid.options.set(GridOption::WindowMenu, 3);
     // The title colour has no font slot of its own until a colour line gives one.
     grid.header.colour = 0x80;
     context.arguments.beginLine();
@@ -755,7 +756,8 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     }
     grid.layoutFileName = gridLayoutName(name);
     std::optional<std::vector<std::string>> layout;
-    if (!(grid.options.value("ne") & kNoLayoutFile)) layout = readGridLayoutFile(grid.layoutFileName);
+    if (!(grid.options.value(GridOption::LayoutFileRules) & kNoLayoutFile))
+        layout = readGridLayoutFile(grid.layoutFileName);
     const bool fromFile = layout && !layout->empty();
 
     std::string tableText = !relation.empty() ? relation : fromFile ? (*layout)[0] : name;
@@ -779,19 +781,20 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     grid.window.title = grid.layout.definition->name;
 
     // The lines that follow the statement: the condition, the window and colour lines, the kept parameter line.
-    const bool readsLines = !fromFile || grid.options.has("kb");
-    if (grid.options.has("po") && readsLines) grid.conditions.base = nextParameterLine(context).value_or("");
+    const bool readsLines = !fromFile || grid.options.has(GridOption::LinesFromFile);
+    if (grid.options.has(GridOption::Selection) && readsLines)
+        grid.conditions.base = nextParameterLine(context).value_or("");
     std::optional<std::string> windowLine;
     std::optional<std::string> colourLine;
-    if ((grid.options.value("uo") & kWindowLinesFollow) && readsLines) {
+    if ((grid.options.value(GridOption::WindowRules) & kWindowLinesFollow) && readsLines) {
         windowLine = nextParameterLine(context);
         colourLine = nextParameterLine(context);
     }
-    if (grid.options.has("et") || grid.options.has("zp")) {
+    if (grid.options.has(GridOption::WritesOut) || grid.options.has(GridOption::WritesOutSelected)) {
         grid.writeOut.parameters = nextParameterLine(context).value_or("");
-        grid.writeOut.selected = grid.options.has("zp");
+        grid.writeOut.selected = grid.options.has(GridOption::WritesOutSelected);
     }
-    if (grid.options.has("pb")) {
+    if (grid.options.has(GridOption::ColourRules)) {
         context.arguments.beginLine();
         auto rules = print::scanPrintBlock(context.arguments, FieldScope(grid.layout));
         if (!rules) return false;
@@ -831,7 +834,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     grid.row.saved = grid.row.record;
     standOnStartRecord(grid);
     if (!grid.row.existing) {
-        if (grid.options.has("po")) {
+        if (grid.options.has(GridOption::Selection)) {
             raiseRuntimeError(Error::NoGridRows);
             return false;
         }
@@ -848,7 +851,7 @@ struct GridEnd {
     bool windowOpen = false;
     ~GridEnd() {
         if (run.ownsWindowMenu) removeWindowMenu();
-        if (windowOpen && !(run.grid.options.value("uo") & kWindowStays)) closeWindow();
+        if (windowOpen && !(run.grid.options.value(GridOption::WindowRules) & kWindowStays)) closeWindow();
         if (run.grid.layout.table) releaseLayoutChain(run.grid.layout);
     }
 };
@@ -869,7 +872,8 @@ void runGrid(InterpreterContext& context, bool wholeName) {
     keyLoop(run);
     if (aborted()) return;
     // A write-out that the user cancels writes nothing; a failed one has set the run state.
-    if (grid.options.has("et") || grid.options.has("zp")) (void)writeOutRows(context, grid);
+    if (grid.options.has(GridOption::WritesOut) || grid.options.has(GridOption::WritesOutSelected))
+        (void)writeOutRows(context, grid);
     if (!aborted()) (void)dropAllSorting(grid);
 }
 
