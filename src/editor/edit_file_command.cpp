@@ -7,6 +7,7 @@
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/system_name.h"
+#include "runtime/utility_frame.h"
 #include "screen/child_window.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
@@ -31,7 +32,7 @@ bool isProgramName(std::string_view name) {
 }
 
 int editLoadedFile(EditedFile& file, EditorOptions& options) {
-    if (isProgramName(file.name)) options.colours = programColours(currentTextWindow().textAttr);
+    if (isProgramName(file.name)) options.colours = programColours(currentTextWindow().style.text);
     options.title = file.name;
     options.save = [&](const GapBuffer& text) {
         if (saveEditedText(file.name, file.encoding, text)) return true;
@@ -60,7 +61,7 @@ int editLoadedFile(EditedFile& file, EditorOptions& options) {
         closeDesktopWindow(record.number);
         return std::nullopt;
     }
-    currentTextWindow().childRole = ChildRole::Inside;
+    currentTextWindow().owner.role = ChildRole::Inside;
     return record.number;
 }
 
@@ -76,7 +77,7 @@ SyntaxColours programColours(CellAttribute plain) {
 int editFileCommand(std::string_view name, EditorMode mode, std::size_t line) {
     std::optional<EditedFile> file = loadEditedFile(name);
     if (!file) return kEditorNothingDone;
-    const ScopedValue utility(runState().utility, mode == EditorMode::View ? Utility::Pro : Utility::TextEditor);
+    const UtilityFrame utility = UtilityFrame::inside(mode == EditorMode::View ? Utility::Pro : Utility::TextEditor);
     EditorOptions options{.mode = mode, .line = line};
     return editLoadedFile(*file, options);
 }
@@ -93,7 +94,7 @@ int editFileInOwnWindow(std::string_view name, const std::function<void()>& show
     const std::optional<int> window = openEditorWindow();
     if (!window) return kEditorNothingDone;
     const OnExit closed([number = *window] { closeDesktopWindow(number); });
-    const ScopedValue utility(runState().utility, Utility::TextEditor);
+    const UtilityFrame utility = UtilityFrame::inside(Utility::TextEditor);
     EditorOptions options{.runKey = false, .shown = tell};
     return editLoadedFile(*file, options);
 }

@@ -70,9 +70,9 @@ int showHelp(std::string_view file, int topic) {
                     base.edges.width() - 2 * marginColumns};
     const std::string title = fromUtf8(kTitle);
     if (!showTextWindow({.area = area,
-                         .attribute = base.textAttr,
+                         .attribute = base.style.text,
                          .flags = window_flag::kAllSides,
-                         .frameAttribute = base.frameAttr,
+                         .frameAttribute = base.style.frame,
                          .title = title,
                          .bottomText = {}})) {
         return -1;

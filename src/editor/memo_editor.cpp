@@ -4,6 +4,7 @@
 #include "editor/text_editor.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/utility_frame.h"
 #include "screen/frames.h"
 #include "screen/text_window.h"
 
@@ -33,15 +34,15 @@ std::optional<std::string> editMemoTextIn(Rect area, std::string_view title, std
     GapBuffer buffer(decodeStoredText(text, encoding));
     const TextWindow& base = textWindow(kBaseWindow);
     if (!showTextWindow({.area = area,
-                         .attribute = base.textAttr,
+                         .attribute = base.style.text,
                          .flags = window_flag::kAllSides,
-                         .frameAttribute = base.frameAttr,
+                         .frameAttribute = base.style.frame,
                          .title = title,
                          .bottomText = {}})) {
         return std::nullopt;
     }
     std::optional<std::string> kept;
-    const ScopedValue utility(runState().utility, Utility::TextEditor);
+    const UtilityFrame utility = UtilityFrame::inside(Utility::TextEditor);
     const EditorOptions options{.mode = EditorMode::Edit,
                                 .line = 0,
                                 .colours = std::nullopt,

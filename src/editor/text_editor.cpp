@@ -237,7 +237,7 @@ private:
                 window.edges.left};
     }
     CellAttribute plainAttribute() const {
-        return options_.colours ? options_.colours->plain : currentTextWindow().textAttr;
+        return options_.colours ? options_.colours->plain : currentTextWindow().style.text;
     }
     CellAttribute statusAttribute() const { return inverse(plainAttribute()); }
 

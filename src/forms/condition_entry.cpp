@@ -39,17 +39,17 @@ std::string readConditionLine(const FormGroup& group, int conditionPrompt = kCon
     TextWindow& window = currentTextWindow();
     const int rows = std::max(windowRows(), 3);
     OutputLine names;
-    if (group.queryKeys)
-        names.append(group.queryKeysText);
+    if (group.query.keys)
+        names.append(group.query.keysText);
     else
         printLayoutNames(names, *group.layout->definition);
     // Nothing of a record shown on the row stays behind the names.
     const Point namesAt = fieldPosition({rows - 2, 1});
     clearInWindow(
         Rect{lineCorner(namesAt, window.cell).row, window.edges.left, window.cell.height, window.edges.width()},
-        window.textAttr);
+        window.style.text);
     writeInWindow(namesAt, std::nullopt, names.text());
-    const Prompt prompt = findPrompt(group.queryKeys ? kKeyValuesPrompt : conditionPrompt).value_or(Prompt{});
+    const Prompt prompt = findPrompt(group.query.keys ? kKeyValuesPrompt : conditionPrompt).value_or(Prompt{});
     const Point end = writeInWindow(fieldPosition({rows - 1, 1}), std::nullopt, msgTextPadded(prompt.text));
     window.cursor = end;
     return readInputLine(kLongestCondition);
@@ -66,9 +66,9 @@ void publishCondition(InterpreterContext& context, std::string_view text) {
 template <typename Swap>
 bool startOnQuery(FormState& form, Swap swapQuery) {
     FormGroup& group = form.group();
-    const Record shown = group.record;
-    const RecordNumber current = group.currentRecord;
-    const bool stored = group.recordShown;
+    const Record shown = group.current.record;
+    const RecordNumber current = group.current.number;
+    const bool stored = group.current.stored;
     swapQuery(group);
     form.startRecord = FormState::kFirstRecord;
     if (stepFormRecord(form, StepMode::Start) == StepResult::Show) {
@@ -76,17 +76,17 @@ bool startOnQuery(FormState& form, Swap swapQuery) {
         return true;
     }
     swapQuery(group);
-    group.record = shown;
-    group.currentRecord = current;
-    group.recordShown = stored;
-    group.shownRecord = shown;
+    group.current.record = shown;
+    group.current.number = current;
+    group.current.stored = stored;
+    group.current.read = shown;
     writeLineToChannel(channel::kMessage, msgText(kNotFoundMessage));
     if (!(group.option(FormOption::SilentEnd) & kSilentEndBit)) beep();
     // With option `je` the form goes on over all records from the first, the query dropped, instead of asking again.
     if (group.option(FormOption::WrapAround) != 0 && group.option(FormOption::EntryMode) == 0) {
-        group.query.reset();
-        group.keyQuery.reset();
-        group.keyQueryGiven.clear();
+        group.query.condition.reset();
+        group.query.values.reset();
+        group.query.given.clear();
         form.startRecord = FormState::kFirstRecord;
         if (stepFormRecord(form, StepMode::Start) == StepResult::NewRecord) startNewRecord(group);
         showFormRecord(group);
@@ -106,7 +106,7 @@ bool storeKeyValue(const KeyDescriptor& key, std::string_view value, Record& rec
 /// The values typed for the key expressions, one for each in turn, parted by blanks or ","; keys without a value
 /// are not looked at. Nothing when a value does not fit its key.
 std::optional<std::vector<bool>> readKeyValues(const FormGroup& group, std::string_view line, Record& query) {
-    const KeyList& keys = *group.queryKeys;
+    const KeyList& keys = *group.query.keys;
     std::vector<bool> given(keys.size(), false);
     std::size_t place = 0;
     while (!line.empty()) {
@@ -133,16 +133,16 @@ StepResult enterKeyValues(InterpreterContext& context, FormState& form) {
         if (!given) {
             writeErrorLine(channel::kMessage, errorText(Error::BadAnswer));
             beep(0);
-            group.keyQuery.reset();
-            group.keyQueryGiven.clear();
+            group.query.values.reset();
+            group.query.given.clear();
             startNewRecord(group);
             return StepResult::NewRecord;
         }
         publishCondition(context, line);
         std::vector<bool> keys = *given;
         const bool found = startOnQuery(form, [&](FormGroup& shown) {
-            std::swap(shown.keyQuery, query);
-            std::swap(shown.keyQueryGiven, keys);
+            std::swap(shown.query.values, query);
+            std::swap(shown.query.given, keys);
         });
         if (found) return StepResult::Show;
     }
@@ -161,14 +161,15 @@ std::optional<StepResult> applyTypedCondition(InterpreterContext& context, FormS
         return std::nullopt;
     }
     publishCondition(context, line);
-    if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, condition); })) return StepResult::Show;
+    if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query.condition, condition); }))
+        return StepResult::Show;
     return std::nullopt;
 }
 
 }  // namespace
 
 StepResult enterRecordCondition(InterpreterContext& context, FormState& form) {
-    if (form.group().queryKeys) return enterKeyValues(context, form);
+    if (form.group().query.keys) return enterKeyValues(context, form);
     for (;;) {
         const std::string line = readConditionLine(form.group());
         if (aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
@@ -184,7 +185,8 @@ StepResult enterGridCondition(InterpreterContext& context, FormState& form, std:
         if (typed.ends_with(kAllRecords)) {
             publishCondition(context, "");
             std::optional<ConditionList> none;
-            if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query, none); })) return StepResult::Show;
+            if (startOnQuery(form, [&](FormGroup& shown) { std::swap(shown.query.condition, none); }))
+                return StepResult::Show;
             continue;
         }
         if (typed.ends_with(kSameAgain)) {
@@ -202,9 +204,9 @@ StepResult enterGridCondition(InterpreterContext& context, FormState& form, std:
 }
 
 void dropRecordCondition(InterpreterContext& context, FormGroup& group) {
-    group.query.reset();
-    group.keyQuery.reset();
-    group.keyQueryGiven.clear();
+    group.query.condition.reset();
+    group.query.values.reset();
+    group.query.given.clear();
     publishCondition(context, "");
 }
 

@@ -20,8 +20,8 @@ RecordNumber namedRecord(const FormGroup& group, const FormField& field) {
     Record candidate = newJoinedRecord(*column.layout);
     Record probe = candidate;
     const ItemDescriptor* namesake = column.layout->definition->findItem(field.item.name);
-    const std::string value(trim(formatFieldText(field.item, group.record)));
-    if (column.toColumn ? !applyFieldMapping(RecordRef(probe), RecordView(group.record), *column.toColumn)
+    const std::string value(trim(formatFieldText(field.item, group.current.record)));
+    if (column.toColumn ? !applyFieldMapping(RecordRef(probe), RecordView(group.current.record), *column.toColumn)
                         : !namesake || value.empty())
         return 0;
     for (RecordNumber position = 1; position <= table.count() && !aborted(); ++position) {
@@ -60,10 +60,10 @@ bool chooseRelatedRecord(FormGroup& group, const FormField& field, Point beside)
     if (column.layout->next && !fetchLinkedChain(*column.layout, record)) return false;
     bool stored = false;
     if (column.toForm) {
-        stored = applyFieldMapping(RecordRef(group.record), RecordView(record), *column.toForm);
+        stored = applyFieldMapping(RecordRef(group.current.record), RecordView(record), *column.toForm);
     } else if (const auto byName =
                    buildChainTransferList(*column.layout, *group.layout->definition, {.withDeletionMark = false})) {
-        stored = applyFieldTransferList(RecordRef(group.record), RecordView(record), *byName);
+        stored = applyFieldTransferList(RecordRef(group.current.record), RecordView(record), *byName);
     }
     if (!stored) beep();
     return stored;

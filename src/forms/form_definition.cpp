@@ -70,8 +70,8 @@ std::optional<std::size_t> findScreenField(const FormGroup& group, std::string_v
     const auto named = [&](const FormField& field) {
         return group.layout->definition->sameName(field.item.name, reference);
     };
-    for (std::size_t place = 0; place < group.fields.size(); ++place) {
-        if (named(group.fields[place]) && --occurrence == 0) return place;
+    for (std::size_t place = 0; place < group.screen.fields.size(); ++place) {
+        if (named(group.screen.fields[place]) && --occurrence == 0) return place;
     }
     return std::nullopt;
 }
@@ -91,7 +91,7 @@ std::optional<std::size_t> screenVariable(const FormGroup& group, std::string_vi
     constexpr std::string_view kScreenVariable = "xs:";
     if (!reference.starts_with(kScreenVariable)) return std::nullopt;
     const int number = std::atoi(std::string(reference.substr(kScreenVariable.size())).c_str());
-    if (number < 1 || static_cast<std::size_t>(number) > group.fields.size()) return std::nullopt;
+    if (number < 1 || static_cast<std::size_t>(number) > group.screen.fields.size()) return std::nullopt;
     return static_cast<std::size_t>(number - 1);
 }
 
@@ -135,7 +135,7 @@ bool readFieldOrderList(InterpreterContext& context, FormGroup& group) {
             last = 0;
             (void)std::from_chars(code.data(), code.data() + code.size(), last, kColourBase);
         }
-        group.fields[*place].colour = last;
+        group.screen.fields[*place].colour = last;
     }
     return true;
 }
@@ -201,8 +201,8 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
     Options<FieldOption> options(kFieldOptionCodes);
     if (context.arguments.beginLine() > 0 && !parseOptionFlags(context.arguments, options))
         options = Options<FieldOption>(kFieldOptionCodes);
-    group.fields[*place].event = eventStatement(options, context.arguments.takeRest());
-    group.fields[*place].shownGroup = options.value(FieldOption::ShownGroup);
+    group.screen.fields[*place].event = eventStatement(options, context.arguments.takeRest());
+    group.screen.fields[*place].shownGroup = options.value(FieldOption::ShownGroup);
     constexpr int kNoFirstBlock = 1;
     constexpr int kNoSecondBlock = 2;
     constexpr int kNoColumn = 4;
@@ -213,7 +213,7 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
                            (group.option(FormOption::FieldTransfers) & 1) ||
                            (column && column->layout->next != nullptr);
     if (transfers && !readTransferLists(context, group, column.get())) return false;
-    group.fields[*place].column = std::move(column);
+    group.screen.fields[*place].column = std::move(column);
     for (const int block : {kNoFirstBlock, kNoSecondBlock}) {
         if (suppressed & block) continue;
         context.arguments.beginLine();
@@ -244,13 +244,13 @@ bool readFieldClauses(InterpreterContext& context, FormGroup& group, const Field
 bool readFormWindow(InterpreterContext& context, FormGroup& group, const FieldScope& scope,
                     print::FormatContext& formats) {
     context.arguments.beginLine();
-    group.window = parseFormWindow(context.arguments.takeRest());
-    if (!group.window) return false;
+    group.screen.window = parseFormWindow(context.arguments.takeRest());
+    if (!group.screen.window) return false;
     context.arguments.beginLine();
     const auto texts = print::printFormatCommands(context.arguments, scope, formats);
     if (!texts) return false;
     std::vector<FormField> fields;
-    layOutItems(*texts, group.layout->definition->newRecord(), fields, group.windowTexts);
+    layOutItems(*texts, group.layout->definition->newRecord(), fields, group.screen.windowTexts);
     context.arguments.beginLine();
     return print::scanPrintBlock(context.arguments, scope) && !aborted();
 }
@@ -261,11 +261,11 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
     constexpr std::size_t kFewest = 5;
     constexpr std::size_t kMost = 8;
     constexpr int kColourBase = 8;
-    const CellAttribute window = currentTextWindow().textAttr;
+    const CellAttribute window = currentTextWindow().style.text;
     if (group.option(FormOption::ColourLine) == 0) {
         OutputOptions& output = outputOptions();
-        if (output.coloursGiven) group.fieldColour = attrWithScheme(output.attribute, window);
-        output.coloursGiven = false;
+        if (output.colours.given) group.screen.fieldColour = attrWithScheme(output.colours.attribute, window);
+        output.colours.given = false;
         return true;
     }
     context.arguments.beginLine();
@@ -292,9 +292,9 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
         if (codes[place] == 0) codes[place] = codes[kTakenFrom[place - kFewest]];
     for (std::size_t place = 0; place < codes.size(); ++place) {
         const CellAttribute standard = place == kFewest - 1 ? screenState().defaultAttribute : window;
-        group.colours.push_back(codes[place] != 0
-                                    ? attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(codes[place])), window)
-                                    : standard);
+        group.screen.colours.push_back(
+            codes[place] != 0 ? attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(codes[place])), window)
+                              : standard);
     }
     return true;
 }
@@ -315,9 +315,9 @@ bool readConditionLine(InterpreterContext& context, const FieldScope& scope, std
 bool readQueryKeys(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
     showQuestion(kKeysQuestion);
     context.arguments.beginLine();
-    group.queryKeysText = std::string(trim(context.arguments.rest()));
-    group.queryKeys = parseKeyList(context.arguments, scope);
-    if (!group.queryKeys || aborted()) return false;
+    group.query.keysText = std::string(trim(context.arguments.rest()));
+    group.query.keys = parseKeyList(context.arguments, scope);
+    if (!group.query.keys || aborted()) return false;
     context.arguments.takeRest();
     return true;
 }
@@ -330,20 +330,20 @@ bool readSelectionLines(InterpreterContext& context, FormGroup& group, const Fie
     constexpr int kProgramBit = 0x2;
     constexpr int kFurtherBit = 0x8;
     if (group.option(FormOption::StartRecord) == kRecordConditionStart &&
-        !readConditionLine(context, scope, group.recordCondition))
+        !readConditionLine(context, scope, group.selection.recordCondition))
         return false;
     const int selection = group.option(FormOption::Selection);
     if (selection & kSelectionBits) {
-        if (!readConditionLine(context, scope, group.selection, &kSelectionQuestion)) return false;
+        if (!readConditionLine(context, scope, group.selection.condition, &kSelectionQuestion)) return false;
         if (selection & kProgramBit) {
             context.arguments.beginLine();
             auto program = compileItemProgram(context.arguments, scope, {.singleLine = true});
             if (!program || aborted()) return false;
-            group.selectionProgram = std::move(*program);
-            if (!readConditionLine(context, scope, group.secondSelection)) return false;
+            group.selection.program = std::move(*program);
+            if (!readConditionLine(context, scope, group.selection.second)) return false;
         }
     }
-    return !(selection & kFurtherBit) || readConditionLine(context, scope, group.furtherSelection);
+    return !(selection & kFurtherBit) || readConditionLine(context, scope, group.selection.further);
 }
 
 /// Option `th`: two more print blocks behind the table's own, the one before the selection and the one for the report.
@@ -352,7 +352,7 @@ bool readReportBlocks(InterpreterContext& context, FormGroup& group, const Field
     constexpr int kHundreds = 100;
     constexpr int kBeforeSelectionBit = 1;
     constexpr int kReportBit = 2;
-    group.reportHundreds = group.option(FormOption::ReportBlocks) / kHundreds;
+    group.blocks.reportHundreds = group.option(FormOption::ReportBlocks) / kHundreds;
     int value = group.option(FormOption::ReportBlocks) % kHundreds;
     const auto readBlock = [&](const Question& question, print::PrintBlock& block, int bit) {
         showQuestion(question);
@@ -363,8 +363,8 @@ bool readReportBlocks(InterpreterContext& context, FormGroup& group, const Field
         block = std::move(*scanned);
         return true;
     };
-    if (!readBlock(kBeforeSelectionBlockQuestion, group.beforeSelectionBlock, kBeforeSelectionBit) ||
-        !readBlock(kReportBlockQuestion, group.reportBlock, kReportBit))
+    if (!readBlock(kBeforeSelectionBlockQuestion, group.blocks.beforeSelection, kBeforeSelectionBit) ||
+        !readBlock(kReportBlockQuestion, group.blocks.report, kReportBit))
         return false;
     group.options.set(FormOption::ReportBlocks, value);
     return true;
@@ -381,9 +381,9 @@ bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGro
         handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
         return false;
     }
-    group.masterKeys =
+    group.selection.masterKeys =
         parseFieldTransferList(context.arguments, ask, FieldScope(*group.layout), FieldScope(*master.layout));
-    if (!group.masterKeys || aborted()) return false;
+    if (!group.selection.masterKeys || aborted()) return false;
     context.arguments.takeRest();
     return true;
 }
@@ -393,19 +393,19 @@ bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGro
 /// reported error.
 std::optional<int> pageRows(const FormGroup& group) {
     constexpr int kScrolls = 1;
-    if (group.blockRows() > 0 || (group.window && group.window->scrollRows == kScrolls)) return 0;
-    const FormWindowScope scope(group.window, group.area, [] {}, {});
+    if (group.blockRows() > 0 || (group.screen.window && group.screen.window->scrollRows == kScrolls)) return 0;
+    const FormWindowScope scope(group.screen.window, group.screen.area, [] {}, {});
     if (!scope.opened()) return std::nullopt;
     return windowRows();
 }
 
 /// The page list that a form parameter file kept for the screen, when it belongs to it; else run-time error 206.
 [[nodiscard]] bool takeKeptPages(FormGroup& group, const FormChunk& kept) {
-    if (kept.items != group.screen.size() || kept.fields != group.fields.size()) {
+    if (kept.items != group.screen.format.size() || kept.fields != group.screen.fields.size()) {
         handleRuntimeErrorAfterCleanup(Error::BadOffsetTable);
         return false;
     }
-    group.pages = kept.pages;
+    group.screen.pages = kept.pages;
     return true;
 }
 
@@ -436,27 +436,27 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
         context.arguments.beginLine();
         auto conditions = print::scanPrintBlock(context.arguments, scope);
         if (!conditions) return DefinitionResult::Failed;
-        group.colourConditions = std::move(*conditions);
+        group.blocks.colourConditions = std::move(*conditions);
     }
     if (group.option(FormOption::FieldChecks) != 0) {
         context.arguments.beginLine();
         auto checks = print::scanPrintBlock(context.arguments, scope);
         if (!checks) return DefinitionResult::Failed;
-        group.fieldChecks = std::move(*checks);
+        group.blocks.fieldChecks = std::move(*checks);
     }
     if (!readSelectionLines(context, group, scope)) return DefinitionResult::Failed;
     print::FormatContext formats;
     if (group.option(FormOption::OwnWindow) != 0 && !readFormWindow(context, group, scope, formats))
         return DefinitionResult::Failed;
     if (peekLine(context).starts_with('{')) {
-        group.area = parseFormArea(context.arguments.takeRest());
-        if (!group.area) return DefinitionResult::Failed;
+        group.screen.area = parseFormArea(context.arguments.takeRest());
+        if (!group.screen.area) return DefinitionResult::Failed;
     }
     if (!readFormColours(context, group)) return DefinitionResult::Failed;
     context.arguments.beginLine();
     auto screen = print::printFormatCommands(context.arguments, scope, formats);
     if (!screen) return DefinitionResult::Failed;
-    group.screen = std::move(*screen);
+    group.screen.format = std::move(*screen);
     if (kept) {
         std::vector<CellPoint> starts;
         layOutScreen(group, starts);
@@ -471,11 +471,11 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
     context.arguments.beginLine();
     auto recordChecks = print::scanPrintBlock(context.arguments, scope);
     if (!recordChecks) return DefinitionResult::Failed;
-    group.recordChecks = std::move(*recordChecks);
+    group.blocks.recordChecks = std::move(*recordChecks);
     if (group.option(FormOption::ReportBlocks) != 0 && !readReportBlocks(context, group, scope))
         return DefinitionResult::Failed;
-    group.record = newJoinedRecord(*group.layout);
-    group.shownRecord = group.record;
+    group.current.record = newJoinedRecord(*group.layout);
+    group.current.read = group.current.record;
     return DefinitionResult::Compiled;
 }
 
@@ -525,12 +525,12 @@ DefinitionResult readTables(InterpreterContext& context, FormState& form, std::v
             const auto lines = std::span(recorded->lines).subspan(first);
             chunks->push_back({.options = {group.options.values().begin(), group.options.values().end()},
                                .lines = {lines.begin(), lines.end()},
-                               .pages = group.pages,
+                               .pages = group.screen.pages,
                                .leadingItems = static_cast<std::size_t>(
-                                   std::ranges::find(group.screen, PrintEntry::Kind::Field, &PrintEntry::kind) -
-                                   group.screen.begin()),
-                               .items = group.screen.size(),
-                               .fields = group.fields.size()});
+                                   std::ranges::find(group.screen.format, PrintEntry::Kind::Field, &PrintEntry::kind) -
+                                   group.screen.format.begin()),
+                               .items = group.screen.format.size(),
+                               .fields = group.screen.fields.size()});
         }
         if (peekLine(context).empty() || context.arguments.atSourceEnd()) break;
         if (form.groups.size() >= kMostFormFileTables) {
@@ -582,23 +582,24 @@ DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, c
 bool layOutScreen(FormGroup& group, int rows) {
     std::vector<CellPoint> starts;
     layOutScreen(group, starts);
-    auto pages = cutIntoPages(group.screen, starts, rows);
+    auto pages = cutIntoPages(group.screen.format, starts, rows);
     if (!pages) return false;
-    group.pages = std::move(*pages);
+    group.screen.pages = std::move(*pages);
     placeOnPages(group, starts);
     return true;
 }
 
 void layOutScreen(FormGroup& group, std::vector<CellPoint>& starts) {
-    group.fields.clear();
-    group.texts.clear();
-    group.pages = {FormPage{}};
-    group.page = 0;
-    layOutItems(group.screen, group.layout->definition->newRecord(), group.fields, group.texts, &starts);
+    group.screen.fields.clear();
+    group.screen.texts.clear();
+    group.screen.pages = {FormPage{}};
+    group.screen.page = 0;
+    layOutItems(group.screen.format, group.layout->definition->newRecord(), group.screen.fields, group.screen.texts,
+                &starts);
 }
 
 bool isPageCode(const PrintEntry& entry) {
-    return entry.item.separator == kPageCode ||
+    return entry.item.display.separator == kPageCode ||
            (entry.kind == PrintEntry::Kind::Text && entry.text.find(kPageCode) != std::string::npos);
 }
 
@@ -646,8 +647,8 @@ std::optional<std::vector<FormPage>> cutIntoPages(const PrintFormat& format, con
 
 void placeOnPages(FormGroup& group, const std::vector<CellPoint>& starts) {
     std::vector<int> tops{1};
-    for (std::size_t page = 1; page < group.pages.size(); ++page) {
-        const std::size_t item = group.pages[page].firstItem;
+    for (std::size_t page = 1; page < group.screen.pages.size(); ++page) {
+        const std::size_t item = group.screen.pages[page].firstItem;
         tops.push_back(item < starts.size() ? starts[item].row : std::numeric_limits<int>::max());
     }
     const auto place = [&tops](CellPoint& cell, std::size_t& page) {
@@ -655,9 +656,9 @@ void placeOnPages(FormGroup& group, const std::vector<CellPoint>& starts) {
         while (page + 1 < tops.size() && tops[page + 1] <= cell.row) ++page;
         cell.row -= tops[page] - 1;
     };
-    for (FormField& field : group.fields) place(field.cell, field.page);
-    for (FormText& text : group.texts) place(text.cell, text.page);
-    group.page = 0;
+    for (FormField& field : group.screen.fields) place(field.cell, field.page);
+    for (FormText& text : group.screen.texts) place(text.cell, text.page);
+    group.screen.page = 0;
 }
 
 void layOutItems(const PrintFormat& format, const Record& empty, std::vector<FormField>& fields,
@@ -671,7 +672,7 @@ void layOutItems(const PrintFormat& format, const Record& empty, std::vector<For
                 const int shown = static_cast<int>(characterCount(formatFieldText(entry.item, empty)));
                 const int width = std::max({displayWidthOf(entry.item), shown, 1});
                 fields.push_back({.item = entry.item, .cell = cell, .width = width});
-                cell.column += width + (entry.item.separator != 0 ? 1 : 0);
+                cell.column += width + (entry.item.display.separator != 0 ? 1 : 0);
                 break;
             }
             case PrintEntry::Kind::Text: {

@@ -28,7 +28,7 @@ inline constexpr char kPageCode = '\f';
 [[nodiscard]] bool layOutScreen(FormGroup& group, int rows);
 /// The same without the pages: one page, and in `starts` the cell at which each entry of the screen begins.
 void layOutScreen(FormGroup& group, std::vector<CellPoint>& starts);
-/// Gives each field and text the page of `group.pages` that holds it, and its row on that page.
+/// Gives each field and text the page of `group.screen.pages` that holds it, and its row on that page.
 void placeOnPages(FormGroup& group, const std::vector<CellPoint>& starts);
 /// The pages of a screen whose entries begin at `starts`. Nothing after run-time error 32.
 [[nodiscard]] std::optional<std::vector<FormPage>> cutIntoPages(const PrintFormat& format,

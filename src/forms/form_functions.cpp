@@ -40,8 +40,8 @@ NumberResult fieldNumber(FunctionCall& call) {
     if (!group) return whole(0);
     const bool goTo = name.starts_with('!');
     if (goTo) name = trim(name.substr(1));
-    for (std::size_t place = 0; place < group->fields.size(); ++place) {
-        if (!group->layout->definition->sameName(group->fields[place].item.name, name)) continue;
+    for (std::size_t place = 0; place < group->screen.fields.size(); ++place) {
+        if (!group->layout->definition->sameName(group->screen.fields[place].item.name, name)) continue;
         const auto number = static_cast<std::int64_t>(place + 1);
         return whole(goTo ? number + kGoToField : number);
     }
@@ -60,8 +60,8 @@ NumberResult recordChanged(FunctionCall& call) {
     if (call.hasOperand()) (void)call.fetchNumOperand();
     const FormGroup* group = shownGroup();
     if (!group) return whole(0);
-    const Record& unchanged = currentForm()->unchangedCopy.value_or(group->shownRecord);
-    return whole(group->record != unchanged ? 1 : 0);
+    const Record& unchanged = currentForm()->unchangedCopy.value_or(group->current.read);
+    return whole(group->current.record != unchanged ? 1 : 0);
 }
 
 /// The record of a data-file variable that a name gives; an alias stands for the variable that it names.
@@ -83,11 +83,11 @@ NumberResult moveFields(FunctionCall& call) {
     if (!data) return whole(0);
     if (direction == 1) {
         const auto list = buildChainTransferList(*data->layout(), *group->layout->definition);
-        if (list && applyFieldTransferList(group->record, data->record(), *list))
-            currentForm()->unchangedCopy = group->record;
+        if (list && applyFieldTransferList(group->current.record, data->record(), *list))
+            currentForm()->unchangedCopy = group->current.record;
     } else {
         const auto list = buildChainTransferList(*group->layout, *data->layout()->definition);
-        if (list) (void)applyFieldTransferList(data->record(), group->record, *list);
+        if (list) (void)applyFieldTransferList(data->record(), group->current.record, *list);
     }
     return whole(0);
 }

@@ -41,13 +41,13 @@ bool showHandedRecord(FormState& form) {
     const std::optional<RecordNumber> handed = takeHandedRecord(form, form.current);
     if (!handed) return false;
     FormGroup& group = form.group();
-    group.lastRecord = group.table().count();
-    Record record = group.record;
+    group.current.lastNumber = group.table().count();
+    Record record = group.current.record;
     if (!readShownRecord(group, *handed, record)) return false;
-    group.record = std::move(record);
-    group.shownRecord = group.record;
-    group.currentRecord = *handed;
-    group.recordShown = true;
+    group.current.record = std::move(record);
+    group.current.read = group.current.record;
+    group.current.number = *handed;
+    group.current.stored = true;
     group.field = 0;
     return true;
 }
@@ -83,12 +83,13 @@ void prepareFormGroups(InterpreterContext& context, FormState& form) {
 void followMasterRecords(FormState& form) {
     for (std::size_t index = 1; index < form.groups.size(); ++index) {
         FormGroup& group = form.groups[index];
-        if (!group.masterKeys) continue;
+        if (!group.selection.masterKeys) continue;
         Record probe = newJoinedRecord(*group.layout);
         // A value that no key can hold leaves the keys cleared, and no record but a new one belongs to the record.
-        (void)applyFieldMapping(RecordRef(probe), RecordView(form.groups[index - 1].record), *group.masterKeys);
-        if (group.masterProbe == probe) continue;
-        group.masterProbe = std::move(probe);
+        (void)applyFieldMapping(RecordRef(probe), RecordView(form.groups[index - 1].current.record),
+                                *group.selection.masterKeys);
+        if (group.selection.masterProbe == probe) continue;
+        group.selection.masterProbe = std::move(probe);
         const ScopedValue current(form.current, index);
         form.startRecord = FormState::kFirstRecord;
         if (stepFormRecord(form, StepMode::Start) != StepResult::Show) startNewRecord(group);
@@ -116,7 +117,7 @@ void switchFormGroup(InterpreterContext& context, FormState& form, std::optional
 
 void noteGroupRecord(FormState& form) {
     const FormGroup& group = form.group();
-    setFormTableRecord(form, form.current, group.recordShown ? group.currentRecord : 0);
+    setFormTableRecord(form, form.current, group.current.stored ? group.current.number : 0);
 }
 
 void showWholeForm(FormState& form) {
@@ -153,8 +154,8 @@ void redrawFormGroups(FormState& form, int mode) {
         const bool fromVariable = mode >= kFromGroup && index >= first &&
                                   copyNamedFields(form, index, FieldCopy::FromVariables) > 0 &&
                                   !group.structureName.empty();
-        if (!fromVariable && (!group.recordShown || !rereadFormRecord(group))) continue;
-        noteFormTableRecord(form, index, group.recordShown ? group.currentRecord : 0);
+        if (!fromVariable && (!group.current.stored || !rereadFormRecord(group))) continue;
+        noteFormTableRecord(form, index, group.current.stored ? group.current.number : 0);
     }
     showWholeForm(form);
 }

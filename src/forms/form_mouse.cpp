@@ -39,11 +39,11 @@ std::optional<std::size_t> groupAt(CellPoint at) {
         if (index == form->current) continue;
         const FormGroup& group = form->groups[index];
         const int shift = group.rowShift();
-        const bool onField = std::ranges::any_of(group.fields, [&](const FormField& field) {
-            return field.page == group.page && onStretch(at, field.cell, field.width, shift);
+        const bool onField = std::ranges::any_of(group.screen.fields, [&](const FormField& field) {
+            return field.page == group.screen.page && onStretch(at, field.cell, field.width, shift);
         });
-        const bool onText = std::ranges::any_of(group.texts, [&](const FormText& text) {
-            return text.page == group.page &&
+        const bool onText = std::ranges::any_of(group.screen.texts, [&](const FormText& text) {
+            return text.page == group.screen.page &&
                    onStretch(at, text.cell, static_cast<int>(characterCount(text.text)), shift);
         });
         if (onField || onText) return index;
@@ -74,10 +74,10 @@ bool usesMouse(const FormGroup& group) { return (group.option(FormOption::Mouse)
 FieldClick clickedPlace(const FormGroup& group, const FieldButton& button) {
     const CellPoint at = mouseToCell(MouseOrigin::Window).cell;
     if (button.covers(at)) return {.onButton = true};
-    for (std::size_t place = 0; place < group.fields.size(); ++place) {
-        const FormField& field = group.fields[place];
+    for (std::size_t place = 0; place < group.screen.fields.size(); ++place) {
+        const FormField& field = group.screen.fields[place];
         const int row = field.cell.row + group.rowShift();
-        if (field.page == group.page && at.row == row && at.column >= field.cell.column &&
+        if (field.page == group.screen.page && at.row == row && at.column >= field.cell.column &&
             at.column < field.cell.column + field.width)
             return {.field = place};
     }

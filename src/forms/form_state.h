@@ -129,18 +129,10 @@ struct FormPage {
 /// The most pages that a screen is cut into.
 inline constexpr std::size_t kMostFormPages = 23;
 
-/// One table's part of a form: its options, its screen and the record it shows.
-struct FormGroup {
-    FormGroup()
-        : options(kFormOptionCodes,
-                  {FormOption::KeepsStartPosition, FormOption::NarrowGaps, FormOption::NoStationMarks}) {}
-
-    Options<FormOption> options;
-    std::unique_ptr<Layout> layout;
-    /// The data-file variable whose structure the table line took ("name="); empty when it took none.
-    std::string structureName;
+/// What a group shows: its screen, cut into pages, and where and in what colours.
+struct FormGroupScreen {
     /// The screen text as print items, and the fields that it shows.
-    PrintFormat screen;
+    PrintFormat format;
     std::vector<FormField> fields;
     std::vector<FormText> texts;
     /// The pages of the screen, the first from its beginning; one when the screen fits the form's area.
@@ -157,6 +149,10 @@ struct FormGroup {
     /// The colour of the fields that the field order list gives none: from the common option `ba` when the form has no
     /// colour line.
     std::optional<CellAttribute> fieldColour;
+};
+
+/// The blocks of a group's definition that run while it works.
+struct FormGroupBlocks {
     /// The field checks (option `gb`), run as each field is entered, and the record checks, the block after the
     /// clauses, run over a record that is about to be written or discarded.
     print::PrintBlock fieldChecks;
@@ -164,29 +160,40 @@ struct FormGroup {
     /// The colour conditions (option `pb`): a `brv()` in them chooses the colour of the record that they hold for.
     print::PrintBlock colourConditions;
     /// Option `th`: the block before the selection and the block for the report, and the option's hundreds.
-    print::PrintBlock beforeSelectionBlock;
-    print::PrintBlock reportBlock;
+    print::PrintBlock beforeSelection;
+    print::PrintBlock report;
     int reportHundreds = 0;
+};
 
-    /// The record being shown and edited, and its image as it was read.
+/// The record that a group shows.
+struct FormGroupRecord {
+    /// As it is shown and edited, and its image as it was read.
     Record record;
-    Record shownRecord;
+    Record read;
     /// The record as it stood when the form left it for the one shown now; Ctrl+Ins copies a field from it.
-    std::optional<Record> previousRecord;
+    std::optional<Record> previous;
     /// The record shown, 0 for a new one; the highest record number when the form looked last.
-    RecordNumber currentRecord = 0;
-    RecordNumber lastRecord = 0;
+    RecordNumber number = 0;
+    RecordNumber lastNumber = 0;
     /// A stored record is shown (correction); else a new one is being entered.
-    bool recordShown = false;
-    /// The condition typed after F4; only the records that meet it are shown.
-    std::optional<ConditionList> query;
+    bool stored = false;
+};
+
+/// What the user asked for with F4.
+struct FormGroupQuery {
+    /// The condition typed; only the records that meet it are shown.
+    std::optional<ConditionList> condition;
     /// The key expressions of option `aa` and their text as the definition gave it. F4 then asks for a value of each,
     /// and only the records whose keys equal the values given are shown.
-    std::optional<KeyList> queryKeys;
-    std::string queryKeysText;
+    std::optional<KeyList> keys;
+    std::string keysText;
     /// The values typed for the key expressions, in a record of the table, and which of the keys were given one.
-    std::optional<Record> keyQuery;
-    std::vector<bool> keyQueryGiven;
+    std::optional<Record> values;
+    std::vector<bool> given;
+};
+
+/// Which records the definition lets the group show.
+struct FormGroupSelection {
     /// The condition line of option `na` 5, which the definition reads and keeps.
     std::optional<ConditionList> recordCondition;
     /// A group linked to the group before (option `vi`): the keys of its table that the record of the group before
@@ -197,10 +204,29 @@ struct FormGroup {
     /// The selection of option `po`: only records that meet it are shown, and a record that fails it is not written.
     /// With bit 1 a program runs over every record before the selection looks at it; it comes with a second condition
     /// line, and bit 3 adds a further one, both read and kept.
-    std::optional<ConditionList> selection;
-    ItemProgram selectionProgram;
-    std::optional<ConditionList> secondSelection;
-    std::optional<ConditionList> furtherSelection;
+    std::optional<ConditionList> condition;
+    ItemProgram program;
+    std::optional<ConditionList> second;
+    std::optional<ConditionList> further;
+};
+
+/// One table's part of a form: its options, its screen and the record it shows.
+struct FormGroup {
+    FormGroup()
+        : options(kFormOptionCodes,
+                  {FormOption::KeepsStartPosition, FormOption::NarrowGaps, FormOption::NoStationMarks}) {}
+
+    Options<FormOption> options;
+    std::unique_ptr<Layout> layout;
+    /// The data-file variable whose structure the table line took ("name="); empty when it took none.
+    std::string structureName;
+
+    FormGroupScreen screen;
+    FormGroupBlocks blocks;
+    FormGroupRecord current;
+    FormGroupQuery query;
+    FormGroupSelection selection;
+
     /// A record was written while the form ran.
     bool changed = false;
     /// In a form of several records to a window (option `de`, the rows of one record): the place of the current

@@ -50,9 +50,9 @@ void copyHeldMemos(FormGroup& source, FormGroup& target) {
     MemoStore* from = source.table().memos();
     MemoStore* to = target.table().memos();
     if (!from || !to || from == to || !from->holdsAny()) return;
-    for (const FormField& field : source.fields) {
+    for (const FormField& field : source.screen.fields) {
         if (!field.item.isOutside() || !from->holds(field.item)) continue;
-        if (std::optional<std::string> bytes = from->load(field.item, source.record))
+        if (std::optional<std::string> bytes = from->load(field.item, source.current.record))
             to->hold(field.item, std::move(*bytes));
     }
 }
@@ -61,8 +61,8 @@ void copyRecord(FormState& form, const FormTableEntry& from, const FormTableEntr
     FormGroup& source = form.groups[from.group];
     FormGroup& target = form.groups[to.group];
     const std::size_t bytes = source.layout->definition->recordBytes;
-    copyOwnPart(source.record, target.record, bytes);
-    copyOwnPart(source.shownRecord, target.shownRecord, bytes);
+    copyOwnPart(source.current.record, target.current.record, bytes);
+    copyOwnPart(source.current.read, target.current.read, bytes);
     copyHeldMemos(source, target);
 }
 
@@ -120,7 +120,7 @@ void syncFormRecordCopies(FormState& form, std::optional<std::size_t> group, Rec
 
 std::optional<RecordNumber> takeHandedRecord(FormState& form, std::size_t group) {
     FormTableEntry* entry = entryOf(form, group);
-    if (!entry || !entry->handedOver || form.groups[group].recordShown) return std::nullopt;
+    if (!entry || !entry->handedOver || form.groups[group].current.stored) return std::nullopt;
     entry->handedOver = false;
     if (entry->recordNumber == FormTableEntry::kNoRecord) return std::nullopt;
     return entry->recordNumber;

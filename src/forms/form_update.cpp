@@ -29,7 +29,7 @@ bool clearMarkedRecords(FormGroup& group, print::PagedOutput& report) {
     bool addedShown = false;
     report.outputLine(fromUtf8(kHeading) + definition.name + fromUtf8(kHeadingEnd));
     report.outputBlankLines(1);
-    Record record = group.record;
+    Record record = group.current.record;
     for (RecordNumber number = 1; !aborted(); ++number) {
         if (!wasRead(table.read(number, record))) break;
         if (!isMarkedRecord(definition, record)) continue;
@@ -81,7 +81,7 @@ void updateTableAfterForm(InterpreterContext& context, FormState& form, bool nor
     }
     for (FormGroup& group : form.groups)
         if (group.layout) releaseLayoutChain(*group.layout);
-    if (!form.groups.empty()) context.variables.setNumber(SystemVariable::Strlen, form.groups.front().currentRecord);
+    if (!form.groups.empty()) context.variables.setNumber(SystemVariable::Strlen, form.groups.front().current.number);
     if (!aborted()) (void)context.variables.assignVariable("$vstak", changed);
 }
 

@@ -225,7 +225,7 @@ FormWindowScope::FormWindowScope(const std::optional<FormWindow>& window, const 
                                  const std::function<void()>& drawWindow, CellSize screen)
     : wanted_(window.has_value() + area.has_value()) {
     const auto colourOf = [](int code) {
-        return static_cast<CellAttribute>(code != 0 ? attrFromLangCode(code) : currentTextWindow().textAttr);
+        return static_cast<CellAttribute>(code != 0 ? attrFromLangCode(code) : currentTextWindow().style.text);
     };
     if (window) {
         const CellAttribute attribute = colourOf(window->colour);

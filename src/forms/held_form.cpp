@@ -18,15 +18,15 @@ public:
     BorrowedTable(DataFileVariable& variable, FormState& form)
         : file_(*variable.file()), variable_(variable), group_(form.groups.front()) {
         group_.layout = std::move(file_.layout);
-        std::swap(group_.record, variable_.record());
-        std::swap(group_.shownRecord, variable_.storedCopy());
+        std::swap(group_.current.record, variable_.record());
+        std::swap(group_.current.read, variable_.storedCopy());
     }
     BorrowedTable(const BorrowedTable&) = delete;
     BorrowedTable& operator=(const BorrowedTable&) = delete;
     ~BorrowedTable() {
         file_.layout = std::move(group_.layout);
-        std::swap(group_.record, variable_.record());
-        std::swap(group_.shownRecord, variable_.storedCopy());
+        std::swap(group_.current.record, variable_.record());
+        std::swap(group_.current.read, variable_.storedCopy());
     }
 
 private:
@@ -54,8 +54,8 @@ std::unique_ptr<DataFileVariable> compileHeldForm(InterpreterContext& context) {
     }
     FormGroup& group = form.groups.front();
     auto variable = std::make_unique<DataFileVariable>(std::move(group.layout), OpenMode::Update);
-    variable->record() = group.record;
-    variable->storedCopy() = group.shownRecord;
+    variable->record() = group.current.record;
+    variable->storedCopy() = group.current.read;
     variable->file()->attachment = std::move(held);
     return variable;
 }
@@ -67,7 +67,7 @@ RecordNumber editHeldForm(InterpreterContext& context, DataFileVariable& variabl
     const CurrentFormScope current(form);
     const BorrowedTable borrowed(variable, form);
     if (editOneRecord(context, form, number) != EditResult::Ended) return 0;
-    return form.group().currentRecord;
+    return form.group().current.number;
 }
 
 void closeHeldForm(InterpreterContext& context, DataFileVariable& variable) {

@@ -21,25 +21,25 @@ void copyOwnPart(const Record& from, Record& to, std::size_t bytes) {
 }
 
 void giveToVariable(FormGroup& group, DataFileVariable& variable, std::size_t bytes) {
-    copyOwnPart(group.record, variable.record(), bytes);
-    copyOwnPart(group.shownRecord, variable.storedCopy(), bytes);
+    copyOwnPart(group.current.record, variable.record(), bytes);
+    copyOwnPart(group.current.read, variable.storedCopy(), bytes);
     if (!overSameFile(group, variable)) return;
     // A new record gets the number behind the last one.
-    const RecordNumber number = group.recordShown ? group.currentRecord : group.table().count() + 1;
+    const RecordNumber number = group.current.stored ? group.current.number : group.table().count() + 1;
     variable.file()->table().setCurrent(number);
 }
 
 void takeFromVariable(FormGroup& group, DataFileVariable& variable, std::size_t bytes) {
-    copyOwnPart(variable.record(), group.record, bytes);
-    copyOwnPart(variable.storedCopy(), group.shownRecord, bytes);
+    copyOwnPart(variable.record(), group.current.record, bytes);
+    copyOwnPart(variable.storedCopy(), group.current.read, bytes);
     if (!overSameFile(group, variable)) return;
     const RecordNumber number = variable.file()->table().current();
-    if (number > group.lastRecord) {
-        group.lastRecord = number;
-        group.recordShown = true;
+    if (number > group.current.lastNumber) {
+        group.current.lastNumber = number;
+        group.current.stored = true;
     }
-    group.currentRecord = number;
-    if (number == 0) group.recordShown = false;
+    group.current.number = number;
+    if (number == 0) group.current.stored = false;
 }
 
 }  // namespace

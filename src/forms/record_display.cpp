@@ -27,7 +27,7 @@ CellPoint shifted(CellPoint cell, int rows) { return {cell.row + rows, cell.colu
 CellAttribute optionColour(int written) {
     int code = 0;
     for (int place = 1; written > 0; written /= 10, place *= 8) code += written % 10 * place;
-    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(code)), currentTextWindow().textAttr);
+    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(code)), currentTextWindow().style.text);
 }
 
 /// With option `vm` above 1 a record marked deleted shows its fields in that colour.
@@ -40,12 +40,12 @@ std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView re
 /// The colour that the colour conditions choose for the record with `brv(ibf)`; none when they choose none. What the
 /// conditions print is not shown, and the colour chosen before is put back.
 std::optional<CellAttribute> conditionColour(const FormGroup& group, RecordView record) {
-    if (group.option(FormOption::ColourConditions) == 0 || group.colourConditions.empty()) return std::nullopt;
+    if (group.option(FormOption::ColourConditions) == 0 || group.blocks.colourConditions.empty()) return std::nullopt;
     const std::optional<std::uint16_t> before = chosenColour();
     chosenColour().reset();
     OutputLine discarded;
     Record scratch(record.begin(), record.end());
-    print::walkFieldConditionList(discarded, group.colourConditions, scratch);
+    print::walkFieldConditionList(discarded, group.blocks.colourConditions, scratch);
     const std::optional<std::uint16_t> chosen = std::exchange(chosenColour(), before);
     // The colour is written as the three digits of option `vm`.
     return chosen ? std::optional(optionColour(*chosen)) : std::nullopt;
@@ -106,23 +106,23 @@ void drawFieldFrame(const FormGroup& group, const FormField& field, Point baseLi
 
 void drawField(const FormGroup& group, const FormField& field, RecordView record, int shift,
                const RecordColours& colours) {
-    if (field.page != group.page || !shownLine(field.cell.row + shift)) return;
+    if (field.page != group.screen.page || !shownLine(field.cell.row + shift)) return;
     std::optional<CellAttribute> colour = colours.deleted;
     if (!colour && colours.chosen && (colours.everyField || field.colour == 0)) colour = colours.chosen;
     if (!colour) colour = fieldAttribute(group, field);
     const Point position = fieldPosition(shifted(field.cell, shift));
     writeInWindow(position, colour, shownFieldText(field, record));
-    drawFieldFrame(group, field, position, colour.value_or(currentTextWindow().textAttr));
+    drawFieldFrame(group, field, position, colour.value_or(currentTextWindow().style.text));
 }
 
 /// One record's block: the texts of the screen and the record's fields, `shift` rows down.
 void drawRecordBlock(const FormGroup& group, RecordView record, int shift) {
-    for (const FormText& text : group.texts) {
-        if (text.page == group.page && shownLine(text.cell.row + shift))
+    for (const FormText& text : group.screen.texts) {
+        if (text.page == group.screen.page && shownLine(text.cell.row + shift))
             writeInWindow(fieldPosition(shifted(text.cell, shift)), std::nullopt, text.text);
     }
     const RecordColours colours = recordColours(group, record);
-    for (const FormField& field : group.fields) drawField(group, field, record, shift, colours);
+    for (const FormField& field : group.screen.fields) drawField(group, field, record, shift, colours);
 }
 
 /// The records around the current one, each in its block; the current block moves up when there are fewer records
@@ -130,8 +130,8 @@ void drawRecordBlock(const FormGroup& group, RecordView record, int shift) {
 void drawRecordBlocks(FormGroup& group) {
     const int rows = group.blockRows();
     const int blocks = std::max(windowRows() / rows, 1);
-    const RecordNumber here = group.recordShown ? group.currentRecord : group.lastRecord + 1;
-    Record neighbour = group.record;
+    const RecordNumber here = group.current.stored ? group.current.number : group.current.lastNumber + 1;
+    Record neighbour = group.current.record;
     std::vector<Record> above;
     for (RecordNumber from = here; static_cast<int>(above.size()) < std::min(group.block, blocks - 1);) {
         const auto number = neighbourRecord(group, from, -1, neighbour);
@@ -142,8 +142,8 @@ void drawRecordBlocks(FormGroup& group) {
     group.block = static_cast<int>(above.size());
     for (std::size_t place = 0; place < above.size(); ++place)
         drawRecordBlock(group, above[place], (group.block - 1 - static_cast<int>(place)) * rows);
-    drawRecordBlock(group, group.record, group.block * rows);
-    if (!group.recordShown) return;
+    drawRecordBlock(group, group.current.record, group.block * rows);
+    if (!group.current.stored) return;
     RecordNumber from = here;
     for (int block = group.block + 1; block < blocks; ++block) {
         const auto number = neighbourRecord(group, from, 1, neighbour);
@@ -172,8 +172,8 @@ CellSize screenExtent(const FormGroup& group) {
         extent.height = std::max(extent.height, cell.row);
         extent.width = std::max(extent.width, cell.column + width - 1);
     };
-    for (const FormText& text : group.texts) reach(text.cell, static_cast<int>(characterCount(text.text)));
-    for (const FormField& field : group.fields) reach(field.cell, field.width);
+    for (const FormText& text : group.screen.texts) reach(text.cell, static_cast<int>(characterCount(text.text)));
+    for (const FormField& field : group.screen.fields) reach(field.cell, field.width);
     return extent;
 }
 
@@ -194,12 +194,12 @@ std::string shownFieldText(const FormField& field, RecordView record) {
 }
 
 std::optional<CellAttribute> fieldAttribute(const FormGroup& group, const FormField& field) {
-    if (field.colour == 0) return group.fieldColour;
-    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(field.colour)), currentTextWindow().textAttr);
+    if (field.colour == 0) return group.screen.fieldColour;
+    return attrWithScheme(static_cast<CellAttribute>(attrFromLangCode(field.colour)), currentTextWindow().style.text);
 }
 
 std::size_t pageOfField(const FormGroup& group, std::size_t field) {
-    return group.fields.empty() ? 0 : group.fields[std::min(field, group.fields.size() - 1)].page;
+    return group.screen.fields.empty() ? 0 : group.screen.fields[std::min(field, group.screen.fields.size() - 1)].page;
 }
 
 Point fieldPosition(const FormGroup& group, const FormField& field) {
@@ -207,25 +207,26 @@ Point fieldPosition(const FormGroup& group, const FormField& field) {
 }
 
 void showWindowTexts(const FormGroup& group) {
-    for (const FormText& text : group.windowTexts) writeInWindow(fieldPosition(text.cell), std::nullopt, text.text);
+    for (const FormText& text : group.screen.windowTexts)
+        writeInWindow(fieldPosition(text.cell), std::nullopt, text.text);
 }
 
 void showFormField(const FormGroup& group, const FormField& field) {
-    drawField(group, field, group.record, group.rowShift(), recordColours(group, group.record));
+    drawField(group, field, group.current.record, group.rowShift(), recordColours(group, group.current.record));
 }
 
 void showFormRecord(FormGroup& group) {
     clearTextWindow();
     // With a placement line the form has a window inside its own, which leaves the window's texts alone.
-    if (!group.area) showWindowTexts(group);
+    if (!group.screen.area) showWindowTexts(group);
     drawFormGroup(group);
 }
 
 void drawFormGroup(FormGroup& group) {
-    group.page = pageOfField(group, group.field);
+    group.screen.page = pageOfField(group, group.field);
     if (group.blockRows() == 0) {
         group.block = 0;
-        drawRecordBlock(group, group.record, 0);
+        drawRecordBlock(group, group.current.record, 0);
     } else {
         drawRecordBlocks(group);
     }

@@ -109,11 +109,11 @@ KeyCode editMemoField(FormGroup& group, const FormField& field, KeyCode first, b
     constexpr int kMemoTitle = 240;
     const std::string title = msgTextPadded(kMemoTitle) + field.item.name;
     const auto edited =
-        editMemoTextIn(currentTextWindow().edges.rect(), title, fetchFieldText(field.item, group.record),
+        editMemoTextIn(currentTextWindow().edges.rect(), title, fetchFieldText(field.item, group.current.record),
                        first < key::kExtended ? first : key::kNone);
     if (aborted()) return key::kEscape;
-    if (edited && *edited != fetchFieldText(field.item, group.record)) {
-        if (storeFieldText(field.item, *edited, group.record))
+    if (edited && *edited != fetchFieldText(field.item, group.current.record)) {
+        if (storeFieldText(field.item, *edited, group.current.record))
             changed = true;
         else
             beep();
@@ -167,14 +167,14 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
         const bool edits = startsInput(first) || (fromPair && !isNotLineEditKey(first));
         if (aborted() || !edits) return first;
         // A picture, also one kept in a memo, is not typed.
-        const bool isPicture = field.item.isOutside() && !pictureBytesOf(field.item, group.record).empty();
+        const bool isPicture = field.item.isOutside() && !pictureBytesOf(field.item, group.current.record).empty();
         if (field.item.isOutside() && field.item.holdsText() && !isPicture)
             return editMemoField(group, field, first, changed);
         if (field.item.isOutside()) {
             beep();
             continue;
         }
-        std::string text(trim(formatFieldText(field.item, group.record)));
+        std::string text(trim(formatFieldText(field.item, group.current.record)));
         const EditField editing{.position = position,
                                 .visibleWidth = field.width,
                                 .maxLength = std::clamp<std::size_t>(field.width, 1, kLongestField),
@@ -188,7 +188,7 @@ KeyCode editField(FormGroup& group, const FormKeys& keys, const FormField& field
             return key::kEscape;
         }
         const KeyCode ending = inputState().lastKey;
-        if (storeTypedText(field.item, text, group.record)) {
+        if (storeTypedText(field.item, text, group.current.record)) {
             changed = true;
             showFormField(group, field);
             return ending;
@@ -214,7 +214,7 @@ Point besideField(const FormGroup& group, const FormField& field) {
 
 /// F1 on a field of a code list offers its values. The chosen one is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerListedValues(FormGroup& group, const FormField& field) {
-    if (!pickListedValueInto(field.item, besideField(group, field), group.record)) return false;
+    if (!pickListedValueInto(field.item, besideField(group, field), group.current.record)) return false;
     showFormField(group, field);
     return true;
 }
@@ -223,9 +223,9 @@ Point besideField(const FormGroup& group, const FormField& field) {
 /// is stored; after Esc the field stays as it was.
 [[nodiscard]] bool offerCalendar(FormGroup& group, const FormField& field) {
     const Point beside = besideField(group, field);
-    const int shown = number::toDateCode(fetchFieldValue(field.item, group.record));
+    const int shown = number::toDateCode(fetchFieldValue(field.item, group.current.record));
     const int chosen = calendarDialog(beside, shown, 0);
-    if (chosen == 0 || !storeFieldValue(field.item, NumericValue(chosen), group.record)) return false;
+    if (chosen == 0 || !storeFieldValue(field.item, NumericValue(chosen), group.current.record)) return false;
     showFormField(group, field);
     return true;
 }
@@ -257,9 +257,9 @@ std::string actionLine(const FormGroup& group) {
     const auto part = [&](std::size_t at, std::size_t length) {
         return at < texts.size() ? texts.substr(at, length) : std::string();
     };
-    const bool valid = !group.recordShown || !group.layout->definition->isDeleted(group.record);
-    const std::string number = std::to_string(std::max<RecordNumber>(group.currentRecord, 0));
-    return part(group.recordShown ? kCorrectionAt : kNewAt, kMarkLength) + ' ' +
+    const bool valid = !group.current.stored || !group.layout->definition->isDeleted(group.current.record);
+    const std::string number = std::to_string(std::max<RecordNumber>(group.current.number, 0));
+    return part(group.current.stored ? kCorrectionAt : kNewAt, kMarkLength) + ' ' +
            std::string(kNumberLength - std::min(number.size(), kNumberLength), '0') + number + ' ' +
            part(kWriteAt, kActionLength) + ' ' + part(kDiscardAt, kActionLength) + ' ' +
            (valid ? std::string(trim(msgText(kValidText))) : part(kInvalidAt, kInvalidLength)) +
@@ -272,7 +272,8 @@ std::string actionLine(const FormGroup& group) {
 Decision decide(const FormGroup& group, const FormKeys& keys, bool typed, bool deleting) {
     const int asks = group.option(FormOption::WriteQuestion);
     // With `oz` 7 a record that nothing changed goes on without a question, and without being written.
-    const bool unchanged = !typed && !recordsDiffer(group.record, group.shownRecord, *group.layout->definition);
+    const bool unchanged =
+        !typed && !recordsDiffer(group.current.record, group.current.read, *group.layout->definition);
     if (asks == kBoxWhereChanged && unchanged) return Decision::Discard;
     const bool box = (asks > 0 && (asks & kWriteBoxBit)) ||
                      (!deleting && (asks == 0 || asks == -2) && (group.option(FormOption::Mouse) & kMouseWriteBoxBit));
@@ -316,7 +317,7 @@ Decision decide(const FormGroup& group, const FormKeys& keys, bool typed, bool d
 void runChecks(FormGroup& group, const print::PrintBlock& checks) {
     if (checks.empty()) return;
     OutputLine line(channelOutput(-channel::kMessage));
-    print::walkFieldConditionList(line, checks, group.record);
+    print::walkFieldConditionList(line, checks, group.current.record);
     line.flush();
     if (!aborted()) showFormRecord(group);
 }
@@ -328,29 +329,29 @@ bool selectionAllowsWrite(const FormGroup& group) {
     constexpr int kRefusedText = 152;
     if (!(group.option(FormOption::Selection) & kSelectionBits) || group.option(FormOption::ConditionEntry) != 0)
         return true;
-    if (meetsSelection(group, RecordView(group.record))) return true;
+    if (meetsSelection(group, RecordView(group.current.record))) return true;
     showErrorText({}, msgText(kRefusedText) + ' ' + group.table().name());
     return false;
 }
 
 /// Stores the record; false keeps the form on it. A new record becomes the record shown.
 bool writeFormRecord(FormGroup& group) {
-    const bool isNew = !group.recordShown;
+    const bool isNew = !group.current.stored;
     if (group.option(FormOption::NoStationMarks) == 0)
-        markRecordByStation(*group.layout->definition, group.record, isNew);
-    runChecks(group, group.recordChecks);
+        markRecordByStation(*group.layout->definition, group.current.record, isNew);
+    runChecks(group, group.blocks.recordChecks);
     if (aborted()) return false;
     if (!selectionAllowsWrite(group)) return false;
     const LinkedWriteResult result =
-        writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
+        writeRecordWithLinks(*group.layout, group.current.record, group.current.read, group.current.number,
                              isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
     if (result != LinkedWriteResult::Written) return false;
     group.changed = true;
     if (isNew) {
-        group.currentRecord = group.table().current();
-        group.lastRecord = group.table().count();
+        group.current.number = group.table().current();
+        group.current.lastNumber = group.table().count();
     }
-    if (FormState* form = currentForm()) setFormTableRecord(*form, form->current, group.currentRecord);
+    if (FormState* form = currentForm()) setFormTableRecord(*form, form->current, group.current.number);
     return true;
 }
 
@@ -361,14 +362,14 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys, bo
         case Decision::BackToField: return std::nullopt;
         case Decision::Leave: return RecordEnd::Leave;
         case Decision::Discard:
-            runChecks(group, group.recordChecks);
-            group.record = group.shownRecord;
+            runChecks(group, group.blocks.recordChecks);
+            group.current.record = group.current.read;
             return RecordEnd::Discarded;
         case Decision::Write:
         case Decision::WriteAgain:
         case Decision::WriteAndLeave: break;
     }
-    const bool wasNew = !group.recordShown;
+    const bool wasNew = !group.current.stored;
     if (!writeFormRecord(group)) {
         // Refused: the form stays on the record, which shows what the file holds now.
         if (FormState* form = currentForm()) form->requestedGroup.reset();
@@ -391,12 +392,12 @@ void runFieldEvent(InterpreterContext& context, FormState& form, const FormField
 /// Ctrl+Ins: the field takes its value from the record that the form stood on before this one. False when there is
 /// none, or the value does not fit.
 bool copyFromPreviousRecord(FormGroup& group, const FormField& field) {
-    if (!group.previousRecord) {
+    if (!group.current.previous) {
         beep();
         return false;
     }
-    const std::string text = formatFieldText(field.item, *group.previousRecord);
-    if (!storeFieldText(field.item, text, group.record)) {
+    const std::string text = formatFieldText(field.item, *group.current.previous);
+    if (!storeFieldText(field.item, text, group.current.record)) {
         beep();
         return false;
     }
@@ -427,18 +428,19 @@ void replayKeys(KeyJournal& journal) {
 RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroups) {
     FormGroup& group = form.group();
     const FormKeys& keys = form.keys;
-    const auto fieldCount = static_cast<int>(group.fields.size());
+    const auto fieldCount = static_cast<int>(group.screen.fields.size());
     int index = std::min(static_cast<int>(group.field), fieldCount);
     bool changed = false;
     for (;;) {
         group.field = static_cast<std::size_t>(std::max(index, 0));
         const bool atDecision = index >= fieldCount;
         // A screen taller than the form's area shows the page of the field being edited.
-        if (pageOfField(group, group.field) != group.page) showFormRecord(group);
+        if (pageOfField(group, group.field) != group.screen.page) showFormRecord(group);
         std::optional<std::size_t> clicked;
-        if (!atDecision) runChecks(group, group.fieldChecks);
+        if (!atDecision) runChecks(group, group.blocks.fieldChecks);
         if (aborted()) return RecordEnd::Leave;
-        const KeyCode code = atDecision ? key::kNone : editField(group, keys, group.fields[index], changed, clicked);
+        const KeyCode code =
+            atDecision ? key::kNone : editField(group, keys, group.screen.fields[index], changed, clicked);
         if (aborted()) return RecordEnd::Leave;
         if (code == kFieldClicked && clicked) {
             index = static_cast<int>(*clicked);
@@ -458,11 +460,11 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 beep();
                 continue;
             case KeyRole::CopyPrevious:
-                if (!atDecision && copyFromPreviousRecord(group, group.fields[index])) changed = true;
+                if (!atDecision && copyFromPreviousRecord(group, group.screen.fields[index])) changed = true;
                 continue;
             case KeyRole::ShowGroup:
-                if (!atDecision && group.fields[index].shownGroup > 0)
-                    showGroupUntilKey(form, static_cast<std::size_t>(group.fields[index].shownGroup - 1));
+                if (!atDecision && group.screen.fields[index].shownGroup > 0)
+                    showGroupUntilKey(form, static_cast<std::size_t>(group.screen.fields[index].shownGroup - 1));
                 continue;
             case KeyRole::FirstRecord: return RecordEnd::First;
             case KeyRole::LastRecord: return RecordEnd::Last;
@@ -481,15 +483,16 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
                 continue;
             case KeyRole::DropSelection:
-                if (group.query || group.keyQuery) return RecordEnd::DropCondition;
+                if (group.query.condition || group.query.values) return RecordEnd::DropCondition;
                 continue;
             case KeyRole::NextField:
             case KeyRole::NextFieldRight:
             case KeyRole::EndField: ++index; continue;
             case KeyRole::PreviousField: index = std::max(index - 1, 0); continue;
             case KeyRole::DeleteRecord:
-                if (!group.recordShown) continue;
-                group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
+                if (!group.current.stored) continue;
+                group.layout->definition->setDeleted(group.current.record,
+                                                     !group.layout->definition->isDeleted(group.current.record));
                 // With option `km` the record stays open, its mark changed, until it is ended as any other.
                 if (group.option(FormOption::KeepsDeletedOpen) != 0) {
                     changed = true;
@@ -499,14 +502,14 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             case KeyRole::Replay: replayKeys(form.journal); continue;
             case KeyRole::FieldEvent:
                 if (atDecision) continue;
-                if (offersValues(group.fields[index])) {
-                    changed = offerListedValues(group, group.fields[index]) || changed;
-                } else if (offersCalendar(group.fields[index])) {
-                    changed = offerCalendar(group, group.fields[index]) || changed;
-                } else if (offersRecords(group.fields[index])) {
-                    changed = offerRelatedRecords(group, group.fields[index]) || changed;
-                } else if (!group.fields[index].event.empty()) {
-                    runFieldEvent(context, form, group.fields[index]);
+                if (offersValues(group.screen.fields[index])) {
+                    changed = offerListedValues(group, group.screen.fields[index]) || changed;
+                } else if (offersCalendar(group.screen.fields[index])) {
+                    changed = offerCalendar(group, group.screen.fields[index]) || changed;
+                } else if (offersRecords(group.screen.fields[index])) {
+                    changed = offerRelatedRecords(group, group.screen.fields[index]) || changed;
+                } else if (!group.screen.fields[index].event.empty()) {
+                    runFieldEvent(context, form, group.screen.fields[index]);
                 }
                 if (aborted()) return RecordEnd::Leave;
                 continue;
@@ -624,7 +627,7 @@ public:
     explicit EditorScope(FormState& form)
         : point_(settings().numbers.decimalPoint, '.'),
           window_(
-              form.group().window, form.group().area, [&form] { showWindowTexts(form.group()); },
+              form.group().screen.window, form.group().screen.area, [&form] { showWindowTexts(form.group()); },
               screenExtent(form.group())),
           journal_(inputState().journal, &form.journal.keys) {
         form.keys.pairs = readKeyPairs();
@@ -654,7 +657,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
         const RecordEnd end = editRecord(context, form, hasGroups);
         if (aborted()) return EditResult::Failed;
         if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
-        if (end != RecordEnd::Discarded) group.previousRecord = group.record;
+        if (end != RecordEnd::Discarded) group.current.previous = group.current.record;
         switch (end) {
             case RecordEnd::Leave:
                 if (const std::size_t last = groupToEndIn(form); last != form.current) {
@@ -683,10 +686,11 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
             case RecordEnd::Condition: (void)enterRecordCondition(context, form); break;
             case RecordEnd::DropCondition: dropRecordCondition(context, group); break;
             case RecordEnd::Written:
-                if (stepFormRecord(form, StepMode::Forward) != StepResult::Show) group.shownRecord = group.record;
+                if (stepFormRecord(form, StepMode::Forward) != StepResult::Show)
+                    group.current.read = group.current.record;
                 break;
             case RecordEnd::Discarded:
-                if (!group.recordShown) startNewRecord(group);
+                if (!group.current.stored) startNewRecord(group);
                 break;
         }
         noteGroupRecord(form);

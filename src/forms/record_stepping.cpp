@@ -11,12 +11,12 @@ constexpr int kLastBlock = 1 << 16;
 
 /// Reads record `number` when the form may stand on it.
 bool standOn(FormGroup& group, RecordNumber number) {
-    Record record = group.record;
+    Record record = group.current.record;
     if (!readShownRecord(group, number, record)) return false;
-    group.record = std::move(record);
-    group.shownRecord = group.record;
-    group.currentRecord = number;
-    group.recordShown = true;
+    group.current.record = std::move(record);
+    group.current.read = group.current.record;
+    group.current.number = number;
+    group.current.stored = true;
     return true;
 }
 
@@ -28,7 +28,7 @@ StepResult moveBlock(FormGroup& group, StepResult result, int by) {
 
 /// The nearest record from `from` in steps of `by` on which the form may stand.
 StepResult searchFrom(FormGroup& group, RecordNumber from, int by) {
-    for (RecordNumber number = from; number >= 1 && number <= group.lastRecord && !aborted(); number += by)
+    for (RecordNumber number = from; number >= 1 && number <= group.current.lastNumber && !aborted(); number += by)
         if (standOn(group, number)) return StepResult::Show;
     return StepResult::Keep;
 }
@@ -36,63 +36,64 @@ StepResult searchFrom(FormGroup& group, RecordNumber from, int by) {
 }  // namespace
 
 bool readShownRecord(FormGroup& group, RecordNumber number, Record& record) {
-    if (number < 1 || number > group.lastRecord) return false;
+    if (number < 1 || number > group.current.lastNumber) return false;
     const ReadStatus status = group.table().read(number, record);
     if (status == ReadStatus::Deleted && group.option(FormOption::DeletedColour) == 0) return false;
     if (!wasRead(status)) return false;
-    if (!group.selectionProgram.empty() && !runItemProgram(group.selectionProgram, record)) return false;
-    if (group.query && !evalRecordConditions(record, *group.query)) return false;
+    if (!group.selection.program.empty() && !runItemProgram(group.selection.program, record)) return false;
+    if (group.query.condition && !evalRecordConditions(record, *group.query.condition)) return false;
     if (!meetsKeyQuery(group, record)) return false;
     if (!belongsToMaster(group, record)) return false;
     return meetsSelection(group, record);
 }
 
 bool belongsToMaster(const FormGroup& group, RecordView record) {
-    if (!group.masterKeys || !group.masterProbe) return true;
-    return compareRecordKeys(record, RecordView(*group.masterProbe), group.masterKeys->keys) == 0;
+    if (!group.selection.masterKeys || !group.selection.masterProbe) return true;
+    return compareRecordKeys(record, RecordView(*group.selection.masterProbe), group.selection.masterKeys->keys) == 0;
 }
 
 bool meetsKeyQuery(const FormGroup& group, RecordView record) {
-    if (!group.queryKeys || !group.keyQuery) return true;
-    for (std::size_t place = 0; place < group.queryKeys->size(); ++place) {
-        if (place >= group.keyQueryGiven.size() || !group.keyQueryGiven[place]) continue;
-        if (compareRecordKey(record, RecordView(*group.keyQuery), group.queryKeys->keys[place]) != 0) return false;
+    if (!group.query.keys || !group.query.values) return true;
+    for (std::size_t place = 0; place < group.query.keys->size(); ++place) {
+        if (place >= group.query.given.size() || !group.query.given[place]) continue;
+        if (compareRecordKey(record, RecordView(*group.query.values), group.query.keys->keys[place]) != 0) return false;
     }
     return true;
 }
 
 bool meetsSelection(const FormGroup& group, RecordView record) {
-    return !group.selection || evalRecordConditions(record, *group.selection);
+    return !group.selection.condition || evalRecordConditions(record, *group.selection.condition);
 }
 
 std::optional<RecordNumber> neighbourRecord(FormGroup& group, RecordNumber from, int by, Record& record) {
-    for (RecordNumber number = from + by; number >= 1 && number <= group.lastRecord && !aborted(); number += by)
+    for (RecordNumber number = from + by; number >= 1 && number <= group.current.lastNumber && !aborted(); number += by)
         if (readShownRecord(group, number, record)) return number;
     return std::nullopt;
 }
 
 bool rereadFormRecord(FormGroup& group) {
-    Record record = group.record;
-    if (!wasRead(group.table().read(group.currentRecord, record))) return false;
-    group.record = std::move(record);
-    group.shownRecord = group.record;
+    Record record = group.current.record;
+    if (!wasRead(group.table().read(group.current.number, record))) return false;
+    group.current.record = std::move(record);
+    group.current.read = group.current.record;
     return true;
 }
 
 void startNewRecord(FormGroup& group) {
     // A record of a group linked to the one before starts with the keys that tie it to that group's record.
-    group.record = group.masterProbe && group.masterKeys ? *group.masterProbe : newJoinedRecord(*group.layout);
-    group.shownRecord = group.record;
-    group.currentRecord = 0;
-    group.recordShown = false;
+    group.current.record = group.selection.masterProbe && group.selection.masterKeys ? *group.selection.masterProbe
+                                                                                     : newJoinedRecord(*group.layout);
+    group.current.read = group.current.record;
+    group.current.number = 0;
+    group.current.stored = false;
     group.block = kLastBlock;
 }
 
 StepResult stepFormRecord(FormState& form, StepMode mode) {
     FormGroup& group = form.group();
-    group.lastRecord = group.table().count();
+    group.current.lastNumber = group.table().count();
     // A new record stands behind the last one.
-    const RecordNumber here = group.recordShown ? group.currentRecord : group.lastRecord + 1;
+    const RecordNumber here = group.current.stored ? group.current.number : group.current.lastNumber + 1;
     switch (mode) {
         case StepMode::Forward: return moveBlock(group, searchFrom(group, here + 1, 1), 1);
         case StepMode::Backward: return moveBlock(group, searchFrom(group, here - 1, -1), -1);
@@ -104,7 +105,7 @@ StepResult stepFormRecord(FormState& form, StepMode mode) {
     if (start == FormState::kFirstRecord)
         result = searchFrom(group, 1, 1);
     else if (start == FormState::kLastRecord)
-        result = searchFrom(group, group.lastRecord, -1);
+        result = searchFrom(group, group.current.lastNumber, -1);
     else if (start > 0)
         result = searchFrom(group, start, 1);
     return result == StepResult::Show ? result : StepResult::NewRecord;

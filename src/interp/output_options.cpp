@@ -67,37 +67,37 @@ private:
 };
 
 [[nodiscard]] bool readForm(OptionValues& values, OutputOptions& output) {
-    OutputOptions::Pair form{output.formLength, output.formWidth};
+    OptionPair form{output.page.length, output.page.width};
     if (!values.readInto(form)) return false;
-    output.formLength = form[0];
-    output.formWidth = std::min(form[1], static_cast<int>(kMaxLineLength) - 3);
+    output.page.length = form[0];
+    output.page.width = std::min(form[1], static_cast<int>(kMaxLineLength) - 3);
     return true;
 }
 
 /// Single sheets hold fewer lines than the two usual forms of continuous paper.
 void fitFormToSheets(OutputOptions& output) {
-    if (!output.singleSheets) return;
-    if (output.formLength == 65) output.formLength = 62;
-    if (output.formLength == 86) output.formLength = 80;
+    if (!output.page.singleSheets) return;
+    if (output.page.length == 65) output.page.length = 62;
+    if (output.page.length == 86) output.page.length = 80;
 }
 
 [[nodiscard]] bool readSheets(OptionValues&, OutputOptions& output) {
-    output.singleSheets = true;
+    output.page.singleSheets = true;
     fitFormToSheets(output);
     return true;
 }
 
 [[nodiscard]] bool readContinuous(OptionValues&, OutputOptions& output) {
-    output.singleSheets = false;
+    output.page.singleSheets = false;
     return true;
 }
 
 [[nodiscard]] bool readSmallPrint(OptionValues& values, OutputOptions& output) {
     if (values.next().value_or(1) == 0) return true;
-    output.attribute = 0x33;
-    output.formLength = 86;
-    output.formWidth = 110;
-    output.margins[0] = 10;
+    output.colours.attribute = 0x33;
+    output.page.length = 86;
+    output.page.width = 110;
+    output.page.margins[0] = 10;
     fitFormToSheets(output);
     return true;
 }
@@ -105,19 +105,19 @@ void fitFormToSheets(OutputOptions& output) {
 [[nodiscard]] bool readColours(OptionValues& values, OutputOptions& output) {
     const auto colour = values.nextOctal();
     if (!colour) return false;
-    output.attribute = attrFromLangCode(*colour);
-    output.secondColour = values.next().value_or(output.secondColour);
-    output.coloursGiven = true;
+    output.colours.attribute = attrFromLangCode(*colour);
+    output.colours.second = values.next().value_or(output.colours.second);
+    output.colours.given = true;
     return true;
 }
 
 [[nodiscard]] bool readMargins(OptionValues& values, OutputOptions& output) {
-    for (std::size_t i = 0; i < output.margins.size(); ++i) {
+    for (std::size_t i = 0; i < output.page.margins.size(); ++i) {
         const auto value = values.next();
         if (!value) return i > 0;
         const bool fine = values.accept('#');
-        output.margins[i] = fine ? 0 : *value;
-        if (fine) output.fineMargins[i] = *value;
+        output.page.margins[i] = fine ? 0 : *value;
+        if (fine) output.page.fineMargins[i] = *value;
     }
     return true;
 }
@@ -127,20 +127,20 @@ template <OutputDestination Destination>
     output.destination = Destination;
     output.append = values.accept('+');
     if (Destination == OutputDestination::ColouredFile) {
-        if (const auto colour = values.nextOctal()) output.attribute = attrFromLangCode(*colour);
+        if (const auto colour = values.nextOctal()) output.colours.attribute = attrFromLangCode(*colour);
     } else if (Destination == OutputDestination::PrintFile || Destination == OutputDestination::Printer) {
-        output.transferSize = values.next().value_or(output.transferSize);
+        output.printFile.transferSize = values.next().value_or(output.printFile.transferSize);
     }
     return true;
 }
 
 [[nodiscard]] bool readLineSpacing(OptionValues& values, OutputOptions& output) {
-    output.lineSpacing = values.next();
-    return output.lineSpacing.has_value();
+    output.page.lineSpacing = values.next();
+    return output.page.lineSpacing.has_value();
 }
 
 [[nodiscard]] bool readJoinedPages(OptionValues&, OutputOptions& output) {
-    if (output.printFileMode == 0) output.separatePages = false;
+    if (output.printFile.mode == 0) output.printFile.separatePages = false;
     return true;
 }
 
@@ -155,23 +155,23 @@ template <OutputDestination Destination>
 
 template <bool FirstPageOnly>
 [[nodiscard]] bool readPicture(OptionValues& values, OutputOptions& output) {
-    output.wantsPicture = true;
-    output.pictureOnFirstPage = FirstPageOnly;
-    values.readInto(output.picturePlace);
+    output.picture.wanted = true;
+    output.picture.firstPageOnly = FirstPageOnly;
+    values.readInto(output.picture.place);
     return !values.next();
 }
 
 [[nodiscard]] bool readColumns(OptionValues& values, OutputOptions& output) {
-    output.wantsColumns = true;
+    output.columns.wanted = true;
     values.next();
     return true;
 }
 
 [[nodiscard]] bool readPrintFileMode(OptionValues& values, OutputOptions& output) {
     const int mode = values.next().value_or(1);
-    output.printFileMode = mode == 2 ? 3 : mode;
-    output.separatePages = (output.printFileMode & 2) != 0;
-    output.transferSize = values.next().value_or(output.transferSize);
+    output.printFile.mode = mode == 2 ? 3 : mode;
+    output.printFile.separatePages = (output.printFile.mode & 2) != 0;
+    output.printFile.transferSize = values.next().value_or(output.printFile.transferSize);
     return true;
 }
 
@@ -189,13 +189,13 @@ template <bool FirstPageOnly>
 
 [[nodiscard]] bool readTransferSize(OptionValues& values, OutputOptions& output) {
     const auto size = values.next();
-    output.transferSize = size.value_or(output.transferSize);
+    output.printFile.transferSize = size.value_or(output.printFile.transferSize);
     return size.has_value();
 }
 
 template <auto Member>
 [[nodiscard]] bool readList(OptionValues& values, OutputOptions& output) {
-    return values.readInto(output.*Member);
+    return values.readInto(output.page.*Member);
 }
 
 struct CommonOption {
@@ -215,19 +215,19 @@ constexpr CommonOption kCommonOptions[] = {
     {"ra", readLineSpacing},
     {"px", readJoinedPages},
     {"mp", readSmallPrint},
-    {"pg", readList<&OutputOptions::pages>},
-    {"ls", readList<&OutputOptions::listing>},
+    {"pg", readList<&OutputPage::range>},
+    {"ls", readList<&OutputPage::listing>},
     {"q5", readRecoding},
     {"hp", readPicture<false>},
     {"hp1", readPicture<true>},
-    {"zo", readList<&OutputOptions::zoom>},
+    {"zo", readList<&OutputPage::zoom>},
     {"cl", readColumns},
     {"tt", readPrintFileMode},
     {"la", readLanguage},
     {"tc", readThousandsSeparator},
     {"xx", readDestination<OutputDestination::PrintFile>},
     {"pf", readDestination<OutputDestination::Printer>},
-    {"oo", readList<&OutputOptions::oppositeMargins>},
+    {"oo", readList<&OutputPage::oppositeMargins>},
     {"sx", readDestination<OutputDestination::HeadedFile>},
     {"zx", readTransferSize},
 };
@@ -267,8 +267,8 @@ bool isPdfName(std::string_view name) {
 
 void loadPicture(InterpreterContext& context, OutputOptions& output) {
     const std::string name = askFileName(context, kPictureQuestion).value_or("");
-    if (!name.empty()) output.picture = readWholeFile(name).value_or("");
-    output.wantsPicture = !output.picture.empty();
+    if (!name.empty()) output.picture.contents = readWholeFile(name).value_or("");
+    output.picture.wanted = !output.picture.contents.empty();
 }
 
 /// Numbers parted by colons, up to a full stop. A single 0 stands for none.
@@ -276,21 +276,21 @@ void askColumns(InterpreterContext& context, OutputOptions& output) {
     const auto answer = askLine(context, kColumnsQuestion);
     if (!answer) return;
     ArgumentScanner scanner(*answer);
-    for (int end = ':'; end == ':' && output.columns.size() < kMaxColumns;) {
+    for (int end = ':'; end == ':' && output.columns.widths.size() < kMaxColumns;) {
         const ArgumentNumber column = scanner.readIntInLine();
-        output.columns.push_back(column.value);
+        output.columns.widths.push_back(column.value);
         end = column.end;
     }
-    if (output.columns == std::vector{0}) output.columns.clear();
+    if (output.columns.widths == std::vector{0}) output.columns.widths.clear();
 }
 
 }  // namespace
 
 OutputOptions::OutputOptions()
-    : formLength(settings().print.formLength),
-      formWidth(settings().print.formWidth),
-      singleSheets(settings().print.singleSheets),
-      attribute(settings().print.outputAttribute) {}
+    : page{.length = settings().print.formLength,
+           .width = settings().print.formWidth,
+           .singleSheets = settings().print.singleSheets},
+      colours{.attribute = settings().print.outputAttribute} {}
 
 OutputOptions& outputOptions() { return interpreterThread().outputOptions.get(); }
 
@@ -344,13 +344,13 @@ bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
             return false;
         }
     } else {
-        if (output.destination == OutputDestination::PrintFile && output.printFileMode == 0) {
+        if (output.destination == OutputDestination::PrintFile && output.printFile.mode == 0) {
             output.destination = OutputDestination::Default;
         }
         if (output.destination != OutputDestination::Default && !openOutputFile(context, output)) return false;
     }
-    if (output.wantsPicture) loadPicture(context, output);
-    if (output.wantsColumns) askColumns(context, output);
+    if (output.picture.wanted) loadPicture(context, output);
+    if (output.columns.wanted) askColumns(context, output);
     return !aborted();
 }
 

@@ -42,9 +42,51 @@ struct Recoding {
     }
 };
 
-struct OutputOptions {
-    using Pair = std::array<int, 2>;
+using OptionPair = std::array<int, 2>;
 
+/// The form of the printed page.
+struct OutputPage {
+    int length;  ///< "fo"
+    int width;
+    bool singleSheets;                     ///< "li", "ss"
+    OptionPair margins{};                  ///< "ok"
+    OptionPair fineMargins{};              ///< those values of "ok" that had a "#" behind them
+    OptionPair oppositeMargins{};          ///< "oo"
+    OptionPair range{};                    ///< "pg": the pages printed
+    OptionPair listing{};                  ///< "ls"
+    std::optional<int> lineSpacing;        ///< "ra"
+    std::array<int, 3> zoom{100, 100, 0};  ///< "zo", in percent
+};
+
+/// "ba": the colour of the output, and the second one.
+struct OutputColours {
+    std::uint16_t attribute;
+    int second = 0;
+    bool given = false;
+};
+
+/// "tt", "px", "zx": how a print file is written.
+struct OutputPrintFile {
+    int mode = 0;
+    bool separatePages = false;
+    int transferSize = 1000;
+};
+
+/// "hp", "hp1": a picture printed with the output.
+struct OutputPicture {
+    bool wanted = false;
+    bool firstPageOnly = false;
+    std::array<int, 3> place{};
+    std::string contents;  ///< of its file
+};
+
+/// "cl": the widths of the columns, asked for when the option is given.
+struct OutputColumns {
+    bool wanted = false;
+    std::vector<int> widths;
+};
+
+struct OutputOptions {
     /// The configured form, and no option chosen.
     OutputOptions();
 
@@ -54,33 +96,14 @@ struct OutputOptions {
     /// While `file` is a work file beside it: the name that the output takes when it is whole.
     std::string target;
 
-    int formLength;  ///< "fo"
-    int formWidth;
-    bool singleSheets;        ///< "li", "ss"
-    std::uint16_t attribute;  ///< "ba"
-    int secondColour = 0;
-    bool coloursGiven = false;
-    Pair margins{};                        ///< "ok"
-    Pair fineMargins{};                    ///< those values of "ok" that had a "#" behind them
-    Pair oppositeMargins{};                ///< "oo"
-    Pair pages{};                          ///< "pg"
-    Pair listing{};                        ///< "ls"
-    std::optional<int> lineSpacing;        ///< "ra"
-    Recoding recoding;                     ///< "q5"
-    std::array<int, 3> zoom{100, 100, 0};  ///< "zo", in percent
-    int printFileMode = 0;                 ///< "tt"
-    bool separatePages = false;            ///< "tt", "px"
-    int transferSize = 1000;               ///< "zx"
-    int language = 0;                      ///< "la"
-    char thousandsSeparator = ' ';         ///< "tc"
-
-    bool wantsPicture = false;        ///< "hp"
-    bool pictureOnFirstPage = false;  ///< "hp1"
-    std::array<int, 3> picturePlace{};
-    std::string picture;  ///< the contents of its file
-
-    bool wantsColumns = false;  ///< "cl"
-    std::vector<int> columns;
+    OutputPage page;
+    OutputColours colours;
+    OutputPrintFile printFile;
+    Recoding recoding;              ///< "q5"
+    int language = 0;               ///< "la"
+    char thousandsSeparator = ' ';  ///< "tc"
+    OutputPicture picture;
+    OutputColumns columns;
 };
 
 /// Those of the utility that this thread runs.

@@ -53,7 +53,7 @@ void assignAttribute(std::size_t number, std::string_view text) {
         attribute = completedAttribute(attribute, screenState().defaultAttribute);
     }
     settings().config.colourTable[number] = attribute;
-    if (number == Configuration::kBaseTextColour) currentTextWindow().textAttr = attribute;
+    if (number == Configuration::kBaseTextColour) currentTextWindow().style.text = attribute;
 }
 
 /// "<rrr:ggg:bbb-rrr:ggg:bbb-ff>"

@@ -137,7 +137,7 @@ void ListView::draw(const MenuGrid& grid, std::size_t found) const {
 /// An arrow in the right side of the frame, beside the current row, tells where there is more.
 void ListView::drawIndicator(const MenuGrid& grid) const {
     const TextWindow& window = currentTextWindow();
-    if (corner_ || !window.hasSide(window_flag::kRightSide) || window.fixedFrame || grid.rowCount() < 2) return;
+    if (corner_ || !window.hasSide(window_flag::kRightSide) || window.frame.fixed || grid.rowCount() < 2) return;
     const int row = grid.current / grid.columns();
     const Cell arrow{row == grid.rowCount() - 1 ? u'↑' : row == 0 ? u'↓' : u'↕', colours_.frame};
     drawWindowRightSide(colours_.frame);

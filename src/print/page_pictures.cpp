@@ -34,7 +34,7 @@ DotSize dotsOf(DotSize hundredths) {
 
 /// The value given with the print-file option, when it can be a quality.
 int jpegQuality(const OutputOptions& options) {
-    const int value = options.transferSize;
+    const int value = options.printFile.transferSize;
     return value >= kLowestQuality && value <= kHighestQuality ? value : kDefaultQuality;
 }
 

@@ -119,7 +119,7 @@ private:
 
 }  // namespace
 
-bool isPagePreviewTarget(const OutputOptions& options) { return options.printFileMode != 0 && !options.file.isOpen(); }
+bool isPagePreviewTarget(const OutputOptions& options) { return options.printFile.mode != 0 && !options.file.isOpen(); }
 
 std::unique_ptr<PrintDevice> openPagePreview(const OutputOptions& options) {
     return std::make_unique<PagePreview>(options);

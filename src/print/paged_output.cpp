@@ -39,16 +39,16 @@ int printingWidth(std::string_view text) { return static_cast<int>(text.size() -
 
 PageLayout::PageLayout(int outputChannel)
     : channelNumber(outputChannel),
-      width(outputOptions().formWidth),
-      length(outputOptions().formLength),
-      leftMargin(outputOptions().margins[0]),
-      topMargin(outputOptions().margins[1]) {
-    const auto [first, last] = outputOptions().pages;
+      width(outputOptions().page.width),
+      length(outputOptions().page.length),
+      leftMargin(outputOptions().page.margins[0]),
+      topMargin(outputOptions().page.margins[1]) {
+    const auto [first, last] = outputOptions().page.range;
     firstPage = std::max(std::abs(first), 1);
     asksForEachPage = first < 0;
     if (last > 0) lastPage = last;
     // "ls" chooses the odd (1) or the even (2) pages, and its second value is the binding offset.
-    const auto [side, binding] = outputOptions().listing;
+    const auto [side, binding] = outputOptions().page.listing;
     choice = side == 1 ? PageChoice::Odd : side == 2 ? PageChoice::Even : PageChoice::All;
     bindingOffset = binding;
 }

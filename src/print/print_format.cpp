@@ -41,10 +41,10 @@ struct Parameters {
 
 void applyParameters(const Parameters& given, PrintEntry& entry) {
     ItemDescriptor& item = entry.item;
-    if (given.separator) item.separator = *given.separator;
+    if (given.separator) item.display.separator = *given.separator;
     if (const auto width = given.width ? given.width : given.length; width || given.letterCode != 0) {
-        const int own = splitWidthCode(item.widthCode, static_cast<int>(item.type)).width;
-        item.widthCode = static_cast<std::int16_t>(given.letterCode + width.value_or(own));
+        const int own = splitWidthCode(item.display.widthCode, static_cast<int>(item.type)).width;
+        item.display.widthCode = static_cast<std::int16_t>(given.letterCode + width.value_or(own));
     }
     // The part of a text is counted in characters, so that one the code page lacks is never cut.
     const bool isText = item.type == ItemType::Text && item.holdsText();
@@ -81,7 +81,7 @@ std::string describeItem(std::string word, const Parameters& given) {
 }
 
 PrintEntry textEntry(std::string text, std::uint16_t separator = 0) {
-    return {.kind = Kind::Text, .item = {.separator = separator}, .text = std::move(text)};
+    return {.kind = Kind::Text, .item = {.display = {.separator = separator}}, .text = std::move(text)};
 }
 
 PrintEntry controlEntry(std::string text) { return {.kind = Kind::Control, .text = std::move(text)}; }
@@ -324,9 +324,10 @@ private:
     // Values
 
     void addValue(PrintFormat& format, ItemDescriptor item, std::uint16_t separator, const Parameters& given) {
-        item.separator = separator;
-        item.attribute = 0;
-        item.widthCode = item.widthCode < 0 && item.holdsText() ? -item.widthCode : item.widthCode;
+        item.display.separator = separator;
+        item.display.attribute = 0;
+        item.display.widthCode =
+            item.display.widthCode < 0 && item.holdsText() ? -item.display.widthCode : item.display.widthCode;
         format.push_back({.item = std::move(item)});
         applyParameters(given, format.back());
         lastGiven_ = given;
@@ -384,7 +385,7 @@ private:
 
     void readCounter(PrintFormat& format) {
         ItemDescriptor item = context_.counter.value_or(registerItem(0, 0, 0));
-        item.widthCode = kCounterWidth;
+        item.display.widthCode = kCounterWidth;
         addValue(format, item, kBlankSeparator, readParameters());
     }
 
@@ -405,7 +406,7 @@ private:
             cursor_.advance(text.size());
             cursor_.accept(',');
         }
-        item->widthCode = static_cast<std::int16_t>(list->width);
+        item->display.widthCode = static_cast<std::int16_t>(list->width);
         item->codePage = static_cast<int>(internalCodePage());
         item->values = std::move(list);
     }
@@ -618,7 +619,7 @@ private:
             format.back().column = std::clamp(place[0], 0, kLongestRun);
             cursor_.advance(bar + 1);
             readField(format);
-            if (width && !aborted()) format.back().item.widthCode = static_cast<std::int16_t>(*width);
+            if (width && !aborted()) format.back().item.display.widthCode = static_cast<std::int16_t>(*width);
         }
     }
 
@@ -710,8 +711,8 @@ ItemDescriptor registerItem(int number, int decimals, std::int16_t widthCode) {
     return {.type = ItemType::Computed,
             .subtype = ComputedKind::Number,
             .decimals = decimals,
-            .widthCode = widthCode,
-            .expression = makeRegisterOperand(number, kNaturalDecimals)};
+            .display = {.widthCode = widthCode},
+            .formula = {.compiled = makeRegisterOperand(number, kNaturalDecimals)}};
 }
 
 }  // namespace tuvak::inline print

@@ -110,8 +110,8 @@ int numberIn(std::string_view field) {
 std::array<long, 2> printZoom() {
     constexpr long kWhole = 10000;
     constexpr long kPercent = 100;
-    const auto& option = outputOptions().zoom;
-    const bool given = option != OutputOptions().zoom;
+    const auto& option = outputOptions().page.zoom;
+    const bool given = option != OutputOptions().page.zoom;
     const std::array<int, 3> zoom = given ? option : settings().print.zoom;
     const long divisor = std::max(zoom[2], 1) * kPercent;
     const auto factor = [&](int percent) { return percent > 0 ? percent * kWhole / divisor : kWhole; };

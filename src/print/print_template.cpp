@@ -67,7 +67,7 @@ private:
         if (next_ == items_.size()) return false;
         PrintEntry& entry = format_.emplace_back(std::move(items_[next_++]));
         entry.column.reset();
-        entry.item.separator = 0;
+        entry.item.display.separator = 0;
         const bool keepsWidth = entry.kind == Kind::Field && !entry.item.holdsText();
         firstFreeColumn_ = column + (keepsWidth ? displayWidthOf(entry.item) : 0);
         return true;

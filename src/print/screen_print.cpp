@@ -22,9 +22,9 @@ constexpr int kScreenQuality = 90;
         raiseRuntimeError(Error::BadPictureData);
         return false;
     }
-    options.wantsPicture = true;
-    options.picture = *picture;
-    options.picturePlace = {0, 0, options.formWidth};
+    options.picture.wanted = true;
+    options.picture.contents = *picture;
+    options.picture.place = {0, 0, options.page.width};
     const auto printer = openPagePrinter(options);
     return printer && printer->beginPage() && printer->finish();
 }

@@ -51,7 +51,7 @@ struct UtilityPolicy {
     bool digitsAsNumbers = false;       ///< an item of digits shows as a plain number
     bool showsPictureNames = false;     ///< an item that names a picture shows the name
     bool keepsMessageLine = false;      ///< the message line holds the utility's own list, not a question's help
-    bool ownsHelpKey = false;           ///< F1 is the utility's
+    bool ownsHelpKey = false;           ///< F1 is the utility's, which has help of its own
     bool ownsProgramHelpKey = false;    ///< Ctrl+F1 is the utility's
     bool ownsBreakKey = false;          ///< the break key is the utility's
     bool breakKeyCopies = false;        ///< Ctrl+C copies
@@ -60,6 +60,14 @@ struct UtilityPolicy {
     bool closesWithEscape = false;      ///< closing the main window is Esc
     bool keypadMinusIsText = false;     ///< the minus of the keypad is a plain "-"
     bool shiftedPagingKeys = false;     ///< paging keys with Shift are keys of their own
+    // What the text editor takes over from whatever it runs inside.
+    bool textEditingButtons = false;     ///< the toolbar saves and finds, and shows the program help in the text mode
+    bool wheelScrollsText = false;       ///< the mouse wheel gives the editor's scroll keys, not the arrows
+    bool ownsControlZ = false;           ///< Ctrl+Z is a key, not the end of the run
+    bool middleDragMovesCursor = false;  ///< dragging with the middle button gives arrow keys outside a list too
+    bool ownsBreakAndStopKeys = false;   ///< neither the break key nor Ctrl+E is the system's, in any list
+    bool ownsDebuggerKey = false;        ///< Ctrl+F4 is a key, and opens no debugger
+    bool ownsFitWindowKey = false;       ///< Ctrl+F6 is a key, and fits no window to the screen
     // What every utility does differently from a program.
     bool onlyTellsNumberErrors = false;  ///< an arithmetic error is shown, and the work goes on with the next record
     bool tableNamesHoldBlanks = false;   ///< an answer is a line of its own, so a table name in it may hold blanks

@@ -223,7 +223,7 @@ private:
         LineKind atEnd;
     };
 
-    CellAttribute colourAt(CellPoint) const override { return lineColour_.value_or(currentTextWindow().textAttr); }
+    CellAttribute colourAt(CellPoint) const override { return lineColour_.value_or(currentTextWindow().style.text); }
     Point middleOf(CellPoint cell) const { return cornerOf(cell) + Point{cell_.height / 2, cell_.width / 2}; }
     Point halfStep(CellPoint step) const { return {step.row * cell_.height / 2, step.column * cell_.width / 2}; }
     static Point sideways(CellPoint step) { return {step.column * kTenthsPerPixel, step.row * kTenthsPerPixel}; }
@@ -247,7 +247,7 @@ private:
 }  // namespace
 
 void BoxPainter::drawEdgeText(CellPoint corner, int width, std::string_view text) {
-    const CellAttribute attribute = completedAttribute(colourAt(corner), currentTextWindow().textAttr);
+    const CellAttribute attribute = completedAttribute(colourAt(corner), currentTextWindow().style.text);
     const int room = (width - 1) * cell_.width;
     if (room <= 0) return;
     const int textWidth = measureText(text, attribute, room).width;

@@ -47,7 +47,7 @@ public:
         }
         drawPending();
         drawPictures();
-        if (paged_) window_.pageLines = std::max(window_.pageLines, 1);
+        if (paged_) window_.output.pageLines = std::max(window_.output.pageLines, 1);
         return true;
     }
 
@@ -100,18 +100,18 @@ private:
         position_.column += drawCellRun(position_, pending_, attribute_);
         pending_.clear();
         pendingWidth_ = 0;
-        window_.hasOutput = window_.hasOutput || paged_;
+        window_.output.drawn = window_.output.drawn || paged_;
     }
 
     bool feedLine() {
         const CellMetrics& line = font_->cell;
-        if (paged_ && ++window_.pageLines > area_.height / line.height && window_.hasOutput) {
+        if (paged_ && ++window_.output.pageLines > area_.height / line.height && window_.output.drawn) {
             if (!pressEnterPrompt()) return false;
-            window_.pageLines = 1;
+            window_.output.pageLines = 1;
         }
         position_.column = lineStart_;
         if (bounded_ && position_.row + line.height + line.descent > area_.bottom()) {
-            screenRectFill(area_, line.height, window_.fillAttr);
+            screenRectFill(area_, line.height, window_.style.fill);
             for (LinePicture& picture : pictures_) picture.corner.row -= line.height;
         } else {
             position_.row += line.height;
@@ -220,7 +220,7 @@ bool drawTextAtCursor(std::string_view text, CellAttribute attribute) {
 }
 
 void drawWideTextAtCursor(std::u16string_view text) {
-    std::ignore = flowAtCursor(text, currentTextWindow().textAttr);  // a stop at a full page ends just this text
+    std::ignore = flowAtCursor(text, currentTextWindow().style.text);  // a stop at a full page ends just this text
     restoreCursorPos();
 }
 
@@ -238,7 +238,7 @@ void showMessageLine(std::string_view text, MessageLine where) {
                                                                  : currentTextWindowIndex());
     const OutsideVirtualArea onScreen;
     const TextWindow& window = currentTextWindow();
-    const CellAttribute attribute = window.frameAttr;
+    const CellAttribute attribute = window.style.frame;
     const CellMetrics& font = fontOf(attribute).cell;
     const Rect side = windowSideRect(window_flag::kBottomSide);
     const int bottom = side.bottom() - std::max(0, side.height - font.height) / 2;
@@ -256,13 +256,13 @@ void clearTextWindow() {
     const ScreenUpdate update;
     const Rect area = window.contentArea();
     const int overhang = screenState().graphicScreen ? window.margin / 2 : 0;
-    fillInWindow(Rect::fromEdges(area.top - overhang, area.left, area.bottom(), area.right()), window.fillAttr,
-                 window.fillChar);
+    fillInWindow(Rect::fromEdges(area.top - overhang, area.left, area.bottom(), area.right()), window.style.fill,
+                 window.style.fillChar);
     takePendingBackground(window);
     if (window.background) drawPicture(*window.background, toPixels(area.corner()));
     window.cursor = window.home();
-    window.pageLines = 0;
-    window.hasOutput = false;
+    window.output.pageLines = 0;
+    window.output.drawn = false;
     restoreCursorPos();
 }
 

@@ -162,7 +162,7 @@ void fillInWindow(Rect area, CellAttribute attribute, char character) {
     if (!target) return;
 
     TextWindow& window = currentTextWindow();
-    attribute = completedAttribute(attribute, window.textAttr);
+    attribute = completedAttribute(attribute, window.style.text);
     const FontSlot& font = fontOf(attribute);
     const Rect whole = toTenths(target.canvas().bounds().moved(PixelPoint{} - target.place(PixelPoint{})));
     area = onGrid(area).intersected(whole);
@@ -193,7 +193,7 @@ void shiftScreenRect(Rect area, Point distance, CellAttribute attribute, char ch
 }
 
 void screenRectFill(Rect area, int shift, CellAttribute attribute) {
-    shiftScreenRect(area, {shift, 0}, attribute, currentTextWindow().fillChar);
+    shiftScreenRect(area, {shift, 0}, attribute, currentTextWindow().style.fillChar);
 }
 
 }  // namespace tuvak::inline screen

@@ -57,12 +57,12 @@ void writeToSink(const TextSink& sink, std::string_view text) {
 CellAttribute attributeOfChannel(int kind) {
     const TextWindow& window = currentTextWindow();
     const bool ownColour = currentTextWindowIndex() > kBaseWindow || kind > channel::kScreen;
-    CellAttribute attribute = ownColour ? window.textAttr : settings().config.colourTable[kind];
+    CellAttribute attribute = ownColour ? window.style.text : settings().config.colourTable[kind];
     if (const CellAttribute wanted = screenState().colourOverride; wanted != 0) {
-        const CellAttribute colours = (wanted & kColourMask) != 0 ? wanted : window.textAttr;
+        const CellAttribute colours = (wanted & kColourMask) != 0 ? wanted : window.style.text;
         attribute = (wanted & ~kColourMask) | (colours & kColourMask);
     }
-    return fontSlotOf(attribute) != 0 ? attribute : withFontSlot(attribute, fontSlotOf(window.textAttr));
+    return fontSlotOf(attribute) != 0 ? attribute : withFontSlot(attribute, fontSlotOf(window.style.text));
 }
 
 /// False when the user stopped the output at a full page.
@@ -70,7 +70,7 @@ CellAttribute attributeOfChannel(int kind) {
     std::optional<Point>& requested = outputChannels().requestedPosition;
     if (!requested) return drawTextAtCursor(text, attribute);
     const Point position = *std::exchange(requested, std::nullopt);
-    writeInWindow(position, usesFontSlots() ? std::optional(textWindow(kBaseWindow).textAttr) : std::nullopt, text);
+    writeInWindow(position, usesFontSlots() ? std::optional(textWindow(kBaseWindow).style.text) : std::nullopt, text);
     if (position.row > textWindow(kMessageWindow).edges.top) textWindows().pendingLine = true;
     return true;
 }
@@ -93,12 +93,12 @@ WriteResult writeToOutputWindow(std::string_view text) {
         const TextWindowScope scope(screenState().outputWindow);
         TextWindow& window = currentTextWindow();
         if (text.empty()) {
-            clearInWindow(window.edges.rect(), window.fillAttr);
+            clearInWindow(window.edges.rect(), window.style.fill);
             window.cursor = window.home();
         } else {
             textWindows().pendingLine = true;
-            window.pageLines = 0;  // a message never waits for the user
-            std::ignore = writeToCurrentWindow(text, window.textAttr);
+            window.output.pageLines = 0;  // a message never waits for the user
+            std::ignore = writeToCurrentWindow(text, window.style.text);
         }
     }
     restoreCursorPos();

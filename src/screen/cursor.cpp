@@ -30,9 +30,9 @@ enum class View { FollowsCaret, Stays };
 
 void placeCaret(Point position, View view) {
     const TextWindow& window = currentTextWindow();
-    if (currentTextWindowIndex() < kBaseWindow || window.childRole == ChildRole::Placeholder) return;
+    if (currentTextWindowIndex() < kBaseWindow || window.owner.role == ChildRole::Placeholder) return;
     if (!threadDrawsOnScreen()) return;
-    windowRecord(window.ownerWindowRecord).cursor = position;
+    windowRecord(window.owner.record).cursor = position;
 
     const CellMetrics& font = currentFont().cell;
     caret().cell = Rect::at(lineCorner(position, font), {font.height, font.width});
@@ -59,7 +59,7 @@ void updateCaret() {
 
 void setCursorChar(int shape) {
     caret().shape = shape == kDefaultCaret ? currentWindowRecord().cursorChar : shape;
-    currentTextWindow().cursorChar = caret().shape;
+    currentTextWindow().style.caret = caret().shape;
     updateCaret();
 }
 

@@ -50,7 +50,7 @@ void drawLineCharacters(Point corner, std::u16string_view characters) {
     TextWindow& window = currentTextWindow();
     const ScopedValue cursor(window.cursor, window.cursor);
     drawCellRun({corner.row + window.cell.ascent(), corner.column}, characters,
-                withFontSlot(window.frameAttr, fontSlotOf(window.fillAttr)));
+                withFontSlot(window.style.frame, fontSlotOf(window.style.fill)));
 }
 
 /// Draws the line of the top or bottom side, and returns the part between its corners.
@@ -107,9 +107,10 @@ int drawTitleButtons() {
     TextWindow& window = currentTextWindow();
     const int requested = std::exchange(screenState().titleButtonRequest, 0);
     if (!screenState().graphicScreen) return 0;
-    window.titleButtons = std::clamp<int>(requested, window.titleButtons, kSymbols.size());
-    for (int index = 0; index < window.titleButtons; ++index) drawArrowButton(titleButtonRect(index), kSymbols[index]);
-    return window.titleButtons * titleButtonRect(0).width;
+    window.frame.titleButtons = std::clamp<int>(requested, window.frame.titleButtons, kSymbols.size());
+    for (int index = 0; index < window.frame.titleButtons; ++index)
+        drawArrowButton(titleButtonRect(index), kSymbols[index]);
+    return window.frame.titleButtons * titleButtonRect(0).width;
 }
 
 void drawHorizontalSide(unsigned side, CellAttribute attribute, std::string_view text, Alignment alignment) {
@@ -118,23 +119,23 @@ void drawHorizontalSide(unsigned side, CellAttribute attribute, std::string_view
     const OutsideVirtualArea onScreen;
     TextWindow& window = currentTextWindow();
     Rect free = windowSideRect(side);
-    if (window.fixedFrame) {
-        clearInWindow(free, window.frameAttr);
+    if (window.frame.fixed) {
+        clearInWindow(free, window.style.frame);
         free = Rect::fromEdges(free.top, free.left + kBarTextIndent, free.bottom(), free.right() - kBarTextIndent);
     } else {
-        window.frameAttr = completedAttribute(attribute, window.fillAttr);
+        window.style.frame = completedAttribute(attribute, window.style.fill);
         free = drawLineOfSide(side);
     }
     if (side == kTopSide) free.width -= drawTitleButtons();
-    drawCaption(free, text, window.frameAttr, alignment);
+    drawCaption(free, text, window.style.frame, alignment);
 }
 
 void drawVerticalSide(unsigned side, CellAttribute attribute) {
     TextWindow& window = currentTextWindow();
-    if (!drawsSide(side) || window.fixedFrame) return;
+    if (!drawsSide(side) || window.frame.fixed) return;
     const ScreenUpdate update;
     const OutsideVirtualArea onScreen;
-    window.frameAttr = completedAttribute(attribute, window.fillAttr);
+    window.style.frame = completedAttribute(attribute, window.style.fill);
     const char16_t line = side == kLeftSide ? styleOf(window).left : styleOf(window).right;
     const int column = side == kLeftSide ? window.outer.left : window.outer.right() - window.cell.width;
     const int top = window.outer.top + (window.hasSide(kTopSide) ? window.cell.height : 0);
@@ -191,8 +192,8 @@ Rect panelArea(const TitledWindow& request) {
                         plate ? WindowFit::Exact : WindowFit::Fitted)) {
         return false;
     }
-    const CellAttribute frame = attrWithScheme(request.frameAttribute, currentTextWindow().fillAttr);
-    currentTextWindow().frameAttr = frame;
+    const CellAttribute frame = attrWithScheme(request.frameAttribute, currentTextWindow().style.fill);
+    currentTextWindow().style.frame = frame;
     if (request.flags & kSideTitled) {
         drawSideTitledFrame(request.title, request.attribute, frame);
     } else if (request.flags & kDialog) {
@@ -210,10 +211,10 @@ Rect panelArea(const TitledWindow& request) {
 /// Turns the current window into a raised plate without sides.
 TextWindow& beginPlate(CellAttribute attribute, CellAttribute frameAttribute, CellAttribute surface) {
     TextWindow& window = currentTextWindow();
-    window.textAttr = window.fillAttr = completedAttribute(attribute, window.fillAttr);
-    window.frameAttr = completedAttribute(frameAttribute, window.fillAttr);
+    window.style.text = window.style.fill = completedAttribute(attribute, window.style.fill);
+    window.style.frame = completedAttribute(frameAttribute, window.style.fill);
     window.openFlags &= ~kAllSides;
-    window.fixedFrame = true;
+    window.frame.fixed = true;
     clearInWindow(window.outer, surface);
     drawButtonFrame(window.outer, ButtonStyle::Raised);
     return window;
@@ -248,10 +249,12 @@ int panelBarHeight(CellAttribute frameAttribute) { return fontOf(frameAttribute)
 
 Rect windowSideRect(unsigned side) {
     const TextWindow& window = currentTextWindow();
-    const bool bar = window.fixedFrame && window.hasSide(side);
+    const bool bar = window.frame.fixed && window.hasSide(side);
     const Rect inside = bar ? inset(window.outer, kPanelBorder) : window.outer;
-    const int height = !bar ? window.cell.height : side == kTopSide ? window.titleHeight : window.bottomHeight;
-    if (window.fixedFrame && !bar) {
+    const int height = !bar               ? window.cell.height
+                       : side == kTopSide ? window.frame.titleHeight
+                                          : window.frame.bottomHeight;
+    if (window.frame.fixed && !bar) {
         const Edges& edges = window.edges;
         return {side == kTopSide ? edges.top : edges.bottom - height, edges.left, height, edges.width()};
     }
@@ -263,20 +266,20 @@ bool openPanel(const TitledWindow& request) {
     if (!openTextWindow(request.area, request.attribute, request.flags & ~kAllSides, WindowFit::Exact)) return false;
     TextWindow& window = currentTextWindow();
     const int sideWidth = panelSideWidth(request.flags);
-    window.fixedFrame = true;
-    window.frameAttr = completedAttribute(request.frameAttribute, screenState().defaultFrameAttribute);
-    window.titleHeight = titleBarHeight(request);
-    window.bottomHeight = bottomBarHeight(request);
-    window.openFlags |= (sideWidth > 0 ? kLeftSide | kRightSide : 0) | (window.titleHeight > 0 ? kTopSide : 0) |
-                        (window.bottomHeight > 0 ? kBottomSide : 0);
-    window.edges = {window.outer.top + kPanelBorder + window.titleHeight, window.outer.left + sideWidth,
-                    window.outer.bottom() - kPanelBorder - window.bottomHeight, window.outer.right() - sideWidth};
+    window.frame.fixed = true;
+    window.style.frame = completedAttribute(request.frameAttribute, screenState().defaultFrameAttribute);
+    window.frame.titleHeight = titleBarHeight(request);
+    window.frame.bottomHeight = bottomBarHeight(request);
+    window.openFlags |= (sideWidth > 0 ? kLeftSide | kRightSide : 0) | (window.frame.titleHeight > 0 ? kTopSide : 0) |
+                        (window.frame.bottomHeight > 0 ? kBottomSide : 0);
+    window.edges = {window.outer.top + kPanelBorder + window.frame.titleHeight, window.outer.left + sideWidth,
+                    window.outer.bottom() - kPanelBorder - window.frame.bottomHeight, window.outer.right() - sideWidth};
 
     drawPanelBorder(window.outer);
     clearTextWindow();
     const Alignment alignment = screenState().titleAlignment.value_or(Alignment::Left);
-    drawWindowTopSide(window.frameAttr, request.title, alignment);
-    drawWindowBottomSide(window.frameAttr, request.bottomText, alignment);
+    drawWindowTopSide(window.style.frame, request.title, alignment);
+    drawWindowBottomSide(window.style.frame, request.bottomText, alignment);
     return true;
 }
 
@@ -313,14 +316,14 @@ void addWindowSide(unsigned side, unsigned style) {
     if (currentTextWindowIndex() == kNoWindow || window.hasSide(side) || window.virtualArea) return;
     if (!(window.openFlags & kStyleMask)) window.openFlags |= style & kStyleMask;
     window.openFlags |= side;
-    const int height = window.fixedFrame ? panelBarHeight(window.frameAttr) : window.cell.height;
-    const int width = window.fixedFrame ? 0 : window.cell.width;
+    const int height = window.frame.fixed ? panelBarHeight(window.style.frame) : window.cell.height;
+    const int width = window.frame.fixed ? 0 : window.cell.width;
     if (side == kTopSide) window.edges.top += height;
     if (side == kBottomSide) window.edges.bottom -= height;
     if (side == kLeftSide) window.edges.left += width;
     if (side == kRightSide) window.edges.right -= width;
-    if (window.fixedFrame && side == kTopSide) window.titleHeight = height;
-    if (window.fixedFrame && side == kBottomSide) window.bottomHeight = height;
+    if (window.frame.fixed && side == kTopSide) window.frame.titleHeight = height;
+    if (window.frame.fixed && side == kBottomSide) window.frame.bottomHeight = height;
 
     const Point home = window.home();
     const int lastRow = std::max(home.row, window.edges.bottom - window.cell.descent);
@@ -343,9 +346,9 @@ void drawSideTitledFrame(std::string_view title, CellAttribute attribute, CellAt
     const Size rim = plateRim();
     int left = outer.left + kPlateRim;
     if (!title.empty()) {
-        const int width = std::min(measureText(title, window.frameAttr).width, outer.width / 2);
+        const int width = std::min(measureText(title, window.style.frame).width, outer.width / 2);
         const Rect field{outer.top + rim.height, outer.left + rim.width, outer.height - 2 * rim.height, width};
-        drawTitleField(field, title, window.frameAttr);
+        drawTitleField(field, title, window.style.frame);
         left = field.right() + kPlateRim;
     }
     finishPlate(window, {outer.top + kPlateBorder, left, outer.bottom() - kPlateBorder, outer.right() - kPlateRim});
@@ -361,14 +364,14 @@ void drawDialogFrame(std::string_view title, CellAttribute attribute, CellAttrib
         const int padding = screenState().graphicScreen ? kBarPadding : 0;
         const int side = std::max(rim.width, kPlateBorder);
         const Rect field{outer.top + (screenState().graphicScreen ? kPanelBorder : rim.height), outer.left + side,
-                         fontOf(window.frameAttr).cell.height + padding, outer.width - 2 * side};
-        drawTitleField(field, title, window.frameAttr);
+                         fontOf(window.style.frame).cell.height + padding, outer.width - 2 * side};
+        drawTitleField(field, title, window.style.frame);
         top = field.bottom() + kPanelBorder;
     }
     finishPlate(window, {top, outer.left + kPlateBorder, outer.bottom() - kPlateBorder, outer.right() - kPlateBorder});
     draw3dFrame(inset(window.edges.rect(), -kTenthsPerPixel), kTenthsPerPixel, colour::kGrey, colour::kWhite);
 }
 
-Rect closeButtonRect() { return currentTextWindow().titleButtons > 0 ? titleButtonRect(0) : Rect{}; }
+Rect closeButtonRect() { return currentTextWindow().frame.titleButtons > 0 ? titleButtonRect(0) : Rect{}; }
 
 }  // namespace tuvak::inline screen

@@ -36,7 +36,7 @@ KeyCode readAnswer() {
 KeyCode askInWindowCorner() {
     const OutsideVirtualArea onScreen;
     const TextWindow& window = currentTextWindow();
-    const CellAttribute attribute = inverseAttribute(window.textAttr);
+    const CellAttribute attribute = inverseAttribute(window.style.text);
     const CellMetrics& font = fontOf(attribute).cell;
     const int width = measureText(kPrompt, attribute).width;
     const Rect place{window.edges.bottom - font.height, std::max(0, window.edges.right - width), font.height, width};

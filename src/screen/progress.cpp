@@ -37,11 +37,11 @@ ProgressIndicator& progress() { return screenThread().progress.get(); }
 void drawIndicator(std::u16string_view text) {
     const TextWindowScope scope(screenState().outputWindow);
     const TextWindow& window = currentTextWindow();
-    const int width = measureWideText(text, window.textAttr).width;
+    const int width = measureWideText(text, window.style.text).width;
     const int room = std::min(window.edges.width(), std::max(width, progress().shownWidth));
     progress().shownWidth = width;
     if (room <= 0) return;
-    drawWideTextAt({window.edges.bottom - window.cell.descent, window.edges.right - room}, text, window.textAttr,
+    drawWideTextAt({window.edges.bottom - window.cell.descent, window.edges.right - room}, text, window.style.text,
                    {.layout = {.limit = room, .alignment = Alignment::Right}, .keepCursor = true});
 }
 

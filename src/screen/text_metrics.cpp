@@ -76,8 +76,8 @@ AlignedText alignTextPosition(unsigned flags, Coordinate row, Coordinate column,
     const TextWindowScope reference(inBaseWindow ? kBaseWindow : currentTextWindowIndex());
     const TextWindow& window = currentTextWindow();
     const int line = std::min(std::abs(row.value), 2);
-    if (onFrame) attribute = line == 0 ? textWindow(kMessageWindow).textAttr : window.frameAttr;
-    attribute = completedAttribute(attribute, window.textAttr);
+    if (onFrame) attribute = line == 0 ? textWindow(kMessageWindow).style.text : window.style.frame;
+    attribute = completedAttribute(attribute, window.style.text);
 
     const TextExtent extent = measureText(text, attribute);
     const Edges& edges = window.edges;

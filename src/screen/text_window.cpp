@@ -52,7 +52,7 @@ std::array<Rect, 2> shadowStrips(Rect outer) {
 }
 
 void drawShadow(const TextWindow& window) {
-    WindowRecord& record = windowRecord(window.ownerWindowRecord);
+    WindowRecord& record = windowRecord(window.owner.record);
     Canvas& canvas = record.canvas;
     const CellAttribute attribute = screenState().shadowAttribute;
     for (const Rect strip : shadowStrips(window.outer)) {
@@ -75,26 +75,26 @@ void drawShadow(const TextWindow& window) {
 /// Keeps what the window is about to cover, and casts its shadow.
 void coverScreen(TextWindow& window) {
     if (!threadDrawsOnScreen()) return;
-    if (window.keepsCovered) {
-        window.covered = {saveArea(window.ownerWindowRecord, window.outer)};
+    if (window.cover.keeps) {
+        window.cover.under = {saveArea(window.owner.record, window.outer)};
         for (const Rect strip : shadowStrips(window.outer)) {
-            if (window.hasShadow) window.covered.push_back(saveArea(window.ownerWindowRecord, strip));
+            if (window.frame.shadow) window.cover.under.push_back(saveArea(window.owner.record, strip));
         }
     }
-    if (window.hasShadow) drawShadow(window);
+    if (window.frame.shadow) drawShadow(window);
 }
 
 /// Takes the image of a window that nothing covers off the screen.
 void liftOff(TextWindow& window) {
-    if (window.covered.empty()) return;
-    window.image = saveArea(window.ownerWindowRecord, window.outer).patch;
-    for (const SavedArea& area : std::exchange(window.covered, {})) restoreScreenArea(area);
+    if (window.cover.under.empty()) return;
+    window.cover.image = saveArea(window.owner.record, window.outer).patch;
+    for (const SavedArea& area : std::exchange(window.cover.under, {})) restoreScreenArea(area);
 }
 
 void putDown(TextWindow& window) {
-    if (!window.keepsCovered) return;
+    if (!window.cover.keeps) return;
     coverScreen(window);
-    restoreScreenArea({window.ownerWindowRecord, toPixels(window.outer.corner()), std::exchange(window.image, {})});
+    restoreScreenArea({window.owner.record, toPixels(window.outer.corner()), std::exchange(window.cover.image, {})});
 }
 
 /// Takes a window from among those in view; the ones above it are lifted and put back.
@@ -107,7 +107,7 @@ void takeOutOfView(int index) {
 
     for (const int other : above | std::views::reverse) liftOff(textWindow(other));
     TextWindow& window = textWindow(index);
-    if (window.state == WindowState::Detached) window.covered.clear();
+    if (window.state == WindowState::Detached) window.cover.under.clear();
     liftOff(window);
     window.state = WindowState::Hidden;
     for (const int other : above) putDown(textWindow(other));
@@ -144,7 +144,7 @@ TextWindow* addWindow(TextWindow window) {
     }
     TextWindowTable& table = textWindows();
     window.state = WindowState::Shown;
-    window.keepsCovered = window.keepsCovered && index >= kFirstStackedWindow;
+    window.cover.keeps = window.cover.keeps && index >= kFirstStackedWindow;
     table.windows[index] = std::move(window);
     table.creationOrder.push_back(index);
     table.displayOrder.push_back(index);
@@ -174,10 +174,11 @@ void fitIntoScreen(TextWindow& window, WindowFit fit) {
     }
     if (framed || !screenState().graphicScreen) area = snappedToCells(area);
 
-    Size room = windowRecord(window.ownerWindowRecord).screenSize;
+    Size room = windowRecord(window.owner.record).screenSize;
     const Size shadow = shadowSize();
-    if (area.height + shadow.height > room.height || area.width + shadow.width > room.width) window.hasShadow = false;
-    if (window.hasShadow) room = {room.height - shadow.height, room.width - shadow.width};
+    if (area.height + shadow.height > room.height || area.width + shadow.width > room.width)
+        window.frame.shadow = false;
+    if (window.frame.shadow) room = {room.height - shadow.height, room.width - shadow.width};
     fitStretch(area.top, area.height, room.height);
     fitStretch(area.left, area.width, room.width);
     if (framed) {
@@ -200,8 +201,8 @@ void moveBy(TextWindow& window, Point distance) {
     window.outer = window.outer.moved(distance);
     window.edges = Edges::of(window.edges.rect().moved(distance));
     window.cursor = window.cursor + distance;
-    for (TextWindow& part : window.subWindows) moveBy(part, distance);
-    for (SubWindowSeparator& line : window.separators) {
+    for (TextWindow& part : window.split.parts) moveBy(part, distance);
+    for (SubWindowSeparator& line : window.split.separators) {
         line.from = line.from + distance;
         line.to = line.to + distance;
     }
@@ -223,15 +224,15 @@ void removeWindow(int index) {
 void removeDesktopWindow(int recordNumber) {
     const std::vector<int> open = textWindows().creationOrder;
     for (const int index : open | std::views::reverse) {
-        if (textWindow(index).ownerWindowRecord == recordNumber) removeWindow(index);
+        if (textWindow(index).owner.record == recordNumber) removeWindow(index);
     }
     closeChildWindow(recordNumber);
 }
 
 void closeWindowAt(int index) {
     const TextWindow& window = textWindow(index);
-    if (window.childRole != ChildRole::None && window.ownerWindowRecord != 0) {
-        removeDesktopWindow(window.ownerWindowRecord);
+    if (window.owner.role != ChildRole::None && window.owner.record != 0) {
+        removeDesktopWindow(window.owner.record);
     } else {
         removeWindow(index);
     }
@@ -270,7 +271,7 @@ int findTextWindow(int windowId) {
 int textWindowAt(Point point) {
     for (const int index : textWindows().displayOrder | std::views::reverse) {
         const TextWindow& window = textWindow(index);
-        if (window.ownerWindowRecord == currentWindowRecord().number && window.outer.contains(point)) return index;
+        if (window.owner.record == currentWindowRecord().number && window.outer.contains(point)) return index;
     }
     return kMessageWindow;
 }
@@ -285,13 +286,10 @@ bool openTextWindow(Rect area, CellAttribute attribute, unsigned flags, WindowFi
     TextWindow request{.openFlags = flags,
                        .outer = {area.top, area.left, std::abs(area.height), area.width},
                        .cell = fontOf(attribute).cell,
-                       .textAttr = attribute,
-                       .fillAttr = attribute,
-                       .frameAttr = attribute,
-                       .cursorChar = cursorChar(),
-                       .hasShadow = (flags & window_flag::kShadow) != 0,
-                       .ownerWindowRecord = currentWindowRecord().number,
-                       .keepsCovered = area.height >= 0 && !(flags & window_flag::kNoCopy)};
+                       .style = {.text = attribute, .fill = attribute, .frame = attribute, .caret = cursorChar()},
+                       .frame = {.shadow = (flags & window_flag::kShadow) != 0},
+                       .owner = {.record = currentWindowRecord().number},
+                       .cover = {.keeps = area.height >= 0 && !(flags & window_flag::kNoCopy)}};
     fitIntoScreen(request, fit);
     request.edges = edgesInsideFrame(request);
     TextWindow* window = addWindow(std::move(request));
@@ -311,12 +309,9 @@ bool openPlaceholderWindow(int windowRecordNumber, CellAttribute attribute, Cell
     TextWindow* window = addWindow({.outer = whole,
                                     .edges = Edges::of(whole),
                                     .cell = fontOf(attribute).cell,
-                                    .textAttr = attribute,
-                                    .fillAttr = attribute,
-                                    .frameAttr = frameAttribute,
-                                    .ownerWindowRecord = windowRecordNumber,
-                                    .childRole = ChildRole::Placeholder,
-                                    .keepsCovered = false});
+                                    .style = {.text = attribute, .fill = attribute, .frame = frameAttribute},
+                                    .owner = {.record = windowRecordNumber, .role = ChildRole::Placeholder},
+                                    .cover = {.keeps = false}});
     if (!window) return false;
     window->cursor = window->home();
     selectWindowRecord(windowRecordNumber);
@@ -327,8 +322,8 @@ void selectTextWindow(int index) {
     if (index != kNoWindow && !isOpen(index)) return;
     textWindows().current = index;
     if (index == kNoWindow || !threadDrawsOnScreen()) return;
-    selectWindowRecord(textWindow(index).ownerWindowRecord);
-    setFontSlot(textWindow(index).textAttr);
+    selectWindowRecord(textWindow(index).owner.record);
+    setFontSlot(textWindow(index).style.text);
     restoreCursorPos();
 }
 
@@ -387,7 +382,7 @@ void moveTextWindow(Point corner) {
 
     const Rect wanted = Rect::at(corner, window.outer.size());
     Rect area = screenState().graphicScreen ? toTenths(toPixels(wanted)) : snappedToCells(wanted);
-    const Size room = windowRecord(window.ownerWindowRecord).screenSize;
+    const Size room = windowRecord(window.owner.record).screenSize;
     fitStretch(area.top, area.height, room.height);
     fitStretch(area.left, area.width, room.width);
     const Point distance = area.corner() - window.outer.corner();
@@ -458,7 +453,7 @@ SavedArea saveScreenArea(Rect area) {
         const Rect start = snappedToCells(area);
         area = snappedToCells(Rect::fromEdges(start.top, start.left, area.bottom(), area.right()));
     }
-    return saveArea(currentTextWindow().ownerWindowRecord, area);
+    return saveArea(currentTextWindow().owner.record, area);
 }
 
 void restoreScreenArea(const SavedArea& saved) {
@@ -476,8 +471,8 @@ Size shadowSize() {
 }
 
 void restartPaging() {
-    currentTextWindow().pageLines = 0;
-    currentTextWindow().hasOutput = false;
+    currentTextWindow().output.pageLines = 0;
+    currentTextWindow().output.drawn = false;
     textWindows().pagingSuspended = false;
 }
 

@@ -76,6 +76,53 @@ struct SubWindowSeparator {
     unsigned subWindows = 0;  ///< a bit for each sub-window that the line borders
 };
 
+/// The colours and characters with which a window draws.
+struct WindowStyle {
+    CellAttribute text = 0;
+    CellAttribute fill = 0;
+    CellAttribute frame = 0;
+    char fillChar = 0;  ///< 0 for the blank
+    int caret = kNoCaret;
+};
+
+/// The frame around a window's edges.
+struct WindowFrame {
+    bool fixed = false;  ///< a panel: the sides are bars, which keep their colour
+    int titleHeight = 0;
+    int bottomHeight = 0;
+    int titleButtons = 0;
+    bool shadow = false;
+    bool scrollBarRoom = false;
+};
+
+/// What was written since the user last saw the window at rest.
+struct WindowOutput {
+    int pageLines = 0;
+    bool drawn = false;  ///< text was drawn
+};
+
+/// The desktop window that a text window stands in, and how.
+struct WindowOwner {
+    int record = 0;
+    ChildRole role = ChildRole::None;
+};
+
+struct TextWindow;
+
+/// The parts of a split window: the whole first, then the parts, and the lines between them.
+struct WindowSplit {
+    std::vector<TextWindow> parts;
+    std::vector<SubWindowSeparator> separators;
+    int current = 0;
+};
+
+/// What lies under a window while it is shown, and how it looks while it is hidden.
+struct WindowCover {
+    bool keeps = true;
+    std::vector<SavedArea> under;
+    CanvasPatch image;
+};
+
 struct TextWindow {
     WindowState state = WindowState::Free;
     unsigned openFlags = 0;
@@ -87,35 +134,16 @@ struct TextWindow {
     int margin = 0;
     CellMetrics cell;
 
-    CellAttribute textAttr = 0;
-    CellAttribute fillAttr = 0;
-    CellAttribute frameAttr = 0;
-    char fillChar = 0;  ///< 0 for the blank
-    int cursorChar = kNoCaret;
-
-    bool fixedFrame = false;  ///< a panel: the sides are bars, which keep their colour
-    int titleHeight = 0;
-    int bottomHeight = 0;
-    int titleButtons = 0;
-    bool hasShadow = false;
-    bool scrollBarRoom = false;
-
-    int pageLines = 0;       ///< lines written since the user last saw the window at rest
-    bool hasOutput = false;  ///< text was drawn since then
-
-    int ownerWindowRecord = 0;
-    ChildRole childRole = ChildRole::None;
+    WindowStyle style;
+    WindowFrame frame;
+    WindowOutput output;
+    WindowOwner owner;
 
     std::shared_ptr<VirtualArea> virtualArea;  ///< content larger than the window
     std::shared_ptr<const Picture> background;
 
-    std::vector<TextWindow> subWindows;  ///< when it is split: the whole first, then the parts
-    std::vector<SubWindowSeparator> separators;
-    int currentSubWindow = 0;
-
-    bool keepsCovered = true;
-    std::vector<SavedArea> covered;  ///< what lies under it while it is shown
-    CanvasPatch image;               ///< how it looks while it is hidden
+    WindowSplit split;
+    WindowCover cover;
 
     [[nodiscard]] bool hasSide(unsigned side) const { return (openFlags & side) != 0; }
     /// Where the first character goes.

@@ -12,7 +12,7 @@ namespace {
 /// Copies a part of a window's content to the screen, as far as it is in view.
 void showContent(const TextWindow& window, PixelRect area) {
     VirtualArea& content = *window.virtualArea;
-    WindowRecord& record = windowRecord(window.ownerWindowRecord);
+    WindowRecord& record = windowRecord(window.owner.record);
     const PixelRect frame = toPixels(window.edges.rect());
     const PixelPoint view = toPixels(content.view);
     area = area.intersected(PixelRect::at(view, frame.size()));
@@ -157,7 +157,7 @@ bool scrollVirtualAreaByMouse(const PointerState& pointer) {
 DrawingTarget::DrawingTarget(Layer layer) {
     if (!threadDrawsOnScreen()) return;
     const TextWindow& window = currentTextWindow();
-    record_ = currentTextWindowIndex() == kNoWindow ? &currentWindowRecord() : &windowRecord(window.ownerWindowRecord);
+    record_ = currentTextWindowIndex() == kNoWindow ? &currentWindowRecord() : &windowRecord(window.owner.record);
     canvas_ = &record_->canvas;
     if (layer == Layer::Content && window.virtualArea) {
         scrolled_ = &window;

@@ -111,18 +111,18 @@ void setColumnsUtility(InterpreterContext& context) {
                                      .rows = window.edges.height() / std::max(window.cell.height, 1),
                                      .columns = window.edges.width() / cellWidth - 1};
     }
-    grid.colours.rows = grid.colours.names = window.textAttr;
-    if (!grid.colours.currentRow) grid.colours.currentRow = inverseAttribute(window.textAttr);
+    grid.colours.rows = grid.colours.names = window.style.text;
+    if (!grid.colours.currentRow) grid.colours.currentRow = inverseAttribute(window.style.text);
     if (!grid.colours.currentField)
-        grid.colours.currentField = static_cast<CellAttribute>((window.textAttr & 0xFF00) | kFieldColour);
+        grid.colours.currentField = static_cast<CellAttribute>((window.style.text & 0xFF00) | kFieldColour);
     grid.readOnly = readOnly;
     grid.showsFirstRecord = !options.has(ColumnOption::HidesFirstRecord) && !options.has(ColumnOption::Protected);
     const int columns = grid.area ? grid.area->columns : window.edges.width() / std::max(window.cell.width, 1);
     grid.list = buildColumnLayoutList(options.value(ColumnOption::ColumnLayout), *relation->definition, columns);
     FormGroup& group = grid.form.groups.emplace_back();
     group.layout = std::move(relation);
-    if (condition && condition->test) group.query = std::move(condition);
-    group.lastRecord = group.table().count();
+    if (condition && condition->test) group.query.condition = std::move(condition);
+    group.current.lastNumber = group.table().count();
     clearTextWindow();
     const bool ended = runColumnGrid(context, grid);
     releaseLayoutChain(*group.layout);

@@ -20,6 +20,7 @@
 #include "runtime/path_parts.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "runtime/utility_frame.h"
 #include "screen/channels.h"
 #include "screen/mouse.h"
 #include "tables/query/expression/registers.h"
@@ -218,8 +219,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     }
     const bool outermost = !utilityRunning();
     if (outermost) workRegisters().clear();
-    ScopedValue running(runState().utility, utility);
-    ScopedValue policy(runState().policy, policyOf(utility));
+    const UtilityFrame running(utility, policyOf(utility));
     ScopedValue prompts(promptChannel(), answers == Answers::Typed ? channel::kScreen : channel::kNone);
     ScopedValue scanner(context.arguments, ArgumentScanner());
     ScopedValue output(outputOptions(), OutputOptions());

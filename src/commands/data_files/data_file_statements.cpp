@@ -222,8 +222,8 @@ int listRecord(const TableArgument& argument, Heading heading) {
 [[nodiscard]] Action listInFrame(InterpreterContext& context, const TableArgument& argument) {
     const auto colour = evalIntExpression(context);
     if (!colour) return Action::Failed;
-    const auto attribute =
-        static_cast<CellAttribute>(colour->value != 0 ? attrFromLangCode(colour->value) : currentTextWindow().textAttr);
+    const auto attribute = static_cast<CellAttribute>(colour->value != 0 ? attrFromLangCode(colour->value)
+                                                                         : currentTextWindow().style.text);
     if (!showTextWindow({.area = textWindow(0).edges.rect(),
                          .attribute = attribute,
                          .frameAttribute = attribute,

@@ -8,6 +8,7 @@
 #include "runtime/error_report.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "runtime/utility_frame.h"
 #include "utilities/frame.h"
 
 // A form kept in a data-file variable: the program compiles it once, lets the user correct one record at a time and
@@ -19,12 +20,10 @@ namespace {
 /// The run state of the form utility, for the time that a statement works with its form.
 class FormUtilityScope {
 public:
-    FormUtilityScope()
-        : utility_(runState().utility, Utility::Vst), policy_(runState().policy, utilityPolicy(Utility::Vst)) {}
+    FormUtilityScope() : frame_(Utility::Vst, utilityPolicy(Utility::Vst)) {}
 
 private:
-    ScopedValue<Utility> utility_;
-    ScopedValue<UtilityPolicy> policy_;
+    UtilityFrame frame_;
 };
 
 /// The variable of a form statement; error 57 for a data-file variable that holds no form.

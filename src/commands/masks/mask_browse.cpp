@@ -104,7 +104,7 @@ bool scrollRows(const TableArgument& table, MaskBrowse& browse, Direction direct
         if (static_cast<int>(browse.filled.size()) > browse.rows) browse.filled.pop_back();
     }
     const int strip = browse.stripRows * currentTextWindow().cell.height;
-    screenRectFill(stripArea(browse), forward ? strip : -strip, currentTextWindow().textAttr);
+    screenRectFill(stripArea(browse), forward ? strip : -strip, currentTextWindow().style.text);
     return true;
 }
 

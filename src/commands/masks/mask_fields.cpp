@@ -182,7 +182,7 @@ CellAttribute maskColour(const Mask& mask, MaskColour which) {
     const std::uint8_t given = mask.colours[static_cast<std::size_t>(which)];
     const bool input = which == MaskColour::Editing || which == MaskColour::BrowseRow;
     const std::uint8_t colour = given ? given : input ? kDefaultInputColour : kDefaultFieldColour;
-    return attrWithScheme(colour, currentTextWindow().textAttr);
+    return attrWithScheme(colour, currentTextWindow().style.text);
 }
 
 void drawField(Point position, std::string_view text, int width, CellAttribute colour) {

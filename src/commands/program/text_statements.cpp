@@ -100,7 +100,7 @@ Value convertPiece(std::string_view piece, char mark) {
         limit = count * (context.line.accept('#') || width->value < 0 ? kTenths : window.cell.width);
     }
     expandCodeTags(*text);
-    const TextExtent extent = measureText(*text, window.textAttr, limit);
+    const TextExtent extent = measureText(*text, window.style.text, limit);
 
     // The length is that of the text as the program has it, where a colour is a tag and not a code.
     const std::string_view fitted = std::string_view(*text).substr(0, extent.fittedLength);

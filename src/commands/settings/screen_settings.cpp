@@ -36,7 +36,7 @@ std::optional<std::string> keptTitle;
 
 /// .clock shows the clock in its usual place; arguments are accepted and not used.
 [[nodiscard]] Action showClock(InterpreterContext& context) {
-    if (!clockIsShown()) setClock({.mode = ClockMode::TimeOfDay, .attribute = currentTextWindow().textAttr});
+    if (!clockIsShown()) setClock({.mode = ClockMode::TimeOfDay, .attribute = currentTextWindow().style.text});
     return context.line.previous() != ';' && statementRest(context) ? Action::NextLine : Action::Continue;
 }
 

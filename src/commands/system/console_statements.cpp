@@ -32,7 +32,7 @@ void eraseSideText(int window, unsigned side) {
     {
         const TextWindowScope scope(window);
         const ScopedValue cursor(currentTextWindow().cursor, currentTextWindow().cursor);
-        const CellAttribute attribute = currentTextWindow().frameAttr;
+        const CellAttribute attribute = currentTextWindow().style.frame;
         if (side == window_flag::kTopSide) {
             drawWindowTopSide(attribute, {});
         } else {
@@ -57,7 +57,7 @@ void eraseSideText(int window, unsigned side) {
         case Messages:
         case MessagesToo: writeToChannel(channel::kMessage, {}); break;
         default:
-            currentTextWindow().fillChar = number->value == ' ' ? '\0' : static_cast<char>(number->value);
+            currentTextWindow().style.fillChar = number->value == ' ' ? '\0' : static_cast<char>(number->value);
             [[fallthrough]];
         case KeepFill: clearTextWindow();
     }
@@ -131,7 +131,7 @@ std::optional<std::array<int, Count>> scanNumbers(InterpreterContext& context) {
     const TextWindow& window = currentTextWindow();
     return openDesktopWindow(
         context,
-        {.area = {row, column, height, width}, .attribute = window.textAttr, .frameAttribute = window.frameAttr});
+        {.area = {row, column, height, width}, .attribute = window.style.text, .frameAttribute = window.style.frame});
 }
 
 enum class CellWindow { Editor, Grid };

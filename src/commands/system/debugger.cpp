@@ -148,7 +148,7 @@ private:
         const TextWindow& window = currentTextWindow();
         const std::size_t shown = std::min<std::size_t>(lines_.size(), window.edges.height() / window.cell.height);
         for (std::size_t index = lines_.size() - shown; index < lines_.size(); ++index) {
-            currentTextWindow().pageLines = 0;
+            currentTextWindow().output.pageLines = 0;
             drawTextAtCursor(index + shown == lines_.size() ? lines_[index] : "\r\n" + lines_[index]);
         }
         return true;
@@ -158,7 +158,7 @@ private:
     void write(const std::string& line) {
         const ScopedValue writing(writing_, true);
         if (!outputChannels().traceFile && !showTrace()) return;
-        if (isShown()) currentTextWindow().pageLines = 0;
+        if (isShown()) currentTextWindow().output.pageLines = 0;
         writeLineToChannel(channel::kTrace, line);
         lines_.push_back(line);
         if (lines_.size() > kKeptLines) lines_.pop_front();

@@ -132,7 +132,7 @@ std::optional<Button> readButton(std::string_view text, Rect nextPlace) {
 void drawFace(const Button& button, CellAttribute colour) {
     const Rect area = button.item.area;
     if (button.item.kind == ButtonKind::Separator || button.item.kind == ButtonKind::HotArea) return;
-    colour = completedAttribute(colour, currentTextWindow().textAttr);
+    colour = completedAttribute(colour, currentTextWindow().style.text);
     clearInWindow(area, colour);
     const TextExtent extent = measureText(button.caption, colour);
     drawTextAt({area.top + (area.height - extent.height()) / 2 + extent.ascent, area.left}, button.caption, colour,

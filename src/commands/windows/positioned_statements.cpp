@@ -43,7 +43,7 @@ std::optional<Coordinate> readListedValue(InterpreterContext& context) {
 std::optional<Place> placeOnBasePanel(int row) {
     const int rows = screenState().textSize.height;
     if (!usesPanels() || (row != 1 && row != rows - 1 && row != rows)) return std::nullopt;
-    if (row == rows) return Place{textWindow(kMessageWindow).home(), textWindow(kMessageWindow).textAttr};
+    if (row == rows) return Place{textWindow(kMessageWindow).home(), textWindow(kMessageWindow).style.text};
     const TextWindowScope base(kBaseWindow);
     return alignTextPosition(text_align::kOnFrame, {row == 1 ? 1 : 2}, {}, {}, 0);
 }
@@ -66,7 +66,7 @@ std::optional<Place> locate(Origin origin, Coordinate row, Coordinate column) {
     const Point grid = onScreen ? gridOrigin() : area.corner();
     Place place{{offset.row - cell.descent + (row.inPixels ? area.top : grid.row),
                  offset.column + (column.inPixels ? area.left : grid.column)},
-                window.textAttr};
+                window.style.text};
     if (const auto bar = onScreen && !row.inPixels ? placeOnBasePanel(row.value) : std::nullopt) {
         place = {{bar->position.row, place.position.column}, bar->attribute};
     }
@@ -133,7 +133,7 @@ void writeText(Origin origin, Place place, std::string_view text) {
     if (!given) return Action::Failed;
 
     const std::string text = translateText(*given);
-    const Place place = alignTextPosition(flags, *row, *column, text, currentTextWindow().textAttr);
+    const Place place = alignTextPosition(flags, *row, *column, text, currentTextWindow().style.text);
     const OriginScope scope(flags & text_align::kInBaseWindow ? Origin::Screen : Origin::Window);
     writeInWindow(place.position, place.attribute, text);
     return Action::Continue;
@@ -262,7 +262,7 @@ StatementHandler askingAt(Origin origin, Answer kind) {
     const CellMetrics& cell = screenState().cell;
     const Size room = currentWindowRecord().screenSize;
     const TextWindow& window = currentTextWindow();
-    const Size shadow = window.hasShadow ? shadowSize() : Size{};
+    const Size shadow = window.frame.shadow ? shadowSize() : Size{};
     Point corner{offsetOf(*row, cell.height), offsetOf(*column, cell.width)};
     if (row->value < 0) corner.row += (screenState().textSize.height + 1) * cell.height;
     const Rect area = Rect::at(corner, window.outer.size());
@@ -293,7 +293,7 @@ StatementHandler askingAt(Origin origin, Answer kind) {
                     isOwn(height) ? own.height : lengthOf(height, cell.height),
                     isOwn(width) ? own.width : lengthOf(width, cell.width)},
                    lengthOf(shift, isOwn(row) ? window.cell.height : cell.height),
-                   colourOr(colour.value, window.fillAttr));
+                   colourOr(colour.value, window.style.fill));
     return Action::Continue;
 }
 

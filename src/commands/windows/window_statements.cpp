@@ -149,7 +149,7 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
         const auto request = readWindowRequest(context, open != openPlainWindow);
         if (!request || !open(*request, flags) || aborted()) return Action::Failed;
         TextWindow& window = currentTextWindow();
-        window.scrollBarRoom = (request->prefix & placement::kPlus) != 0;
+        window.frame.scrollBarRoom = (request->prefix & placement::kPlus) != 0;
         window.windowId = kFirstGivenNumber + currentTextWindowIndex();
         context.variables.setNumber(SystemVariable::Strlen, window.windowId);
         return Action::Continue;
@@ -216,8 +216,8 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
 
 void writeSide(unsigned side, std::string_view text) {
     const auto draw = side == kTopSide ? drawWindowTopSide : drawWindowBottomSide;
-    const Alignment usual = currentTextWindow().fixedFrame ? Alignment::Left : Alignment::Centred;
-    draw(currentTextWindow().frameAttr, translateText(text), screenState().titleAlignment.value_or(usual));
+    const Alignment usual = currentTextWindow().frame.fixed ? Alignment::Left : Alignment::Centred;
+    draw(currentTextWindow().style.frame, translateText(text), screenState().titleAlignment.value_or(usual));
 }
 
 /// .horni(text) and .dolni(text)
@@ -235,7 +235,7 @@ StatementHandler writingSide(unsigned side) {
 StatementHandler drawingSide(void (*draw)(CellAttribute)) {
     return [=](InterpreterContext& context) {
         if (!readDisplayText(context, ')') || !closeArguments(context)) return Action::Failed;
-        draw(currentTextWindow().frameAttr);
+        draw(currentTextWindow().style.frame);
         return Action::Continue;
     };
 }

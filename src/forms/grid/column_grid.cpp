@@ -66,7 +66,7 @@ KeyCode editCurrentField(ColumnGrid& grid, KeyCode first) {
     FormGroup& group = grid.group();
     const LayoutEntry& entry = grid.list.entries[grid.field];
     const std::size_t longest = item->isOutside() ? kLongestOutsideText : kLongestField;
-    std::string text(trim(formatFieldText(*item, group.record)));
+    std::string text(trim(formatFieldText(*item, group.current.record)));
     for (;;) {
         const EditField editing{.position = layoutFieldPosition(grid),
                                 .visibleWidth = entry.width,
@@ -74,7 +74,7 @@ KeyCode editCurrentField(ColumnGrid& grid, KeyCode first) {
                                 .firstKey = first};
         if (editTextField(text, editing) < 0 || aborted()) return key::kNone;
         const KeyCode ending = inputState().lastKey;
-        if (storeTypedText(*item, text, group.record)) {
+        if (storeTypedText(*item, text, group.current.record)) {
             grid.changed = true;
             return ending;
         }
@@ -87,22 +87,22 @@ KeyCode editCurrentField(ColumnGrid& grid, KeyCode first) {
 [[nodiscard]] bool writeBack(ColumnGrid& grid) {
     if (!grid.changed) return true;
     FormGroup& group = grid.group();
-    if (group.query && !evalRecordConditions(group.record, *group.query)) {
+    if (group.query.condition && !evalRecordConditions(group.current.record, *group.query.condition)) {
         beep();
         return false;
     }
-    const bool isNew = !group.recordShown;
+    const bool isNew = !group.current.stored;
     const LinkedWriteResult result =
-        writeRecordWithLinks(*group.layout, group.record, group.shownRecord, group.currentRecord,
+        writeRecordWithLinks(*group.layout, group.current.record, group.current.read, group.current.number,
                              isNew ? LinkedWrite::Append : LinkedWrite::Rewrite);
     if (result != LinkedWriteResult::Written) {
         beep();
         return false;
     }
     if (isNew) {
-        group.currentRecord = group.table().current();
-        group.lastRecord = group.table().count();
-        group.recordShown = true;
+        group.current.number = group.table().current();
+        group.current.lastNumber = group.table().count();
+        group.current.stored = true;
     }
     group.changed = true;
     grid.changed = false;
@@ -132,7 +132,7 @@ void stepRecords(ColumnGrid& grid, StepMode mode, int count) {
     for (int step = 0; step < count; ++step) {
         if (stepLayoutRecord(grid, mode) == StepResult::Show) continue;
         // Down behind the last record enters a new one.
-        if (mode == StepMode::Forward && group.recordShown && !grid.readOnly) {
+        if (mode == StepMode::Forward && group.current.stored && !grid.readOnly) {
             startNewRecord(group);
             grid.row = std::min(grid.row + 1, layoutRowsShown(grid) - 1);
         }
@@ -177,7 +177,7 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
             if (aborted()) return false;
             // Esc gives the correction up; any other move stays on the record until it can be written.
             if (move == Move::End) {
-                group.record = group.shownRecord;
+                group.current.record = group.current.read;
                 grid.changed = false;
             }
             continue;

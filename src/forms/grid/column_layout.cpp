@@ -247,7 +247,7 @@ void drawLayoutField(const ColumnGrid& grid) {
     if (const std::optional<ItemDescriptor> item = itemOf(grid, entry)) {
         const std::optional<CellAttribute> colour =
             grid.colours.currentField ? grid.colours.currentField : grid.colours.currentRow;
-        writeInWindow(layoutFieldPosition(grid), colour, cellText(*item, grid.group().record, entry.width));
+        writeInWindow(layoutFieldPosition(grid), colour, cellText(*item, grid.group().current.record, entry.width));
     }
 }
 
@@ -258,9 +258,9 @@ void updateLayoutScreen(ColumnGrid& grid) {
     const int shown = layoutRowsShown(grid);
     grid.row = std::clamp(grid.row, 0, shown - 1);
     // The records above the current one, as far up as its row lies; fewer when the table begins sooner.
-    const RecordNumber here = group.recordShown ? group.currentRecord : group.lastRecord + 1;
+    const RecordNumber here = group.current.stored ? group.current.number : group.current.lastNumber + 1;
     std::vector<Record> above;
-    Record neighbour = group.record;
+    Record neighbour = group.current.record;
     for (RecordNumber from = here; static_cast<int>(above.size()) < grid.row;) {
         const std::optional<RecordNumber> number = neighbourRecord(group, from, -1, neighbour);
         if (!number) break;
@@ -270,9 +270,9 @@ void updateLayoutScreen(ColumnGrid& grid) {
     grid.row = static_cast<int>(above.size());
     for (int row = 0; row < grid.row; ++row)
         drawLayoutRecord(grid, above[static_cast<std::size_t>(grid.row - 1 - row)], row, grid.colours.rows);
-    drawLayoutRecord(grid, group.record, grid.row, grid.colours.currentRow);
+    drawLayoutRecord(grid, group.current.record, grid.row, grid.colours.currentRow);
     int row = grid.row + 1;
-    if (group.recordShown) {
+    if (group.current.stored) {
         for (RecordNumber from = here; row < shown; ++row) {
             const std::optional<RecordNumber> number = neighbourRecord(group, from, 1, neighbour);
             if (!number) break;

@@ -41,7 +41,7 @@ std::int32_t defaultColumnWidth(const GridState& grid, const GridColumn& column,
     const int margin = cellWidth;
     const auto titleCells = static_cast<int>(characterCount(column.title));
     const int cells = std::max(std::abs(column.displayLength), titleCells);
-    const std::int32_t widest = std::max(grid.window.width - kFewestRightOfColumn * cellWidth, 2 * cellWidth);
+    const std::int32_t widest = std::max(grid.window.area.width - kFewestRightOfColumn * cellWidth, 2 * cellWidth);
     return std::min(cells * cellWidth + margin, widest);
 }
 
@@ -62,7 +62,7 @@ void buildDefaultColumns(GridState& grid, int cellWidth) {
             column.arrayIndex = static_cast<std::uint16_t>(item.arrayCount > 0 ? element + 1 : 0);
             column.title = defaultColumnTitle(item.name, column.arrayIndex);
             column.displayLength = displayLengthOf(item.arrayCount > 0 ? itemElement(item, element + 1) : item, empty);
-            if (trailer || isTrailerName(item.name)) column.flags |= GridColumn::Flag1000;
+            if (trailer || isTrailerName(item.name)) column.flags |= GridColumn::Trailer;
             column.width = defaultColumnWidth(grid, column, cellWidth);
             grid.columns.push_back(std::move(column));
         }

@@ -60,7 +60,7 @@ void hideColumn(GridState& grid, std::size_t index) {
     grid.columns.erase(grid.columns.begin() + static_cast<std::ptrdiff_t>(index));
     grid.columns.push_back(std::move(column));
     ++grid.hiddenCount;
-    if (grid.fixedColumns > index) --grid.fixedColumns;
+    if (grid.shown.fixed > index) --grid.shown.fixed;
     grid.layoutChanged = true;
 }
 
@@ -98,7 +98,7 @@ std::string gridRowsText(GridState& grid) {
     std::string text;
     for (std::size_t i = 0; i < visible; ++i) text += (i ? "\t" : "") + grid.columns[i].title;
     text += "\r\n";
-    Record record = grid.record;
+    Record record = grid.row.record;
     for (auto number = nextGridRow(grid, 0, 1, record); number && !aborted();
          number = nextGridRow(grid, *number, 1, record)) {
         for (std::size_t i = 0; i < visible; ++i) {
@@ -130,20 +130,20 @@ bool renameColumn(GridState& grid) {
 }
 
 bool editTitle(GridState& grid) {
-    const auto title = promptLine(fromUtf8("Změnit text nadpisu"), grid.title, kLongestTitle);
+    const auto title = promptLine(fromUtf8("Změnit text nadpisu"), grid.window.title, kLongestTitle);
     if (!title) return true;
-    grid.title = *title;
-    drawWindowTopSide(currentTextWindow().frameAttr, translateText(grid.title));
+    grid.window.title = *title;
+    drawWindowTopSide(currentTextWindow().style.frame, translateText(grid.window.title));
     grid.layoutChanged = true;
     return true;
 }
 
 bool fixFirstColumns(GridState& grid) {
-    grid.fixedColumns = 0;
-    grid.firstScrolledColumn = 0;
+    grid.shown.fixed = 0;
+    grid.shown.firstScrolled = 0;
     redrawGrid(grid);
     const int chosen = chooseFrom(grid, columnTitles(grid, 0, grid.visibleCount()), fromUtf8("Zafixovat po sloupec"));
-    if (chosen > 0) grid.fixedColumns = static_cast<std::size_t>(chosen);
+    if (chosen > 0) grid.shown.fixed = static_cast<std::size_t>(chosen);
     grid.layoutChanged = true;
     return true;
 }
@@ -176,7 +176,7 @@ bool restoreHiddenColumn(GridState& grid) {
 
 bool setSumMark(GridState& grid, bool on) {
     GridColumn& column = grid.columns[grid.cursorColumn];
-    column.flags = on ? column.flags | GridColumn::Flag2000 : column.flags & ~GridColumn::Flag2000;
+    column.flags = on ? column.flags | GridColumn::Summed : column.flags & ~GridColumn::Summed;
     grid.layoutChanged = true;
     return true;
 }
@@ -233,7 +233,7 @@ bool filterByPartOfCell(GridRun& run) {
         beep();
         return false;
     }
-    const std::string text = formatFieldText(*item, run.grid.record);
+    const std::string text = formatFieldText(*item, run.grid.row.record);
     const auto marked = promptLine(fromUtf8("Označit podřetězec"), text, std::max<std::size_t>(text.size(), 1));
     if (!marked) return false;
     const std::size_t from = marked->find_first_not_of(' ');
@@ -306,7 +306,7 @@ bool saveLayout(GridState& grid) {
 bool runCommand(GridRun& run, int command) {
     GridState& grid = run.grid;
     // Any command may change which records are rows.
-    grid.matchCount = -1;
+    grid.rows.matching = -1;
     if (grid.columns.empty()) return command != 400;
     switch (command) {
         case 101: return editTitle(grid);
@@ -331,14 +331,14 @@ bool runCommand(GridRun& run, int command) {
         case 105:
         case 106: (void)printGridRows(run.context, grid, command == 105); return true;
         case 110: fitAllColumns(grid); return true;
-        case 208: showColumnStatistics(grid, grid.cursorColumn, grid.cursorColour); return true;
+        case 208: showColumnStatistics(grid, grid.cursorColumn, grid.colours.cursor); return true;
         case 209: fitColumnWidth(grid, grid.cursorColumn); return true;
         default: break;
     }
     if (runRowCommand(run, command) && !aborted()) {
         // The rows are others now: the first and last of them are looked for again from the top.
-        grid.firstRowNumber = 0;
-        grid.lastRowNumber = 0;
+        grid.rows.first = 0;
+        grid.rows.last = 0;
         standOnFirstRow(grid);
     }
     return true;

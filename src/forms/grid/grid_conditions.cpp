@@ -136,13 +136,13 @@ bool collectColumnConditions(GridState& grid) {
         if (!joined.empty()) joined += " && ";
         joined += enclosed(trim(column.condition));
     }
-    if (!joined.empty() && grid.negateConditions) joined = std::string(kNegationOpen) + joined + ")";
-    grid.collectedConditions = joined;
+    if (!joined.empty() && grid.conditions.negated) joined = std::string(kNegationOpen) + joined + ")";
+    grid.conditions.collected = joined;
     grid.layoutChanged = true;
     // Other rows show now, so the last of them is not known any more.
-    grid.lastRowNumber = 0;
-    grid.filterCondition.reset();
-    return joined.empty() || compiles(grid, joined, grid.filterCondition);
+    grid.rows.last = 0;
+    grid.conditions.filter.reset();
+    return joined.empty() || compiles(grid, joined, grid.conditions.filter);
 }
 
 std::string cellValueText(const ItemDescriptor& item, RecordView record) {
@@ -192,7 +192,7 @@ bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, 
     const std::size_t column = grid.cursorColumn;
     if (column >= grid.columns.size()) return false;
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[column]);
-    const std::string text = item ? formatFieldText(*item, grid.record) : std::string();
+    const std::string text = item ? formatFieldText(*item, grid.row.record) : std::string();
     const std::size_t shown = characterCount(text);
     const bool equality = relation == GridRelation::Equal || relation == GridRelation::NotEqual;
     if (!item || !item->holdsText() || !equality || length == 0 || start >= shown) {
@@ -222,7 +222,7 @@ bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin joi
     if (grid.cursorColumn >= grid.columns.size()) return false;
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[grid.cursorColumn]);
     if (!item) return false;
-    return filterByValue(grid, grid.cursorColumn, relation, cellValueText(*item, grid.record), join);
+    return filterByValue(grid, grid.cursorColumn, relation, cellValueText(*item, grid.row.record), join);
 }
 
 bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition, ConditionJoin join) {
@@ -250,7 +250,7 @@ bool dropAllConditions(GridState& grid) {
 }
 
 bool toggleGlobalNegation(GridState& grid) {
-    grid.negateConditions = !grid.negateConditions;
+    grid.conditions.negated = !grid.conditions.negated;
     return collectColumnConditions(grid);
 }
 
@@ -258,7 +258,7 @@ bool isGridRow(const GridState& grid, RecordView record, ReadStatus status) {
     if (status == ReadStatus::Deleted && !grid.showDeleted) return false;
     if (!wasRead(status)) return false;
     for (const std::optional<ConditionList>* condition :
-         {&grid.globalCondition, &grid.filterCondition, &grid.recordCondition}) {
+         {&grid.conditions.global, &grid.conditions.filter, &grid.conditions.record}) {
         if (*condition && !evalRecordConditions(record, **condition)) return false;
     }
     return true;
@@ -271,10 +271,10 @@ std::string utilityRunCondition(const GridState& grid) {
         if (!text.empty()) text += " && ";
         text += enclosed(part);
     };
-    add(bareCondition(grid.baseCondition));
+    add(bareCondition(grid.conditions.base));
     if (!grid.showDeleted) add(kNotDeleted);
-    add(trim(grid.windowCondition));
-    add(grid.collectedConditions);
+    add(trim(grid.conditions.window));
+    add(grid.conditions.collected);
     return std::string(kAllRecords) + text + " )";
 }
 

@@ -95,8 +95,8 @@ std::string quoted(std::string_view text) {
 int pixels(std::int32_t tenths) { return tenths / kTenthsPerPixel; }
 
 std::array<CellAttribute*, kGridColourCount> gridColours(GridState& grid) {
-    return {&grid.normalColour,     &grid.cursorColour,          &grid.newRecordColour,   &grid.currentCellColour,
-            &grid.editedCellColour, &grid.titleAttributeColumns, &grid.cursorTitleColour, &grid.lineColours};
+    return {&grid.colours.normal,     &grid.colours.cursor, &grid.colours.newRecord,   &grid.colours.currentCell,
+            &grid.colours.editedCell, &grid.header.colour,  &grid.colours.cursorTitle, &grid.colours.lines};
 }
 
 /// Reads a line field by field.
@@ -171,11 +171,11 @@ std::int32_t columnWidthFromFile(int pixelCount, std::optional<int> cells, int c
 
 std::string gridWindowLine(const GridState& grid) {
     constexpr int kWrittenNarrower = 16;
-    return fmt::format("{{{},{:04}#,{:04}#,{:04}#,{:04}#,{},{},{},{})}}", windowCodes(grid.windowFlags),
-                       pixels(grid.window.top), pixels(grid.window.left), pixels(grid.window.height),
-                       std::max(pixels(grid.window.width) - kWrittenNarrower, 0),
-                       colourField(grid.windowAttribute, true), colourField(grid.titleAttribute, true),
-                       quoted(grid.title), quoted(grid.bottomText));
+    return fmt::format("{{{},{:04}#,{:04}#,{:04}#,{:04}#,{},{},{},{})}}", windowCodes(grid.window.flags),
+                       pixels(grid.window.area.top), pixels(grid.window.area.left), pixels(grid.window.area.height),
+                       std::max(pixels(grid.window.area.width) - kWrittenNarrower, 0),
+                       colourField(grid.window.attribute, true), colourField(grid.window.frameAttribute, true),
+                       quoted(grid.window.title), quoted(grid.window.bottomText));
 }
 
 std::string gridColourLine(const GridState& grid) {
@@ -189,16 +189,16 @@ std::string gridColourLine(const GridState& grid) {
 std::optional<std::string> gridColumnLine(const GridState& grid, const GridColumn& column) {
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
     const std::string name = gridColumnName(grid, column);
-    if (!item || name.starts_with('#') || (column.flags & GridColumn::Flag1000)) return std::nullopt;
+    if (!item || name.starts_with('#') || column.trailer()) return std::nullopt;
     const std::size_t place = &column - grid.columns.data();
     char marker = column.visible() ? '+' : '-';
-    if (grid.fixedColumns > 0 && place + 1 == grid.fixedColumns) marker = '!';
+    if (grid.shown.fixed > 0 && place + 1 == grid.shown.fixed) marker = '!';
 
     std::string field = name;
     if (column.arrayIndex > 0) field += fmt::format("[{:04}]", column.arrayIndex);
-    if ((column.flags & GridColumn::Flag4000) != 0) field += fmt::format("({:04})", std::abs(column.displayLength));
+    if (column.lengthGiven()) field += fmt::format("({:04})", std::abs(column.displayLength));
     if (column.sortPriority() > 0) field += fmt::format("{}{}", column.descending() ? '-' : '+', column.sortPriority());
-    if ((column.flags & GridColumn::Flag2000) != 0) field += '?';
+    if (column.summed()) field += '?';
     const auto room = static_cast<std::size_t>(grid.layout.definition->nameWidth) + kNameSuffixRoom;
     if (field.size() < room) field.append(room - field.size(), ' ');
 
@@ -208,7 +208,7 @@ std::optional<std::string> gridColumnLine(const GridState& grid, const GridColum
 }
 
 std::vector<std::string> gridLayoutLines(const GridState& grid) {
-    std::vector<std::string> lines{grid.tableName, std::string(trimRight(grid.baseCondition)), gridWindowLine(grid),
+    std::vector<std::string> lines{grid.tableName, std::string(trimRight(grid.conditions.base)), gridWindowLine(grid),
                                    gridColourLine(grid)};
     // Visible columns first, then hidden ones, whatever order they stand in.
     for (const bool visible : {true, false})
@@ -255,20 +255,16 @@ bool readGridWindowLine(std::string_view line, GridState& grid) {
         geometry[i] = reader.accept('#') ? value * kTenthsPerPixel : value * (vertical ? cell.height : cell.width);
         reader.accept(',');
     }
-    grid.savedWindow = grid.window;
-    grid.window = {.top = geometry[0], .left = geometry[1], .height = geometry[2], .width = geometry[3]};
-    grid.fittedHeight = geometry[2];
-    grid.fittedWidth = geometry[3];
-    grid.windowFlags = static_cast<std::uint16_t>(flags);
-    grid.windowGiven = true;
-    grid.savedWindowAttribute = grid.windowAttribute;
-    grid.windowAttribute = static_cast<CellAttribute>(reader.colour());
+    grid.window.area = {.top = geometry[0], .left = geometry[1], .height = geometry[2], .width = geometry[3]};
+    grid.window.flags = static_cast<std::uint16_t>(flags);
+    grid.window.given = true;
+    grid.window.attribute = static_cast<CellAttribute>(reader.colour());
     reader.accept(',');
-    grid.titleAttribute = static_cast<CellAttribute>(reader.colour());
+    grid.window.frameAttribute = static_cast<CellAttribute>(reader.colour());
     reader.accept(',');
-    if (auto title = reader.quotedText()) grid.title = std::move(*title);
+    if (auto title = reader.quotedText()) grid.window.title = std::move(*title);
     reader.accept(',');
-    if (auto bottom = reader.quotedText()) grid.bottomText = std::move(*bottom);
+    if (auto bottom = reader.quotedText()) grid.window.bottomText = std::move(*bottom);
     return true;
 }
 
@@ -280,8 +276,8 @@ bool readGridColourLine(std::string_view line, GridState& grid) {
         *colours[i] = static_cast<CellAttribute>(reader.colour());
         if (!reader.accept(',')) break;
     }
-    if (fontSlotOf(grid.titleAttributeColumns) == 0)
-        grid.titleAttributeColumns = attrWithScheme(grid.titleAttributeColumns, grid.windowAttribute);
+    if (fontSlotOf(grid.header.colour) == 0)
+        grid.header.colour = attrWithScheme(grid.header.colour, grid.window.attribute);
     return true;
 }
 
@@ -292,7 +288,7 @@ bool readGridColumnLine(std::string_view line, GridState& grid) {
     const char marker = reader.peek();
     reader.accept(marker);
     if (marker == '#') {
-        column.flags |= GridColumn::Flag1000;
+        column.flags |= GridColumn::Trailer;
         if (reader.peek() != '\0' && reader.peek() < 'A') reader.accept(reader.peek());
     }
     if (marker != '-') column.flags |= GridColumn::Visible;
@@ -323,7 +319,7 @@ bool readGridColumnLine(std::string_view line, GridState& grid) {
             case '(':
                 reader.accept('(');
                 column.displayLength = reader.number().value_or(0);
-                column.flags |= GridColumn::Flag4000;
+                column.flags |= GridColumn::LengthGiven;
                 reader.accept(')');
                 break;
             case '+':
@@ -337,14 +333,13 @@ bool readGridColumnLine(std::string_view line, GridState& grid) {
             }
             case '?':
                 reader.accept('?');
-                column.flags |= GridColumn::Flag2000;
+                column.flags |= GridColumn::Summed;
                 break;
             default: more = false;
         }
     }
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
-    if ((column.flags & GridColumn::Flag4000) == 0)
-        column.displayLength = item ? displayLengthOf(*item, definition.newRecord()) : 1;
+    if (!column.lengthGiven()) column.displayLength = item ? displayLengthOf(*item, definition.newRecord()) : 1;
 
     const int cellWidth = cellWidthOf(grid);
     const int count = reader.number().value_or(0);
@@ -358,7 +353,7 @@ bool readGridColumnLine(std::string_view line, GridState& grid) {
     column.title = reader.quotedText().value_or("");
     column.condition = reader.quotedText().value_or("");
 
-    if (marker == '!') grid.fixedColumns = grid.visibleCount() + 1;
+    if (marker == '!') grid.shown.fixed = grid.visibleCount() + 1;
     if (column.visible()) {
         grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(grid.visibleCount()), std::move(column));
     } else {

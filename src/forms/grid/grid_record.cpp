@@ -37,38 +37,38 @@ std::string gridColumnName(const GridState& grid, const GridColumn& column) {
 }
 
 GridWrite writeGridRecord(GridState& grid) {
-    if (grid.readOnly || !grid.recordChanged) return GridWrite::Unchanged;
-    if (!meets(grid.globalCondition, grid.record)) {
+    if (grid.readOnly || !grid.row.changed) return GridWrite::Unchanged;
+    if (!meets(grid.conditions.global, grid.row.record)) {
         (void)showMessageBox(fromUtf8(kGlobalRefusedText), fromUtf8(kGlobalRefusedTitle));
         return GridWrite::Refused;
     }
-    if (!meets(grid.recordCondition, grid.record) &&
+    if (!meets(grid.conditions.record, grid.row.record) &&
         showMessageBox(fromUtf8(kRecordRefusedText), fromUtf8(kRecordRefusedTitle), BoxIcon::Warning,
                        BoxButtons::YesNo) == BoxAnswer::No) {
         return GridWrite::Refused;
     }
-    const bool append = !grid.existingRecord;
-    const LinkedWriteResult result = writeRecordWithLinks(grid.layout, grid.record, grid.savedRecord, grid.recordNumber,
+    const bool append = !grid.row.existing;
+    const LinkedWriteResult result = writeRecordWithLinks(grid.layout, grid.row.record, grid.row.saved, grid.row.number,
                                                           append ? LinkedWrite::Append : LinkedWrite::Rewrite);
     // A refused write keeps everything as it was, so that the user can try again or give the edit up.
     if (result != LinkedWriteResult::Written) return GridWrite::Failed;
     if (append) {
-        grid.recordNumber = grid.table().current();
-        grid.lastRowNumber = grid.recordNumber;
-        grid.rowCount = grid.recordNumber;
+        grid.row.number = grid.table().current();
+        grid.rows.last = grid.row.number;
+        grid.rows.count = grid.row.number;
         // With "nu" the grid goes on with a cleared new record; else it stands on the one just added.
-        grid.existingRecord = !grid.clearAfterAppend;
-        if (grid.clearAfterAppend) grid.layout.definition->clearRecord(grid.record);
+        grid.row.existing = !grid.clearAfterAppend;
+        if (grid.clearAfterAppend) grid.layout.definition->clearRecord(grid.row.record);
     }
-    grid.savedRecord = grid.record;
-    grid.recordChanged = false;
+    grid.row.saved = grid.row.record;
+    grid.row.changed = false;
     return GridWrite::Written;
 }
 
 bool isMarkedRecord(const GridState& grid, RecordNumber number) {
-    if (grid.markList.empty() && grid.markMode == 0) return false;
-    const bool found = std::ranges::find(grid.markList, number) != grid.markList.end();
-    switch (grid.markMode) {
+    if (grid.marks.empty() && grid.marks.mode == 0) return false;
+    const bool found = grid.marks.has(number);
+    switch (grid.marks.mode) {
         case 0: return !found;
         case 1: return found;
         default: return false;

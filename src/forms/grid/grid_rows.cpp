@@ -68,16 +68,15 @@ std::string pictureDescription(GridState& grid, const ItemDescriptor& item, Reco
 }
 
 std::int32_t rowTop(const GridState& grid, int row) {
-    return gridWindow().edges.top + grid.headerBand + row * gridWindow().cell.height;
+    return gridWindow().edges.top + grid.header.band + row * gridWindow().cell.height;
 }
 
 /// The columns shown, in the order placed: the fixed ones, then from the first scrolled one to the last shown.
 std::vector<std::size_t> shownColumns(const GridState& grid) {
     std::vector<std::size_t> shown;
     const std::size_t visible = grid.visibleCount();
-    for (std::size_t i = 0; i < std::min(grid.fixedColumns, visible); ++i) shown.push_back(i);
-    for (std::size_t i = std::max(grid.firstScrolledColumn, grid.fixedColumns);
-         i <= grid.lastShownColumn && i < visible; ++i)
+    for (std::size_t i = 0; i < std::min(grid.shown.fixed, visible); ++i) shown.push_back(i);
+    for (std::size_t i = std::max(grid.shown.firstScrolled, grid.shown.fixed); i <= grid.shown.last && i < visible; ++i)
         shown.push_back(i);
     return shown;
 }
@@ -91,9 +90,9 @@ struct PlacedColumn {
 
 std::vector<PlacedColumn> placeColumns(const GridState& grid) {
     std::vector<PlacedColumn> placed;
-    std::int32_t x = gridWindow().edges.left + grid.markColumnOption;
+    std::int32_t x = gridWindow().edges.left + grid.marks.columnWidth;
     for (const std::size_t index : shownColumns(grid)) {
-        const std::int32_t width = index == grid.lastShownColumn ? grid.lastShownWidth : grid.columns[index].width;
+        const std::int32_t width = index == grid.shown.last ? grid.shown.lastWidth : grid.columns[index].width;
         placed.push_back({index, x, width});
         x += width;
     }
@@ -103,24 +102,22 @@ std::vector<PlacedColumn> placeColumns(const GridState& grid) {
 void drawTitles(GridState& grid, const std::vector<PlacedColumn>& placed) {
     const TextWindow& window = gridWindow();
     const int cellWidth = window.cell.width;
-    clearInWindow({window.edges.top, window.edges.left, grid.headerBand, window.edges.width()},
-                  grid.titleAttributeColumns);
+    clearInWindow({window.edges.top, window.edges.left, grid.header.band, window.edges.width()}, grid.header.colour);
     for (const PlacedColumn& column : placed) {
         const GridColumn& entry = grid.columns[column.index];
-        const CellAttribute colour =
-            column.index == grid.cursorColumn ? grid.cursorTitleColour : grid.titleAttributeColumns;
+        const CellAttribute colour = column.index == grid.cursorColumn ? grid.colours.cursorTitle : grid.header.colour;
         const int room = std::max((column.width - cellWidth) / cellWidth, 1);
         std::string title(entry.title.substr(0, std::min<std::size_t>(entry.title.size(), room)));
-        if (grid.titleLayoutSwitch) {
+        if (grid.header.turned) {
             // Turned titles run from the band's bottom, one character to a cell of height.
             const ScopedValue turned(screenState().rotatedText, true);
-            clearInWindow({window.edges.top, column.left, grid.headerBand, column.width - cellWidth}, colour);
-            writeInWindow({window.edges.top + grid.headerBand - window.cell.descent, column.left + cellWidth / 2},
+            clearInWindow({window.edges.top, column.left, grid.header.band, column.width - cellWidth}, colour);
+            writeInWindow({window.edges.top + grid.header.band - window.cell.descent, column.left + cellWidth / 2},
                           colour, entry.title);
         } else {
             const auto length = static_cast<int>(characterCount(title));
             const int indent = std::max((room - length) / 2, 0) * cellWidth;
-            clearInWindow({window.edges.top, column.left, grid.headerBand, column.width - cellWidth / 2}, colour);
+            clearInWindow({window.edges.top, column.left, grid.header.band, column.width - cellWidth / 2}, colour);
             writeInWindow({window.edges.top + window.cell.ascent(), column.left + indent + cellWidth / 2}, colour,
                           title);
         }
@@ -128,7 +125,7 @@ void drawTitles(GridState& grid, const std::vector<PlacedColumn>& placed) {
             writeInWindow({window.edges.top + window.cell.ascent(), column.left}, colour,
                           std::string(1, static_cast<char>('0' + entry.sortPriority())));
         }
-        if (entry.flags & GridColumn::Flag2000)
+        if (entry.summed())
             writeInWindow({window.edges.top + window.cell.ascent(), column.left + column.width - cellWidth - cellWidth},
                           colour, "+");
     }
@@ -137,13 +134,13 @@ void drawTitles(GridState& grid, const std::vector<PlacedColumn>& placed) {
 /// Draws the lines of a cell: below it, and at both sides; after the last fixed column a second line.
 void drawCellLines(const GridState& grid, const PlacedColumn& column, std::int32_t top) {
     const TextWindow& window = gridWindow();
-    const int light = grid.lineColours & 0x0F;
-    const int dark = grid.lineColours >> 4 & 0x0F;
+    const int light = grid.colours.lines & 0x0F;
+    const int dark = grid.colours.lines >> 4 & 0x0F;
     const std::int32_t bottom = top + window.cell.height - kTenthsPerLine;
     const std::int32_t right = column.left + column.width - kTenthsPerLine;
     drawLine(Point{bottom, column.left}, Point{bottom, right}, light);
     drawLine(Point{top, right}, Point{bottom, right}, light);
-    if (grid.fixedColumns > 0 && column.index + 1 == grid.fixedColumns)
+    if (grid.shown.fixed > 0 && column.index + 1 == grid.shown.fixed)
         drawLine(Point{top, right - kTenthsPerLine}, Point{bottom, right - kTenthsPerLine}, dark);
 }
 
@@ -160,7 +157,7 @@ std::optional<GridSpot> gridSpotAt(const GridState& grid, Point point) {
     const TextWindow& window = gridWindow();
     if (point.row < window.edges.top || point.row >= window.edges.bottom) return std::nullopt;
     const int row = point.row < rowTop(grid, 0) ? -1 : (point.row - rowTop(grid, 0)) / window.cell.height;
-    if (row >= grid.rowsVisible) return std::nullopt;
+    if (row >= grid.rows.perPage) return std::nullopt;
     for (const PlacedColumn& column : placeColumns(grid))
         if (point.column >= column.left && point.column < column.left + column.width)
             return GridSpot{column.index, row};
@@ -171,31 +168,31 @@ int gridCellWidth() { return std::max(gridWindow().cell.width, 1); }
 
 int gridPageRows(const GridState& grid) {
     const TextWindow& window = gridWindow();
-    return std::max((window.edges.height() - grid.headerBand) / std::max(window.cell.height, 1), 1);
+    return std::max((window.edges.height() - grid.header.band) / std::max(window.cell.height, 1), 1);
 }
 
 RowStep gridRowStep(GridState& grid, RowDirection direction) {
-    Record record = grid.record;
+    Record record = grid.row.record;
     std::optional<RecordNumber> found;
-    const RecordNumber here = grid.existingRecord ? grid.recordNumber : grid.table().count() + 1;
+    const RecordNumber here = grid.row.existing ? grid.row.number : grid.table().count() + 1;
     switch (direction) {
         case RowDirection::First:
             found = nextGridRow(grid, 0, 1, record);
-            if (found) grid.firstRowNumber = *found;
+            if (found) grid.rows.first = *found;
             break;
         case RowDirection::Last:
             found = nextGridRow(grid, grid.table().count() + 1, -1, record);
-            if (found) grid.lastRowNumber = grid.rowCount = *found;
+            if (found) grid.rows.last = grid.rows.count = *found;
             break;
         case RowDirection::Next:
-            if (grid.lastRowNumber > 0 && here >= grid.lastRowNumber) return RowStep::None;
+            if (grid.rows.last > 0 && here >= grid.rows.last) return RowStep::None;
             found = nextGridRow(grid, here, 1, record);
-            if (!found) grid.lastRowNumber = grid.rowCount = here;
+            if (!found) grid.rows.last = grid.rows.count = here;
             break;
         case RowDirection::Previous:
-            if (grid.firstRowNumber > 0 && here <= grid.firstRowNumber) return RowStep::None;
+            if (grid.rows.first > 0 && here <= grid.rows.first) return RowStep::None;
             found = nextGridRow(grid, here, -1, record);
-            if (!found && grid.existingRecord) grid.firstRowNumber = here;
+            if (!found && grid.row.existing) grid.rows.first = here;
             break;
         case RowDirection::Again:
             if (readRow(grid, here, record)) found = here;
@@ -204,11 +201,11 @@ RowStep gridRowStep(GridState& grid, RowDirection direction) {
             break;
     }
     if (!found) return RowStep::None;
-    grid.record = std::move(record);
-    grid.savedRecord = grid.record;
-    grid.recordNumber = *found;
-    grid.existingRecord = true;
-    grid.recordChanged = false;
+    grid.row.record = std::move(record);
+    grid.row.saved = grid.row.record;
+    grid.row.number = *found;
+    grid.row.existing = true;
+    grid.row.changed = false;
     return RowStep::Read;
 }
 
@@ -243,62 +240,62 @@ void drawGridFrame(GridState& grid) {
     const int cellWidth = gridCellWidth();
     const std::size_t visible = grid.visibleCount();
     grid.cursorColumn = std::min(grid.cursorColumn, visible > 0 ? visible - 1 : 0);
-    grid.fixedColumns = std::min(grid.fixedColumns, visible > 0 ? visible - 1 : 0);
-    if (grid.cursorColumn >= grid.fixedColumns && grid.cursorColumn < grid.firstScrolledColumn)
-        grid.firstScrolledColumn = grid.cursorColumn;
-    grid.firstScrolledColumn = std::max(grid.firstScrolledColumn, grid.fixedColumns);
+    grid.shown.fixed = std::min(grid.shown.fixed, visible > 0 ? visible - 1 : 0);
+    if (grid.cursorColumn >= grid.shown.fixed && grid.cursorColumn < grid.shown.firstScrolled)
+        grid.shown.firstScrolled = grid.cursorColumn;
+    grid.shown.firstScrolled = std::max(grid.shown.firstScrolled, grid.shown.fixed);
     for (;;) {
-        std::int32_t x = window.edges.left + grid.markColumnOption;
+        std::int32_t x = window.edges.left + grid.marks.columnWidth;
         const std::int32_t right = window.edges.right;
-        grid.lastShownColumn = 0;
-        grid.lastShownWidth = 0;
+        grid.shown.last = 0;
+        grid.shown.lastWidth = 0;
         bool cursorClipped = false;
         std::vector<std::size_t> order;
-        for (std::size_t i = 0; i < std::min(grid.fixedColumns, visible); ++i) order.push_back(i);
-        for (std::size_t i = grid.firstScrolledColumn; i < visible; ++i) order.push_back(i);
+        for (std::size_t i = 0; i < std::min(grid.shown.fixed, visible); ++i) order.push_back(i);
+        for (std::size_t i = grid.shown.firstScrolled; i < visible; ++i) order.push_back(i);
         for (const std::size_t index : order) {
             const std::int32_t width = std::min(grid.columns[index].width, right - x);
             if (width <= cellWidth + kTenthsPerLine) break;
-            grid.lastShownColumn = index;
-            grid.lastShownWidth = width;
+            grid.shown.last = index;
+            grid.shown.lastWidth = width;
             cursorClipped = index == grid.cursorColumn && width < grid.columns[index].width;
             x += width;
         }
-        const bool cursorBeyond = grid.cursorColumn > grid.lastShownColumn;
-        if ((cursorBeyond || cursorClipped) && grid.firstScrolledColumn + 1 < visible &&
-            grid.firstScrolledColumn < grid.cursorColumn) {
-            ++grid.firstScrolledColumn;
+        const bool cursorBeyond = grid.cursorColumn > grid.shown.last;
+        if ((cursorBeyond || cursorClipped) && grid.shown.firstScrolled + 1 < visible &&
+            grid.shown.firstScrolled < grid.cursorColumn) {
+            ++grid.shown.firstScrolled;
             continue;
         }
         break;
     }
-    grid.cursorColumn = std::min(grid.cursorColumn, grid.lastShownColumn);
-    grid.rowsVisible = gridPageRows(grid);
+    grid.cursorColumn = std::min(grid.cursorColumn, grid.shown.last);
+    grid.rows.perPage = gridPageRows(grid);
     drawTitles(grid, placeColumns(grid));
 }
 
 void drawGridRow(GridState& grid, CellAttribute colour) {
     const TextWindow& window = gridWindow();
     const int cellWidth = gridCellWidth();
-    const std::int32_t top = rowTop(grid, grid.gridScroll);
-    const bool currentRow = colour == grid.cursorColour || colour == grid.newRecordColour;
-    if (grid.deletedColour > 1 && grid.existingRecord && grid.layout.definition->isDeleted(grid.record))
-        colour = grid.deletedColour;
-    if (grid.cellColourRule)
-        if (const auto ruled = grid.cellColourRule(grid.record)) colour = completedAttribute(*ruled, colour);
-    if (grid.markColumnOption > 0) {
-        const bool marked = grid.existingRecord && isMarked(grid, grid.recordNumber);
-        const bool shows = grid.markMode == 0 ? marked : !marked;
+    const std::int32_t top = rowTop(grid, grid.rows.place);
+    const bool currentRow = colour == grid.colours.cursor || colour == grid.colours.newRecord;
+    if (grid.colours.deleted > 1 && grid.row.existing && grid.layout.definition->isDeleted(grid.row.record))
+        colour = grid.colours.deleted;
+    if (grid.colours.cellRule)
+        if (const auto ruled = grid.colours.cellRule(grid.row.record)) colour = completedAttribute(*ruled, colour);
+    if (grid.marks.columnWidth > 0) {
+        const bool marked = grid.row.existing && grid.marks.has(grid.row.number);
+        const bool shows = grid.marks.mode == 0 ? marked : !marked;
         writeInWindow({top + window.cell.ascent(), window.edges.left}, colour,
                       std::string(1, shows ? kMarkCharacter : ' '));
     }
     for (const PlacedColumn& column : placeColumns(grid)) {
         const int characters = std::max((column.width - cellWidth) / cellWidth, 1);
         const bool current = column.index == grid.cursorColumn && currentRow;
-        const CellAttribute cellColour = current ? grid.currentCellColour : colour;
+        const CellAttribute cellColour = current ? grid.colours.currentCell : colour;
         clearInWindow({top, column.left, window.cell.height, column.width}, colour);
         writeInWindow({top + window.cell.ascent(), column.left + cellWidth / 2}, cellColour,
-                      gridCellText(grid, grid.columns[column.index], grid.record, characters));
+                      gridCellText(grid, grid.columns[column.index], grid.row.record, characters));
         drawCellLines(grid, column, top);
     }
 }
@@ -308,51 +305,52 @@ void redrawGrid(GridState& grid) {
     drawGridFrame(grid);
     const TextWindow& window = gridWindow();
     clearInWindow({rowTop(grid, 0), window.edges.left, window.edges.bottom - rowTop(grid, 0), window.edges.width()},
-                  grid.normalColour);
-    grid.gridScroll = std::clamp(grid.gridScroll, 0, grid.rowsVisible - 1);
+                  grid.colours.normal);
+    grid.rows.place = std::clamp(grid.rows.place, 0, grid.rows.perPage - 1);
 
     // Walk back from the current row to the first row of the page.
-    const Record current = grid.record;
-    const Record saved = grid.savedRecord;
-    const RecordNumber number = grid.recordNumber;
-    const bool existing = grid.existingRecord;
-    const bool changed = grid.recordChanged;
+    const Record current = grid.row.record;
+    const Record saved = grid.row.saved;
+    const RecordNumber number = grid.row.number;
+    const bool existing = grid.row.existing;
+    const bool changed = grid.row.changed;
     const RecordNumber from = existing ? number : grid.table().count() + 1;
     std::vector<std::pair<RecordNumber, Record>> above;
     Record record = current;
-    for (RecordNumber at = from; static_cast<int>(above.size()) < grid.gridScroll;) {
+    for (RecordNumber at = from; static_cast<int>(above.size()) < grid.rows.place;) {
         const auto found = nextGridRow(grid, at, -1, record);
         if (!found) break;
         above.emplace_back(*found, record);
         at = *found;
     }
-    grid.gridScroll = static_cast<int>(above.size());
+    grid.rows.place = static_cast<int>(above.size());
     std::vector<std::pair<RecordNumber, Record>> below;
-    for (RecordNumber at = from; existing && grid.gridScroll + 1 + static_cast<int>(below.size()) < grid.rowsVisible;) {
+    for (RecordNumber at = from;
+         existing && grid.rows.place + 1 + static_cast<int>(below.size()) < grid.rows.perPage;) {
         const auto found = nextGridRow(grid, at, 1, record);
         if (!found) break;
         below.emplace_back(*found, record);
         at = *found;
     }
 
-    const int currentRow = grid.gridScroll;
+    const int currentRow = grid.rows.place;
     const auto drawOther = [&](int row, std::pair<RecordNumber, Record>& entry) {
-        grid.gridScroll = row;
-        grid.record = std::move(entry.second);
-        grid.recordNumber = entry.first;
-        grid.existingRecord = true;
-        drawGridRow(grid, grid.normalColour);
+        grid.rows.place = row;
+        grid.row.record = std::move(entry.second);
+        grid.row.number = entry.first;
+        grid.row.existing = true;
+        drawGridRow(grid, grid.colours.normal);
     };
     for (int row = 0; row < static_cast<int>(above.size()); ++row) drawOther(currentRow - 1 - row, above[row]);
     for (int row = 0; row < static_cast<int>(below.size()); ++row) drawOther(currentRow + 1 + row, below[row]);
-    grid.gridScroll = currentRow;
-    grid.record = current;
-    grid.savedRecord = saved;
-    grid.recordNumber = number;
-    grid.existingRecord = existing;
-    grid.recordChanged = changed;
-    if (grid.rowCount > 0 || existing || !grid.readOnly)
-        drawGridRow(grid, existing ? grid.cursorColour : grid.newRecordColour);
+    grid.rows.place = currentRow;
+    grid.row.record = current;
+    grid.row.saved = saved;
+    grid.row.number = number;
+    grid.row.existing = existing;
+    grid.row.changed = changed;
+    if (grid.rows.count > 0 || existing || !grid.readOnly)
+        drawGridRow(grid, existing ? grid.colours.cursor : grid.colours.newRecord);
     showGridStatus(grid);
 }
 
@@ -360,7 +358,7 @@ void moveGridRows(GridState& grid, int count) {
     const int step = count < 0 ? -1 : 1;
     for (int moved = 0; moved != count; moved += step) {
         if (gridRowStep(grid, step < 0 ? RowDirection::Previous : RowDirection::Next) != RowStep::Read) break;
-        grid.gridScroll += step;
+        grid.rows.place += step;
     }
     redrawGrid(grid);
 }
@@ -371,50 +369,52 @@ std::string matchCountText(RecordNumber count, bool inTable) {
 }
 
 std::string recordStatusText(const GridState& grid) {
-    const RecordNumber number = grid.existingRecord ? grid.recordNumber : std::max(grid.rowCount, RecordNumber{0}) + 1;
-    return fmt::format("{} #{:08}", grid.existingRecord ? "OPR" : "VST", number);
+    const RecordNumber number = grid.row.existing ? grid.row.number : std::max(grid.rows.count, RecordNumber{0}) + 1;
+    return fmt::format("{} #{:08}", grid.row.existing ? "OPR" : "VST", number);
 }
 
 void showGridStatus(GridState& grid) {
     const TextWindow& window = gridWindow();
     const int cells = std::max(window.edges.width() / gridCellWidth(), 1);
-    const bool filtered = grid.filterCondition || grid.recordCondition || grid.globalCondition;
-    if (filtered && grid.matchCount < 0) {
-        Record record = grid.record;
-        grid.matchCount = 0;
+    const bool filtered = grid.conditions.filter || grid.conditions.record || grid.conditions.global;
+    if (filtered && grid.rows.matching < 0) {
+        Record record = grid.row.record;
+        grid.rows.matching = 0;
         for (auto number = nextGridRow(grid, 0, 1, record); number; number = nextGridRow(grid, *number, 1, record))
-            ++grid.matchCount;
+            ++grid.rows.matching;
     }
-    std::string left = matchCountText(filtered ? grid.matchCount : grid.table().count(), !filtered);
+    std::string left = matchCountText(filtered ? grid.rows.matching : grid.table().count(), !filtered);
     const std::string right = recordStatusText(grid);
     const auto used = static_cast<int>(characterCount(left) + right.size());
     left += std::string(static_cast<std::size_t>(std::max(cells - used, 1)), ' ');
     showMessageLine(left + right, MessageLine::CurrentWindow);
 }
 
-bool isMarked(const GridState& grid, RecordNumber number) {
-    return std::ranges::find(grid.markList, number) != grid.markList.end();
+bool GridMarks::has(RecordNumber number) const { return std::ranges::find(numbers_, number) != numbers_.end(); }
+
+bool GridMarks::add(RecordNumber number) {
+    if (has(number)) return true;
+    if (numbers_.size() >= kMaxMarks) return false;
+    numbers_.push_back(number);
+    return true;
+}
+
+bool GridMarks::remove(RecordNumber number) {
+    const auto found = std::ranges::find(numbers_, number);
+    if (found == numbers_.end()) return false;
+    numbers_.erase(found);
+    return true;
 }
 
 void applyGridMark(GridState& grid) {
-    using Operation = GridState::MarkOperation;
-    const Operation operation = std::exchange(grid.markOperation, Operation::None);
-    if (operation == Operation::None || !grid.existingRecord) return;
-    const auto found = std::ranges::find(grid.markList, grid.recordNumber);
-    if (found != grid.markList.end()) {
-        grid.markList.erase(found);
-        return;
-    }
-    if (operation != Operation::Toggle) return;
-    if (grid.markList.size() >= GridState::kMaxMarks) {
-        beep(kBeepRefused);
-        return;
-    }
-    grid.markList.push_back(grid.recordNumber);
+    using Operation = GridMarks::Operation;
+    const Operation operation = std::exchange(grid.marks.pending, Operation::None);
+    if (operation == Operation::None || !grid.row.existing || grid.marks.remove(grid.row.number)) return;
+    if (operation == Operation::Toggle && !grid.marks.add(grid.row.number)) beep(kBeepRefused);
 }
 
 void publishGridPosition(InterpreterContext& context, const GridState& grid) {
-    context.variables.setNumber(SystemVariable::Veta, grid.existingRecord ? grid.recordNumber : 0);
+    context.variables.setNumber(SystemVariable::Veta, grid.row.existing ? grid.row.number : 0);
     std::string name;
     if (grid.cursorColumn < grid.columns.size()) name = gridColumnName(grid, grid.columns[grid.cursorColumn]);
     name.resize(kColumnNameLength, ' ');

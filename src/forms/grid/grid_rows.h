@@ -61,7 +61,6 @@ void showGridStatus(GridState& grid);
 
 /// Applies a pending mark operation to the current record; a mark beyond the list's room is refused with a beep.
 void applyGridMark(GridState& grid);
-[[nodiscard]] bool isMarked(const GridState& grid, RecordNumber number);
 
 /// Sets "$veta" and "$vstpol" in the calling program.
 void publishGridPosition(interp::InterpreterContext& context, const GridState& grid);

@@ -14,7 +14,7 @@
 
 namespace tuvak::inline forms::grid_run {
 
-using Operation = GridState::MarkOperation;
+using Operation = GridMarks::Operation;
 
 inline constexpr int kBeepRefused = 4;
 inline constexpr std::size_t kLongestTitle = 120;

@@ -53,9 +53,9 @@ struct GridColumn {
         Visible = 1U << 0,
         Descending = 1U << 1,
         SortPriorityMask = 0xF0U,  ///< bits 4-7: the column's rank among the sort keys, 0 when it is none
-        Flag1000 = 0x1000U,
-        Flag2000 = 0x2000U,
-        Flag4000 = 0x4000U,
+        Trailer = 1U << 12,        ///< "#" in the layout file: a value of the record trailer, which is not edited
+        Summed = 1U << 13,         ///< "?" in the layout file: a printed list sums the column ("+" in its title)
+        LengthGiven = 1U << 14,    ///< the layout file gave the display length in parentheses
     };
     static constexpr int kSortPriorityShift = 4;
 
@@ -75,6 +75,9 @@ struct GridColumn {
 
     [[nodiscard]] bool visible() const { return (flags & Visible) != 0; }
     [[nodiscard]] bool descending() const { return (flags & Descending) != 0; }
+    [[nodiscard]] bool trailer() const { return (flags & Trailer) != 0; }
+    [[nodiscard]] bool summed() const { return (flags & Summed) != 0; }
+    [[nodiscard]] bool lengthGiven() const { return (flags & LengthGiven) != 0; }
     int sortPriority() const { return static_cast<int>((flags & SortPriorityMask) >> kSortPriorityShift); }
 };
 
@@ -86,132 +89,176 @@ struct GridGeometry {
     std::int32_t width = 0;
 };
 
+/// The record of the current row.
+struct GridRow {
+    /// As it is edited, and its image as it was read.
+    Record record;
+    Record saved;
+    /// 0 for a new record.
+    RecordNumber number = 0;
+    /// `record` holds a record read from the table; clear for a new record.
+    bool existing = false;
+    /// Set by the editor while `record` differs from `saved`.
+    bool changed = false;
+};
+
+/// Which records are rows. Either compiled condition may be empty (then every record passes).
+struct GridConditions {
+    std::optional<ConditionList> global;
+    std::optional<ConditionList> record;
+    /// The condition of the layout or the statement as given, without its ".se(" prefix; empty for none.
+    std::string base;
+    /// The extra condition of the grid window; empty for none.
+    std::string window;
+    /// The column conditions of the visible columns joined, and compiled; empty and null when there are none.
+    std::string collected;
+    std::optional<ConditionList> filter;
+    /// Command 0108: the collected column conditions are negated.
+    bool negated = false;
+};
+
+/// What is known of the rows, and where the current one stands on the page.
+struct GridRows {
+    /// The first and the last row that meet the conditions; 0 or less while not known.
+    RecordNumber first = 0;
+    RecordNumber last = 0;
+    /// The count in the status line: the table's record count, or the number of the last row.
+    RecordNumber count = 0;
+    /// The rows that meet the conditions, for the status; negative while they are to be counted again.
+    RecordNumber matching = -1;
+    /// The current row's place below the first row shown, and the rows that a page holds.
+    int place = 0;
+    int perPage = 1;
+};
+
+/// The marked records: each at most once, and at most `kMaxMarks` of them.
+class GridMarks {
+public:
+    static constexpr std::size_t kMaxMarks = 5000;
+
+    GridMarks() = default;
+    /// For a list that is known to hold no record twice.
+    explicit GridMarks(std::vector<RecordNumber> numbers) : numbers_(std::move(numbers)) {}
+
+    [[nodiscard]] bool has(RecordNumber number) const;
+    /// False when the list is full; a record already marked stays marked once.
+    [[nodiscard]] bool add(RecordNumber number);
+    /// False when it was not marked.
+    bool remove(RecordNumber number);
+    void clear() { numbers_.clear(); }
+    [[nodiscard]] bool empty() const { return numbers_.empty(); }
+    [[nodiscard]] std::size_t size() const { return numbers_.size(); }
+    /// In the order in which they were marked.
+    [[nodiscard]] const std::vector<RecordNumber>& numbers() const { return numbers_; }
+
+    /// Which the mark filter hides: with 0 every record not marked (once anything is marked), with 1 the marked ones.
+    int mode = 0;
+    /// The width of the mark column (option "et"), in tenths of a pixel; 0 for none.
+    std::int32_t columnWidth = 0;
+    /// A pending change of the current record's mark.
+    enum class Operation { None = 0, Toggle = 1, UnmarkIfMarked = 3, UnmarkOnly = 4 };
+    Operation pending = Operation::None;
+
+private:
+    std::vector<RecordNumber> numbers_;
+};
+
+/// The grid's window, as the layout file or the statement gives it.
+struct GridWindow {
+    GridGeometry area;
+    CellAttribute attribute = 0;
+    CellAttribute frameAttribute = 0;
+    /// The window-style flags of the two-letter codes; bit 0: the title needs a title bar, bit 1: the bottom line
+    /// has been measured.
+    std::uint16_t flags = 0;
+    /// A window specification was read.
+    bool given = false;
+    /// The title, and what the bottom frame line shows.
+    std::string title;
+    std::string bottomText;
+};
+
+/// The band of the column titles.
+struct GridHeader {
+    /// The colour of the column titles.
+    CellAttribute colour = 0;
+    /// The height of the titles, and of the band with its frame, in tenths of a pixel.
+    std::int32_t height = 0;
+    std::int32_t band = 0;
+    /// Option "pp:2": titles run downward, turned by 90 degrees, and their length sets the band's height.
+    bool turned = false;
+};
+
+/// Which columns the window shows across.
+struct GridColumnsShown {
+    /// Columns from the left that do not scroll; the first scrolled one and the last one shown; the clipped width of
+    /// that last one, in tenths of a pixel.
+    std::size_t fixed = 0;
+    std::size_t firstScrolled = 0;
+    std::size_t last = 0;
+    std::int32_t lastWidth = 0;
+};
+
+/// Colours of the rows, of the current row of a stored and of a new record, of the current cell, of a cell being
+/// edited, of the current column's title, and of the grid lines (low nibble light, high nibble dark).
+struct GridColours {
+    CellAttribute normal = 0xF0;
+    CellAttribute cursor = 0x1F;
+    CellAttribute newRecord = 0x60;
+    CellAttribute currentCell = 0x0F;
+    CellAttribute editedCell = 0xE0;
+    CellAttribute cursorTitle = 0x1F;
+    CellAttribute lines = 0xF0;
+    /// Option "vm" above 1: the colour of deleted records.
+    CellAttribute deleted = 0;
+    /// Option "pb": the colour that the grid-wide rules give a record's cells; nothing where no rule gives one.
+    std::function<std::optional<CellAttribute>(RecordView)> cellRule;
+};
+
+/// Option "et" as given (bit 0: ask before writing out), and whether "zp" was given with its parameter line.
+struct GridWriteOut {
+    int option = 0;
+    bool selected = false;
+    std::string parameters;
+};
+
 struct GridState {
     /// The grid's table and the definition of its relation (through `layout.definition`).
     Layout layout;
     Table& table() const { return *layout.table; }
+    /// The layout file, and the name of the table as the file layer gives it.
+    std::string layoutFileName;
+    std::string tableName;
+    /// The grid's options, by the pairs of `kGridOptionCodes`.
+    Options<GridOption> options{kGridOptionCodes, {GridOption::NoCopy}};
 
-    /// The record of the current row, and its image as it was read.
-    Record record;
-    Record savedRecord;
-    /// The current record, 0 for a new one.
-    RecordNumber recordNumber = 0;
-    /// The last row that meets the grid's conditions; 0 or less while not known.
-    RecordNumber lastRowNumber = 0;
-    /// The count in the status line: the table's record count, or the number of the last row.
-    RecordNumber rowCount = 0;
+    GridRow row;
+    GridRows rows;
+    GridConditions conditions;
+    GridMarks marks;
 
     bool readOnly = false;
-    /// `record` holds a record read from the table; clear for a new record.
-    bool existingRecord = false;
-    /// Set by the editor while `record` differs from `savedRecord`.
-    bool recordChanged = false;
-    /// Option "nu": clear `record` after a new record was appended.
+    /// Option "nu": clear the record after a new record was appended.
     bool clearAfterAppend = false;
-
-    /// Either may be empty (then every record passes).
-    std::optional<ConditionList> globalCondition;
-    std::optional<ConditionList> recordCondition;
-    /// The condition of the layout or the statement as given, without its ".se(" prefix; empty for none.
-    std::string baseCondition;
-    /// The extra condition of the grid window; empty for none.
-    std::string windowCondition;
-    /// The column conditions of the visible columns joined, and compiled; empty and null when there are none.
-    std::string collectedConditions;
-    std::optional<ConditionList> filterCondition;
-    /// Command 0108: the collected column conditions are negated.
-    bool negateConditions = false;
     /// Option "vm": deleted records are rows too, and utility runs take them.
     bool showDeleted = false;
-    /// Option "et" as given (bit 0: ask before writing out), and whether "zp" was given with its parameter line.
-    int writeOutOption = 0;
-    bool writeOutSelected = false;
-    std::string writeOutParameters;
+    GridWriteOut writeOut;
     /// The layout differs from what the layout file holds.
     bool layoutChanged = false;
     /// The name of the index through which `layout.table` shows the rows in sort order; empty for file order.
     std::string sortIndex;
 
     std::vector<GridColumn> columns;
-    /// Index of the column under the cursor.
-    std::size_t cursorColumn = 0;
-
-    /// Marked record numbers; at most `kMaxMarks`.
-    static constexpr std::size_t kMaxMarks = 5000;
-    std::vector<RecordNumber> markList;
-    int markMode = 0;
-
-    /// The window, the geometry before the last window specification, and the size as specified.
-    GridGeometry window;
-    GridGeometry savedWindow;
-    std::int32_t fittedHeight = 0;
-    std::int32_t fittedWidth = 0;
-    CellAttribute windowAttribute = 0;
-    CellAttribute titleAttribute = 0;
-    CellAttribute savedWindowAttribute = 0;
-    /// The window-style flags of the two-letter codes; bit 0: the title needs a title bar, bit 1: the bottom line
-    /// has been measured.
-    std::uint16_t windowFlags = 0;
-    /// A window specification was read.
-    bool windowGiven = false;
-    /// Shown in the bottom frame line.
-    std::string bottomText;
-
-    /// The colour of the column titles, and the height of their band, in tenths of a pixel.
-    CellAttribute titleAttributeColumns = 0;
-    std::int32_t headerHeight = 0;
-    /// Option "pp:2": titles run downward, turned by 90 degrees, and their length sets the band's height.
-    bool titleLayoutSwitch = false;
-
-    /// The grid's options, by the pairs of `kGridOptionCodes`.
-    Options<GridOption> options{kGridOptionCodes, {GridOption::NoCopy}};
-    /// The title of the grid window.
-    std::string title;
-    /// The layout file, and the name of the table as the file layer gives it.
-    std::string layoutFileName;
-    std::string tableName;
-
-    /// Columns from the left that do not scroll; the first scrolled one and the last one shown; the clipped width of
-    /// that last one, in tenths of a pixel.
-    std::size_t fixedColumns = 0;
-    std::size_t firstScrolledColumn = 0;
-    std::size_t lastShownColumn = 0;
-    std::int32_t lastShownWidth = 0;
     /// Hidden columns, which follow the visible ones in `columns`.
     std::size_t hiddenCount = 0;
     std::size_t visibleCount() const { return columns.size() - hiddenCount; }
+    /// Index of the column under the cursor.
+    std::size_t cursorColumn = 0;
+    GridColumnsShown shown;
 
-    /// The height of the title band with its frame, and the width of the mark column (option "et"), in tenths.
-    std::int32_t headerBand = 0;
-    std::int32_t markColumnOption = 0;
-    /// The current row's place below the first row shown, and the rows that a page holds.
-    int gridScroll = 0;
-    int rowsVisible = 1;
-    /// The first row that meets the conditions; 0 or less while not known.
-    RecordNumber firstRowNumber = 0;
-
-    /// Colours of the rows, of the current row of a stored and of a new record, of the current cell, of a cell
-    /// being edited, of the current column's title, and of the grid lines (low nibble light, high nibble dark).
-    CellAttribute normalColour = 0xF0;
-    CellAttribute cursorColour = 0x1F;
-    CellAttribute newRecordColour = 0x60;
-    CellAttribute currentCellColour = 0x0F;
-    CellAttribute editedCellColour = 0xE0;
-    CellAttribute cursorTitleColour = 0x1F;
-    CellAttribute lineColours = 0xF0;
-    /// Option "vm" above 1: the colour of deleted records.
-    CellAttribute deletedColour = 0;
-
-    /// A pending change of the current record's mark, and a record to bring onto the page (0 for none).
-    enum class MarkOperation { None = 0, Toggle = 1, UnmarkIfMarked = 3, UnmarkOnly = 4 };
-    MarkOperation markOperation = MarkOperation::None;
-    RecordNumber findRecordNumber = 0;
-
-    /// Option "pb": the colour that the grid-wide rules give a record's cells; nothing where no rule gives one.
-    std::function<std::optional<CellAttribute>(RecordView)> cellColourRule;
-
-    /// The rows that meet the conditions, for the status; negative while they are to be counted again.
-    RecordNumber matchCount = -1;
+    GridWindow window;
+    GridHeader header;
+    GridColours colours;
 
     /// The last value that did not fit its cell, as it was formatted.
     std::string overflowText;

@@ -113,7 +113,8 @@ std::string statisticsText(const GridState& grid, std::size_t column, const Colu
     appendLine(text, "Maximum:        ", formatItemValue(*item, *statistics.maximum));
     if (statistics.sum) {
         ItemDescriptor wider = *item;
-        if (wider.widthCode > 0) wider.widthCode = static_cast<std::int16_t>(wider.widthCode + kSumWidening);
+        if (wider.display.widthCode > 0)
+            wider.display.widthCode = static_cast<std::int16_t>(wider.display.widthCode + kSumWidening);
         std::string sum = formatItemValue(wider, *statistics.sum);
         // A sum that the column's own format cannot hold is shown in full.
         if (sum.find('#') != std::string::npos) sum = number::toText(*statistics.sum);
@@ -140,8 +141,8 @@ void showColumnStatistics(GridState& grid, std::size_t column, CellAttribute att
     // A framed box over the top of the grid's rows, each figure highlighted, until a key is pressed.
     const TextWindow& window = currentTextWindow();
     const CellMetrics cell = window.cell;
-    const CellAttribute colour = attribute != 0 ? attribute : window.textAttr;
-    const Rect area{window.edges.top + grid.headerHeight, window.edges.left,
+    const CellAttribute colour = attribute != 0 ? attribute : window.style.text;
+    const Rect area{window.edges.top + grid.header.height, window.edges.left,
                     (static_cast<int>(lines.size()) + 2) * cell.height, (static_cast<int>(width) + 2) * cell.width};
     if (!showTextWindow({.area = area,
                          .attribute = colour,
@@ -177,10 +178,10 @@ void fitColumnWidth(GridState& grid, std::size_t column) {
     shown.displayLength = shown.displayLength < 0 ? -length : length;
     // The heading needs its width across the column; turned by 90 degrees it needs its height, and its width sets
     // the height of the band of headings.
-    const TextExtent heading = measureText(shown.title, grid.titleAttributeColumns);
+    const TextExtent heading = measureText(shown.title, grid.header.colour);
     const int headingHeight = std::max(heading.ascent + heading.descent, currentTextWindow().cell.height);
-    const int across = grid.titleLayoutSwitch ? headingHeight : heading.width;
-    grid.headerHeight = std::max(grid.headerHeight, grid.titleLayoutSwitch ? heading.width : headingHeight);
+    const int across = grid.header.turned ? headingHeight : heading.width;
+    grid.header.height = std::max(grid.header.height, grid.header.turned ? heading.width : headingHeight);
     shown.width = cell + std::max(cell * length, across);
     grid.layoutChanged = true;
 }

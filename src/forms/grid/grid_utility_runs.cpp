@@ -120,7 +120,7 @@ void closeSortIndex(GridState& grid) {
 /// Builds the index of the sort keys over the grid's rows and shows the table through it.
 [[nodiscard]] bool applySorting(InterpreterContext& context, GridState& grid) {
     grid.layoutChanged = true;
-    grid.lastRowNumber = 0;
+    grid.rows.last = 0;
     const std::string keys = sortKeys(grid);
     if (keys.empty()) {
         closeSortIndex(grid);
@@ -134,8 +134,8 @@ void closeSortIndex(GridState& grid) {
     // The index leaves out the column conditions: the grid tests them on every row itself, and they may change while
     // the rows stay in this order.
     GridState withoutColumns;
-    withoutColumns.baseCondition = grid.baseCondition;
-    withoutColumns.windowCondition = grid.windowCondition;
+    withoutColumns.conditions.base = grid.conditions.base;
+    withoutColumns.conditions.window = grid.conditions.window;
     withoutColumns.showDeleted = grid.showDeleted;
     if (!runOverFile(context, kIndexUtility, {table, index, keys, utilityRunCondition(withoutColumns)})) return false;
     std::string_view rest = index;
@@ -183,7 +183,7 @@ bool dropAllSorting(GridState& grid) {
     const bool sorted = !grid.sortIndex.empty();
     closeSortIndex(grid);
     grid.layoutChanged = true;
-    grid.lastRowNumber = 0;
+    grid.rows.last = 0;
     return sorted;
 }
 
@@ -214,7 +214,7 @@ bool printGridRows(InterpreterContext& context, GridState& grid, bool preview) {
         std::string digits = std::to_string(std::clamp(width, 1, kWidestPrintedColumn));
         digits.insert(0, 3 - std::min<std::size_t>(digits.size(), 3), '0');
         columns += keyName(grid, {.itemOffset = column.itemOffset, .arrayIndex = column.arrayIndex}) + ":" + digits;
-        if (column.flags & GridColumn::Flag2000) columns += '+';
+        if (column.summed()) columns += '+';
         columns += ' ';
         const std::string heading(trim(withoutAttributeCodes(column.title)));
         headings.push_back(heading.empty() ? gridColumnName(grid, column) : heading);
@@ -222,7 +222,7 @@ bool printGridRows(InterpreterContext& context, GridState& grid, bool preview) {
     if (columns.empty()) return false;
     // Naming "id" switches it off, so that the listing asks for the headings.
     std::string options = preview ? "ti,id" : "lp,id";
-    if (!grid.markList.empty() || grid.markMode != 0) options += ",et";
+    if (!grid.marks.empty() || grid.marks.mode != 0) options += ",et";
     if (grid.showDeleted) options += ",vm";
     std::vector<std::string> answers{options + ".", tableFileName(grid), columns + "en"};
     answers.insert(answers.end(), headings.begin(), headings.end());
@@ -234,18 +234,18 @@ bool printGridRows(InterpreterContext& context, GridState& grid, bool preview) {
 }
 
 bool writeOutRows(InterpreterContext& context, GridState& grid) {
-    if (grid.writeOutOption == 0 && !grid.writeOutSelected) return false;
-    if ((grid.writeOutOption & kAskBeforeWriting) &&
+    if (grid.writeOut.option == 0 && !grid.writeOut.selected) return false;
+    if ((grid.writeOut.option & kAskBeforeWriting) &&
         showMessageBox(fromUtf8(kSaveQuestion), fromUtf8(kSaveTitle), BoxIcon::Question, BoxButtons::OkCancel) ==
             BoxAnswer::Cancel) {
         runState().utilityGaveUp = true;
         return false;
     }
     std::vector<std::string> answers;
-    if (grid.writeOutOption != 0) answers.emplace_back("et.");
+    if (grid.writeOut.option != 0) answers.emplace_back("et.");
     answers.push_back(tableFileName(grid));
-    answers.push_back(grid.writeOutParameters);
-    answers.push_back(grid.writeOutSelected ? utilityRunCondition(grid) : std::string(kAllRecords));
+    answers.push_back(grid.writeOut.parameters);
+    answers.push_back(grid.writeOut.selected ? utilityRunCondition(grid) : std::string(kAllRecords));
     answers.emplace_back(kNoOperation);
     const CurrentGridScope marks(grid);
     return runOverFile(context, kTransferUtility, answers);

@@ -27,6 +27,7 @@
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "runtime/utility_frame.h"
 #include "screen/clipboard.h"
 #include "screen/dialogs.h"
 #include "screen/frames.h"
@@ -74,8 +75,8 @@ std::optional<ItemDescriptor> currentItem(const GridState& grid) {
 
 /// Writes an edited record before the grid leaves it; false keeps the grid on it.
 [[nodiscard]] bool leaveRecord(GridState& grid) {
-    if (!grid.recordChanged) return true;
-    grid.matchCount = -1;
+    if (!grid.row.changed) return true;
+    grid.rows.matching = -1;
     switch (writeGridRecord(grid)) {
         case GridWrite::Unchanged:
         case GridWrite::Written: return true;
@@ -87,19 +88,19 @@ std::optional<ItemDescriptor> currentItem(const GridState& grid) {
 }
 
 void startNewRecord(GridState& grid) {
-    if (grid.options.value(GridOption::ClearsAfterAppend) != 0 || !grid.existingRecord)
-        grid.record = newJoinedRecord(grid.layout);
-    grid.savedRecord = newJoinedRecord(grid.layout);
-    grid.existingRecord = false;
-    grid.recordNumber = 0;
+    if (grid.options.value(GridOption::ClearsAfterAppend) != 0 || !grid.row.existing)
+        grid.row.record = newJoinedRecord(grid.layout);
+    grid.row.saved = newJoinedRecord(grid.layout);
+    grid.row.existing = false;
+    grid.row.number = 0;
     // A new record is written only once something was typed into it.
-    grid.recordChanged = false;
-    grid.gridScroll = grid.rowsVisible - 1;
+    grid.row.changed = false;
+    grid.rows.place = grid.rows.perPage - 1;
 }
 
 /// The first row, or a new record when the grid has none.
 void standOnFirstRow(GridState& grid) {
-    grid.gridScroll = 0;
+    grid.rows.place = 0;
     if (gridRowStep(grid, RowDirection::First) != RowStep::Read) startNewRecord(grid);
 }
 
@@ -109,8 +110,8 @@ void standOnStartRecord(GridState& grid) {
     std::int64_t& slot = workRegisters().slots[WorkRegisters::kStartRecordSlot];
     const std::int64_t asked = std::exchange(slot, 0);
     standOnFirstRow(grid);
-    if (!grid.options.has(GridOption::StartRecord) || asked < 1 || !grid.existingRecord) return;
-    grid.recordNumber = static_cast<RecordNumber>(std::min<std::int64_t>(asked, grid.table().count()));
+    if (!grid.options.has(GridOption::StartRecord) || asked < 1 || !grid.row.existing) return;
+    grid.row.number = static_cast<RecordNumber>(std::min<std::int64_t>(asked, grid.table().count()));
     if (gridRowStep(grid, RowDirection::Again) != RowStep::Read) standOnFirstRow(grid);
 }
 
@@ -121,10 +122,10 @@ int chooseFrom(const GridState& grid, std::vector<std::string> entries, std::str
     source.heading = std::move(heading);
     source.entries = std::move(entries);
     const TextWindow& window = currentTextWindow();
-    std::int32_t left = window.edges.left + grid.markColumnOption;
-    for (std::size_t i = grid.firstScrolledColumn; i < grid.cursorColumn && i < grid.columns.size(); ++i)
+    std::int32_t left = window.edges.left + grid.marks.columnWidth;
+    for (std::size_t i = grid.shown.firstScrolled; i < grid.cursorColumn && i < grid.columns.size(); ++i)
         left += grid.columns[i].width;
-    menus::MenuPlace place{.corner = {window.edges.top + grid.headerBand, left},
+    menus::MenuPlace place{.corner = {window.edges.top + grid.header.band, left},
                            .vertical = menus::MenuPlace::Align::Corner,
                            .horizontal = menus::MenuPlace::Align::Corner};
     return menus::textMenu(source, place, {}).choice;
@@ -289,13 +290,13 @@ namespace {
 std::pair<Point, int> currentCellPlace(const GridState& grid) {
     const TextWindow& window = currentTextWindow();
     const int width = cellWidth();
-    std::int32_t left = window.edges.left + grid.markColumnOption;
+    std::int32_t left = window.edges.left + grid.marks.columnWidth;
     const auto add = [&](std::size_t index) { left += grid.columns[index].width; };
-    for (std::size_t i = 0; i < std::min(grid.fixedColumns, grid.cursorColumn); ++i) add(i);
-    for (std::size_t i = std::max(grid.firstScrolledColumn, grid.fixedColumns); i < grid.cursorColumn; ++i) add(i);
+    for (std::size_t i = 0; i < std::min(grid.shown.fixed, grid.cursorColumn); ++i) add(i);
+    for (std::size_t i = std::max(grid.shown.firstScrolled, grid.shown.fixed); i < grid.cursorColumn; ++i) add(i);
     const std::int32_t columnWidth =
-        grid.cursorColumn == grid.lastShownColumn ? grid.lastShownWidth : grid.columns[grid.cursorColumn].width;
-    const std::int32_t top = window.edges.top + grid.headerBand + grid.gridScroll * window.cell.height;
+        grid.cursorColumn == grid.shown.last ? grid.shown.lastWidth : grid.columns[grid.cursorColumn].width;
+    const std::int32_t top = window.edges.top + grid.header.band + grid.rows.place * window.cell.height;
     return {{top + window.cell.ascent(), left + width / 2}, std::max((columnWidth - width) / width, 1)};
 }
 
@@ -304,13 +305,13 @@ KeyCode editCurrentCell(GridRun& run, KeyCode first) {
     GridState& grid = run.grid;
     const std::optional<ItemDescriptor> item = currentItem(grid);
     if (!item) return key::kNone;
-    if (grid.columns[grid.cursorColumn].flags & GridColumn::Flag1000) {
+    if (grid.columns[grid.cursorColumn].trailer()) {
         beep();
         return key::kNone;
     }
     if (item->type == ItemType::Computed) return key::kRight;
     const auto [position, characters] = currentCellPlace(grid);
-    std::string text(trim(formatFieldText(*item, grid.record)));
+    std::string text(trim(formatFieldText(*item, grid.row.record)));
     const std::size_t longest =
         item->isOutside() ? kLongestOutsideEdit
                           : std::clamp<std::size_t>(
@@ -319,20 +320,20 @@ KeyCode editCurrentCell(GridRun& run, KeyCode first) {
         const EditField field{.position = position,
                               .visibleWidth = characters,
                               .maxLength = longest,
-                              .attribute = grid.editedCellColour,
+                              .attribute = grid.colours.editedCell,
                               .firstKey = first};
         if (editTextField(text, field) < 0 || aborted()) {
-            drawGridRow(grid, grid.existingRecord ? grid.cursorColour : grid.newRecordColour);
+            drawGridRow(grid, grid.row.existing ? grid.colours.cursor : grid.colours.newRecord);
             return key::kNone;
         }
         const KeyCode ending = inputState().lastKey;
         const std::string_view number = trim(text);
         const bool fits = !(holdsNumber(*item) && !number.empty() && !number::fromText(number)) &&
-                          storeFieldText(*item, text, grid.record);
+                          storeFieldText(*item, text, grid.row.record);
         if (fits) {
-            grid.recordChanged =
-                !grid.existingRecord || recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition);
-            drawGridRow(grid, grid.existingRecord ? grid.cursorColour : grid.newRecordColour);
+            grid.row.changed =
+                !grid.row.existing || recordsDiffer(grid.row.record, grid.row.saved, *grid.layout.definition);
+            drawGridRow(grid, grid.row.existing ? grid.colours.cursor : grid.colours.newRecord);
             return ending == key::kEnter ? key::kNone : ending;
         }
         beep(kBeepRefused);
@@ -346,10 +347,10 @@ void offerListedValues(GridState& grid) {
     if (!item || !mayType(grid)) return;
     // The list opens under the cell.
     const TextWindow& window = currentTextWindow();
-    const Point below{window.edges.top + grid.headerBand + (grid.gridScroll + 1) * window.cell.height,
+    const Point below{window.edges.top + grid.header.band + (grid.rows.place + 1) * window.cell.height,
                       currentCellPlace(grid).first.column};
-    if (!menus::pickListedValueInto(*item, below, grid.record)) return;
-    grid.recordChanged = !grid.existingRecord || recordsDiffer(grid.record, grid.savedRecord, *grid.layout.definition);
+    if (!menus::pickListedValueInto(*item, below, grid.row.record)) return;
+    grid.row.changed = !grid.row.existing || recordsDiffer(grid.row.record, grid.row.saved, *grid.layout.definition);
 }
 
 // ---- moves
@@ -362,7 +363,7 @@ void moveColumn(GridState& grid, int by) {
     for (;;) {
         if ((by < 0 && column == 0) || (by > 0 && column + 1 >= visible)) return;
         column = by < 0 ? column - 1 : column + 1;
-        if (!skipTrailer || !(grid.columns[column].flags & GridColumn::Flag1000)) break;
+        if (!skipTrailer || !grid.columns[column].trailer()) break;
     }
     grid.cursorColumn = column;
 }
@@ -370,10 +371,10 @@ void moveColumn(GridState& grid, int by) {
 /// Writes an edited record and moves by `count` rows.
 void moveRows(GridState& grid, int count) {
     if (!leaveRecord(grid)) return;
-    if (!grid.existingRecord && count < 0) {
+    if (!grid.row.existing && count < 0) {
         // From a new record the first step back lands on the last row.
         if (gridRowStep(grid, RowDirection::Last) != RowStep::Read) return;
-        grid.gridScroll = std::max(grid.gridScroll - 1, 0);
+        grid.rows.place = std::max(grid.rows.place - 1, 0);
         ++count;
     }
     moveGridRows(grid, count);
@@ -382,18 +383,18 @@ void moveRows(GridState& grid, int count) {
 void goToEnd(GridState& grid, bool last) {
     if (!leaveRecord(grid)) return;
     if (gridRowStep(grid, last ? RowDirection::Last : RowDirection::First) != RowStep::Read) return;
-    grid.gridScroll = last ? grid.rowsVisible - 1 : 0;
+    grid.rows.place = last ? grid.rows.perPage - 1 : 0;
 }
 
 void deleteRecord(GridState& grid) {
-    if (!grid.existingRecord || grid.readOnly) return;
+    if (!grid.row.existing || grid.readOnly) return;
     const bool showsDeleted = grid.options.value(GridOption::ShowsDeleted) != 0;
     if (!showsDeleted && showMessageBox(fromUtf8("Zrušit větu?"), fromUtf8("RUŠENÍ VĚTY"), BoxIcon::Question,
                                         BoxButtons::YesNo) != BoxAnswer::Yes)
         return;
     const RelationDefinition& definition = *grid.layout.definition;
-    definition.setDeleted(grid.record, !definition.isDeleted(grid.record));
-    grid.recordChanged = true;
+    definition.setDeleted(grid.row.record, !definition.isDeleted(grid.row.record));
+    grid.row.changed = true;
     if (!leaveRecord(grid)) return;
     if (!showsDeleted && gridRowStep(grid, RowDirection::Again) != RowStep::Read) startNewRecord(grid);
 }
@@ -405,12 +406,12 @@ void insertRecord(GridState& grid) {
 
 /// Esc: an edited record is kept or its edits given up; false when the grid is to end.
 bool answerEscape(GridState& grid) {
-    if (!grid.recordChanged) return false;
+    if (!grid.row.changed) return false;
     const BoxAnswer answer = showMessageBox(fromUtf8("Zrušit opravy ve větě?"), fromUtf8("GRD ukončení"),
                                             BoxIcon::Question, BoxButtons::YesNo);
     if (answer == BoxAnswer::Yes) {
-        grid.record = grid.savedRecord;
-        grid.recordChanged = false;
+        grid.row.record = grid.row.saved;
+        grid.row.changed = false;
         return true;
     }
     return !leaveRecord(grid);
@@ -475,7 +476,7 @@ std::optional<bool> runMouse(GridRun& run, KeyCode code) {
     const auto spot = gridSpotAt(grid, mouseState().position);
     if (!spot) return true;
     grid.cursorColumn = spot->column;
-    if (spot->row >= 0 && spot->row != grid.gridScroll) moveRows(grid, spot->row - grid.gridScroll);
+    if (spot->row >= 0 && spot->row != grid.rows.place) moveRows(grid, spot->row - grid.rows.place);
     if (code == key::kRightPress) {
         const int command = popupCommand(run, spot->row < 0 ? GridList::Column : GridList::Cell);
         return command == 0 || runCommand(run, command);
@@ -501,8 +502,8 @@ bool runKey(GridRun& run, KeyCode code) {
     switch (static_cast<GridKey>(place - run.keys.begin())) {
         case GridKey::Up: moveRows(grid, -1); break;
         case GridKey::Down: moveRows(grid, 1); break;
-        case GridKey::PageUp: moveRows(grid, -grid.rowsVisible); break;
-        case GridKey::PageDown: moveRows(grid, grid.rowsVisible); break;
+        case GridKey::PageUp: moveRows(grid, -grid.rows.perPage); break;
+        case GridKey::PageDown: moveRows(grid, grid.rows.perPage); break;
         case GridKey::FirstRow:
         case GridKey::FirstRowToo: goToEnd(grid, false); break;
         case GridKey::LastRow: goToEnd(grid, true); break;
@@ -513,10 +514,10 @@ bool runKey(GridRun& run, KeyCode code) {
         case GridKey::Tab: moveColumn(grid, 1); break;
         case GridKey::Home:
             grid.cursorColumn = 0;
-            grid.firstScrolledColumn = grid.fixedColumns;
+            grid.shown.firstScrolled = grid.shown.fixed;
             break;
         case GridKey::End: grid.cursorColumn = grid.visibleCount() - 1; break;
-        case GridKey::LastShown: grid.cursorColumn = grid.lastShownColumn; break;
+        case GridKey::LastShown: grid.cursorColumn = grid.shown.last; break;
         case GridKey::Escape:
             if (answerEscape(grid)) break;
             return !mayEnd(run);
@@ -532,12 +533,12 @@ bool runKey(GridRun& run, KeyCode code) {
             if (const int command = popupCommand(run, GridList::Cell)) return runCommand(run, command);
             break;
         case GridKey::ToggleMark:
-            if (grid.markColumnOption == 0) break;
-            grid.markOperation = Operation::Toggle;
+            if (grid.marks.columnWidth == 0) break;
+            grid.marks.pending = Operation::Toggle;
             applyGridMark(grid);
             break;
         case GridKey::MarkFilter:
-            if (grid.markColumnOption > 0) grid.markMode = grid.markMode == 0 ? 1 : 0;
+            if (grid.marks.columnWidth > 0) grid.marks.mode = grid.marks.mode == 0 ? 1 : 0;
             break;
         case GridKey::Help: offerListedValues(grid); break;
         case GridKey::Refresh:
@@ -557,7 +558,7 @@ std::string columnInformation(const GridState& grid, const GridColumn& column) {
     if (column.sortPriority() > 0)
         text += kMemoLineBreak + fromUtf8("Třídění  : ") + fromUtf8(column.descending() ? "Sestupně " : "Vzestupně") +
                 " " + std::to_string(column.sortPriority());
-    if (grid.negateConditions) text += kMemoLineBreak + fromUtf8("Globalni negace nastavena");
+    if (grid.conditions.negated) text += kMemoLineBreak + fromUtf8("Globalni negace nastavena");
     return text;
 }
 
@@ -647,13 +648,13 @@ std::optional<std::string> quotedTableName(std::string_view name) {
 }
 
 [[nodiscard]] bool compileBaseCondition(GridState& grid) {
-    const std::string text(trimRight(grid.baseCondition));
-    grid.baseCondition = text;
+    const std::string text(trimRight(grid.conditions.base));
+    grid.conditions.base = text;
     if (trim(text).empty()) return true;
     ArgumentScanner scanner(text);
     auto condition = evalConditionClean(scanner, FieldScope(grid.layout));
     if (aborted()) return false;
-    if (condition && (condition->test || !condition->bounds.empty())) grid.recordCondition = std::move(condition);
+    if (condition && (condition->test || !condition->bounds.empty())) grid.conditions.record = std::move(condition);
     return true;
 }
 
@@ -666,10 +667,10 @@ void applyOptions(GridState& grid) {
     grid.showDeleted = deleted != 0;
     if (deleted > 1) {
         const int code = (deleted / 100 % 10) * 64 + (deleted / 10 % 10) * 8 + deleted % 10;
-        grid.deletedColour = static_cast<CellAttribute>(attrFromLangCode(code));
+        grid.colours.deleted = static_cast<CellAttribute>(attrFromLangCode(code));
     }
-    grid.writeOutOption = options.value(GridOption::WritesOut);
-    grid.titleLayoutSwitch = options.value(GridOption::TitleLayout) == kTurnedTitles;
+    grid.writeOut.option = options.value(GridOption::WritesOut);
+    grid.header.turned = options.value(GridOption::TitleLayout) == kTurnedTitles;
 }
 
 /// The window, as the layout gave it or over the whole screen.
@@ -677,42 +678,43 @@ void applyOptions(GridState& grid) {
     constexpr std::int32_t kFrameAllowance = 160;
     const Size screen = currentWindowRecord().screenSize;
     Rect area{0, 0, screen.height, screen.width};
-    if (grid.windowGiven && grid.window.height > 0 && grid.window.width > 0) {
+    if (grid.window.given && grid.window.area.height > 0 && grid.window.area.width > 0) {
         // A window that the screen cannot hold is cut to it.
-        const Rect given{grid.window.top, grid.window.left, grid.window.height, grid.window.width + kFrameAllowance};
+        const Rect given{grid.window.area.top, grid.window.area.left, grid.window.area.height,
+                         grid.window.area.width + kFrameAllowance};
         if (const Rect inside = given.intersected(area); !inside.empty()) area = inside;
     }
-    if (grid.windowAttribute == 0) grid.windowAttribute = screenState().defaultAttribute;
-    if (grid.titleAttribute == 0) grid.titleAttribute = screenState().defaultFrameAttribute;
-    const unsigned flags = grid.windowGiven && grid.windowFlags != 0 ? grid.windowFlags : window_flag::kAllSides;
-    const std::string title = translateText(grid.title);
-    const std::string bottom = translateText(grid.bottomText);
+    if (grid.window.attribute == 0) grid.window.attribute = screenState().defaultAttribute;
+    if (grid.window.frameAttribute == 0) grid.window.frameAttribute = screenState().defaultFrameAttribute;
+    const unsigned flags = grid.window.given && grid.window.flags != 0 ? grid.window.flags : window_flag::kAllSides;
+    const std::string title = translateText(grid.window.title);
+    const std::string bottom = translateText(grid.window.bottomText);
     if (!showTextWindow({.area = area,
-                         .attribute = grid.windowAttribute,
+                         .attribute = grid.window.attribute,
                          .flags = flags,
-                         .frameAttribute = grid.titleAttribute,
+                         .frameAttribute = grid.window.frameAttribute,
                          .title = title,
                          .bottomText = bottom}))
         return false;
     const TextWindow& window = currentTextWindow();
-    grid.window = {window.outer.top, window.outer.left, window.outer.height, window.outer.width};
-    grid.windowFlags = static_cast<std::uint16_t>(flags);
+    grid.window.area = {window.outer.top, window.outer.left, window.outer.height, window.outer.width};
+    grid.window.flags = static_cast<std::uint16_t>(flags);
     return true;
 }
 
 void measureHeadings(GridState& grid) {
     const TextWindow& window = currentTextWindow();
-    grid.headerHeight = window.cell.height;
-    if (grid.titleLayoutSwitch) {
+    grid.header.height = window.cell.height;
+    if (grid.header.turned) {
         std::size_t longest = 1;
         for (const GridColumn& column : grid.columns) longest = std::max(longest, characterCount(column.title));
-        grid.headerHeight = static_cast<std::int32_t>(longest) * window.cell.width + window.cell.descent;
+        grid.header.height = static_cast<std::int32_t>(longest) * window.cell.width + window.cell.descent;
     }
     // The rows keep to the lines of the text screen, so the band takes whole lines.
     const int line = std::max(window.cell.height, 1);
-    grid.headerBand = std::min((grid.headerHeight + line - 1) / line * line, window.edges.height() - line);
-    grid.markColumnOption = grid.writeOutOption != 0 ? window.cell.width : 0;
-    grid.rowsVisible = gridPageRows(grid);
+    grid.header.band = std::min((grid.header.height + line - 1) / line * line, window.edges.height() - line);
+    grid.marks.columnWidth = grid.writeOut.option != 0 ? window.cell.width : 0;
+    grid.rows.perPage = gridPageRows(grid);
 }
 
 /// The rules of option "pb": what they print for a record is looked at, and its first colour code colours the cells.
@@ -738,7 +740,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     GridState& grid = run.grid;
     grid.options.set(GridOption::WindowMenu, 3);
     // The title colour has no font slot of its own until a colour line gives one.
-    grid.titleAttributeColumns = 0x80;
+    grid.header.colour = 0x80;
     context.arguments.beginLine();
     readGridOptions(context, grid);
     applyOptions(grid);
@@ -776,12 +778,12 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     grid.layout = std::move(*opened);
     if (!openLayoutTable(grid.layout, grid.readOnly ? OpenMode::Read : OpenMode::Update)) return false;
     grid.tableName = grid.layout.table->name();
-    grid.title = grid.layout.definition->name;
+    grid.window.title = grid.layout.definition->name;
 
     // The lines that follow the statement: the condition, the window and colour lines, the kept parameter line.
     const bool readsLines = !fromFile || grid.options.has(GridOption::LinesFromFile);
     if (grid.options.has(GridOption::Selection) && readsLines)
-        grid.baseCondition = nextParameterLine(context).value_or("");
+        grid.conditions.base = nextParameterLine(context).value_or("");
     std::optional<std::string> windowLine;
     std::optional<std::string> colourLine;
     if ((grid.options.value(GridOption::WindowRules) & kWindowLinesFollow) && readsLines) {
@@ -789,17 +791,17 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
         colourLine = nextParameterLine(context);
     }
     if (grid.options.has(GridOption::WritesOut) || grid.options.has(GridOption::WritesOutSelected)) {
-        grid.writeOutParameters = nextParameterLine(context).value_or("");
-        grid.writeOutSelected = grid.options.has(GridOption::WritesOutSelected);
+        grid.writeOut.parameters = nextParameterLine(context).value_or("");
+        grid.writeOut.selected = grid.options.has(GridOption::WritesOutSelected);
     }
     if (grid.options.has(GridOption::ColourRules)) {
         context.arguments.beginLine();
         auto rules = print::scanPrintBlock(context.arguments, FieldScope(grid.layout));
         if (!rules) return false;
-        grid.cellColourRule = colourRule(std::make_shared<const print::PrintBlock>(std::move(*rules)));
+        grid.colours.cellRule = colourRule(std::make_shared<const print::PrintBlock>(std::move(*rules)));
     }
     if (fromFile) {
-        if (layout->size() > 1) grid.baseCondition = (*layout)[1];
+        if (layout->size() > 1) grid.conditions.base = (*layout)[1];
         if (layout->size() > 2) windowLine = (*layout)[2];
         if (layout->size() > 3) colourLine = (*layout)[3];
     }
@@ -828,10 +830,10 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
         if (!applyGridTexts(run.lists, lines)) return false;
     }
     installWindowMenu(run);
-    grid.record = newJoinedRecord(grid.layout);
-    grid.savedRecord = grid.record;
+    grid.row.record = newJoinedRecord(grid.layout);
+    grid.row.saved = grid.row.record;
     standOnStartRecord(grid);
-    if (!grid.existingRecord) {
+    if (!grid.row.existing) {
         if (grid.options.has(GridOption::Selection)) {
             raiseRuntimeError(Error::NoGridRows);
             return false;
@@ -839,7 +841,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
         information("Chyba!", "Žádná věta podmínce v GRD nevyhovuje!");
         if (!mayType(grid)) return false;
     }
-    grid.rowCount = grid.table().count();
+    grid.rows.count = grid.table().count();
     return true;
 }
 
@@ -881,7 +883,8 @@ void runGrd(InterpreterContext& context) { runGrid(context, false); }
 
 void runGridOnTable(InterpreterContext& context, std::string_view fileName) {
     const ScopedValue arguments(context.arguments, ArgumentScanner("!" + std::string(fileName)));
-    const ScopedValue utility(runState().utility, Utility::Grd);
+    // It runs inside the file manager, whose keys hold.
+    const UtilityFrame utility = UtilityFrame::inside(Utility::Grd);
     runGrid(context, true);
 }
 

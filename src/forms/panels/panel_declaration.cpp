@@ -52,7 +52,7 @@ std::optional<PanelColours> readColours(InterpreterContext& context, std::string
     };
     const int scheme = values->empty() ? 0 : values->front();
     PanelColours colours;
-    colours.panel = given(1).value_or(currentTextWindow().textAttr);
+    colours.panel = given(1).value_or(currentTextWindow().style.text);
     if ((colours.panel & kFontSlotMask) == 0) colours.panel = withFontSlot(colours.panel, scheme);
     const auto take = [&](std::size_t at, CellAttribute fallback, CellAttribute reference) {
         return withScheme(given(at).value_or(fallback), reference);

@@ -274,7 +274,7 @@ void runOutputWindow(InterpreterContext& context, const PanelControl& control, i
     TextWindow& window = currentTextWindow();
     const ScopedValue room(window.edges, Edges::of(inset(control.field, 2)));
     const ScopedValue cursor(window.cursor, window.home());
-    const ScopedValue colour(window.textAttr, withScheme(kOutputColour, window.textAttr));
+    const ScopedValue colour(window.style.text, withScheme(kOutputColour, window.style.text));
     setState(context, event);
     leaveToRunState(runControlText(context, control.statement));
 }

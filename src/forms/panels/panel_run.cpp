@@ -14,6 +14,7 @@
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"
+#include "runtime/utility_frame.h"
 #include "screen/cursor.h"
 #include "screen/hint_box.h"
 #include "screen/input.h"
@@ -298,7 +299,7 @@ private:
                 closeWindow();
                 selectTextWindow(panelWindow);
             });
-            const ScopedValue utility(runState().utility, Utility::TextEditor);
+            const UtilityFrame utility = UtilityFrame::inside(Utility::TextEditor);
             const EditorOptions options{.mode = EditorMode::Edit,
                                         .line = 0,
                                         .colours = std::nullopt,

@@ -36,7 +36,7 @@ ItemDescriptor dateItemOf(const PanelControl& control) {
     ItemDescriptor item;
     item.type = control.type == ControlType::DateField ? ItemType::Date : ItemType::Period;
     item.length = 2;
-    item.widthCode = static_cast<std::int16_t>(control.fieldLength);
+    item.display.widthCode = static_cast<std::int16_t>(control.fieldLength);
     return item;
 }
 

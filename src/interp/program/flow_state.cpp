@@ -13,6 +13,7 @@
 #include "runtime/passwords.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
+#include "runtime/utility_frame.h"
 
 namespace tuvak::inline interp {
 namespace {
@@ -167,8 +168,7 @@ bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
         for (auto resumption = resumptions.rbegin(); resumption != resumptions.rend(); ++resumption) (*resumption)();
     });
     for (const auto& suspend : runHooks().suspendForAction) resumptions.push_back(suspend(context));
-    const ScopedValue utility(runState().utility, Utility::None);
-    const ScopedValue policy(runState().policy, UtilityPolicy{});
+    const UtilityFrame program(Utility::None, UtilityPolicy{});
     const ScopedValue language(settings().language, settings().language);
     const ScopedValue numbers(settings().numbers, settings().numbers);
     const ScopedValue arguments(context.arguments, ArgumentScanner());

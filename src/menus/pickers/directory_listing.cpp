@@ -150,7 +150,7 @@ private:
     /// The line with every match in the highlight colour; a file gets the plain line.
     std::string highlighted(std::string_view line) const {
         if (toFile()) return std::string(line);
-        const CellAttribute normal = currentTextWindow().textAttr;
+        const CellAttribute normal = currentTextWindow().style.text;
         const std::string on = attributeEscape(inverseAttribute(normal));
         const std::string off = attributeEscape(normal);
         const std::string foldedLine = folded(line, options_.ignoreCase);

@@ -37,8 +37,6 @@ struct ProgramKeys {
 };
 ProgramKeys programKeys;
 
-[[nodiscard]] bool inEditor() { return runState().utility == Utility::TextEditor; }
-
 /// Calls what a higher floor has filled in, if it has.
 void callClient(const std::function<void()>& entry) {
     if (entry) entry();
@@ -47,9 +45,6 @@ void callClient(const std::function<void()>& entry) {
 void showHelp(HelpTopic topic) {
     if (!inputClient().showHelp || !inputClient().showHelp(topic)) writeToChannel(unsilenced(channel::kMessage), {});
 }
-
-/// Forms, charts, the grid and the editor have help of their own.
-[[nodiscard]] bool utilityOwnsHelpKey() { return inEditor() || runState().policy.ownsHelpKey; }
 
 /// Shows the code of the last key and the place of the mouse, in cells and in pixels.
 void showPositionDisplay() {
@@ -82,7 +77,7 @@ void uncoverWindows() {
     });
     do {
         const std::vector<int>& order = textWindows().displayOrder;
-        if (order.empty() || order.back() <= kBaseWindow || textWindow(order.back()).childRole != ChildRole::None)
+        if (order.empty() || order.back() <= kBaseWindow || textWindow(order.back()).owner.role != ChildRole::None)
             break;
         hidden.push_back(order.back());
         toggleTextWindow(hidden.back());
@@ -92,7 +87,7 @@ void uncoverWindows() {
 [[nodiscard]] bool serveHelpKey(KeyCode code) {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
     if (!settings().run.help) return false;
-    if (code == key::function(1) && !utilityOwnsHelpKey() && !inHelp) {
+    if (code == key::function(1) && !runState().policy.ownsHelpKey && !inHelp) {
         showHelp(HelpTopic::Current);
     } else if (code == key::controlFunction(1) && !runState().policy.ownsProgramHelpKey) {
         showHelp(HelpTopic::Program);
@@ -108,7 +103,9 @@ void uncoverWindows() {
 
 [[nodiscard]] bool serveBreakKey(KeyCode code) {
     const InputState& state = inputState();
-    if (!settings().run.breakAllowed || inEditor() || state.activity == ScreenActivity::Help) return false;
+    if (!settings().run.breakAllowed || runState().policy.ownsBreakAndStopKeys ||
+        state.activity == ScreenActivity::Help)
+        return false;
     const bool applies =
         code == key::kBreak ? !runState().policy.ownsBreakKey : !runState().policy.ownsStopKey || state.keypadOperators;
     if (applies) runBreakHandler(code);
@@ -141,8 +138,9 @@ void uncoverWindows() {
         case kPositionKey: return serveIf(!inputState().editingText, showPositionDisplay);
         case kUncoverKey: return serveIf(aboveBase, uncoverWindows);
         case key::controlFunction(3): return serveIf(true, client.runCommandShell);
-        case key::controlFunction(4): return serveIf(!inEditor(), client.openDebugger);
-        case key::controlFunction(6): return serveIf(!inEditor() && aboveBase, fitMainWindowToScreen);
+        case key::controlFunction(4): return serveIf(!runState().policy.ownsDebuggerKey, client.openDebugger);
+        case key::controlFunction(6):
+            return serveIf(!runState().policy.ownsFitWindowKey && aboveBase, fitMainWindowToScreen);
         case key::controlFunction(10): return serveIf(!inputState().takesReplayKey, startKeyReplay);
         default: return serveHelpKey(code) || runKeyRequest(code);
     }

@@ -61,7 +61,7 @@ public:
     LineEditor(std::string text, const EditField& field, int width, History history)
         : field_(field),
           line_(std::move(text), field.maxLength),
-          attribute_(field.attribute.value_or(currentTextWindow().textAttr)),
+          attribute_(field.attribute.value_or(currentTextWindow().style.text)),
           width_(width),
           usesHistory_(history == History::Used && screenState().maskCharacter == 0),
           editing_(inputState().editingText, true) {}
@@ -230,7 +230,7 @@ private:
 }
 
 int editField(std::string& text, const EditField& field, History history) {
-    const CellAttribute attribute = field.attribute.value_or(currentTextWindow().textAttr);
+    const CellAttribute attribute = field.attribute.value_or(currentTextWindow().style.text);
     LineEditor editor(text, field, std::max(field.visibleWidth, 1) * fontOf(attribute).cell.width, history);
     KeyCode code = history == History::Used && field.firstKey == key::kUp ? key::kNone : field.firstKey;
     if (code <= key::kNone) code = editor.readKey();
@@ -296,8 +296,8 @@ std::string readInputLine(std::size_t size, StopKeys stopKeys) {
     while (!line.empty() && line.size() >= size) line.resize(characterOffset(line, characterCount(line) - 1));
 
     drawTextAtCursor(echoOf(line) + "\r\n");
-    window.pageLines = 0;
-    window.hasOutput = false;
+    window.output.pageLines = 0;
+    window.output.drawn = false;
     outputChannels().pendingLineBreak = false;
     endTypedConsoleLine();
     if (stopKeys == StopKeys::EndStatement) stopOnStopKey();

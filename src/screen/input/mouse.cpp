@@ -47,7 +47,7 @@ KeyCode middleDragKey() {
         pointer.middleOrigin = mouse.position;
         return key::kNone;
     }
-    if (runState().utility != Utility::TextEditor && inputState().listMode == ListMode::None) return key::kNone;
+    if (!runState().policy.middleDragMovesCursor && inputState().listMode == ListMode::None) return key::kNone;
     const host::PixelSize desktop = host::display().desktopSize();
     const Point moved = mouse.position - pointer.middleOrigin;
     const int down = moved.row / std::max(desktop.height / kDragStepsDown, 1);
@@ -73,7 +73,7 @@ KeyCode middleDragKey() {
     if (!leftWasPressed()) return false;
     Rect button = closeButtonRect();
     KeyCode code = key::kEscape;
-    if (currentTextWindow().titleButtons > 1 && !button.contains(pointer.state.position)) {
+    if (currentTextWindow().frame.titleButtons > 1 && !button.contains(pointer.state.position)) {
         button.left -= button.width;
         code = key::kEnter;
     }
@@ -91,8 +91,8 @@ std::optional<int> windowGrabbed() {
     if (!leftWasPressed() || pointer.windowsPinned || currentTextWindowIndex() <= kBaseWindow) return std::nullopt;
     const int index = textWindowAt(pointer.state.position);
     const TextWindow& window = textWindow(index);
-    const int textTop = window.subWindows.empty() ? window.edges.top : window.subWindows.front().edges.top;
-    const bool movable = index > kBaseWindow && window.childRole == ChildRole::None && window.keepsCovered;
+    const int textTop = window.split.parts.empty() ? window.edges.top : window.split.parts.front().edges.top;
+    const bool movable = index > kBaseWindow && window.owner.role == ChildRole::None && window.cover.keeps;
     return movable && pointer.state.position.row < textTop ? std::optional(index) : std::nullopt;
 }
 
@@ -108,7 +108,7 @@ std::optional<int> windowGrabbed() {
     });
 
     const Size screen = currentWindowRecord().screenSize;
-    const Size shadow = window.hasShadow ? shadowSize() : Size{};
+    const Size shadow = window.frame.shadow ? shadowSize() : Size{};
     const Point last{screen.height - window.outer.height - shadow.height,
                      screen.width - window.outer.width - shadow.width};
     const Point grip = pointer.state.position - window.outer.corner();

@@ -53,10 +53,6 @@ namespace {
 
 KeySources& keySources() { return screenThread().keySources.get(); }
 
-[[nodiscard]] bool runsUtility(std::initializer_list<Utility> utilities) {
-    return std::ranges::find(utilities, runState().utility) != utilities.end();
-}
-
 /// A character of the code page as its byte; any other as itself, for a caller that can take it.
 /// In the Cyrillic mode the keys of the Latin letters type the Cyrillic ones, on the Russian layout.
 KeyCode typedCharacter(KeyCode unicode) {
@@ -80,7 +76,7 @@ KeyCode takeListedKey(std::deque<KeyCode>& list) {
 KeyCode takeWheelKey() {
     const auto up = inputQueue().takeWheel();
     if (!up) return key::kNone;
-    if (runsUtility({Utility::TextEditor})) return kEditorWheelUp + !*up;
+    if (runState().policy.wheelScrollsText) return kEditorWheelUp + !*up;
     if (inputState().activity == ScreenActivity::Browser) return kBrowserWheelUp + !*up;
     return *up ? key::kUp : key::kDown;
 }
@@ -89,7 +85,7 @@ KeyCode takeWheelKey() {
 KeyCode serveBreakKey() {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
     if (!settings().run.breakAllowed && !inHelp) return key::kBreak;
-    if (runState().policy.breakKeyCopies || runsUtility({Utility::TextEditor})) return key::kCopy;
+    if (runState().policy.breakKeyCopies) return key::kCopy;
     if (inHelp) return key::kBreak;
     runBreakHandler(key::kBreak);
     return key::kNone;
@@ -136,7 +132,7 @@ KeyCode takeTypedKey() {
         if (state.lastKeyIsWide) return code;
     }
     if (code == key::kBreak) return serveBreakKey();
-    if (code == key::control('z') && settings().input.controlZ && !runsUtility({Utility::TextEditor})) {
+    if (code == key::control('z') && settings().input.controlZ && !runState().policy.ownsControlZ) {
         throw Abort{RunStatus::EditorExit};
     }
     state.lastKeyFromKeypad = typed->origin == Origin::Keypad;

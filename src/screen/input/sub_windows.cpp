@@ -41,9 +41,9 @@ void copyLayout(const TextWindow& from, TextWindow& to) {
     to.cursor = from.cursor;
     to.margin = from.margin;
     to.cell = from.cell;
-    to.textAttr = from.textAttr;
-    to.fillAttr = from.fillAttr;
-    to.fillChar = from.fillChar;
+    to.style.text = from.style.text;
+    to.style.fill = from.style.fill;
+    to.style.fillChar = from.style.fillChar;
     to.virtualArea = from.virtualArea;
     to.background = from.background;
 }
@@ -76,14 +76,14 @@ void addSeparator(std::vector<SubWindowSeparator>& lines, SubWindowSeparator lin
 }
 
 void findSeparators(TextWindow& window) {
-    window.separators.clear();
-    const Edges whole = window.subWindows[kWhole].edges;
-    for (std::size_t i = 1; i < window.subWindows.size(); ++i) {
-        const auto [top, left, bottom, right] = Edges::of(window.subWindows[i].outer);
-        if (top != whole.top) addSeparator(window.separators, {{top, left}, {top, right}, bitOf(i)});
-        if (bottom != whole.bottom) addSeparator(window.separators, {{bottom, left}, {bottom, right}, bitOf(i)});
-        if (left != whole.left) addSeparator(window.separators, {{top, left}, {bottom, left}, bitOf(i)});
-        if (right != whole.right) addSeparator(window.separators, {{top, right}, {bottom, right}, bitOf(i)});
+    window.split.separators.clear();
+    const Edges whole = window.split.parts[kWhole].edges;
+    for (std::size_t i = 1; i < window.split.parts.size(); ++i) {
+        const auto [top, left, bottom, right] = Edges::of(window.split.parts[i].outer);
+        if (top != whole.top) addSeparator(window.split.separators, {{top, left}, {top, right}, bitOf(i)});
+        if (bottom != whole.bottom) addSeparator(window.split.separators, {{bottom, left}, {bottom, right}, bitOf(i)});
+        if (left != whole.left) addSeparator(window.split.separators, {{top, left}, {bottom, left}, bitOf(i)});
+        if (right != whole.right) addSeparator(window.split.separators, {{top, right}, {bottom, right}, bitOf(i)});
     }
 }
 
@@ -95,9 +95,9 @@ std::pair<int&, int&> edgesAcross(Edges& area, const SubWindowSeparator& line) {
 
 int allowedPosition(const TextWindow& window, const SubWindowSeparator& line, int wanted) {
     const int now = line.from.*across(line);
-    for (std::size_t i = 1; i < window.subWindows.size(); ++i) {
+    for (std::size_t i = 1; i < window.split.parts.size(); ++i) {
         if (!(line.subWindows & bitOf(i))) continue;
-        Edges area = Edges::of(window.subWindows[i].outer);
+        Edges area = Edges::of(window.split.parts[i].outer);
         const auto [first, last] = edgesAcross(area, line);
         if (first == now) wanted = std::min(wanted, std::max(now, last - kSmallestPart));
         if (last == now) wanted = std::max(wanted, std::min(now, first + kSmallestPart));
@@ -106,17 +106,17 @@ int allowedPosition(const TextWindow& window, const SubWindowSeparator& line, in
 }
 
 void moveSeparator(TextWindow& window, const SubWindowSeparator& line, int position) {
-    const int current = window.currentSubWindow;
+    const int current = window.split.current;
     const int old = line.from.*across(line);
     const ScreenUpdate update;
     std::ignore = switchSubWindow(kWhole);  // a window without parts stays as it is
-    for (std::size_t i = 1; i < window.subWindows.size(); ++i) {
+    for (std::size_t i = 1; i < window.split.parts.size(); ++i) {
         if (!(line.subWindows & bitOf(i))) continue;
-        Edges area = Edges::of(window.subWindows[i].outer);
+        Edges area = Edges::of(window.split.parts[i].outer);
         const auto [first, last] = edgesAcross(area, line);
         if (first == old) first = position;
         if (last == old) last = position;
-        place(window.subWindows[i], area, window.edges);
+        place(window.split.parts[i], area, window.edges);
     }
     findSeparators(window);
     leaveSubWindow();
@@ -142,7 +142,7 @@ void dragSeparator(TextWindow& window, SubWindowSeparator line) {
 }
 
 const SubWindowSeparator* separatorAt(const TextWindow& window, Point point) {
-    for (const SubWindowSeparator& line : window.separators) {
+    for (const SubWindowSeparator& line : window.split.separators) {
         const int offset = point.*across(line) - line.from.*across(line);
         const Axis span = along(line);
         if (offset >= -kGripBefore && offset <= kGripAfter && point.*span > line.from.*span &&
@@ -162,10 +162,10 @@ void splitTextWindow(std::span<const Edges> parts) {
     const auto row = [&](int percent) { return whole.top + whole.height() * percent / kPercent; };
     const auto column = [&](int percent) { return whole.left + whole.width() * percent / kPercent; };
 
-    window.subWindows.assign(parts.size() + 1, {});
-    for (TextWindow& part : window.subWindows) copyLayout(window, part);
+    window.split.parts.assign(parts.size() + 1, {});
+    for (TextWindow& part : window.split.parts) copyLayout(window, part);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        TextWindow& part = window.subWindows[i + 1];
+        TextWindow& part = window.split.parts[i + 1];
         part.virtualArea.reset();
         place(part, {row(parts[i].top), column(parts[i].left), row(parts[i].bottom), column(parts[i].right)}, whole);
     }
@@ -175,10 +175,10 @@ void splitTextWindow(std::span<const Edges> parts) {
 
 bool switchSubWindow(int index) {
     TextWindow& window = currentTextWindow();
-    if (index < 0 || static_cast<std::size_t>(index) >= window.subWindows.size()) return false;
-    copyLayout(window, window.subWindows[window.currentSubWindow]);
-    copyLayout(window.subWindows[index], window);
-    window.currentSubWindow = index;
+    if (index < 0 || static_cast<std::size_t>(index) >= window.split.parts.size()) return false;
+    copyLayout(window, window.split.parts[window.split.current]);
+    copyLayout(window.split.parts[index], window);
+    window.split.current = index;
     restoreCursorPos();
     return true;
 }
@@ -186,7 +186,7 @@ bool switchSubWindow(int index) {
 void leaveSubWindow() {
     if (!switchSubWindow(kWhole)) return;
     clearTextWindow();
-    for (const SubWindowSeparator& line : currentTextWindow().separators) {
+    for (const SubWindowSeparator& line : currentTextWindow().split.separators) {
         const Point start = line.from - (isHorizontal(line) ? Point{kTenthsPerPixel, 0} : Point{0, kTenthsPerPixel});
         drawBevelLine(toPixels(start), toPixels(line.to.*along(line) - line.from.*along(line)),
                       isHorizontal(line) ? BevelDirection::Horizontal : BevelDirection::Vertical);
@@ -207,8 +207,8 @@ bool subWindowMouse() {
     if (mouseCursorShape() > kHoverShape) setMouseCursor(pointer_shape::kArrow);
     if (!pressed || !inputClient().browseSubWindowList) return false;
 
-    for (int i = 1; i < static_cast<int>(window.subWindows.size()); ++i) {
-        if (i == window.currentSubWindow || !window.subWindows[i].outer.contains(mouse.position)) continue;
+    for (int i = 1; i < static_cast<int>(window.split.parts.size()); ++i) {
+        if (i == window.split.current || !window.split.parts[i].outer.contains(mouse.position)) continue;
         std::ignore = switchSubWindow(i);
         const KeyCode ending = inputClient().browseSubWindowList();
         inputState().pendingEvent = ending;

@@ -64,7 +64,7 @@ host::PixelPoint placeOnDesktop(const ChildWindowRequest& request, PixelSize siz
     const int textHeight = size.height - messageLineHeight();
     const Rect messageArea{textHeight, 0, messageLineHeight(), size.width};
     if (!openTextWindow(messageArea, screenState().messageAttribute, 0, WindowFit::Exact)) return false;
-    currentTextWindow().childRole = ChildRole::Inside;
+    currentTextWindow().owner.role = ChildRole::Inside;
     screenState().outputWindow = currentTextWindowIndex();
 
     const Rect textArea{0, 0, textHeight, size.width};
@@ -77,7 +77,7 @@ host::PixelPoint placeOnDesktop(const ChildWindowRequest& request, PixelSize siz
                                                                                request.frameAttribute),
                                               .title = " ",
                                               .bottomText = " "});
-    if (opened) currentTextWindow().childRole = ChildRole::Inside;
+    if (opened) currentTextWindow().owner.role = ChildRole::Inside;
     return opened;
 }
 

@@ -108,7 +108,8 @@ bool askYesNo(std::string_view title, std::string_view text) {
     if (!openOneLineWindow(title, measureText(padded, screenState().defaultAttribute).width)) return false;
     const auto close = closingOnExit(previous);
     const TextWindow& window = currentTextWindow();
-    drawTextAt(window.home(), padded, window.textAttr, {.layout = {.limit = window.edges.width()}, .keepCursor = true});
+    drawTextAt(window.home(), padded, window.style.text,
+               {.layout = {.limit = window.edges.width()}, .keepCursor = true});
     consoleWriteMessage(std::string(title) + " " + std::string(text));
     const KeyCode answer = toLowerCz(getKey());
     return answer == 'a' || answer == 'y';
@@ -119,7 +120,8 @@ CancelBox::CancelBox(std::string_view title, std::string_view text) : previous_(
     open_ = openOneLineWindow(title, measureText(padded, screenState().defaultAttribute).width);
     if (!open_) return;
     const TextWindow& window = currentTextWindow();
-    drawTextAt(window.home(), padded, window.textAttr, {.layout = {.limit = window.edges.width()}, .keepCursor = true});
+    drawTextAt(window.home(), padded, window.style.text,
+               {.layout = {.limit = window.edges.width()}, .keepCursor = true});
     flushScreenUpdate();
 }
 

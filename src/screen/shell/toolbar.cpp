@@ -63,7 +63,7 @@ private:
 };
 
 host::Menu standardMenuBar() {
-    const bool editor = runState().utility == Utility::TextEditor;
+    const bool editor = runState().policy.textEditingButtons;
     const bool touch = settings().input.touch;
     const bool textMode = !touch && settings().screen.fontMode == 0;
 

@@ -81,11 +81,11 @@ ItemDescriptor importedField(std::string_view field, const FieldForm& form, int 
     ItemDescriptor item{.name = importedName(field.substr(0, form.nameBytes), codePageOf(codePage)),
                         .type = ItemType::Text,
                         .length = length,
-                        .widthCode = static_cast<std::int16_t>(length)};
+                        .display = {.widthCode = static_cast<std::int16_t>(length)}};
     if (letter == 'M' || letter == 'G') {
         item.type = ItemType::DbfMemo;
         item.subtype = ItemSubtype::variant(letter == 'G');
-        item.widthCode = letter == 'G' ? 0 : kDbfReferenceBytes;
+        item.display.widthCode = letter == 'G' ? 0 : kDbfReferenceBytes;
         return item;
     }
     const auto known = std::ranges::find(kFieldLetters, letter, &FieldLetter::letter);
@@ -95,8 +95,8 @@ ItemDescriptor importedField(std::string_view field, const FieldForm& form, int 
     if (isBinary && length != (known->kind == TextKind::Int32 ? 4 : 8)) return item;
 
     item.subtype = known->kind;
-    if (isBinary) item.widthCode = static_cast<std::int16_t>(known->width);
-    if (letter == 'C') item.picture = ':';
+    if (isBinary) item.display.widthCode = static_cast<std::int16_t>(known->width);
+    if (letter == 'C') item.display.picture = ItemPicture::labelMark(':');
     if (known->kind == TextKind::Number || known->kind >= TextKind::Double) {
         item.decimals = field[form.lengthField + 1] & kDecimalsMask;
         if (letter == 'O' || (letter == 'Y' && item.decimals == 0)) item.decimals = kImpliedDecimals;
@@ -108,9 +108,9 @@ void chooseDbfSeparators(std::vector<ItemDescriptor>& items) {
     constexpr int kLabelWidth = 15;
     int column = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const int width = std::abs(items[i].widthCode) + kLabelWidth;
+        const int width = std::abs(items[i].display.widthCode) + kLabelWidth;
         if (i > 0 && column + width > settings().screen.columns) {
-            items[i - 1].separator = kNewLineSeparator;
+            items[i - 1].display.separator = kNewLineSeparator;
             column = 0;
         }
         column += width;
@@ -142,7 +142,7 @@ void makeField(ItemDescriptor& item, TextKind kind, int length) {
 
 /// False for an item that dBase cannot hold.
 [[nodiscard]] bool adaptItem(ItemDescriptor& item, DbfMemoKind memoKind) {
-    const int width = std::abs(splitWidthCode(item.widthCode).width);
+    const int width = std::abs(splitWidthCode(item.display.widthCode).width);
     switch (item.type) {
         case ItemType::Text: makeField(item, item.textKind(), item.length); break;
         case ItemType::PackedName:
@@ -155,7 +155,7 @@ void makeField(ItemDescriptor& item, TextKind kind, int length) {
         case ItemType::Digits: makeField(item, TextKind::Number, width + (item.decimals > 0)); break;
         case ItemType::CodeList:
             makeField(item, TextKind::Number, static_cast<int>(std::to_string((1 << item.length) - 1).size()));
-            item.widthCode = static_cast<std::int16_t>(item.length);
+            item.display.widthCode = static_cast<std::int16_t>(item.length);
             break;
         case ItemType::ShortPeriod:
         case ItemType::Period: makeField(item, TextKind::Period, kPeriodBytes); break;
@@ -298,7 +298,7 @@ void adaptLayoutForDbf(RelationDefinition& definition) {
     dropSystemItems(definition);
     std::vector<ItemDescriptor> fields;
     for (ItemDescriptor& item : definition.items) {
-        item.path.clear();
+        item.place.path.clear();
         if (adaptItem(item, definition.dbfMemoKind)) fields.push_back(std::move(item));
     }
     definition.items = std::move(fields);

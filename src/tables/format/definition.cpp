@@ -137,12 +137,12 @@ void addTrailerFields(RelationDefinition& definition) {
                                                              .type = type,
                                                              .offset = definition.trailerOffset() + offset,
                                                              .length = length,
-                                                             .widthCode = width});
+                                                             .display = {.widthCode = width}});
     };
     add("#cv", ItemType::Decimal, trailer_field::kNumber, 2, 9)->subtype = DecimalKind::Int32;
     add("#dv", ItemType::DateTime, trailer_field::kCreated, 6, 21);
     add("#dz", ItemType::DateTime, trailer_field::kChanged, 6, 21);
-    add("#au", ItemType::PackedName, trailer_field::kAuthor, 6, 6)->separator = kNewLineSeparator;
+    add("#au", ItemType::PackedName, trailer_field::kAuthor, 6, 6)->display.separator = kNewLineSeparator;
 }
 
 bool completeDefinition(RelationDefinition& definition) {
@@ -172,7 +172,7 @@ bool completeDefinition(RelationDefinition& definition) {
         item.countsRecords = item.type == ItemType::Counter && definition.trailer != TrailerKind::None;
     }
     for (const GroupEntry& entry : definition.entries) {
-        if (entry.item >= 0) definition.items[entry.item].path = pathOf(definition, entry);
+        if (entry.item >= 0) definition.items[entry.item].place.path = pathOf(definition, entry);
     }
     const auto isComputed = [](const ItemDescriptor& item) { return item.type == ItemType::Computed; };
     return std::ranges::none_of(definition.items, isComputed) || compileComputedItems(definition);

@@ -87,7 +87,7 @@ ItemDescriptor itemElement(const ItemDescriptor& item, int index) {
     element.arrayCount = 0;
     const int before = index - 1;
     if (item.isGrouped()) {
-        element.occurrence = before;
+        element.place.occurrence = before;
     } else if (item.isBitField()) {
         const int perWord = fieldsPerWord(item);
         element.offset += before / perWord * kWordBytes;

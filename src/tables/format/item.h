@@ -137,6 +137,62 @@ inline constexpr std::uint16_t kNewLineSeparator = 13;
 inline constexpr std::uint16_t kBlankSeparator = ' ';
 inline constexpr std::uint16_t kKeptSeparator = '!';
 
+/// Where an item of a grouped definition lies.
+struct ItemPlace {
+    /// The groups from the top down, then the item itself.
+    std::vector<GroupStep> path;
+    /// Which node of that path is meant, from 0: the elements of an array are repeated nodes.
+    int occurrence = 0;
+    /// Whose occurrences are counted: the item's own (0), or those of the group so many steps above it.
+    int repeatedAbove = 0;
+};
+
+/// The expression of a computed item, as the definition gives it and compiled.
+struct ItemFormula {
+    std::string text;
+    std::shared_ptr<const RecordExpression> compiled;
+};
+
+/// The word that a definition keeps beside an item's display width. It means one thing for each kind of use: the
+/// character printed between the item's label and its value, the line length of a memo, or, in a value to compare
+/// with, that typed input may widen. The definition file keeps the word as it stands.
+class ItemPicture {
+public:
+    constexpr ItemPicture() = default;
+    /// As the definition file holds it.
+    static constexpr ItemPicture fromWord(std::int16_t word) { return ItemPicture(word); }
+    static constexpr ItemPicture labelMark(char mark) { return ItemPicture(static_cast<unsigned char>(mark)); }
+    static constexpr ItemPicture memoLineLength(int length) { return ItemPicture(static_cast<std::int16_t>(length)); }
+    /// A value to compare with; a listed text ends at "/" and ",", which a doubled one stands for.
+    static constexpr ItemPicture comparedValue(bool listed = false) { return ItemPicture(listed ? -' ' : -1); }
+
+    [[nodiscard]] constexpr std::int16_t word() const { return word_; }
+    /// The printable character between label and value; `otherwise` when the word is none.
+    [[nodiscard]] constexpr char labelMarkOr(char otherwise) const {
+        constexpr int kLastPrintable = 255;
+        return word_ > ' ' && word_ <= kLastPrintable ? static_cast<char>(word_) : otherwise;
+    }
+    [[nodiscard]] constexpr bool isComparedValue() const { return word_ < 0; }
+    [[nodiscard]] constexpr bool isListedText() const { return word_ == -' '; }
+    /// An item of a record, where "@" in typed input keeps the rest of the line, as it does not in a value to compare
+    /// with.
+    [[nodiscard]] constexpr bool isRecordItem() const { return word_ > 0; }
+
+    constexpr bool operator==(const ItemPicture&) const = default;
+
+private:
+    constexpr explicit ItemPicture(std::int16_t word) : word_(word) {}
+    std::int16_t word_ = ' ';
+};
+
+/// How an item is shown and printed.
+struct ItemDisplay {
+    std::uint16_t separator = kBlankSeparator;  ///< printed after the value
+    ItemPicture picture;
+    std::int16_t widthCode = 0;   ///< display width and layout class; negative: not shown
+    std::uint16_t attribute = 0;  ///< colour of the value in forms and print formats
+};
+
 /// One item (field). A descriptor is complete in itself: a copy of it and a record are all that
 /// field_access.h needs, so callers resolve a name once and keep the descriptor.
 struct ItemDescriptor {
@@ -162,35 +218,25 @@ struct ItemDescriptor {
     /// Bytes by which the table's record is moved inside a joined record. The accessors add it.
     int shift = 0;
 
-    std::uint16_t separator = kBlankSeparator;  ///< printed after the value
-    /// The character between label and value, the line length of a memo; negative in the
-    /// descriptors of conditions, where it lets typed input widen.
-    std::int16_t picture = ' ';
-    std::int16_t widthCode = 0;   ///< display width and layout class; negative: not shown
-    std::uint16_t attribute = 0;  ///< colour of the value in forms and print formats
+    ItemDisplay display;
 
     bool mayBeEmpty = false;     ///< "ds": "?" is stored as the empty value
     bool countsRecords = false;  ///< a `Counter` in a table with a trailer
     VariablePart variable;       ///< for `VariableText`
 
-    std::shared_ptr<const ValueList> values;             ///< for `CodeList`
-    std::string expressionText;                          ///< for `Computed`
-    std::shared_ptr<const RecordExpression> expression;  ///< compiled from `expressionText`
-    std::shared_ptr<MemoSlot> memoSlot;                  ///< for items kept outside the record
+    std::shared_ptr<const ValueList> values;  ///< for `CodeList`
+    ItemFormula formula;                      ///< for `Computed`
+    std::shared_ptr<MemoSlot> memoSlot;       ///< for items kept outside the record
 
-    /// In a grouped definition: the groups from the top down, then the item itself. Else empty.
-    std::vector<GroupStep> path;
-    /// Which node of that path is meant, from 0: the elements of an array are repeated nodes.
-    int occurrence = 0;
-    /// Whose occurrences are counted: the item's own (0), or those of the group so many steps above it.
-    int repeatedAbove = 0;
+    /// Empty outside a grouped definition.
+    ItemPlace place;
 
     TextKind textKind() const { return subtype.textKind(); }
     DecimalKind decimalKind() const { return subtype.decimalKind(); }
     ComputedKind computedKind() const { return subtype.computedKind(); }
 
-    [[nodiscard]] bool isGrouped() const { return !path.empty(); }
-    std::uint32_t id() const { return path.empty() ? 0 : path.back().id; }
+    [[nodiscard]] bool isGrouped() const { return !place.path.empty(); }
+    std::uint32_t id() const { return place.path.empty() ? 0 : place.path.back().id; }
 
     /// An "hm" item: stored as HHMM, seen as minutes.
     [[nodiscard]] bool isTimeOfDay() const { return type == ItemType::Integer && subtype.isVariant(); }

@@ -17,7 +17,7 @@ constexpr int kMaxDecimals = 31;
 constexpr int kMaxVariableLength = 255;
 constexpr int kPeriodBits = 12;
 constexpr int kLatestTimeOfDay = 2359;
-constexpr std::int16_t kTextLabelMark = ':';
+constexpr char kTextLabelMark = ':';
 
 struct TypeCode {
     std::string_view code;
@@ -74,7 +74,7 @@ struct Size {
 
 void setSize(ItemDescriptor& item, int length, int width, int decimals = 0) {
     item.length = length;
-    item.widthCode = static_cast<std::int16_t>(width);
+    item.display.widthCode = static_cast<std::int16_t>(width);
     item.decimals = decimals;
 }
 
@@ -95,7 +95,7 @@ Error describeBitField(ItemDescriptor& item, Size size) {
 Error describeText(ItemDescriptor& item, Size size) {
     setSize(item, size.length, size.length, std::max(size.decimals, 0));
     if (size.decimals == 0) {
-        item.picture = kTextLabelMark;
+        item.display.picture = ItemPicture::labelMark(kTextLabelMark);
         return Error::None;
     }
     if (1 - size.decimals > static_cast<int>(TextKind::Int64)) return Error::BadItemLength;
@@ -140,13 +140,15 @@ void describeOtherText(ItemDescriptor& item, Size size) {
                            ? std::min(size.lengthOr(kMaxVariableLength), kMaxVariableLength)
                            : size.length;
     setSize(item, length, length);
-    item.picture = size.decimals != 0 ? static_cast<std::int16_t>(size.decimals) : kTextLabelMark;
+    item.display.picture = size.decimals != 0 ? ItemPicture::fromWord(static_cast<std::int16_t>(size.decimals))
+                                              : ItemPicture::labelMark(kTextLabelMark);
 }
 
 void describeOutsideItem(ItemDescriptor& item, Size size) {
     const bool isText = item.type == ItemType::Memo;
     setSize(item, 0, item.type == ItemType::DbfMemo ? kDbfReferenceBytes : isText ? size.length : size.decimals);
-    item.picture = static_cast<std::int16_t>(isText ? size.decimals : size.length);
+    item.display.picture = isText ? ItemPicture::memoLineLength(size.decimals)
+                                  : ItemPicture::fromWord(static_cast<std::int16_t>(size.length));
 }
 
 Error describeStorage(ItemDescriptor& item, Size size) {
@@ -218,11 +220,11 @@ std::optional<ItemDescriptor> describeItem(const ItemSpecification& specificatio
         return std::nullopt;
     }
 
-    if (specification.mark == '!') item.separator = kKeptSeparator;
+    if (specification.mark == '!') item.display.separator = kKeptSeparator;
     if (specification.mark == '*' && item.type == ItemType::PictureName) {
         item.subtype = ItemSubtype::variant();
     } else if (specification.mark == '*') {
-        item.widthCode = static_cast<std::int16_t>(-item.widthCode);
+        item.display.widthCode = static_cast<std::int16_t>(-item.display.widthCode);
     }
     return item;
 }
@@ -256,8 +258,7 @@ ItemDescriptor deletionMarkItem() {
     return {.name = std::string(kDeletionMarkName),
             .type = ItemType::Integer,
             .length = 1,
-            .separator = kNewLineSeparator,
-            .widthCode = 1};
+            .display = {.separator = kNewLineSeparator, .widthCode = 1}};
 }
 
 }  // namespace tuvak::inline tables

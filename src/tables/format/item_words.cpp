@@ -34,10 +34,10 @@ ItemWords wordsOfItem(const ItemDescriptor& item) {
                     .offset = item.offset / kWordBytes,
                     .length = item.length,
                     .decimals = item.decimals,
-                    .separator = item.separator,
+                    .separator = item.display.separator,
                     .link = item.mayBeEmpty ? 1U : 0U,
-                    .picture = item.picture,
-                    .widthCode = item.widthCode};
+                    .picture = item.display.picture.word(),
+                    .widthCode = item.display.widthCode};
     if (hasCodePageBits(item.type)) words.position = item.offset % kWordBytes | item.codePage << 1;
     if (item.type == ItemType::CodeList) words.subtype = item.codePage;
     if (item.type == ItemType::Counter) words.link = words.offset + kCounterLinkBias;
@@ -57,9 +57,9 @@ std::optional<ItemDescriptor> itemOfWords(const ItemWords& words) {
                         .offset = words.offset * kWordBytes,
                         .length = words.length,
                         .decimals = words.decimals,
-                        .separator = words.separator,
-                        .picture = words.picture,
-                        .widthCode = words.widthCode};
+                        .display = {.separator = words.separator,
+                                    .picture = ItemPicture::fromWord(words.picture),
+                                    .widthCode = words.widthCode}};
     if (hasCodePageBits(item.type)) {
         item.offset += words.position & 1;
         item.codePage = words.position >> 1;

@@ -135,7 +135,7 @@ Error RdfReader::readExtraData() {
     std::shared_ptr<const ValueList> previous;
     for (ItemDescriptor& item : definition_.items) {
         if (item.type != ItemType::CodeList) continue;
-        if (item.widthCode == 0) {
+        if (item.display.widthCode == 0) {
             item.values = previous;
         } else if (const Error error = readValueList(item); error != Error::None) {
             return error;
@@ -146,7 +146,7 @@ Error RdfReader::readExtraData() {
         if (item.type != ItemType::Computed) continue;
         const auto line = nextLine();
         if (!line) return Error::EmptyItemText;
-        item.expressionText = trim(line->rest());
+        item.formula.text = trim(line->rest());
     }
     return Error::None;
 }
@@ -235,14 +235,14 @@ std::vector<std::string> writeRdfText(const RelationDefinition& definition, std:
     for (const ItemDescriptor& item : definition.ownItems()) lines.push_back(itemLine(item, definition));
     lines.emplace_back("$");
     for (const ItemDescriptor& item : definition.items) {
-        if (!item.values || item.widthCode == 0) continue;
+        if (!item.values || item.display.widthCode == 0) continue;
         lines.push_back(column(static_cast<int>(item.values->entries.size()), 4));
         for (const ValueList::Entry& entry : item.values->entries) {
             lines.push_back(intToDec(entry.code, 5) + " \"" + std::string(trimRight(entry.text)) + '"');
         }
     }
     for (const ItemDescriptor& item : definition.items) {
-        if (item.type == ItemType::Computed) lines.push_back(item.expressionText);
+        if (item.type == ItemType::Computed) lines.push_back(item.formula.text);
     }
     return lines;
 }
@@ -255,12 +255,12 @@ void readTreeShape(TextCursor& text, RelationDefinition& definition) {
 }
 
 void setValueList(ItemDescriptor& item, std::vector<ValueList::Entry> entries) {
-    if (item.widthCode == 0) {
+    if (item.display.widthCode == 0) {
         std::size_t longest = 1;
         for (const ValueList::Entry& entry : entries) longest = std::max(longest, trimRight(entry.text).size());
-        item.widthCode = static_cast<std::int16_t>(std::min<std::size_t>(longest, kMaxLength));
+        item.display.widthCode = static_cast<std::int16_t>(std::min<std::size_t>(longest, kMaxLength));
     }
-    int width = std::abs(splitWidthCode(item.widthCode).width);
+    int width = std::abs(splitWidthCode(item.display.widthCode).width);
     width += width % kWordBytes;
     for (ValueList::Entry& entry : entries) entry.text.resize(width, ' ');
     item.values = std::make_shared<ValueList>(ValueList{width, std::move(entries)});

@@ -106,7 +106,7 @@ int listedWidth(const ItemDescriptor& item) {
     constexpr int kFirstOrderCode = 128;
     constexpr int kOrderedDateWidth = 10;
 
-    int width = std::abs(item.widthCode);
+    int width = std::abs(item.display.widthCode);
     if (item.type == ItemType::Date && width >= kFirstOrderCode) width = kOrderedDateWidth;
     if (item.type == ItemType::CodeList && width == 0 && item.values) width = item.values->width;
     return width + static_cast<int>(item.name.size()) + kLabelExtra;
@@ -118,12 +118,12 @@ void chooseSeparators(std::vector<ItemDescriptor>& items) {
     int column = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         ItemDescriptor& item = items[i];
-        if (item.separator == kKeptSeparator) continue;
+        if (item.display.separator == kKeptSeparator) continue;
         column += listedWidth(item);
         const int next = i + 1 < items.size() ? listedWidth(items[i + 1]) : kDeletionMarkWidth;
         const bool endsLine =
-            column + next > settings().screen.columns || (item.type == ItemType::Memo && item.widthCode == 0);
-        item.separator = endsLine ? kNewLineSeparator : kBlankSeparator;
+            column + next > settings().screen.columns || (item.type == ItemType::Memo && item.display.widthCode == 0);
+        item.display.separator = endsLine ? kNewLineSeparator : kBlankSeparator;
         if (endsLine) column = 0;
     }
 }

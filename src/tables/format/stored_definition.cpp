@@ -133,7 +133,7 @@ std::string encodeFlat(const RelationDefinition& definition) {
     writeFlatHeader(writer, definition, entryBytes);
     for (const ItemDescriptor& item : definition.items) {
         ItemWords words = wordsOfItem(item);
-        if (item.type == ItemType::Computed) words.length = static_cast<int>(item.expressionText.size());
+        if (item.type == ItemType::Computed) words.length = static_cast<int>(item.formula.text.size());
         writeItemWords(writer, words);
         writer.fixedText(toStoredPage(item.name, definition), nameWidth, ' ');
         if (definition.hasArrays) writer.u16(static_cast<std::uint16_t>(item.arrayCount));
@@ -144,7 +144,7 @@ std::string encodeFlat(const RelationDefinition& definition) {
     for (const ItemDescriptor& item : definition.items) {
         std::size_t extra = writer.size();
         if (item.type == ItemType::Computed) {
-            writeExpression(writer, item, toStoredPage(item.expressionText, definition));
+            writeExpression(writer, item, toStoredPage(item.formula.text, definition));
         } else if (item.values) {
             const auto [known, isNew] = listOffsets.try_emplace(item.values.get(), extra);
             if (isNew) writeValueList(writer, *item.values);
@@ -188,7 +188,7 @@ std::string_view readExpression(ByteReader& reader) {
     ByteReader extra = reader;
     const auto atExtraData = [&]() -> ByteReader& { return extra.seek(start + std::size_t{words.link} * kWordBytes); };
     if (item->type == ItemType::Computed) {
-        item->expressionText = fromStoredPage(readExpression(atExtraData()), definition);
+        item->formula.text = fromStoredPage(readExpression(atExtraData()), definition);
     } else if (item->type == ItemType::CodeList && words.link != 0) {
         item->values = readValueList(atExtraData());
     }

@@ -135,7 +135,7 @@ std::optional<ItemDescriptor> DescriptionCompiler::readItemType(TextCursor& line
     if (hasCode && hasMore && (isComputed || hasText ? !length : !decimals)) return fault(Error::BadSeparator);
     auto item = describeItem(specification);
     if (item && (item->type == ItemType::Computed || hasText) && !hasMore) return fault(Error::EmptyItemText);
-    if (item && item->type == ItemType::Computed) item->expressionText = line.rest();
+    if (item && item->type == ItemType::Computed) item->formula.text = line.rest();
     if (item && hasText) result_.itemTexts.emplace_back(trimRight(line.rest()));
     if (item) definition_.hasArrays |= item->arrayCount > 0;
     return item;
@@ -257,7 +257,7 @@ bool DescriptionCompiler::readGroupedLine(TextCursor line) {
         // Every text of a tree is as long as its content anyway.
         if (item->type == ItemType::VariableText || item->type == ItemType::PackedName) {
             item->type = ItemType::Text;
-            item->length = std::abs(item->widthCode);
+            item->length = std::abs(item->display.widthCode);
         }
         entry.item = static_cast<int>(definition_.items.size());
         definition_.items.push_back(std::move(*item));

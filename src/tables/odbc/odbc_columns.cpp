@@ -53,8 +53,9 @@ std::optional<ItemDescriptor> itemOfColumn(const OdbcColumn& column, const OdbcR
         case Timestamp: return describeItem({.code = "dt"});
         case FixedBytes: {
             const int digits = 2 * static_cast<int>(std::clamp<std::size_t>(column.size, 1, kLongestText / 2));
-            return ItemDescriptor{
-                .type = ItemType::Digits, .length = digits, .widthCode = static_cast<std::int16_t>(digits)};
+            return ItemDescriptor{.type = ItemType::Digits,
+                                  .length = digits,
+                                  .display = {.widthCode = static_cast<std::int16_t>(digits)}};
         }
         case Unsupported: break;
     }

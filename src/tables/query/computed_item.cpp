@@ -12,7 +12,7 @@ namespace {
 enum class Compiled : std::uint8_t { Done, Waiting, Failed };
 
 Compiled compileItem(ItemDescriptor& item, const RelationDefinition& definition) {
-    ArgumentScanner text(item.expressionText);
+    ArgumentScanner text(item.formula.text);
     const FieldScope scope(definition);
     ExpressionParser parser(text, scope);
     ExpressionPtr expression = item.holdsText() ? parser.textList() : parser.arithmetic();
@@ -23,7 +23,7 @@ Compiled compileItem(ItemDescriptor& item, const RelationDefinition& definition)
         return Compiled::Failed;
     }
     if (parser.sawUncompiledItem()) return Compiled::Waiting;
-    item.expression = std::move(expression);
+    item.formula.compiled = std::move(expression);
     return Compiled::Done;
 }
 
@@ -32,7 +32,7 @@ constexpr int kDeepestEvaluation = 200;
 int& evaluationDepth() { return tablesThread().evaluationDepth; }
 
 [[nodiscard]] bool mayEvaluate(const ItemDescriptor& item) {
-    if (!item.expression || (evaluationDepth() > 0 && aborted())) return false;
+    if (!item.formula.compiled || (evaluationDepth() > 0 && aborted())) return false;
     if (evaluationDepth() < kDeepestEvaluation) return true;
     raiseRuntimeError(Error::ExpressionTooDeep);
     return false;
@@ -43,7 +43,7 @@ int& evaluationDepth() { return tablesThread().evaluationDepth; }
 bool compileComputedItems(RelationDefinition& definition) {
     std::vector<ItemDescriptor*> waiting;
     for (ItemDescriptor& item : definition.items) {
-        item.expression = nullptr;
+        item.formula.compiled = nullptr;
         if (item.type == ItemType::Computed) waiting.push_back(&item);
     }
     // An item keeps copies of those that it uses, so it is compiled again until they are complete.
@@ -67,7 +67,7 @@ NumericValue evalComputedNumber(const ItemDescriptor& item, RecordView record) {
     if (!mayEvaluate(item)) return NumericValue();
     const ScopedValue deeper(evaluationDepth(), evaluationDepth() + 1);
     const int decimals = valueDecimals(item);
-    const NumericValue value = runCompiledExpr(*item.expression, record, decimals);
+    const NumericValue value = runCompiledExpr(*item.formula.compiled, record, decimals);
     return item.holdsText() || value.isDateTime() ? value : number::withDecimals(value, decimals);
 }
 
@@ -75,7 +75,7 @@ std::string evalComputedText(const ItemDescriptor& item, RecordView record) {
     if (!mayEvaluate(item)) return {};
     const ScopedValue deeper(evaluationDepth(), evaluationDepth() + 1);
     RecordFrame frame(record);
-    return item.expression->text(frame);
+    return item.formula.compiled->text(frame);
 }
 
 }  // namespace tuvak::inline tables

@@ -190,7 +190,7 @@ int declaredLength(const ItemDescriptor& item) {
         case ItemType::WideText:
         case ItemType::VariableText:
         case ItemType::PictureName: return item.length;
-        default: return std::abs(item.widthCode);
+        default: return std::abs(item.display.widthCode);
     }
 }
 

@@ -73,7 +73,7 @@ ItemDescriptor* findNamed(std::vector<ItemDescriptor>& items, std::string_view n
     if (item.type == ItemType::Computed) {
         text.accept(':');
         if (!TextCursor::isQuote(text.skipBlanksAndLineEnds())) return reject();
-        item.expressionText = text.takeQuoted();
+        item.formula.text = text.takeQuoted();
     }
     return acceptNext(text, ')') || reject();
 }
@@ -94,8 +94,8 @@ ItemDescriptor* findNamed(std::vector<ItemDescriptor>& items, std::string_view n
     }
     for (ItemDescriptor& item : items) {
         if (definition.findItem(item.name)) return reject(Error::DuplicateFieldName);
-        if (item.separator != kKeptSeparator) item.separator = kBlankSeparator;
-        item.path.clear();
+        if (item.display.separator != kKeptSeparator) item.display.separator = kBlankSeparator;
+        item.place.path.clear();
         item.shift = 0;
         definition.hasArrays |= item.arrayCount > 0;
         definition.items.push_back(std::move(item));
@@ -197,7 +197,7 @@ void readPrefixes(TextCursor& text, RelationDefinition& definition) {
         item.type = ItemType::Counter;
         item.subtype = ItemSubtype::variant();
         item.length = givenLength;
-        item.widthCode = static_cast<std::int16_t>(2 * givenLength);
+        item.display.widthCode = static_cast<std::int16_t>(2 * givenLength);
     }
     item.offset = definition.recordBytes;
     definition.recordBytes += item.length;
@@ -228,7 +228,7 @@ std::optional<RelationDefinition> buildTextTableDefinition(TextCursor& text) {
         reject();
         return std::nullopt;
     }
-    definition.items.back().separator = kNewLineSeparator;
+    definition.items.back().display.separator = kNewLineSeparator;
     return definition;
 }
 

@@ -11,16 +11,16 @@ class LayoutLink;
 
 /// The marks at the end of a table's name.
 struct TableMarks {
-    bool star = false;          ///< "*"
-    bool exclamation = false;   ///< "!"
-    bool plus = false;          ///< "+"
-    bool create = false;        ///< "#": make the file from the definition
-    bool linked = false;        ///< ">": further tables follow
-    bool writeBack = false;     ///< "<": a condition and an item program follow
-    bool keepsText = false;     ///< a double quote: the rest of the line is kept with the layout
-    bool question = false;      ///< "?"
-    bool dollar = false;        ///< "$" or "?"
-    bool fromVariable = false;  ///< "=": the name is that of a data-file variable
+    bool relationFollows = false;  ///< "*" (only where a utility allows it): the relation is named on the next line
+    bool optionsFollow = false;    ///< "!": the options of the open follow the name
+    bool plus = false;             ///< "+"
+    bool create = false;           ///< "#": make the file from the definition
+    bool linked = false;           ///< ">": further tables follow
+    bool writeBack = false;        ///< "<": a condition and an item program follow
+    bool keepsText = false;        ///< a double quote: the rest of the line is kept with the layout
+    bool question = false;         ///< "?"
+    bool syntaxCheckOnly = false;  ///< "$" or "?": the statement only checks what it was given
+    bool fromVariable = false;     ///< "=": the name is that of a data-file variable
 };
 
 /// The index through which a table was named.

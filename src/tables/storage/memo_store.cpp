@@ -18,7 +18,7 @@ std::vector<ItemDescriptor> valuesOf(const ItemDescriptor& item, RecordView reco
     if (item.isGrouped()) {
         for (auto node = findValueNode(record, item.id()); node; node = nextItemOccurrence(*node)) {
             values.push_back(item);
-            values.back().occurrence = static_cast<int>(values.size()) - 1;
+            values.back().place.occurrence = static_cast<int>(values.size()) - 1;
         }
     } else {
         for (int index = 1; index <= std::max(item.arrayCount, 1); ++index) values.push_back(itemElement(item, index));

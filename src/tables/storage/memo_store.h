@@ -66,7 +66,7 @@ protected:
 
 private:
     static std::pair<int, int> keyOf(const ItemDescriptor& item) {
-        return {item.isGrouped() ? static_cast<int>(item.id()) : item.offset, item.occurrence};
+        return {item.isGrouped() ? static_cast<int>(item.id()) : item.offset, item.place.occurrence};
     }
 
     HeldValues held_;

@@ -37,17 +37,17 @@ std::string_view takeMarkedName(TextCursor& text) {
 [[nodiscard]] bool takeMark(std::string_view& name, TableMarks& marks) {
     switch (name.back()) {
         case '+': marks.plus = true; break;
-        case '!': marks.exclamation = true; break;
+        case '!': marks.optionsFollow = true; break;
         case '"': marks.keepsText = true; break;
         case '#': marks.create = true; break;
         case '<': marks.writeBack = true; break;
         case '>': marks.linked = true; break;
         case '=': marks.fromVariable = true; break;
         case '?': marks.question = true; [[fallthrough]];
-        case '$': marks.dollar = true; break;
+        case '$': marks.syntaxCheckOnly = true; break;
         case '*':
             if (!runState().policy.starredTableNames || name.ends_with(".*") || name.ends_with("\\*")) return false;
-            marks.star = true;
+            marks.relationFollows = true;
             break;
         default: return false;
     }

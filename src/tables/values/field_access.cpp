@@ -58,9 +58,9 @@ void resizeVariableText(const ItemDescriptor& item, RecordView bytes, RecordSpan
 }
 
 std::optional<ValueNode> nodeOf(const ItemDescriptor& item, RecordView tree) {
-    auto node = findValueNode(tree, item.path[item.path.size() - 1 - item.repeatedAbove].id);
-    for (int i = 0; node && i < item.occurrence; ++i) node = nextItemOccurrence(*node);
-    if (!node || item.repeatedAbove == 0) return node;
+    auto node = findValueNode(tree, item.place.path[item.place.path.size() - 1 - item.place.repeatedAbove].id);
+    for (int i = 0; node && i < item.place.occurrence; ++i) node = nextItemOccurrence(*node);
+    if (!node || item.place.repeatedAbove == 0) return node;
     const auto inner = findValueNode(node->subtree(), item.id());
     return inner ? ValueNode::at(tree, node->offset() + inner->offset()) : std::nullopt;
 }
@@ -80,8 +80,8 @@ void storeGroupedBytes(const ItemDescriptor& item, RecordView bytes, RecordRef r
         std::memmove(record.bytes.data() + (node->value().data() - record.bytes.data()), bytes.data(), bytes.size());
     } else if (record.whole && item.shift == 0) {
         if (node) return replaceNodeValue(*record.whole, node->offset(), bytes);
-        storeItemValue(*record.whole, item.path, Record(bytes.begin(), bytes.end()), item.occurrence,
-                       item.repeatedAbove);
+        storeItemValue(*record.whole, item.place.path, Record(bytes.begin(), bytes.end()), item.place.occurrence,
+                       item.place.repeatedAbove);
     }
 }
 

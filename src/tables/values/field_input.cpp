@@ -33,8 +33,6 @@ constexpr int kLastShortPeriodYear = 2010;
 constexpr int kHourFactor = 100;
 /// In a value to compare with, this stands for a blank that must be there.
 constexpr char kHardBlank = '\2';
-/// The picture of a text in a list of values, which "/" and "," end.
-constexpr std::int16_t kListedTextPicture = -' ';
 
 std::nullopt_t refuse(std::string_view messageUtf8) {
     reportBadInput(fromUtf8(messageUtf8));
@@ -57,7 +55,7 @@ public:
     FieldInput read();
 
 private:
-    bool isLenient() const { return item_->picture < 0; }
+    bool isLenient() const { return item_->display.picture.isComparedValue(); }
     bool atValueEnd() const { return text_.atEnd() || text_.peek() == options_.terminator; }
     std::string_view untilTerminator() const { return text_.rest().substr(0, text_.rest().find(options_.terminator)); }
     void commitPosition() { arguments_.seek(arguments_.position() + arguments_.rest().size() - text_.rest().size()); }
@@ -119,7 +117,7 @@ std::string ValueReader::readBareText() {
     std::string value;
     while (!atValueEnd()) {
         if (takeToken(value)) continue;
-        if (item_->picture == kListedTextPicture && text_.atOneOf("/,")) {
+        if (item_->display.picture.isListedText() && text_.atOneOf("/,")) {
             if (text_.peek(1) != text_.peek()) break;
             text_.take();
         }
@@ -149,7 +147,7 @@ std::optional<NumericValue> ValueReader::readNumber() {
     constexpr int kBlankZeroGroupedClass = 4;
 
     if (atValueEnd()) return item_->mayBeEmpty ? NumericValue::empty() : NumericValue();
-    const int widthClass = splitWidthCode(item_->widthCode).modifier;
+    const int widthClass = splitWidthCode(item_->display.widthCode).modifier;
     const bool isGrouped = widthClass == kGroupedClass || widthClass == kBlankZeroGroupedClass;
     std::string written(untilTerminator());
     if (isGrouped) std::erase(written, ' ');
@@ -360,7 +358,7 @@ FieldInput ValueReader::read() {
         commitPosition();
     });
     text_.takeWhile([](char c) { return c == ' ' || c == '\0'; });
-    if (options_.atSignKeeps && item_->picture > 0 && text_.accept('@')) return FieldInput::EndsLine;
+    if (options_.atSignKeeps && item_->display.picture.isRecordItem() && text_.accept('@')) return FieldInput::EndsLine;
     if (options_.keepMark != '\0' && text_.accept(options_.keepMark)) return FieldInput::Done;
 
     if (item_->type == ItemType::Computed || (item_->type >= ItemType::Opaque && !item_->holdsText()))

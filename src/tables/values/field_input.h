@@ -19,7 +19,7 @@ struct FieldInputOptions {
     bool atSignKeeps = true;
     /// A text may stand in quotes.
     bool quoting = true;
-    /// An item with a negative `picture` is a value to compare with. When its type cannot hold a date or period, the
+    /// An item whose `picture` is that of a value to compare with. When its type cannot hold a date or period, the
     /// wider descriptor under which that was stored is left here. The record must have room for a date with time.
     ItemDescriptor* widened = nullptr;
     /// Edits the text of a memo; nothing when the user cancels. Without an editor the field stays as it is.

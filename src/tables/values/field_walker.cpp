@@ -15,12 +15,11 @@ namespace {
 constexpr int kCommandDigits = 4;
 
 char labelDelimiter(const ItemDescriptor& item) {
-    constexpr int kLastPrintable = 255;
     if (item.type == ItemType::Picture) return '\2';
     if (item.type == ItemType::File) return '\3';
     if (item.isOutside()) return '|';
     if (item.type == ItemType::Text && item.textKind() == TextKind::Logical) return '?';
-    return item.picture > ' ' && item.picture <= kLastPrintable ? static_cast<char>(item.picture) : '=';
+    return item.display.picture.labelMarkOr('=');
 }
 
 void writeInLabelColour(OutputLine& line, std::string_view text) {
@@ -47,12 +46,13 @@ void writeSeparator(OutputLine& line, std::uint16_t separator) {
 
 /// A listing also shows the items that forms hide, whose width is negative.
 void listItem(OutputLine& line, const ItemDescriptor& item, RecordView record, int labelWidth) {
-    if (item.arrayCount == 0 && item.widthCode >= 0) return formatValue(line, item, record, labelWidth);
+    if (item.arrayCount == 0 && item.display.widthCode >= 0) return formatValue(line, item, record, labelWidth);
     if (item.arrayCount > 0) line.flush();
     for (int index = 1; index <= std::max(item.arrayCount, 1); ++index) {
         ItemDescriptor shown = itemElement(item, index);
-        shown.widthCode = static_cast<std::int16_t>(std::abs(shown.widthCode));
-        if (item.arrayCount > 0) shown.separator = index == item.arrayCount ? kNewLineSeparator : kBlankSeparator;
+        shown.display.widthCode = static_cast<std::int16_t>(std::abs(shown.display.widthCode));
+        if (item.arrayCount > 0)
+            shown.display.separator = index == item.arrayCount ? kNewLineSeparator : kBlankSeparator;
         formatValue(line, shown, record, index == 1 ? labelWidth : 0);
     }
 }
@@ -93,7 +93,7 @@ void dumpStructureValue(OutputLine& line, const RelationDefinition& definition, 
         writeInLabelColour(line, nodeLabel(*entry, *node));
         if (const ItemDescriptor* item = itemOf(definition, *entry)) {
             ItemDescriptor shown = *item;
-            if (shown.holdsText()) shown.widthCode = 0;
+            if (shown.holdsText()) shown.display.widthCode = 0;
             line.append('"' + std::string(trim(formatFieldText(shown, node->subtree()))) + "\" ");
         }
         if (attentionNeeded()) serveAttention();
@@ -122,12 +122,12 @@ void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record
                  const CharacterSlice& slice) {
     if (aborted()) return;
     if (labelWidth != 0) writeLabel(line, item, labelWidth);
-    if (item.attribute != 0) line.appendAttribute(item.attribute);
+    if (item.display.attribute != 0) line.appendAttribute(item.display.attribute);
     const bool mayBePicture = item.type == ItemType::Picture || item.type == ItemType::PictureName ||
                               item.type == ItemType::Memo || item.type == ItemType::DbfMemo;
     const auto picture = mayBePicture && pictureFieldText() ? pictureFieldText()(item, record) : std::nullopt;
     line.append(picture ? *picture : formatFieldText(item, record, slice));
-    writeSeparator(line, item.separator);
+    writeSeparator(line, item.display.separator);
 }
 
 void forEachField(OutputLine& line, const RelationDefinition& definition, RecordView record, Labels labels) {
@@ -169,9 +169,9 @@ void forEachField(OutputLine& line, const PrintFormat& format, RecordView record
                 formatValue(line, entry.item, record, 0, entry.slice);
                 break;
             case PrintEntry::Kind::Text:
-                if (entry.item.attribute != 0) line.appendAttribute(entry.item.attribute);
+                if (entry.item.display.attribute != 0) line.appendAttribute(entry.item.display.attribute);
                 for (int i = 0; i < entry.count; ++i) line.append(entry.text);
-                writeSeparator(line, entry.item.separator);
+                writeSeparator(line, entry.item.display.separator);
                 break;
             case PrintEntry::Kind::Control: line.appendControl(entry.text); break;
             case PrintEntry::Kind::Advance:

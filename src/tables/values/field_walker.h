@@ -49,7 +49,7 @@ struct PrintEntry {
 
     Kind kind = Kind::Field;
     /// Of a `Text` only `attribute` and `separator` count. A separator of 0 is none.
-    ItemDescriptor item{.separator = 0};
+    ItemDescriptor item{.display = {.separator = 0}};
     /// Of a text field: the part of its text that is printed.
     CharacterSlice slice;
     /// The column (from 0) to go to first; going back cuts the line.

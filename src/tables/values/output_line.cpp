@@ -52,7 +52,7 @@ LineStyle windowLineStyle(int channelNumber) {
     const int width = window.cell.width > 0 ? window.edges.width() / window.cell.width : 0;
     LineStyle style{.limit = width > 0 ? width : settings().screen.columns};
     if (std::abs(channelNumber) == channel::kScreen && window.state != WindowState::Free) {
-        const std::uint16_t plain = window.textAttr;
+        const std::uint16_t plain = window.style.text;
         style.colours = {isUserColour(plain) ? plain : static_cast<std::uint16_t>(plain ^ kIntensity), plain};
     }
     return style;

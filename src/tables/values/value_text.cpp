@@ -27,7 +27,9 @@ struct Shape {
     bool timeOnly() const { return look() == Look::Grouped; }
 };
 
-Shape shapeOf(const ItemDescriptor& item) { return {splitWidthCode(item.widthCode, static_cast<int>(item.type))}; }
+Shape shapeOf(const ItemDescriptor& item) {
+    return {splitWidthCode(item.display.widthCode, static_cast<int>(item.type))};
+}
 
 std::string blanks(int count) { return std::string(std::max(count, 0), ' '); }
 std::string twoDigits(int number) { return intToDec(number, -2); }
@@ -236,13 +238,13 @@ std::string formatItemValue(const ItemDescriptor& item, const NumericValue& valu
     const bool isCalendarItem = item.holdsDate() || item.holdsPeriod() || item.holdsDateTime();
     const int form = isCalendarItem ? item.decimals : 0;
     if (value.isDateTime() && !item.holdsDate() && shape.look() != Look::AsDate) {
-        return stampText(number::toTimeStamp(value), shape, form, item.separator);
+        return stampText(number::toTimeStamp(value), shape, form, item.display.separator);
     }
     if (item.holdsDate() || item.holdsDateTime() || shape.look() == Look::AsDate) {
         // A date-time keeps its tag, from which its date is read; any other value counts by its whole part.
         const NumericValue whole = value.isDateTime() ? value : number::withDecimals(value, 0);
         const Date date = value.isZero() ? kNoDate : dateFromCode(number::toDateCode(whole));
-        return dateText(date, shape, form, item.separator);
+        return dateText(date, shape, form, item.display.separator);
     }
     if (item.holdsPeriod() || shape.look() == Look::AsPeriod) {
         return periodText(number::toInt(number::withDecimals(value, 0)), shape, form, item.type);

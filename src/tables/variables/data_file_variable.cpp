@@ -63,8 +63,9 @@ FieldClass classOf(const ItemDescriptor& item) {
 
 /// An index behind a member of a repeated group counts the occurrences of that group.
 int stepsToRepeatedGroup(const ItemDescriptor& item, const RelationDefinition& definition) {
-    for (int above = 0; item.arrayCount == 0 && above < std::ssize(item.path); ++above) {
-        const GroupEntry* entry = findStructureItemById(definition, item.path[item.path.size() - 1 - above].id);
+    for (int above = 0; item.arrayCount == 0 && above < std::ssize(item.place.path); ++above) {
+        const GroupEntry* entry =
+            findStructureItemById(definition, item.place.path[item.place.path.size() - 1 - above].id);
         if (entry && (entry->flags & GroupEntry::kRepeated)) return above;
     }
     return 0;
@@ -155,7 +156,7 @@ std::optional<ItemDescriptor> DataFileVariable::lookUp(const FieldName& name) co
     if (!item && name.name.size() > kItemNameWidth && name.name.find('\\') == std::string::npos) {
         item = scope.find({.qualifier = name.qualifier, .name = name.name.substr(0, kItemNameWidth)});
     }
-    if (item && item->isGrouped()) item->repeatedAbove = stepsToRepeatedGroup(*item, *first->definition);
+    if (item && item->isGrouped()) item->place.repeatedAbove = stepsToRepeatedGroup(*item, *first->definition);
     return item;
 }
 
@@ -189,7 +190,7 @@ const ItemDescriptor* DataFileVariable::elementOf(const RecordField& field) {
         return nullptr;
     }
     element_ = itemElement(item, field.element);
-    if (item.isGrouped()) element_.occurrence = field.element - 1;
+    if (item.isGrouped()) element_.place.occurrence = field.element - 1;
     return &element_;
 }
 
@@ -240,9 +241,9 @@ void DataFileVariable::appendFormatted(const RecordField& field, int widthCode, 
     }
     WidthCode code = splitWidthCode(static_cast<std::int16_t>(widthCode));
     if (static_cast<WidthStyle>(code.modifier) == WidthStyle::ZeroFilled) code.modifier = 0;
-    code.width = std::abs(isCalendar && code.width == 0 ? item->widthCode : code.width);
+    code.width = std::abs(isCalendar && code.width == 0 ? item->display.widthCode : code.width);
     ItemDescriptor shown = *item;
-    shown.widthCode = static_cast<std::int16_t>(code.modifier * kWidthModifierStep + code.width);
+    shown.display.widthCode = static_cast<std::int16_t>(code.modifier * kWidthModifierStep + code.width);
     text += formatFieldText(shown, record_);
 }
 

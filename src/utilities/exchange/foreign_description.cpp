@@ -65,7 +65,7 @@ public:
             raiseRuntimeError(Error::BadNumber);
             return false;
         }
-        item.widthCode = static_cast<std::int16_t>(item.length + (code == "bc" && item.decimals > 0 ? 1 : 0));
+        item.display.widthCode = static_cast<std::int16_t>(item.length + (code == "bc" && item.decimals > 0 ? 1 : 0));
 
         const Error error = code == "zn" ? placeSign() : place(item, code);
         if (error != Error::None) raiseRuntimeError(error);
@@ -75,7 +75,7 @@ public:
     }
 
     ForeignDescription finished(std::string definitionFile) {
-        if (!items_.empty()) items_.back().separator = kNewLineSeparator;
+        if (!items_.empty()) items_.back().display.separator = kNewLineSeparator;
         return {std::move(definitionFile), false, takeBytes(0), std::move(items_)};
     }
 
@@ -108,7 +108,7 @@ private:
             item.length = item.length / kNibblesPerByte + 1;  // the digits and the sign
             item.offset = takeBytes(item.length, kWordBytes);
         } else if (code == "cc") {
-            item = {.name = item.name, .type = ItemType::Integer, .length = kWordBits, .widthCode = 5};
+            item = {.name = item.name, .type = ItemType::Integer, .length = kWordBits, .display = {.widthCode = 5}};
             item.offset = takeBytes(kWordBytes, kWordBytes);
         } else {
             return Error::UnknownItemType;
@@ -144,7 +144,7 @@ std::string itemLine(const ItemDescriptor& item) {
                        !item.subtype.isPlain() ? fmt::format("/{}", item.subtype.byte()) : "",
                        item.offset / kWordBytes + 1, item.decimals * kDecimalsFactor + position, item.length,
                        static_cast<int>(item.type == ItemType::Text ? ':' : ' '),
-                       item.widthCode != 0 ? item.widthCode : item.length, item.separator);
+                       item.display.widthCode != 0 ? item.display.widthCode : item.length, item.display.separator);
 }
 
 void writeDefinition(const ForeignDescription& description) {

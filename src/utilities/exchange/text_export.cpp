@@ -48,7 +48,7 @@ public:
     /// Numbers and texts take just the room they need, and dates have four digits of the year.
     void addItem(ItemDescriptor item) {
         constexpr int kDateWidth = 10;
-        item.widthCode = static_cast<std::int16_t>(item.holdsDate() ? kDateWidth + formatLetterCode('n') : 0);
+        item.display.widthCode = static_cast<std::int16_t>(item.holdsDate() ? kDateWidth + formatLetterCode('n') : 0);
         items_.push_back(std::move(item));
     }
 

@@ -166,7 +166,7 @@ private:
             return xmlText(mode_ == ValueMode::Plain ? text : trimRight(text), true);
         }
         ItemDescriptor flat = *item;
-        flat.path.clear();
+        flat.place.path.clear();
         flat.offset = 0;
         flat.shift = 0;
         std::string text(trim(formatFieldText(flat, bytes)));

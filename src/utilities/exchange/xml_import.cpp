@@ -99,7 +99,7 @@ Record storedValue(const ItemDescriptor& item, std::string_view utf8, ForeignDat
     const std::string text = utf8ToText(trim(utf8));
     if (item.type == ItemType::Text) return Record(text.begin(), text.end());
     ItemDescriptor flat = item;
-    flat.path.clear();
+    flat.place.path.clear();
     flat.offset = 0;
     flat.shift = 0;
     Record bytes(static_cast<std::size_t>(flat.valueBytes()), 0);

@@ -192,7 +192,7 @@ private:
 /// The type as a description writes it: the length there is the width shown, of a number its digits before the mark.
 std::string typeTextOf(const ItemDescriptor& item) {
     const std::string_view code = itemTypeCode(item);
-    const int width = std::abs(item.widthCode);
+    const int width = std::abs(item.display.widthCode);
     if (item.type == ItemType::Decimal) {
         return fmt::format("{} {} {}", code, std::max(1, width - 1 - item.decimals), item.decimals);
     }

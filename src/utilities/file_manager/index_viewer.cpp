@@ -85,9 +85,9 @@ void viewMultiIndex(InterpreterContext& context, const std::string& path) {
     if (!writeWholeFile(parameterFile, parameters)) return;
     const TextWindow& base = textWindow(kBaseWindow);
     if (!showTextWindow({.area = base.edges.rect(),
-                         .attribute = base.textAttr,
+                         .attribute = base.style.text,
                          .flags = window_flag::kAllSides,
-                         .frameAttribute = base.frameAttr,
+                         .frameAttribute = base.style.frame,
                          .title = std::string(kViewTitle),
                          .bottomText = {}})) {
         return;

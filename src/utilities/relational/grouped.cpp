@@ -45,7 +45,7 @@ struct Addition {
 };
 
 [[nodiscard]] bool liesIn(const ItemDescriptor& item, const GroupEntry& group) {
-    return std::ranges::find(item.path, group.id, &GroupStep::id) != item.path.end();
+    return std::ranges::find(item.place.path, group.id, &GroupStep::id) != item.place.path.end();
 }
 
 /// Every field that has a namesake within the group goes there.
@@ -71,7 +71,7 @@ std::optional<Addition> askFieldsToAdd(InterpreterContext& context, const JoinRe
     if (!named) return std::nullopt;
     Addition addition{.fields = std::move(*named)};
     addition.fields.insert(addition.fields.end(), namesakes.begin(), namesakes.end());
-    if (!addition.fields.empty()) addition.group = addition.fields.front().target.path;
+    if (!addition.fields.empty()) addition.group = addition.fields.front().target.place.path;
     if (!addition.group.empty()) addition.group.pop_back();
     return addition;
 }

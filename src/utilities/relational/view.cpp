@@ -76,9 +76,11 @@ std::string exactValue(const ItemDescriptor& item, RecordView record) {
         return std::string(trim(fetchFieldText(item, record)));
     }
     if (lastSelectorOf(item) == 0) return number::toText(value);
-    if (item.holdsDateTime()) return formatItemValue({.type = ItemType::DateTime, .widthCode = kFullStampWidth}, value);
-    if (item.holdsPeriod()) return formatItemValue({.type = ItemType::Period, .widthCode = kFullPeriodWidth}, value);
-    return formatItemValue({.type = ItemType::Date, .widthCode = kFullDateWidth}, value);
+    if (item.holdsDateTime())
+        return formatItemValue({.type = ItemType::DateTime, .display = {.widthCode = kFullStampWidth}}, value);
+    if (item.holdsPeriod())
+        return formatItemValue({.type = ItemType::Period, .display = {.widthCode = kFullPeriodWidth}}, value);
+    return formatItemValue({.type = ItemType::Date, .display = {.widthCode = kFullDateWidth}}, value);
 }
 
 std::string formatViewValue(const ItemDescriptor& item, RecordView record, ValueWidths widths, bool alwaysQuoted) {

@@ -66,8 +66,8 @@ constexpr int kMostTitleLines = 100;
 // The items
 
 ListingColumn columnOf(ItemDescriptor item) {
-    if (splitWidthCode(item.widthCode, static_cast<int>(item.type)).modifier == 0)
-        item.widthCode = std::abs(item.widthCode);
+    if (splitWidthCode(item.display.widthCode, static_cast<int>(item.type)).modifier == 0)
+        item.display.widthCode = std::abs(item.display.widthCode);
     std::string heading = item.name;
     return {std::move(item), std::move(heading)};
 }
@@ -85,8 +85,8 @@ std::optional<ListingColumn> readColumn(AnswerCursor& cursor, const FieldScope& 
         const int letterCode = formatLetterCode(cursor.peek());
         if (isLetter(cursor.peek())) cursor.advance();
         cursor.accept(':');
-        const int own = splitWidthCode(column.item.widthCode, static_cast<int>(item->type)).width;
-        column.item.widthCode = static_cast<std::int16_t>(
+        const int own = splitWidthCode(column.item.display.widthCode, static_cast<int>(item->type)).width;
+        column.item.display.widthCode = static_cast<std::int16_t>(
             letterCode + std::min(cursor.readCount().value_or(own), kWidthModifierStep / 2 - 1));
     }
     column.summed = cursor.accept('+') && column.isNumeric();

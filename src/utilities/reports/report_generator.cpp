@@ -134,7 +134,7 @@ private:
         page.ruleWidth = page.width = askWidth(context_, page.width);
         if (options_.has(ReportOption::FirstPage)) {
             const int first = number({"Tisknout od stránky? ", "<číslo stránky>"}, 1);
-            if (outputOptions().pages[0] == 0) page.firstPage = first;
+            if (outputOptions().page.range[0] == 0) page.firstPage = first;
         }
         if (title.ends_with('!')) {
             title.pop_back();
@@ -175,7 +175,7 @@ private:
         formats_.counter = registerItem(Report::kCountRegister, 0, 0);
         for (const ItemDescriptor& field : report_.summed) {
             formats_.sums.push_back(
-                registerItem(Report::sumRegister(formats_.sums.size()), valueDecimals(field), field.widthCode));
+                registerItem(Report::sumRegister(formats_.sums.size()), valueDecimals(field), field.display.widthCode));
         }
     }
 

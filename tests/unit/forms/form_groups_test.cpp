@@ -20,22 +20,22 @@ protected:
         group.layout = load("(kod(re:4)) " + std::string(table));
         ASSERT_TRUE(group.layout && openLayoutTable(*group.layout, OpenMode::Update));
         if (linked) group.options.set(FormOption::SharedTables);
-        group.record = recordOf(group.table(), {std::string(value)});
-        group.shownRecord = group.record;
-        group.currentRecord = number;
-        group.recordShown = number != 0;
+        group.current.record = recordOf(group.table(), {std::string(value)});
+        group.current.read = group.current.record;
+        group.current.number = number;
+        group.current.stored = number != 0;
     }
 
     std::string shown(std::size_t group) const {
-        return get(*form.groups[group].layout->definition, form.groups[group].record, "kod");
+        return get(*form.groups[group].layout->definition, form.groups[group].current.record, "kod");
     }
     std::string before(std::size_t group) const {
-        return get(*form.groups[group].layout->definition, form.groups[group].shownRecord, "kod");
+        return get(*form.groups[group].layout->definition, form.groups[group].current.read, "kod");
     }
 
     void noteAll() {
         for (std::size_t index = 0; index < form.groups.size(); ++index)
-            noteFormTableRecord(form, index, form.groups[index].currentRecord);
+            noteFormTableRecord(form, index, form.groups[index].current.number);
     }
 
     FormState form;

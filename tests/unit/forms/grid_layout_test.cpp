@@ -19,7 +19,7 @@ protected:
         create("(cislo(dd:4),jmeno(re:12),mesto(re:10)) zak", {"1", "2"});
         layout = load("zak");
         grid.layout.definition = layout->definition;
-        grid.window = {.top = 0, .left = 0, .height = 4000, .width = 6400};
+        grid.window.area = {.top = 0, .left = 0, .height = 4000, .width = 6400};
         buildDefaultColumns(grid, kCell);
     }
 
@@ -35,34 +35,34 @@ TEST_F(GridLayout, TheWindowLineNamesTheCodesThatTheWindowStatementsRead) {
     // "up" stands for all four sides, and only the frame code that names the frame exactly is written.
     for (const auto& [flags, codes] : {Case{0x0F, "up"}, Case{0x0D, "ho|le|pr"}, Case{0x6F, "up|ro"},
                                        Case{0x42, "do|r1"}, Case{0x130, "r2|wi|sh"}, Case{0, ""}}) {
-        grid.windowFlags = static_cast<std::uint16_t>(flags);
+        grid.window.flags = static_cast<std::uint16_t>(flags);
         const std::string line = gridWindowLine(grid);
         EXPECT_EQ(line.substr(1, line.find(',') - 1), codes) << flags;
         GridState again;
         ASSERT_TRUE(readGridWindowLine(line, again));
-        EXPECT_EQ(again.windowFlags, flags) << line;
+        EXPECT_EQ(again.window.flags, flags) << line;
     }
     // The older spellings of the side and the copy codes are read as well.
     GridState older;
     ASSERT_TRUE(readGridWindowLine("{na|vl|vp|pm,0000#,0000#,0100#,0200#,<00000>,<00000>,\"\",\"\")}", older));
-    EXPECT_EQ(older.windowFlags, 0x10D);
+    EXPECT_EQ(older.window.flags, 0x10D);
     EXPECT_FALSE(readGridWindowLine("up,0000#", older));
 }
 
 TEST_F(GridLayout, TitlesWithQuotesAndBackslashesComeBackAsTheyWere) {
-    grid.window = {.top = 120, .left = 80, .height = 2000, .width = 3360};
-    grid.title = "Zákazníci \"A\" \\ B";
-    grid.bottomText = "";
+    grid.window.area = {.top = 120, .left = 80, .height = 2000, .width = 3360};
+    grid.window.title = "Zákazníci \"A\" \\ B";
+    grid.window.bottomText = "";
     const std::string line = gridWindowLine(grid);
     // The width is written 16 pixels less; without a bottom text the line ends in an empty pair of quotes.
     EXPECT_EQ(line.substr(line.find(',') + 1, 24), "0012#,0008#,0200#,0320#,");
     EXPECT_TRUE(line.ends_with(",\"Zákazníci \\\"A\\\" \\\\ B\",\"\")}")) << line;
     GridState again;
     ASSERT_TRUE(readGridWindowLine(line, again));
-    EXPECT_EQ(again.title, grid.title);
-    EXPECT_EQ(again.bottomText, "");
-    EXPECT_EQ(again.window.top, 120);
-    EXPECT_EQ(again.window.width, 3200);
+    EXPECT_EQ(again.window.title, grid.window.title);
+    EXPECT_EQ(again.window.bottomText, "");
+    EXPECT_EQ(again.window.area.top, 120);
+    EXPECT_EQ(again.window.area.width, 3200);
 }
 
 TEST_F(GridLayout, HiddenColumnsAreWrittenLastAndReadBackBehindTheVisibleOnes) {
@@ -70,7 +70,7 @@ TEST_F(GridLayout, HiddenColumnsAreWrittenLastAndReadBackBehindTheVisibleOnes) {
     grid.columns[0].flags &= ~GridColumn::Visible;
     grid.columns[1].title = "";
     grid.columns[2].condition = "mesto == \"Brno\"";
-    grid.columns[2].flags |= 2U << GridColumn::kSortPriorityShift | GridColumn::Descending | GridColumn::Flag2000;
+    grid.columns[2].flags |= 2U << GridColumn::kSortPriorityShift | GridColumn::Descending | GridColumn::Summed;
     const std::vector<std::string> lines = gridLayoutLines(grid);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "C:\\DATA\\ZAK.RDA");
@@ -88,7 +88,7 @@ TEST_F(GridLayout, HiddenColumnsAreWrittenLastAndReadBackBehindTheVisibleOnes) {
     EXPECT_EQ(again.columns[1].condition, "mesto == \"Brno\"");
     EXPECT_EQ(again.columns[1].sortPriority(), 2);
     EXPECT_TRUE(again.columns[1].descending());
-    EXPECT_TRUE(again.columns[1].flags & GridColumn::Flag2000);
+    EXPECT_TRUE(again.columns[1].summed());
     EXPECT_FALSE(again.columns[2].visible());
     EXPECT_EQ(again.columns[2].title, "Cislo");
 
@@ -101,7 +101,7 @@ TEST_F(GridLayout, DamagedLinesGiveNoMoreThanTheyHold) {
     for (const std::string_view line :
          {"{", "{up|", "{up,99999999999#,-5#,x,", "{,,,,,<9999999>,<", "{,1,2,3,4,5,6,\"x"})
         EXPECT_TRUE(readGridWindowLine(line, window)) << line;
-    EXPECT_EQ(window.title, "x");
+    EXPECT_EQ(window.window.title, "x");
     for (const std::string_view line :
          {"+cislo", "-jmeno[", "+mesto(99999999999)+99?   99999999999#/9999999 \"", "!cislo[3]((((", "#mesto"})
         EXPECT_TRUE(readGridColumnLine(line, grid)) << line;
@@ -171,7 +171,7 @@ TEST_F(GridPictures, APictureCellTellsTheFormatAndSizeAndAnEmptyOneIsBlank) {
     ASSERT_TRUE(store->writeHeld(record));
     ASSERT_TRUE(grid.table().rewrite(1, record));
 
-    grid.window = {.top = 0, .left = 0, .height = 4000, .width = 6400};
+    grid.window.area = {.top = 0, .left = 0, .height = 4000, .width = 6400};
     buildDefaultColumns(grid, kCell);
     ASSERT_EQ(grid.columns.size(), 2u);
     EXPECT_EQ(grid.columns[1].displayLength, 24);

@@ -32,8 +32,8 @@ protected:
         ASSERT_TRUE(loaded && openLayoutTable(*loaded, mode));
         grid.layout = std::move(*loaded);
         grid.columns.clear();
-        grid.record = grid.layout.definition->newRecord();
-        grid.savedRecord = grid.record;
+        grid.row.record = grid.layout.definition->newRecord();
+        grid.row.saved = grid.row.record;
         for (std::uint16_t item = 0; item < grid.layout.definition->ownItems().size() - 1; ++item) {
             grid.columns.push_back({.title = grid.layout.definition->items[item].name, .itemOffset = item});
         }
@@ -88,8 +88,8 @@ TEST_F(GridOperations, TheValueOfACellMakesAConditionThatFindsItsRow) {
         for (std::size_t column = 0; column < grid.columns.size(); ++column) {
             grid.cursorColumn = column;
             for (RecordNumber number = 1; number <= grid.table().count(); ++number) {
-                ASSERT_TRUE(wasRead(grid.table().read(number, grid.record)));
-                const std::string value = get(*grid.layout.definition, grid.record, "name");
+                ASSERT_TRUE(wasRead(grid.table().read(number, grid.row.record)));
+                const std::string value = get(*grid.layout.definition, grid.row.record, "name");
                 ASSERT_TRUE(filterByCellValue(grid, GridRelation::Equal, ConditionJoin::Replace))
                     << column << ' ' << number << ' ' << grid.columns[column].condition;
                 EXPECT_EQ(names(), value) << grid.columns[column].condition;
@@ -124,7 +124,7 @@ table.close()
 TEST_F(GridOperations, AMarkedPartOfATextFindsTheRowsWithThatPartInItsPlace) {
     makeGrid(kNames, {{"abc", "1"}, {"xbc", "2"}, {"xbz", "3"}, {"bc", "4"}, {"a?c", "5"}});
     grid.cursorColumn = 0;
-    ASSERT_TRUE(wasRead(grid.table().read(1, grid.record)));
+    ASSERT_TRUE(wasRead(grid.table().read(1, grid.row.record)));
     EXPECT_TRUE(filterByMarkedText(grid, 1, 2, GridRelation::Equal, ConditionJoin::Replace));
     EXPECT_EQ(names(), "abc xbc");
     EXPECT_TRUE(filterByMarkedText(grid, 0, 1, GridRelation::Equal, ConditionJoin::Replace));
@@ -132,7 +132,7 @@ TEST_F(GridOperations, AMarkedPartOfATextFindsTheRowsWithThatPartInItsPlace) {
     EXPECT_TRUE(filterByMarkedText(grid, 1, 1, GridRelation::NotEqual, ConditionJoin::And));
     EXPECT_EQ(names(), "a?c");
     // A part that holds the wildcard itself, one outside the text and a number column are refused.
-    ASSERT_TRUE(wasRead(grid.table().read(5, grid.record)));
+    ASSERT_TRUE(wasRead(grid.table().read(5, grid.row.record)));
     const std::string kept = grid.columns[0].condition;
     EXPECT_FALSE(filterByMarkedText(grid, 1, 1, GridRelation::Equal, ConditionJoin::Replace));
     EXPECT_FALSE(filterByMarkedText(grid, 7, 1, GridRelation::Equal, ConditionJoin::Replace));
@@ -180,7 +180,7 @@ TEST_F(GridOperations, ConditionsJoinInParenthesesAndDropAgain) {
     EXPECT_EQ(names(), "a c d");
     EXPECT_TRUE(dropAllConditions(grid));
     EXPECT_EQ(names(), "a b c d");
-    EXPECT_TRUE(grid.collectedConditions.empty());
+    EXPECT_TRUE(grid.conditions.collected.empty());
 }
 
 TEST_F(GridOperations, TheConditionOfAUtilityRunParenthesesEachPart) {
@@ -191,19 +191,19 @@ TEST_F(GridOperations, TheConditionOfAUtilityRunParenthesesEachPart) {
         std::string condition;
     };
     ASSERT_TRUE(setColumnCondition(grid, 1, "amount > 1 || amount < 0", ConditionJoin::Replace));
-    const std::string columns = "(" + grid.collectedConditions + ")";
+    const std::string columns = "(" + grid.conditions.collected + ")";
     for (const Case& c :
          {Case{"", "", true, ".se(" + columns + " )"}, Case{"", "", false, ".se((vm 0) && " + columns + " )"},
           Case{".se(name == \"x\" || name == \"y\")", "amount < 5", false,
                ".se((name == \"x\" || name == \"y\") && (vm 0) && (amount < 5) && " + columns + " )"}}) {
-        grid.baseCondition = c.base;
-        grid.windowCondition = c.window;
+        grid.conditions.base = c.base;
+        grid.conditions.window = c.window;
         grid.showDeleted = c.deletedToo;
         EXPECT_EQ(utilityRunCondition(grid), c.condition);
     }
     ASSERT_TRUE(dropAllConditions(grid));
-    grid.baseCondition.clear();
-    grid.windowCondition.clear();
+    grid.conditions.base.clear();
+    grid.conditions.window.clear();
     EXPECT_EQ(utilityRunCondition(grid), ".se((vm 0) )");
 }
 
@@ -221,14 +221,14 @@ TEST_F(GridOperations, StatisticsCountOnlyTheRowsThatShow) {
         << text;
     EXPECT_NE(text.find(fromUtf8("Součet:    \x14")), std::string::npos) << text;
 
-    grid.markList = {1, 3, 5};
+    grid.marks = GridMarks({1, 3, 5});
     const ColumnStatistics marked = columnStatistics(grid, 1);
     EXPECT_EQ(marked.matching, 3);
     EXPECT_EQ(number::toText(*marked.sum), "14.75");
-    grid.markMode = 1;
+    grid.marks.mode = 1;
     EXPECT_EQ(number::toText(*columnStatistics(grid, 1).sum), "-5.00");
-    grid.markList.clear();
-    grid.markMode = 0;
+    grid.marks.clear();
+    grid.marks.mode = 0;
     EXPECT_EQ(columnStatistics(grid, 1).matching, 5);
 
     // A text column counts its rows and has no figures.
@@ -276,49 +276,49 @@ for name, places in ('PRICE', 2), ('QTY', 0):
 
 TEST_F(GridOperations, AWriteThatFailsKeepsTheRecordChanged) {
     makeGrid(kNames, {{"a", "1"}, {"b", "2"}});
-    grid.record = recordOf(grid.table(), {"new", "5"});
-    grid.recordChanged = true;
+    grid.row.record = recordOf(grid.table(), {"new", "5"});
+    grid.row.changed = true;
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Written);
-    EXPECT_EQ(grid.recordNumber, 3);
-    EXPECT_EQ(grid.rowCount, 3);
-    EXPECT_TRUE(grid.existingRecord);
-    EXPECT_FALSE(grid.recordChanged);
-    EXPECT_EQ(grid.savedRecord, grid.record);
+    EXPECT_EQ(grid.row.number, 3);
+    EXPECT_EQ(grid.rows.count, 3);
+    EXPECT_TRUE(grid.row.existing);
+    EXPECT_FALSE(grid.row.changed);
+    EXPECT_EQ(grid.row.saved, grid.row.record);
 
     // The global condition keeps a record back, and the next attempt asks again.
     ArgumentScanner text(fromUtf8("amount < 5"));
-    grid.globalCondition = evalConditionClean(text, FieldScope(grid.layout));
-    ASSERT_TRUE(set(*grid.layout.definition, grid.record, "amount", "9"));
-    grid.recordChanged = true;
+    grid.conditions.global = evalConditionClean(text, FieldScope(grid.layout));
+    ASSERT_TRUE(set(*grid.layout.definition, grid.row.record, "amount", "9"));
+    grid.row.changed = true;
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Refused);
-    EXPECT_TRUE(grid.recordChanged);
-    grid.globalCondition.reset();
+    EXPECT_TRUE(grid.row.changed);
+    grid.conditions.global.reset();
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Written);
 
     // With "nu" a new record starts cleared once it is stored.
     grid.clearAfterAppend = true;
-    grid.existingRecord = false;
-    grid.record = recordOf(grid.table(), {"cleared", "1"});
-    grid.recordChanged = true;
+    grid.row.existing = false;
+    grid.row.record = recordOf(grid.table(), {"cleared", "1"});
+    grid.row.changed = true;
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Written);
-    EXPECT_EQ(grid.recordNumber, 4);
-    EXPECT_EQ(grid.record, grid.layout.definition->newRecord());
+    EXPECT_EQ(grid.row.number, 4);
+    EXPECT_EQ(grid.row.record, grid.layout.definition->newRecord());
     EXPECT_EQ(column(grid.table(), "name"), "a b new cleared");
 
     // A table open for reading refuses the write; the edit and the counts stay.
     makeGrid("(name(re:12),amount(dd:6:2)) other", {{"a", "1"}}, OpenMode::Read);
-    ASSERT_TRUE(wasRead(grid.table().read(1, grid.record)));
-    grid.savedRecord = grid.record;
-    grid.recordNumber = 1;
-    grid.rowCount = 1;
-    grid.existingRecord = true;
-    ASSERT_TRUE(set(*grid.layout.definition, grid.record, "name", "changed"));
-    grid.recordChanged = true;
+    ASSERT_TRUE(wasRead(grid.table().read(1, grid.row.record)));
+    grid.row.saved = grid.row.record;
+    grid.row.number = 1;
+    grid.rows.count = 1;
+    grid.row.existing = true;
+    ASSERT_TRUE(set(*grid.layout.definition, grid.row.record, "name", "changed"));
+    grid.row.changed = true;
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Failed);
     EXPECT_NE(takeError(), 0);
-    EXPECT_TRUE(grid.recordChanged);
-    EXPECT_NE(grid.savedRecord, grid.record);
-    EXPECT_EQ(grid.rowCount, 1);
+    EXPECT_TRUE(grid.row.changed);
+    EXPECT_NE(grid.row.saved, grid.row.record);
+    EXPECT_EQ(grid.rows.count, 1);
 
     grid.readOnly = true;
     EXPECT_EQ(writeGridRecord(grid), GridWrite::Unchanged);

@@ -27,12 +27,12 @@ TEST_F(LayoutForm, PlacesCaptionsTextsAndFieldsRowByRow) {
     ASSERT_EQ(format->size(), 5u);
     EXPECT_EQ((*format)[0].text, "002,000,y007<030>j@");  // the colour is the low byte of the first number
     EXPECT_EQ((*format)[0].column, 2);
-    EXPECT_EQ((*format)[1].item.separator, kNewLineSeparator);
+    EXPECT_EQ((*format)[1].item.display.separator, kNewLineSeparator);
     EXPECT_EQ(toUtf8((*format)[2].text), "Jméno: ");
     EXPECT_EQ((*format)[2].column, 0);
     EXPECT_EQ((*format)[3].kind, PrintEntry::Kind::Field);
-    EXPECT_EQ((*format)[3].item.widthCode, 30010);  // "u" adds its code to the bracketed width
-    EXPECT_EQ((*format)[4].item.separator, kNewLineSeparator);
+    EXPECT_EQ((*format)[3].item.display.widthCode, 30010);  // "u" adds its code to the bracketed width
+    EXPECT_EQ((*format)[4].item.display.separator, kNewLineSeparator);
 }
 
 TEST_F(LayoutForm, DamagedFormIsANumberedError) {

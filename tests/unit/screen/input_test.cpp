@@ -348,10 +348,10 @@ TEST_F(InputTest, DraggingASeparatorResizesThePartsOnBothSides) {
     EXPECT_EQ(getKey(), 'a');
     const TextWindow& window = currentTextWindow();
     const int line = mouseState().position.column;
-    ASSERT_EQ(window.separators.size(), 1U);
-    EXPECT_EQ(window.separators[0].from.column, line);
-    EXPECT_EQ(window.subWindows[1].edges.right, line - 30);
-    EXPECT_EQ(window.subWindows[2].edges.left, line + 30);
+    ASSERT_EQ(window.split.separators.size(), 1U);
+    EXPECT_EQ(window.split.separators[0].from.column, line);
+    EXPECT_EQ(window.split.parts[1].edges.right, line - 30);
+    EXPECT_EQ(window.split.parts[2].edges.left, line + 30);
 }
 
 TEST_F(InputTest, AButtonRunsItsActionOnceForAClickOrItsKey) {

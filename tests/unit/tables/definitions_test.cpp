@@ -184,7 +184,7 @@ TEST_F(Definitions, GroupedRecordsAreTrees) {
         set(fields, record, "cena", "1.5");
         set(fields, record, "cislo", "7");
         structureExtend(record, pathOf(fields, *findGroupByName(fields, "radek")), {});
-        structureExtend(record, fields.findItem("zbozi")->path, viewOf("guma"));
+        structureExtend(record, fields.findItem("zbozi")->place.path, viewOf("guma"));
         ASSERT_TRUE(table->append(record) && table->finish());
     }
     const TablePtr table = open("fak", OpenMode::Update);

@@ -455,7 +455,7 @@ TEST_F(Storage, OwnItemsOfADbfDefinitionRevertByTheirType) {
         ASSERT_TRUE(revertDbfLayout(fields));
         const auto reverted = std::ranges::find(fields.items, "n", &ItemDescriptor::name);
         ASSERT_NE(reverted, fields.items.end());
-        sizes.emplace_back(reverted->widthCode, reverted->decimals);
+        sizes.emplace_back(reverted->display.widthCode, reverted->decimals);
     }
     EXPECT_EQ(sizes[0], sizes[1]);
 }

@@ -230,9 +230,9 @@ TEST_F(Values, DisplayFollowsWidthCodeAndForm) {
     for (const Case& c : cases) {
         declare(c.type);
         set(*fields, record, "x", c.value);
-        item.widthCode = static_cast<std::int16_t>(c.widthCode);
+        item.display.widthCode = static_cast<std::int16_t>(c.widthCode);
         item.decimals = c.form;
-        item.separator = '-';
+        item.display.separator = '-';
         EXPECT_EQ(formatFieldText(item, record), c.shown) << c.type << ' ' << c.widthCode;
     }
 }
@@ -283,7 +283,7 @@ TEST_F(Values, TypedValuesFollowEachOtherAndComparedOnesWiden) {
     EXPECT_EQ(get(*fields, record, "a") + get(*fields, record, "b") + get(*fields, record, "c"), "12x y9");
 
     ItemDescriptor compared = fields->items[3];
-    compared.picture = -1;
+    compared.display.picture = ItemPicture::comparedValue();
     ASSERT_EQ(parseNumberOrDate(compared, line, record, {.widened = &item}), FieldInput::Done);
     EXPECT_EQ(fetchFieldValue(item, record), NumericValue(dateToCode({2020, 4, 30})));
 }

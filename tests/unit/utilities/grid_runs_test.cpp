@@ -25,7 +25,7 @@ protected:
         std::unique_ptr<Layout> loaded = load("names");
         EXPECT_TRUE(loaded && openLayoutTable(*loaded, OpenMode::Update));
         grid.layout = std::move(*loaded);
-        grid.record = grid.layout.definition->newRecord();
+        grid.row.record = grid.layout.definition->newRecord();
         for (std::uint16_t item = 0; item < 2; ++item) grid.columns.push_back({.itemOffset = item});
     }
 
@@ -65,17 +65,17 @@ TEST_F(GridRuns, SortingOrdersTheRowsByTheMarkedColumnsAndResettingRestoresFileO
 }
 
 TEST_F(GridRuns, WritingOutTakesTheShownRowsAndWithMarksOnlyTheMarkedOnes) {
-    grid.writeOutOption = 2;
-    grid.writeOutParameters = "(name(re:8),amount(dd:6)) chosen";
-    grid.markList = {2, 5};
+    grid.writeOut.option = 2;
+    grid.writeOut.parameters = "(name(re:8),amount(dd:6)) chosen";
+    grid.marks = GridMarks({2, 5});
     ASSERT_TRUE(writeOutRows(context, grid));
     const TablePtr chosen = open("chosen");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(column(*chosen, "name"), "a e");
 
-    grid.writeOutOption = 0;
-    grid.writeOutSelected = true;
-    grid.writeOutParameters = "(name(re:8),amount(dd:6)) selected";
+    grid.writeOut.option = 0;
+    grid.writeOut.selected = true;
+    grid.writeOut.parameters = "(name(re:8),amount(dd:6)) selected";
     ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Equal, "9", ConditionJoin::Replace));
     ASSERT_TRUE(writeOutRows(context, grid));
     const TablePtr selected = open("selected");
@@ -85,9 +85,9 @@ TEST_F(GridRuns, WritingOutTakesTheShownRowsAndWithMarksOnlyTheMarkedOnes) {
 
 TEST_F(GridRuns, ThePreviewListsTheShownColumnsOfTheShownRows) {
     grid.columns[0].title = fromUtf8("Jméno");
-    grid.columns[1].flags |= GridColumn::Flag2000;
+    grid.columns[1].flags |= GridColumn::Summed;
     ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
-    grid.markList = {1, 2, 3};
+    grid.marks = GridMarks({1, 2, 3});
     EXPECT_TRUE(printGridRows(context, grid, true));
     // The listing read its answers, one to a line, from the station's work file.
     EXPECT_EQ(readWholeFile(stationFileName("###000.bak")),

@@ -72,7 +72,7 @@ public:
         : alternatives_(std::move(alternatives)),
           old_(state == FieldName::State::Old),
           text_(field.item.holdsText()),
-          everyOccurrence_(field.item.isGrouped() && field.item.occurrence == 0) {
+          everyOccurrence_(field.item.isGrouped() && field.item.place.occurrence == 0) {
         const int count = field.item.isGrouped() ? 1 : std::max(field.item.arrayCount, 1);
         for (int i = 1; i <= count; ++i) elements_.push_back({itemElement(field.item, i), field.range, field.selector});
     }

@@ -204,7 +204,7 @@ bool ExpressionParser::atIndexExpression() const {
 
 ExpressionPtr ExpressionParser::fieldOperand(const FieldName& name) {
     FieldPart field{.item = *scope_.find(name)};
-    if (field.item.type == ItemType::Computed && !field.item.expression) sawUncompiledItem_ = true;
+    if (field.item.type == ItemType::Computed && !field.item.formula.compiled) sawUncompiledItem_ = true;
 
     ExpressionPtr index;
     if (field.item.arrayCount > 0 && name.index > 0) {

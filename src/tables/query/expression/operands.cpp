@@ -90,7 +90,7 @@ public:
 
     std::string format(RecordFrame& frame, int widthCode) const override {
         ItemDescriptor shown = element(frame).item;
-        shown.widthCode = static_cast<std::int16_t>(widthCode);
+        shown.display.widthCode = static_cast<std::int16_t>(widthCode);
         return formatFieldText(shown, source(frame));
     }
     std::string codeText(RecordFrame& frame, std::optional<int> code) const override {

@@ -44,13 +44,15 @@ std::optional<ItemDescriptor> readRegisterItem(ArgumentScanner& arguments, const
     const ExpressionPtr value = ExpressionParser(arguments, noFields).pseudoField(name);
     if (!value) return std::nullopt;
 
-    ItemDescriptor item{
-        .name = name.name, .type = ItemType::Computed, .widthCode = kRegisterWidth, .expression = value};
+    ItemDescriptor item{.name = name.name,
+                        .type = ItemType::Computed,
+                        .display = {.widthCode = kRegisterWidth},
+                        .formula = {.compiled = value}};
     ComputedKind kind = ComputedKind::Number;
     if (value->holdsText()) {
         RecordFrame frame{RecordView()};
         kind = ComputedKind::Text;
-        item.widthCode = static_cast<std::int16_t>(value->text(frame).size());
+        item.display.widthCode = static_cast<std::int16_t>(value->text(frame).size());
     } else if (const auto* place = dynamic_cast<const Place*>(value.get())) {
         item.decimals = std::max(place->decimals(), 0);
     } else if (!equalsNoCase(name.name, "xh")) {

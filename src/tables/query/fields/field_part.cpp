@@ -79,7 +79,8 @@ std::optional<Subrange> parseSubrangeSpec(ArgumentScanner& arguments) {
 
 int FieldPart::capacity() const {
     int whole = item.type == ItemType::Digits ? item.length : item.textCapacity();
-    if (item.type == ItemType::Computed) whole = item.widthCode == 0 ? kComputedTextWidth : std::abs(item.widthCode);
+    if (item.type == ItemType::Computed)
+        whole = item.display.widthCode == 0 ? kComputedTextWidth : std::abs(item.display.widthCode);
     return range.within(whole).length;
 }
 
@@ -135,8 +136,8 @@ bool FieldPart::storeNumber(const NumericValue& value, RecordRef record) const {
 
 bool FieldPart::sameAs(const FieldPart& other) const {
     const auto place = [](const ItemDescriptor& of) {
-        return std::tuple(of.type, of.offset + of.shift, of.bitPosition, of.length, of.id(), of.occurrence,
-                          of.expression.get());
+        return std::tuple(of.type, of.offset + of.shift, of.bitPosition, of.length, of.id(), of.place.occurrence,
+                          of.formula.compiled.get());
     };
     return place(item) == place(other.item) && selector == other.selector && range.start == other.range.start &&
            capacity() == other.capacity();
@@ -150,7 +151,7 @@ int elementIndexOf(const ItemDescriptor& array, const ItemDescriptor& element) {
     for (int index = 1; index <= array.arrayCount; ++index) {
         const ItemDescriptor candidate = itemElement(array, index);
         const auto place = [](const ItemDescriptor& of) {
-            return std::tuple(of.offset, of.bitPosition, of.occurrence);
+            return std::tuple(of.offset, of.bitPosition, of.place.occurrence);
         };
         if (place(candidate) == place(element)) return index;
     }

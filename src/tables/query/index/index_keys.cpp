@@ -40,8 +40,7 @@ ItemDescriptor columnItem(const FieldPart& source) {
                         .length = from.length,
                         .decimals = from.decimals,
                         .codePage = from.codePage,
-                        .picture = from.picture,
-                        .widthCode = from.widthCode,
+                        .display = {.picture = from.display.picture, .widthCode = from.display.widthCode},
                         .mayBeEmpty = from.mayBeEmpty,
                         .values = from.values};
     if (from.type == ItemType::Counter) {
@@ -65,7 +64,7 @@ ItemDescriptor wordsItem(std::string name, std::size_t bytes) {
     return {.name = std::move(name),
             .type = ItemType::Decimal,
             .length = words,
-            .widthCode = static_cast<std::int16_t>(words * kDigitsPerWord)};
+            .display = {.widthCode = static_cast<std::int16_t>(words * kDigitsPerWord)}};
 }
 
 bool copiesBytes(const ItemDescriptor& from, const ItemDescriptor& to) {

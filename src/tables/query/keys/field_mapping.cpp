@@ -11,7 +11,7 @@ constexpr int kSourceKeysPrompt = 18;
 [[nodiscard]] bool checkTarget(const ItemDescriptor& item) {
     if (item.type != ItemType::Computed) return true;
     // Of the computed items only a register has no text of its own.
-    rejectAnswer(item.expressionText.empty() ? Error::BadKeyTarget : Error::ComputedItemAsTarget);
+    rejectAnswer(item.formula.text.empty() ? Error::BadKeyTarget : Error::ComputedItemAsTarget);
     return false;
 }
 
