@@ -273,6 +273,10 @@ bool DescriptionCompiler::compile() {
     readRelationLine(line->takeUntil(" \t"));
     if (definition_.grouped) {
         definition_.nameWidth = kGroupedNameWidth;
+        // An entry for the root and for each line at most, an item for each line at most: a description of many
+        // names is not copied as it grows.
+        definition_.entries.reserve(lines_.size() + 1);
+        definition_.items.reserve(lines_.size());
         addEntry({});
     }
     while ((line = nextFilledLine())) {
