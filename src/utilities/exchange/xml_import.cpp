@@ -43,8 +43,10 @@ constexpr char kNameQuote = '\xAC';
 /// written once, however many nodes it has.
 class TreeWriter {
 public:
-    TreeWriter() {
+    /// `expected`: the bytes that the record will likely take, made room for at once.
+    explicit TreeWriter(std::size_t expected = 0) {
         resetValueTree(tree_);
+        tree_.reserve(expected);
         tree_.resize(ValueNode::kHeadBytes);
     }
 
@@ -192,7 +194,9 @@ public:
         XmlReader reader(document);
         std::vector<Record> records;
         std::vector<Open> open{{0, false, {}}};
-        if (selected_ == 0) writer_.emplace();
+        // The record of a whole document takes about as much as the document, and is not copied as it grows. Room
+        // that it leaves unused costs no memory.
+        if (selected_ == 0) writer_.emplace(document.size() + document.size() / 2);
         for (;;) {
             if (attentionNeeded()) serveAttention();
             if (aborted()) return std::nullopt;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 
 #include "runtime/code_page.h"
@@ -141,8 +140,8 @@ private:
         }
     }
 
-    /// The root first. A deque, so that growing copies nothing.
-    std::deque<PathNode> nodes_;
+    /// The root first. In one block, not in many small ones: when the derivation ends, its memory goes back whole.
+    std::vector<PathNode> nodes_;
     std::vector<std::uint32_t> slots_;
 };
 
