@@ -407,7 +407,7 @@ std::optional<XmlSource> askSource(InterpreterContext& context, const Options<Xm
                                             {.documentOrder = options.has(XmlImportOption::DocumentOrder),
                                              .allText = options.has(XmlImportOption::AllText)});
     if (!derived) return std::nullopt;
-    auto definition = compileGroupedLines(derived->lines);
+    auto definition = compileGroupedLines(derived->lines());
     if (!definition) return std::nullopt;
     source.definition = std::move(*definition);
     source.dateOrders = derived->dateOrders;
@@ -446,7 +446,7 @@ std::optional<Record> readXmlRecord(const std::string& fileName, const RelationD
 std::optional<RelationDefinition> describeXmlFile(std::string_view fileName) {
     const auto document = loadDocument(std::string(fileName));
     const auto derived = document ? deriveXmlStructure(*document, pathSplitName(fileName).name, {}) : std::nullopt;
-    return derived ? compileGroupedLines(derived->lines) : std::nullopt;
+    return derived ? compileGroupedLines(derived->lines()) : std::nullopt;
 }
 
 void importXml(InterpreterContext& context) {

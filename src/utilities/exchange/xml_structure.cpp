@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -195,10 +196,12 @@ public:
 
     DerivedStructure describe(std::string_view name) {
         DerivedStructure result;
-        result.lines.push_back(std::string(name) + "!&");
+        result.text.append(name).append("!&");
+        result.lineEnds.push_back(result.text.size());
         result.dateOrders.push_back(ForeignDate::Order::DayFirst);
         for (const Member& member : ordered(paths_[0])) describe(member, 0, result);
-        result.lines.emplace_back("$");
+        result.text += '$';
+        result.lineEnds.push_back(result.text.size());
         return result;
     }
 
@@ -228,7 +231,8 @@ private:
 
     void describe(const Member& member, int depth, DerivedStructure& result) {
         const PathNode& node = paths_[member.index];
-        std::string line(static_cast<std::size_t>(depth * kIndentPerLevel), ' ');
+        std::string& line = result.text;
+        line.append(static_cast<std::size_t>(depth * kIndentPerLevel), ' ');
         if (!node.prefix.empty()) line += utf8ToText(node.prefix) + ":";
         line += member.name;
         if (node.repeated) line += '*';
@@ -236,7 +240,7 @@ private:
         if (node.hasChildren && node.hasText) line += '#';
         if (!node.hasChildren) line += ' ' + node.values.typeText();
         if (node.hasChildren && node.hasText) line += ' ' + node.values.typeText();
-        result.lines.push_back(std::move(line));
+        result.lineEnds.push_back(line.size());
         result.dateOrders.push_back(node.values.order());
         for (const Member& inner : ordered(node)) describe(inner, depth + 1, result);
     }
@@ -292,13 +296,29 @@ std::vector<std::string> groupedDescriptionLines(const RelationDefinition& defin
     return lines;
 }
 
-std::optional<RelationDefinition> compileGroupedLines(const std::vector<std::string>& lines) {
+std::vector<std::string_view> DerivedStructure::lines() const {
+    std::vector<std::string_view> views;
+    views.reserve(lineEnds.size());
+    std::size_t start = 0;
+    for (const std::size_t end : lineEnds) {
+        views.push_back(std::string_view(text).substr(start, end - start));
+        start = end;
+    }
+    return views;
+}
+
+std::optional<RelationDefinition> compileGroupedLines(std::span<const std::string_view> lines) {
     auto compiled = compileStructureDescription(lines, [](std::string_view) {});
     if (!compiled || !completeDefinition(compiled->definition)) return std::nullopt;
     if (compiled->definition.name.empty() && !lines.empty()) {
         compiled->definition.name = lines.front().substr(0, lines.front().find_first_of("!&"));
     }
     return std::move(compiled->definition);
+}
+
+std::optional<RelationDefinition> compileGroupedLines(const std::vector<std::string>& lines) {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return compileGroupedLines(std::span(views));
 }
 
 void reportXmlMismatch(std::string_view fileName, std::string_view context) {
