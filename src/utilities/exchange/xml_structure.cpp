@@ -231,16 +231,16 @@ private:
 
     void describe(const Member& member, int depth, DerivedStructure& result) {
         const PathNode& node = paths_[member.index];
-        std::string& line = result.text;
-        line.append(static_cast<std::size_t>(depth * kIndentPerLevel), ' ');
-        if (!node.prefix.empty()) line += utf8ToText(node.prefix) + ":";
-        line += member.name;
-        if (node.repeated) line += '*';
-        if (node.attribute) line += '^';
-        if (node.hasChildren && node.hasText) line += '#';
-        if (!node.hasChildren) line += ' ' + node.values.typeText();
-        if (node.hasChildren && node.hasText) line += ' ' + node.values.typeText();
-        result.lineEnds.push_back(line.size());
+        std::string& text = result.text;
+        text.append(static_cast<std::size_t>(depth * kIndentPerLevel), ' ');
+        if (!node.prefix.empty()) text += utf8ToText(node.prefix) + ":";
+        text += member.name;
+        if (node.repeated) text += '*';
+        if (node.attribute) text += '^';
+        if (node.hasChildren && node.hasText) text += '#';
+        if (!node.hasChildren) text += ' ' + node.values.typeText();
+        if (node.hasChildren && node.hasText) text += ' ' + node.values.typeText();
+        result.lineEnds.push_back(text.size());
         result.dateOrders.push_back(node.values.order());
         for (const Member& inner : ordered(node)) describe(inner, depth + 1, result);
     }
