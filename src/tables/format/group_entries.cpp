@@ -66,13 +66,15 @@ const ItemDescriptor* itemOf(const RelationDefinition& definition, const GroupEn
 }
 
 std::vector<GroupStep> pathOf(const RelationDefinition& definition, const GroupEntry& entry) {
-    std::vector<GroupStep> path;
+    // Sized first: a definition of many items holds a path for each.
+    std::size_t steps = 0;
+    for (const GroupEntry* step = &entry; step && step->level != 0; step = parentOf(definition, *step)) ++steps;
+    std::vector<GroupStep> path(steps);
     for (const GroupEntry* step = &entry; step && step->level != 0; step = parentOf(definition, *step)) {
         const int flags = (step->flags & GroupEntry::kOwnValue ? ValueNode::kOwnValue : 0) |
                           (step->flags & GroupEntry::kAttribute ? ValueNode::kAttribute : 0);
-        path.push_back({step->id, step->level, static_cast<std::uint16_t>(flags)});
+        path[--steps] = {step->id, step->level, static_cast<std::uint16_t>(flags)};
     }
-    std::ranges::reverse(path);
     return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -245,26 +246,41 @@ std::size_t entryBytes(const GroupEntry& entry) {
     return kEntryHeadBytes + entry.name.size() + entry.alias.size() + (entry.item >= 0 ? kGroupedItemBytes : 0);
 }
 
-std::string encodeGrouped(const RelationDefinition& definition) {
-    const auto& entries = definition.entries;
-    std::vector<std::size_t> offsets{kWholeHeaderBytes};
-    std::size_t longest = definition.trailer == TrailerKind::None ? 0 : 3;
-    for (const GroupEntry& entry : entries) {
-        offsets.push_back(offsets.back() + entryBytes(entry));
-        longest = std::max(longest, entry.name.size() + entry.alias.size());
-    }
+/// The offset of every entry in the stored form, and behind them that of the closing entry.
+std::vector<std::size_t> groupedOffsets(const RelationDefinition& definition) {
+    std::vector<std::size_t> offsets;
+    offsets.reserve(definition.entries.size() + 1);
+    offsets.push_back(kWholeHeaderBytes);
+    for (const GroupEntry& entry : definition.entries) offsets.push_back(offsets.back() + entryBytes(entry));
+    return offsets;
+}
 
+/// A definition of many entries is handed over in parts of about this size.
+constexpr std::size_t kPartBytes = 1 << 20;
+
+[[nodiscard]] bool writeGrouped(const RelationDefinition& definition, const DefinitionSink& sink) {
+    const auto& entries = definition.entries;
+    const std::vector<std::size_t> offsets = groupedOffsets(definition);
+    std::size_t longest = definition.trailer == TrailerKind::None ? 0 : 3;
+    for (const GroupEntry& entry : entries) longest = std::max(longest, entry.name.size() + entry.alias.size());
+
+    const std::size_t wholeBytes = offsets.back() + kEntryHeadBytes;
     ByteWriter writer;
-    writer.reserve(offsets.back() + kEntryHeadBytes);
+    writer.reserve(std::min(wholeBytes, 2 * kPartBytes));
     writer.u16(kFirstEntryWords).u16(kGroupedItemBytes / kWordBytes).u16(flagsOf(definition));
     writer.writeAt<std::uint32_t>(kEntryCountField, entries.size());
     writer.writeAt<std::uint32_t>(kLongestNameField, longest);
-    writer.writeAt<std::uint32_t>(kWholeLengthField, offsets.back() + kEntryHeadBytes);
+    writer.writeAt<std::uint32_t>(kWholeLengthField, wholeBytes);
     writer.writeAt<std::uint16_t>(kMoreFlagsField,
                                   treeShapeOf(definition) | (definition.caseSensitive ? kCaseSensitiveFlag : 0));
     writer.writeAt<std::uint16_t>(kNameWordsField, (longest + 3) / kWordBytes).padTo(kWholeHeaderBytes);
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (writer.size() >= kPartBytes) {
+            if (!sink(writer.view())) return false;
+            writer = ByteWriter();
+            writer.reserve(2 * kPartBytes);
+        }
         const GroupEntry& entry = entries[i];
         const std::string name = toStoredPage(entry.name, definition);
         writer.u32(entry.id).i16(entry.level).u16(0).u32(offsets[entry.end] - offsets[i]).u16(entryBytes(entry));
@@ -278,9 +294,8 @@ std::string encodeGrouped(const RelationDefinition& definition) {
         item.arrayCount > 0 ? writer.u16(item.arrayCount) : writer.fill(kWordBytes, ' ');
     }
     const std::size_t closing = writer.size();
-    return writer.writeAt<std::uint16_t>(closing + kEntryLengthField, kEntryHeadBytes)
-        .padTo(closing + kEntryHeadBytes)
-        .take();
+    writer.writeAt<std::uint16_t>(closing + kEntryLengthField, kEntryHeadBytes).padTo(closing + kEntryHeadBytes);
+    return sink(writer.view());
 }
 
 [[nodiscard]] bool readGroupedItem(ByteReader& reader, RelationDefinition& definition, GroupEntry& entry) {
@@ -345,7 +360,25 @@ std::optional<RelationDefinition> decodeGrouped(std::string_view bytes) {
 }  // namespace
 
 std::string encodeStoredDefinition(const RelationDefinition& definition) {
-    return definition.grouped ? encodeGrouped(definition) : encodeFlat(definition);
+    if (!definition.grouped) return encodeFlat(definition);
+    std::string stored;
+    stored.reserve(storedDefinitionBytes(definition));
+    (void)writeGrouped(definition, [&](std::string_view part) {
+        stored += part;
+        return true;
+    });
+    return stored;
+}
+
+std::size_t storedDefinitionBytes(const RelationDefinition& definition) {
+    if (!definition.grouped) return encodeFlat(definition).size();
+    std::size_t bytes = kWholeHeaderBytes + kEntryHeadBytes;
+    for (const GroupEntry& entry : definition.entries) bytes += entryBytes(entry);
+    return bytes;
+}
+
+bool writeStoredDefinition(const RelationDefinition& definition, const DefinitionSink& sink) {
+    return definition.grouped ? writeGrouped(definition, sink) : sink(encodeFlat(definition));
 }
 
 bool isGroupedDefinitionImage(RecordView bytes) {

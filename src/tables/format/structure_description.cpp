@@ -41,7 +41,7 @@ std::optional<int> readWholeNumber(TextCursor& line) {
 
 class DescriptionCompiler {
 public:
-    DescriptionCompiler(std::span<const std::string> lines, const std::function<void(std::string_view)>& echo)
+    DescriptionCompiler(std::span<const std::string_view> lines, const std::function<void(std::string_view)>& echo)
         : lines_(lines), echo_(echo) {}
 
     bool compile();
@@ -59,7 +59,7 @@ private:
     std::string groupedName(std::string_view written) const;
     void addEntry(GroupEntry entry);
 
-    std::span<const std::string> lines_;
+    std::span<const std::string_view> lines_;
     const std::function<void(std::string_view)>& echo_;
     CompiledDescription result_;
     RelationDefinition& definition_ = result_.definition;
@@ -72,7 +72,7 @@ private:
 
 std::optional<TextCursor> DescriptionCompiler::nextLine() {
     if (lines_.empty()) return std::nullopt;
-    const std::string& line = std::exchange(lines_, lines_.subspan(1)).front();
+    const std::string_view line = std::exchange(lines_, lines_.subspan(1)).front();
     echo_(line);
     return TextCursor(trimRight(line));
 }
@@ -273,6 +273,10 @@ bool DescriptionCompiler::compile() {
     readRelationLine(line->takeUntil(" \t"));
     if (definition_.grouped) {
         definition_.nameWidth = kGroupedNameWidth;
+        // An entry for the root and for each line at most, an item for each line at most: a description of many
+        // names is not copied as it grows.
+        definition_.entries.reserve(lines_.size() + 1);
+        definition_.items.reserve(lines_.size());
         addEntry({});
     }
     while ((line = nextFilledLine())) {
@@ -286,11 +290,17 @@ bool DescriptionCompiler::compile() {
 
 }  // namespace
 
-std::optional<CompiledDescription> compileStructureDescription(std::span<const std::string> lines,
+std::optional<CompiledDescription> compileStructureDescription(std::span<const std::string_view> lines,
                                                                const std::function<void(std::string_view)>& echo) {
     DescriptionCompiler compiler(lines, echo);
     if (!compiler.compile()) return std::nullopt;
     return compiler.take();
+}
+
+std::optional<CompiledDescription> compileStructureDescription(std::span<const std::string> lines,
+                                                               const std::function<void(std::string_view)>& echo) {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return compileStructureDescription(std::span(views), echo);
 }
 
 }  // namespace tuvak::inline tables

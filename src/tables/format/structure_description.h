@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tables/format/definition.h"
@@ -29,5 +30,8 @@ struct CompiledDescription {
 /// `echo` gets each line as it is taken, so that the last one shown is the faulty one. Nothing after an error.
 [[nodiscard]] std::optional<CompiledDescription> compileStructureDescription(
     std::span<const std::string> lines, const std::function<void(std::string_view)>& echo);
+/// The same over views of the lines, which stay valid until it returns.
+[[nodiscard]] std::optional<CompiledDescription> compileStructureDescription(
+    std::span<const std::string_view> lines, const std::function<void(std::string_view)>& echo);
 
 }  // namespace tuvak::inline tables

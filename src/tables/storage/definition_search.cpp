@@ -138,8 +138,8 @@ bool DefinitionFinder::tryXml() {
     if (!hasExtension(name_.name, "xml")) return false;
     if (!tableSources().loadXmlDefinition) {
         raiseRuntimeError(Error::UnknownStatement);
-    } else if (const DefinitionPtr described = tableSources().loadXmlDefinition(name_.name)) {
-        definition_ = *described;
+    } else if (auto described = tableSources().loadXmlDefinition(name_.name)) {
+        definition_ = std::move(described);
         dataFile_ = withExtension(name_.name, "rda");
     }
     return true;

@@ -986,12 +986,17 @@ TablePtr openOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition,
 }
 
 TablePtr createOwnTable(std::unique_ptr<TableFile> file, DefinitionPtr definition, const CreateOptions& options) {
-    const std::string stored = encodeStoredDefinition(*definition);
-    TableHeader header = newHeader(*definition, stored.size(), chooseCipher(file->name()), options);
-    // The empty key area is written apart, so that a large definition is not copied to make room for it.
+    const std::size_t storedBytes = storedDefinitionBytes(*definition);
+    TableHeader header = newHeader(*definition, storedBytes, chooseCipher(file->name()), options);
+    // The definition goes in parts, and the empty key area apart: a large definition is held only once.
+    std::uint64_t offset = header.definitionOffset;
+    const auto writePart = [&](std::string_view part) {
+        offset += part.size();
+        return file->write(offset - part.size(), viewOf(part));
+    };
     if (!applyCipher(*file, {header.cipher, header.cipherKey}) || !file->writePlain(0, encodeTableHeader(header)) ||
-        !file->write(header.definitionOffset, viewOf(stored)) ||
-        !file->write(header.definitionOffset + stored.size(), Record(options.keyAreaBytes, 0)) ||
+        !writeStoredDefinition(*definition, writePart) ||
+        !file->write(header.definitionOffset + storedBytes, Record(options.keyAreaBytes, 0)) ||
         (settings().files.recordCache && !writePageMap(*file, header))) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 // The utilities that bring data in from files of other systems, and take them out.
@@ -29,8 +30,8 @@ void importForeignFile(InterpreterContext& context);
 /// %xml: loads the elements of an XML document into a grouped relation, or writes the structure it derives.
 void importXml(InterpreterContext& context);
 
-/// The structure that an XML document shows, for a table named by the document. Null after an error.
-std::shared_ptr<const RelationDefinition> describeXmlFile(std::string_view fileName);
+/// The structure that an XML document shows, for a table named by the document. Nothing after an error.
+std::optional<RelationDefinition> describeXmlFile(std::string_view fileName);
 
 /// %eml: writes the records of a grouped relation as an XML document.
 void exportXml(InterpreterContext& context);

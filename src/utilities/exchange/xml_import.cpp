@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 
 #include "interp/dialogue.h"
 #include "interp/options.h"
@@ -43,8 +43,10 @@ constexpr char kNameQuote = '\xAC';
 /// written once, however many nodes it has.
 class TreeWriter {
 public:
-    TreeWriter() {
+    /// `expected`: the bytes that the record will likely take, made room for at once.
+    explicit TreeWriter(std::size_t expected = 0) {
         resetValueTree(tree_);
+        tree_.reserve(expected);
         tree_.resize(ValueNode::kHeadBytes);
     }
 
@@ -119,6 +121,62 @@ Record storedValue(const ItemDescriptor& item, std::string_view utf8, ForeignDat
     return bytes;
 }
 
+/// The members of every group by their names, in one table of open addressing over the indices of the entries: a
+/// document of millions of distinct names is read in linear time, and a name costs a few bytes beyond the definition.
+class MemberIndex {
+public:
+    /// `folds`: names that differ only in case are one.
+    MemberIndex(const std::vector<GroupEntry>& entries, bool folds) : entries_(entries), folds_(folds) {
+        std::size_t slots = kFewestSlots;
+        while (slots < entries.size() * 2) slots *= 2;
+        slots_.assign(slots, kNoEntry);
+        for (std::size_t index = 1; index < entries.size(); ++index) {
+            const GroupEntry& entry = entries[index];
+            const bool attribute = entry.flags & GroupEntry::kAttribute;
+            // Of two members with one name the first counts.
+            std::uint32_t& slot = slots_[slotOf(entry.parent, attribute, entry.name)];
+            if (slot == kNoEntry) slot = static_cast<std::uint32_t>(index);
+        }
+    }
+
+    /// The member of the group with the name and kind, or -1.
+    int find(int group, bool attribute, std::string_view name) const {
+        const std::uint32_t found = slots_[slotOf(group, attribute, name)];
+        return found == kNoEntry ? -1 : static_cast<int>(found);
+    }
+
+private:
+    static constexpr std::uint32_t kNoEntry = UINT32_MAX;
+    static constexpr std::size_t kFewestSlots = 64;
+
+    /// The slot of the entry, or the free one where it would go.
+    std::size_t slotOf(int group, bool attribute, std::string_view name) const {
+        constexpr std::uint64_t kBasis = 0xCBF29CE484222325, kPrime = 0x100000001B3;
+        constexpr int kFold = 29;
+        std::uint64_t hash = kBasis ^ (static_cast<std::uint64_t>(group) * 2 + attribute);
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(fold(c))) * kPrime;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = (hash ^ hash >> kFold) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t index = slots_[slot];
+            if (index == kNoEntry) return slot;
+            const GroupEntry& entry = entries_[index];
+            if (entry.parent == group && static_cast<bool>(entry.flags & GroupEntry::kAttribute) == attribute &&
+                sameName(entry.name, name)) {
+                return slot;
+            }
+        }
+    }
+
+    char fold(char c) const { return folds_ ? toLowerCz(c) : c; }
+    bool sameName(std::string_view a, std::string_view b) const {
+        return std::ranges::equal(a, b, [&](char x, char y) { return fold(x) == fold(y); });
+    }
+
+    const std::vector<GroupEntry>& entries_;
+    bool folds_;
+    std::vector<std::uint32_t> slots_;
+};
+
 /// Reads the records of a document against a grouped definition.
 class XmlRecords {
 public:
@@ -126,14 +184,19 @@ public:
     /// the definition of the records, its entries those of `source` behind `selected`.
     XmlRecords(const RelationDefinition& source, std::size_t selected, const RelationDefinition& target,
                std::vector<ForeignDate::Order> orders)
-        : source_(source), selected_(selected), target_(target), orders_(std::move(orders)) {}
+        : selected_(selected),
+          target_(target),
+          orders_(std::move(orders)),
+          members_(source.entries, !runState().policy.namesKeepCase && !source.caseSensitive) {}
 
     /// Nothing after a mismatch or a break.
     std::optional<std::vector<Record>> read(std::string_view document) {
         XmlReader reader(document);
         std::vector<Record> records;
         std::vector<Open> open{{0, false, {}}};
-        if (selected_ == 0) writer_.emplace();
+        // The record of a whole document takes about as much as the document, and is not copied as it grows. Room
+        // that it leaves unused costs no memory.
+        if (selected_ == 0) writer_.emplace(document.size() + document.size() / 2);
         for (;;) {
             if (attentionNeeded()) serveAttention();
             if (aborted()) return std::nullopt;
@@ -163,40 +226,10 @@ private:
     /// The member of the entry with the name, or -1.
     int memberOf(int group, std::string_view local, bool attribute) {
         if (group < 0) return -1;
-        const Members& members = membersOf(group);
-        const auto& byName = attribute ? members.attributes : members.plain;
-        const auto found = byName.find(nameKey(utf8ToText(local)));
-        if (found != byName.end()) return found->second;
+        const std::string name = utf8ToText(local);
+        const int found = members_.find(group, attribute, name);
         // An attribute that the definition holds as a plain member.
-        return attribute ? memberOf(group, local, false) : -1;
-    }
-
-    /// The members of a group by their names, so that a document of many distinct names is read in linear time.
-    struct Members {
-        std::unordered_map<std::string, int> plain;
-        std::unordered_map<std::string, int> attributes;
-    };
-
-    /// The form of a name in which two names that the definition takes for one are equal.
-    std::string nameKey(std::string name) const {
-        if (!runState().policy.namesKeepCase && !source_.caseSensitive) {
-            for (char& c : name) c = toLowerCz(c);
-        }
-        return name;
-    }
-
-    const Members& membersOf(int group) {
-        const auto [found, isNew] = members_.try_emplace(group);
-        if (!isNew) return found->second;
-        const auto& entries = source_.entries;
-        const GroupEntry& parent = entries[static_cast<std::size_t>(group)];
-        for (int index = group + 1; index < parent.end; index = entries[static_cast<std::size_t>(index)].end) {
-            const GroupEntry& entry = entries[static_cast<std::size_t>(index)];
-            // Of two members with one name the first counts.
-            auto& byName = entry.flags & GroupEntry::kAttribute ? found->second.attributes : found->second.plain;
-            byName.try_emplace(nameKey(entry.name), index);
-        }
-        return found->second;
+        return found < 0 && attribute ? members_.find(group, false, name) : found;
     }
 
     bool inRecord() const { return writer_.has_value(); }
@@ -243,13 +276,12 @@ private:
         writer_->close(ownValue ? valueOf(closing.entry, closing.text) : Record(), true);
     }
 
-    const RelationDefinition& source_;
     std::size_t selected_;
     const RelationDefinition& target_;
     std::vector<ForeignDate::Order> orders_;
     std::optional<TreeWriter> writer_;
     std::string fault_;
-    std::unordered_map<int, Members> members_;
+    MemberIndex members_;
 };
 
 /// The name without the quotes that let it hold blanks.
@@ -319,8 +351,15 @@ std::optional<RelationDefinition> loadGroupedDefinition(const std::string& name)
     return writeWholeFile(withDefaultExtension(name, "rsd"), text);
 }
 
+/// Written in parts: the definition of a document of many names is large, and is not held a second time.
 [[nodiscard]] bool writeDefinitionFile(const std::string& name, const RelationDefinition& definition) {
-    return writeWholeFile(withDefaultExtension(name, "rdf"), encodeStoredDefinition(definition));
+    WorkFile work;
+    if (!work.open(withDefaultExtension(name, "rdf"))) {
+        reportCurrentFileError(Error::CannotOpenForWriting);
+        return false;
+    }
+    const auto writePart = [&](std::string_view part) { return files::write(work.file(), part); };
+    return writeStoredDefinition(definition, writePart) && work.commit();
 }
 
 /// The index of the group whose occurrences are to become records; nothing after error 411 or 407.
@@ -368,7 +407,7 @@ std::optional<XmlSource> askSource(InterpreterContext& context, const Options<Xm
                                             {.documentOrder = options.has(XmlImportOption::DocumentOrder),
                                              .allText = options.has(XmlImportOption::AllText)});
     if (!derived) return std::nullopt;
-    auto definition = compileGroupedLines(derived->lines);
+    auto definition = compileGroupedLines(derived->lines());
     if (!definition) return std::nullopt;
     source.definition = std::move(*definition);
     source.dateOrders = derived->dateOrders;
@@ -404,11 +443,10 @@ std::optional<Record> readXmlRecord(const std::string& fileName, const RelationD
     return std::move(records->front());
 }
 
-DefinitionPtr describeXmlFile(std::string_view fileName) {
+std::optional<RelationDefinition> describeXmlFile(std::string_view fileName) {
     const auto document = loadDocument(std::string(fileName));
     const auto derived = document ? deriveXmlStructure(*document, pathSplitName(fileName).name, {}) : std::nullopt;
-    auto definition = derived ? compileGroupedLines(derived->lines) : std::nullopt;
-    return definition ? std::make_shared<const RelationDefinition>(std::move(*definition)) : nullptr;
+    return derived ? compileGroupedLines(derived->lines()) : std::nullopt;
 }
 
 void importXml(InterpreterContext& context) {

@@ -3,8 +3,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <map>
-#include <memory>
+#include <cstdint>
+#include <functional>
+#include <span>
 
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -64,76 +65,123 @@ struct PathValues : ValueEvidence {
     }
 };
 
-/// One distinct path of the document.
+constexpr std::uint32_t kNoNode = UINT32_MAX;
+
+/// One distinct path of the document. A document may hold millions of names, so a path keeps little: its names are
+/// views of the document, and its members are chained by their indices.
 struct PathNode {
-    std::string prefix;  ///< in the internal code page
-    std::string name;
+    std::string_view prefix;  ///< in UTF-8, as the document has it
+    std::string_view name;
+    std::uint32_t parent = kNoNode;
+    std::uint32_t firstMember = kNoNode;
+    std::uint32_t lastMember = kNoNode;
+    std::uint32_t nextMember = kNoNode;  ///< the next member of the parent, in the order they came
+    int occurrences = 0;
+    int lastParentOccurrence = -1;
     bool attribute = false;
     bool hasChildren = false;
     bool hasText = false;
     bool repeated = false;
-    int occurrences = 0;
-    int lastParentOccurrence = -1;
     PathValues values;
-    std::vector<PathNode*> members;
-    std::map<std::string, std::unique_ptr<PathNode>, std::less<>> byName;  ///< attributes under "^name"
-
-    PathNode& member(const XmlName& xmlName, bool isAttribute) {
-        std::string key = std::string(isAttribute ? "^" : "") + std::string(xmlName.local);
-        auto& slot = byName[key];
-        if (!slot) {
-            slot = std::make_unique<PathNode>();
-            slot->prefix = utf8ToText(xmlName.prefix);
-            slot->name = utf8ToText(xmlName.local);
-            slot->attribute = isAttribute;
-            members.push_back(slot.get());
-        }
-        return *slot;
-    }
 
     /// Counts an occurrence inside the current occurrence of its parent.
-    void enterIn(const PathNode& parent) {
+    void enterIn(const PathNode& parentNode) {
         ++occurrences;
-        repeated |= lastParentOccurrence == parent.occurrences;
-        lastParentOccurrence = parent.occurrences;
+        repeated |= lastParentOccurrence == parentNode.occurrences;
+        lastParentOccurrence = parentNode.occurrences;
     }
+};
+
+/// The paths of a document, each found by its parent, its kind and its name in constant time.
+class PathTree {
+public:
+    PathTree() : nodes_(1), slots_(kFirstSlots, kNoNode) {}
+
+    PathNode& operator[](std::uint32_t index) { return nodes_[index]; }
+    const PathNode& operator[](std::uint32_t index) const { return nodes_[index]; }
+
+    /// The member of `parent` with the name, made when it is new.
+    std::uint32_t member(std::uint32_t parent, const XmlName& xmlName, bool isAttribute) {
+        std::size_t slot = firstSlot(parent, isAttribute, xmlName.local);
+        for (; slots_[slot] != kNoNode; slot = (slot + 1) & (slots_.size() - 1)) {
+            const PathNode& node = nodes_[slots_[slot]];
+            if (node.parent == parent && node.attribute == isAttribute && node.name == xmlName.local)
+                return slots_[slot];
+        }
+        const auto index = static_cast<std::uint32_t>(nodes_.size());
+        slots_[slot] = index;
+        PathNode& node = nodes_.emplace_back();
+        node.prefix = xmlName.prefix;
+        node.name = xmlName.local;
+        node.parent = parent;
+        node.attribute = isAttribute;
+        PathNode& owner = nodes_[parent];
+        (owner.lastMember == kNoNode ? owner.firstMember : nodes_[owner.lastMember].nextMember) = index;
+        owner.lastMember = index;
+        if (nodes_.size() * 2 > slots_.size()) grow();
+        return index;
+    }
+
+private:
+    static constexpr std::size_t kFirstSlots = 64;
+
+    std::size_t firstSlot(std::uint32_t parent, bool isAttribute, std::string_view name) const {
+        constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
+        const std::uint64_t hash = std::hash<std::string_view>{}(name) ^ ((parent * 2ULL + isAttribute) * kSpread);
+        return hash & (slots_.size() - 1);
+    }
+
+    void grow() {
+        slots_.assign(slots_.size() * 2, kNoNode);
+        for (std::uint32_t index = 1; index < nodes_.size(); ++index) {
+            const PathNode& node = nodes_[index];
+            std::size_t slot = firstSlot(node.parent, node.attribute, node.name);
+            while (slots_[slot] != kNoNode) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = index;
+        }
+    }
+
+    /// The root first. In one block, not in many small ones: when the derivation ends, its memory goes back whole.
+    std::vector<PathNode> nodes_;
+    std::vector<std::uint32_t> slots_;
 };
 
 class Derivation {
 public:
     explicit Derivation(const XmlDerivation& options) : options_(options) {}
 
-    /// False after a mismatch.
+    /// False after a mismatch. The document must outlive the description, whose names are views of it.
     bool walk(std::string_view document) {
         XmlReader reader(document);
-        std::vector<PathNode*> open{&root_};
+        std::vector<std::uint32_t> open{0};
         std::vector<std::size_t> pathLengths{0};
         for (;;) {
             switch (reader.next()) {
                 case XmlReader::Event::StartTag: {
-                    PathNode& parent = *open.back();
-                    parent.hasChildren = true;
-                    PathNode& node = parent.member(reader.name(), false);
-                    node.enterIn(parent);
+                    const std::uint32_t parent = open.back();
+                    paths_[parent].hasChildren = true;
+                    const std::uint32_t index = paths_.member(parent, reader.name(), false);
+                    PathNode& node = paths_[index];
+                    node.enterIn(paths_[parent]);
                     pathLengths.push_back(pathLengths.back() + reader.name().local.size() + 1);
                     if (pathLengths.back() > kLongestPath) {
                         raiseRuntimeError(Error::TreePathTooLong);
                         return false;
                     }
                     for (const XmlAttribute& attribute : reader.attributes()) {
-                        node.hasChildren = true;
-                        PathNode& member = node.member(attribute.name, true);
-                        member.enterIn(node);
+                        paths_[index].hasChildren = true;
+                        PathNode& member = paths_[paths_.member(index, attribute.name, true)];
+                        member.enterIn(paths_[index]);
                         member.hasText = true;
                         member.values.study(attribute.value, options_.allText);
                     }
-                    open.push_back(&node);
+                    open.push_back(index);
                     break;
                 }
                 case XmlReader::Event::Text:
                     if (!trim(reader.text()).empty()) {
-                        open.back()->hasText = true;
-                        open.back()->values.study(reader.text(), options_.allText);
+                        paths_[open.back()].hasText = true;
+                        paths_[open.back()].values.study(reader.text(), options_.allText);
                     }
                     break;
                 case XmlReader::Event::EndTag:
@@ -148,44 +196,57 @@ public:
 
     DerivedStructure describe(std::string_view name) {
         DerivedStructure result;
-        result.lines.push_back(std::string(name) + "!&");
+        result.text.append(name).append("!&");
+        result.lineEnds.push_back(result.text.size());
         result.dateOrders.push_back(ForeignDate::Order::DayFirst);
-        for (PathNode* member : ordered(root_)) describe(*member, 0, result);
-        result.lines.emplace_back("$");
+        for (const Member& member : ordered(paths_[0])) describe(member, 0, result);
+        result.text += '$';
+        result.lineEnds.push_back(result.text.size());
         return result;
     }
 
     std::string_view fault() const { return fault_; }
 
 private:
-    std::vector<PathNode*> ordered(const PathNode& node) const {
-        std::vector<PathNode*> members = node.members;
-        // Attributes first, as they stand in the tag.
-        std::ranges::stable_partition(members, &PathNode::attribute);
+    struct Member {
+        std::uint32_t index;
+        std::string name;  ///< in the internal code page
+    };
+
+    /// Attributes first, as they stand in the tag; then, unless the document's order is kept, by name.
+    std::vector<Member> ordered(const PathNode& node) const {
+        std::vector<Member> members;
+        for (std::uint32_t index = node.firstMember; index != kNoNode; index = paths_[index].nextMember) {
+            members.push_back({index, utf8ToText(paths_[index].name)});
+        }
+        const auto isAttribute = [&](const Member& member) { return paths_[member.index].attribute; };
+        std::ranges::stable_partition(members, isAttribute);
         if (!options_.documentOrder) {
-            std::ranges::stable_sort(members, [](const PathNode* a, const PathNode* b) {
-                return a->attribute != b->attribute ? a->attribute : a->name < b->name;
+            std::ranges::stable_sort(members, [&](const Member& a, const Member& b) {
+                return isAttribute(a) != isAttribute(b) ? isAttribute(a) : a.name < b.name;
             });
         }
         return members;
     }
 
-    void describe(const PathNode& node, int depth, DerivedStructure& result) {
-        std::string line(static_cast<std::size_t>(depth * kIndentPerLevel), ' ');
-        if (!node.prefix.empty()) line += node.prefix + ":";
-        line += node.name;
-        if (node.repeated) line += '*';
-        if (node.attribute) line += '^';
-        if (node.hasChildren && node.hasText) line += '#';
-        if (!node.hasChildren) line += ' ' + node.values.typeText();
-        if (node.hasChildren && node.hasText) line += ' ' + node.values.typeText();
-        result.lines.push_back(std::move(line));
+    void describe(const Member& member, int depth, DerivedStructure& result) {
+        const PathNode& node = paths_[member.index];
+        std::string& text = result.text;
+        text.append(static_cast<std::size_t>(depth * kIndentPerLevel), ' ');
+        if (!node.prefix.empty()) text += utf8ToText(node.prefix) + ":";
+        text += member.name;
+        if (node.repeated) text += '*';
+        if (node.attribute) text += '^';
+        if (node.hasChildren && node.hasText) text += '#';
+        if (!node.hasChildren) text += ' ' + node.values.typeText();
+        if (node.hasChildren && node.hasText) text += ' ' + node.values.typeText();
+        result.lineEnds.push_back(text.size());
         result.dateOrders.push_back(node.values.order());
-        for (PathNode* member : ordered(node)) describe(*member, depth + 1, result);
+        for (const Member& inner : ordered(node)) describe(inner, depth + 1, result);
     }
 
     XmlDerivation options_;
-    PathNode root_;
+    PathTree paths_;
     std::string fault_;
 };
 
@@ -235,13 +296,29 @@ std::vector<std::string> groupedDescriptionLines(const RelationDefinition& defin
     return lines;
 }
 
-std::optional<RelationDefinition> compileGroupedLines(const std::vector<std::string>& lines) {
+std::vector<std::string_view> DerivedStructure::lines() const {
+    std::vector<std::string_view> views;
+    views.reserve(lineEnds.size());
+    std::size_t start = 0;
+    for (const std::size_t end : lineEnds) {
+        views.push_back(std::string_view(text).substr(start, end - start));
+        start = end;
+    }
+    return views;
+}
+
+std::optional<RelationDefinition> compileGroupedLines(std::span<const std::string_view> lines) {
     auto compiled = compileStructureDescription(lines, [](std::string_view) {});
     if (!compiled || !completeDefinition(compiled->definition)) return std::nullopt;
     if (compiled->definition.name.empty() && !lines.empty()) {
         compiled->definition.name = lines.front().substr(0, lines.front().find_first_of("!&"));
     }
     return std::move(compiled->definition);
+}
+
+std::optional<RelationDefinition> compileGroupedLines(const std::vector<std::string>& lines) {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return compileGroupedLines(std::span(views));
 }
 
 void reportXmlMismatch(std::string_view fileName, std::string_view context) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,13 @@ struct XmlDerivation {
 };
 
 struct DerivedStructure {
-    /// A grouped description, ended by "$".
-    std::vector<std::string> lines;
+    /// A grouped description, ended by "$": its lines one after another in one text, since there is a line for each
+    /// name, and where each ends (a line may hold any byte).
+    std::string text;
+    std::vector<std::size_t> lineEnds;
+
+    /// Views of the lines, valid while the text is.
+    std::vector<std::string_view> lines() const;
     /// For each entry of the compiled definition (the root first), how its dates are written.
     std::vector<ForeignDate::Order> dateOrders;
 };
@@ -35,6 +41,8 @@ std::vector<std::string> groupedDescriptionLines(const RelationDefinition& defin
 
 /// Compiles such lines into a complete definition. Nothing after an error, which has been raised.
 [[nodiscard]] std::optional<RelationDefinition> compileGroupedLines(const std::vector<std::string>& lines);
+/// The same over views of the lines.
+[[nodiscard]] std::optional<RelationDefinition> compileGroupedLines(std::span<const std::string_view> lines);
 
 /// A whole document read against a grouped definition as one record. Nothing after an error, which has been reported:
 /// file error 44 when the file does not open.
