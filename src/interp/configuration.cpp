@@ -202,10 +202,10 @@ void readKeySection(ConfigLines& lines, std::string_view name, std::vector<int>&
     lines.take();
     keys.clear();
     InterpreterContext context;
-    const ScopedValue status(runState().status, RunStatus::Running);
+    const ScopedValue status(context.runState().status, RunStatus::Running);
     while (!lines.atEnd() && !lines.startsWith("/")) {
         context.line.load(lines.take());
-        const auto key = aborted() || keys.size() == most ? std::nullopt : evalIntExpression(context);
+        const auto key = context.aborted() || keys.size() == most ? std::nullopt : evalIntExpression(context);
         if (key) keys.push_back(key->value);
     }
     lines.take();

@@ -92,8 +92,8 @@ int runInterpreter(const FirstProgram& first) {
             first.startPrinter();
             return Action::Continue;
         });
-        runState().status = RunStatus::Running;
-        runState().errorPending = false;
+        context.runState().status = RunStatus::Running;
+        context.runState().errorPending = false;
     }
 
     takeUnhandledError();
@@ -109,7 +109,7 @@ int runInterpreter(const FirstProgram& first) {
         const bool ranFirst = flow.cursor.text != nullptr || (firstRun && !first.arguments.empty());
         const bool leaves = (failedNow && flow.endsOnError && ranFirst) || leavesSystem(flow, end);
         // A restart program that fails is not started again.
-        const bool mayRestart = settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
+        const bool mayRestart = context.settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
         leaveToRunState(recovering([&] {
             endProgramRun(context, leaves ? Afterwards::Leave : Afterwards::Prompt);
             return Action::Continue;

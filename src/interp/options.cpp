@@ -156,7 +156,7 @@ void Options::set(std::string_view code, int value) {
 }
 
 bool parseOptions(InterpreterContext& context, Options& options) {
-    if (aborted()) return false;
+    if (context.aborted()) return false;
     if (answersAreTyped()) listCodes(options);
     const Options presets = options;
     const bool accepted = ask(kOptionsQuestion, [&] {

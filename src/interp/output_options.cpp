@@ -351,7 +351,7 @@ bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
     }
     if (output.wantsPicture) loadPicture(context, output);
     if (output.wantsColumns) askColumns(context, output);
-    return !aborted();
+    return !context.aborted();
 }
 
 }  // namespace tuvak::inline interp

@@ -88,13 +88,14 @@ void traceStoredPart(const Variable& variable, const VariableReference& referenc
 
 std::optional<VariableReference> readPlace(InterpreterContext& context, Error missingName) {
     const int first = context.line.skipBlanks();
-    if (first == 0 || (settings().language.identifierLexer && !startsIdentifier(first))) raiseRuntimeError(missingName);
+    if (first == 0 || (context.settings().language.identifierLexer && !startsIdentifier(first)))
+        raiseRuntimeError(missingName);
     std::optional<VariableReference> reference;
     leaveToRunState(withParsed<Place>(
         context, Grammar::Place,
         [](Parser& parser) -> std::unique_ptr<Node> { return std::make_unique<Place>(parser.parsePlace().place); },
         [&](const Place& place) { reference = place.resolve(context); }));
-    return aborted() ? std::nullopt : reference;
+    return context.aborted() ? std::nullopt : reference;
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ Symbol* readVariableName(InterpreterContext& context) {
         context, Grammar::Name,
         [](Parser& parser) -> std::unique_ptr<Node> { return std::make_unique<Place>(parser.parseName()); },
         [&](const Place& place) { symbol = place.resolveName(context); }));
-    return aborted() ? nullptr : symbol;
+    return context.aborted() ? nullptr : symbol;
 }
 
 Variable* findVariable(InterpreterContext& context, const VariableReference& reference) {
@@ -139,7 +140,7 @@ std::optional<Value> readValue(InterpreterContext& context, const VariableRefere
     auto value = reference.field     ? readField(recordOf(*variable), *reference.field)
                  : reference.element ? readElement(*variable, *reference.element)
                                      : readWhole(*variable);
-    if (aborted()) value.reset();
+    if (context.aborted()) value.reset();
     return value;
 }
 
@@ -148,7 +149,7 @@ std::optional<NumericValue> readNumber(InterpreterContext& context, const Variab
     const Variable* variable = findOwner(context, reference);
     if (!variable) return std::nullopt;
     const NumericValue value = recordOf(*variable).readNumber(*reference.field);
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     return value;
 }
 
@@ -184,12 +185,12 @@ std::optional<BoundField> findFieldByName(Variables& variables, std::string_view
 
 std::optional<CharRange> parseCharRange(InterpreterContext& context, std::size_t length) {
     const Range range = Parser(context).parseRange();
-    return aborted() ? std::nullopt : range.overCharacters(context, length);
+    return context.aborted() ? std::nullopt : range.overCharacters(context, length);
 }
 
 std::optional<BlockRange> parseBlockRange(InterpreterContext& context, const MemoryFile& file) {
     const Range range = Parser(context).parseRange();
-    return aborted() ? std::nullopt : range.overLines(context, file);
+    return context.aborted() ? std::nullopt : range.overLines(context, file);
 }
 
 std::string_view takeBlockRange(MemoryFile& file, const BlockRange& range) {

@@ -169,7 +169,7 @@ ProgramLine::BranchWords branchWordsHere(InterpreterContext& context) {
     } else if (words.otherwise != kNowhere) {
         line.seek(line.position() + words.otherwise + kElseWord.size());
     } else {
-        const bool chained = words.ifFirst && !settings().language.version6;
+        const bool chained = words.ifFirst && !context.settings().language.version6;
         return chained ? skipChainedBlock(context) : Action::NextLine;
     }
     return runLineBranch(context);
@@ -195,7 +195,7 @@ void dropAbandonedLoop(FlowState& flow, std::size_t conditionStart) {
 
 Action selectBranch(InterpreterContext& context, bool truth) {
     const int next = context.line.skipBlanks();
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     if (next == 0) return selectBlock(context, truth);
     if (next == '{') return selectBracedBranch(context, truth);
     if (next == '=' || (next == '!' && context.line.peekAfter() != '.')) return fail(Error::ConnectorExpected);

@@ -99,7 +99,7 @@ std::optional<std::string> scanLabelName(InterpreterContext& context) {
         name += toLowerCz(static_cast<char>(line.nextChar()));
     }
     if (name.empty()) raiseRuntimeError(Error::LabelExpected);
-    return aborted() ? std::nullopt : std::optional(std::move(name));
+    return context.aborted() ? std::nullopt : std::optional(std::move(name));
 }
 
 Action jumpToLabel(InterpreterContext& context, std::string_view name) {
@@ -189,12 +189,12 @@ std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::strin
 
 bool hasRoomForProgram(const InterpreterContext& context) {
     if (callDepth(context) >= kMaxCallDepth) raiseRuntimeError(Error::CallsTooDeep);
-    return !aborted();
+    return !context.aborted();
 }
 
 bool hasRoomForSubroutine(const InterpreterContext& context) {
     if (subroutineDepth(*context.flow) >= kMaxSubroutineDepth) raiseRuntimeError(Error::SubroutinesTooDeep);
-    return !aborted();
+    return !context.aborted();
 }
 
 Action callProgram(InterpreterContext& context, ProgramCall call) {

@@ -58,17 +58,17 @@ void endProgramReset(InterpreterContext& context) {
 
 void endProgramRun(InterpreterContext& context, Afterwards afterwards) {
     FlowState& flow = *context.flow;
-    runState().status = RunStatus::Running;
-    runState().utility = Utility::None;
-    runState().policy = {};
+    context.runState().status = RunStatus::Running;
+    context.runState().utility = Utility::None;
+    context.runState().policy = {};
     context.line.load({});
     static_cast<RunData&>(flow) = {};
     flow.files.clear();
     context.variables.closeLevelsAbove(0);
     if (afterwards == Afterwards::Leave) return releaseProgramResources(context);
     endProgramReset(context);
-    runState().status = RunStatus::Running;
-    runState().errorPending = false;
+    context.runState().status = RunStatus::Running;
+    context.runState().errorPending = false;
 }
 
 }  // namespace tuvak::inline interp

@@ -160,17 +160,17 @@ int callDepth(const InterpreterContext& context) {
 }
 
 bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
-    if (aborted() || !hasRoomForSubroutine(context)) return false;
+    if (context.aborted() || !hasRoomForSubroutine(context)) return false;
     const std::string statement(text);
     std::vector<std::function<void()>> resumptions;
     const OnExit resume([&] {
         for (auto resumption = resumptions.rbegin(); resumption != resumptions.rend(); ++resumption) (*resumption)();
     });
     for (const auto& suspend : runHooks().suspendForAction) resumptions.push_back(suspend(context));
-    const ScopedValue utility(runState().utility, Utility::None);
-    const ScopedValue policy(runState().policy, UtilityPolicy{});
-    const ScopedValue language(settings().language, settings().language);
-    const ScopedValue numbers(settings().numbers, settings().numbers);
+    const ScopedValue utility(context.runState().utility, Utility::None);
+    const ScopedValue policy(context.runState().policy, UtilityPolicy{});
+    const ScopedValue language(context.settings().language, context.settings().language);
+    const ScopedValue numbers(context.settings().numbers, context.settings().numbers);
     const ScopedValue arguments(context.arguments, ArgumentScanner());
 
     enterFrame(context, CallFrame::Kind::Action);
