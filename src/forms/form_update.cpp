@@ -82,7 +82,7 @@ void updateTableAfterForm(InterpreterContext& context, FormState& form, bool nor
     for (FormGroup& group : form.groups)
         if (group.layout) releaseLayoutChain(*group.layout);
     if (!form.groups.empty()) context.variables.setNumber(SystemVariable::Strlen, form.groups.front().currentRecord);
-    if (!aborted()) (void)context.variables.assignVariable("$vstak", changed);
+    if (!context.aborted()) (void)context.variables.assignVariable("$vstak", changed);
 }
 
 }  // namespace tuvak::inline forms

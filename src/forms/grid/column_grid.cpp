@@ -145,7 +145,7 @@ void stepRecords(ColumnGrid& grid, StepMode mode, int count) {
 bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
     if (grid.list.entries.empty()) return true;
     // Typed numbers have the decimal point while the grid runs, whatever the program set.
-    const ScopedValue point(settings().numbers.decimalPoint, '.');
+    const ScopedValue point(context.settings().numbers.decimalPoint, '.');
     setCursorChar(kCaret);
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     FormGroup& group = grid.group();
@@ -166,15 +166,15 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
         updateLayoutScreen(grid);
         refreshCursor(layoutFieldPosition(grid));
         KeyCode code = getKey();
-        if (aborted()) return false;
+        if (context.aborted()) return false;
         if (startsInput(code)) {
             code = editCurrentField(grid, code);
-            if (aborted()) return false;
+            if (context.aborted()) return false;
         }
         const Move move = moveOfKey(grid, code);
         if (move == Move::Stay) continue;
         if (!writeBack(grid)) {
-            if (aborted()) return false;
+            if (context.aborted()) return false;
             // Esc gives the correction up; any other move stays on the record until it can be written.
             if (move == Move::End) {
                 group.record = group.shownRecord;
@@ -190,10 +190,10 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
             case Move::Condition:
                 if (enterGridCondition(context, grid.form, grid.typedCondition) == StepResult::Show) grid.row = 0;
                 break;
-            case Move::End: return !aborted();
+            case Move::End: return !context.aborted();
             case Move::Stay: break;
         }
-        if (aborted()) return false;
+        if (context.aborted()) return false;
     }
 }
 

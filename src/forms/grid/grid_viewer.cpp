@@ -767,8 +767,8 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
         tableText = *quoted;
     }
     auto opened = openTableFromText(tableText);
-    if (!opened || aborted()) {
-        if (!aborted()) reportFileErrorByName(tableText, Error::FileNotFound);
+    if (!opened || context.aborted()) {
+        if (!context.aborted()) reportFileErrorByName(tableText, Error::FileNotFound);
         return false;
     }
     grid.layout = std::move(*opened);
@@ -863,12 +863,12 @@ void runGrid(InterpreterContext& context, bool wholeName) {
     const int windowsBefore = currentTextWindowIndex();
     const bool started = startGrid(run);
     end.windowOpen = currentTextWindowIndex() != windowsBefore;
-    if (!started || aborted()) return;
+    if (!started || context.aborted()) return;
     keyLoop(run);
-    if (aborted()) return;
+    if (context.aborted()) return;
     // A write-out that the user cancels writes nothing; a failed one has set the run state.
     if (grid.options.has("et") || grid.options.has("zp")) (void)writeOutRows(context, grid);
-    if (!aborted()) (void)dropAllSorting(grid);
+    if (!context.aborted()) (void)dropAllSorting(grid);
 }
 
 }  // namespace
@@ -877,7 +877,7 @@ void runGrd(InterpreterContext& context) { runGrid(context, false); }
 
 void runGridOnTable(InterpreterContext& context, std::string_view fileName) {
     const ScopedValue arguments(context.arguments, ArgumentScanner("!" + std::string(fileName)));
-    const ScopedValue utility(runState().utility, Utility::Grd);
+    const ScopedValue utility(context.runState().utility, Utility::Grd);
     runGrid(context, true);
 }
 
