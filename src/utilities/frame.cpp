@@ -133,14 +133,14 @@ void runWithResult(InterpreterContext& context, Utility utility, ParameterSource
 
 /// Passes the answers that the utility left unread, so that the program goes on behind the closing "%".
 void skipToClosingLine(InterpreterContext& context, ProgramParameters& parameters) {
-    const RunStatus outcome = std::exchange(runState().status, RunStatus::Running);
+    const RunStatus outcome = std::exchange(context.runState().status, RunStatus::Running);
     {
         // Nobody uses these lines, so a name that is undefined in them is no error.
-        ScopedValue plain(settings().language.substitution, false);
+        ScopedValue plain(context.settings().language.substitution, false);
         while (!parameters.ended() && parameters.readArgumentLine()) continue;
     }
     if (outcome != RunStatus::Running) {
-        runState().status = outcome;
+        context.runState().status = outcome;
     } else if (!trim(context.line.text()).starts_with('%')) {
         raiseRuntimeError(Error::MissingUtilityEnd);
     }
@@ -186,7 +186,7 @@ Action runSubCommand(InterpreterContext& context, LineSource& lines) {
     if (utility == Utility::Pro) return Action::EndRun;
 
     std::string text = statementText(context.line, utility);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     if (utility == Utility::Eds) {
         // The editor runs beside the program, which goes on once it shows.
         context.line.seekToEnd();
@@ -207,7 +207,7 @@ Action runSubCommand(InterpreterContext& context, LineSource& lines) {
         StatementParameters parameters(text);
         runWithResult(context, utility, parameters, Answers::Given);
     }
-    return aborted() ? Action::Failed : Action::NextLine;
+    return context.aborted() ? Action::Failed : Action::NextLine;
 }
 
 bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& parameters, Answers answers) {
@@ -218,13 +218,13 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     }
     const bool outermost = !utilityRunning();
     if (outermost) workRegisters().clear();
-    ScopedValue running(runState().utility, utility);
-    ScopedValue policy(runState().policy, policyOf(utility));
+    ScopedValue running(context.runState().utility, utility);
+    ScopedValue policy(context.runState().policy, policyOf(utility));
     ScopedValue prompts(promptChannel(), answers == Answers::Typed ? channel::kScreen : channel::kNone);
     ScopedValue scanner(context.arguments, ArgumentScanner());
     ScopedValue output(outputOptions(), OutputOptions());
     ScopedValue report(reportState(), ReportState());
-    ScopedValue gaveUp(runState().utilityGaveUp, false);
+    ScopedValue gaveUp(context.runState().utilityGaveUp, false);
     // The job writes into the file of the options, so it must not outlive them when an abort unwinds.
     const OnExit endJob([] { dropPrintJob(); });
     context.arguments.setSource(&parameters);
@@ -232,10 +232,10 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     (*handler)(context);
 
     if (outermost) setParameterListFromRegisters();
-    if (runState().status == RunStatus::DialogueEnded) runState().status = RunStatus::Running;
+    if (context.runState().status == RunStatus::DialogueEnded) context.runState().status = RunStatus::Running;
     if (context.threadNumber == kMainThreadNumber) publishReport(context.variables, reportState());
     finishCommand();
-    return !aborted() && !runState().utilityGaveUp;
+    return !context.aborted() && !context.runState().utilityGaveUp;
 }
 
 }  // namespace tuvak::inline utilities

@@ -35,7 +35,7 @@ constexpr Question kCopiesQuestion{"Počet opakování výpisu?", "<počet opako
 }  // namespace
 
 std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, Options& options, FileBlock& text) {
-    if (!parseOptions(context, options) || aborted()) return std::nullopt;
+    if (!parseOptions(context, options) || context.aborted()) return std::nullopt;
     FormattedTextRequest request{.text = &text};
     const bool opened = ask(kTextQuestion, [&] {
         request.name = pathSplitName(readAnswerLine(context).value_or("")).path();

@@ -56,7 +56,7 @@ std::optional<Subject> readVirtualRelation(InterpreterContext& context) {
     subject.afterTest = askProgram(context, kOperationQuestion, scope).value_or(ItemProgram());
     const auto readImage = [&](ArgumentScanner& answer) { return scanPrintBlock(answer, scope); };
     subject.image = askAndRead(context, Question{"Tisk? ", "<tiskový blok>"}, readImage).value_or(PrintBlock());
-    return aborted() ? std::nullopt : std::optional(std::move(subject));
+    return context.aborted() ? std::nullopt : std::optional(std::move(subject));
 }
 
 /// Text behind the print block of a file is a print format, which completes the image.
@@ -98,7 +98,7 @@ std::optional<Subject> askView(InterpreterContext& context) {
     FileBlock data;
     if (!openOrReport(data, file->secondArgument)) return std::nullopt;
     subject.loaded.emplace();
-    for (std::string line; readSourceLine(data, line) && !aborted();) {
+    for (std::string line; readSourceLine(data, line) && !context.aborted();) {
         Record record = newJoinedRecord(*subject.view.relation);
         if (readFieldValues(subject.view, line, kValueSeparator, record) == 0)
             subject.loaded->push_back(std::move(record));

@@ -59,7 +59,7 @@ public:
         }
         operation_ = program(kOperationQuestion, chain_.scope());
         if (options_.has("po")) selection_ = condition("Co t3? ", *result_.definition);
-        return !aborted();
+        return !context.aborted();
     }
 
     void run() {

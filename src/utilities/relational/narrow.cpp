@@ -87,7 +87,7 @@ bool askTargets(InterpreterContext& context, const Layout& source, std::deque<Ta
         if (!selection || !operation) return false;
         targets.emplace_back(std::move(relation), std::move(*selection), std::move(*operation));
     }
-    return !aborted();
+    return !context.aborted();
 }
 
 using RecordTaker = std::function<bool(Record&, Table*)>;
@@ -130,7 +130,7 @@ void narrowRelationUtility(InterpreterContext& context) {
     const auto operation = options.has("ov") ? askProgram(context, kSourceOperationQuestion, *source) : ItemProgram();
     const auto selection = options.has("po") ? askCondition(context, kSelectionQuestion, *source) : ConditionList();
     std::deque<Target> targets;
-    if (aborted() || !askTargets(context, *source, targets)) return;
+    if (context.aborted() || !askTargets(context, *source, targets)) return;
     if (!std::ranges::all_of(targets, [&](Target& target) { return target.open(*source); })) return;
 
     readSource(*source, [&](Record& record, Table* table) {
@@ -139,7 +139,7 @@ void narrowRelationUtility(InterpreterContext& context) {
                std::ranges::all_of(targets, [&](Target& target) { return target.offer(record, table); });
     });
     for (Target& target : targets) {
-        if (aborted() || !target.finish()) return;
+        if (context.aborted() || !target.finish()) return;
     }
 }
 

@@ -90,7 +90,7 @@ void operateIntoCopy(Layout& relation, const ItemProgram& operation) {
 
 void relationOperationUtility(InterpreterContext& context) {
     Options options(kOptionCodes);
-    if (settings().language.precedence && !parseOptions(context, options)) return;
+    if (context.settings().language.precedence && !parseOptions(context, options)) return;
     const std::unique_ptr<Layout> relation = askRelation(context, kOperatedQuestion);
     const auto operation = relation ? askProgram(context, kOperationQuestion, *relation) : std::nullopt;
     if (!operation || options.has("zk") || relation->marks.question) return;

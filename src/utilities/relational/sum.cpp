@@ -41,7 +41,7 @@ public:
         onInput_ = askIf("ov", "Modifikace vstupní věty? ", source_);
         onEachRecord_ = askIf("ob", "Průběžná modifikace virtuální věty? ", chain_.scope());
         onGroupEnd_ = askIf("oz", "Závěrečná modifikace součtové věty? ", chain_.scope());
-        return !aborted() && planCopies();
+        return !context.aborted() && planCopies();
     }
 
     void run() {

@@ -187,7 +187,7 @@ void viewOutputUtility(InterpreterContext& context) {
         return;
     const bool displayed = std::ranges::count(marks, '!') % 2 == 1;
     writeRecords(*view, *selection, displayed ? ValueWidths::Displayed : ValueWidths::Minimal, output.file());
-    if (!aborted() && !output.commit()) return;
+    if (!context.aborted() && !output.commit()) return;
 }
 
 void loadRdvUtility(InterpreterContext& context) {
@@ -222,7 +222,7 @@ void writeThroughViewUtility(InterpreterContext& context) {
     if (!view || !parseOptions(context, options) || !openForAdding(*view->relation, OpenMode::Update)) return;
 
     const std::vector<RecordNumber> entered = enterRecords(context, options, *view);
-    if (!options.has("pr") && !aborted()) listEnteredRecords(*view->relation, entered);
+    if (!options.has("pr") && !context.aborted()) listEnteredRecords(*view->relation, entered);
     leaveToRunState(finishWrittenTable(*view->relation->table));
 }
 

@@ -238,7 +238,7 @@ enum class Next { End, Again, OnPrinter, NewCondition };
 
 Next askWhatNext(InterpreterContext& context, bool atTerminal) {
     std::optional<TerminalAnswers> typed;
-    if (atTerminal && !aborted()) typed.emplace(context);
+    if (atTerminal && !context.aborted()) typed.emplace(context);
     Options answer(kClosingCodes);
     const auto line = askLine(context, kClosingQuestion);
     if (!line || !parseOptionText(*line, answer)) return Next::End;
@@ -251,7 +251,7 @@ Next askWhatNext(InterpreterContext& context, bool atTerminal) {
 }  // namespace
 
 void listRelationUtility(InterpreterContext& context) {
-    const std::string fixedOutput = settings().print.fixedOutput;
+    const std::string fixedOutput = context.settings().print.fixedOutput;
     Options options(fixedOutput.empty() ? kOptionCodes : kFixedOutputCodes, {"id"});
     if (!parseOptions(context, options) || (!fixedOutput.empty() && !directOutputTo(fixedOutput))) return;
     const bool onScreen = options.has("ti") || (answersAreTyped() && !options.has("lp") && !options.has("si"));

@@ -85,7 +85,7 @@ public:
         report_.linesWithoutSubtotal = options_.value("su");
         report_.outerLevelsOnly = options_.has("xu");
         report_.publishesLevel = options_.has("q6");
-        return aborted() ? std::nullopt : std::optional(std::move(report_));
+        return context_.aborted() ? std::nullopt : std::optional(std::move(report_));
     }
 
 private:
@@ -108,7 +108,7 @@ private:
         }
         if (title.ends_with('!')) {
             title.pop_back();
-        } else if (!options_.has("hs") && !aborted()) {
+        } else if (!options_.has("hs") && !context_.aborted()) {
             title += ' ' + readTitleDate(options_.has("da"));
         }
         page.title = {title};
@@ -153,7 +153,7 @@ private:
         const PrintBlock introduction = options_.has("th") ? block({"NTB před výběrovým výrazem? ", ""}) : PrintBlock();
         const bool atTerminal = options_.has("pt") || options_.has("th") || options_.value("po") == 2;
         if (options_.has("po") && atTerminal) selection.conditions.push_back(askSelectionCondition(context_, scope_));
-        if (atTerminal && !aborted()) selection.conditions.push_back(askAtTerminal(introduction));
+        if (atTerminal && !context_.aborted()) selection.conditions.push_back(askAtTerminal(introduction));
         if (options_.has("ar")) {
             selection.program =
                 askProgram(context_, Question{"PAB nad řádkem? ", kProgramHelp}, scope_).value_or(ItemProgram());
@@ -243,7 +243,7 @@ void reportGeneratorUtility(InterpreterContext& context) {
     if (options.has("zk")) tellMemoryNeeded(*report, *relation);
 
     std::optional<ScopedValue<char>> decimalComma;
-    if (options.value("ex") % 2 != 0) decimalComma.emplace(settings().numbers.decimalPoint, ',');
+    if (options.value("ex") % 2 != 0) decimalComma.emplace(context.settings().numbers.decimalPoint, ',');
     printReport(*report, *relation);
 }
 

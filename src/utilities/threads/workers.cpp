@@ -107,7 +107,7 @@ void runWorker(int number, const std::shared_ptr<Variables>& variables, std::uni
     try {
         const WorkerMark mark;
         InterpreterContext context(variables);
-        context.threadNumber = runState().threadNumber;
+        context.threadNumber = context.runState().threadNumber;
         work(context);
     } catch (const Abort& abort) {
         runState().status = abort.status;
