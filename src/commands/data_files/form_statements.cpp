@@ -49,9 +49,9 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
         context.arguments.setSource(&lines);
         variable = compileHeldForm(context);
     }
-    if (!aborted()) {
+    if (!context.aborted()) {
         // The lines that the definition left unread belong to it all the same.
-        const ScopedValue plain(settings().language.substitution, false);
+        const ScopedValue plain(context.settings().language.substitution, false);
         while (!lines.ended() && lines.readArgumentLine()) continue;
     }
     if (!variable) return Action::Failed;
@@ -75,7 +75,7 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
         const FormUtilityScope utility;
         shown = editHeldForm(context, argument.data, number);
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     context.variables.setNumber(SystemVariable::Strlen, shown);
     return Action::Continue;
 }
@@ -88,7 +88,7 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
         closeHeldForm(context, argument.data);
     }
     context.variables.remove(argument.variable);
-    return aborted() ? Action::Failed : Action::Continue;
+    return context.aborted() ? Action::Failed : Action::Continue;
 }
 
 }  // namespace

@@ -25,12 +25,12 @@ std::optional<std::string> readSqlStatement(InterpreterContext& context) {
 
     context.line.prescanStatement();
     std::string statement(trim(context.line.rest()));
-    for (std::string line; !aborted() && !statement.ends_with(';') && programSource(context).readLine(line);) {
+    for (std::string line; !context.aborted() && !statement.ends_with(';') && programSource(context).readLine(line);) {
         if (substituteInText(context, line)) (statement += ' ') += trim(line);
         if (statement.size() > kMaxLength) raiseRuntimeError(Error::OutOfMemory);
     }
     if (statement.ends_with(';')) statement.pop_back();
-    return aborted() ? std::nullopt : std::optional(statement);
+    return context.aborted() ? std::nullopt : std::optional(statement);
 }
 
 /// _sqlexec table statement;

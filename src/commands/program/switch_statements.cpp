@@ -122,7 +122,7 @@ void showSwitchInWindow(const bool* value) {
         Counted<bool>* const counted = value ? nullptr : findCountedSwitch(match.keyword);
         if (!value && !counted) return Action::Continue;
         line.seek(line.position() + match.end);
-        if (value == &settings().language.data && on) return copyDataBlock(context);
+        if (value == &context.settings().language.data && on) return copyDataBlock(context);
         // The registers qa, qb ... grow as they are needed, so the count of "qa:n" says nothing.
         if (line.accept(':') && !evalIntExpression(context)) return Action::Failed;
         if (counted) {
@@ -135,7 +135,7 @@ void showSwitchInWindow(const bool* value) {
 }
 
 [[nodiscard]] Action setSubstitution(InterpreterContext& context, bool on) {
-    settings().language.substitution = on;
+    context.settings().language.substitution = on;
     return setSwitches(context, on);
 }
 
@@ -146,7 +146,7 @@ void showSwitchInWindow(const bool* value) {
     const int version = argument->value;
     if (version != 1 && version != 2 && version != 3 && version != 6) return Action::Continue;
 
-    LanguageSettings& language = settings().language;
+    LanguageSettings& language = context.settings().language;
     language.precedence = language.identifierLexer = version == 2 || version == 3;
     language.version3 = version == 3;
     language.version6 = version == 6;
@@ -191,7 +191,7 @@ void showSwitchInWindow(const bool* value) {
     for (context.line.accept(','); statementRest(context) && scanPendingKeys(context, keys);) {
         if (!context.line.accept(',')) break;
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     keys.resize(std::min(keys.size(), kMaxKeys));
     setPendingKeys(keys);
     return Action::Continue;

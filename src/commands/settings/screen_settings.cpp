@@ -99,7 +99,7 @@ template <typename InstallFonts>
     constexpr int kUsualHeight = 16;
     std::vector<int> numbers;
     std::string file;
-    for (bool more = true; more && !aborted(); more = context.line.accept(',')) {
+    for (bool more = true; more && !context.aborted(); more = context.line.accept(',')) {
         if (const int first = context.line.skipBlanks();
             isQuote(first) || (numbers.size() >= 2 && isAsciiLetter(first))) {
             file = readWordArgument(context).value_or("");
@@ -107,8 +107,8 @@ template <typename InstallFonts>
         }
         numbers.push_back(evalIntExpression(context).value_or(IntArgument()).value);
     }
-    if (aborted()) return Action::Failed;
-    if (!numbers.empty()) settings().screen.fontNumber = numbers[0];
+    if (context.aborted()) return Action::Failed;
+    if (!numbers.empty()) context.settings().screen.fontNumber = numbers[0];
     const int height = numbers.size() > 1 && numbers[1] != 0 ? std::clamp(std::abs(numbers[1] % 1000), kSmallHeight, 64)
                                                              : kUsualHeight;
     if (file.empty()) file = height <= kSmallHeight ? "ega08.fnt" : height <= kMiddleHeight ? "ega14.fnt" : "vga16.fnt";
@@ -144,7 +144,7 @@ void setVideoRegister(int number, int value) {
 [[nodiscard]] Action defineFont(InterpreterContext& context) {
     context.line.prescanStatement();
     context.line.skipBlanks();
-    return aborted()                            ? Action::Failed
+    return context.aborted()                    ? Action::Failed
            : parseFontLine(context.line.rest()) ? Action::NextLine
                                                 : fail(Error::BadFontFile);
 }
@@ -153,7 +153,7 @@ void setVideoRegister(int number, int value) {
 [[nodiscard]] Action drawFrameLines(InterpreterContext& context) {
     StatementLine& line = context.line;
     line.prescanStatement();
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     const BoxOrigin origin = matchWordAtCursor(context, "r") ? BoxOrigin::Window : BoxOrigin::Screen;
     line.skipBlanks();
     const std::string text(line.text());
@@ -185,15 +185,15 @@ void setVideoRegister(int number, int value) {
     if (!name) return Action::Failed;
     setClock({});
     {
-        const ScopedValue live(settings(), configuredSettings());
+        const ScopedValue live(context.settings(), configuredSettings());
         if (!readConfiguration(*name)) return Action::Failed;
-        settings().paths.configFile = *name;
+        context.settings().paths.configFile = *name;
         leaveToRunState(loadKeyAssignments());
-        configuredSettings() = settings();
+        configuredSettings() = context.settings();
     }
     leaveToRunState(readConfiguration(*name));
-    settings().paths.configFile = *name;
-    settings().config.keyAssignments = configuredSettings().config.keyAssignments;
+    context.settings().paths.configFile = *name;
+    context.settings().config.keyAssignments = configuredSettings().config.keyAssignments;
     return layScreenOut(chooseTextModeFont);
 }
 
@@ -244,14 +244,14 @@ void restoreTitle() {
 [[nodiscard]] Action startProgressBar(InterpreterContext& context) {
     int total = 0;
     std::string text;
-    for (bool more = statementRest(context); more && !aborted(); more = context.line.accept(',')) {
+    for (bool more = statementRest(context); more && !context.aborted(); more = context.line.accept(',')) {
         if (isQuote(context.line.skipBlanks())) {
             text = expandTextArgument(context).value_or("");
         } else {
             total = evalIntExpression(context).value_or(IntArgument()).value;
         }
     }
-    if (!aborted()) startProgress(total, text);
+    if (!context.aborted()) startProgress(total, text);
     return Action::Continue;
 }
 

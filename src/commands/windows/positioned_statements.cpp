@@ -125,7 +125,7 @@ void writeText(Origin origin, Place place, std::string_view text) {
 /// .xy with a sign of alignment straight behind it.
 [[nodiscard]] Action writeAligned(InterpreterContext& context) {
     const auto flags = static_cast<unsigned>(operandPrefix(context));
-    if (flags == 0) return settings().run.free ? writeAt(context, Origin::Screen) : fail(Error::BadPrefix);
+    if (flags == 0) return context.settings().run.free ? writeAt(context, Origin::Screen) : fail(Error::BadPrefix);
     showTextWindowStack();
     const auto row = readListedValue(context);
     const auto column = row ? readListedValue(context) : std::nullopt;
@@ -148,7 +148,7 @@ StatementHandler writingRestOfLine(Origin origin) {
         context.line.prescanStatement();
         std::string text(context.line.rest());
         expandCodeTags(text);
-        if (!aborted()) writeText(origin, *place, text);
+        if (!context.aborted()) writeText(origin, *place, text);
         return Action::NextLine;
     };
 }
@@ -172,7 +172,7 @@ StatementHandler writingRestOfLine(Origin origin) {
                                   start.row + extent.descent + (*box)[1].value * kTenthsPerPixel,
                                   start.column + (width > 0 ? width : extent.width)),
                   colour);
-    const ScopedValue overBox(settings().screen.transparent, true);
+    const ScopedValue overBox(context.settings().screen.transparent, true);
     drawTextAt(start, text, colour, {.layout = {.limit = width}, .keepCursor = true});
     return Action::Continue;
 }
@@ -242,7 +242,7 @@ StatementHandler askingAt(Origin origin, Answer kind) {
         for (;; beep()) {
             std::string text = withoutAttributeCodes(translateText(*first));
             const bool entered = editAnswer(*place, length->value, text);
-            if (aborted()) return Action::Failed;
+            if (context.aborted()) return Action::Failed;
             if (auto value = typedValue(kind, text)) {
                 if (kind == Answer::Text) context.variables.setNumber(SystemVariable::Strlen, std::ssize(text));
                 return continueIf(assignVariable(context, *variable, std::move(*value)));

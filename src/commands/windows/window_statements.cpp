@@ -60,11 +60,11 @@ struct WindowRequest {
     };
     const auto readText = [&](std::string& text) {
         text = readDisplayText(context, ')').value_or("");
-        return !aborted();
+        return !context.aborted();
     };
     StatementLine& line = context.line;
     if (!line.accept(',')) fail(Error::BadArgumentSyntax);
-    if (aborted() || !readColour(request.colour)) return false;
+    if (context.aborted() || !readColour(request.colour)) return false;
     if (!line.accept(',')) return true;
     if (atFrameColour(context) && !(readColour(request.frameColour) && line.accept(','))) return false;
     return readText(request.title) && (!line.accept(',') || readText(request.bottomText));
@@ -147,7 +147,7 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
     return [=](InterpreterContext& context) {
         showTextWindowStack();
         const auto request = readWindowRequest(context, open != openPlainWindow);
-        if (!request || !open(*request, flags) || aborted()) return Action::Failed;
+        if (!request || !open(*request, flags) || context.aborted()) return Action::Failed;
         TextWindow& window = currentTextWindow();
         window.scrollBarRoom = (request->prefix & placement::kPlus) != 0;
         window.windowId = kFirstGivenNumber + currentTextWindowIndex();
