@@ -44,27 +44,36 @@ struct OptionState {
 };
 OptionState state;
 
-template <typename Setting>
-StatementHandler setsTo(Setting& setting, Setting value) {
-    return [&setting, value](InterpreterContext&) {
-        setting = value;
+/// A member of a group of the settings, found again in the settings in force of whichever thread runs the statement.
+template <typename Group, typename Setting>
+struct SettingIn {
+    Group Settings::*group;
+    Setting Group::*member;
+
+    Setting& of(Settings& settings) const { return settings.*group.*member; }
+};
+
+template <typename Group, typename Setting>
+StatementHandler setsTo(SettingIn<Group, Setting> setting, Setting value) {
+    return [setting, value](InterpreterContext& context) {
+        setting.of(context.settings()) = value;
         return Action::Continue;
     };
 }
 
-template <typename Setting>
-StatementHandler setsFromInteger(Setting& setting) {
-    return [&setting](InterpreterContext& context) {
+template <typename Group, typename Setting>
+StatementHandler setsFromInteger(SettingIn<Group, Setting> setting) {
+    return [setting](InterpreterContext& context) {
         const auto argument = evalIntExpression(context);
-        if (argument) setting = static_cast<Setting>(argument->value);
+        if (argument) setting.of(context.settings()) = static_cast<Setting>(argument->value);
         return continueIf(argument.has_value());
     };
 }
 
 [[nodiscard]] Action doNothing(InterpreterContext&) { return Action::Continue; }
 
-[[nodiscard]] Action allowBreak(bool allowed) {
-    settings().run.breakAllowed = settings().run.editorOnError = allowed;
+[[nodiscard]] Action allowBreak(RunSettings& run, bool allowed) {
+    run.breakAllowed = run.editorOnError = allowed;
     return Action::Continue;
 }
 
@@ -171,7 +180,7 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
 [[nodiscard]] Action saveSettingFlags(InterpreterContext& context) {
     const auto slot = std::ranges::find_if(state.slots, [](const auto& saved) { return !saved; });
     if (slot == state.slots.end()) return fail(Error::TooManySavedSettings);
-    *slot = {settings(), cursorChar(), inputState().mouseKeyMode};
+    *slot = {context.settings(), cursorChar(), inputState().mouseKeyMode};
     context.variables.setNumber(SystemVariable::Strlen, slot - state.slots.begin() + 1);
     return Action::Continue;
 }
@@ -304,26 +313,26 @@ std::string_view takeWord(std::string_view& text) {
 }
 
 void registerSwitches(StatementRegistry& statements) {
-    Settings& live = settings();
-    const auto addPair = [&](std::string_view on, std::string_view off, bool& setting) {
+    const auto addPair = [&](std::string_view on, std::string_view off, auto setting) {
         statements.add(on, setsTo(setting, true));
         statements.add(off, setsTo(setting, false));
     };
-    addPair(".edi", ".noedi", live.run.editorOnError);
-    addPair(".hlp", ".nohlp", live.run.help);
-    addPair(".stop", ".nostop", live.run.stop);
-    addPair(".lpczech", ".nolpczech", live.print.czechLetters);
-    addPair(".lpreset", ".nolpreset", live.print.resetAtStart);
-    addPair(".newari", ".oldari", live.numbers.newArithmetic);
-    addPair(".oldrda", ".newrda", live.tables.oldFormat);
-    statements.add(".enbreak", [](InterpreterContext&) { return allowBreak(true); });
-    statements.add(".nobreak", [](InterpreterContext&) { return allowBreak(false); });
+    addPair(".edi", ".noedi", SettingIn{&Settings::run, &RunSettings::editorOnError});
+    addPair(".hlp", ".nohlp", SettingIn{&Settings::run, &RunSettings::help});
+    addPair(".stop", ".nostop", SettingIn{&Settings::run, &RunSettings::stop});
+    addPair(".lpczech", ".nolpczech", SettingIn{&Settings::print, &PrintSettings::czechLetters});
+    addPair(".lpreset", ".nolpreset", SettingIn{&Settings::print, &PrintSettings::resetAtStart});
+    addPair(".newari", ".oldari", SettingIn{&Settings::numbers, &NumberSettings::newArithmetic});
+    addPair(".oldrda", ".newrda", SettingIn{&Settings::tables, &TableSettings::oldFormat});
+    statements.add(".enbreak", [](InterpreterContext& context) { return allowBreak(context.settings().run, true); });
+    statements.add(".nobreak", [](InterpreterContext& context) { return allowBreak(context.settings().run, false); });
     statements.add(".sound", switchSoundOn);
-    statements.add(".nosound", setsTo(live.run.sound, false));
-    statements.add(".nofreecore", setsTo(live.run.noFreeCore, true));
-    statements.add(".oldname", setsTo(live.files.namesKeepCase, false));
-    statements.add(".stoptime", [](InterpreterContext&) {
-        settings().run.stopTime = !settings().run.stopTime;
+    statements.add(".nosound", setsTo(SettingIn{&Settings::run, &RunSettings::sound}, false));
+    statements.add(".nofreecore", setsTo(SettingIn{&Settings::run, &RunSettings::noFreeCore}, true));
+    statements.add(".oldname", setsTo(SettingIn{&Settings::files, &FileSettings::namesKeepCase}, false));
+    statements.add(".stoptime", [](InterpreterContext& context) {
+        bool& stopTime = context.settings().run.stopTime;
+        stopTime = !stopTime;
         return Action::Continue;
     });
     // Old programs contain these.
@@ -333,12 +342,11 @@ void registerSwitches(StatementRegistry& statements) {
 }
 
 void registerValues(StatementRegistry& statements) {
-    Settings& live = settings();
     statements.add(".defn", setDefaultPrecision);
-    statements.add(".decimal_point", setsFromInteger(live.numbers.decimalPoint));
-    statements.add(".line_char", setsFromInteger(live.numbers.lineChar));
-    statements.add(".oldifdf", setsFromInteger(live.language.oldIfDefined));
-    statements.add(".setprnnum", setsFromInteger(live.print.portNumber));
+    statements.add(".decimal_point", setsFromInteger(SettingIn{&Settings::numbers, &NumberSettings::decimalPoint}));
+    statements.add(".line_char", setsFromInteger(SettingIn{&Settings::numbers, &NumberSettings::lineChar}));
+    statements.add(".oldifdf", setsFromInteger(SettingIn{&Settings::language, &LanguageSettings::oldIfDefined}));
+    statements.add(".setprnnum", setsFromInteger(SettingIn{&Settings::print, &PrintSettings::portNumber}));
     statements.add(".delay", setHoverDelay);
     statements.add(".zoom", setZoom);
     statements.add(".setmemo", setMemoWindow);

@@ -76,20 +76,20 @@ std::optional<Coordinate> readClockCoordinate(InterpreterContext& context) {
 
 /// Builds the screen anew after `installFonts`. The base window keeps its content where the cells keep their size.
 template <typename InstallFonts>
-[[nodiscard]] Action layScreenOut(InstallFonts installFonts) {
+[[nodiscard]] Action layScreenOut(InterpreterContext& context, InstallFonts installFonts) {
     showTextWindowStack();
     closeAllTextWindows();
     const TextWindow before = textWindow(kBaseWindowIndex);
     const SavedArea content = saveScreenArea(before.edges.rect());
     installFonts();
-    const auto& colours = settings().config.colourTable;
+    const auto& colours = context.settings().config.colourTable;
     initScreen(colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
     TextWindow& base = textWindow(kBaseWindowIndex);
     if (base.cell == before.cell && base.edges.rect() == before.edges.rect()) {
         restoreScreenArea(content);
         base.cursor = before.cursor;
     }
-    return continueIf(!aborted());
+    return continueIf(!context.aborted());
 }
 
 /// .setfnt font, cell height [, further numbers] [, font file]
@@ -112,17 +112,17 @@ template <typename InstallFonts>
     const int height = numbers.size() > 1 && numbers[1] != 0 ? std::clamp(std::abs(numbers[1] % 1000), kSmallHeight, 64)
                                                              : kUsualHeight;
     if (file.empty()) file = height <= kSmallHeight ? "ega08.fnt" : height <= kMiddleHeight ? "ega14.fnt" : "vga16.fnt";
-    return layScreenOut([&] { installScreenFonts(file, height); });
+    return layScreenOut(context, [&] { installScreenFonts(file, height); });
 }
 
-void setVideoRegister(int number, int value) {
+void setVideoRegister(InterpreterContext& context, int number, int value) {
     constexpr int kBorder = 19;
     constexpr int kFirstColourWord = 20;
     constexpr int kCursor = 40;
     if (number == kCursor) {
         setCursorChar(value);
     } else if (number >= kFirstColourWord && number < kCursor) {
-        settings().config.colourTable[static_cast<std::size_t>(number - kFirstColourWord)] =
+        context.settings().config.colourTable[static_cast<std::size_t>(number - kFirstColourWord)] =
             static_cast<CellAttribute>(value);
     } else if (number == kBorder) {
         setPaletteRegister(0, value);
@@ -133,11 +133,11 @@ void setVideoRegister(int number, int value) {
 
 /// .video [register, value ...]
 [[nodiscard]] Action setVideo(InterpreterContext& context) {
-    if (context.line.previous() == ';' || !statementRest(context)) return layScreenOut(chooseTextModeFont);
+    if (context.line.previous() == ';' || !statementRest(context)) return layScreenOut(context, chooseTextModeFont);
     const auto values = readIntegers(context, kMaxTextLength);
     if (!values) return Action::Failed;
     for (std::size_t pair = 0; pair + 1 < values->size(); pair += 2)
-        setVideoRegister((*values)[pair], (*values)[pair + 1]);
+        setVideoRegister(context, (*values)[pair], (*values)[pair + 1]);
     return Action::Continue;
 }
 
@@ -170,11 +170,11 @@ void setVideoRegister(int number, int value) {
 }
 
 /// The range of numbers cannot change while numbers exist.
-[[nodiscard]] bool readConfiguration(const std::string& name) {
-    NumberSettings& numbers = settings().numbers;
+[[nodiscard]] bool readConfiguration(const std::string& name, Settings& live) {
+    NumberSettings& numbers = live.numbers;
     const ScopedValue limbCount(numbers.limbCount, numbers.limbCount);
     const ScopedValue use64Bit(numbers.use64Bit, numbers.use64Bit);
-    if (loadConfigFile(name)) return true;
+    if (loadConfigFile(name, live)) return true;
     if (!aborted()) reportFileErrorByName(name, Error::FileNotFound);
     return false;
 }
@@ -186,15 +186,15 @@ void setVideoRegister(int number, int value) {
     setClock({});
     {
         const ScopedValue live(context.settings(), configuredSettings());
-        if (!readConfiguration(*name)) return Action::Failed;
+        if (!readConfiguration(*name, context.settings())) return Action::Failed;
         context.settings().paths.configFile = *name;
-        leaveToRunState(loadKeyAssignments());
+        leaveToRunState(loadKeyAssignments(context.settings()));
         configuredSettings() = context.settings();
     }
-    leaveToRunState(readConfiguration(*name));
+    leaveToRunState(readConfiguration(*name, context.settings()));
     context.settings().paths.configFile = *name;
     context.settings().config.keyAssignments = configuredSettings().config.keyAssignments;
-    return layScreenOut(chooseTextModeFont);
+    return layScreenOut(context, chooseTextModeFont);
 }
 
 /// .initx n, file: its values for this run, with the screen as it is.
@@ -202,7 +202,7 @@ void setVideoRegister(int number, int value) {
     const auto mode = evalIntArgument(context);
     if (mode && mode->end != ',') return fail(Error::BadSeparator);
     const auto name = mode ? readWordArgument(context) : std::nullopt;
-    return continueIf(name && readConfiguration(*name));
+    return continueIf(name && readConfiguration(*name, context.settings()));
 }
 
 void restoreTitle() {
