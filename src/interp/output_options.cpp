@@ -286,11 +286,13 @@ void askColumns(InterpreterContext& context, OutputOptions& output) {
 
 }  // namespace
 
-OutputOptions::OutputOptions()
-    : formLength(settings().print.formLength),
-      formWidth(settings().print.formWidth),
-      singleSheets(settings().print.singleSheets),
-      attribute(settings().print.outputAttribute) {}
+OutputOptions::OutputOptions() : OutputOptions(settings().print) {}
+
+OutputOptions::OutputOptions(const PrintSettings& print)
+    : formLength(print.formLength),
+      formWidth(print.formWidth),
+      singleSheets(print.singleSheets),
+      attribute(print.outputAttribute) {}
 
 OutputOptions& outputOptions() { return interpreterThread().outputOptions.get(); }
 
