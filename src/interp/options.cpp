@@ -111,9 +111,9 @@ void listCodes(const Options& options) {
     writeLineToChannel(promptChannel(), line);
 }
 
-[[nodiscard]] bool readOptionLine(ArgumentScanner& scanner, Options& options) {
+[[nodiscard]] bool readOptionLine(InterpreterContext& context, ArgumentScanner& scanner, Options& options) {
     scanner.beginLine();
-    if (aborted()) return false;
+    if (context.aborted()) return false;
     if (scanner.atSourceEnd()) {
         endDialogue();
         return false;
@@ -128,8 +128,8 @@ void listCodes(const Options& options) {
     // The name of the output file may stand behind the list, as the next answer.
     const std::string rest = scanner.takeRest();
     const bool named = rest.find_first_not_of(' ') != std::string::npos;
-    if (named && !aborted() && outputOptions().destination != OutputDestination::Default) scanner.load(rest);
-    return !aborted();
+    if (named && !context.aborted() && outputOptions().destination != OutputDestination::Default) scanner.load(rest);
+    return !context.aborted();
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ bool parseOptions(InterpreterContext& context, Options& options) {
     const bool accepted = ask(kOptionsQuestion, [&] {
         options = presets;
         outputOptions() = OutputOptions();
-        return readOptionLine(context.arguments, options);
+        return readOptionLine(context, context.arguments, options);
     });
     return accepted && completeOutputOptions(context, outputOptions());
 }

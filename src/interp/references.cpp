@@ -61,7 +61,8 @@ std::optional<Wanted> readAs(InterpreterContext& context, const VariableReferenc
     return false;
 }
 
-[[nodiscard]] bool writeElement(Variable& variable, std::size_t element, const Value& value) {
+[[nodiscard]] bool writeElement(InterpreterContext& context, Variable& variable, std::size_t element,
+                                const Value& value) {
     auto& array = static_cast<Array&>(*variable.object);
     if (variable.kind == VariableKind::NumberArray && std::holds_alternative<NumericValue>(value)) {
         array.numbers[element] = std::get<NumericValue>(value);
@@ -72,7 +73,7 @@ std::optional<Wanted> readAs(InterpreterContext& context, const VariableReferenc
     } else {
         raiseRuntimeError(Error::WrongVariableKind);
     }
-    return !aborted();
+    return !context.aborted();
 }
 
 void traceStoredPart(const Variable& variable, const VariableReference& reference, const Value& value) {
@@ -166,7 +167,7 @@ bool assignVariable(InterpreterContext& context, const VariableReference& refere
     Variable* variable = findOwner(context, reference);
     if (!variable) return false;
     const bool stored = reference.field ? writeField(recordOf(*variable), *reference.field, value)
-                                        : writeElement(*variable, *reference.element, value);
+                                        : writeElement(context, *variable, *reference.element, value);
     if (stored && tracingDetails()) traceStoredPart(*variable, reference, value);
     return stored;
 }

@@ -210,9 +210,9 @@ void removeComment(InterpreterContext& context, std::size_t start) {
 }
 
 /// Puts the value of the form that begins at `start` in its place; the form ends at the scan position.
-void putValue(StatementLine& line, std::size_t start, std::string_view value) {
+void putValue(InterpreterContext& context, StatementLine& line, std::size_t start, std::string_view value) {
     line.replace(start, line.position() - start, value);
-    line.markSubstituted(settings().language.repeatedSubstitution ? start : start + value.size());
+    line.markSubstituted(context.settings().language.repeatedSubstitution ? start : start + value.size());
 }
 
 /// Substitutes the form at the scan position, or leaves its apostrophe a plain character and answers false.
@@ -238,7 +238,7 @@ void putValue(StatementLine& line, std::size_t start, std::string_view value) {
         const std::size_t backslashes = value->size() - (value->find_last_not_of('\\') + 1);
         if (backslashes % 2 != 0) *value += '\\';
     }
-    putValue(line, start, *value);
+    putValue(context, line, start, *value);
     if (value->starts_with("<*")) removeComment(context, start);
     return true;
 }
@@ -288,7 +288,7 @@ bool substitutePlainForm(InterpreterContext& context, std::size_t at) {
     // What the full substitution would report, or treat further, it is left to.
     const bool plain = value && line.length() + value->size() <= kMaxLineLength && !value->starts_with("<*") &&
                        !(context.settings().language.identifierLexer && line.rest().starts_with('"'));
-    if (plain) putValue(line, at, *value);
+    if (plain) putValue(context, line, at, *value);
     line.seek(start);
     return plain;
 }

@@ -31,9 +31,9 @@ void resetScreenAndInput() {
     updateMenuEnabling(MenuEnabling::Reset);
 }
 
-void restoreSettingsBlock() {
-    settings() = configuredSettings();
-    selectCodePage(settings().text.codePage);
+void restoreSettingsBlock(InterpreterContext& context) {
+    context.settings() = configuredSettings();
+    selectCodePage(context.settings().text.codePage);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void endProgramReset(InterpreterContext& context) {
     releaseProgramResources(context);
     while (context.variables.level() < level) context.variables.openLevel();
     resetScreenAndInput();
-    restoreSettingsBlock();
+    restoreSettingsBlock(context);
     context.variables.setCurrentDirVariables();
 }
 
