@@ -84,7 +84,7 @@ void applyCommandLine(const CommandLine& line, Settings& live) {
 [[nodiscard]] int readStartupConfig(const CommandLine& line, Settings& live) {
     PathSettings& paths = live.paths;
     paths.startPathList = paths.startDirectory + ';';
-    if (const auto name = findConfigFile(line.configFile)) {
+    if (const auto name = findConfigFile(line.configFile, paths)) {
         paths.configFile = *name;
         leaveToRunState(loadConfigFile(*name, live));
     }
@@ -136,13 +136,13 @@ void applyStartState(const ScreenSettings& screen) {
     }
 }
 
-void setUpScreen(const Settings& live) {
+void setUpScreen(Settings& live) {
     setWindowTitle(fmt::format("{} ({}) - {:03}", kSystemName, kSystemVersion, configuredStationNumber()));
     applyStartState(live.screen);
     showStartPicture();
-    chooseTextModeFont();
+    chooseTextModeFont(live);
     const auto& colours = live.config.colourTable;
-    initScreen(colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
+    initScreen(live.screen, colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
     installScreenErrorDisplay();
 }
 

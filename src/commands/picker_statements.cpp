@@ -97,8 +97,8 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
 std::optional<std::vector<std::string>>& filesStillMarked() { return commandsThread().pickerMarks.get().files; }
 
 /// Whether the picker settings of `.setdir` turn marking on: its options before the first comma, as a menu style.
-bool pickerMarksFiles() {
-    const std::string& options = settings().screen.pickerOptions;
+bool pickerMarksFiles(const ScreenSettings& screen) {
+    const std::string& options = screen.pickerOptions;
     const auto style = parseMenuStyle(trim(std::string_view(options).substr(0, options.find(','))));
     return style && (style->marking || style->enterMarks);
 }
@@ -109,7 +109,7 @@ bool pickerMarksFiles() {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
     Variables& variables = context.variables;
-    const bool marking = arguments->at.row == 0 && pickerMarksFiles();
+    const bool marking = arguments->at.row == 0 && pickerMarksFiles(context.settings().screen);
     if (marking && filesStillMarked() && variables.system(SystemVariable::Nul).flag == Flag::No) {
         std::string next;
         if (filesStillMarked()->empty()) {

@@ -86,8 +86,8 @@ bool showsWaitCursor(Utility utility) {
 /// Gives the thread's screen and break key to a utility for the time that it runs.
 class ForegroundScope {
 public:
-    ForegroundScope(Utility utility, Answers answers)
-        : breakAllowed_(settings().run.breakAllowed, settings().run.breakAllowed && !forbidsBreak(utility)) {
+    ForegroundScope(RunSettings& run, Utility utility, Answers answers)
+        : breakAllowed_(run.breakAllowed, run.breakAllowed && !forbidsBreak(utility)) {
         if (answers == Answers::Given && showsWaitCursor(utility)) setMouseCursor(pointer_shape::kWait);
     }
     ~ForegroundScope() { setMouseCursor(pointerShape_); }
@@ -123,7 +123,7 @@ void runWithResult(InterpreterContext& context, Utility utility, ParameterSource
         return spool(utility, parameters);
     }
     std::optional<ForegroundScope> foreground;
-    if (context.threadNumber == kMainThreadNumber) foreground.emplace(utility, answers);
+    if (context.threadNumber == kMainThreadNumber) foreground.emplace(context.settings().run, utility, answers);
     const bool succeeded = runUtility(context, utility, parameters, answers);
     if (!foreground) return;
     Variables& variables = context.variables;
@@ -191,7 +191,7 @@ Action runSubCommand(InterpreterContext& context, LineSource& lines) {
         // The editor runs beside the program, which goes on once it shows.
         context.line.seekToEnd();
         if (text.empty()) return fail(Error::MissingArgument);
-        startEditorThread(std::move(text));
+        startEditorThread(context, std::move(text));
         return Action::NextLine;
     }
     if (text.empty() && lines.isTerminal()) {

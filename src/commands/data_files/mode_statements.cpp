@@ -120,9 +120,9 @@ CachedFileList cachedFiles;
 }
 
 /// The sink owns the file, so dropping it closes the file.
-void endOutputCopy(InterpreterContext&) {
+void endOutputCopy(InterpreterContext& context) {
     OutputChannels& channels = outputChannels();
-    if (channels.echoFile && channels.pendingLineBreak) channels.echoFile(settings().files.lineEnd);
+    if (channels.echoFile && channels.pendingLineBreak) channels.echoFile(context.settings().files.lineEnd);
     channels.echoFile = {};
 }
 

@@ -83,7 +83,8 @@ template <typename InstallFonts>
     const SavedArea content = saveScreenArea(before.edges.rect());
     installFonts();
     const auto& colours = context.settings().config.colourTable;
-    initScreen(colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
+    initScreen(context.settings().screen, colours[Configuration::kBaseTextColour],
+               colours[Configuration::kBaseFrameColour]);
     TextWindow& base = textWindow(kBaseWindowIndex);
     if (base.cell == before.cell && base.edges.rect() == before.edges.rect()) {
         restoreScreenArea(content);
@@ -112,7 +113,7 @@ template <typename InstallFonts>
     const int height = numbers.size() > 1 && numbers[1] != 0 ? std::clamp(std::abs(numbers[1] % 1000), kSmallHeight, 64)
                                                              : kUsualHeight;
     if (file.empty()) file = height <= kSmallHeight ? "ega08.fnt" : height <= kMiddleHeight ? "ega14.fnt" : "vga16.fnt";
-    return layScreenOut(context, [&] { installScreenFonts(file, height); });
+    return layScreenOut(context, [&] { installScreenFonts(context.settings(), file, height); });
 }
 
 void setVideoRegister(InterpreterContext& context, int number, int value) {
@@ -133,7 +134,8 @@ void setVideoRegister(InterpreterContext& context, int number, int value) {
 
 /// .video [register, value ...]
 [[nodiscard]] Action setVideo(InterpreterContext& context) {
-    if (context.line.previous() == ';' || !statementRest(context)) return layScreenOut(context, chooseTextModeFont);
+    if (context.line.previous() == ';' || !statementRest(context))
+        return layScreenOut(context, [&] { chooseTextModeFont(context.settings()); });
     const auto values = readIntegers(context, kMaxTextLength);
     if (!values) return Action::Failed;
     for (std::size_t pair = 0; pair + 1 < values->size(); pair += 2)
@@ -194,7 +196,7 @@ void setVideoRegister(InterpreterContext& context, int number, int value) {
     leaveToRunState(readConfiguration(*name, context.settings()));
     context.settings().paths.configFile = *name;
     context.settings().config.keyAssignments = configuredSettings().config.keyAssignments;
-    return layScreenOut(context, chooseTextModeFont);
+    return layScreenOut(context, [&] { chooseTextModeFont(context.settings()); });
 }
 
 /// .initx n, file: its values for this run, with the screen as it is.

@@ -59,7 +59,7 @@ StatementHandler startingWorker(Utility utility) {
         if (!slot) return Action::Failed;
         std::optional<Answers> answers = utility == Utility::Tri ? scanSortAnswers(context) : readAnswerFile(context);
         if (!answers) return Action::Failed;
-        startWorker(*slot, context.variables, [utility, lines = std::move(*answers)](InterpreterContext& worker) {
+        startWorker(*slot, context, [utility, lines = std::move(*answers)](InterpreterContext& worker) {
             ListedParameters parameters(lines);
             leaveToRunState(runUtility(worker, utility, parameters));
         });
@@ -73,7 +73,7 @@ StatementHandler startingWorker(Utility utility) {
 }
 
 [[nodiscard]] Action endBlock(InterpreterContext& context) {
-    return runThreadScript(context.variables) ? Action::NextLine : Action::Failed;
+    return runThreadScript(context) ? Action::NextLine : Action::Failed;
 }
 
 /// .wait_thr leaves 1 in $filerr when a thread has failed. Inside a block it is a step of the script.

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "interp/variables.h"
+#include "interp/context.h"
 #include "runtime/run_state.h"
 
 /// Between .begin_thr and .end_thr utility statements are not run but collected in a script, which a thread of its own
@@ -44,7 +44,7 @@ void beginThreadScript();
 void addToThreadScript(ScriptStep step);
 
 /// Closes the block and starts the script. False after an error.
-[[nodiscard]] bool runThreadScript(const Variables& variables);
+[[nodiscard]] bool runThreadScript(const InterpreterContext& starter);
 
 /// Waits for the script and all other workers; true when one of them has failed.
 [[nodiscard]] bool waitForThreads();
