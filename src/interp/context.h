@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 
 #include "interp/argument_scanner.h"
@@ -47,13 +48,17 @@ public:
     int threadNumber = 0;
 
     /// The settings in force on the context's thread: the program's, or a worker's own copy.
-    Settings& settings() const { return *runtime_.settings; }
+    Settings& settings() const { return *runtime().settings; }
     /// The run state of the context's thread.
-    RunState& runState() const { return runtime_.run; }
+    RunState& runState() const { return runtime().run; }
     /// The statement has failed or was stopped: return without doing more.
-    [[nodiscard]] bool aborted() const { return runtime_.run.status != RunStatus::Running; }
-    /// The runtime floor's state of the context's thread, for a lower floor that takes it as a part.
-    RuntimeThread& runtime() const { return runtime_; }
+    [[nodiscard]] bool aborted() const { return runtime().run.status != RunStatus::Running; }
+    /// The runtime floor's state of the context's thread, for a lower floor that takes it as a part. It is reached as
+    /// the calling thread's, which costs no load through the context on the paths that ask for it in every round.
+    RuntimeThread& runtime() const {
+        assert(&runtimeThread() == &runtime_ && "a context is used on the thread that made it");
+        return runtimeThread();
+    }
 };
 
 /// The context of the calling thread, or null if it has none.
