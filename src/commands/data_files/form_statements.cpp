@@ -28,10 +28,10 @@ private:
 };
 
 /// The variable of a form statement; error 57 for a data-file variable that holds no form.
-HeldForm* heldFormArgument(const TableArgument& argument) {
+HeldForm* heldFormArgument(InterpreterContext& context, const TableArgument& argument) {
     HeldForm* held = heldFormOf(argument.data);
     if (!held || argument.data.owner()) raiseRuntimeError(Error::WrongVariableKind);
-    return aborted() ? nullptr : held;
+    return context.aborted() ? nullptr : held;
 }
 
 /// _vstbegin variable, followed by the definition of a form up to the line that begins with "%".
@@ -63,7 +63,7 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
 /// _vst variable[, number]: the user corrects the record of that number, or enters a new one when the number is
 /// below 1 or missing. $strlen is then the number of the record that the variable holds, 0 when none was written.
 [[nodiscard]] Action editForm(InterpreterContext& context, const TableArgument& argument) {
-    if (!heldFormArgument(argument)) return Action::Failed;
+    if (!heldFormArgument(context, argument)) return Action::Failed;
     RecordNumber number = 0;
     if (context.line.accept(',')) {
         const auto given = evalIntExpression(context);
@@ -82,7 +82,7 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
 
 /// _vstclose variable: lets go of the form and its tables, and removes the variable.
 [[nodiscard]] Action closeForm(InterpreterContext& context, const TableArgument& argument) {
-    if (!heldFormArgument(argument)) return Action::Failed;
+    if (!heldFormArgument(context, argument)) return Action::Failed;
     {
         const FormUtilityScope utility;
         closeHeldForm(context, argument.data);

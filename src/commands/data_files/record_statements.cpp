@@ -101,11 +101,12 @@ ReadStatus readByNumber(Table& table, RecordNumber number, Record& record) {
     return status == ReadStatus::End && number <= table.countAfresh() ? table.read(number, record) : status;
 }
 
-ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
+ReadStatus readAsAsked(InterpreterContext& context, const TableArgument& argument, RecordNumber number) {
     const Prefixes& prefixes = argument.prefixes;
     Table& table = argument.table();
     if (argument.file.foundRecords) return readFoundRecord(argument);
-    if (prefixes.doubled && !wasRead(rewindTable(argument))) return aborted() ? ReadStatus::Failed : ReadStatus::End;
+    if (prefixes.doubled && !wasRead(rewindTable(argument)))
+        return context.aborted() ? ReadStatus::Failed : ReadStatus::End;
     if (argument.file.keyed) return readByKeyStep(argument, prefixes.minus ? -1 : prefixes.plus ? 1 : number);
     if (number > 0) return readByNumber(table, number, argument.record());
     if (number < 0 || prefixes.minus) return table.step(Step::Previous, argument.record());
@@ -120,7 +121,7 @@ ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
     if (!number) return Action::Failed;
     if (argument.file.mode == OpenMode::Create) return failTable(argument, Error::BadOffsetTable);
 
-    const ReadStatus status = readAsAsked(argument, *number);
+    const ReadStatus status = readAsAsked(context, argument, *number);
     if (argument.file.mode == OpenMode::Read && !context.aborted()) {
         setResult(context.variables, SystemVariable::Filerr,
                   status == ReadStatus::Failed ? errorNumber(Error::BadCheckWord) : 0);

@@ -172,12 +172,12 @@ void setVideoRegister(InterpreterContext& context, int number, int value) {
 }
 
 /// The range of numbers cannot change while numbers exist.
-[[nodiscard]] bool readConfiguration(const std::string& name, Settings& live) {
+[[nodiscard]] bool readConfiguration(InterpreterContext& context, const std::string& name, Settings& live) {
     NumberSettings& numbers = live.numbers;
     const ScopedValue limbCount(numbers.limbCount, numbers.limbCount);
     const ScopedValue use64Bit(numbers.use64Bit, numbers.use64Bit);
     if (loadConfigFile(name, live)) return true;
-    if (!aborted()) reportFileErrorByName(name, Error::FileNotFound);
+    if (!context.aborted()) reportFileErrorByName(name, Error::FileNotFound);
     return false;
 }
 
@@ -188,12 +188,12 @@ void setVideoRegister(InterpreterContext& context, int number, int value) {
     setClock({});
     {
         const ScopedValue live(context.settings(), configuredSettings());
-        if (!readConfiguration(*name, context.settings())) return Action::Failed;
+        if (!readConfiguration(context, *name, context.settings())) return Action::Failed;
         context.settings().paths.configFile = *name;
         leaveToRunState(loadKeyAssignments(context.settings()));
         configuredSettings() = context.settings();
     }
-    leaveToRunState(readConfiguration(*name, context.settings()));
+    leaveToRunState(readConfiguration(context, *name, context.settings()));
     context.settings().paths.configFile = *name;
     context.settings().config.keyAssignments = configuredSettings().config.keyAssignments;
     return layScreenOut(context, [&] { chooseTextModeFont(context.settings()); });
@@ -204,7 +204,7 @@ void setVideoRegister(InterpreterContext& context, int number, int value) {
     const auto mode = evalIntArgument(context);
     if (mode && mode->end != ',') return fail(Error::BadSeparator);
     const auto name = mode ? readWordArgument(context) : std::nullopt;
-    return continueIf(name && readConfiguration(*name, context.settings()));
+    return continueIf(name && readConfiguration(context, *name, context.settings()));
 }
 
 void restoreTitle() {

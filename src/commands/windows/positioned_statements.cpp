@@ -199,7 +199,7 @@ std::optional<Value> typedValue(Answer kind, const std::string& typed) {
 
 /// Lets the user edit a field; false after Esc or the key that stops the program. A negative length is only the width
 /// in view.
-[[nodiscard]] bool editAnswer(Place place, int length, std::string& text) {
+[[nodiscard]] bool editAnswer(InterpreterContext& context, Place place, int length, std::string& text) {
     constexpr std::size_t kScrolledLength = 128;
     constexpr KeyCode kStopKey = 5;
     EditField field{.position = place.position,
@@ -215,8 +215,8 @@ std::optional<Value> typedValue(Answer kind, const std::string& typed) {
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
 
     field.firstKey = getKey();
-    if (field.firstKey == kStopKey) runState().status = RunStatus::Break;
-    if (aborted()) return false;
+    if (field.firstKey == kStopKey) context.runState().status = RunStatus::Break;
+    if (context.aborted()) return false;
     const bool withHistory = field.firstKey == key::kUp && length >= 0;
     const bool entered = (withHistory ? editLine(text, field) : editTextField(text, field)) >= 0;
     drawTextAt(place.position, text, place.attribute, filled);
@@ -241,7 +241,7 @@ StatementHandler askingAt(Origin origin, Answer kind) {
         place->attribute = completedAttribute(leadingAttribute(*first, place->attribute), place->attribute);
         for (;; beep()) {
             std::string text = withoutAttributeCodes(translateText(*first));
-            const bool entered = editAnswer(*place, length->value, text);
+            const bool entered = editAnswer(context, *place, length->value, text);
             if (context.aborted()) return Action::Failed;
             if (auto value = typedValue(kind, text)) {
                 if (kind == Answer::Text) context.variables.setNumber(SystemVariable::Strlen, std::ssize(text));

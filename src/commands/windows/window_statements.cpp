@@ -70,9 +70,9 @@ struct WindowRequest {
     return readText(request.title) && (!line.accept(',') || readText(request.bottomText));
 }
 
-[[nodiscard]] bool hasRoomForWindow() {
+[[nodiscard]] bool hasRoomForWindow(InterpreterContext& context) {
     if (freeTextWindowCount() < kReservedWindows) fail(Error::TooManyWindows);
-    return !aborted();
+    return !context.aborted();
 }
 
 std::optional<WindowRequest> readWindowRequest(InterpreterContext& context, bool titled) {
@@ -80,7 +80,7 @@ std::optional<WindowRequest> readWindowRequest(InterpreterContext& context, bool
     auto area = readCoordinates(context, kAreaValues);
     if (!area || (titled && !readColoursAndTexts(context, request))) return std::nullopt;
     request.area = std::move(*area);
-    return closeArguments(context) && hasRoomForWindow() ? std::optional(request) : std::nullopt;
+    return closeArguments(context) && hasRoomForWindow(context) ? std::optional(request) : std::nullopt;
 }
 
 int extentOf(Coordinate length, int cell, int whole) {
@@ -203,7 +203,8 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
                         .attribute = colour,
                         .frameAttribute = colour};
     if (!context.line.accept(',')) return fail(Error::BadArgumentSyntax);
-    if (!readFrameLook(context, window) || !closeArguments(context) || !hasRoomForWindow()) return Action::Failed;
+    if (!readFrameLook(context, window) || !closeArguments(context) || !hasRoomForWindow(context))
+        return Action::Failed;
 
     const bool barred = (window.flags & kTopSide) && (window.flags & kBottomSide);
     if (usesPanels()) window.title = window.bottomText = " ";

@@ -57,7 +57,7 @@ std::optional<ItemDescriptor> currentItem(const ColumnGrid& grid) {
 }
 
 /// Corrects the current field, starting with the character typed; answers the key that ended the correction.
-KeyCode editCurrentField(ColumnGrid& grid, KeyCode first) {
+KeyCode editCurrentField(InterpreterContext& context, ColumnGrid& grid, KeyCode first) {
     const std::optional<ItemDescriptor> item = currentItem(grid);
     if (!item || grid.readOnly || item->type == ItemType::Computed) {
         beep();
@@ -72,7 +72,7 @@ KeyCode editCurrentField(ColumnGrid& grid, KeyCode first) {
                                 .visibleWidth = entry.width,
                                 .maxLength = std::clamp<std::size_t>(static_cast<std::size_t>(entry.width), 1, longest),
                                 .firstKey = first};
-        if (editTextField(text, editing) < 0 || aborted()) return key::kNone;
+        if (editTextField(text, editing) < 0 || context.aborted()) return key::kNone;
         const KeyCode ending = inputState().lastKey;
         if (storeTypedText(*item, text, group.record)) {
             grid.changed = true;
@@ -168,7 +168,7 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
         KeyCode code = getKey();
         if (context.aborted()) return false;
         if (startsInput(code)) {
-            code = editCurrentField(grid, code);
+            code = editCurrentField(context, grid, code);
             if (context.aborted()) return false;
         }
         const Move move = moveOfKey(grid, code);

@@ -134,8 +134,8 @@ void drawRecordLines(InterpreterContext& context, const PanelControl& control, C
 
 /// Where choice lists are configured, a drop-down list runs as a marking list and one that stays open as a marking
 /// list of its own size; else both as the selection from a table.
-ChoiceMode recordListMode(const PanelControl& control) {
-    if (!settings().screen.choiceLists) return ChoiceMode::TableSelection;
+ChoiceMode recordListMode(InterpreterContext& context, const PanelControl& control) {
+    if (!context.settings().screen.choiceLists) return ChoiceMode::TableSelection;
     return control.type == ControlType::RecordChoice ? ChoiceMode::Marking : ChoiceMode::FixedMarking;
 }
 
@@ -144,7 +144,7 @@ RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& contr
     if (!bound) return {};
     TableChoiceSource source(bound->file->table(), bound->fields, {});
     const MenuOutcome outcome =
-        showChoiceList(requestFor(control, colours, source), source, 0, recordListMode(control));
+        showChoiceList(requestFor(control, colours, source), source, 0, recordListMode(context, control));
     if (context.aborted()) return {};
     const KeyCode ending = outcome.byMouse.value_or(false) ? kChosenByMouse : outcome.key;
     const bool taken = ending == key::kEnter || ending == key::kTab || ending == kChosenByMouse;

@@ -60,8 +60,8 @@ std::optional<Subject> readVirtualRelation(InterpreterContext& context) {
 }
 
 /// Text behind the print block of a file is a print format, which completes the image.
-[[nodiscard]] bool readClosingFormat(ArgumentScanner& text, Subject& subject) {
-    if (text.beginLine() == 0 || !AnswerCursor(text).skipToContent()) return !aborted();
+[[nodiscard]] bool readClosingFormat(InterpreterContext& context, ArgumentScanner& text, Subject& subject) {
+    if (text.beginLine() == 0 || !AnswerCursor(text).skipToContent()) return !context.aborted();
     FormatContext formats;
     std::optional<PrintFormat> format = printFormatCommands(text, *subject.view.relation, formats);
     if (format) subject.image.push_back({std::move(*format)});
@@ -84,7 +84,7 @@ std::optional<Subject> askVirtualRelation(InterpreterContext& context) {
     const ScopedValue scanner(context.arguments, ArgumentScanner());
     context.arguments.setSource(&source);
     std::optional<Subject> subject = readVirtualRelation(context);
-    return subject && readClosingFormat(context.arguments, *subject) ? std::move(subject) : std::nullopt;
+    return subject && readClosingFormat(context, context.arguments, *subject) ? std::move(subject) : std::nullopt;
 }
 
 std::optional<Subject> askView(InterpreterContext& context) {

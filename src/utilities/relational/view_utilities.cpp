@@ -144,14 +144,14 @@ std::vector<RecordNumber> enterRecords(InterpreterContext& context, const Option
 }
 
 /// Lists the records just entered and those that still carry this station's mark, and takes the mark off.
-void listEnteredRecords(Layout& relation, const std::vector<RecordNumber>& entered) {
+void listEnteredRecords(InterpreterContext& context, Layout& relation, const std::vector<RecordNumber>& entered) {
     tell(kPrintingMessage);
     Listing listing(channel::kPrinter,
                     msgTextPadded(kCompletionMessage) + relation.fileName + msgText(kConversationalMessage));
     const StationMark mark(*relation.definition);
     Table& table = *relation.table;
     Record record;
-    for (RecordNumber number = 1; !aborted() && wasRead(table.read(number, record)); ++number) {
+    for (RecordNumber number = 1; !context.aborted() && wasRead(table.read(number, record)); ++number) {
         if (!mark.isOn(record) && !std::ranges::binary_search(entered, number)) continue;
         Record before = record;
         mark.clear(record);
@@ -222,7 +222,7 @@ void writeThroughViewUtility(InterpreterContext& context) {
     if (!view || !parseOptions(context, options) || !openForAdding(*view->relation, OpenMode::Update)) return;
 
     const std::vector<RecordNumber> entered = enterRecords(context, options, *view);
-    if (!options.has("pr") && !context.aborted()) listEnteredRecords(*view->relation, entered);
+    if (!options.has("pr") && !context.aborted()) listEnteredRecords(context, *view->relation, entered);
     leaveToRunState(finishWrittenTable(*view->relation->table));
 }
 
