@@ -81,9 +81,9 @@ bool startOnQuery(FormState& form, Swap swapQuery) {
     group.recordShown = stored;
     group.shownRecord = shown;
     writeLineToChannel(channel::kMessage, msgText(kNotFoundMessage));
-    if (!(group.option("sn") & kSilentEndBit)) beep();
+    if (!(group.option(FormOption::SilentEnd) & kSilentEndBit)) beep();
     // With option `je` the form goes on over all records from the first, the query dropped, instead of asking again.
-    if (group.option("je") != 0 && group.option("vs") == 0) {
+    if (group.option(FormOption::WrapAround) != 0 && group.option(FormOption::EntryMode) == 0) {
         group.query.reset();
         group.keyQuery.reset();
         group.keyQueryGiven.clear();

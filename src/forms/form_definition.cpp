@@ -78,11 +78,11 @@ std::optional<std::size_t> findScreenField(const FormGroup& group, std::string_v
 
 /// The statement of a field's event: the text behind the options of a clause names a label (`go`) or a program
 /// (`ca`).
-std::string eventStatement(const Options& options, std::string_view text) {
+std::string eventStatement(const Options<FieldOption>& options, std::string_view text) {
     text = trim(text);
     if (text.empty()) return {};
-    if (options.value("go") != 0) return ".gosub " + std::string(text);
-    if (options.value("ca") != 0) return ".call " + std::string(text) + "()";
+    if (options.value(FieldOption::GosubEvent) != 0) return ".gosub " + std::string(text);
+    if (options.value(FieldOption::CallEvent) != 0) return ".call " + std::string(text) + "()";
     return {};
 }
 
@@ -198,19 +198,20 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
     if (!reference.empty() && reference.back() == '!') reference.pop_back();
     const std::optional<std::size_t> place = findScreenField(group, reference);
     if (!place) return refuseReference();
-    Options options(kFieldOptionCodes);
+    Options<FieldOption> options(kFieldOptionCodes);
     if (context.arguments.beginLine() > 0 && !parseOptionFlags(context.arguments, options))
-        options = Options(kFieldOptionCodes);
+        options = Options<FieldOption>(kFieldOptionCodes);
     group.fields[*place].event = eventStatement(options, context.arguments.takeRest());
-    group.fields[*place].shownGroup = options.value("fg");
+    group.fields[*place].shownGroup = options.value(FieldOption::ShownGroup);
     constexpr int kNoFirstBlock = 1;
     constexpr int kNoSecondBlock = 2;
     constexpr int kNoColumn = 4;
-    const int suppressed = options.value("xb");
+    const int suppressed = options.value(FieldOption::SuppressedBlocks);
     std::shared_ptr<FieldColumn> column;
     if (!(suppressed & kNoColumn) && !readColumnSpec(context, column)) return false;
-    const bool transfers =
-        options.value("ad") != 0 || (group.option("ad") & 1) || (column && column->layout->next != nullptr);
+    const bool transfers = options.value(FieldOption::Transfers) != 0 ||
+                           (group.option(FormOption::FieldTransfers) & 1) ||
+                           (column && column->layout->next != nullptr);
     if (transfers && !readTransferLists(context, group, column.get())) return false;
     group.fields[*place].column = std::move(column);
     for (const int block : {kNoFirstBlock, kNoSecondBlock}) {
@@ -261,7 +262,7 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
     constexpr std::size_t kMost = 8;
     constexpr int kColourBase = 8;
     const CellAttribute window = currentTextWindow().textAttr;
-    if (group.option("bp") == 0) {
+    if (group.option(FormOption::ColourLine) == 0) {
         OutputOptions& output = outputOptions();
         if (output.coloursGiven) group.fieldColour = attrWithScheme(output.attribute, window);
         output.coloursGiven = false;
@@ -283,7 +284,7 @@ bool readFormColours(InterpreterContext& context, FormGroup& group) {
         handleRuntimeErrorAfterCleanup(Error::BadArgumentSyntax);
         return false;
     }
-    if (codes.size() > kFewest) group.options.set("bp", 2);
+    if (codes.size() > kFewest) group.options.set(FormOption::ColourLine, 2);
     // Colours 6 and 7 default to colour 1, colour 8 to colour 2; colour 5 to the screen's default, any other to the
     // window's.
     constexpr std::array<std::size_t, 3> kTakenFrom{0, 0, 1};
@@ -328,9 +329,10 @@ bool readSelectionLines(InterpreterContext& context, FormGroup& group, const Fie
     constexpr int kSelectionBits = 0x3;
     constexpr int kProgramBit = 0x2;
     constexpr int kFurtherBit = 0x8;
-    if (group.option("na") == kRecordConditionStart && !readConditionLine(context, scope, group.recordCondition))
+    if (group.option(FormOption::StartRecord) == kRecordConditionStart &&
+        !readConditionLine(context, scope, group.recordCondition))
         return false;
-    const int selection = group.option("po");
+    const int selection = group.option(FormOption::Selection);
     if (selection & kSelectionBits) {
         if (!readConditionLine(context, scope, group.selection, &kSelectionQuestion)) return false;
         if (selection & kProgramBit) {
@@ -350,8 +352,8 @@ bool readReportBlocks(InterpreterContext& context, FormGroup& group, const Field
     constexpr int kHundreds = 100;
     constexpr int kBeforeSelectionBit = 1;
     constexpr int kReportBit = 2;
-    group.reportHundreds = group.option("th") / kHundreds;
-    int value = group.option("th") % kHundreds;
+    group.reportHundreds = group.option(FormOption::ReportBlocks) / kHundreds;
+    int value = group.option(FormOption::ReportBlocks) % kHundreds;
     const auto readBlock = [&](const Question& question, print::PrintBlock& block, int bit) {
         showQuestion(question);
         context.arguments.beginLine();
@@ -364,7 +366,7 @@ bool readReportBlocks(InterpreterContext& context, FormGroup& group, const Field
     if (!readBlock(kBeforeSelectionBlockQuestion, group.beforeSelectionBlock, kBeforeSelectionBit) ||
         !readBlock(kReportBlockQuestion, group.reportBlock, kReportBit))
         return false;
-    group.options.set("th", value);
+    group.options.set(FormOption::ReportBlocks, value);
     return true;
 }
 
@@ -421,20 +423,22 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
         return DefinitionResult::NothingToEdit;
     }
     if (group.layout->marks.fromVariable) group.structureName = structureNameOf(tableLine);
-    const bool viewOnly = group.option("vs") != 0 && group.option("ak") == 1;
+    const bool viewOnly = group.option(FormOption::EntryMode) != 0 && group.option(FormOption::StepRules) == 1;
     if (!openLayoutTable(*group.layout, viewOnly ? OpenMode::Read : OpenMode::Update))
         return DefinitionResult::NothingToEdit;
 
-    if (master && group.option("vi") != 0 && !readMasterKeys(context, group, *master)) return DefinitionResult::Failed;
+    if (master && group.option(FormOption::JoinedRecords) != 0 && !readMasterKeys(context, group, *master))
+        return DefinitionResult::Failed;
     const FieldScope scope(*group.layout);
-    if (group.option("aa") != 0 && !readQueryKeys(context, group, scope)) return DefinitionResult::Failed;
-    if (group.option("pb") != 0) {
+    if (group.option(FormOption::QueryExpressions) != 0 && !readQueryKeys(context, group, scope))
+        return DefinitionResult::Failed;
+    if (group.option(FormOption::ColourConditions) != 0) {
         context.arguments.beginLine();
         auto conditions = print::scanPrintBlock(context.arguments, scope);
         if (!conditions) return DefinitionResult::Failed;
         group.colourConditions = std::move(*conditions);
     }
-    if (group.option("gb") != 0) {
+    if (group.option(FormOption::FieldChecks) != 0) {
         context.arguments.beginLine();
         auto checks = print::scanPrintBlock(context.arguments, scope);
         if (!checks) return DefinitionResult::Failed;
@@ -442,7 +446,8 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
     }
     if (!readSelectionLines(context, group, scope)) return DefinitionResult::Failed;
     print::FormatContext formats;
-    if (group.option("rf") != 0 && !readFormWindow(context, group, scope, formats)) return DefinitionResult::Failed;
+    if (group.option(FormOption::OwnWindow) != 0 && !readFormWindow(context, group, scope, formats))
+        return DefinitionResult::Failed;
     if (peekLine(context).starts_with('{')) {
         group.area = parseFormArea(context.arguments.takeRest());
         if (!group.area) return DefinitionResult::Failed;
@@ -467,7 +472,8 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
     auto recordChecks = print::scanPrintBlock(context.arguments, scope);
     if (!recordChecks) return DefinitionResult::Failed;
     group.recordChecks = std::move(*recordChecks);
-    if (group.option("th") != 0 && !readReportBlocks(context, group, scope)) return DefinitionResult::Failed;
+    if (group.option(FormOption::ReportBlocks) != 0 && !readReportBlocks(context, group, scope))
+        return DefinitionResult::Failed;
     group.record = newJoinedRecord(*group.layout);
     group.shownRecord = group.record;
     return DefinitionResult::Compiled;
@@ -697,9 +703,9 @@ DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& for
     form.current = 0;
     if (!parseOptions(context, form.groups.emplace_back().options)) return DefinitionResult::Failed;
     // The first table is linked to none.
-    form.groups.front().options.set("vi", 0);
+    form.groups.front().options.set(FormOption::JoinedRecords, 0);
     std::optional<std::string> keptIn;
-    if (form.groups.front().option("ef") != 0) {
+    if (form.groups.front().option(FormOption::KeptForm) != 0) {
         keptIn = askLine(context, kFormFileQuestion);
         if (!keptIn) return DefinitionResult::Failed;
     }
@@ -715,7 +721,7 @@ DefinitionResult parseFormDefinition(InterpreterContext& context, FormState& for
         }
     }
     if (result != DefinitionResult::Compiled) return result;
-    if (const int start = form.groups.front().option("na"); start != 0) form.startRecord = start - 4;
+    if (const int start = form.groups.front().option(FormOption::StartRecord); start != 0) form.startRecord = start - 4;
     buildFormTableList(form);
     return DefinitionResult::Compiled;
 }

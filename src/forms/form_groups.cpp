@@ -22,7 +22,7 @@ namespace {
 /// The record a group starts on: option `na` of the first group, the first record of the others.
 void setStartRecord(FormState& form, std::size_t index) {
     if (index == 0) return;
-    const int start = form.groups[index].option("na");
+    const int start = form.groups[index].option(FormOption::StartRecord);
     form.startRecord = start != 0 ? start - 4 : FormState::kFirstRecord;
 }
 

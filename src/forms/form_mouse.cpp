@@ -21,7 +21,7 @@ constexpr char16_t kButtonCharacter = u'▼';
 [[nodiscard]] bool wantsButton(const FormGroup& group, const FormField& field) {
     const TextWindow& window = currentTextWindow();
     const int columns = window.edges.width() / std::max(window.cell.width, 1);
-    return (group.option("mo") & kButtonBits) != 0 &&
+    return (group.option(FormOption::Mouse) & kButtonBits) != 0 &&
            (offersValues(field) || offersCalendar(field) || offersRecords(field) || !field.event.empty()) &&
            field.cell.column + field.width <= columns;
 }
@@ -69,7 +69,7 @@ FieldButton::~FieldButton() {
     drawCellArray(fieldPosition(cell_), under);
 }
 
-bool usesMouse(const FormGroup& group) { return (group.option("mo") & (kMouseBits | kButtonBits)) != 0; }
+bool usesMouse(const FormGroup& group) { return (group.option(FormOption::Mouse) & (kMouseBits | kButtonBits)) != 0; }
 
 FieldClick clickedPlace(const FormGroup& group, const FieldButton& button) {
     const CellPoint at = mouseToCell(MouseOrigin::Window).cell;

@@ -36,8 +36,51 @@ inline constexpr std::string_view kFormOptionCodes =
     "qdjpnumvvsakhlpolfidalcoozprntzkvmaduocrjzthnnbsaajeviderfkmefbphufgrzemihm3snnarmesmohkzzdpkbtfsvukwmlkr3p1pbkken"
     "avqfbggbpt";
 
+/// The options of a form's table, by the codes of `kFormOptionCodes`.
+enum class FormOption : OptionCode {
+    KeepsStartPosition = optionCode("mv"),  ///< keeps the place where the form starts
+    EntryMode = optionCode("vs"),           ///< the entry mode
+    StepRules = optionCode("ak"),           ///< how the form steps over fields and records; 1 with "vs" only looks
+    ConditionKey = optionCode("hl"),        ///< bit 0: no condition entry; 2 drops the key order
+    Selection = optionCode("po"),           ///< selection conditions, and what goes with them
+    NarrowGaps = optionCode("id"),          ///< narrow gaps in the lines of a report
+    WriteQuestion = optionCode("oz"),       ///< how the form asks before it writes a record
+    NoStationMarks = optionCode("pr"),      ///< marks no station in the records
+    DeletedColour = optionCode("vm"),       ///< shows deleted records, in that colour
+    FieldTransfers = optionCode("ad"),      ///< bit 0: every field asks for transfer lists
+    ReportBlocks = optionCode("th"),        ///< print blocks before the selection and for the report
+    QueryExpressions = optionCode("aa"),    ///< asks for query expressions
+    WrapAround = optionCode("je"),          ///< goes round over all records instead of asking again
+    JoinedRecords = optionCode("vi"),       ///< a table joined to the one before by keys
+    RecordRows = optionCode("de"),          ///< the rows of a record in a form of several records
+    OwnWindow = optionCode("rf"),           ///< a window of its own
+    KeepsDeletedOpen = optionCode("km"),    ///< a deleted record stays open
+    KeptForm = optionCode("ef"),            ///< the form is kept in a file
+    ColourLine = optionCode("bp"),          ///< a line of colours
+    EscapeRules = optionCode("hu"),         ///< bit 1: Esc discards the record
+    SilentEnd = optionCode("sn"),           ///< bit 0: no beep at the end
+    StartRecord = optionCode("na"),         ///< the record to start on
+    EndingGroup = optionCode("es"),         ///< the group from which the form ends
+    Mouse = optionCode("mo"),               ///< what the mouse may do
+    ConditionEntry = optionCode("dp"),      ///< written records need not meet the selection
+    SharedTables = optionCode("sv"),        ///< the tables share a list
+    ColourConditions = optionCode("pb"),    ///< asks for colour conditions
+    FieldChecks = optionCode("gb"),         ///< asks for field checks
+    RaisedFrames = optionCode("r3"),        ///< frames every field as a raised one
+    FieldLines = optionCode("rm"),          ///< beside its hundreds, frames every field with four lines
+};
+
 /// The letters of a field clause's options.
 inline constexpr std::string_view kFieldOptionCodes = "hlqaptnpkjhknubpcofglfalcradjzxbpozfwmpbkkhvcsgoca";
+
+/// The options of a field clause, by the codes of `kFieldOptionCodes`.
+enum class FieldOption : OptionCode {
+    ShownGroup = optionCode("fg"),        ///< the group that Shift+F1 shows
+    SuppressedBlocks = optionCode("xb"),  ///< bits of the blocks and column left out
+    Transfers = optionCode("ad"),         ///< asks for transfer lists
+    GosubEvent = optionCode("go"),        ///< F1 jumps to a label
+    CallEvent = optionCode("ca"),         ///< F1 calls a procedure
+};
 
 /// The related table that a field clause's column specification names: F1 in the field offers its records, and the
 /// chosen one gives the form's record its values.
@@ -88,9 +131,11 @@ inline constexpr std::size_t kMostFormPages = 23;
 
 /// One table's part of a form: its options, its screen and the record it shows.
 struct FormGroup {
-    FormGroup() : options(kFormOptionCodes, {"mv", "id", "pr"}) {}
+    FormGroup()
+        : options(kFormOptionCodes,
+                  {FormOption::KeepsStartPosition, FormOption::NarrowGaps, FormOption::NoStationMarks}) {}
 
-    Options options;
+    Options<FormOption> options;
     std::unique_ptr<Layout> layout;
     /// The data-file variable whose structure the table line took ("name="); empty when it took none.
     std::string structureName;
@@ -167,11 +212,11 @@ struct FormGroup {
     bool entered = false;
 
     /// Rows of one record's block; 0 for a form of one record to a window.
-    int blockRows() const { return std::max(option("de"), 0); }
+    int blockRows() const { return std::max(option(FormOption::RecordRows), 0); }
     /// How far the current record's block lies below the top of the window.
     int rowShift() const { return block * blockRows(); }
 
-    int option(std::string_view code) const { return options.value(code); }
+    int option(FormOption option) const { return options.value(option); }
     Table& table() const { return *layout->table; }
 };
 

@@ -72,7 +72,8 @@ void buildFormTableList(FormState& form) {
     form.groupOrder.resize(form.groups.size());
     std::iota(form.groupOrder.begin(), form.groupOrder.end(), std::size_t{0});
     form.tables.clear();
-    const bool linked = std::ranges::any_of(form.groups, [](const FormGroup& group) { return group.option("sv"); });
+    const bool linked =
+        std::ranges::any_of(form.groups, [](const FormGroup& group) { return group.option(FormOption::SharedTables); });
     if (!linked) return;
     for (std::size_t index = 0; index < form.groups.size(); ++index) {
         const auto sharesFile = [&](const FormGroup& other) {

@@ -71,7 +71,7 @@ void updateTableAfterForm(InterpreterContext& context, FormState& form, bool nor
     for (FormGroup& group : form.groups) {
         changed += group.changed ? 'y' : 'n';
         if (!group.layout || !group.layout->table) continue;
-        if (normalEnd && group.option("pr") == 0 && hasStationMarks(*group.layout->definition)) {
+        if (normalEnd && group.option(FormOption::NoStationMarks) == 0 && hasStationMarks(*group.layout->definition)) {
             if (report)
                 report->outputBlankLines(kBlankLinesBetweenGroups);
             else

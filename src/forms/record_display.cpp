@@ -11,7 +11,9 @@
 #include "print/shown_pictures.h"
 #include "runtime/coded_text.h"
 #include "screen/attribute.h"
+#include "screen/canvas.h"
 #include "screen/cell_output.h"
+#include "screen/drawing.h"
 #include "screen/text_window.h"
 #include "tables/values/output_line.h"
 #include "tables/values/value_text.h"
@@ -30,7 +32,7 @@ CellAttribute optionColour(int written) {
 
 /// With option `vm` above 1 a record marked deleted shows its fields in that colour.
 std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView record) {
-    const int colour = group.option("vm");
+    const int colour = group.option(FormOption::DeletedColour);
     if (colour <= 1 || !group.layout->definition->isDeleted(record)) return std::nullopt;
     return optionColour(colour);
 }
@@ -38,7 +40,7 @@ std::optional<CellAttribute> deletedColour(const FormGroup& group, RecordView re
 /// The colour that the colour conditions choose for the record with `brv(ibf)`; none when they choose none. What the
 /// conditions print is not shown, and the colour chosen before is put back.
 std::optional<CellAttribute> conditionColour(const FormGroup& group, RecordView record) {
-    if (group.option("pb") == 0 || group.colourConditions.empty()) return std::nullopt;
+    if (group.option(FormOption::ColourConditions) == 0 || group.colourConditions.empty()) return std::nullopt;
     const std::optional<std::uint16_t> before = chosenColour();
     chosenColour().reset();
     OutputLine discarded;
@@ -61,7 +63,7 @@ RecordColours recordColours(const FormGroup& group, RecordView record) {
     constexpr int kEveryField = 2;
     RecordColours colours{.deleted = deletedColour(group, record)};
     if (!colours.deleted) colours.chosen = conditionColour(group, record);
-    colours.everyField = group.option("pb") == kEveryField;
+    colours.everyField = group.option(FormOption::ColourConditions) == kEveryField;
     return colours;
 }
 
@@ -71,13 +73,46 @@ bool shownLine(int row) {
     return row <= window.contentArea().height / std::max(window.cell.height, 1);
 }
 
+enum class FieldFrames { None, Lines, Raised };
+
+/// Option `r3` frames every field as a raised one, and `rm` (its hundreds aside) with four lines. A form that shows one
+/// record keeps only the low two bits of `r3`.
+FieldFrames fieldFrames(const FormGroup& group) {
+    constexpr int kHundreds = 100;
+    constexpr int kOneRecordBits = 3;
+    int raised = group.option(FormOption::RaisedFrames);
+    if (group.option(FormOption::RecordRows) == 0) raised &= kOneRecordBits;
+    if (raised != 0) return FieldFrames::Raised;
+    return group.option(FormOption::FieldLines) % kHundreds != 0 ? FieldFrames::Lines : FieldFrames::None;
+}
+
+/// The frame just outside a field whose text stands on the base line at `baseLine`, drawn in the field's colour.
+void drawFieldFrame(const FormGroup& group, const FormField& field, Point baseLine, CellAttribute colour) {
+    const FieldFrames frames = fieldFrames(group);
+    const TextWindow& window = currentTextWindow();
+    // The frames are pixels of the screen, which a window larger than its place does not hold.
+    if (frames == FieldFrames::None || field.width < 1 || window.virtualArea) return;
+    const int top = baseLine.row - window.cell.ascent();
+    const Rect area = Rect::at({top, baseLine.column}, {window.cell.height, field.width * window.cell.width});
+    if (frames == FieldFrames::Raised) return drawFieldFrame3d(area);
+    const int pen = foregroundOf(colour);
+    const int above = area.top - kTenthsPerPixel;
+    const int left = area.left - kTenthsPerPixel;
+    drawLine(Point{area.bottom(), left}, Point{area.bottom(), area.right()}, pen);
+    drawLine(Point{above, left}, Point{above, area.right()}, pen);
+    drawLine(Point{above, left}, Point{area.bottom(), left}, pen);
+    drawLine(Point{above, area.right()}, Point{area.bottom(), area.right()}, pen);
+}
+
 void drawField(const FormGroup& group, const FormField& field, RecordView record, int shift,
                const RecordColours& colours) {
     if (field.page != group.page || !shownLine(field.cell.row + shift)) return;
     std::optional<CellAttribute> colour = colours.deleted;
     if (!colour && colours.chosen && (colours.everyField || field.colour == 0)) colour = colours.chosen;
-    writeInWindow(fieldPosition(shifted(field.cell, shift)), colour ? colour : fieldAttribute(group, field),
-                  shownFieldText(field, record));
+    if (!colour) colour = fieldAttribute(group, field);
+    const Point position = fieldPosition(shifted(field.cell, shift));
+    writeInWindow(position, colour, shownFieldText(field, record));
+    drawFieldFrame(group, field, position, colour.value_or(currentTextWindow().textAttr));
 }
 
 /// One record's block: the texts of the screen and the record's fields, `shift` rows down.

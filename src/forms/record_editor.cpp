@@ -270,12 +270,12 @@ std::string actionLine(const FormGroup& group) {
 /// writes and ends, "N" discards; Esc ends the form (with `hu` bit 1 it discards); Up goes back to the last field. In
 /// a form of several groups the digit of another group writes and goes on in that group.
 Decision decide(const FormGroup& group, const FormKeys& keys, bool typed, bool deleting) {
-    const int asks = group.option("oz");
+    const int asks = group.option(FormOption::WriteQuestion);
     // With `oz` 7 a record that nothing changed goes on without a question, and without being written.
     const bool unchanged = !typed && !recordsDiffer(group.record, group.shownRecord, *group.layout->definition);
     if (asks == kBoxWhereChanged && unchanged) return Decision::Discard;
     const bool box = (asks > 0 && (asks & kWriteBoxBit)) ||
-                     (!deleting && (asks == 0 || asks == -2) && (group.option("mo") & kMouseWriteBoxBit));
+                     (!deleting && (asks == 0 || asks == -2) && (group.option(FormOption::Mouse) & kMouseWriteBoxBit));
     if (box) {
         switch (
             showMessageBox(fromUtf8(kWriteText), fromUtf8(kWriteTitle), BoxIcon::Question, BoxButtons::YesNoCancel)) {
@@ -296,7 +296,7 @@ Decision decide(const FormGroup& group, const FormKeys& keys, bool typed, bool d
         const KeyCode answer = *changed == upper ? typed : *changed;
         if (answer == key::kEnter) return Decision::Write;
         if (answer == key::kEscape)
-            return group.option("hu") & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
+            return group.option(FormOption::EscapeRules) & kEscapeDiscardsBit ? Decision::Discard : Decision::Leave;
         if (roleOfKey(keys, answer) == KeyRole::PreviousField) return Decision::BackToField;
         if (const std::optional<std::size_t> target = groupOfDigit(answer)) {
             currentForm()->requestedGroup = target;
@@ -326,7 +326,8 @@ void runChecks(FormGroup& group, const print::PrintBlock& checks) {
 bool selectionAllowsWrite(const FormGroup& group) {
     constexpr int kSelectionBits = 0x3;
     constexpr int kRefusedText = 152;
-    if (!(group.option("po") & kSelectionBits) || group.option("dp") != 0) return true;
+    if (!(group.option(FormOption::Selection) & kSelectionBits) || group.option(FormOption::ConditionEntry) != 0)
+        return true;
     if (meetsSelection(group, RecordView(group.record))) return true;
     showErrorText({}, msgText(kRefusedText) + ' ' + group.table().name());
     return false;
@@ -335,7 +336,8 @@ bool selectionAllowsWrite(const FormGroup& group) {
 /// Stores the record; false keeps the form on it. A new record becomes the record shown.
 bool writeFormRecord(FormGroup& group) {
     const bool isNew = !group.recordShown;
-    if (group.option("pr") == 0) markRecordByStation(*group.layout->definition, group.record, isNew);
+    if (group.option(FormOption::NoStationMarks) == 0)
+        markRecordByStation(*group.layout->definition, group.record, isNew);
     runChecks(group, group.recordChecks);
     if (aborted()) return false;
     if (!selectionAllowsWrite(group)) return false;
@@ -452,7 +454,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             case KeyRole::NextRow: return RecordEnd::Next;
             case KeyRole::PageForward: return RecordEnd::PageForward;
             case KeyRole::PageBack:
-                if (group.option("ak") != 1) return RecordEnd::PageBack;
+                if (group.option(FormOption::StepRules) != 1) return RecordEnd::PageBack;
                 beep();
                 continue;
             case KeyRole::CopyPrevious:
@@ -474,7 +476,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 continue;
             case KeyRole::Condition:
                 // Option `hl` bit 0 keeps the form from asking for a condition.
-                if (group.option("hl") & kNoConditionBit) continue;
+                if (group.option(FormOption::ConditionKey) & kNoConditionBit) continue;
                 if (group.table().count() > 0) return RecordEnd::Condition;
                 showMessageBox(fromUtf8(kNoRecordsText), fromUtf8(kConditionTitle));
                 continue;
@@ -489,7 +491,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 if (!group.recordShown) continue;
                 group.layout->definition->setDeleted(group.record, !group.layout->definition->isDeleted(group.record));
                 // With option `km` the record stays open, its mark changed, until it is ended as any other.
-                if (group.option("km") != 0) {
+                if (group.option(FormOption::KeepsDeletedOpen) != 0) {
                     changed = true;
                     continue;
                 }
@@ -519,7 +521,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
 
 /// With option `es` the form ends only from that group, from 1; the others go there first.
 std::size_t groupToEndIn(const FormState& form) {
-    const int last = form.groups.front().option("es");
+    const int last = form.groups.front().option(FormOption::EndingGroup);
     return last >= 1 && static_cast<std::size_t>(last) <= form.groups.size() ? static_cast<std::size_t>(last - 1)
                                                                              : form.current;
 }

@@ -38,7 +38,7 @@ StepResult searchFrom(FormGroup& group, RecordNumber from, int by) {
 bool readShownRecord(FormGroup& group, RecordNumber number, Record& record) {
     if (number < 1 || number > group.lastRecord) return false;
     const ReadStatus status = group.table().read(number, record);
-    if (status == ReadStatus::Deleted && group.option("vm") == 0) return false;
+    if (status == ReadStatus::Deleted && group.option(FormOption::DeletedColour) == 0) return false;
     if (!wasRead(status)) return false;
     if (!group.selectionProgram.empty() && !runItemProgram(group.selectionProgram, record)) return false;
     if (group.query && !evalRecordConditions(record, *group.query)) return false;

@@ -24,7 +24,7 @@ struct StoredPicture {
 /// Slot 1 to 40, free or not. Any other number raises an error and gives null.
 StoredPicture* imageHandleSlot(int number);
 
-/// Used by the picture readers, with the three below.
+/// Used by the QR codes of the print lines.
 /// Puts a black picture of the given size into a slot for a reader to fill. Null after an error: a bad slot number,
 /// a size that is refused, or no memory.
 StoredPicture* openPictureSlot(int number, PixelSize size, int bitsPerPixel);

@@ -23,6 +23,7 @@ constexpr unsigned kAll = 0x0F;
 void ellipsePlot(PixelPoint centre, PixelSize radii, const PlotPixel& plot, unsigned quadrants = quadrant::kAll,
                  int drop = 0);
 
+/// Used by the drawing statements, which are not built yet.
 /// Plots an arc from `start` around the centre, anticlockwise for a positive angle and for one turn at the most.
 /// Further arcs lie side by side outside it, up to the thickness.
 void plotArc(PixelPoint centre, PixelPoint start, int degrees, int thickness, const PlotPixel& plot);

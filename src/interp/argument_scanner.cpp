@@ -197,18 +197,6 @@ ArgumentNumber ArgumentScanner::readIntInLine() {
 
 ArgumentNumber ArgumentScanner::readSignedDigits() { return readDecimal(takeNonBlank()); }
 
-ArgumentNumber ArgumentScanner::readTenths() {
-    const int first = takeNonBlank();
-    ArgumentNumber number = readDecimal(first);
-    unsigned tenths = static_cast<unsigned>(number.value) * 10;
-    if (number.end == '.') {
-        number.end = takeInLine();
-        if (isDigit(number.end)) tenths += static_cast<unsigned>(first == '-' ? '0' - number.end : number.end - '0');
-        while (isDigit(number.end)) number.end = takeInLine();
-    }
-    return {static_cast<int>(tenths), number.end};
-}
-
 ArgumentNumber ArgumentScanner::readOctal() {
     int character = takeNonBlank();
     const bool negative = character == '-';

@@ -115,8 +115,6 @@ public:
     ArgumentNumber readIntInLine();
     /// Only an optional "-" and digits.
     ArgumentNumber readSignedDigits();
-    /// A number with an optional fraction, in whole tenths.
-    ArgumentNumber readTenths();
     /// Octal digits, with an optional "-" and optional angle brackets.
     ArgumentNumber readOctal();
     /// A date day.month.year (a period: month.year), from the next character on. Missing parts come from today or from

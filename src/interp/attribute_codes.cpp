@@ -17,14 +17,33 @@ constexpr int kSingleFrame = 0x40;
 constexpr int kBarFrame = 0x60;
 constexpr int kPanelFrame = 0x80;
 
+/// The codes of a window's looks.
+enum class WindowOption : OptionCode {
+    TopSide = optionCode("ho"),      ///< the top side
+    BottomSide = optionCode("do"),   ///< the bottom side
+    LeftSide = optionCode("le"),     ///< the left side
+    RightSide = optionCode("pr"),    ///< the right side
+    AllSides = optionCode("up"),     ///< all four sides
+    NoCopy = optionCode("wi"),       ///< keeps no copy of what lies below
+    BarFrame = optionCode("ro"),     ///< a frame of bars
+    SingleFrame = optionCode("r1"),  ///< a single frame
+    DoubleFrame = optionCode("r2"),  ///< a double frame
+    Shadow = optionCode("sh"),       ///< a shadow
+    PanelFrame = optionCode("rw"),   ///< a panel in the full graphic modes
+    SideTitled = optionCode("w1"),   ///< the title on a side
+    Dialog = optionCode("w2"),       ///< a dialog
+};
+
+template <OptionName Option>
 struct CodeFlags {
-    std::string_view code;
+    Option option;
     int flags;
 };
 
-int flagsOf(const Options& options, std::initializer_list<CodeFlags> table) {
+template <OptionName Option>
+int flagsOf(const Options<Option>& options, std::initializer_list<CodeFlags<Option>> table) {
     int flags = 0;
-    for (const CodeFlags& row : table) flags |= options.has(row.code) ? row.flags : 0;
+    for (const CodeFlags<Option>& row : table) flags |= options.has(row.option) ? row.flags : 0;
     return flags;
 }
 
@@ -39,7 +58,7 @@ std::optional<int> takeNumber(std::string_view& text) {
     return number;
 }
 
-[[nodiscard]] bool takeCodes(std::string_view& text, Options& options) {
+[[nodiscard]] bool takeCodes(std::string_view& text, OptionList& options) {
     const auto endsList = [](char c) { return static_cast<unsigned char>(c) < '0' && c != '-'; };
     std::string list(text.begin(), std::ranges::find_if(text, endsList));
     text.remove_prefix(list.size() + text.substr(list.size()).starts_with('.'));
@@ -64,9 +83,9 @@ std::uint16_t windowFlagsOf(int number) {
 MenuOptions menuOptionsOf(int number) {
     const auto bit = [&](int index) { return number >> index & 1; };
     MenuOptions result;
-    result.codes.set("mx", bit(2));
-    result.codes.set("dp", bit(3));
-    result.codes.set("dv", bit(4));
+    result.codes.set(MenuOption::Hides, bit(2));
+    result.codes.set(MenuOption::Closes, bit(3));
+    result.codes.set(MenuOption::FirstCharacterHotKeys, bit(4));
     if (bit(0)) result.windowFlags = kSingleFrame | kAllSides;
     if (bit(1)) result.windowFlags = kDoubleFrame | kAllSides;
     return result;
@@ -76,47 +95,51 @@ MenuOptions menuOptionsOf(int number) {
 
 std::optional<std::uint16_t> lookupTwoLetterCode(std::string_view& text) {
     if (const auto number = takeNumber(text)) return windowFlagsOf(*number);
-    Options options("hodoleprupwiror1r2shrww1w2r0sp");
+    Options<WindowOption> options("hodoleprupwiror1r2shrww1w2r0sp");
     if (!takeCodes(text, options)) return std::nullopt;
-    return flagsOf(options, {{"ho", 0x1},
-                             {"do", 0x2},
-                             {"le", 0x4},
-                             {"pr", 0x8},
-                             {"up", kAllSides},
-                             {"wi", 0x100},
-                             {"ro", kBarFrame},
-                             {"r1", kSingleFrame},
-                             {"r2", kDoubleFrame},
-                             {"sh", kShadow},
-                             {"rw", kPanelFrame},
-                             {"w1", 0x400},
-                             {"w2", 0x800}});
+    using enum WindowOption;
+    return flagsOf(options, {{TopSide, 0x1},
+                             {BottomSide, 0x2},
+                             {LeftSide, 0x4},
+                             {RightSide, 0x8},
+                             {AllSides, kAllSides},
+                             {NoCopy, 0x100},
+                             {BarFrame, kBarFrame},
+                             {SingleFrame, kSingleFrame},
+                             {DoubleFrame, kDoubleFrame},
+                             {Shadow, kShadow},
+                             {PanelFrame, kPanelFrame},
+                             {SideTitled, 0x400},
+                             {Dialog, 0x800}});
 }
 
-int MenuOptions::value(std::string_view code) const {
+int MenuOptions::value(MenuOption option) const {
     constexpr std::size_t kOwnCodes = 19;
-    const auto index = codes.indexOf(code);
-    return index && *index < kOwnCodes ? static_cast<std::uint8_t>(codes.value(code)) : 0;
+    const auto index = codes.placeOf(option);
+    return index && *index < kOwnCodes ? static_cast<std::uint8_t>(codes.value(option)) : 0;
 }
 
 std::optional<MenuOptions> parseSettingsOptions(std::string_view& text, FrameDrawing drawing) {
     if (const auto number = takeNumber(text)) return menuOptionsOf(*number);
     MenuOptions result;
-    Options& options = result.codes;
+    Options<MenuOption>& options = result.codes;
     if (!takeCodes(text, options)) return std::nullopt;
+    using enum MenuOption;
 
     const bool panels = drawing == FrameDrawing::Panels;
     const int panelSides = kAllSides | (panels ? 0 : kSingleFrame);
-    if (options.has("r2")) result.windowFlags = kSingleFrame | kAllSides;
-    result.windowFlags |= flagsOf(options, {{"rw", kDoubleFrame | kAllSides},
-                                            {"r1", kBarFrame | kAllSides},
-                                            {"sh", kAllSides | (panels ? kPanelFrame : kSingleFrame)},
-                                            {"w1", kShadow},
-                                            {"w2", panelSides},
-                                            {"rm", panelSides}});
-    result.endingEdges = {
-        .top = options.has("do"), .bottom = options.has("vl"), .left = options.has("vp"), .right = options.has("r0")};
-    result.rowSpacing = static_cast<std::int8_t>(options.value("nu"));
+    if (options.has(SingleFrame)) result.windowFlags = kSingleFrame | kAllSides;
+    result.windowFlags |= flagsOf(options, {{DoubleFrame, kDoubleFrame | kAllSides},
+                                            {BarFrame, kBarFrame | kAllSides},
+                                            {FramedSides, kAllSides | (panels ? kPanelFrame : kSingleFrame)},
+                                            {Shadow, kShadow},
+                                            {PanelSides, panelSides},
+                                            {RimmedSides, panelSides}});
+    result.endingEdges = {.top = options.has(EndsAtTop),
+                          .bottom = options.has(EndsAtBottom),
+                          .left = options.has(EndsAtLeft),
+                          .right = options.has(EndsAtRight)};
+    result.rowSpacing = static_cast<std::int8_t>(options.value(RowSpacing));
     return result;
 }
 

@@ -16,6 +16,34 @@ namespace tuvak::inline interp {
 /// shadow) and the sides.
 [[nodiscard]] std::optional<std::uint16_t> lookupTwoLetterCode(std::string_view& text);
 
+/// The codes of a menu: those before "do" stand for themselves, the others set the window and the edges.
+enum class MenuOption : OptionCode {
+    Hides = optionCode("mx"),                  ///< a choice hides the menu
+    Closes = optionCode("dp"),                 ///< a choice closes the menu
+    FirstCharacterHotKeys = optionCode("dv"),  ///< the first character is the hot key
+    HotKeys = optionCode("ku"),                ///< 1 the first capital, 2 the first character is the hot key
+    OneColumn = optionCode("et"),              ///< the columns are not split
+    Marking = optionCode("ct"),                ///< lines can be marked
+    KeepsMarks = optionCode("mi"),             ///< marks are kept
+    Search = optionCode("sn"),                 ///< typing searches
+    NoMargins = optionCode("tk"),              ///< no margins
+    EnterMarks = optionCode("cy"),             ///< Enter marks
+    Wraps = optionCode("lz"),                  ///< moves wrap round
+    AnyKeyEnds = optionCode("pr"),             ///< any key ends the menu
+    EndsAtTop = optionCode("do"),              ///< ends beyond the top
+    EndsAtBottom = optionCode("vl"),           ///< ends beyond the bottom
+    EndsAtLeft = optionCode("vp"),             ///< ends beyond the left edge
+    EndsAtRight = optionCode("r0"),            ///< ends beyond the right edge
+    BarFrame = optionCode("r1"),               ///< a frame of bars
+    SingleFrame = optionCode("r2"),            ///< a single frame
+    DoubleFrame = optionCode("rw"),            ///< a double frame
+    FramedSides = optionCode("sh"),            ///< a frame on all sides
+    Shadow = optionCode("w1"),                 ///< a shadow
+    PanelSides = optionCode("w2"),             ///< the frame of a panel
+    RimmedSides = optionCode("rm"),            ///< the frame of a panel too
+    RowSpacing = optionCode("nu"),             ///< rows between the lines
+};
+
 /// What the codes of a menu set.
 struct MenuOptions {
     static constexpr std::string_view kCodes = "mhmxdpdvkuhxpmn1etctmiefpvsntkcylzprnadovlvpr0ror1r2rwshw1w2rmnu";
@@ -32,10 +60,10 @@ struct MenuOptions {
     Edges endingEdges;
     std::int8_t rowSpacing = 0;  ///< "nu"
     /// The codes before "do", which stand for themselves; `value` reads them.
-    Options codes{kCodes};
+    Options<MenuOption> codes{kCodes};
 
     /// The value of one of those codes, kept in a byte.
-    int value(std::string_view code) const;
+    int value(MenuOption option) const;
 };
 
 /// Whether frames are drawn as lines of characters, or as the panels of the graphic modes.

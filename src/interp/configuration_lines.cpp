@@ -97,7 +97,7 @@ void readNumberFormat(const Columns& line, Settings& live) {
 }
 
 void readOptions(std::string_view text, Settings& live) {
-    Options options(kOptionCodes);
+    OptionList options(kOptionCodes);
     leaveToRunState(parseOptionText(text, options));
     std::ranges::copy(options.values(), live.config.options.begin());
 }

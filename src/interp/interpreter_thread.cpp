@@ -114,9 +114,10 @@ int runInterpreter(const FirstProgram& first) {
             endProgramRun(context, leaves ? Afterwards::Leave : Afterwards::Prompt);
             return Action::Continue;
         }));
-        // The end of a run can fail too, when it finds that a worker failed and the program never asked.
-        const bool failedAtEnd = takeUnhandledError();
-        if (leaves || shutdownRequested()) return failed || failedAtEnd ? 1 : 0;
+        // The end of a run can fail too, when it finds that a worker failed and the program never asked; that counts
+        // also when the prompt follows.
+        failed = takeUnhandledError() || failed;
+        if (leaves || shutdownRequested()) return failed ? 1 : 0;
         end = recovering(context, [&] { return runProgramLoop(context, startNextRun(context, mayRestart)); });
     }
 }

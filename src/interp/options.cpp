@@ -1,6 +1,7 @@
 #include "interp/options.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,7 +27,7 @@ enum class ListEnd { FullStop, LineEnd, BadOption, BadEnd };
 class OptionListReader {
 public:
     /// With `common` the list is that of a utility: it may hold the common options, and names switch over.
-    OptionListReader(ArgumentScanner& scanner, Options& options, OutputOptions* common)
+    OptionListReader(ArgumentScanner& scanner, OptionList& options, OutputOptions* common)
         : scanner_(scanner), options_(options), common_(common) {}
 
     ListEnd read() {
@@ -98,11 +99,11 @@ private:
     }
 
     ArgumentScanner& scanner_;
-    Options& options_;
+    OptionList& options_;
     OutputOptions* common_;
 };
 
-void listCodes(const Options& options) {
+void listCodes(const OptionList& options) {
     std::string line = fromUtf8("Režimy: ");
     for (std::string_view codes = options.codes(); codes.size() >= kCodeLength; codes.remove_prefix(kCodeLength)) {
         if (isLetter(codes.front())) line.append(codes.substr(0, kCodeLength)).append(",");
@@ -111,7 +112,7 @@ void listCodes(const Options& options) {
     writeLineToChannel(promptChannel(), line);
 }
 
-[[nodiscard]] bool readOptionLine(InterpreterContext& context, ArgumentScanner& scanner, Options& options) {
+[[nodiscard]] bool readOptionLine(InterpreterContext& context, ArgumentScanner& scanner, OptionList& options) {
     scanner.beginLine();
     if (context.aborted()) return false;
     if (scanner.atSourceEnd()) {
@@ -134,47 +135,49 @@ void listCodes(const Options& options) {
 
 }  // namespace
 
-Options::Options(std::string_view codes, std::initializer_list<std::string_view> presets)
-    : codes_(codes), values_(codes.size() / kCodeLength) {
-    for (const std::string_view code : presets) set(code);
-}
+OptionList::OptionList(std::string_view codes) : codes_(codes), values_(codes.size() / kCodeLength) {}
 
-std::optional<std::size_t> Options::indexOf(std::string_view code) const {
+std::optional<std::size_t> OptionList::indexOf(std::string_view code) const {
     for (std::size_t index = 0; index < values_.size(); ++index) {
         if (equalsNoCase(codes_.substr(index * kCodeLength, kCodeLength), code)) return index;
     }
     return std::nullopt;
 }
 
-int Options::value(std::string_view code) const {
-    const auto index = indexOf(code);
+std::optional<std::size_t> OptionList::placeOf(OptionCode code) const {
+    const std::array<char, kCodeLength> text{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    return indexOf({text.data(), text.size()});
+}
+
+int OptionList::valueOf(OptionCode code) const {
+    const auto index = placeOf(code);
     return index ? values_[*index] : 0;
 }
 
-void Options::set(std::string_view code, int value) {
-    if (const auto index = indexOf(code)) values_[*index] = value;
+void OptionList::setValue(OptionCode code, int value) {
+    if (const auto index = placeOf(code)) values_[*index] = value;
 }
 
-bool parseOptions(InterpreterContext& context, Options& options) {
+bool parseOptions(InterpreterContext& context, OptionList& options) {
     if (context.aborted()) return false;
     if (answersAreTyped()) listCodes(options);
-    const Options presets = options;
+    const std::vector<int> presets(options.values().begin(), options.values().end());
     const bool accepted = ask(kOptionsQuestion, [&] {
-        options = presets;
+        std::ranges::copy(presets, options.values().begin());
         outputOptions() = OutputOptions();
         return readOptionLine(context, context.arguments, options);
     });
     return accepted && completeOutputOptions(context, outputOptions());
 }
 
-bool parseOptionFlags(ArgumentScanner& scanner, Options& options) {
+bool parseOptionFlags(ArgumentScanner& scanner, OptionList& options) {
     OutputOptions ignored;
     const ListEnd end =
         OptionListReader(scanner, options, runState().policy.passesOverOutputCodes ? &ignored : nullptr).read();
     return end == ListEnd::FullStop || end == ListEnd::LineEnd;
 }
 
-bool parseOptionText(std::string_view text, Options& options) {
+bool parseOptionText(std::string_view text, OptionList& options) {
     ArgumentScanner scanner(text);
     const ListEnd end = OptionListReader(scanner, options, nullptr).read();
     return end == ListEnd::FullStop || end == ListEnd::LineEnd;

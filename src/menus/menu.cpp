@@ -35,10 +35,10 @@ std::optional<MenuStyle> parseMenuStyle(std::string_view text) {
     using enum MenuStyle::HotKeys;
     const auto options = parseSettingsOptions(text, usesPanels() ? FrameDrawing::Panels : FrameDrawing::Lines);
     if (!options) return std::nullopt;
-    const auto has = [&](std::string_view code) { return options->value(code) != 0; };
-    const int hotKeyRule = has("dv") ? 2 : options->value("ku");
+    const auto has = [&](MenuOption option) { return options->value(option) != 0; };
+    const int hotKeyRule = has(MenuOption::FirstCharacterHotKeys) ? 2 : options->value(MenuOption::HotKeys);
     return MenuStyle{.windowFlags = options->windowFlags,
-                     .ending = endingOf(has("dp"), has("mx")),
+                     .ending = endingOf(has(MenuOption::Closes), has(MenuOption::Hides)),
                      .hotKeys = hotKeyRule == 0   ? None
                                 : hotKeyRule == 1 ? FirstCapital
                                                   : FirstCharacter,
@@ -46,14 +46,14 @@ std::optional<MenuStyle> parseMenuStyle(std::string_view text) {
                                      .bottom = options->endingEdges.bottom,
                                      .left = options->endingEdges.left,
                                      .right = options->endingEdges.right},
-                     .splitsColumns = !has("et"),
-                     .marking = has("ct"),
-                     .keepsMarks = has("mi"),
-                     .enterMarks = has("cy"),
-                     .search = has("sn"),
-                     .margins = !has("tk"),
-                     .wraps = has("lz"),
-                     .anyKeyEnds = has("pr"),
+                     .splitsColumns = !has(MenuOption::OneColumn),
+                     .marking = has(MenuOption::Marking),
+                     .keepsMarks = has(MenuOption::KeepsMarks),
+                     .enterMarks = has(MenuOption::EnterMarks),
+                     .search = has(MenuOption::Search),
+                     .margins = !has(MenuOption::NoMargins),
+                     .wraps = has(MenuOption::Wraps),
+                     .anyKeyEnds = has(MenuOption::AnyKeyEnds),
                      .rowSpacing = options->rowSpacing};
 }
 

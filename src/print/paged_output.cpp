@@ -122,15 +122,6 @@ void PagedOutput::outputPageEnd() {
     bodyLines_ = 0;
 }
 
-void PagedOutput::outputRepeatHeadings() {
-    const auto headingLines = static_cast<int>(layout_.headings.size()) + 2;
-    if (isFull() || (pageLength() > 0 && linesUsed_ + headingLines >= pageLength())) {
-        outputPageBreak();
-    } else {
-        writeHeadings();
-    }
-}
-
 void PagedOutput::outputReset() {
     outputPageBreak();
     pageNumber_ = 0;

@@ -92,9 +92,6 @@ public:
     void outputPageBreak();
     /// Begins the next page now.
     void outputPageEnd();
-    /// Used by the print formats.
-    /// Writes the column headings again, on a new page if they would not fit.
-    void outputRepeatHeadings();
     /// Finishes the page, and numbers the next one 1.
     void outputReset();
 

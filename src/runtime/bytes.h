@@ -67,7 +67,6 @@ public:
     uint8_t u8() { return read<uint8_t>(); }
     uint16_t u16() { return read<uint16_t>(); }
     uint32_t u32() { return read<uint32_t>(); }
-    uint64_t u64() { return read<uint64_t>(); }
     int16_t i16() { return read<int16_t>(); }
     int32_t i32() { return read<int32_t>(); }
     int64_t i64() { return read<int64_t>(); }
@@ -118,7 +117,6 @@ public:
     ByteWriter& u8(uint8_t value) { return writeAt<uint8_t>(size(), value); }
     ByteWriter& u16(uint16_t value) { return writeAt<uint16_t>(size(), value); }
     ByteWriter& u32(uint32_t value) { return writeAt<uint32_t>(size(), value); }
-    ByteWriter& u64(uint64_t value) { return writeAt<uint64_t>(size(), value); }
     ByteWriter& i16(int16_t value) { return writeAt<int16_t>(size(), value); }
     ByteWriter& i32(int32_t value) { return writeAt<int32_t>(size(), value); }
     ByteWriter& i64(int64_t value) { return writeAt<int64_t>(size(), value); }

@@ -206,21 +206,6 @@ void appendUnicode(std::string& text, char16_t unit, CodePage page) {
     }
 }
 
-std::optional<HtmlEntity> decodeHtmlEntity(std::string_view text) {
-    constexpr std::size_t kLongestEntity = 10;
-    text = text.substr(0, kLongestEntity);
-    for (const NamedEntity& entity : kEntities) {
-        if (text.starts_with(entity.text)) return HtmlEntity{entity.unit, entity.text.size()};
-    }
-    const std::size_t end = text.find(';');
-    if (!text.starts_with("&#") || end == text.npos) return std::nullopt;
-    const std::string_view digits = text.substr(2, end - 2);
-    std::uint16_t code = 0;
-    const auto [stop, fault] = std::from_chars(digits.begin(), digits.end(), code);
-    if (!digits.empty() && (fault != std::errc() || stop != digits.end())) return std::nullopt;
-    return HtmlEntity{code, end + 1};
-}
-
 std::string_view htmlEntityOf(char16_t unit) {
     const auto* entity = std::ranges::find(kEntities, unit, &NamedEntity::unit);
     return entity != std::end(kEntities) ? entity->text : std::string_view();

@@ -94,13 +94,7 @@ std::string utf16ToBytes(std::u16string_view text);
 
 // HTML entities
 
-struct HtmlEntity {
-    char16_t code = 0;       ///< Unicode
-    std::size_t length = 0;  ///< with the '&' and the ';'
-};
-/// Reads "&lt;", "&gt;", "&amp;", "&quot;", "&euro;", "&apos;" or "&#nnn;" at the start of the text.
-[[nodiscard]] std::optional<HtmlEntity> decodeHtmlEntity(std::string_view text);
-/// The entity for one of those six characters, else an empty text.
+/// "&lt;", "&gt;", "&amp;", "&quot;", "&euro;" or "&apos;" for its character, else an empty text.
 std::string_view htmlEntityOf(char16_t unit);
 
 }  // namespace tuvak::inline runtime

@@ -143,12 +143,6 @@ void appendAttributeCode(std::string& text, std::uint16_t attribute) {
     text += {kAttributeCode, static_cast<char>(attribute), static_cast<char>(attribute >> kByteBits)};
 }
 
-std::size_t attrTextLength(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && text[at] != '\0') at += codedSizeAt(text, at);
-    return at;
-}
-
 std::size_t countControlCodes(std::string_view text, AttributeSwitches switches) {
     return countHiddenBytes(
         text, [=](char c) { return switches == AttributeSwitches::TakeNoColumn && isAttributeSwitch(c); });
@@ -204,10 +198,6 @@ std::size_t findLastSubstring(std::string_view pattern, std::string_view text, M
 
 std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view text, Match match) {
     return search(pattern, text, match, Direction::Forward);
-}
-
-std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match) {
-    return search(pattern, text, match, Direction::Backward);
 }
 
 std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match) {

@@ -47,9 +47,6 @@ constexpr char16_t tokenAt(std::string_view text, std::size_t position) {
 void appendToken(std::string& text, char16_t unit);
 void appendAttributeCode(std::string& text, std::uint16_t attribute);
 
-/// Bytes before the first NUL that is not part of a code.
-std::size_t attrTextLength(std::string_view text);
-
 enum class AttributeSwitches { TakeNoColumn, AreCharacters };
 /// By how much the text is longer than it shows.
 std::size_t countControlCodes(std::string_view text, AttributeSwitches switches = AttributeSwitches::TakeNoColumn);
@@ -115,7 +112,6 @@ enum class Match { Exact, IgnoreCaseAndAccents };
 std::size_t findSubstring(std::string_view pattern, std::string_view text, Match match = Match::Exact);
 std::size_t findLastSubstring(std::string_view pattern, std::string_view text, Match match = Match::Exact);
 std::size_t findSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
-std::size_t findLastSubstring16(std::u16string_view pattern, std::u16string_view text, Match match = Match::Exact);
 /// Takes a token as one character; the position counts characters.
 std::size_t findSubstringCoded(std::string_view pattern, std::string_view text, Match match = Match::Exact);
 /// As findSubstringCoded(), but a text without a token, where every byte is a character, is searched as bytes.

@@ -13,6 +13,7 @@ namespace tuvak::inline runtime {
 /// The place of the error shown last on this thread.
 struct ErrorReportThread {
     std::optional<RunningProgram::Place> lastShownPlace;
+    std::optional<RunningProgram::Place> workOrigin;
 };
 
 namespace {
@@ -48,12 +49,6 @@ constinit StandardErrorDisplay standardErrorDisplay;
 constinit NoProgram noProgram;
 
 using Handler = RunningProgram::Handler;
-
-std::optional<RunningProgram::Place> runningPlace() {
-    auto levels = runningProgram().callLevels();
-    if (levels.empty() || levels.back().line == 0) return std::nullopt;
-    return std::move(levels.back());
-}
 
 std::optional<RunningProgram::Place>& lastShownPlace() { return runtimeThread().errorReport.get().lastShownPlace; }
 
@@ -118,6 +113,17 @@ std::string RunningProgram::Statement::caretLine() const {
 }
 
 std::optional<RunningProgram::Place> lastErrorPlace() { return lastShownPlace(); }
+
+std::optional<RunningProgram::Place> runningPlace() {
+    auto levels = runningProgram().callLevels();
+    if (levels.empty()) return runtimeThread().errorReport.get().workOrigin;
+    if (levels.back().line == 0) return std::nullopt;
+    return std::move(levels.back());
+}
+
+void setWorkOrigin(std::optional<RunningProgram::Place> place) {
+    runtimeThread().errorReport.get().workOrigin = std::move(place);
+}
 
 void raiseRuntimeError(Error error) {
     if (!needsShowing(error)) return;

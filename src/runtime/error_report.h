@@ -121,4 +121,9 @@ RunningProgram& runningProgram();
 /// The program and line of the last error that this thread showed with its place, for the editor to open there.
 [[nodiscard]] std::optional<RunningProgram::Place> lastErrorPlace();
 
+/// The program and line of the running statement; nothing at the prompt. A thread that runs no program of its own
+/// answers the place of the statement that gave it its work, which its error reports then name.
+[[nodiscard]] std::optional<RunningProgram::Place> runningPlace();
+void setWorkOrigin(std::optional<RunningProgram::Place> place);
+
 }  // namespace tuvak::inline runtime

@@ -54,7 +54,7 @@ inline char16_t toLowerCzWide(char16_t unit) { return changeWideLetter(unit, Let
 char16_t upcaseHotKey(char16_t unit);
 /// The accented forms of an ASCII letter, for the list that the accent key opens.
 std::u16string accentedForms(char16_t letter);
-/// Used by the input masks.
+/// Used by the key input.
 /// The Cyrillic letter typed by a Latin key: layout 1 is phonetic, 2 has only Ё and Щ, any other is the Russian one.
 char16_t cyrillicKeyChar(int layout, char16_t key);
 
@@ -101,11 +101,5 @@ void packName(std::string_view text, std::span<std::uint16_t> words);
 char packedNameChar(std::span<const std::uint16_t> words, std::size_t index);
 /// Three characters for each word.
 std::string unpackName(std::span<const std::uint16_t> words);
-
-/// Used by the field transfer between tables, with `ebcdicToAscii`.
-/// Letters come out in upper case without accents; what EBCDIC lacks becomes 0.
-void asciiToEbcdic(std::span<char> text);
-/// The way back, small letters included; any other byte becomes 0.
-void ebcdicToAscii(std::span<char> text);
 
 }  // namespace tuvak::inline runtime

@@ -76,8 +76,6 @@ void useBackslashes(std::string& path) {
     }
 }
 
-[[nodiscard]] bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != text.npos; }
-
 }  // namespace
 
 std::string PathParts::fileName() const { return hasDot || !extension.empty() ? name + '.' + extension : name; }
@@ -101,22 +99,6 @@ PathParts pathSplitName(std::string_view text, NameEnd end) {
     parts.hasDot = !left.empty();
     if (parts.hasDot) parts.extension = left.substr(1, settings().files.longNames ? left.npos : kShortExtension);
     return parts;
-}
-
-void mergePathParts(PathParts& parts, const PathParts& defaults) {
-    if (parts.drive.empty()) parts.drive = defaults.drive;
-    if (parts.directory.empty()) parts.directory = defaults.directory;
-    if ((parts.name.empty() || hasWildcard(parts.name)) && !defaults.name.empty() && !defaults.name.starts_with('*')) {
-        parts.name = defaults.name;
-    }
-    const bool wantsExtension = !parts.hasDot || hasWildcard(parts.extension);
-    const bool offered = !defaults.name.empty() && !defaults.extension.starts_with('*');
-    const bool hasNothing = parts.name.empty() && parts.extension.empty();
-    if ((wantsExtension && offered) || (hasNothing && defaults.hasDot)) {
-        parts.extension = defaults.extension;
-        parts.hasDot = defaults.hasDot;
-    }
-    if (parts.rest.empty()) parts.rest = defaults.rest;
 }
 
 std::string withExtension(std::string_view path, std::string_view extension) {

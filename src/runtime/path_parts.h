@@ -34,9 +34,6 @@ enum class NameEnd {
 /// a directory of the form "[a,b]".
 PathParts pathSplitName(std::string_view text, NameEnd end = NameEnd::WholeText);
 
-/// Takes from `defaults` the parts that `parts` lacks or has as a wildcard.
-void mergePathParts(PathParts& parts, const PathParts& defaults);
-
 /// With this extension (no dot) in place of its own, or only if it has none.
 std::string withExtension(std::string_view path, std::string_view extension);
 std::string withDefaultExtension(std::string_view path, std::string_view extension);

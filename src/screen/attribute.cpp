@@ -82,24 +82,6 @@ CellAttribute leadingAttribute(std::string_view text, CellAttribute fallback) {
     return isAttributeCodeAt(text, 0) ? escapeAt(text, 0) : fallback;
 }
 
-std::string escapesToText(std::string_view text) {
-    std::string visible;
-    for (std::size_t position = 0; position < text.size(); position += codedSizeAt(text, position)) {
-        if (!isAttributeCodeAt(text, position)) {
-            visible += text.substr(position, codedSizeAt(text, position));
-            continue;
-        }
-        const CellAttribute attribute = escapeAt(text, position);
-        if (attribute == 0) continue;
-        const auto colours = static_cast<CellAttribute>(attribute & kColourMask);
-        visible +=
-            isUserColour(attribute) ? fmt::format("<4{:02}", colours) : fmt::format("<{:03o}", attrToLangCode(colours));
-        if (fontSlotOf(attribute) != 0) visible += fmt::format("{:02}", fontSlotOf(attribute));
-        visible += '>';
-    }
-    return visible;
-}
-
 int parseColourNumber(std::string_view text, std::size_t& position) {
     constexpr int kMostDigits = 5;
     while (skip(text, position, ' ')) {

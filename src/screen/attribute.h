@@ -53,9 +53,6 @@ std::string attributeEscape(CellAttribute attribute);
 /// The attribute of the escape that a text begins with, else `fallback`.
 CellAttribute leadingAttribute(std::string_view text, CellAttribute fallback);
 
-/// A text with its escapes written as the tags that programs use: "<107>", or "<10703>" with a font slot.
-std::string escapesToText(std::string_view text);
-
 /// Reads a signed number, an attribute escape or a colour tag at `position` and moves behind it.
 int parseColourNumber(std::string_view text, std::size_t& position);
 

@@ -266,21 +266,4 @@ void clearTextWindow() {
     restoreCursorPos();
 }
 
-void drawEditField(Point position, CellAttribute attribute, std::string_view text, int firstShown,
-                   TextSelection selection) {
-    const int length = static_cast<int>(text.size());
-    const int first = std::clamp(firstShown, 0, length);
-    const int start = std::clamp(selection.start, first, length);
-    const int end = std::clamp(selection.end, start, length);
-    std::string marked(text.substr(first, start - first));
-    const CellAttribute reached = measureText(marked, attribute).endAttribute;
-    if (end > start) {
-        marked += attributeEscape(inverseAttribute(reached));
-        marked += withoutAttributeCodes(text.substr(start, end - start));
-        marked += attributeEscape(reached);
-    }
-    marked += text.substr(end);
-    writeInWindow(position, attribute, marked);
-}
-
 }  // namespace tuvak::inline screen

@@ -76,15 +76,4 @@ void shiftScreenRect(Rect area, Point distance, CellAttribute attribute, char ch
 /// Scrolls an area up by `shift`, or down for a negative one, filling with the window's fill character.
 void screenRectFill(Rect area, int shift, CellAttribute attribute);
 
-/// The part [start, end) of a text, in bytes.
-struct TextSelection {
-    int start = 0;
-    int end = 0;
-};
-
-/// Used by the screen forms.
-/// Writes the text of an input field from the byte `firstShown` on and marks the selected part.
-void drawEditField(Point position, CellAttribute attribute, std::string_view text, int firstShown = 0,
-                   TextSelection selection = {});
-
 }  // namespace tuvak::inline screen

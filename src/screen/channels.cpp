@@ -203,10 +203,4 @@ void showErrorText(std::string_view title, std::string_view text) {
     beep();
 }
 
-void flushPendingScreenLine() {
-    if (currentTextWindowIndex() == kNoWindow || !textWindows().pendingLine) return;
-    writeLineToChannel(channel::kMessage, {});
-    textWindows().pendingLine = false;
-}
-
 }  // namespace tuvak::inline screen

@@ -58,9 +58,6 @@ void writeErrorLineOnScreen(Channel target, std::string_view text);
 /// Tells the user in a warning box, or on the message channel with a beep while error boxes are off.
 void showErrorText(std::string_view title, std::string_view text);
 
-/// Clears the output window if the thread has written there since the last call.
-void flushPendingScreenLine();
-
 /// Shows "Stiskni ENTER " in the corner of the current window and waits, unless paging is off.
 /// False when the user wants the output to stop; the key is in `textWindows().pageAnswer`.
 [[nodiscard]] bool pressEnterPrompt();

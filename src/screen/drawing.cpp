@@ -111,6 +111,11 @@ void draw3dFrame(Rect area, int thickness, int light, int dark) {
     draw3dFrame(toPixels(area), std::max(1, toPixels(thickness)), light, dark);
 }
 
+void drawFieldFrame3d(Rect field) {
+    draw3dFrame(inset(field, -2 * kTenthsPerPixel), kTenthsPerPixel, colour::kGrey, colour::kWhite);
+    draw3dFrame(inset(field, -kTenthsPerPixel), kTenthsPerPixel, colour::kBlack, colour::kLightGrey);
+}
+
 void drawBevelLine(PixelPoint start, int length, BevelDirection direction) {
     const bool horizontal = direction == BevelDirection::Horizontal;
     PixelRect line = PixelRect::at(start, horizontal ? PixelSize{1, length} : PixelSize{length, 1});

@@ -44,7 +44,7 @@ void drawPicture(const Picture& picture, PixelPoint corner);
 void drawPicture(const Picture& picture, PixelRect from, PixelPoint corner);
 /// Draws a picture stretched over an area; a height or width of 0 is the picture's own.
 void drawPictureScaled(const Picture& picture, PixelRect area);
-/// Used by the picture statements.
+/// Used by the dialog panels.
 /// Draws the picture of a slot stretched over an area; a height or width of 0 is the picture's own.
 /// False for an empty slot, and after the error for a bad number.
 [[nodiscard]] bool drawImageSlot(int slot, PixelRect area);
@@ -52,6 +52,9 @@ void drawPictureScaled(const Picture& picture, PixelRect area);
 /// A frame inside the area: the top and left in one colour, the bottom and right in another.
 void draw3dFrame(PixelRect area, int thickness, int light, int dark);
 void draw3dFrame(Rect area, int thickness, int light, int dark);
+
+/// The frame of an input field, two pixels deep around its area, as the dialog panels and the forms draw it.
+void drawFieldFrame3d(Rect field);
 
 /// A ridge three pixels thick.
 enum class BevelDirection { Horizontal, Vertical };

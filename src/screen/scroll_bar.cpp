@@ -113,12 +113,6 @@ ScrollBar scrollBarInit(Orientation orientation, Rect area, ScrollRange range) {
     return bar;
 }
 
-void scrollBarRedraw(ScrollBar& bar, int count) {
-    bar.range.count = count;
-    measureThumb(bar);
-    drawTrack(bar);
-}
-
 void listScrollThumb(ScrollBar& bar, int position) {
     if (bar.area.empty() || bar.grip == Grip::Thumb) return;
     bar.range.position = std::max(position, 0);

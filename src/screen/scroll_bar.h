@@ -50,14 +50,12 @@ struct ScrollBar {
     std::chrono::steady_clock::time_point nextRepeat;
 };
 
-/// Used by the grid viewer, with `scrollBarRedraw`.
+/// Used by the choice lists.
 /// Draws a bar along the right or the bottom edge of the current window, whose edges give way to it.
 ScrollBar scrollBarCreate(Orientation orientation, int thickness, ScrollRange range);
 /// Draws a bar over an area.
 ScrollBar scrollBarInit(Orientation orientation, Rect area, ScrollRange range);
 
-/// Draws track and thumb again for another number of positions.
-void scrollBarRedraw(ScrollBar& bar, int count);
 /// Moves the thumb to a position.
 void listScrollThumb(ScrollBar& bar, int position);
 

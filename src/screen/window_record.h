@@ -47,8 +47,7 @@ WindowRecord& initWindowRecord(int number, PixelSize size = {});
 /// Gives a record a new, black screen in the present cell size, and shows it.
 void resizeScreen(WindowRecord& record, PixelSize size);
 
-/// Used by the picture output, with `dropTemporaryBitmap`.
-/// Used by the drawing statements, which are not built yet.
+/// Used by the drawing statements, which are not built yet, with `dropTemporaryBitmap`.
 /// Puts a bitmap of another size in place of the current screen; false when it cannot be had. A second call replaces
 /// only the temporary bitmap.
 [[nodiscard]] bool useTemporaryBitmap(PixelSize size, Rgb background = 0);

@@ -15,6 +15,17 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "0102nu04vs06070809tbsvpom1prnt16vm1819";
+
+enum class ColumnOption : OptionCode {
+    ViewOnly = optionCode("vs"),          ///< opens the table for reading
+    Protected = optionCode("pr"),         ///< opens it for reading, and hides the first record
+    ReadOnly = optionCode("nt"),          ///< opens the table for reading too
+    Selection = optionCode("po"),         ///< asks for a condition on the records
+    TableLayout = optionCode("tb"),       ///< takes the whole window, without the free first column
+    ColumnLayout = optionCode("sv"),      ///< the number of the column layout
+    HidesFirstRecord = optionCode("m1"),  ///< hides the first record
+};
+
 constexpr int kRelationPrompt = 121;
 constexpr int kConditionPrompt = 15;
 constexpr std::string_view kArea = ".area(";
@@ -77,21 +88,22 @@ void readSettingLines(InterpreterContext& context, ColumnGrid& grid) {
 }  // namespace
 
 void setColumnsUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<ColumnOption> options(kOptionCodes);
     if (!parseOptions(context, options)) return;
     std::unique_ptr<Layout> relation = askRelation(context, kRelationPrompt);
     if (!relation) return;
-    const bool readOnly = options.has("vs") || options.has("pr") || options.has("nt");
+    const bool readOnly = options.has(ColumnOption::ViewOnly) || options.has(ColumnOption::Protected) ||
+                          options.has(ColumnOption::ReadOnly);
     if (!openLayoutTable(*relation, readOnly ? OpenMode::Read : OpenMode::Update)) return;
     std::optional<ConditionList> condition;
-    if (options.has("po")) {
+    if (options.has(ColumnOption::Selection)) {
         condition = askCondition(context, kConditionPrompt, FieldScope(*relation));
         if (!condition) return;
     }
     ColumnGrid grid;
     readSettingLines(context, grid);
     const TextWindow& window = currentTextWindow();
-    if (!grid.area && !options.has("tb") && !options.has("sv")) {
+    if (!grid.area && !options.has(ColumnOption::TableLayout) && !options.has(ColumnOption::ColumnLayout)) {
         // Without a layout option the grid leaves the window's first column free.
         const int cellWidth = std::max(window.cell.width, 1);
         grid.area = ColumnGrid::Area{.top = 0,
@@ -104,9 +116,9 @@ void setColumnsUtility(InterpreterContext& context) {
     if (!grid.colours.currentField)
         grid.colours.currentField = static_cast<CellAttribute>((window.textAttr & 0xFF00) | kFieldColour);
     grid.readOnly = readOnly;
-    grid.showsFirstRecord = !options.has("m1") && !options.has("pr");
+    grid.showsFirstRecord = !options.has(ColumnOption::HidesFirstRecord) && !options.has(ColumnOption::Protected);
     const int columns = grid.area ? grid.area->columns : window.edges.width() / std::max(window.cell.width, 1);
-    grid.list = buildColumnLayoutList(options.value("sv"), *relation->definition, columns);
+    grid.list = buildColumnLayoutList(options.value(ColumnOption::ColumnLayout), *relation->definition, columns);
     FormGroup& group = grid.form.groups.emplace_back();
     group.layout = std::move(relation);
     if (condition && condition->test) group.query = std::move(condition);

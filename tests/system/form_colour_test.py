@@ -3,10 +3,11 @@
 import os
 
 import harness
-from desktop import BAR_HEIGHT, DesktopTest
+from desktop import BAR_HEIGHT, DesktopTest, colours_of
 
 SCREEN = f"640x400+0+{BAR_HEIGHT}"
 RED = "#B40000"
+LIGHT_GREY = "#DCDCDC"
 
 PROGRAM = """.ver 3
 _openw t (kod(re:4),cena(dd:4)) ceny
@@ -21,6 +22,23 @@ _close t
 na:1,pb.
 ceny
 .se(cena>100).co(cena=cena+brv(40))
+.pr(xt Kód:;kod;xt  Cena:;cena;)
+/
+
+%
+bye
+"""
+
+
+FRAMED = """.ver 3
+_openw t (kod(re:4),cena(dd:4)) ceny
+t.kod:="A1"
+t.cena=50
+_write t 0
+_close t
+%vst
+{options}
+ceny
 .pr(xt Kód:;kod;xt  Cena:;cena;)
 /
 
@@ -44,6 +62,25 @@ class FormColourTest(DesktopTest):
         self.until(lambda: RED not in self.colours(SCREEN), "the first record without red")
         self.press("Escape")
         self.assertEqual(self.exit_code(), 0)
+
+    def test_options_r3_and_rm_frame_the_fields(self):
+        """A raised frame brings the light grey of its inner edge; four lines add white pixels around each field."""
+        def white_pixels(pixels):
+            return sum(pixels[at:at + 3] == b"\xff\xff\xff" for at in range(0, len(pixels), 3))
+
+        shown = {}
+        for options in ("na:1.", "na:1,r3:1.", "na:1,rm:1."):
+            with self.subTest(options):
+                self.launch(FRAMED.format(options=options))
+                shown[options] = self.settled(lambda: self.pixels(SCREEN), "the form", lambda pixels: len(
+                    colours_of(pixels)) > 1)
+                self.press("Escape")
+                self.assertEqual(self.exit_code(), 0)
+        self.assertNotIn(LIGHT_GREY, colours_of(shown["na:1."]))
+        self.assertIn(LIGHT_GREY, colours_of(shown["na:1,r3:1."]))
+        self.assertNotIn(LIGHT_GREY, colours_of(shown["na:1,rm:1."]))
+        # Two fields of at least 4 cells of 8 x 16 pixels, each framed one pixel outside.
+        self.assertGreaterEqual(white_pixels(shown["na:1,rm:1."]) - white_pixels(shown["na:1."]), 2 * (2 * 34 + 2 * 16))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The command line as a shell sees it: options, exit statuses, standard streams and the files left behind."""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -81,9 +82,12 @@ class Shell(TuvakTest):
     def test_a_display_without_a_server_says_nothing(self):
         display = next(number for number in range(97, 200) if not Path(f"/tmp/.X11-unix/X{number}").exists())
         self.write("main.prg", ";text\nbye\n")
-        env = {"DISPLAY": f":{display}", "XDG_RUNTIME_DIR": ""}
-        result = self.run_tuvak("main", env=env)
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "text\n", ""))
+        for env in ({"DISPLAY": f":{display}", "XDG_RUNTIME_DIR": ""},
+                    {"WAYLAND_DISPLAY": "wayland-97", "XDG_RUNTIME_DIR": ""},
+                    {"DISPLAY": f":{display}", "WAYLAND_DISPLAY": "wayland-97"}):
+            with self.subTest(env):
+                result = self.run_tuvak("main", env=env)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "text\n", ""))
 
 
     def test_error_places_name_the_program_as_given(self):
@@ -92,6 +96,8 @@ class Shell(TuvakTest):
         (self.dir / "work/outer.prg").write_text("@sub/inner\n")
         (self.dir / "work/sub/inner.prg").write_text("x=1\n.goto nikde\n")
         (self.dir / "work/table.prg").write_text("x=1\n_openr r nosuchtable\n")
+        (self.dir / "work/worker.prg").write_text('x=1\natri(2,"absent","n.")\n')
+        (self.dir / "work/script.prg").write_text(".begin_thr\n;\ntri absent|n.\n.end_thr\n")
         work = self.dir / "work"
         cases = [
             (["err.prg"], work, "err.prg:2: chyba 105: Návěští nebylo nalezeno"),
@@ -102,6 +108,9 @@ class Shell(TuvakTest):
             # A program that another calls is named from the folder where the process started.
             (["outer"], work, "sub/inner.prg:2: chyba 105"),
             (["table"], work, "table.prg:2: chyba 44: nosuchtable Soubor nelze najít nebo otevřít"),
+            # A thread names the statement that gave it its work.
+            (["worker"], work, "worker.prg:2: chyba 44: absent Soubor nelze najít nebo otevřít"),
+            (["script"], work, "script.prg:3: chyba 44: absent"),
         ]
         for arguments, folder, report in cases:
             with self.subTest(arguments):
@@ -182,6 +191,13 @@ class Shell(TuvakTest):
         self.assertEqual(page.stderr, "")
         for heading in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES"):
             self.assertIn(f"\n{heading}\n", page.stdout)
+        # The page names every variable that the reference names.
+        reference = (ROOT / "docs/reference/configuration.md").read_text(encoding="utf-8")
+        table = reference[reference.index("| environment variable |"):].split("\n\n")[0]
+        variables = re.findall(r"`([^`]+)`", "".join(re.findall(r"^\|([^|]*)\|", table, re.MULTILINE)))
+        self.assertIn("TUVAK_DRIVES", variables)
+        for variable in variables:
+            self.assertTrue(variable in page.stdout, variable)
         version = self.run_tuvak("--version").stdout.strip()
         self.assertIn(version, page.stdout.splitlines()[-1])
         documents = prefix / "share/doc/tuvak"

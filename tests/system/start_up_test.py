@@ -97,6 +97,7 @@ class Shell(TuvakTest):
             ("an error that the program handles", ".onerr over\n.goto nikde\n.over:\nbye\n", 0),
             ("a utility's error that the program handles", ".onerr over\ntri absent|n.\n.over:\n;'$filerr'\nbye\n", 0),
             ("a worker's error", ".begin_thr\ntri absent|n.\n.end_thr\n.wait_thr\nbye\n", 0),
+            ("a worker's error that nobody asks for", 'atri(2,"absent","n.")\n;off the end\n', 1),
             ("an unhandled error in a called program", "@inner\nbye\n", 1),
             ("running off the end", ";done\n", 0),
         ]

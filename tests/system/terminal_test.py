@@ -220,6 +220,14 @@ class TerminalTest(harness.TuvakTest):
         terminal.child.send("bye\r")
         self.assertEqual(terminal.exit_status(), 0)
 
+    def test_the_line_after_an_error_at_the_prompt_gets_every_key(self):
+        terminal = self.start()
+        terminal.started()
+        terminal.type(".goto nikde\r", "Návěští nebylo nalezeno")
+        terminal.type(";ahoj\r", ">;ahoj\nahoj\n")
+        terminal.child.send("bye\r")
+        self.assertEqual(terminal.exit_status(), 1)
+
     def test_a_shell_has_the_terminal_until_it_ends(self):
         terminal = self.start(env={"SHELL": "/bin/sh"})
         terminal.started()

@@ -99,6 +99,18 @@ class WindowTest(DesktopTest):
         self.assertEqual(self.exit_code(), 0)
         self.assertEqual((self.dir / "kůň.txt").read_bytes(), b"p\xd2\xc9li\xd3\r\n")
 
+    def test_the_line_after_an_error_at_the_prompt_gets_every_key(self):
+        self.launch()
+        self.until(lambda: ACCENT in self.colours(SCREEN), "the title picture")
+        self.press("Return")
+        self.until(lambda: ACCENT not in self.colours(SCREEN), "the prompt")
+        for line in (".goto nikde", ".open typed.txt", ".close", "bye"):
+            self.type(line)
+            self.press("Return")
+        # An error was shown, so the status tells of it.
+        self.assertEqual(self.exit_code(), 1)
+        self.assertTrue((self.dir / "typed.txt").exists())
+
     def test_keypad_clipboard_and_idle_waiting(self):
         self.launch('.putclips "Příliš"\n' + asking("A7", "žluťoučký"))
         self.await_file("asks1")

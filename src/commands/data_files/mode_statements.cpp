@@ -48,7 +48,7 @@ namespace {
     if (const int digit = line.skipBlanks(); digit >= '2' && digit <= '6')
         return selectMode(context, line.nextChar() - '0');
     line.prescanStatement();
-    Options options("jvcecspiknvlpwxmnmvnlnunrmbuwmlfipfrdicbvokctpifbgr3bmfmlpbwdbroancadectfpukfkthwt");
+    OptionList options("jvcecspiknvlpwxmnmvnlnunrmbuwmlfipfrdicbvokctpifbgr3bmfmlpbwdbroancadectfpukfkthwt");
     auto& configured = context.settings().config.options;
     std::ranges::copy(configured, options.values().begin());
     if (!parseOptionText(line.rest(), options)) return fail(Error::BadOption);

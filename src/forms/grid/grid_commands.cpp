@@ -112,7 +112,7 @@ std::string gridRowsText(GridState& grid) {
 }
 
 void copyRowsToClipboard(GridState& grid) {
-    const int point = grid.options.value("dp");
+    const int point = grid.options.value(GridOption::DecimalPoint);
     char& decimalPoint = settings().numbers.decimalPoint;
     const ScopedValue given(decimalPoint, point > 0 ? static_cast<char>(point) : decimalPoint);
     clipboardPutText(gridRowsText(grid));
@@ -298,7 +298,7 @@ bool runRowCommand(GridRun& run, int command) {
 }  // namespace
 
 bool saveLayout(GridState& grid) {
-    if (grid.options.value("ne") & kNoSaving) return true;
+    if (grid.options.value(GridOption::LayoutFileRules) & kNoSaving) return true;
     if (saveGridLayout(grid)) grid.layoutChanged = false;
     return true;
 }

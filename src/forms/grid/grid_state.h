@@ -25,6 +25,28 @@ namespace tuvak::inline forms {
 /// The grid's option letters; option i is the i-th pair.
 inline constexpr std::string_view kGridOptionCodes = "nakbbknuvmntvsakdpetpouowizpnepbppbcmnskww";
 
+/// The grid's options, by the codes of `kGridOptionCodes`.
+enum class GridOption : OptionCode {
+    StartRecord = optionCode("na"),        ///< starts on the record that the start slot names
+    LinesFromFile = optionCode("kb"),      ///< reads the parameter lines even from a file
+    ClearsAfterAppend = optionCode("nu"),  ///< a new record follows each one appended
+    ShowsDeleted = optionCode("vm"),       ///< shows deleted records; above 1 in that colour
+    NoTyping = optionCode("nt"),           ///< with "vs": typing is allowed after all
+    EntryMode = optionCode("vs"),          ///< nothing may be typed
+    ViewOnly = optionCode("ak"),           ///< with "vs": only looks
+    DecimalPoint = optionCode("dp"),       ///< the decimal point of the clipboard
+    WritesOut = optionCode("et"),          ///< marks the rows to write out; bit 0 asks first
+    Selection = optionCode("po"),          ///< asks for a base condition
+    WindowRules = optionCode("uo"),        ///< a window and a colour line follow; the window may stay
+    NoCopy = optionCode("wi"),             ///< keeps no copy of what lies below
+    WritesOutSelected = optionCode("zp"),  ///< writes out the selected rows
+    SkipsTrailer = optionCode("sk"),       ///< leaves the trailer out
+    LayoutFileRules = optionCode("ne"),    ///< how the layout file is read and saved
+    ColourRules = optionCode("pb"),        ///< asks for colour rules
+    TitleLayout = optionCode("pp"),        ///< the titles may be turned
+    WindowMenu = optionCode("mn"),         ///< the window menu may come from a file
+};
+
 /// One column of the grid, in the order shown (hidden columns keep their place).
 struct GridColumn {
     enum Flag : std::uint32_t {
@@ -142,7 +164,7 @@ struct GridState {
     bool titleLayoutSwitch = false;
 
     /// The grid's options, by the pairs of `kGridOptionCodes`.
-    Options options{kGridOptionCodes, {"wi"}};
+    Options<GridOption> options{kGridOptionCodes, {GridOption::NoCopy}};
     /// The title of the grid window.
     std::string title;
     /// The layout file, and the name of the table as the file layer gives it.

@@ -65,7 +65,7 @@ void information(std::string_view title, std::string_view text) {
 
 int cellWidth() { return gridCellWidth(); }
 
-bool mayType(const GridState& grid) { return !grid.readOnly && grid.options.value("vs") == 0; }
+bool mayType(const GridState& grid) { return !grid.readOnly && grid.options.value(GridOption::EntryMode) == 0; }
 
 std::optional<ItemDescriptor> currentItem(const GridState& grid) {
     if (grid.cursorColumn >= grid.columns.size()) return std::nullopt;
@@ -87,7 +87,8 @@ std::optional<ItemDescriptor> currentItem(const GridState& grid) {
 }
 
 void startNewRecord(GridState& grid) {
-    if (grid.options.value("nu") != 0 || !grid.existingRecord) grid.record = newJoinedRecord(grid.layout);
+    if (grid.options.value(GridOption::ClearsAfterAppend) != 0 || !grid.existingRecord)
+        grid.record = newJoinedRecord(grid.layout);
     grid.savedRecord = newJoinedRecord(grid.layout);
     grid.existingRecord = false;
     grid.recordNumber = 0;
@@ -108,7 +109,7 @@ void standOnStartRecord(GridState& grid) {
     std::int64_t& slot = workRegisters().slots[WorkRegisters::kStartRecordSlot];
     const std::int64_t asked = std::exchange(slot, 0);
     standOnFirstRow(grid);
-    if (!grid.options.has("na") || asked < 1 || !grid.existingRecord) return;
+    if (!grid.options.has(GridOption::StartRecord) || asked < 1 || !grid.existingRecord) return;
     grid.recordNumber = static_cast<RecordNumber>(std::min<std::int64_t>(asked, grid.table().count()));
     if (gridRowStep(grid, RowDirection::Again) != RowStep::Read) standOnFirstRow(grid);
 }
@@ -356,7 +357,7 @@ void offerListedValues(GridState& grid) {
 void moveColumn(GridState& grid, int by) {
     const std::size_t visible = grid.visibleCount();
     if (visible == 0) return;
-    const bool skipTrailer = grid.options.value("sk") != 0;
+    const bool skipTrailer = grid.options.value(GridOption::SkipsTrailer) != 0;
     std::size_t column = grid.cursorColumn;
     for (;;) {
         if ((by < 0 && column == 0) || (by > 0 && column + 1 >= visible)) return;
@@ -386,7 +387,7 @@ void goToEnd(GridState& grid, bool last) {
 
 void deleteRecord(GridState& grid) {
     if (!grid.existingRecord || grid.readOnly) return;
-    const bool showsDeleted = grid.options.value("vm") != 0;
+    const bool showsDeleted = grid.options.value(GridOption::ShowsDeleted) != 0;
     if (!showsDeleted && showMessageBox(fromUtf8("Zrušit větu?"), fromUtf8("RUŠENÍ VĚTY"), BoxIcon::Question,
                                         BoxButtons::YesNo) != BoxAnswer::Yes)
         return;
@@ -418,7 +419,7 @@ bool answerEscape(GridState& grid) {
 /// The question about the changed layout at the end; false returns to the grid.
 bool mayEnd(GridRun& run) {
     GridState& grid = run.grid;
-    if (!grid.layoutChanged || (grid.options.value("ne") & kNoSaveQuestion)) return true;
+    if (!grid.layoutChanged || (grid.options.value(GridOption::LayoutFileRules) & kNoSaveQuestion)) return true;
     switch (showMessageBox(fromUtf8("Uložit změny ve formuláři?"), fromUtf8("Uložení"), BoxIcon::Question,
                            BoxButtons::YesNoCancel)) {
         case BoxAnswer::Cancel: return false;
@@ -438,7 +439,7 @@ int popupCommand(GridRun& run, GridList list) {
 void installWindowMenu(GridRun& run) {
     if (!hasDesktopWindow()) return;
     std::vector<std::string> definition = defaultGridMenuLines();
-    if (run.grid.options.value("mn") & kMenuFromFile) {
+    if (run.grid.options.value(GridOption::WindowMenu) & kMenuFromFile) {
         FileBlock file;
         if (findOnSearchPath(file, "grdmen")) {
             definition.clear();
@@ -629,7 +630,7 @@ void readGridOptions(InterpreterContext& context, GridState& grid) {
         return;
     }
     const ArgumentScanner before = arguments;
-    Options options = grid.options;
+    Options<GridOption> options = grid.options;
     if (parseOptionFlags(arguments, options) && arguments.text().find('.') != std::string_view::npos) {
         grid.options = options;
         return;
@@ -657,18 +658,18 @@ std::optional<std::string> quotedTableName(std::string_view name) {
 }
 
 void applyOptions(GridState& grid) {
-    Options& options = grid.options;
-    if (options.has("nt") && options.has("vs")) options.set("vs", 0);
-    grid.readOnly = options.has("vs") && options.has("ak");
-    grid.clearAfterAppend = options.has("nu");
-    const int deleted = options.value("vm");
+    Options<GridOption>& options = grid.options;
+    if (options.has(GridOption::NoTyping) && options.has(GridOption::EntryMode)) options.set(GridOption::EntryMode, 0);
+    grid.readOnly = options.has(GridOption::EntryMode) && options.has(GridOption::ViewOnly);
+    grid.clearAfterAppend = options.has(GridOption::ClearsAfterAppend);
+    const int deleted = options.value(GridOption::ShowsDeleted);
     grid.showDeleted = deleted != 0;
     if (deleted > 1) {
         const int code = (deleted / 100 % 10) * 64 + (deleted / 10 % 10) * 8 + deleted % 10;
         grid.deletedColour = static_cast<CellAttribute>(attrFromLangCode(code));
     }
-    grid.writeOutOption = options.value("et");
-    grid.titleLayoutSwitch = options.value("pp") == kTurnedTitles;
+    grid.writeOutOption = options.value(GridOption::WritesOut);
+    grid.titleLayoutSwitch = options.value(GridOption::TitleLayout) == kTurnedTitles;
 }
 
 /// The window, as the layout gave it or over the whole screen.
@@ -735,7 +736,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
 [[nodiscard]] bool startGrid(GridRun& run) {
     InterpreterContext& context = run.context;
     GridState& grid = run.grid;
-    grid.options.set("mn", 3);
+    grid.options.set(GridOption::WindowMenu, 3);
     // The title colour has no font slot of its own until a colour line gives one.
     grid.titleAttributeColumns = 0x80;
     context.arguments.beginLine();
@@ -753,7 +754,8 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     }
     grid.layoutFileName = gridLayoutName(name);
     std::optional<std::vector<std::string>> layout;
-    if (!(grid.options.value("ne") & kNoLayoutFile)) layout = readGridLayoutFile(grid.layoutFileName);
+    if (!(grid.options.value(GridOption::LayoutFileRules) & kNoLayoutFile))
+        layout = readGridLayoutFile(grid.layoutFileName);
     const bool fromFile = layout && !layout->empty();
 
     std::string tableText = !relation.empty() ? relation : fromFile ? (*layout)[0] : name;
@@ -777,19 +779,20 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     grid.title = grid.layout.definition->name;
 
     // The lines that follow the statement: the condition, the window and colour lines, the kept parameter line.
-    const bool readsLines = !fromFile || grid.options.has("kb");
-    if (grid.options.has("po") && readsLines) grid.baseCondition = nextParameterLine(context).value_or("");
+    const bool readsLines = !fromFile || grid.options.has(GridOption::LinesFromFile);
+    if (grid.options.has(GridOption::Selection) && readsLines)
+        grid.baseCondition = nextParameterLine(context).value_or("");
     std::optional<std::string> windowLine;
     std::optional<std::string> colourLine;
-    if ((grid.options.value("uo") & kWindowLinesFollow) && readsLines) {
+    if ((grid.options.value(GridOption::WindowRules) & kWindowLinesFollow) && readsLines) {
         windowLine = nextParameterLine(context);
         colourLine = nextParameterLine(context);
     }
-    if (grid.options.has("et") || grid.options.has("zp")) {
+    if (grid.options.has(GridOption::WritesOut) || grid.options.has(GridOption::WritesOutSelected)) {
         grid.writeOutParameters = nextParameterLine(context).value_or("");
-        grid.writeOutSelected = grid.options.has("zp");
+        grid.writeOutSelected = grid.options.has(GridOption::WritesOutSelected);
     }
-    if (grid.options.has("pb")) {
+    if (grid.options.has(GridOption::ColourRules)) {
         context.arguments.beginLine();
         auto rules = print::scanPrintBlock(context.arguments, FieldScope(grid.layout));
         if (!rules) return false;
@@ -829,7 +832,7 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
     grid.savedRecord = grid.record;
     standOnStartRecord(grid);
     if (!grid.existingRecord) {
-        if (grid.options.has("po")) {
+        if (grid.options.has(GridOption::Selection)) {
             raiseRuntimeError(Error::NoGridRows);
             return false;
         }
@@ -846,7 +849,7 @@ struct GridEnd {
     bool windowOpen = false;
     ~GridEnd() {
         if (run.ownsWindowMenu) removeWindowMenu();
-        if (windowOpen && !(run.grid.options.value("uo") & kWindowStays)) closeWindow();
+        if (windowOpen && !(run.grid.options.value(GridOption::WindowRules) & kWindowStays)) closeWindow();
         if (run.grid.layout.table) releaseLayoutChain(run.grid.layout);
     }
 };
@@ -867,7 +870,8 @@ void runGrid(InterpreterContext& context, bool wholeName) {
     keyLoop(run);
     if (context.aborted()) return;
     // A write-out that the user cancels writes nothing; a failed one has set the run state.
-    if (grid.options.has("et") || grid.options.has("zp")) (void)writeOutRows(context, grid);
+    if (grid.options.has(GridOption::WritesOut) || grid.options.has(GridOption::WritesOutSelected))
+        (void)writeOutRows(context, grid);
     if (!context.aborted()) (void)dropAllSorting(grid);
 }
 

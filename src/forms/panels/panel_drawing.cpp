@@ -71,11 +71,6 @@ void drawFocusDots(Rect area, int colour) {
     }
 }
 
-void drawFieldFrame(Rect field) {
-    draw3dFrame(inset(field, -2 * kTenthsPerPixel), kTenthsPerPixel, colour::kGrey, colour::kWhite);
-    draw3dFrame(inset(field, -kTenthsPerPixel), kTenthsPerPixel, colour::kBlack, colour::kLightGrey);
-}
-
 bool itemIsOn(InterpreterContext& context, const PanelControl& control, std::size_t item) {
     if (control.type == ControlType::RadioGroup) return numberOf(context, control) == static_cast<int>(item) + 1;
     const std::string states = textOf(context, control);
@@ -137,7 +132,7 @@ void drawMemo(InterpreterContext& context, const PanelControl& control, CellAttr
                       control.field.width);
         }
     }
-    drawFieldFrame(inset(control.area, 2 * kTenthsPerPixel));
+    drawFieldFrame3d(inset(control.area, 2 * kTenthsPerPixel));
 }
 
 void drawPictureFrame(const PanelControl& control) {
@@ -243,26 +238,26 @@ void drawControl(InterpreterContext& context, const Panel& panel, const PanelCon
         case ControlType::DateField:
         case ControlType::PeriodField:
             drawCaption(control.area.corner(), control.caption, panel.colours.text, control.hot, control.dimmed);
-            drawFieldFrame(control.field);
+            drawFieldFrame3d(control.field);
             writeText(control.field.corner(), loadControlValue(context, control),
                       focused ? panel.colours.focusedField : control.fieldColour, control.field.width);
             break;
         case ControlType::Choice:
             drawCaption(control.area.corner(), control.caption, panel.colours.text, control.hot, control.dimmed);
-            drawFieldFrame(
+            drawFieldFrame3d(
                 Rect{control.field.top, control.field.left, control.field.height, control.field.width + kArrowButton});
             drawChoice(context, panel, control, look);
             break;
         case ControlType::RecordChoice:
             drawCaption(control.area.corner(), control.caption, panel.colours.text, control.hot, control.dimmed);
             drawChoice(context, panel, control, look);
-            drawFieldFrame(
+            drawFieldFrame3d(
                 Rect{control.field.top, control.field.left, control.field.height, control.field.width + kArrowButton});
             break;
         case ControlType::RecordList:
             drawCaption(control.area.corner(), control.caption, panel.colours.text, control.hot, control.dimmed);
             drawRecordLines(context, control, focused ? panel.colours.focusedList : control.fieldColour);
-            drawFieldFrame(control.field);
+            drawFieldFrame3d(control.field);
             break;
         case ControlType::Memo:
             drawMemo(context, control, panel.colours.field);

@@ -107,7 +107,6 @@ struct PanelControl {
     std::vector<std::string> fieldNames;  ///< of a record list: what a line shows
     int rows = 0;                         ///< of a record list that stays open
 
-    [[nodiscard]] bool takesFocus() const { return index > 0; }
     [[nodiscard]] bool isField() const {
         return type == ControlType::TextField || type == ControlType::NumberField || type == ControlType::DateField ||
                type == ControlType::PeriodField;

@@ -407,8 +407,14 @@ std::unique_ptr<Display> openDesktopDisplay(InputSink& sink) {
         const char* value = sdl().SDL_getenv(variable);
         return value != nullptr && *value != '\0';
     };
+    // A server named by a relative name lies in XDG_RUNTIME_DIR, without which it cannot be reached.
+    const auto absolute = [](const char* variable) {
+        const char* value = sdl().SDL_getenv(variable);
+        return value != nullptr && *value == '/';
+    };
     std::string drivers = named("DISPLAY") ? "x11" : "";
-    if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (named("WAYLAND_DISPLAY") && (absolute("WAYLAND_DISPLAY") || absolute("XDG_RUNTIME_DIR")))
+        drivers += drivers.empty() ? "wayland" : ",wayland";
     if (drivers.empty()) return nullptr;
     sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, sdl().SDL_getenv("DISPLAY") ? "0" : "1");

@@ -55,11 +55,6 @@ Date today() {
 
 int weekdayOf(int dateCode) { return weekdayOfDayNumber(dateCodeToDayNumber(dateCode)); }
 
-int daysInMonthOf(int dateCode) {
-    const Date date = dateFromCode(dateCode);
-    return daysInMonth(date.year, date.month);
-}
-
 bool isHoliday(int dateCode) {
     const int day = dateCodeToDayNumber(dateCode);
     return countListedDays(DayList::Holidays, day, day) > 0;

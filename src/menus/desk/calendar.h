@@ -12,8 +12,6 @@ namespace tuvak::inline menus {
 
 /// 1 for Monday to 7 for Sunday.
 int weekdayOf(int dateCode);
-/// The number of days of the code's month.
-int daysInMonthOf(int dateCode);
 /// Whether the day is on the holiday list of the working calendar in force.
 [[nodiscard]] bool isHoliday(int dateCode);
 

@@ -51,13 +51,6 @@ std::optional<RecordNumber> chooseTableRecord(Table& table, std::vector<const It
     return source.tablePositionOf(outcome.choice - 1);
 }
 
-bool pickList(std::string& argument, const ValueList& list, Point beside, std::string_view title) {
-    const auto chosen = chooseListedValue(list, beside, title);
-    if (!chosen) return false;
-    argument = '"' + std::string(trimRight(list.entries[*chosen].text)) + "\"\r";
-    return true;
-}
-
 bool pickListedValueInto(const ItemDescriptor& item, Point beside, Record& record) {
     if (item.type != ItemType::CodeList || !item.values) return false;
     const auto chosen = chooseListedValue(*item.values, beside);

@@ -34,9 +34,4 @@ namespace tuvak::inline menus {
 [[nodiscard]] std::optional<RecordNumber> chooseTableRecord(Table& table, std::vector<const ItemDescriptor*> fields,
                                                             Point beside, RecordNumber position = 0);
 
-/// Used by the condition builder, which is still to come.
-/// The same for a statement that reads a value next: the chosen text, between double quotes and followed by a
-/// carriage return, replaces the argument. False after Esc, and the argument stays as it was.
-[[nodiscard]] bool pickList(std::string& argument, const ValueList& list, Point beside, std::string_view title = {});
-
 }  // namespace tuvak::inline menus

@@ -87,7 +87,6 @@ public:
     void setTextStart(std::uint64_t start) { content_.textStart = start; }
     /// Lines written by `files::writeText`; readers keep the line number here.
     std::uint32_t lineCount() const { return content_.lineCount; }
-    void setLineCount(std::uint32_t count) { content_.lineCount = count; }
     void countLine() { ++content_.lineCount; }
 
     TextEncoding encoding() const { return content_.encoding; }

@@ -27,8 +27,6 @@ struct FileBlockInternals {
     static Closed close(FileBlock& block);
 
     static SharedFile* file(const FileBlock& block) { return block.state_.file.get(); }
-    /// Bytes in the write buffer are not in the cache yet.
-    static bool holdsPendingWrite(const FileBlock& block) { return !block.state_.pending.empty(); }
 
 private:
     static FileStatus writeThrough(FileBlock& block, std::string_view bytes, std::uint64_t offset);

@@ -209,10 +209,6 @@ void structureExtend(Record& tree, std::span<const GroupStep> path, RecordView v
     appendChild(tree, openLastOccurrence(tree, path.first(path.size() - 1)), node);
 }
 
-void structureExtendTrimmed(Record& tree, std::span<const GroupStep> path, RecordView value) {
-    structureExtend(tree, path, viewOf(trimRight(textOf(value))));
-}
-
 void appendValueSubtree(Record& tree, std::span<const GroupStep> parentPath, RecordView subtree) {
     const Record source(subtree.begin(), subtree.end());
     const auto top = ValueNode::root(source);

@@ -76,8 +76,6 @@ void replaceNodeValue(Record& tree, std::size_t offset, RecordView value);
 /// Adds one more node for the end of `path` inside the last occurrence of each group above it, making
 /// the groups that are missing. With a group's path it starts a new occurrence of that group.
 void structureExtend(Record& tree, std::span<const GroupStep> path, RecordView value);
-/// The same without the value's trailing blanks and zero bytes.
-void structureExtendTrimmed(Record& tree, std::span<const GroupStep> path, RecordView value);
 
 /// Appends a copy of `subtree` inside the last occurrence of the group at the end of `parentPath`
 /// (empty: the root), with its levels adjusted. Of a whole record only the root's children go in.

@@ -253,21 +253,4 @@ void recordInfoLine(const RelationDefinition& definition, RecordView record) {
                            " Akt: " + shown("#dz", kStampWidth) + " Aut: " + shown("#au", kAuthorWidth));
 }
 
-std::optional<Lines> listGroupPaths(std::string_view tableName) {
-    const std::string name = withDefaultExtension(tableName, "rda");
-    const std::optional<OwnTableFacts> facts = readOwnTable(name);
-    if (!facts) return std::nullopt;
-    if (facts->header.isIndex) {
-        reportFileErrorByName(name, Error::BadArgumentList);
-        return std::nullopt;
-    }
-    Lines paths;
-    // A parent stands before its members, and the root, which has no path, first.
-    for (const GroupEntry& entry : facts->definition.entries) {
-        paths.push_back(entry.parent > 0 ? paths[entry.parent] + '\\' + entry.name : entry.name);
-    }
-    if (!paths.empty()) paths.erase(paths.begin());
-    return paths;
-}
-
 }  // namespace tuvak::inline tables

@@ -27,8 +27,4 @@ std::string counterLine(RecordNumber done, RecordNumber total);
 /// Shows the number, the stamps and the author of a record on a new line; nothing for one that has no trailer.
 void recordInfoLine(const RelationDefinition& definition, RecordView record);
 
-/// The path of every group and item of a grouped table, its names joined by "\". Nothing after file error 44, 183, or
-/// 38 for an index.
-[[nodiscard]] std::optional<std::vector<std::string>> listGroupPaths(std::string_view tableName);
-
 }  // namespace tuvak::inline tables

@@ -143,11 +143,6 @@ int digitsToDateCode(std::string_view text) {
     return isPlausible(date) ? dateToCode(date) : 0;
 }
 
-int dbfDateToCode(std::string_view text) {
-    const int code = digitsToDateCode(text);
-    return code == 0 ? 0 : code - kDayNumberOf1900;
-}
-
 int digitsToPeriodCode(std::string_view text) {
     const Date date = fromDigits(text).date;
     return isPlausible(date) ? periodCode(date.year, date.month) : 0;

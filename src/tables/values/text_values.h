@@ -29,9 +29,6 @@ NumericValue textToNumberValue(std::string_view text);
 /// not matter.
 [[nodiscard]] std::optional<int> findListedCode(const ItemDescriptor& item, std::string_view text);
 
-/// "yyyymmdd" as a day number counted from 1900; 0 for a text that starts with a blank.
-int dbfDateToCode(std::string_view text);
-
 /// "yyyymmdd", "yyyymm" and "yyyymmddhhmmsst" as programs count them; 0 for anything that is no date.
 int digitsToDateCode(std::string_view text);
 int digitsToPeriodCode(std::string_view text);

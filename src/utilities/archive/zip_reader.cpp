@@ -210,10 +210,4 @@ MemberScan zipScanMember(std::string_view archiveName, std::string_view request,
     return MemberScan::Damaged;
 }
 
-std::uint64_t zipMemberSize(std::string_view archiveName, std::string_view request, MemberMatch match) {
-    FileBlock archive;
-    const auto entry = files::openForReading(archive, archiveName) ? findMember(archive, request, match) : std::nullopt;
-    return entry ? entry->size : 0;
-}
-
 }  // namespace tuvak::inline utilities

@@ -38,8 +38,4 @@ enum class MemberScan { Missing, Damaged, Stopped, Whole };
 MemberScan zipScanMember(std::string_view archiveName, std::string_view request,
                          const std::function<bool(std::string_view)>& sink, MemberMatch match = MemberMatch::Tail);
 
-/// The size of the first matching member, or 0.
-std::uint64_t zipMemberSize(std::string_view archiveName, std::string_view request,
-                            MemberMatch match = MemberMatch::Tail);
-
 }  // namespace tuvak::inline utilities

@@ -134,14 +134,6 @@ private:
            scrambled.commit();
 }
 
-void collectTree(const std::string& base, const std::string& name, const DirEntry& entry,
-                 std::vector<ZipSource>& sources) {
-    sources.push_back({base + name, name});
-    if (!entry.isDirectory() || entry.link) return;
-    for (const DirEntry& below : findFiles(base + name + "\\*.*"))
-        collectTree(base, name + '\\' + below.name, below, sources);
-}
-
 }  // namespace
 
 bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName, std::string_view password) {
@@ -168,15 +160,6 @@ bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName
     }
     clearProgress();
     return writer.finish() && (password.empty() ? work.commit() : commitScrambled(work, password)) && fault.report();
-}
-
-bool zipAddDirectoryTree(std::string_view baseDirectory, const std::vector<std::string>& names,
-                         std::string_view archiveName) {
-    const std::string base(baseDirectory.substr(0, baseDirectory.rfind('\\') + 1));
-    std::vector<ZipSource> sources;
-    for (const std::string& name : names)
-        collectTree(base, name, dirFindOne(base + name).value_or(DirEntry()), sources);
-    return zipAddFileList(std::move(sources), archiveName);
 }
 
 }  // namespace tuvak::inline utilities

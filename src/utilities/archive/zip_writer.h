@@ -18,8 +18,4 @@ struct ZipSource {
 [[nodiscard]] bool zipAddFileList(std::vector<ZipSource> sources, std::string_view archiveName,
                                   std::string_view password = {});
 
-/// Writes a new archive of the named files of a directory, and of the named directories with all that is below them.
-[[nodiscard]] bool zipAddDirectoryTree(std::string_view baseDirectory, const std::vector<std::string>& names,
-                                       std::string_view archiveName);
-
 }  // namespace tuvak::inline utilities

@@ -30,28 +30,16 @@ constexpr int kMostReportedRuns = 1999;
 constexpr int kMostDigits = 18;
 constexpr int kLongestVariableText = 255;
 constexpr int kLongestText = 2047;
-constexpr int kMonths = 12;
 
 /// What the values of one column have shown.
-struct Column {
+struct Column : ValueEvidence {
     std::string heading;
-    int dates = 0;
-    int numbers = 0;
-    int texts = 0;
-    bool dayFirst = false;
-    bool monthFirst = false;
-    int longest = 0;
-    int wholeDigits = 0;
-    int decimals = 0;
     /// Its place among the items of the source; none for a column that is left out.
     std::optional<std::size_t> item;
 
     bool holdsDates() const { return dates > 0 && texts == 0; }
     bool holdsNumbers() const {
         return dates == 0 && numbers > 0 && texts == 0 && wholeDigits + decimals <= kMostDigits;
-    }
-    ForeignDate::Order order() const {
-        return monthFirst && !dayFirst ? ForeignDate::Order::MonthFirst : ForeignDate::Order::DayFirst;
     }
     std::optional<int> dateOf(std::string_view field) const {
         const auto date = recogniseDate(field);
@@ -61,10 +49,12 @@ struct Column {
 
 class DelimitedImport {
 public:
-    DelimitedImport(std::string text, const Options& options, FileBlock& errorFile)
+    DelimitedImport(std::string text, const Options<ImportOption>& options, FileBlock& errorFile)
         : text_(std::move(text)),
           options_(options),
-          separator_(options.value("od") > 1 ? static_cast<char>(options.value("od")) : ';'),
+          separator_(options.value(ImportOption::Separator) > 1
+                         ? static_cast<char>(options.value(ImportOption::Separator))
+                         : ';'),
           errorFile_(errorFile) {}
 
     void run(InterpreterContext& context) {
@@ -94,10 +84,11 @@ public:
     }
 
 private:
-    bool hasHeader() const { return !options_.has("ai"); }
+    bool hasHeader() const { return !options_.has(ImportOption::NoHeader); }
 
     bool isKept(const DelimitedLines& line) const {
-        return !line.fields().empty() && (line.fields().size() == usualCount_ || options_.value("mx") & 1);
+        return !line.fields().empty() &&
+               (line.fields().size() == usualCount_ || options_.value(ImportOption::RaggedLines) & 1);
     }
 
     template <typename Visit>
@@ -153,14 +144,11 @@ private:
     void study(Column& column, std::string_view field) const {
         if (field.empty()) return;
         column.longest = std::max(column.longest, static_cast<int>(field.size()));
-        if (const auto date = options_.has("re") ? std::nullopt : recogniseDate(field)) {
-            ++column.dates;
-            column.dayFirst |= !date->yearFirst && date->first > kMonths;
-            column.monthFirst |= date->second > kMonths;
-        } else if (const auto number = options_.value("re") & 1 ? std::nullopt : recogniseNumber(field)) {
-            ++column.numbers;
-            column.wholeDigits = std::max(column.wholeDigits, static_cast<int>(number->whole.size()));
-            column.decimals = std::max(column.decimals, static_cast<int>(number->fraction.size()));
+        if (const auto date = options_.has(ImportOption::Recognition) ? std::nullopt : recogniseDate(field)) {
+            column.noteDate(*date);
+        } else if (const auto number =
+                       options_.value(ImportOption::Recognition) & 1 ? std::nullopt : recogniseNumber(field)) {
+            column.noteNumber(*number);
         } else {
             ++column.texts;
         }
@@ -215,9 +203,10 @@ private:
             if (!digit && (character < 'a' || character > 'z')) character = '_';
         }
         if (!name.empty() && name != kDeletionMarkName && !definition.findItem(name)) return name;
-        const int digits = options_.value("ai") >= 2 ? std::min(options_.value("ai"), 9)
-                           : columns_.size() > 999   ? 4
-                                                     : 3;
+        const int digits = options_.value(ImportOption::NoHeader) >= 2
+                               ? std::min(options_.value(ImportOption::NoHeader), 9)
+                           : columns_.size() > 999 ? 4
+                                                   : 3;
         return fmt::format("s{:0{}}", index + 1, digits);
     }
 
@@ -228,16 +217,18 @@ private:
             return {
                 .code = "dd", .length = std::max(1, column.wholeDigits) + column.decimals, .decimals = column.decimals};
         }
-        const bool variable = column.longest <= kLongestVariableText && !(options_.value("re") & 2);
+        const bool variable =
+            column.longest <= kLongestVariableText && !(options_.value(ImportOption::Recognition) & 2);
         return {.code = variable ? "rv" : "re", .length = std::clamp(column.longest, 1, kLongestText)};
     }
 
     DefinitionPtr describeColumns() {
         auto definition = std::make_shared<RelationDefinition>();
         definition->codePage = static_cast<int>(internalCodePage());
-        if (options_.value("di") > 1) definition->nameWidth = std::min(options_.value("di"), kGroupedNameWidth);
+        if (options_.value(ImportOption::NameWidth) > 1)
+            definition->nameWidth = std::min(options_.value(ImportOption::NameWidth), kGroupedNameWidth);
         for (std::size_t index = 0; index < columns_.size() && !aborted(); ++index) {
-            if (columns_[index].longest == 0 && !options_.has("ps")) continue;
+            if (columns_[index].longest == 0 && !options_.has(ImportOption::KeepsEmptyColumns)) continue;
             const std::string name = itemName(*definition, index);
             ItemSpecification specification = specify(columns_[index]);
             specification.name = name;
@@ -266,7 +257,7 @@ private:
     }
 
     std::string text_;
-    const Options& options_;
+    const Options<ImportOption>& options_;
     char separator_;
     FileBlock& errorFile_;
     std::size_t usualCount_ = 0;
@@ -296,12 +287,12 @@ std::optional<std::string> readDelimitedFile(const std::string& name) {
 }  // namespace
 
 void importDelimitedText(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<ImportOption> options(kOptionCodes);
     const auto name = parseOptions(context, options) ? askLine(context, kFileQuestion) : std::nullopt;
     if (!name || name->empty()) return;
     auto text = readDelimitedFile(*name);
     FileBlock errorFile;
-    if (!text || (options.has("ch") && !files::create(errorFile, *name + "chb"))) return;
+    if (!text || (options.has(ImportOption::ErrorFile) && !files::create(errorFile, *name + "chb"))) return;
     DelimitedImport(std::move(*text), options, errorFile).run(context);
     if (errorFile.isOpen()) leaveToRunState(closeDataFile(errorFile));
 }

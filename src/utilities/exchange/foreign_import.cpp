@@ -23,11 +23,11 @@ constexpr char kEndOfFileMark = 0x1A;
 constexpr char kDbfDeletionMark = '*';
 
 /// Programs may leave the option line out: a first line that is no option list is the next answer.
-[[nodiscard]] bool readOptionalOptions(InterpreterContext& context, Options& options) {
+[[nodiscard]] bool readOptionalOptions(InterpreterContext& context, Options<ImportOption>& options) {
     if (answersAreTyped()) return parseOptions(context, options);
     context.arguments.beginLine();
     ArgumentScanner line(context.arguments.rest());
-    Options trial = options;
+    Options<ImportOption> trial = options;
     const bool isList = trim(line.rest()).empty() || (parseOptionFlags(line, trial) && trim(line.rest()).empty());
     return isList ? parseOptions(context, options) : !context.aborted();
 }
@@ -40,7 +40,7 @@ void setCodePage(Layout& description, int codePage) {
 
 /// A document read against a grouped definition is a single record.
 void importXmlFile(InterpreterContext& context, const std::string& name, const Layout& description,
-                   const Options& options) {
+                   const Options<ImportOption>& options) {
     if (!description.definition->grouped) return reportFileErrorByName(name, Error::BadRecordStructure);
     auto record = readXmlRecord(name, *description.definition);
     const auto transfer = record ? RecordTransfer::ask(context, description, options) : nullptr;
@@ -117,7 +117,7 @@ private:
 }  // namespace
 
 void importForeignFile(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<ImportOption> options(kOptionCodes);
     const auto name = readOptionalOptions(context, options) ? askLine(context, kForeignFilePrompt) : std::nullopt;
     if (!name || name->empty()) return;
     const auto description =
@@ -132,14 +132,14 @@ void importForeignFile(InterpreterContext& context) {
 }
 
 void transferRelation(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<ImportOption> options(kOptionCodes);
     const auto source = readOptionalOptions(context, options) ? askRelation(context, kSourceQuestion) : nullptr;
     if (!source) return;
     RelationReader reader(*source);
     const auto transfer = reader.open() ? RecordTransfer::ask(context, *source, options) : nullptr;
     if (!transfer) return;
     // With "et" the records that the grid's mark filter hides stay behind.
-    const GridState* grid = options.has("et") ? currentGrid() : nullptr;
+    const GridState* grid = options.has(ImportOption::MarkedOnly) ? currentGrid() : nullptr;
     while (reader.next()) {
         if (grid && isMarkedRecord(*grid, currentRecordNumber(reader.table()))) continue;
         if (!transfer->offer(reader.record())) break;

@@ -41,25 +41,27 @@ std::optional<NumericValue> foreignValue(const ItemDescriptor& item, std::string
 }  // namespace
 
 std::unique_ptr<RecordTransfer> RecordTransfer::ask(InterpreterContext& context, const Layout& source,
-                                                    const Options& options) {
+                                                    const Options<ImportOption>& options) {
     auto target = askRelation(context, kTargetPrompt, kTargetRelation);
     if (!target) {
         if (!context.aborted()) raiseRuntimeError(Error::NoSourceRelation);
         return nullptr;
     }
-    const bool onSource = options.has("ov");
+    const bool onSource = options.has(ImportOption::SourceOperation);
     const auto before =
         onSource || source.marks.plus ? askProgram(context, kSourceOperationQuestion, source) : ItemProgram();
     const auto selection = askCondition(context, kSelectionQuestion, source);
-    const auto after =
-        !onSource || options.has("oz") ? askProgram(context, kOperationQuestion, *target->definition) : ItemProgram();
+    const auto after = !onSource || options.has(ImportOption::TargetOperation)
+                           ? askProgram(context, kOperationQuestion, *target->definition)
+                           : ItemProgram();
     if (!before || !selection || !after) return nullptr;
 
     auto transfer = std::make_unique<RecordTransfer>(std::move(target));
     if (!transfer->writer_.open()) return nullptr;
     const RelationDefinition& definition = *transfer->target_->definition;
-    const bool keepsTrailer =
-        options.has("zu") && source.definition->trailer != TrailerKind::None && definition.trailer != TrailerKind::None;
+    const bool keepsTrailer = options.has(ImportOption::KeepsTrailers) &&
+                              source.definition->trailer != TrailerKind::None &&
+                              definition.trailer != TrailerKind::None;
     if (keepsTrailer) transfer->stamping_ = Stamping::Keep;
     auto items = buildChainTransferList(source, definition, {.withTrailer = keepsTrailer});
     if (!items) return nullptr;

@@ -11,13 +11,28 @@
 
 namespace tuvak::inline utilities {
 
+/// The options of the imports, of which the receiving end reads "ov", "oz" and "zu".
+enum class ImportOption : OptionCode {
+    SourceOperation = optionCode("ov"),    ///< asks for an operation on the source
+    TargetOperation = optionCode("oz"),    ///< with "ov" still asks for one on the target
+    KeepsTrailers = optionCode("zu"),      ///< keeps the trailers of the records
+    MarkedOnly = optionCode("et"),         ///< leaves out what the mark filter of the grid hides
+    KeepsEmptyColumns = optionCode("ps"),  ///< keeps the columns that hold nothing
+    Separator = optionCode("od"),          ///< from 2 the code of the separator
+    NameWidth = optionCode("di"),          ///< from 2 the width of the item names
+    Recognition = optionCode("re"),        ///< no dates; bit 0 no numbers, bit 1 no texts of variable length
+    RaggedLines = optionCode("mx"),        ///< bit 0 keeps the lines of another count of columns
+    NoHeader = optionCode("ai"),           ///< no heading line; from 2 the digits of the names
+    ErrorFile = optionCode("ch"),          ///< writes what is refused to an error file
+};
+
 /// The receiving end of an import: selects source records and writes their like-named items to a relation.
 class RecordTransfer {
 public:
     /// Asks for the target; with the option "ov" for an operation on the source; for the selection; and, unless "ov"
     /// stands without "oz", for an operation on the target. Then it opens the target. Null when the utility is to end.
     static std::unique_ptr<RecordTransfer> ask(InterpreterContext& context, const Layout& source,
-                                               const Options& options);
+                                               const Options<ImportOption>& options);
 
     explicit RecordTransfer(std::unique_ptr<Layout> target) : target_(std::move(target)), writer_(*target_) {}
 

@@ -19,6 +19,18 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "cseoapfvvm66dsff9900ti2233as55od";
+
+enum class ExportOption : OptionCode {
+    Columns = optionCode("cs"),        ///< columns parted by the separator; bit 1 asks for them
+    Separator = optionCode("od"),      ///< from 2 the code of the separator
+    TestChannel = optionCode("99"),    ///< shows the lines on the screen, or from 2 on that channel
+    OnScreen = optionCode("ti"),       ///< shows the lines on the screen
+    FixedWidth = optionCode("ff"),     ///< records of a length asked for
+    FixedVariable = optionCode("fv"),  ///< records of a length asked for, too
+    Delimited = optionCode("ds"),      ///< a line for each record, as a print block writes it
+    TakesDeleted = optionCode("vm"),   ///< takes the deleted records too
+};
+
 constexpr Question kFileQuestion{"Do souboru? ", "<jméno souboru>"};
 constexpr int kRecordLengthPrompt = 57;
 constexpr Question kBlockQuestion{"Podmíněný tiskový blok? ", "<podmíněný tiskový blok>"};
@@ -163,14 +175,15 @@ struct ExportFormat {
     std::optional<PrintBlock> block;
 };
 
-ExportFormat askFormat(InterpreterContext& context, const Options& options, const FieldScope& scope) {
-    if (!options.has("cs")) {
+ExportFormat askFormat(InterpreterContext& context, const Options<ExportOption>& options, const FieldScope& scope) {
+    if (!options.has(ExportOption::Columns)) {
         return {.block = askAndRead(context, kBlockQuestion,
                                     [&](ArgumentScanner& answer) { return scanPrintBlock(answer, scope); })};
     }
-    const Columns none(options.value("od") > 1 ? static_cast<char>(options.value("od")) : ';');
+    const Columns none(
+        options.value(ExportOption::Separator) > 1 ? static_cast<char>(options.value(ExportOption::Separator)) : ';');
     Columns columns = none;
-    if (options.value("cs") & 2) {
+    if (options.value(ExportOption::Columns) & 2) {
         askAndRead(context, kColumnsQuestion,
                    [&](ArgumentScanner& list) { return (columns = none).readList(list, scope); });
     } else {
@@ -179,25 +192,28 @@ ExportFormat askFormat(InterpreterContext& context, const Options& options, cons
     return {.columns = std::move(columns)};
 }
 
-int testChannelOf(const Options& options) {
-    if (options.value("99") > 1) return options.value("99");
-    return options.has("99") || options.has("ti") ? channel::kScreen : channel::kNone;
+int testChannelOf(const Options<ExportOption>& options) {
+    if (options.value(ExportOption::TestChannel) > 1) return options.value(ExportOption::TestChannel);
+    return options.has(ExportOption::TestChannel) || options.has(ExportOption::OnScreen) ? channel::kScreen
+                                                                                         : channel::kNone;
 }
 
 }  // namespace
 
 void exportText(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<ExportOption> options(kOptionCodes);
     if (!parseOptions(context, options)) return;
-    const bool fixed = options.has("ff") || options.has("fv");
-    if (!fixed && !options.has("ds") && !options.has("cs")) return raiseRuntimeError(Error::NoExportFormat);
+    const bool fixed = options.has(ExportOption::FixedWidth) || options.has(ExportOption::FixedVariable);
+    if (!fixed && !options.has(ExportOption::Delimited) && !options.has(ExportOption::Columns))
+        return raiseRuntimeError(Error::NoExportFormat);
 
     const auto name = askLine(context, kFileQuestion);
     if (!name || name->empty()) return;
     const auto recordLength = fixed ? askRecordLength(context) : 0;
     const auto relation = askRelation(context, kRelationQuestion);
     if (!recordLength || !relation) return;
-    RelationReader reader(*relation, options.has("vm") ? DeletedRecords::Take : DeletedRecords::Skip);
+    RelationReader reader(*relation,
+                          options.has(ExportOption::TakesDeleted) ? DeletedRecords::Take : DeletedRecords::Skip);
     if (!reader.open()) return;
     const auto operation = askProgram(context, kOperationQuestion, *relation);
     const auto selection = askCondition(context, kSelectionQuestion, *relation);

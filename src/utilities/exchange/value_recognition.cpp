@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kNoBreakSpace = '\xA0';
 constexpr std::size_t kDateLength = 10;
+constexpr int kMonths = 12;
 
 bool isDecimalDigit(char character) { return character >= '0' && character <= '9'; }
 
@@ -103,6 +104,23 @@ std::optional<ForeignDate> recogniseShortDate(std::string_view text) {
                            digitsToNumber(text.substr(second + 1))};
     const bool exists = date.code(ForeignDate::Order::DayFirst) || date.code(ForeignDate::Order::MonthFirst);
     return exists ? std::optional(date) : std::nullopt;
+}
+
+void ValueEvidence::noteDate(const ForeignDate& date) {
+    ++dates;
+    dayFirst |= !date.yearFirst && date.first > kMonths;
+    monthFirst |= !date.yearFirst && date.second > kMonths;
+}
+
+void ValueEvidence::noteNumber(const ForeignNumber& number) {
+    ++numbers;
+    // An item must hold the most digits before the mark together with the most behind it.
+    wholeDigits = std::max(wholeDigits, static_cast<int>(number.whole.size()));
+    decimals = std::max(decimals, static_cast<int>(number.fraction.size()));
+}
+
+ForeignDate::Order ValueEvidence::order() const {
+    return monthFirst && !dayFirst ? ForeignDate::Order::MonthFirst : ForeignDate::Order::DayFirst;
 }
 
 }  // namespace tuvak::inline utilities

@@ -45,4 +45,23 @@ struct ForeignDate {
 /// Also "5.3.2020" or "05.3.2020": full stops, and a day or month of one digit.
 [[nodiscard]] std::optional<ForeignDate> recogniseShortDate(std::string_view text);
 
+/// What the values of one column of an imported file have shown: how many were dates, numbers and texts, the longest,
+/// the most digits on either side of the decimal mark, and which order of day and month the dates leave open.
+struct ValueEvidence {
+    int dates = 0;
+    int numbers = 0;
+    int texts = 0;
+    bool dayFirst = false;    ///< a first part above 12
+    bool monthFirst = false;  ///< a second part above 12
+    int longest = 0;
+    int wholeDigits = 0;
+    int decimals = 0;
+
+    /// A date whose year stands first fixes its own order and tells nothing of the others.
+    void noteDate(const ForeignDate& date);
+    void noteNumber(const ForeignNumber& number);
+    /// Month first only where a date needs it and none needs the day first.
+    [[nodiscard]] ForeignDate::Order order() const;
+};
+
 }  // namespace tuvak::inline utilities

@@ -14,6 +14,11 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "11121314sh";
+
+enum class SheetOption : OptionCode {
+    Sheets = optionCode("sh"),
+};
+
 constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
 constexpr std::string_view kRelationsPart = "xl/_rels/workbook.xml.rels";
 constexpr std::string_view kPartFolder = "xl/";
@@ -128,8 +133,8 @@ std::string guessedPart(std::string_view relation) {
 }  // namespace
 
 void listWorkbookSheets(InterpreterContext& context) {
-    Options options(kOptionCodes);
-    if (!parseOptions(context, options) || !options.has("sh")) return;
+    Options<SheetOption> options(kOptionCodes);
+    if (!parseOptions(context, options) || !options.has(SheetOption::Sheets)) return;
     const auto name = readAnswerLine(context);
     if (!name || name->empty() || context.aborted()) return;
     const auto workbook = zipReadMember(*name, kWorkbookPart, kLargestListPart, MemberMatch::WholeName);

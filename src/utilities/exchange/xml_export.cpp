@@ -20,6 +20,15 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "canuofzkkbid";
+
+enum class XmlExportOption : OptionCode {
+    FrameBlocks = optionCode("zk"),    ///< asks for the print blocks before and behind the document
+    ItemBlocks = optionCode("kb"),     ///< asks for items and their print blocks
+    Names = optionCode("id"),          ///< asks for the names of the root and of the record
+    ZerosForEmpty = optionCode("nu"),  ///< writes 0 for an empty value
+    EmptyForZeros = optionCode("ca"),  ///< writes nothing for a zero, and leaves an empty attribute out
+};
+
 constexpr Question kRelationQuestion{"XML? ", "<úplná specifikace relace>"};
 constexpr Question kFileQuestion{"Do souboru? ", "<jméno souboru>"};
 constexpr Question kBlockQuestion{"Podmíněný tiskový blok? ", "<podmíněný tiskový blok>"};
@@ -258,7 +267,7 @@ void addBlockLines(XmlExport& out, const std::string& text) {
 }  // namespace
 
 void exportXml(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<XmlExportOption> options(kOptionCodes);
     if (!parseOptions(context, options)) return;
     const auto relation = askRelation(context, kRelationQuestion);
     if (!relation) return;
@@ -266,28 +275,29 @@ void exportXml(InterpreterContext& context) {
     const auto fileName = askLine(context, kFileQuestion);
     if (!fileName || fileName->empty()) return;
     std::optional<PrintBlock> prologue, epilogue;
-    if (options.has("zk")) {
+    if (options.has(XmlExportOption::FrameBlocks)) {
         const auto read = [&](ArgumentScanner& answer) { return scanPrintBlock(answer, *relation); };
         prologue = askAndRead(context, kBlockQuestion, read);
         epilogue = prologue ? askAndRead(context, kBlockQuestion, read) : std::nullopt;
         if (!epilogue) return;
     }
     Substitutions substitutions;
-    if (options.has("kb")) {
+    if (options.has(XmlExportOption::ItemBlocks)) {
         auto asked = askSubstitutions(context, *relation);
         if (!asked) return;
         substitutions = std::move(*asked);
     }
     std::optional<std::string> rootName, recordName;
-    if (options.has("id")) {
+    if (options.has(XmlExportOption::Names)) {
         rootName = readAnswerLine(context);
         recordName = rootName ? readAnswerLine(context) : std::nullopt;
         if (!recordName) return;
     }
-    const ValueMode mode = options.has("nu")   ? ValueMode::ZerosForEmpty
-                           : options.has("ca") ? ValueMode::EmptyForZeros
-                                               : ValueMode::Plain;
-    XmlExport out(*relation->definition, mode, options.has("ca"), recordName ? kIndentPerLevel * 2 : 0, substitutions);
+    const ValueMode mode = options.has(XmlExportOption::ZerosForEmpty)   ? ValueMode::ZerosForEmpty
+                           : options.has(XmlExportOption::EmptyForZeros) ? ValueMode::EmptyForZeros
+                                                                         : ValueMode::Plain;
+    XmlExport out(*relation->definition, mode, options.has(XmlExportOption::EmptyForZeros),
+                  recordName ? kIndentPerLevel * 2 : 0, substitutions);
     RelationReader reader(*relation);
     if (!reader.open()) return raiseRuntimeError(Error::UndefinedVariable);
 

@@ -25,6 +25,15 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "porsreskdfdx";
+
+enum class XmlImportOption : OptionCode {
+    Description = optionCode("rs"),     ///< only describes the structure
+    DefinitionFile = optionCode("df"),  ///< only writes the definition file
+    DocumentOrder = optionCode("po"),   ///< keeps the order of the document
+    AllText = optionCode("re"),         ///< takes every value as a text
+    Group = optionCode("sk"),           ///< asks for the group to import
+};
+
 constexpr Question kDocumentQuestion{"Struktura XML: ", "<[definice .rdf] soubor .xml>"};
 constexpr Question kRelationQuestion{"Struktura RDA: ", "<jméno relace>"};
 constexpr Question kGroupQuestion{"Vybrat skupinu: ", "<jméno skupiny>"};
@@ -339,8 +348,9 @@ struct XmlSource {
     bool derived = false;
 };
 
-std::optional<XmlSource> askSource(InterpreterContext& context, const Options& options) {
-    const bool describesOnly = options.has("rs") || options.has("df");
+std::optional<XmlSource> askSource(InterpreterContext& context, const Options<XmlImportOption>& options) {
+    const bool describesOnly =
+        options.has(XmlImportOption::Description) || options.has(XmlImportOption::DefinitionFile);
     const auto line = askLine(context, kDocumentQuestion);
     if (!line || trim(*line).empty()) return std::nullopt;
     const DocumentAnswer answer = splitDocumentAnswer(*line, describesOnly);
@@ -355,7 +365,8 @@ std::optional<XmlSource> askSource(InterpreterContext& context, const Options& o
         return source;
     }
     const auto derived = deriveXmlStructure(source.document, pathSplitName(answer.documentName).name,
-                                            {.documentOrder = options.has("po"), .allText = options.has("re")});
+                                            {.documentOrder = options.has(XmlImportOption::DocumentOrder),
+                                             .allText = options.has(XmlImportOption::AllText)});
     if (!derived) return std::nullopt;
     auto definition = compileGroupedLines(derived->lines);
     if (!definition) return std::nullopt;
@@ -401,14 +412,14 @@ DefinitionPtr describeXmlFile(std::string_view fileName) {
 }
 
 void importXml(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<XmlImportOption> options(kOptionCodes);
     if (!parseOptions(context, options)) return;
     auto source = askSource(context, options);
     const auto relation = source ? askLine(context, kRelationQuestion) : std::nullopt;
     if (!relation || trim(*relation).empty()) return;
     const std::string relationName = unquoted(*relation);
     std::size_t selected = 0;
-    if (options.has("sk")) {
+    if (options.has(XmlImportOption::Group)) {
         const auto group = askGroup(context, source->definition);
         if (!group) return;
         selected = *group;
@@ -419,8 +430,9 @@ void importXml(InterpreterContext& context) {
         if (!rebased) return;
     }
     const RelationDefinition& target = rebased ? *rebased : source->definition;
-    if (options.has("rs")) return leaveToRunState(writeDescription(relationName, groupedDescriptionLines(target)));
-    if (options.has("df")) return leaveToRunState(writeDefinitionFile(relationName, target));
+    if (options.has(XmlImportOption::Description))
+        return leaveToRunState(writeDescription(relationName, groupedDescriptionLines(target)));
+    if (options.has(XmlImportOption::DefinitionFile)) return leaveToRunState(writeDefinitionFile(relationName, target));
 
     std::optional<std::vector<Record>> records;
     {

@@ -26,21 +26,11 @@ constexpr int kLongestText = 2047;
 constexpr int kDateWidth = 10;
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2070;
-constexpr int kMonths = 12;
 constexpr std::size_t kLongestPath = 300;
 constexpr std::string_view kCurrencySuffix = " K\xC4\x8D";  // " Kč" in UTF-8
 
 /// What the values of one path have shown so far.
-struct ValueEvidence {
-    int dates = 0;
-    int numbers = 0;
-    int texts = 0;
-    bool dayFirst = false;
-    bool monthFirst = false;
-    int longest = 0;
-    int wholeDigits = 0;
-    int decimals = 0;
-
+struct PathValues : ValueEvidence {
     void study(std::string_view utf8, bool allText) {
         const std::string text = utf8ToText(utf8);
         const std::string_view value = trim(text);
@@ -51,18 +41,13 @@ struct ValueEvidence {
             return;
         }
         if (const auto date = recogniseShortDate(value); date && date->year >= kFirstYear && date->year <= kLastYear) {
-            ++dates;
-            dayFirst |= !date->yearFirst && date->first > kMonths;
-            monthFirst |= !date->yearFirst && date->second > kMonths;
+            noteDate(*date);
             return;
         }
         std::string_view digits = trim(utf8);
         if (digits.ends_with(kCurrencySuffix)) digits.remove_suffix(kCurrencySuffix.size());
         if (const auto number = recogniseNumber(digits)) {
-            ++numbers;
-            // The item must hold the most digits before the mark together with the most behind it.
-            wholeDigits = std::max(wholeDigits, static_cast<int>(number->whole.size()));
-            decimals = std::max(decimals, static_cast<int>(number->fraction.size()));
+            noteNumber(*number);
             return;
         }
         ++texts;
@@ -71,9 +56,6 @@ struct ValueEvidence {
     bool holdsDates() const { return dates > 0 && numbers == 0 && texts == 0; }
     bool holdsNumbers() const {
         return dates == 0 && numbers > 0 && texts == 0 && std::max(1, wholeDigits) + decimals <= kMostDigits;
-    }
-    ForeignDate::Order order() const {
-        return monthFirst && !dayFirst ? ForeignDate::Order::MonthFirst : ForeignDate::Order::DayFirst;
     }
     std::string typeText() const {
         if (holdsDates()) return fmt::format("nd {}", kDateWidth);
@@ -92,7 +74,7 @@ struct PathNode {
     bool repeated = false;
     int occurrences = 0;
     int lastParentOccurrence = -1;
-    ValueEvidence values;
+    PathValues values;
     std::vector<PathNode*> members;
     std::map<std::string, std::unique_ptr<PathNode>, std::less<>> byName;  ///< attributes under "^name"
 

@@ -11,7 +11,6 @@
 
 namespace tuvak::inline interp {
 struct InterpreterContext;
-class Options;
 }
 namespace tuvak::inline runtime {
 struct FileBlock;
@@ -30,10 +29,16 @@ struct FormattedTextRequest {
     [[nodiscard]] PageLayout startingAt(PageLayout layout) const;
 };
 
-/// Reads the options, then asks for the text until a file opens into `text`; "st" asks for the first page to print,
-/// "po" for the number of copies. Nothing after an empty answer or an error.
-[[nodiscard]] std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, Options& options,
-                                                                   FileBlock& text);
+/// What is asked behind the text, as the options of the utility say ("st" and "po").
+struct FormattedTextQuestions {
+    bool firstPage = false;
+    bool copies = false;
+};
+
+/// Asks for the text until a file opens into `text`, then for the first page to print and the number of copies where
+/// `questions` says so. Nothing after an empty answer or an error.
+[[nodiscard]] std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, FileBlock& text,
+                                                                   FormattedTextQuestions questions);
 
 /// Runs `writeCopy` for each copy, until one fails: before each further one the text is opened again by its name and
 /// the pages are counted from 1 again.

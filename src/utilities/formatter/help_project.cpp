@@ -31,6 +31,18 @@ namespace {
 
 // One pair stands twice: only its first place can be named.
 constexpr std::string_view kOptionCodes = "obigkbtpnshluo00r200tikostpotrdiod";
+
+enum class HelpOption : OptionCode {
+    FirstPage = optionCode("st"),      ///< asks for the first page to print
+    Copies = optionCode("po"),         ///< asks for the number of copies
+    Contents = optionCode("ob"),       ///< writes the contents
+    MarksTabStops = optionCode("00"),  ///< marks the tab stops
+    DoubleSpaced = optionCode("r2"),   ///< double spacing
+    NoBlankLines = optionCode("tr"),   ///< paragraphs without a blank line between them
+    PartLetters = optionCode("di"),    ///< topic numbers begin that many characters later, behind the letter of a part
+    TopicsLast = optionCode("od"),     ///< the topics are not numbered first
+};
+
 constexpr std::size_t kTitleOffset = 13;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kNumberRightAligned = 9;
@@ -84,7 +96,7 @@ std::string sitemapEntry(std::string_view name, int page, int number) {
 
 class HelpProject {
 public:
-    HelpProject(const Options& options, PagedOutput& defaultPage, int width)
+    HelpProject(const Options<HelpOption>& options, PagedOutput& defaultPage, int width)
         : options_(options), defaultPage_(defaultPage), width_(width) {}
 
     /// False when an include did not open.
@@ -95,7 +107,7 @@ public:
             reportFileErrorByName(name, Error::FileNotFound);
             return false;
         }
-        if (options_.has("ob")) openContents();
+        if (options_.has(HelpOption::Contents)) openContents();
         project_.line(
             "[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=D.chm\r\nContents file=D.hhc\r\nIndex "
             "file=d.hhk\r\nDefault topic=d.htm\r\nDisplay compile progress=No\r\nFull-text search=Yes\r\n"
@@ -149,9 +161,9 @@ private:
     HtmlPageSetup setup() {
         HtmlPageSetup setup;
         setup.width = width_;
-        setup.marksTabStops = options_.has("00");
-        setup.doubleSpaced = options_.has("r2");
-        setup.paragraphsWithoutBlankLines = options_.has("tr");
+        setup.marksTabStops = options_.has(HelpOption::MarksTabStops);
+        setup.doubleSpaced = options_.has(HelpOption::DoubleSpaced);
+        setup.paragraphsWithoutBlankLines = options_.has(HelpOption::NoBlankLines);
         setup.allowsIncludes = true;
         setup.justifies = false;
         setup.tags = TagTable::HelpPage;
@@ -190,7 +202,7 @@ private:
         page_->line("<A NAME=\"" + anchorName(number) + "\"></A><h3>" + title + "</h3>");
         anchor(number).page = topic_ = number;
         highestTopic_ = std::max(highestTopic_, number);
-        if (options_.has("ob")) addToContents(number, headingLine, htmlValueText(rawTitle));
+        if (options_.has(HelpOption::Contents)) addToContents(number, headingLine, htmlValueText(rawTitle));
         return true;
     }
 
@@ -219,9 +231,9 @@ private:
     /// begins that many characters later, behind a letter that names a part, and a topic that begins another part
     /// stands a level higher.
     int levelOf(std::string_view headingLine) {
-        const std::size_t skip = static_cast<std::size_t>(std::max(options_.value("di"), 0));
+        const std::size_t skip = static_cast<std::size_t>(std::max(options_.value(HelpOption::PartLetters), 0));
         const char part = headingLine.size() > kTitleOffset ? headingLine[kTitleOffset] : ' ';
-        const bool newPart = options_.has("di") && part != std::exchange(previousPart_, part);
+        const bool newPart = options_.has(HelpOption::PartLetters) && part != std::exchange(previousPart_, part);
         if (headingLine.size() <= kTitleOffset + skip) return 1;
         const std::string_view title = headingLine.substr(kTitleOffset + skip);
         const std::string_view number = title.substr(0, std::min(title.find(' '), title.size()));
@@ -261,7 +273,7 @@ private:
         };
         // Without "od" the topics come first, numbered from 1 for as long as each has its page, so that they have
         // their aliases even when "di" leaves the anchors without a keyword out. No number is named twice.
-        if (!options_.has("od")) {
+        if (!options_.has(HelpOption::TopicsLast)) {
             for (int topic = 1; topic <= highestTopic_; ++topic) {
                 const Anchor* entry = knownAnchor(topic);
                 if (!entry || entry->page == 0) break;
@@ -269,7 +281,7 @@ private:
             }
         }
         for (const Anchor& entry : anchors_) {
-            if (options_.has("di") && entry.keyword.empty()) continue;
+            if (options_.has(HelpOption::PartLetters) && entry.keyword.empty()) continue;
             const std::string keyword = htmlValueText(entry.keyword);
             if (!entry.keyword.empty()) index.line(sitemapEntry(keyword, entry.page, entry.number));
             alias(entry.number, entry);
@@ -283,7 +295,7 @@ private:
         writeErrorLine(channel::kMessage, entry.keyword + rightAligned(entry.number, kNumberRightAligned));
     }
 
-    const Options& options_;
+    const Options<HelpOption>& options_;
     PagedOutput& defaultPage_;
     int width_;
     std::vector<Anchor> anchors_;
@@ -301,9 +313,11 @@ private:
 }  // namespace
 
 void helpProjectUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<HelpOption> options(kOptionCodes);
     FileBlock text;
-    const auto request = askFormattedText(context, options, text);
+    if (!parseOptions(context, options)) return;
+    const auto request = askFormattedText(
+        context, text, {.firstPage = options.has(HelpOption::FirstPage), .copies = options.has(HelpOption::Copies)});
     if (!request) return;
     PagedOutput output(request->startingAt(htmlPrintLayout(channel::kPrinter)));
     writeFormattedCopies(*request, output, [&] {

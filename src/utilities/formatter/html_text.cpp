@@ -94,12 +94,6 @@ std::string escapeHtmlChars(std::string_view text) {
     return out;
 }
 
-std::string spacesToNbsp(std::string_view text) {
-    std::string out;
-    for (const char c : text) c == ' ' ? void(out += kNonBreakingBlank) : void(out += c);
-    return out;
-}
-
 std::string boxCharsToEntities(std::string_view text, LowBytes low) {
     std::string out;
     for (std::size_t index = 0; index < text.size();) {

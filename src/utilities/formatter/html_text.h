@@ -18,8 +18,6 @@ std::string escapeHtmlText(std::string_view text, Blanks blanks = Blanks::AsThey
 /// The same entities and the apostrophe's, for values in quotes; no tags of the text's own.
 std::string escapeHtmlChars(std::string_view text);
 
-std::string spacesToNbsp(std::string_view text);
-
 enum class LowBytes { Keep, AsBlanks };
 
 /// Drops attribute codes and writes the box-drawing characters as references. Bytes below 8, the attribute switches

@@ -28,14 +28,28 @@ namespace {
 
 // One pair stands twice: only its first place can be named, so ordinary line starts stay on here.
 constexpr std::string_view kOptionCodes = "hligkbtpnshluo88r200tikostpotr";
+
+enum class HtmlOption : OptionCode {
+    FirstPage = optionCode("st"),      ///< asks for the first page to print
+    Copies = optionCode("po"),         ///< asks for the number of copies
+    WindowSize = optionCode("uo"),     ///< shows the page as large as the current window
+    OnScreen = optionCode("ti"),       ///< shows the page on the screen
+    PageMeasures = optionCode("00"),   ///< reads the measures of the page from the text
+    WritesHead = optionCode("hl"),     ///< writes the head of the document
+    MarksTabStops = optionCode("88"),  ///< marks the tab stops
+    DoubleSpaced = optionCode("r2"),   ///< double spacing
+    NoBlankLines = optionCode("tr"),   ///< paragraphs without a blank line between them
+};
+
 constexpr Question kTextQuestion{"Text v souboru?", "<jméno souboru s formátovaným textem>"};
 constexpr Question kFirstPageQuestion{"První stránka, kterou tisknout:", "<číslo stránky>"};
 constexpr Question kCopiesQuestion{"Počet opakování výpisu?", "<počet opakování výpisu>"};
 
 }  // namespace
 
-std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, Options& options, FileBlock& text) {
-    if (!parseOptions(context, options) || context.aborted()) return std::nullopt;
+std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, FileBlock& text,
+                                                     FormattedTextQuestions questions) {
+    if (context.aborted()) return std::nullopt;
     FormattedTextRequest request{.text = &text};
     const bool opened = ask(kTextQuestion, [&] {
         request.name = pathSplitName(readAnswerLine(context).value_or("")).path();
@@ -44,8 +58,8 @@ std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context
         return false;
     });
     if (!opened) return std::nullopt;
-    if (options.has("st")) request.firstPage = std::max(askNumber(context, kFirstPageQuestion, 0), 0);
-    if (options.has("po")) request.copies = std::max(askNumber(context, kCopiesQuestion, 1), 1);
+    if (questions.firstPage) request.firstPage = std::max(askNumber(context, kFirstPageQuestion, 0), 0);
+    if (questions.copies) request.copies = std::max(askNumber(context, kCopiesQuestion, 1), 1);
     return request;
 }
 
@@ -90,22 +104,24 @@ void takeWindowSize(PageLayout& layout) {
 }
 
 void textToHtmlUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<HtmlOption> options(kOptionCodes);
     FileBlock text;
-    const auto request = askFormattedText(context, options, text);
+    if (!parseOptions(context, options)) return;
+    const auto request = askFormattedText(
+        context, text, {.firstPage = options.has(HtmlOption::FirstPage), .copies = options.has(HtmlOption::Copies)});
     if (!request) return;
     // "ti" shows the page on the screen, "uo" as wide as the current window.
-    if (options.has("uo")) options.set("ti");
-    PageLayout layout = htmlPrintLayout(options.has("ti") ? channel::kScreen : channel::kPrinter);
-    if (options.has("00")) readPageMeasures(text, layout);
-    if (options.has("uo")) takeWindowSize(layout);
+    if (options.has(HtmlOption::WindowSize)) options.set(HtmlOption::OnScreen);
+    PageLayout layout = htmlPrintLayout(options.has(HtmlOption::OnScreen) ? channel::kScreen : channel::kPrinter);
+    if (options.has(HtmlOption::PageMeasures)) readPageMeasures(text, layout);
+    if (options.has(HtmlOption::WindowSize)) takeWindowSize(layout);
     PagedOutput output(request->startingAt(layout));
     HtmlPageSetup setup;
     setup.width = output.layout().width;
-    setup.writesHead = options.has("hl");
-    setup.marksTabStops = options.has("88");
-    setup.doubleSpaced = options.has("r2");
-    setup.paragraphsWithoutBlankLines = options.has("tr");
+    setup.writesHead = options.has(HtmlOption::WritesHead);
+    setup.marksTabStops = options.has(HtmlOption::MarksTabStops);
+    setup.doubleSpaced = options.has(HtmlOption::DoubleSpaced);
+    setup.paragraphsWithoutBlankLines = options.has(HtmlOption::NoBlankLines);
     setup.allowsIncludes = true;
     const auto sink = [&output](std::string_view line) { output.outputLine(line); };
     setup.endPage = [&output](std::optional<int> withinLines) {
@@ -120,7 +136,7 @@ void textToHtmlUtility(InterpreterContext& context) {
     };
     bool firstCopy = true;
     writeFormattedCopies(*request, output, [&] {
-        if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has("00"))
+        if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has(HtmlOption::PageMeasures))
             readPageMeasures(text, again);
         if (!writeHtmlPage(text, setup, sink)) return false;
         sink("");

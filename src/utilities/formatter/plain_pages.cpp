@@ -29,6 +29,24 @@ namespace {
 
 // One pair stands twice: only its first place can be named.
 constexpr std::string_view kOptionCodes = "obigkbtpnshluo88r200tikostpotrde";
+
+enum class PageOption : OptionCode {
+    FirstPage = optionCode("st"),        ///< asks for the first page to print
+    Copies = optionCode("po"),           ///< asks for the number of copies
+    WindowSize = optionCode("uo"),       ///< shows the pages as large as the current window
+    OnScreen = optionCode("ti"),         ///< shows the pages on the screen
+    PageMeasures = optionCode("00"),     ///< reads the measures of the page from the text
+    DoubleSpaced = optionCode("r2"),     ///< double spacing, on longer pages
+    NoFurniture = optionCode("ns"),      ///< pages without furniture; 1 also without the left margin
+    AttributeValues = optionCode("tp"),  ///< asks for the values of the attribute map
+    Contents = optionCode("ob"),         ///< writes the contents
+    Hyphenation = optionCode("de"),      ///< with 1 no word is hyphenated
+    MarksTabStops = optionCode("88"),    ///< marks the tab stops
+    ExpandsColours = optionCode("kb"),   ///< a colour written "<ooo>" is one
+    NoBlankLines = optionCode("tr"),     ///< paragraphs without a blank line between them
+    PlainLineStarts = optionCode("hl"),  ///< lines begin as they stand
+};
+
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBreakPunctuation = "!\"#$%&)*+,-.:;?";
 constexpr std::string_view kAccentedVowels =
@@ -497,45 +515,48 @@ void readAttributeValues(InterpreterContext& context, AttributeMap& map) {
 }  // namespace
 
 void formattedPagesUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<PageOption> options(kOptionCodes);
     FileBlock text;
-    const auto request = askFormattedText(context, options, text);
+    if (!parseOptions(context, options)) return;
+    const auto request = askFormattedText(
+        context, text, {.firstPage = options.has(PageOption::FirstPage), .copies = options.has(PageOption::Copies)});
     if (!request) return;
     // A window as the page shows the text on the screen: no switch here turns colours off.
-    if (options.has("uo")) options.set("ti");
-    const bool onScreen = options.has("ti");
+    if (options.has(PageOption::WindowSize)) options.set(PageOption::OnScreen);
+    const bool onScreen = options.has(PageOption::OnScreen);
     PageLayout layout = request->startingAt(PageLayout(onScreen ? channel::kScreen : channel::kPrinter));
     const int configuredLength = layout.length;
     layout.leftMargin = kPrintMargin;
     layout.topMargin = 0;
     layout.furniture = Furniture::None;
-    if (options.has("00")) readPageMeasures(text, layout);
+    if (options.has(PageOption::PageMeasures)) readPageMeasures(text, layout);
     // Double spacing takes a third more lines on a page of the usual length.
-    if (options.has("r2") && layout.length == configuredLength) layout.length = layout.length * 4 / 3;
-    if (options.has("uo")) takeWindowSize(layout);
-    if (options.has("ns")) {
+    if (options.has(PageOption::DoubleSpaced) && layout.length == configuredLength)
+        layout.length = layout.length * 4 / 3;
+    if (options.has(PageOption::WindowSize)) takeWindowSize(layout);
+    if (options.has(PageOption::NoFurniture)) {
         layout.length = 0;
-        if (options.value("ns") == 1) layout.leftMargin = 0;
+        if (options.value(PageOption::NoFurniture) == 1) layout.leftMargin = 0;
     }
     PlainSetup setup;
     setup.attributes = chosenAttributeMap(onScreen, context.settings().screen.displayType >= 0);
-    if (options.has("tp")) readAttributeValues(context, setup.attributes);
+    if (options.has(PageOption::AttributeValues)) readAttributeValues(context, setup.attributes);
     if (context.aborted()) return;
     PagedOutput output(layout);
     setup.width = layout.width;
     setup.pageLength = layout.length;
-    setup.writesContents = options.has("ob");
-    setup.hyphenates = options.value("de") != 1;
-    setup.marksTabStops = options.has("88");
-    setup.doubleSpaced = options.has("r2");
-    setup.expandsColours = options.has("kb");
-    setup.paragraphsWithoutBlankLines = options.has("tr");
-    setup.plainLineStarts = options.has("hl");
-    setup.keepsByte2 = onScreen || options.has("ns");
+    setup.writesContents = options.has(PageOption::Contents);
+    setup.hyphenates = options.value(PageOption::Hyphenation) != 1;
+    setup.marksTabStops = options.has(PageOption::MarksTabStops);
+    setup.doubleSpaced = options.has(PageOption::DoubleSpaced);
+    setup.expandsColours = options.has(PageOption::ExpandsColours);
+    setup.paragraphsWithoutBlankLines = options.has(PageOption::NoBlankLines);
+    setup.plainLineStarts = options.has(PageOption::PlainLineStarts);
+    setup.keepsByte2 = onScreen || options.has(PageOption::NoFurniture);
     bool firstCopy = true;
     writeFormattedCopies(*request, output, [&] {
         // A copy read again passes over the line of measures too.
-        if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has("00"))
+        if (PageLayout again = layout; !std::exchange(firstCopy, false) && options.has(PageOption::PageMeasures))
             readPageMeasures(text, again);
         return PlainPageWriter(text, setup, output).run();
     });

@@ -14,6 +14,15 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "112233445566778899uplphrzkpr55";
+
+enum class CorrectOption : OptionCode {
+    ListsOnScreen = optionCode("lp"),  ///< lists on the screen, not on the printer
+    Unlisted = optionCode("pr"),       ///< lists nothing
+    EveryMatch = optionCode("hr"),     ///< corrects every record that matches
+    NoHeading = optionCode("up"),      ///< lists without a heading
+    Writes = optionCode("zk"),         ///< writes the corrected records
+};
+
 constexpr int kBeforeMessage = 256;
 constexpr int kAfterMessage = 257;
 
@@ -59,16 +68,17 @@ std::optional<Correction> readCorrection(ArgumentScanner& line, const FieldScope
 
 class Corrector {
 public:
-    Corrector(const Options& options, Layout& relation, std::string title)
+    Corrector(const Options<CorrectOption>& options, Layout& relation, std::string title)
         : options_(options),
           relation_(relation),
-          listing_(options.has("lp") ? channel::kScreen : channel::kPrinter, std::move(title)) {}
+          listing_(options.has(CorrectOption::ListsOnScreen) ? channel::kScreen : channel::kPrinter, std::move(title)) {
+    }
 
     void takeLine(ArgumentScanner& line) {
         const std::string text(line.rest());
         const std::optional<Correction> correction = readCorrection(line, *relation_.definition);
         if (!correction || correction->keys.empty()) return;
-        if (!options_.has("pr") || !options_.has("hr")) listing_.write(text);
+        if (!options_.has(CorrectOption::Unlisted) || !options_.has(CorrectOption::EveryMatch)) listing_.write(text);
 
         Record wanted = newJoinedRecord(relation_);
         if (!storeWrittenValues(correction->keys, wanted)) return;
@@ -82,7 +92,7 @@ public:
 private:
     /// Without "hr" the search goes once round the table from where the last one stopped, up to the first match.
     bool correctMatching(const KeyList& keys, const Record& wanted, const WrittenValues& changes) {
-        const bool everyMatch = options_.has("hr");
+        const bool everyMatch = options_.has(CorrectOption::EveryMatch);
         Table& table = *relation_.table;
         if (everyMatch) table.rewind();
         bool found = false;
@@ -100,8 +110,8 @@ private:
     }
 
     void correct(Record& record, const WrittenValues& changes) {
-        const bool listed = !options_.has("pr");
-        const bool headed = listed && !options_.has("up");
+        const bool listed = !options_.has(CorrectOption::Unlisted);
+        const bool headed = listed && !options_.has(CorrectOption::NoHeading);
         OutputLine line = listed ? listing_.line() : OutputLine();
         Record before = record;
         if (headed) {
@@ -115,11 +125,11 @@ private:
             listing_.write("");
             listing_.write("");
         }
-        if (options_.has("zk") && !rewriteIfUnchanged(*relation_.table, record, before))
+        if (options_.has(CorrectOption::Writes) && !rewriteIfUnchanged(*relation_.table, record, before))
             rejectAnswer(Error::RecordWriteFailed);
     }
 
-    const Options& options_;
+    const Options<CorrectOption>& options_;
     Layout& relation_;
     Listing listing_;
 };
@@ -131,7 +141,7 @@ void correctByDataUtility(InterpreterContext& context) {
     do {
         data = openUtilityFile(context, {"Data? ", "<jméno souboru s edičními příkazy>"}, "");
     } while (mustAskAgain());
-    Options options(kOptionCodes);
+    Options<CorrectOption> options(kOptionCodes);
     if (!data || !parseOptions(context, options)) return;
 
     FileLineSource lines(data->file);
@@ -141,7 +151,7 @@ void correctByDataUtility(InterpreterContext& context) {
     ArgumentScanner& line = context.arguments;
     line.beginLine(&source);
     const std::unique_ptr<Layout> relation = openTableWithOptions(line);
-    const bool writes = options.has("zk");
+    const bool writes = options.has(CorrectOption::Writes);
     if (!relation || !openLayoutTable(*relation, writes ? OpenMode::Update : OpenMode::Read) ||
         relation->table->count() == 0)
         return;

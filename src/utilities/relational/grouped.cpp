@@ -20,6 +20,12 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kExtendCodes = "00000000000000000000000000imsk";
+
+enum class ExtendOption : OptionCode {
+    ByGroup = optionCode("im"),
+    OccurrenceRule = optionCode("sk"),
+};
+
 /// The value of "sk" by which each partner becomes an occurrence of a group.
 constexpr int kPartnersAsGroups = 2;
 constexpr int kByMessage = 140;
@@ -113,7 +119,7 @@ std::optional<GroupOrder> readGroupOrder(ArgumentScanner& answer, const Relation
 }  // namespace
 
 void extendRelationUtility(InterpreterContext& context) {
-    Options options(kExtendCodes);
+    Options<ExtendOption> options(kExtendCodes);
     JoinRelations relations;
     if (!parseOptions(context, options) || !relations.askRelations(context)) return;
     Layout& result = *relations.result;
@@ -121,7 +127,7 @@ void extendRelationUtility(InterpreterContext& context) {
         return reportFileErrorByName(relations.extended.relation->fileName, Error::NoRepeatedGroups);
     const auto namesakes = relations.askKey(context) ? relations.pairNamesakes(false) : std::nullopt;
     if (!namesakes) return;
-    const bool byGroup = options.has("im") || relations.extending.relation->definition->grouped;
+    const bool byGroup = options.has(ExtendOption::ByGroup) || relations.extending.relation->definition->grouped;
     const auto addition =
         byGroup ? askGroup(context, relations) : askFieldsToAdd(context, relations, namesakes->second);
     const auto operation = addition ? askProgram(context, kOperationQuestion, *result.definition) : std::nullopt;
@@ -135,8 +141,8 @@ void extendRelationUtility(InterpreterContext& context) {
         Record record = copied ? own : result.definition->newRecord();
         return (copied ? carryMemoValues(*extended.table, writer.table(), own)
                        : applyFieldTransferList(record, own, namesakes->first)) &&
-               addPartners(record, partners, *addition, options.value("sk")) && runItemProgram(*operation, record) &&
-               writer.append(record);
+               addPartners(record, partners, *addition, options.value(ExtendOption::OccurrenceRule)) &&
+               runItemProgram(*operation, record) && writer.append(record);
     };
     mergeByKey(relations, DeletedRecords::Skip, {extend, [](const Record&) { return true; }});
     leaveToRunState(writer.finish());

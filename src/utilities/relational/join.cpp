@@ -19,6 +19,23 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "tvovqavvlecyavponaeqlpsjzkjevmdfcfcszu";
+
+enum class JoinOption : OptionCode {
+    Writes = optionCode("zk"),            ///< writes the result
+    Compares = optionCode("eq"),          ///< only compares the two relations
+    KeepsTrailers = optionCode("zu"),     ///< keeps the trailers of the records
+    SourceOperations = optionCode("ov"),  ///< bit 0 asks for an operation on the first source, bit 1 on the second
+    SourceSelections = optionCode("vv"),  ///< asks for a condition on each source
+    Selection = optionCode("po"),         ///< asks for a condition on the result
+    TakesDeleted = optionCode("vm"),      ///< takes the deleted records too
+    ExtendedFields = optionCode("tv"),    ///< the protocol names the fields of the first source
+    ListsOnScreen = optionCode("lp"),     ///< lists on the screen, not on the printer
+    StoresRepeated = optionCode("na"),    ///< stores every repeated match
+    ListsRepeated = optionCode("je"),     ///< lists every repeated match
+    TakesLone = optionCode("sj"),         ///< takes the records of the second source that match none
+    MatchRegister = optionCode("qa"),     ///< programs see how each record matched; 2 also takes the lone ones
+};
+
 constexpr int kErrorsMessage = 75;
 constexpr int kDuplicateMessage = 76;
 constexpr int kDeviationsMessage = 77;
@@ -31,7 +48,7 @@ enum class Match { Joined = 0, ExtendedAlone = 1, ExtendingAlone = 2 };
 
 class Join {
 public:
-    Join(const Options& options, JoinRelations& relations)
+    Join(const Options<JoinOption>& options, JoinRelations& relations)
         : options_(options),
           relations_(relations),
           extended_(*relations.extended.relation),
@@ -39,9 +56,10 @@ public:
           result_(*relations.result),
           chain_(result_, {&extended_, &extending_}),
           writer_(result_),
-          writes_(options.has("zk") && !options.has("eq")),
-          keepsTrailers_(extended_.definition->trailer != TrailerKind::None &&
-                         (options.has("zu") || equalsNoCase(extended_.fileName, result_.fileName))) {}
+          writes_(options.has(JoinOption::Writes) && !options.has(JoinOption::Compares)),
+          keepsTrailers_(
+              extended_.definition->trailer != TrailerKind::None &&
+              (options.has(JoinOption::KeepsTrailers) || equalsNoCase(extended_.fileName, result_.fileName))) {}
 
     bool askParameters(InterpreterContext& context) {
         if (!askTransfers(context) || !askProtocol(context)) return false;
@@ -51,24 +69,26 @@ public:
         const auto program = [&](const Question& question, const FieldScope& scope) {
             return askProgram(context, question, scope).value_or(ItemProgram());
         };
-        if (options_.value("ov") & 1) relations_.extended.program = program(kSourceOperationQuestion, extended_);
-        if (options_.value("ov") & 2) relations_.extending.program = program(kSourceOperationQuestion, extending_);
-        if (options_.has("vv")) {
+        if (options_.value(JoinOption::SourceOperations) & 1)
+            relations_.extended.program = program(kSourceOperationQuestion, extended_);
+        if (options_.value(JoinOption::SourceOperations) & 2)
+            relations_.extending.program = program(kSourceOperationQuestion, extending_);
+        if (options_.has(JoinOption::SourceSelections)) {
             relations_.extended.selection = condition("Co t1? ", extended_);
             relations_.extending.selection = condition("Co t2? ", extending_);
         }
         operation_ = program(kOperationQuestion, chain_.scope());
-        if (options_.has("po")) selection_ = condition("Co t3? ", *result_.definition);
+        if (options_.has(JoinOption::Selection)) selection_ = condition("Co t3? ", *result_.definition);
         return !context.aborted();
     }
 
     void run() {
-        if (options_.has("eq")) return compareRecords();
+        if (options_.has(JoinOption::Compares)) return compareRecords();
         if (writes_ && !writer_.open()) return;
         noExtended_ = newJoinedRecord(extended_);
         noExtending_ = newJoinedRecord(extending_);
         mergeByKey(
-            relations_, options_.has("vm") ? DeletedRecords::Take : DeletedRecords::Skip,
+            relations_, options_.has(JoinOption::TakesDeleted) ? DeletedRecords::Take : DeletedRecords::Skip,
             {[&](const Record& record, std::span<const Record> partners) { return takeExtended(record, partners); },
              [&](const Record& record) { return takeLone(record); }});
         if (writes_) leaveToRunState(writer_.finish());
@@ -85,12 +105,14 @@ private:
     }
 
     bool askProtocol(InterpreterContext& context) {
-        const FieldScope scope = options_.has("tv") ? FieldScope(extended_) : FieldScope(*result_.definition);
+        const FieldScope scope =
+            options_.has(JoinOption::ExtendedFields) ? FieldScope(extended_) : FieldScope(*result_.definition);
         const auto list = askFields(context, Question{"Při chybě tisknout? ", "<seznam položek>"}, scope);
         if (!list) return false;
         protocolFields_ = list->fields;
         const auto title = protocolFields_.empty() ? std::string() : askLine(context, Question{"Nadpis? ", "<text>"});
-        if (title) protocol_.emplace(options_.has("lp") ? channel::kScreen : channel::kPrinter, *title);
+        if (title)
+            protocol_.emplace(options_.has(JoinOption::ListsOnScreen) ? channel::kScreen : channel::kPrinter, *title);
         return title.has_value();
     }
 
@@ -103,16 +125,18 @@ private:
         }
         for (const Record& partner : partners) {
             const bool repeated = &partner != partners.data();
-            if (repeated && !options_.has("na") && !options_.has("je")) break;
+            if (repeated && !options_.has(JoinOption::StoresRepeated) && !options_.has(JoinOption::ListsRepeated))
+                break;
             if (!build(record, partner, Match::Joined)) return false;
-            if (repeated && options_.has("je")) list(protocolLine(record) + msgText(kDuplicateMessage));
-            if ((!repeated || options_.has("na")) && !store(record, partner)) return false;
+            if (repeated && options_.has(JoinOption::ListsRepeated))
+                list(protocolLine(record) + msgText(kDuplicateMessage));
+            if ((!repeated || options_.has(JoinOption::StoresRepeated)) && !store(record, partner)) return false;
         }
         return true;
     }
 
     bool takeLone(const Record& record) {
-        if (!options_.has("sj") && options_.value("qa") != 2) return true;
+        if (!options_.has(JoinOption::TakesLone) && options_.value(JoinOption::MatchRegister) != 2) return true;
         if (!build(noExtended_, record, Match::ExtendingAlone)) return false;
         if (writes_) return store(noExtended_, record);
         warnOnce(warnedOfDeviations_, kDeviationsMessage);
@@ -122,7 +146,8 @@ private:
 
     bool build(const Record& extended, const Record& extending, Match match) {
         record_ = result_.definition->newRecord();
-        if (options_.has("qa")) workRegisters().numbers[kMatchRegister] = NumericValue(static_cast<int>(match));
+        if (options_.has(JoinOption::MatchRegister))
+            workRegisters().numbers[kMatchRegister] = NumericValue(static_cast<int>(match));
         return (match == Match::ExtendingAlone || applyFieldTransferList(record_, extended, fromExtended_)) &&
                (match == Match::ExtendedAlone || applyFieldTransferList(record_, extending, fromExtending_));
     }
@@ -138,7 +163,7 @@ private:
     std::string protocolLine(const Record& extended) const {
         std::string line;
         for (const ItemDescriptor& field : protocolFields_) {
-            line += formatFieldText(field, options_.has("tv") ? extended : record_) + ' ';
+            line += formatFieldText(field, options_.has(JoinOption::ExtendedFields) ? extended : record_) + ' ';
         }
         return line;
     }
@@ -173,7 +198,7 @@ private:
         }
     }
 
-    const Options& options_;
+    const Options<JoinOption>& options_;
     JoinRelations& relations_;
     Layout& extended_;
     Layout& extending_;
@@ -200,7 +225,7 @@ private:
 }  // namespace
 
 void joinRelationUtility(InterpreterContext& context) {
-    Options options(kOptionCodes, {"zk", "lp"});
+    Options<JoinOption> options(kOptionCodes, {JoinOption::Writes, JoinOption::ListsOnScreen});
     JoinRelations relations;
     if (!parseOptions(context, options) || !relations.askRelations(context) || !relations.askKey(context)) return;
     Join join(options, relations);

@@ -15,6 +15,12 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "11223344556677889910111213poov";
+
+enum class NarrowOption : OptionCode {
+    Operation = optionCode("ov"),
+    Selection = optionCode("po"),
+};
+
 constexpr std::size_t kMostTargets = 199;
 constexpr int kTargetPrompt = 119;
 constexpr char kEndOfFileMark = 0x1A;
@@ -124,11 +130,13 @@ void readSource(Layout& source, const RecordTaker& take) {
 }  // namespace
 
 void narrowRelationUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<NarrowOption> options(kOptionCodes);
     const auto source = parseOptions(context, options) ? askRelation(context, Question{"Zužovaná? ", ""}) : nullptr;
     if (!source) return;
-    const auto operation = options.has("ov") ? askProgram(context, kSourceOperationQuestion, *source) : ItemProgram();
-    const auto selection = options.has("po") ? askCondition(context, kSelectionQuestion, *source) : ConditionList();
+    const auto operation =
+        options.has(NarrowOption::Operation) ? askProgram(context, kSourceOperationQuestion, *source) : ItemProgram();
+    const auto selection =
+        options.has(NarrowOption::Selection) ? askCondition(context, kSelectionQuestion, *source) : ConditionList();
     std::deque<Target> targets;
     if (context.aborted() || !askTargets(context, *source, targets)) return;
     if (!std::ranges::all_of(targets, [&](Target& target) { return target.open(*source); })) return;

@@ -18,6 +18,12 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "%%%%%%%%%%%%%%%%%%dczucszkntct";
+
+enum class OperationOption : OptionCode {
+    Unwritten = optionCode("zk"),
+    InPlace = optionCode("nt"),
+};
+
 constexpr Question kOperatedQuestion{"Relace? ",
                                      "<specifikace virtuální relace>                      ? pouze kontrola syntaxe"};
 constexpr int kRecordNumberSlot = 1;
@@ -89,14 +95,14 @@ void operateIntoCopy(Layout& relation, const ItemProgram& operation) {
 }  // namespace
 
 void relationOperationUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<OperationOption> options(kOptionCodes);
     if (context.settings().language.precedence && !parseOptions(context, options)) return;
     const std::unique_ptr<Layout> relation = askRelation(context, kOperatedQuestion);
     const auto operation = relation ? askProgram(context, kOperationQuestion, *relation) : std::nullopt;
-    if (!operation || options.has("zk") || relation->marks.question) return;
+    if (!operation || options.has(OperationOption::Unwritten) || relation->marks.question) return;
 
     const RelationDefinition& definition = *relation->definition;
-    const bool inPlace = options.has("nt") || definition.trailer != TrailerKind::None ||
+    const bool inPlace = options.has(OperationOption::InPlace) || definition.trailer != TrailerKind::None ||
                          definition.kind == TableKind::Odbc || relation->index || hasWriteBackLinks(*relation);
     (inPlace ? operateInPlace : operateIntoCopy)(*relation, *operation);
 }

@@ -16,6 +16,18 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "11223344csdfq6po99pvvmciovoboz";
+
+enum class SumOption : OptionCode {
+    Selection = optionCode("po"),         ///< asks for a condition on the source
+    InputOperation = optionCode("ov"),    ///< asks for an operation on each source record
+    RunningOperation = optionCode("ob"),  ///< asks for an operation on the running sum
+    ClosingOperation = optionCode("oz"),  ///< asks for an operation on each sum at the end of its group
+    TakesDeleted = optionCode("vm"),      ///< takes the deleted records too
+    Running = optionCode("ci"),           ///< each key keeps one sum record, which goes on from the last
+    CopiesEachRecord = optionCode("pv"),  ///< copies every record into the sum, not only the first of a group
+    GroupRegisters = optionCode("q6"),    ///< programs see the number of the group and its count
+};
+
 constexpr std::string_view kFieldsHelp = "<seznam položek>";
 constexpr std::string_view kBlockHelp = kOperationQuestion.help;
 /// With "q6", programs see the number of the group and the count of records in these slots.
@@ -24,7 +36,7 @@ constexpr int kRecordSlot = 7;
 
 class Summation {
 public:
-    Summation(const Options& options, Layout& source, Layout& sums)
+    Summation(const Options<SumOption>& options, Layout& source, Layout& sums)
         : options_(options), source_(source), sums_(sums), chain_(sums, {&source}), writer_(sums) {}
 
     bool askParameters(InterpreterContext& context) {
@@ -32,20 +44,21 @@ public:
             askKeys(context, Question{"Rozlišení? ", "<seznam rozlišujících klíčů>"}, source_);
         if (!keys || !askSummedFields(context) || !askCounter(context)) return false;
         keys_ = std::move(*keys);
-        if (options_.has("po"))
+        if (options_.has(SumOption::Selection))
             selection_ = askCondition(context, kSelectionQuestion, source_).value_or(ConditionList());
-        const auto askIf = [&](std::string_view option, std::string_view text, const FieldScope& scope) {
+        const auto askIf = [&](SumOption option, std::string_view text, const FieldScope& scope) {
             if (!options_.has(option)) return ItemProgram();
             return askProgram(context, Question{text, kBlockHelp}, scope).value_or(ItemProgram());
         };
-        onInput_ = askIf("ov", "Modifikace vstupní věty? ", source_);
-        onEachRecord_ = askIf("ob", "Průběžná modifikace virtuální věty? ", chain_.scope());
-        onGroupEnd_ = askIf("oz", "Závěrečná modifikace součtové věty? ", chain_.scope());
+        onInput_ = askIf(SumOption::InputOperation, "Modifikace vstupní věty? ", source_);
+        onEachRecord_ = askIf(SumOption::RunningOperation, "Průběžná modifikace virtuální věty? ", chain_.scope());
+        onGroupEnd_ = askIf(SumOption::ClosingOperation, "Závěrečná modifikace součtové věty? ", chain_.scope());
         return !context.aborted() && planCopies();
     }
 
     void run() {
-        RelationReader reader(source_, options_.has("vm") ? DeletedRecords::Take : DeletedRecords::Skip);
+        RelationReader reader(source_,
+                              options_.has(SumOption::TakesDeleted) ? DeletedRecords::Take : DeletedRecords::Skip);
         if (!reader.open() || !writer_.open()) return;
         if (keepsSumRecords() && !findSumRecords()) return;
         while (reader.next() && take(reader.record())) continue;
@@ -105,11 +118,12 @@ private:
             sum_ = sums_.definition->newRecord();
             if (keepsSumRecords() && !takeSumRecord(record)) return false;
         }
-        const bool running = options_.has("ci");
-        if ((startsGroup || running || options_.has("pv")) && !applyFieldTransferList(sum_, record, copied_))
+        const bool running = options_.has(SumOption::Running);
+        if ((startsGroup || running || options_.has(SumOption::CopiesEachRecord)) &&
+            !applyFieldTransferList(sum_, record, copied_))
             return false;
         // Running sums have no end of their group, so a closing program that stands alone runs for each record.
-        const bool closingInstead = running && !options_.has("ob");
+        const bool closingInstead = running && !options_.has(SumOption::RunningOperation);
         if (!chain_.run(closingInstead ? onGroupEnd_ : onEachRecord_, sum_, {record})) return false;
         for (const auto& [from, to] : summed_) add(to, fetchFieldValue(from, record));
         if (counter_) add(*counter_, NumericValue(1));
@@ -118,7 +132,9 @@ private:
     }
 
     /// With "pv" and "ci" each key has one sum record, which the sums go on from and which is written over.
-    bool keepsSumRecords() const { return options_.has("pv") || options_.has("ci"); }
+    bool keepsSumRecords() const {
+        return options_.has(SumOption::CopiesEachRecord) || options_.has(SumOption::Running);
+    }
 
     /// The keys of a sum record: those of the summed relation that it has by name.
     KeyList sumRecordKeys() const {
@@ -157,7 +173,7 @@ private:
     }
 
     void publishCounts() const {
-        if (!options_.has("q6")) return;
+        if (!options_.has(SumOption::GroupRegisters)) return;
         workRegisters().slots[kGroupSlot] = groups_;
         workRegisters().slots[kRecordSlot] = records_;
     }
@@ -167,10 +183,12 @@ private:
         if (!aborted() && !storeFieldValue(field, total, sum_)) handleRuntimeError(Error::NumberOverflow);
     }
 
-    bool endGroup() { return options_.has("ci") || (chain_.run(onGroupEnd_, sum_, {lastRecord_}) && write()); }
+    bool endGroup() {
+        return options_.has(SumOption::Running) || (chain_.run(onGroupEnd_, sum_, {lastRecord_}) && write());
+    }
 
     bool write() {
-        if (sums_.definition->isDeleted(sum_) && !options_.has("vm")) return true;
+        if (sums_.definition->isDeleted(sum_) && !options_.has(SumOption::TakesDeleted)) return true;
         if (!keepsSumRecords()) return writer_.append(sum_);
         if (written_) return writer_.table().rewrite(*written_, sum_);
         const std::optional<RecordNumber> number = writer_.table().append(sum_);
@@ -179,7 +197,7 @@ private:
         return number.has_value() && !aborted();
     }
 
-    const Options& options_;
+    const Options<SumOption>& options_;
     Layout& source_;
     Layout& sums_;
     RecordChain chain_;
@@ -211,7 +229,7 @@ private:
 }  // namespace
 
 void sumRelationUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<SumOption> options(kOptionCodes);
     if (!parseOptions(context, options)) return;
     const auto source = askRelation(context, Question{"Sčítaná? ", kRelationQuestion.help});
     if (!source) return;

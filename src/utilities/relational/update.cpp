@@ -15,6 +15,13 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kProcessCodes = "112233445566778899idnuzvjepr55";
+
+enum class UpdateOption : OptionCode {
+    Unmarked = optionCode("pr"),
+    NewRecord = optionCode("nu"),
+    OnlyOnce = optionCode("je"),
+};
+
 constexpr Question kChangesQuestion{"Jak? ", "<položka>=<hodnota> ...                ; konec   : i pro další věty"};
 constexpr int kNotFoundMessage = 69;
 constexpr int kBeforeMessage = 70;
@@ -111,12 +118,12 @@ void updateMatching(RecordChanger& changer, Layout& relation, const ConditionLis
 /// Key-driven maintenance of a relation.
 class Maintenance {
 public:
-    Maintenance(InterpreterContext& context, const Options& options, View& view)
+    Maintenance(InterpreterContext& context, const Options<UpdateOption>& options, View& view)
         : context_(context),
           options_(options),
           view_(view),
           relation_(*view.relation),
-          changer_(context, relation_, !options.has("pr")),
+          changer_(context, relation_, !options.has(UpdateOption::Unmarked)),
           entered_(newJoinedRecord(relation_)) {}
 
     void run() {
@@ -166,17 +173,18 @@ private:
     void enterRecords() {
         const std::vector<ItemDescriptor> fields = enterableFields(*relation_.definition);
         for (;;) {
-            if (options_.has("nu")) entered_ = newJoinedRecord(relation_);
+            if (options_.has(UpdateOption::NewRecord)) entered_ = newJoinedRecord(relation_);
             if (!askRecord(context_, fields, entered_)) return;
             showRecord(relation_, entered_);
             if (askConfirmation(context_, "Zapsat? ") == Confirmation::No) continue;
-            if (!options_.has("pr")) StationMark(*relation_.definition).setNew(entered_);
-            if (context_.aborted() || !relation_.table->append(entered_) || options_.has("je")) return;
+            if (!options_.has(UpdateOption::Unmarked)) StationMark(*relation_.definition).setNew(entered_);
+            if (context_.aborted() || !relation_.table->append(entered_) || options_.has(UpdateOption::OnlyOnce))
+                return;
         }
     }
 
     InterpreterContext& context_;
-    const Options& options_;
+    const Options<UpdateOption>& options_;
     View& view_;
     Layout& relation_;
     RecordChanger changer_;
@@ -212,7 +220,7 @@ void processFileUtility(InterpreterContext& context) {
     if (!file) return;
     std::unique_ptr<Layout> relation;
     if (file->marks.find('*') != std::string::npos && !(relation = askRelation(context, kDataFileQuestion))) return;
-    Options options(kProcessCodes);
+    Options<UpdateOption> options(kProcessCodes);
     if (file->marks.find('!') != std::string::npos && !parseOptions(context, options)) return;
     std::optional<View> view = readView(&file->file, std::move(relation));
     if (!view || !openLayoutTable(*view->relation, OpenMode::Update)) return;

@@ -27,6 +27,16 @@ namespace {
 
 constexpr std::string_view kLoadCodes = "1122334455667788odidlpnuzkprnt";
 constexpr std::string_view kEntryCodes = "1122334455667788odid11nuozprnt";
+
+enum class ViewOption : OptionCode {
+    ListsOnScreen = optionCode("lp"),  ///< lists on the screen, not on the printer
+    KeepsRecord = optionCode("nu"),    ///< each record goes on from the one before
+    Separator = optionCode("od"),      ///< from 3 the code of the separator
+    Unlisted = optionCode("pr"),       ///< lists nothing, and marks no station
+    Stores = optionCode("zk"),         ///< stores the records
+    Unconfirmed = optionCode("oz"),    ///< writes each record without showing it or asking
+};
+
 constexpr int kPrintingMessage = 78;
 constexpr int kCompletionMessage = 258;
 constexpr int kConversationalMessage = 259;
@@ -80,12 +90,12 @@ std::optional<View> viewOfData(UtilityFile& data) {
 
 class Loader {
 public:
-    Loader(const Options& options, View& view, std::string title)
+    Loader(const Options<ViewOption>& options, View& view, std::string title)
         : options_(options),
           view_(view),
           relation_(*view.relation),
           record_(newJoinedRecord(relation_)),
-          listing_(options.has("lp") ? channel::kScreen : channel::kPrinter, std::move(title)) {}
+          listing_(options.has(ViewOption::ListsOnScreen) ? channel::kScreen : channel::kPrinter, std::move(title)) {}
 
     void load(FileBlock& file) {
         const InputErrorHandlers before =
@@ -100,25 +110,26 @@ public:
 
 private:
     void take(std::string_view line) {
-        const bool kept = (options_.has("nu") || view_.keepsRecord) && !relation_.definition->grouped;
+        const bool kept =
+            (options_.has(ViewOption::KeepsRecord) || view_.keepsRecord) && !relation_.definition->grouped;
         if (!kept) record_ = newJoinedRecord(relation_);
         if (relation_.table && relation_.table->memos()) relation_.table->memos()->forget();
-        const int code = options_.value("od");
+        const int code = options_.value(ViewOption::Separator);
         if (!runItemProgram(view_.beforeLine, record_)) return;
         const int refused = readFieldValues(
             view_, line, code >= kFirstSeparatorCode ? static_cast<char>(code) : kValueSeparator, record_);
         if (!runItemProgram(view_.afterLine, record_)) return;
 
         if (refused != 0) listing_.write(intToDec(refused, -kErrorDigits) + ". chyba");
-        if (refused != 0 || !options_.has("pr")) {
+        if (refused != 0 || !options_.has(ViewOption::Unlisted)) {
             OutputLine listed = listing_.line();
             listRecord(listed, relation_, record_);
         }
-        if (refused == 0 && !aborted() && options_.has("zk") && !relation_.definition->isDeleted(record_))
+        if (refused == 0 && !aborted() && options_.has(ViewOption::Stores) && !relation_.definition->isDeleted(record_))
             relation_.table->append(record_);
     }
 
-    const Options& options_;
+    const Options<ViewOption>& options_;
     View& view_;
     Layout& relation_;
     Record record_;
@@ -126,17 +137,18 @@ private:
 };
 
 /// Answers the numbers of the records that were written.
-std::vector<RecordNumber> enterRecords(InterpreterContext& context, const Options& options, View& view) {
+std::vector<RecordNumber> enterRecords(InterpreterContext& context, const Options<ViewOption>& options, View& view) {
     const TerminalDialogue terminal(context);
     Layout& relation = *view.relation;
     const StationMark mark(*relation.definition);
     std::vector<RecordNumber> written;
     for (Record record = newJoinedRecord(relation);;) {
-        if (!options.has("nu")) record = newJoinedRecord(relation);
+        if (!options.has(ViewOption::KeepsRecord)) record = newJoinedRecord(relation);
         if (!askRecord(context, view.fields, record)) return written;
-        if (!options.has("oz")) showRecord(relation, record);
-        if (!options.has("oz") && askConfirmation(context, "Zapsat? ") != Confirmation::Yes) continue;
-        if (!options.has("pr")) mark.setChanged(record);
+        if (!options.has(ViewOption::Unconfirmed)) showRecord(relation, record);
+        if (!options.has(ViewOption::Unconfirmed) && askConfirmation(context, "Zapsat? ") != Confirmation::Yes)
+            continue;
+        if (!options.has(ViewOption::Unlisted)) mark.setChanged(record);
         const std::optional<RecordNumber> number = relation.table->append(record);
         if (!number) return written;
         written.push_back(*number);
@@ -195,11 +207,11 @@ void loadRdvUtility(InterpreterContext& context) {
     do {
         data = openUtilityFile(context, {"Data? ", "<jméno souboru s daty pro VSD>"}, "rdv");
     } while (mustAskAgain());
-    Options options(kLoadCodes);
+    Options<ViewOption> options(kLoadCodes);
     std::optional<View> view = data && parseOptions(context, options) ? viewOfData(*data) : std::nullopt;
     if (!view) return;
     Layout& relation = *view->relation;
-    const bool stores = options.has("zk");
+    const bool stores = options.has(ViewOption::Stores);
     // Records that are only listed still hold their memo values until they are listed, in a table of nothing.
     if (stores ? !openForAdding(relation, OpenMode::Exclusive)
                : !(relation.table = openTable(kListedOnlyTable, relation.definition, OpenMode::Read))) {
@@ -218,11 +230,11 @@ void writeThroughViewUtility(InterpreterContext& context) {
     std::optional<std::string> relation(trim(std::string_view(*answer).substr(blank)));
     if (!takeMarks(name, "*").empty()) relation = askLine(context, kDataFileQuestion);
     std::optional<View> view = relation ? findView(name, *relation) : std::nullopt;
-    Options options(kEntryCodes);
+    Options<ViewOption> options(kEntryCodes);
     if (!view || !parseOptions(context, options) || !openForAdding(*view->relation, OpenMode::Update)) return;
 
     const std::vector<RecordNumber> entered = enterRecords(context, options, *view);
-    if (!options.has("pr") && !context.aborted()) listEnteredRecords(context, *view->relation, entered);
+    if (!options.has(ViewOption::Unlisted) && !context.aborted()) listEnteredRecords(context, *view->relation, entered);
     leaveToRunState(finishWrittenTable(*view->relation->table));
 }
 

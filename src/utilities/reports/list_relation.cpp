@@ -32,6 +32,30 @@ constexpr std::string_view kOptionCodes = "tbexmsaridtfsiuvsupttivmlppoopnsxmhth
 /// While `.fix_output` names a file: the same without the choice of a device.
 constexpr std::string_view kFixedOutputCodes = "tbexmsarid66siuvsu1011vm131455nsxmhthlet";
 constexpr std::string_view kClosingCodes = "11223344556677889910tivmlppoop";
+
+enum class ListOption : OptionCode {
+    Xml = optionCode("xm"),           ///< writes XML, in the form the value names
+    Html = optionCode("ht"),          ///< writes HTML, in the form the value names
+    Export = optionCode("ex"),        ///< writes plain lines for another program
+    Unpaged = optionCode("ns"),       ///< pages of no length; 2 without paging
+    MarksColumns = optionCode("tf"),  ///< marks the columns
+    Separator = optionCode("tb"),     ///< parts the columns by tabs, or from 2 by that code
+    NewCondition = optionCode("po"),  ///< asks for a new condition
+    OnPrinter = optionCode("lp"),     ///< lists on the printer
+    Again = optionCode("op"),         ///< lists again
+    NoHeadings = optionCode("id"),    ///< asks for no headings
+    OnScreen = optionCode("ti"),      ///< lists on the screen
+    Width = optionCode("si"),         ///< asks for the width
+    ProgramFirst = optionCode("uv"),  ///< runs the program before the condition
+    TakesDeleted = optionCode("vm"),  ///< takes the deleted records too
+    Programs = optionCode("ar"),      ///< asks for the programs around each line
+    Sorted = optionCode("ms"),        ///< asks for the order
+    TitleLines = optionCode("hl"),    ///< the lines of the title
+    AtTerminal = optionCode("pt"),    ///< asks at the terminal what comes next
+    Sums = optionCode("su"),          ///< prints the sums
+    MarkedOnly = optionCode("et"),    ///< leaves out what the mark filter of the grid hides
+};
+
 constexpr Question kItemsQuestion{"Tisknout? ", "<seznam tiskových položek>      nebo <CR> - ukončení opt"};
 constexpr Question kMoreItemsQuestion{"Tisknout nebo en? ",
                                       "<seznam tiskových položek>      <CR> nebo en - ukončení bloku zadání položek"};
@@ -211,17 +235,22 @@ MarkupForm markupFormOf(int value) {
             .hasDataTypes = (own & kDataTypesBit) != 0};
 }
 
-std::unique_ptr<ListingWriter> makeWriter(const ColumnListing& listing, const Options& options, PageLayout page) {
-    if (options.has("xm")) return makeXmlWriter(listing, std::move(page), markupFormOf(options.value("xm")));
-    if (options.has("ht")) return makeHtmlWriter(listing, std::move(page), markupFormOf(options.value("ht")));
-    const bool isExport = options.has("ex");
-    if (isExport || options.has("ns")) page.length = 0;
-    if (isExport || options.has("ns")) page.furniture = Furniture::None;
-    if (isExport || options.value("ns") == 2) page.paging = Paging::Plain;
-    if (options.has("tf") && !isExport) return makeTextWriter(listing, std::move(page), {.marksColumns = true});
-    const char separator = options.value("tb") > 1         ? static_cast<char>(options.value("tb"))
-                           : isExport || options.has("tb") ? '\t'
-                                                           : ' ';
+std::unique_ptr<ListingWriter> makeWriter(const ColumnListing& listing, const Options<ListOption>& options,
+                                          PageLayout page) {
+    if (options.has(ListOption::Xml))
+        return makeXmlWriter(listing, std::move(page), markupFormOf(options.value(ListOption::Xml)));
+    if (options.has(ListOption::Html))
+        return makeHtmlWriter(listing, std::move(page), markupFormOf(options.value(ListOption::Html)));
+    const bool isExport = options.has(ListOption::Export);
+    if (isExport || options.has(ListOption::Unpaged)) page.length = 0;
+    if (isExport || options.has(ListOption::Unpaged)) page.furniture = Furniture::None;
+    if (isExport || options.value(ListOption::Unpaged) == 2) page.paging = Paging::Plain;
+    if (options.has(ListOption::MarksColumns) && !isExport)
+        return makeTextWriter(listing, std::move(page), {.marksColumns = true});
+    const char separator = options.value(ListOption::Separator) > 1
+                               ? static_cast<char>(options.value(ListOption::Separator))
+                           : isExport || options.has(ListOption::Separator) ? '\t'
+                                                                            : ' ';
     return makeTextWriter(listing, std::move(page), {separator, isExport});
 }
 
@@ -239,61 +268,63 @@ enum class Next { End, Again, OnPrinter, NewCondition };
 Next askWhatNext(InterpreterContext& context, bool atTerminal) {
     std::optional<TerminalAnswers> typed;
     if (atTerminal && !context.aborted()) typed.emplace(context);
-    Options answer(kClosingCodes);
+    Options<ListOption> answer(kClosingCodes);
     const auto line = askLine(context, kClosingQuestion);
     if (!line || !parseOptionText(*line, answer)) return Next::End;
-    return answer.has("po")   ? Next::NewCondition
-           : answer.has("lp") ? Next::OnPrinter
-           : answer.has("op") ? Next::Again
-                              : Next::End;
+    return answer.has(ListOption::NewCondition) ? Next::NewCondition
+           : answer.has(ListOption::OnPrinter)  ? Next::OnPrinter
+           : answer.has(ListOption::Again)      ? Next::Again
+                                                : Next::End;
 }
 
 }  // namespace
 
 void listRelationUtility(InterpreterContext& context) {
     const std::string fixedOutput = context.settings().print.fixedOutput;
-    Options options(fixedOutput.empty() ? kOptionCodes : kFixedOutputCodes, {"id"});
+    Options<ListOption> options(fixedOutput.empty() ? kOptionCodes : kFixedOutputCodes, {ListOption::NoHeadings});
     if (!parseOptions(context, options) || (!fixedOutput.empty() && !directOutputTo(fixedOutput))) return;
-    const bool onScreen = options.has("ti") || (answersAreTyped() && !options.has("lp") && !options.has("si"));
-    PageLayout page(options.has("ti") ? channel::kScreen : reportChannel(!onScreen));
-    if (options.has("si")) page.width = askWidth(context, page.width);
+    const bool onScreen = options.has(ListOption::OnScreen) ||
+                          (answersAreTyped() && !options.has(ListOption::OnPrinter) && !options.has(ListOption::Width));
+    PageLayout page(options.has(ListOption::OnScreen) ? channel::kScreen : reportChannel(!onScreen));
+    if (options.has(ListOption::Width)) page.width = askWidth(context, page.width);
     const std::unique_ptr<Layout> relation = askRelation(context, kRelationQuestion);
     if (!relation) return;
     const FieldScope scope(*relation);
 
-    RecordSelection selection{.programFirst = options.has("uv")};
-    if (options.has("vm")) selection.deleted = DeletedRecords::Take;
+    RecordSelection selection{.programFirst = options.has(ListOption::ProgramFirst)};
+    if (options.has(ListOption::TakesDeleted)) selection.deleted = DeletedRecords::Take;
     KeyList keys;
-    if (options.has("ar")) {
+    if (options.has(ListOption::Programs)) {
         selection.program =
             askProgram(context, Question{"Operace? ", "<podmíněný aritmetický blok>"}, scope).value_or(ItemProgram());
     }
-    if (options.has("ms"))
+    if (options.has(ListOption::Sorted))
         keys = askKeys(context, Question{"Součtovat dle? ", "<seznam klíčů>"}, scope).value_or(KeyList());
     ColumnListing listing{.columns = askColumns(context, scope)};
     if (listing.columns.empty()) return;
-    if (!options.has("id")) askHeadings(context, listing.columns);
+    if (!options.has(ListOption::NoHeadings)) askHeadings(context, listing.columns);
     for (ListingColumn& column : listing.columns) {
         column.heading.resize(characterOffset(column.heading, static_cast<std::size_t>(std::max(page.width, 1))));
     }
-    for (int line = std::clamp(options.value("hl"), 1, kMostTitleLines); line > 0; --line) {
+    for (int line = std::clamp(options.value(ListOption::TitleLines), 1, kMostTitleLines); line > 0; --line) {
         listing.title.push_back(askLine(context, Question{"Záhlaví? ", "<hlavní nadpis>"}).value_or(""));
     }
 
     RelationReader reader(*relation, selection.deleted);
-    for (Next next = Next::NewCondition; next != Next::End; next = askWhatNext(context, options.has("pt"))) {
+    for (Next next = Next::NewCondition; next != Next::End;
+         next = askWhatNext(context, options.has(ListOption::AtTerminal))) {
         if (next == Next::NewCondition) selection.conditions = {askSelectionCondition(context, scope)};
         if (next == Next::OnPrinter) page.channelNumber = channel::kPrinter;
         if (!reader.open()) return;
         listing.relationName = reader.table().name();
         const auto writer = makeWriter(listing, options, page);
         const bool printsPictures =
-            (page.channelNumber == channel::kPrinter || page.channelNumber == channel::kScreen) && !options.has("ex") &&
-            !options.has("xm") && !options.has("ht");
-        Lister lister(listing, keys, options.has("su"), printsPictures, *writer);
+            (page.channelNumber == channel::kPrinter || page.channelNumber == channel::kScreen) &&
+            !options.has(ListOption::Export) && !options.has(ListOption::Xml) && !options.has(ListOption::Html);
+        Lister lister(listing, keys, options.has(ListOption::Sums), printsPictures, *writer);
         StepMode steps;
         // With "et" the records that the grid's mark filter hides are not listed.
-        const GridState* grid = options.has("et") ? currentGrid() : nullptr;
+        const GridState* grid = options.has(ListOption::MarkedOnly) ? currentGrid() : nullptr;
         forEachSelected(reader, selection, [&](const Record& record) {
             if (!grid || !isMarkedRecord(*grid, currentRecordNumber(reader.table()))) lister.take(record);
             return !steps.stepModeKey();

@@ -26,6 +26,33 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "nluvhsdavisunspopthllpvmarstzkthzsxuq6zntmtglmex";
+
+enum class ReportOption : OptionCode {
+    ToScreen = optionCode("lp"),              ///< prints on the screen
+    Echoes = optionCode("zk"),                ///< shows the answers, and tells the memory needed
+    FieldMark = optionCode("zn"),             ///< from 2 the code of the field mark
+    Columns = optionCode("vi"),               ///< asks for the columns
+    Tags = optionCode("tg"),                  ///< odd: asks for the tags
+    LinesWithoutSubtotal = optionCode("su"),  ///< the lines printed without a subtotal
+    OuterLevelsOnly = optionCode("xu"),       ///< prints only the outer levels
+    PublishesLevel = optionCode("q6"),        ///< programs see the level being summed
+    NoFurniture = optionCode("hs"),           ///< no page furniture; 1 asks for the page length
+    FirstPage = optionCode("st"),             ///< asks for the first page to print
+    DatedAndRepeated = optionCode("da"),      ///< dates the title, and asks for the number of copies
+    Headings = optionCode("hl"),              ///< asks for further headings
+    Unpaged = optionCode("ns"),               ///< pages of no length
+    KeepsBlankLines = optionCode("lm"),       ///< keeps blank lines
+    NoLineSkip = optionCode("nl"),            ///< keeps blank lines too
+    Programs = optionCode("ar"),              ///< asks for the programs around each line
+    Introduction = optionCode("th"),          ///< asks for an introduction to the condition at the terminal
+    AtTerminal = optionCode("pt"),            ///< asks for a condition at the terminal
+    Selection = optionCode("po"),             ///< asks for a condition; 2 also at the terminal
+    ProgramFirst = optionCode("uv"),          ///< runs the program before the condition
+    TakesDeleted = optionCode("vm"),          ///< takes the deleted records too
+    PageBlocks = optionCode("zs"),            ///< bit 0 asks for a page head, bit 1 for a page foot
+    DecimalComma = optionCode("ex"),          ///< odd: a decimal comma
+};
+
 constexpr std::string_view kBlockHelp = "<podmíněný tiskový blok>";
 constexpr std::string_view kProgramHelp = "<podmíněný aritmetický blok>";
 constexpr Question kPageLengthQuestion{"Řádků na stránce? ", ""};
@@ -61,30 +88,33 @@ std::vector<std::string> splitQuoted(std::string_view list) {
 
 class ReportDialogue {
 public:
-    ReportDialogue(InterpreterContext& context, const Layout& relation, const Options& options)
+    ReportDialogue(InterpreterContext& context, const Layout& relation, const Options<ReportOption>& options)
         : context_(context),
           relation_(relation),
           scope_(relation),
           options_(options),
-          report_(reportChannel(!options.has("lp"))) {}
+          report_(reportChannel(!options.has(ReportOption::ToScreen))) {}
 
     std::optional<Report> ask() {
         std::optional<EchoedAnswers> echo;
-        if (options_.has("zk")) {
+        if (options_.has(ReportOption::Echoes)) {
             echo.emplace(context_.arguments);
             formats_.echoChannel = unsilenced(channel::kScreen);
         }
-        if (options_.value("zn") > 1) formats_.fieldMark = static_cast<char>(options_.value("zn"));
-        if (options_.has("vi")) leaveToRunState(askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_));
-        if (options_.value("tg") % 2 != 0) formats_.tags = splitQuoted(askLine(context_, Question{}).value_or(""));
+        if (options_.value(ReportOption::FieldMark) > 1)
+            formats_.fieldMark = static_cast<char>(options_.value(ReportOption::FieldMark));
+        if (options_.has(ReportOption::Columns))
+            leaveToRunState(askFields(context_, Question{"Sloupce: ", "<seznam položek>"}, scope_));
+        if (options_.value(ReportOption::Tags) % 2 != 0)
+            formats_.tags = splitQuoted(askLine(context_, Question{}).value_or(""));
         askPage();
         askGrouping();
         askSelection();
         askPageBlocks();
         askLevels();
-        report_.linesWithoutSubtotal = options_.value("su");
-        report_.outerLevelsOnly = options_.has("xu");
-        report_.publishesLevel = options_.has("q6");
+        report_.linesWithoutSubtotal = options_.value(ReportOption::LinesWithoutSubtotal);
+        report_.outerLevelsOnly = options_.has(ReportOption::OuterLevelsOnly);
+        report_.publishesLevel = options_.has(ReportOption::PublishesLevel);
         return context_.aborted() ? std::nullopt : std::optional(std::move(report_));
     }
 
@@ -98,36 +128,37 @@ private:
 
     void askPage() {
         PageLayout& page = report_.page;
-        if (options_.value("hs") == 1) page.length = number(kPageLengthQuestion, page.length);
+        if (options_.value(ReportOption::NoFurniture) == 1) page.length = number(kPageLengthQuestion, page.length);
         std::string title = askLine(context_, Question{"Nadpis? ", "<hlavní nadpis>"}).value_or("");
         page.leftMargin += std::max(number({"Okraj? ", ""}), 0);
         page.ruleWidth = page.width = askWidth(context_, page.width);
-        if (options_.has("st")) {
+        if (options_.has(ReportOption::FirstPage)) {
             const int first = number({"Tisknout od stránky? ", "<číslo stránky>"}, 1);
             if (outputOptions().pages[0] == 0) page.firstPage = first;
         }
         if (title.ends_with('!')) {
             title.pop_back();
-        } else if (!options_.has("hs") && !context_.aborted()) {
-            title += ' ' + readTitleDate(options_.has("da"));
+        } else if (!options_.has(ReportOption::NoFurniture) && !context_.aborted()) {
+            title += ' ' + readTitleDate(options_.has(ReportOption::DatedAndRepeated));
         }
         page.title = {title};
-        while (options_.has("hl")) {
+        while (options_.has(ReportOption::Headings)) {
             const auto heading = askRawLine(context_, {"Vedlejší nadpis? ", ""});
             if (!heading || heading->starts_with('$')) break;
             page.headings.push_back(*heading);
         }
-        if (options_.has("hs")) page.furniture = Furniture::None;
-        if (options_.has("ns")) page.length = 0;
-        page.keepsBlankLines = options_.has("lm") || options_.has("nl");
+        if (options_.has(ReportOption::NoFurniture)) page.furniture = Furniture::None;
+        if (options_.has(ReportOption::Unpaged)) page.length = 0;
+        page.keepsBlankLines = options_.has(ReportOption::KeepsBlankLines) || options_.has(ReportOption::NoLineSkip);
     }
 
     void askGrouping() {
         report_.printsEachRecord = number({"Tisknout každou větu? ", ""}) == 1;
         const int keyCount = std::clamp(number({"Počet agregačních klíčů? ", ""}), 0, kMostKeys);
         // The auxiliary variables need no declaration.
-        if (options_.has("ar")) number({"Počet pomocných proměnných? ", ""});
-        if (options_.has("da")) report_.copies = number({"Počet opakování výpisu? ", "<počet opakování výpisu>"}, 1);
+        if (options_.has(ReportOption::Programs)) number({"Počet pomocných proměnných? ", ""});
+        if (options_.has(ReportOption::DatedAndRepeated))
+            report_.copies = number({"Počet opakování výpisu? ", "<počet opakování výpisu>"}, 1);
         if (report_.copies < 1) handleRuntimeError(Error::ZeroRepeatCount);
 
         const Question summedQuestion{"Sčítat položky? ",
@@ -150,24 +181,27 @@ private:
 
     void askSelection() {
         RecordSelection& selection = report_.selection;
-        const PrintBlock introduction = options_.has("th") ? block({"NTB před výběrovým výrazem? ", ""}) : PrintBlock();
-        const bool atTerminal = options_.has("pt") || options_.has("th") || options_.value("po") == 2;
-        if (options_.has("po") && atTerminal) selection.conditions.push_back(askSelectionCondition(context_, scope_));
+        const PrintBlock introduction =
+            options_.has(ReportOption::Introduction) ? block({"NTB před výběrovým výrazem? ", ""}) : PrintBlock();
+        const bool atTerminal = options_.has(ReportOption::AtTerminal) || options_.has(ReportOption::Introduction) ||
+                                options_.value(ReportOption::Selection) == 2;
+        if (options_.has(ReportOption::Selection) && atTerminal)
+            selection.conditions.push_back(askSelectionCondition(context_, scope_));
         if (atTerminal && !context_.aborted()) selection.conditions.push_back(askAtTerminal(introduction));
-        if (options_.has("ar")) {
+        if (options_.has(ReportOption::Programs)) {
             selection.program =
                 askProgram(context_, Question{"PAB nad řádkem? ", kProgramHelp}, scope_).value_or(ItemProgram());
             report_.beforePrinting =
                 askProgram(context_, Question{"PAB před tiskem? ", kProgramHelp}, scope_).value_or(ItemProgram());
         }
-        selection.programFirst = options_.has("uv");
-        if (options_.has("vm")) selection.deleted = DeletedRecords::Take;
+        selection.programFirst = options_.has(ReportOption::ProgramFirst);
+        if (options_.has(ReportOption::TakesDeleted)) selection.deleted = DeletedRecords::Take;
     }
 
     /// The user narrows the report, helped by the introduction or else by the names of the fields.
     ConditionList askAtTerminal(const PrintBlock& introduction) {
         OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen));
-        if (options_.has("th")) {
+        if (options_.has(ReportOption::Introduction)) {
             Record empty = newJoinedRecord(relation_);
             walkFieldConditionList(line, introduction, empty);
             line.flush();
@@ -181,8 +215,8 @@ private:
     void askPageBlocks() {
         constexpr int kWithHead = 1;
         constexpr int kWithFoot = 2;
-        if ((options_.value("zs") & kWithHead) != 0) report_.pageHead = block(kPageBlockQuestion);
-        if ((options_.value("zs") & kWithFoot) == 0) return;
+        if ((options_.value(ReportOption::PageBlocks) & kWithHead) != 0) report_.pageHead = block(kPageBlockQuestion);
+        if ((options_.value(ReportOption::PageBlocks) & kWithFoot) == 0) return;
         const int footLines = number(kPageLengthQuestion);
         PrintBlock foot = block(kPageBlockQuestion);
         report_.pageFiller = block(kPageBlockQuestion);
@@ -218,7 +252,7 @@ private:
     InterpreterContext& context_;
     const Layout& relation_;
     FieldScope scope_;
-    const Options& options_;
+    const Options<ReportOption>& options_;
     FormatContext formats_;
     Report report_;
 };
@@ -236,14 +270,15 @@ void tellMemoryNeeded(const Report& report, const Layout& relation) {
 
 void reportGeneratorUtility(InterpreterContext& context) {
     const std::unique_ptr<Layout> relation = askRelation(context, kRelationQuestion);
-    Options options(kOptionCodes, {"da", "lp"});
+    Options<ReportOption> options(kOptionCodes, {ReportOption::DatedAndRepeated, ReportOption::ToScreen});
     if (!relation || !parseOptions(context, options)) return;
     const std::optional<Report> report = ReportDialogue(context, *relation, options).ask();
     if (!report) return;
-    if (options.has("zk")) tellMemoryNeeded(*report, *relation);
+    if (options.has(ReportOption::Echoes)) tellMemoryNeeded(*report, *relation);
 
     std::optional<ScopedValue<char>> decimalComma;
-    if (options.value("ex") % 2 != 0) decimalComma.emplace(context.settings().numbers.decimalPoint, ',');
+    if (options.value(ReportOption::DecimalComma) % 2 != 0)
+        decimalComma.emplace(context.settings().numbers.decimalPoint, ',');
     printReport(*report, *relation);
 }
 

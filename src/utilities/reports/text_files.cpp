@@ -28,6 +28,19 @@ namespace tuvak::inline utilities {
 namespace {
 
 constexpr std::string_view kOptionCodes = "1122334455vskbtbbiprkar2cehsig";
+
+enum class TextListOption : OptionCode {
+    Continuous = optionCode("ce"),       ///< lists without stopping
+    Preprocessed = optionCode("pr"),     ///< reads the lines through the preprocessor; bit 0 numbers them
+    NoFurniture = optionCode("hs"),      ///< no page furniture
+    KeepsBlankLines = optionCode("vs"),  ///< keeps blank lines
+    Tabs = optionCode("tb"),             ///< tabs become blanks, or from 2 that code
+    TokenMarks = optionCode("kb"),       ///< a token mark becomes "<"
+    Kamenicky = optionCode("ka"),        ///< the text is in the Kamenický code page
+    DoubleSpaced = optionCode("r2"),     ///< double spacing
+    Raw = optionCode("bi"),              ///< sends the file to the printer as it is
+};
+
 constexpr Question kListQuestion{"Zdrojový soubor: ", "<jméno zdrojového souboru s příponou>"};
 constexpr Question kTypeQuestion{"Zdrojový soubor: ",
                                  "<jméno zdrojového souboru>        povolena hvězdičková konvence  např. *.txt"};
@@ -120,12 +133,15 @@ std::string makeControlLineVisible(std::string line) {
 
 class FileListing {
 public:
-    FileListing(const Options& options, const FileBlock& file, std::vector<std::string> lines)
-        : options_(options), lines_(std::move(lines)), output_(layoutFor(file)), steps_(!options.has("ce")) {}
+    FileListing(const Options<TextListOption>& options, const FileBlock& file, std::vector<std::string> lines)
+        : options_(options),
+          lines_(std::move(lines)),
+          output_(layoutFor(file)),
+          steps_(!options.has(TextListOption::Continuous)) {}
 
     /// False when the user wants no further file either.
     bool run() {
-        const bool shows = !options_.has("ce");
+        const bool shows = !options_.has(TextListOption::Continuous);
         if (!shows) showHint(kRunningHint);
         while (next_ < lines_.size() && !aborted() && !output_.isPastLastPage()) {
             const std::size_t index = next_++;
@@ -141,13 +157,13 @@ public:
     }
 
 private:
-    bool isNumbered() const { return (options_.value("pr") & kNumberedLinesBit) != 0; }
+    bool isNumbered() const { return (options_.value(TextListOption::Preprocessed) & kNumberedLinesBit) != 0; }
 
     PageLayout layoutFor(const FileBlock& file) const {
         PageLayout page(channel::kPrinter);
         page.title = {msgTextPadded(kTitleMessage) + file.name()};
-        if (options_.has("hs")) page.furniture = Furniture::None;
-        page.keepsBlankLines = options_.has("vs");
+        if (options_.has(TextListOption::NoFurniture)) page.furniture = Furniture::None;
+        page.keepsBlankLines = options_.has(TextListOption::KeepsBlankLines);
         return page;
     }
 
@@ -157,14 +173,15 @@ private:
         std::string line = lines_[index];
         for (std::size_t at = 0; at < line.size(); at += codedSizeAt(line, at)) {
             char& c = line[at];
-            if (options_.has("tb") && (c == '\t' || isAttributeSwitch(c)))
-                c = options_.value("tb") > 1 ? static_cast<char>(options_.value("tb")) : ' ';
-            if (options_.has("kb") && c == kTokenMark) c = '<';
+            if (options_.has(TextListOption::Tabs) && (c == '\t' || isAttributeSwitch(c)))
+                c = options_.value(TextListOption::Tabs) > 1 ? static_cast<char>(options_.value(TextListOption::Tabs))
+                                                             : ' ';
+            if (options_.has(TextListOption::TokenMarks) && c == kTokenMark) c = '<';
         }
-        if (options_.has("ka")) convertTextCodePage(line, CodePage::Kamenicky, internalCodePage());
+        if (options_.has(TextListOption::Kamenicky)) convertTextCodePage(line, CodePage::Kamenicky, internalCodePage());
         if (isNumbered()) line.insert(0, intToDec(static_cast<std::int64_t>(index) + 1, -kNumberDigits) + "  ");
         output_.outputLine(line);
-        if (options_.has("r2")) output_.outputBlankLines(1);
+        if (options_.has(TextListOption::DoubleSpaced)) output_.outputBlankLines(1);
     }
 
     void showKeys() {
@@ -208,7 +225,7 @@ private:
         beep();
     }
 
-    const Options& options_;
+    const Options<TextListOption>& options_;
     std::vector<std::string> lines_;
     PagedOutput output_;
     StepMode steps_;
@@ -240,19 +257,20 @@ void printRaw(FileBlock& file) {
 }  // namespace
 
 void printTextFileUtility(InterpreterContext& context) {
-    Options options(kOptionCodes);
+    Options<TextListOption> options(kOptionCodes);
     showHint(kOptionsHint);
     if (!parseOptions(context, options)) return;
-    if ((options.value("pr") & kNumberedLinesBit) != 0) options.set("hs");
+    if ((options.value(TextListOption::Preprocessed) & kNumberedLinesBit) != 0)
+        options.set(TextListOption::NoFurniture);
     std::string name;
     showHint(kEndHint);
     for (FileBlock file; askForFile(context, kListQuestion, name, file); showHint(kEndHint)) {
-        if (options.has("bi")) {
+        if (options.has(TextListOption::Raw)) {
             printRaw(file);
             continue;
         }
         std::vector<std::string> lines =
-            options.has("pr") ? readPreprocessedLines(context, file) : readPrintFileLines(file);
+            options.has(TextListOption::Preprocessed) ? readPreprocessedLines(context, file) : readPrintFileLines(file);
         if (!FileListing(options, file, std::move(lines)).run()) return;
     }
 }

@@ -69,6 +69,8 @@ public:
     void run(std::span<const ScriptStep> script) {
         std::size_t done = 0;
         for (; done < script.size() && !stopped_ && !anyWorkerFailed() && !shutdownRequested(); ++done) {
+            // The jobs that this step starts, and its own errors, are reported at the step's line.
+            setWorkOrigin(script[done].place);
             std::visit([this](const auto& work) { perform(work); }, script[done].work);
         }
         waitForJobs(running_.size());
@@ -144,7 +146,10 @@ bool threadScriptIsOpen() { return openScript.has_value(); }
 
 bool threadScriptIsInUse() { return scriptInUse; }
 
-void addToThreadScript(ScriptStep step) { openScript->push_back(std::move(step)); }
+void addToThreadScript(ScriptStep step) {
+    step.place = runningPlace();
+    openScript->push_back(std::move(step));
+}
 
 bool runThreadScript(const InterpreterContext& starter) {
     std::optional<std::vector<ScriptStep>> script = std::exchange(openScript, std::nullopt);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "interp/context.h"
+#include "runtime/error_report.h"
 #include "runtime/run_state.h"
 
 /// Between .begin_thr and .end_thr utility statements are not run but collected in a script, which a thread of its own
@@ -31,6 +33,8 @@ struct SkipByFile {
 struct ScriptStep {
     std::string text;  ///< As it is noted in the file "thread01.bak", with its line ends.
     std::variant<UtilityJob, WaitForJobs, SkipByFile> work;
+    /// Where the program wrote it, for the reports of the thread that does it; filled in when the step is added.
+    std::optional<RunningProgram::Place> place;
 };
 
 /// Opens a block, after waiting for the threads of an earlier one.

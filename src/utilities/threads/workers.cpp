@@ -13,6 +13,7 @@
 #include "interp/context.h"
 #include "interp/trace.h"
 #include "interp/variable_objects.h"
+#include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -100,8 +101,9 @@ std::shared_ptr<Variables> copyOfVariables(const Variables& variables) {
 }
 
 void runWorker(int number, const std::shared_ptr<Variables>& variables, std::unique_ptr<Settings> settings,
-               const Work& work) {
+               std::optional<RunningProgram::Place> origin, const Work& work) {
     const OwnSettings own(*settings);
+    setWorkOrigin(std::move(origin));
     ownSlot() = &pool.slots[number];
     runState().threadNumber = number == 0 ? kThreadNumberOfSlotZero : number;
     try {
@@ -134,7 +136,7 @@ int start(int first, int last, const InterpreterContext& starter, Work work) {
     slot->running = true;
     slot->sequence = ++pool.started;
     slot->thread = std::thread(runWorker, number, std::move(copy), std::make_unique<Settings>(starter.settings()),
-                               std::move(work));
+                               runningPlace(), std::move(work));
     return number;
 }
 

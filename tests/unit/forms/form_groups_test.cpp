@@ -19,7 +19,7 @@ protected:
         FormGroup& group = form.groups.emplace_back();
         group.layout = load("(kod(re:4)) " + std::string(table));
         ASSERT_TRUE(group.layout && openLayoutTable(*group.layout, OpenMode::Update));
-        if (linked) group.options.set("sv");
+        if (linked) group.options.set(FormOption::SharedTables);
         group.record = recordOf(group.table(), {std::string(value)});
         group.shownRecord = group.record;
         group.currentRecord = number;
@@ -52,7 +52,7 @@ TEST_F(FormTableList, HoldsOnlyTablesWhoseFileAnotherGroupShowsAndOnlyWithSv) {
 
     FormState plain;
     std::swap(plain.groups, form.groups);
-    for (FormGroup& group : plain.groups) group.options.set("sv", 0);
+    for (FormGroup& group : plain.groups) group.options.set(FormOption::SharedTables, 0);
     buildFormTableList(plain);
     EXPECT_TRUE(plain.tables.empty());
 }

@@ -25,7 +25,7 @@ TEST(AttributeCodes, MenuOptionsComeFromCodesOrANumber) {
     EXPECT_FALSE(options.endingEdges.top);
     EXPECT_TRUE(options.endingEdges.bottom);
     EXPECT_EQ(options.rowSpacing, 7);
-    EXPECT_EQ(options.value("ku"), 2);
+    EXPECT_EQ(options.value(MenuOption::HotKeys), 2);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 namespace tuvak {
 namespace {
 
+enum class Letter : OptionCode { A = optionCode("aa"), B = optionCode("bb"), C = optionCode("cc") };
+
 /// The values of the options "aa", "bb" (preset) and "cc" after a utility has read the list; none for a bad list.
 std::vector<int> valuesAfter(std::string_view list) {
     const ScopedValue utility(runState().policy.passesOverOutputCodes, true);
-    Options options("aabbcc", {"bb"});
+    Options<Letter> options("aabbcc", {Letter::B});
     ArgumentScanner scanner(list);
     if (!parseOptionFlags(scanner, options)) return {};
     return {options.values().begin(), options.values().end()};
@@ -26,6 +28,18 @@ TEST(Options, CodesSwitchOverAndCarryValues) {
         {"fo,aa.", {}},
     };
     for (const auto& [list, values] : cases) EXPECT_EQ(valuesAfter(list), values) << list;
+}
+
+TEST(Options, NamesFindTheirCodesInAnyList) {
+    // One enum may read lists that hold its codes at other places, or not at all.
+    Options<Letter> options("ccxxaa", {Letter::A});
+    ASSERT_TRUE(parseOptionText("cc:7.", options));
+    EXPECT_EQ(options.value(Letter::C), 7);
+    EXPECT_EQ(options.placeOf(Letter::A), 2u);
+    EXPECT_TRUE(options.has(Letter::A));
+    EXPECT_EQ(options.value(Letter::B), 0);
+    options.set(Letter::B);
+    EXPECT_EQ(options.values()[0] + options.values()[1] + options.values()[2], 8);
 }
 
 TEST(Options, OldProgramsNumberThem) {

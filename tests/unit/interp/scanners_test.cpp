@@ -64,7 +64,6 @@ TEST_F(Scanners, ParameterLinesComeWithoutCommentsAndEndAtThePercentSign) {
     const ArgumentName name = arguments.readName(12);
     EXPECT_EQ(std::tie(name.text, name.end), std::tuple("namex", ','));
     EXPECT_EQ(arguments.readInt().value, 12);
-    EXPECT_EQ(arguments.readTenths().value, -12);
     arguments.beginLine();
     EXPECT_EQ(arguments.takeRest(), "!!!Chyba substituce!!!");
     EXPECT_EQ(arguments.nextChar(), ArgumentScanner::kLineEnd);

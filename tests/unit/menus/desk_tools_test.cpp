@@ -65,8 +65,6 @@ TEST(Calendar, WeekdaysAndMonths) {
     EXPECT_EQ(weekdayOf(dateToCode({2024, 2, 1})), 4);
     EXPECT_EQ(weekdayOf(dateToCode({2024, 2, 29})), 4);
     EXPECT_EQ(weekdayOf(dateToCode({1830, 1, 1})), 5);
-    EXPECT_EQ(daysInMonthOf(dateToCode({2024, 2, 10})), 29);
-    EXPECT_EQ(daysInMonthOf(dateToCode({1900, 2, 10})), 28);
     EXPECT_EQ(monthName(2), fromUtf8("Únor"));
 }
 

@@ -5,7 +5,6 @@
 #include "print/print_job.h"
 #include "runtime/coded_text.h"
 #include "support/screen_probe.h"
-#include "tables/values/field_position.h"
 
 namespace tuvak {
 namespace {
@@ -84,17 +83,6 @@ TEST_F(Pages, AFillerWithoutLinesGivesWayToEmptyOnes) {
     layout.pageFiller = [] {};
     layout.pageFoot = [] { writeLineToChannel(unsilenced(channel::kPrinter), "foot"); };
     EXPECT_EQ(print({"x"}), "\rx\r\n\r\n\r\nfoot\r\n\r\f");
-}
-
-using FieldPositions = test::ScreenTest;
-
-TEST_F(FieldPositions, TheFirstTextOfAFieldGoesToItsPlace) {
-    const CellMetrics& cell = screenState().cell;
-    const OutputRoutine output = emitFieldText(packTenthsPair({2 * cell.height, 5 * cell.width}), 1);
-    output("one", LineBreak::Ended);
-    output("two", LineBreak::Ended);
-    EXPECT_EQ(trimRight(test::screenRow(4)), "     one");
-    EXPECT_EQ(trimRight(test::screenRow(5)), "two");
 }
 
 }  // namespace

@@ -67,13 +67,6 @@ TEST(CodePages, WhatThePageLacksTravelsAsTokens) {
               "a-b\xC4");
 }
 
-TEST(CodePages, EntitiesAreDecoded) {
-    EXPECT_EQ(decodeHtmlEntity("&#65;x")->code, 'A');
-    EXPECT_EQ(decodeHtmlEntity("&amp;amp;")->length, 5);
-    EXPECT_EQ(decodeHtmlEntity("&#;")->code, 0);
-    for (const auto text : {"&#65536;", "&#00000065;", "&#6x;", "&nbsp;"}) EXPECT_FALSE(decodeHtmlEntity(text)) << text;
-}
-
 TEST(Letters, ChangeCaseAndSortInEveryInternalPage) {
     const OnExit restore([] { selectCodePage(0); });
     for (const int page : {0, 1, 2, 3, 5}) {
@@ -105,7 +98,6 @@ TEST(CodedText, TagsBecomeCodesThatTakeNoColumn) {
     EXPECT_EQ(text,
               "a\x01\x0F\x00"
               "b\x01\x0C\x83<108><1070>"sv);
-    EXPECT_EQ(attrTextLength(text), text.size());
     EXPECT_EQ(displayWidth(text), 13);
 }
 
@@ -136,10 +128,6 @@ TEST(Paths, AreSplitAndCompleted) {
     EXPECT_EQ(split("::host\\share\\f"), "|\\\\host\\share\\|f||");
     EXPECT_EQ(split("\"my file.txt\"=b"), "||my file|txt|=b");
     EXPECT_EQ(split("..\\..", NameEnd::WholeText), "|..\\|..||");
-
-    PathParts target = pathSplitName("d:*.bak");
-    mergePathParts(target, pathSplitName("c:\\data\\book.rda"));
-    EXPECT_EQ(target.path(), "d:\\data\\book.bak");
 
     const ScopedValue shortNames(settings().files.longNames, false);
     EXPECT_EQ(split("[1,2]x.html+y"), "|\\1-2\\|x|htm|+y");

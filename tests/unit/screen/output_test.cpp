@@ -104,8 +104,6 @@ TEST_F(Screen, ChannelsChooseWindowFileOrNothing) {
     EXPECT_EQ(writeLineToChannel(unsilenced(channel::kScreen), "shown"), WriteResult::Shown);
     writeLineToChannel(channel::kMessage, "message");
     EXPECT_EQ(screenRow(2) + "|" + screenRow(25), "shown|message");
-    flushPendingScreenLine();
-    EXPECT_EQ(screenRow(25), "");
     EXPECT_EQ(writeToChannel(-42, "x"), WriteResult::Failed);
 
     std::string echoed;
@@ -137,8 +135,6 @@ TEST_F(Screen, AttributesAreReadWrittenAndMeasured) {
         std::size_t position = 0;
         EXPECT_EQ(parseColourNumber(text, position), value) << text;
     }
-    EXPECT_EQ(escapesToText(attributeEscape(0x0F) + "a" + attributeEscape(0) + attributeEscape(0x0317)),
-              "<107>a<01703>");
 
     const std::string text = "A" + attributeEscape(0x1E) + "B\4C";
     EXPECT_EQ(measureText(text, 0x07, 80).visibleCharacters, 1);

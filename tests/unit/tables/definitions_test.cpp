@@ -184,7 +184,7 @@ TEST_F(Definitions, GroupedRecordsAreTrees) {
         set(fields, record, "cena", "1.5");
         set(fields, record, "cislo", "7");
         structureExtend(record, pathOf(fields, *findGroupByName(fields, "radek")), {});
-        structureExtendTrimmed(record, fields.findItem("zbozi")->path, viewOf("guma  "));
+        structureExtend(record, fields.findItem("zbozi")->path, viewOf("guma"));
         ASSERT_TRUE(table->append(record) && table->finish());
     }
     const TablePtr table = open("fak", OpenMode::Update);
@@ -207,16 +207,6 @@ TEST_F(Definitions, GroupedRecordsAreTrees) {
     ASSERT_TRUE(table->rewrite(1, record));
     EXPECT_EQ(table->read(1, record), ReadStatus::Deleted);
     EXPECT_EQ(get(fields, record, "zbozi") + get(fields, record, "mena"), "mnohem delšíKč");
-
-    EXPECT_EQ(listGroupPaths("fak"),
-              (std::vector<std::string>{"Cislo", "Radek", "Radek\\Zbozi", "Radek\\Cena", "Radek\\Cena\\Mena", "Pozn"}));
-    Record unordered = fields.newRecord();
-    structureExtend(unordered, fields.findItem("zbozi")->path, viewOf("pero"));
-    structureExtend(unordered, fields.findItem("cislo")->path, Record{7, 0});
-    sortStructureLevels(unordered);
-    OutputLine sorted;
-    forEachField(sorted, fields, unordered);
-    EXPECT_EQ(sorted.text(), "Cislo:\"7\" \rRadek\r  Zbozi:\"pero\" \r");
 }
 
 TEST_F(Definitions, TransferListPairsNamesakesOnce) {

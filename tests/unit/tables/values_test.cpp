@@ -192,7 +192,6 @@ TEST_F(Values, TextsAreReadAsNumbersAndDates) {
     EXPECT_EQ(textToNumberValue(" 12.50-"), NumericValue(-1250, 2));
     EXPECT_EQ(textToNumberValue("1.2.2003"), NumericValue(dateToCode({2003, 2, 1})));
     EXPECT_EQ(textToNumberValue("01.02.2003 23:05"), number::fromTimeStamp(toTimeStamp({{2003, 2, 1}, {23, 5}})));
-    EXPECT_EQ(dbfDateToCode("19000102"), 1);
     EXPECT_TRUE(dateTimeFromDayAndMillis(2415021, 0).isZero());
 }
 

@@ -83,9 +83,9 @@ protected:
 TEST_F(Archives, MembersAreMatchedByWholeComponents) {
     std::filesystem::create_directories("xl/empty");
     scratch.write("xl/data.txt", "data");
-    ASSERT_TRUE(zipAddDirectoryTree("", {"xl"}, "a.zip"));
+    ASSERT_TRUE(zipAddFileList({{"xl", "xl"}, {"xl\\empty", "xl\\empty"}, {"xl\\data.txt", "xl\\data.txt"}}, "a.zip"));
     EXPECT_EQ(zipReadMember("a.zip", "data.txt", 4), "data");
-    EXPECT_EQ(zipMemberSize("a.zip", "xl\\data.txt", MemberMatch::WholeName), 4u);
+    EXPECT_EQ(zipReadMember("a.zip", "xl\\data.txt", 4, MemberMatch::WholeName), "data");
     EXPECT_EQ(zipReadMember("a.zip", "data.txt", 4, MemberMatch::WholeName), std::nullopt);
     EXPECT_EQ(zipReadMember("a.zip", "a.txt", 4), std::nullopt);
     EXPECT_EQ(errors.take(), Error::None);

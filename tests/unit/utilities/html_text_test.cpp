@@ -14,7 +14,6 @@ TEST(HtmlText, EscapesWhatHtmlReserves) {
     EXPECT_EQ(escapeHtmlText("x {*b"), "x <b>");
     EXPECT_EQ(escapeHtmlText("&#9552; &b \"\x80'"), "&#9552; &amp;b &quot;&euro;'");
     EXPECT_EQ(escapeHtmlChars("'{*\"'"), "&apos;{*&quot;&apos;");
-    EXPECT_EQ(spacesToNbsp("a b"), "a&nbsp;b");
 }
 
 TEST(HtmlText, BoxCharactersBecomeReferences) {

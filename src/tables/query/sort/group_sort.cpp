@@ -51,10 +51,4 @@ void sortGroupEntries(Record& tree, std::uint32_t groupId, const KeyList& keys) 
     });
 }
 
-void sortStructureLevels(Record& tree) {
-    forEachFamily(tree, [&](Siblings children) {
-        sortSiblings(tree, children, [](const ValueNode& node) { return node.id(); });
-    });
-}
-
 }  // namespace tuvak::inline tables

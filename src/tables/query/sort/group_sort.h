@@ -9,7 +9,4 @@ namespace tuvak::inline tables {
 /// Sorts each run of adjoining occurrences of the group with that id by keys over the group's items.
 void sortGroupEntries(Record& tree, std::uint32_t groupId, const KeyList& keys);
 
-/// Puts the children of every node into the order of their ids, which is that of the definition.
-void sortStructureLevels(Record& tree);
-
 }  // namespace tuvak::inline tables
