@@ -91,7 +91,7 @@ ProgramLine* nextStatementLine(InterpreterContext& context, ReadPurpose purpose)
     if (line->keyword != kBegin) return fail(Error::BeginExpected);
 
     ++flow.blockDepth;
-    if (tracing()) traceLine(context, fmt::format("Vnoreni {:03}", flow.blockDepth));
+    if (tracing(context)) traceLine(context, fmt::format("Vnoreni {:03}", flow.blockDepth));
     if (truth) {
         context.line.seek(line->arguments);
         return Action::Continue;
@@ -248,7 +248,7 @@ Action repeatLoop(InterpreterContext& context) {
     flow.loadedLine = nullptr;
     context.line.load(loop.head, loop.forms);
     context.line.seek(loop.conditionStart);
-    if (tracing()) traceLine(context, loop.head);
+    if (tracing(context)) traceLine(context, loop.head);
 
     // The cursor moves first, so that an error in the condition names the line of the head.
     std::optional<ProgramCursor> elsewhere;

@@ -56,7 +56,7 @@ std::optional<Target> findSubroutine(const FlowState& flow, std::string_view nam
 
 [[nodiscard]] Action goTo(InterpreterContext& context, Target target, std::string_view name) {
     context.flow->cursor = std::move(target.cursor);
-    if (tracing()) {
+    if (tracing(context)) {
         const ScopedValue atLabel(context.flow->cursor.next, target.label->line + 1);
         traceLine(context, fmt::format(".{}:/LABEL", name));
     }
@@ -69,7 +69,8 @@ std::ptrdiff_t subroutineDepth(const FlowState& flow) {
 
 [[nodiscard]] bool enterSubroutineFrame(InterpreterContext& context, CallFrame::Kind kind) {
     if (!hasRoomForSubroutine(context)) return false;
-    if (tracing()) traceLine(context, fromUtf8(fmt::format("Vnoření: {:03}", subroutineDepth(*context.flow) + 1)));
+    if (tracing(context))
+        traceLine(context, fromUtf8(fmt::format("Vnoření: {:03}", subroutineDepth(*context.flow) + 1)));
     enterFrame(context, kind);
     return true;
 }

@@ -192,7 +192,7 @@ private:
         ProgramLine* line = plainLineAhead();
         // Lines that run from their kept forms follow each other without the checks between lines: they cannot change
         // what those look at, and the ones that repeat lines look at the attention flag themselves.
-        for (; line && !tracing() && !context_.variables.watcher; line = plainLineAhead()) {
+        for (; line && !tracing(context_) && !context_.variables.watcher; line = plainLineAhead()) {
             const std::optional<Action> ran = runWithoutLoading(*line);
             if (!ran) break;
             if (context_.aborted()) [[unlikely]]
@@ -203,7 +203,7 @@ private:
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
         if (endsLoopAtOnce(*line)) return repeatLoopFrom(*line);
         loadLine(context_, *line);
-        if (tracing()) [[unlikely]]
+        if (tracing(context_)) [[unlikely]]
             traceLine(context_, line->text);
         if (line->kind == ProgramLine::Kind::SubroutineHead) return fail(Error::RanIntoSubroutine);
         if (atKnownAssignment()) return runAssignmentAgain();
@@ -214,7 +214,7 @@ private:
     /// first. What follows it on its line never runs. Where it is traced, or no loop is open, it runs as any other.
     bool endsLoopAtOnce(const ProgramLine& line) const {
         return endDoRepeats_ && line.keywordKnown && line.keyword == kEndDo &&
-               line.kind == ProgramLine::Kind::Statement && !flow_.loops.empty() && !tracing();
+               line.kind == ProgramLine::Kind::Statement && !flow_.loops.empty() && !tracing(context_);
     }
 
     /// Leaves the run as the handler would, had the line been loaded.
@@ -327,7 +327,7 @@ private:
             roundLeft_->line = std::string_view::npos;
             return std::nullopt;
         }
-        if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
+        if (flow_.loops.size() != left.loops || tracing(context_) || context_.variables.watcher) return std::nullopt;
         CompiledLoop* body = keptCompiledLoop(context_, left.end);
         if (!body) return std::nullopt;
         const std::optional<std::size_t> step = body->stepAt(cursor.next, left.step);
@@ -593,7 +593,7 @@ private:
     Action runKeyed() {
         const Keyword keyword = flow_.keyword;
         argumentStart_ = line_.position();
-        if (tracing() && runHooks().beforeTracedStatement) [[unlikely]]
+        if (tracing(context_) && runHooks().beforeTracedStatement) [[unlikely]]
             runHooks().beforeTracedStatement(keyword);
         if (keyword.group == KeywordGroup::Shell && !isFileSearch(keyword)) {
             line_.prescanToSemicolon();
