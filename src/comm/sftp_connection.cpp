@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -156,26 +157,19 @@ public:
         return outcome(ssh().sftp_rename(sftp_, from.c_str(), to.c_str()));
     }
 
-    std::optional<std::vector<std::string>> list(const std::string& path) override {
-        sftp_dir directory = ssh().sftp_opendir(sftp_, path.c_str());
-        if (!directory) {
-            failed();
-            return std::nullopt;
-        }
-        std::vector<std::string> names;
-        while (sftp_attributes attributes = ssh().sftp_readdir(sftp_, directory)) {
+    bool list(const std::string& path, const NameSink& each) override {
+        // Closed however the listing ends, a break included.
+        const std::unique_ptr<sftp_dir_struct, void (*)(sftp_dir)> directory(
+            ssh().sftp_opendir(sftp_, path.c_str()), [](sftp_dir open) { ssh().sftp_closedir(open); });
+        if (!directory) return failed();
+        while (sftp_attributes attributes = ssh().sftp_readdir(sftp_, directory.get())) {
             const std::string name = attributes->name ? attributes->name : "";
             ssh().sftp_attributes_free(attributes);
-            if (!name.empty() && name != "." && name != "..") names.push_back(name);
+            if (name.empty() || name == "." || name == "..") continue;
+            if (!attended()) return failed();
+            if (!each(name)) return succeeded();
         }
-        const bool whole = ssh().sftp_dir_eof(directory) != 0;
-        ssh().sftp_closedir(directory);
-        if (!whole) {
-            failed();
-            return std::nullopt;
-        }
-        succeeded();
-        return names;
+        return ssh().sftp_dir_eof(directory.get()) != 0 ? succeeded() : failed();
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <tuple>
 
 #include "comm/certificate_store.h"
 #include "comm/curl_library.h"
@@ -271,28 +272,41 @@ public:
         return command({"RNFR " + from, "RNTO " + to});
     }
 
-    std::optional<std::vector<std::string>> list(const std::string& path) override {
-        std::string body;
-        const ByteSink gather = [&](std::string_view bytes) {
-            body += bytes;
+    /// The listing comes a line to a name. Only the line that is arriving is kept, and a server that sends a line
+    /// without end fails the listing.
+    bool list(const std::string& path, const NameSink& each) override {
+        std::string line;
+        bool ended = false;
+        const ByteSink split = [&](std::string_view bytes) {
+            for (const char c : bytes) {
+                if (c != '\n') {
+                    if (line.size() == kLongestRemoteName) return false;
+                    line += c;
+                } else if (!takeName(line, each)) {
+                    ended = true;
+                    return false;
+                }
+            }
             return true;
         };
         setUp(path == "/" ? path : path + '/');
         curl().curl_easy_setopt(easy_.handle, CURLOPT_DIRLISTONLY, 1L);
-        if (!performed(perform(easy_.handle, &gather))) return std::nullopt;
-        std::vector<std::string> names;
-        std::size_t start = 0;
-        while (start < body.size()) {
-            const std::size_t end = std::min(body.find('\n', start), body.size());
-            std::string line = body.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && line != "." && line != "..") names.push_back(std::move(line));
-            start = end + 1;
-        }
-        return names;
+        const CURLcode code = perform(easy_.handle, &split);
+        if (ended && code == CURLE_WRITE_ERROR) return performed(CURLE_OK);
+        if (!performed(code)) return false;
+        std::ignore = takeName(line, each);
+        return true;
     }
 
 private:
+    /// Hands on the name of a line of the listing, if it is one; false when the sink wants no more.
+    static bool takeName(std::string& line, const NameSink& each) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool goesOn = line.empty() || line == "." || line == ".." || each(line);
+        line.clear();
+        return goesOn;
+    }
+
     /// Sets the handle up afresh for a transfer of the path. A password goes only over TLS, unless the settings allow
     /// this server to get it in the clear: the library then fails before it sends the user's name.
     void setUp(const std::string& path) {
@@ -388,13 +402,12 @@ bool RemoteSession::rename(std::string_view from, std::string_view to) {
     return connection_->rename(pathOf(from), pathOf(to));
 }
 
-std::optional<std::vector<std::string>> RemoteSession::list(std::string_view name) {
-    return connection_->list(pathOf(name));
-}
+bool RemoteSession::list(std::string_view name, const NameSink& each) { return connection_->list(pathOf(name), each); }
 
 bool RemoteSession::changeDirectory(std::string_view name) {
     const std::string path = pathOf(name);
-    if (!list(path)) return false;
+    // A directory that lists is there; its first name is enough to know.
+    if (!list(path, [](std::string_view) { return false; })) return false;
     directory_ = path;
     return true;
 }

@@ -7,6 +7,7 @@
 // clear. Every transfer fails once it moves less than a byte a second for the stall time of the settings, and the
 // break key or a close of the window ends one that waits.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,12 +20,17 @@ namespace tuvak::inline comm {
 /// Takes the bytes of a download as they arrive; false stops the transfer.
 using ByteSink = std::function<bool(std::string_view bytes)>;
 
+/// Takes the names of a directory one by one as they arrive; false ends the listing, which still counts as done.
+using NameSink = std::function<bool(std::string_view name)>;
+
 /// The causes of a failed transfer that the statements tell apart, as the transfer layer numbers them.
 inline constexpr int kTransferInterrupted = 42;  ///< by the break key or a close of the window
 inline constexpr int kTransferStalled = 28;      ///< less than a byte a second for the stall time
 inline constexpr int kTooManyRedirects = 47;     ///< more than `kMostRedirects`
 inline constexpr int kNoTlsForPassword = 64;     ///< the server offers no TLS, and a password would go in the clear
 inline constexpr long kMostRedirects = 20;
+/// The longest name that a listing may hold: a longer one is a failed listing.
+inline constexpr std::size_t kLongestRemoteName = 4096;
 
 /// GET of an "http://" or "https://" address, its body handed to the sink. 0 for a transfer that succeeded; else the
 /// transfer layer's error number, or the server's status from 400 on.
@@ -55,8 +61,8 @@ public:
     [[nodiscard]] virtual bool makeDirectory(const std::string& path) = 0;
     [[nodiscard]] virtual bool removeDirectory(const std::string& path) = 0;
     [[nodiscard]] virtual bool rename(const std::string& from, const std::string& to) = 0;
-    /// The names in a directory, without "." and "..".
-    [[nodiscard]] virtual std::optional<std::vector<std::string>> list(const std::string& path) = 0;
+    /// The names in a directory, without "." and "..", handed to the sink as they arrive.
+    [[nodiscard]] virtual bool list(const std::string& path, const NameSink& each) = 0;
     /// The cause of the latest failure: one of the numbers above, else 1.
     int failure() const { return failure_; }
 
@@ -80,8 +86,8 @@ public:
     [[nodiscard]] bool makeDirectory(std::string_view name);
     [[nodiscard]] bool removeDirectory(std::string_view name);
     [[nodiscard]] bool rename(std::string_view from, std::string_view to);
-    /// The names in a directory, without "." and "..".
-    [[nodiscard]] std::optional<std::vector<std::string>> list(std::string_view name);
+    /// The names in a directory, without "." and "..", handed to the sink as they arrive.
+    [[nodiscard]] bool list(std::string_view name, const NameSink& each);
     [[nodiscard]] bool changeDirectory(std::string_view name);
     const std::string& directory() const { return directory_; }
     int failure() const { return connection_->failure(); }

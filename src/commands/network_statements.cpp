@@ -187,12 +187,13 @@ Action renameStep(InterpreterContext& context, RemoteSession& session, const Out
 Action listStep(InterpreterContext& context, RemoteSession& session, const Outcome& outcome) {
     const auto target = readWordArgument(context);
     if (!target) return Action::Failed;
-    const auto names = session.list(".");
+    DownloadFile file;
+    if (!file.open(*target)) return Action::Failed;
+    const ByteSink write = file.sink();
+    const bool listed = session.list(".", [&](std::string_view name) { return write(utf8ToText(name) + "\r\n"); });
     if (context.aborted()) return Action::Failed;
-    if (!names) return outcome(context, session, false);
-    std::string listing;
-    for (const std::string& name : *names) listing += utf8ToText(name) + "\r\n";
-    return writeWholeFile(*target, listing) ? outcome(context, true) : Action::Failed;
+    if (!listed) return outcome(context, session, false);
+    return file.commit() ? outcome(context, true) : Action::Failed;
 }
 
 /// The current directory into a variable.

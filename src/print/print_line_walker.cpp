@@ -173,7 +173,7 @@ bool PrintLineWalker::endPage() {
 bool PrintLineWalker::ensurePage() { return pageOpen_ || beginPage(); }
 
 void PrintLineWalker::lineFeed() {
-    y_ += lineHeight_;
+    y_ += lineStep_.value_or(lineHeight_);
     if (y_ + lineHeight_ > geometry_.printable.height) {
         endPage();
         beginPage();
@@ -336,6 +336,7 @@ void PrintLineWalker::applyControlRecords(std::string_view records) {
     linesPerInch_ = control_.linesPerInch;
     cellWidth_ = across(geometry_.dotsPerInch * kHundredths / std::max(control_.hundredthsPerInch, 1));
     lineHeight_ = down(geometry_.dotsPerInch / linesPerInch_);
+    lineStep_.reset();
 }
 
 void PrintLineWalker::drawCharacter(char16_t character) {
@@ -426,19 +427,50 @@ std::size_t PrintLineWalker::escape(std::string_view text, std::size_t at) {
         drawFrame(text.substr(letter + 1, kLineSize));
         return std::min(text.size(), letter + 1 + kLineSize);
     }
-    // A move of the print position: "=" to a column, any other letter on by so many columns ("-" back). A signed
-    // second number makes it a position on the screen, which paper steps over. A closing brace belongs to it.
+    // A move of the print position, by the number after the letter and a signed second number when one follows. A
+    // closing brace belongs to it.
     std::size_t size = kFieldSize;
-    const bool onScreen = letter + 1 + kFieldSize < text.size() &&
-                          (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-');
-    if (onScreen) size *= 2;
-    if (!onScreen) {
-        const int columns = numberIn(text.substr(letter, kFieldSize + 1));
-        x_ = fieldStart_ = (kind == '=' ? leftStart_ : x_) + columns * cellWidth_;
-    }
+    const bool second = letter + 1 + kFieldSize < text.size() &&
+                        (text[letter + 1 + kFieldSize] == '+' || text[letter + 1 + kFieldSize] == '-');
+    if (second) size *= 2;
+    const int across = numberIn(text.substr(letter, kFieldSize + 1));
+    const std::optional<int> down =
+        second ? std::optional(numberIn(text.substr(letter + 1 + kFieldSize, kFieldSize))) : std::nullopt;
+    movePosition(static_cast<unsigned char>(kind), across, down);
     std::size_t end = std::min(text.size(), letter + 1 + size);
     if (end < text.size() && text[end] == '}') ++end;
     return end;
+}
+
+/// A letter from "!" on moves by columns: "=" to a column, any other on by so many ("-" back); the second number, a
+/// row of the screen, leaves the line where it is. A blank or a control code moves in tenths of a millimetre: code 0
+/// on from the position, the others to a place on the page (down only when the second number is given). Code 1 with
+/// -2 makes the second number the step from one line to the next; the text keeps its height.
+void PrintLineWalker::movePosition(int letter, int across, std::optional<int> down) {
+    constexpr int kFirstColumnLetter = '!';
+    constexpr int kColumnLetter = '=';
+    constexpr int kRelativeLetter = 0;
+    constexpr int kSettingLetter = 1;
+    constexpr int kLineHeight = -2;
+    constexpr long kTenthsPerInch = 254;
+    if (letter >= kFirstColumnLetter) {
+        x_ = fieldStart_ = (letter == kColumnLetter ? leftStart_ : x_) + across * cellWidth_;
+        return;
+    }
+    const auto dotsAcross = [&](long tenths) { return this->across(tenths * geometry_.dotsPerInch / kTenthsPerInch); };
+    const auto dotsDown = [&](long tenths) { return this->down(tenths * geometry_.dotsPerInch / kTenthsPerInch); };
+    if (letter == kSettingLetter && across < 0) {
+        if (across == kLineHeight && down && *down > 0) lineStep_ = dotsDown(*down);
+        return;
+    }
+    if (letter == kRelativeLetter) {
+        x_ = std::max(0, x_ + dotsAcross(across));
+        if (down) y_ = std::max(0, y_ + dotsDown(*down));
+    } else {
+        x_ = std::max(0, dotsAcross(across));
+        if (down) y_ = std::max(0, dotsDown(*down));
+    }
+    fieldStart_ = x_;
 }
 
 /// The "X" escape: six numbers at fixed places after the letter, added to the left margin (columns), the top margin

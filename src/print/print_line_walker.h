@@ -6,7 +6,8 @@
 //   1 p t data 1 x x  with t above 'Y': a bar code ('Z' EAN, '[' Code 39, '\' Code 128, ']' QR code)
 //   2 '{' letter ...  an escape: "F" defines a font, "L" draws a frame, a line or a box, "O" holds a picture and "S"
 //                    or "H" draws it (print/picture_records.h), "X" sets the page's margins and where lines begin,
-//                    "=" moves to a column and any other letter on by columns
+//                    "=" moves to a column and any other letter on by columns; a blank or a control code moves
+//                    in tenths of a millimetre
 //   19 to 24  end the field before them and place it: 22 right, 21 centred (twice: on the page), 24 on the page,
 //             19 fitted to its cells
 // Block and line-drawing characters are drawn, each in its own cell. Every field keeps its place on the cell grid.
@@ -72,6 +73,7 @@ private:
     std::size_t barCode(std::string_view text, std::size_t at);
     std::size_t escape(std::string_view text, std::size_t at);
     std::size_t pageGeometry(std::string_view text, std::size_t letter);
+    void movePosition(int letter, int across, std::optional<int> down);
     /// Where the picture record at `at`, which stands at `offset` of the whole output, ends; nothing while it is not
     /// yet whole.
     [[nodiscard]] std::optional<std::size_t> pictureRecord(std::string_view text, std::size_t at, std::int64_t offset);
@@ -107,6 +109,7 @@ private:
     int leftStart_ = 0;         ///< dots: where a line begins
     int cellWidth_;
     int lineHeight_;
+    std::optional<int> lineStep_;  ///< dots from one line to the next, where a move set it apart from the height
     int linesPerInch_;
     bool pageOpen_ = false;
     bool failed_ = false;

@@ -350,23 +350,27 @@ class CommTest(TuvakTest):
         result = self.program(f'.readhttps "{site}/loop","loop.txt"')
         self.assertIn("Soubor nelze přenést ze serveru", result.stderr)
 
+    def grows_on_disk_alone(self, process, target, early=50_000_000, late=300_000_000):
+        """Waits for the work file of the target to grow from the early size to the late one, in hardly more memory."""
+        def received_at_least(size):
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline:
+                work = next((path for path in self.dir.iterdir() if path.name.startswith(target + ".")), None)
+                if work and work.stat().st_size > size:
+                    return resident_kib(process.pid)
+                self.assertIsNone(process.poll())
+                time.sleep(0.1)
+            self.fail(f"fewer than {size} bytes arrived")
+
+        resident = received_at_least(early)
+        self.assertLess(received_at_least(late) - resident, 30_000)
+
     def test_an_endless_body_goes_to_disk_in_bounded_memory_and_a_close_ends_it(self):
         site = self.hostile_http()
         self.write("main.prg", f'.readhttp "{site}/endless","big.bin"\n;never\nbye\n')
         process = self.start("main", env=self.env)
         self.addCleanup(process.kill)
-        def received_at_least(size):
-            deadline = time.monotonic() + 60
-            while time.monotonic() < deadline:
-                work = next((path for path in self.dir.iterdir() if path.name.startswith("big.bin.")), None)
-                if work and work.stat().st_size > size:
-                    return resident_kib(process.pid)
-                time.sleep(0.1)
-            self.fail(f"fewer than {size} bytes arrived")
-
-        # A quarter of a gigabyte more on disk, and hardly more in memory.
-        early = received_at_least(50_000_000)
-        self.assertLess(received_at_least(300_000_000) - early, 30_000)
+        self.grows_on_disk_alone(process, "big.bin")
         process.terminate()
         out, _ = process.communicate(timeout=10)
         self.assertNotIn("never", out)
@@ -405,6 +409,41 @@ class CommTest(TuvakTest):
         self.assertEqual(out.split(), ["1", "1", "1", "1", "1"])
         self.assertFalse((self.dir / "none.bin").exists())
         self.assertTrue((root / "keep.bin").exists())
+
+    def test_an_endless_listing_goes_to_disk_and_a_line_without_end_fails(self):
+        root = self.dir / "ftp"
+        for folder in ["box", "line"]:
+            (root / folder).mkdir(parents=True)
+        port = free_port()
+        script = ("import itertools, sys\n"
+                  "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                  "from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler\n"
+                  "from pyftpdlib.servers import FTPServer\n"
+                  "class Endless(FTPHandler):\n"
+                  "    def ftp_NLST(self, path):\n"
+                  "        names = b''.join(b'name%06d\\r\\n' % n for n in range(6000))\n"
+                  "        piece = b'x' * len(names) if 'line' in path else names\n"
+                  "        self.push_dtp_data(BufferedIteratorProducer(itertools.repeat(piece)), True, cmd='NLST')\n"
+                  "        return path\n"
+                  "Endless.authorizer = DummyAuthorizer()\n"
+                  "Endless.authorizer.add_user('u', 'p', sys.argv[2], perm='elradfmw')\n"
+                  "FTPServer(('127.0.0.1', int(sys.argv[1])), Endless).serve_forever()\n")
+        self.server(port, PYTHON, "-c", script, str(port), str(root))
+        self.env["TUVAK_CLEAR_LOGIN"] = "127.0.0.1"
+        opening = f'.openftp "127.0.0.1:{port}","u","p"'
+        # A change of directory needs only the first name; a name without end is no name.
+        started = time.monotonic()
+        result = self.attempt("\n".join(["\ufeff.enable substitution", opening, '.cdftp "box"', ";'$filerr'", '.cdftp "/line"', ";'$filerr'",
+                                         "bye", ""]), env=self.env, timeout=60)
+        self.assertEqual(result.stdout.split(), ["0", "1"])
+        self.assertLess(time.monotonic() - started, 20)
+        self.write("main.prg", "\n".join([opening, '.cdftp "box"', '.dirftp "list.txt"', ";never", "bye", ""]))
+        process = self.start("main", env=self.env)
+        self.addCleanup(process.kill)
+        self.grows_on_disk_alone(process, "list.txt", 10_000_000, 80_000_000)
+        process.terminate()
+        self.assertNotIn("never", process.communicate(timeout=10)[0])
+        self.assertFalse((self.dir / "list.txt").exists())
 
     def test_a_password_goes_to_an_ftp_server_over_tls(self):
         self.authority()

@@ -172,11 +172,17 @@ class PdfTest(TuvakTest):
             listed = run("pdfimages", "-list", str(self.dir / f"{space}.pdf")).stdout.splitlines()[2].split()
             self.assertEqual(listed[5], shown)
 
-    def test_a_picture_that_does_not_decode_leaves_no_document(self):
+    def test_a_picture_that_does_not_decode_leaves_the_earlier_document_or_none(self):
         (self.dir / "bad.bmp").write_bytes(b"BM" + b"\xff" * 60)
         result = self.picture_listing("bad.pdf", "bad.bmp")
         self.assertIn("Obrázek nelze přečíst", result.stderr)
         self.assertFalse((self.dir / "bad.pdf").exists())
+        earlier = self.listing("bad.pdf", [b"earlier"]).read_bytes()
+        result = self.picture_listing("bad.pdf", "bad.bmp")
+        self.assertIn("Obrázek nelze přečíst", result.stderr)
+        self.assertEqual((self.dir / "bad.pdf").read_bytes(), earlier)
+        self.assertEqual(sorted(path.name for path in self.dir.iterdir() if path.name.startswith("bad.pdf")),
+                         ["bad.pdf"])
 
     def picture_table(self):
         """The lines of a program that makes a table of three records with pictures: a JPEG, a BMP, the JPEG again."""
@@ -266,6 +272,25 @@ class PdfTest(TuvakTest):
         self.assertAlmostEqual(words["12"][1], 28.8, delta=0.1)
         self.assertAlmostEqual(words["Ya"][0], 72, delta=0.1)
         self.assertAlmostEqual(words["Zb"][0], 72, delta=0.1)
+
+    def test_escapes_of_a_blank_or_a_control_letter_move_in_tenths_of_a_millimetre(self):
+        # A blank sets the print position from the page's corner (x, and y when a signed number follows), code 0
+        # moves it on from where it is, and code 1 with -2 sets the height of a line. A letter from "!" on moves by
+        # columns, whether or not such a number follows.
+        lines = [b"\x02{ 00254+0508Pa", b"\x02{\x0000127-0254Pb", b"\x02{ 00000+1016\x02{\x01-0002+0127Pc\r\nPd",
+                 b"ab\x02{=00020+0003Pe"]
+        boxes = run("pdftotext", "-bbox", str(self.listing("tenths.pdf", lines)), "-").stdout
+        words = {word: (float(left), float(top)) for left, top, word in
+                 re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">(P.)<', boxes)}
+        self.assertAlmostEqual(words["Pa"][0], 72, delta=0.1)
+        # The listing's line end goes one line (12 points) down and back to the left.
+        self.assertAlmostEqual(words["Pb"][0], 36, delta=0.1)
+        self.assertAlmostEqual(words["Pa"][1] + 12 - 72, words["Pb"][1], delta=0.1)
+        self.assertAlmostEqual(words["Pc"][0], 0, delta=0.1)
+        self.assertAlmostEqual(words["Pc"][1] - words["Pa"][1], 144, delta=0.1)
+        # Half an inch to the line.
+        self.assertAlmostEqual(words["Pd"][1] - words["Pc"][1], 36, delta=0.1)
+        self.assertAlmostEqual(words["Pe"][0], 144, delta=0.1)
 
     def test_the_shipped_drivers_attribute_strings_set_pitch_and_face(self):
         # Its first table gives the foreground colour 3 twenty characters to the inch, its second makes the

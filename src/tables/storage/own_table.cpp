@@ -12,6 +12,8 @@
 #include "runtime/settings.h"
 #include "tables/format/stored_definition.h"
 #include "tables/format/value_tree.h"
+#include "tables/query/keys/key_order.h"
+#include "tables/query/keys/stored_keys.h"
 #include "tables/storage/address_tree.h"
 #include "tables/storage/own_memo_store.h"
 #include "tables/storage/record_seal.h"
@@ -30,6 +32,9 @@ constexpr std::size_t kKeptProbePlaces = std::size_t{1} << 17;
 constexpr std::size_t kKeptProbeBytes = std::size_t{4} << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
 constexpr std::size_t kAheadBytes = 4096;
+/// Records that a pass reads ahead at once, past the cache: it reads each of them once, and a sort of a large table
+/// would otherwise fill the cache with pages that nobody reads again.
+constexpr std::size_t kPassAheadBytes = 65536;
 constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
 /// The records of a table being made are written this many bytes at a time.
 constexpr std::size_t kCreatedBatchBytes = 65536;
@@ -71,9 +76,7 @@ public:
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
-    bool lock(RecordNumber, LockWait wait) override {
-        return writeCreated() && file_->lock(TableHeader::kLockByte, 1, wait);
-    }
+    bool lock(RecordNumber, LockWait wait) override { return writeCreated() && lockHeader(wait); }
     void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
     bool finish() override;
     void beginPass() override {
@@ -129,8 +132,11 @@ private:
     bool keepsProbe(RecordNumber number, std::size_t place) const { return place < keptPlaces_ && number >= 1; }
     bool refreshHeader();
     bool writeHeader();
-    /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
-    bool changeTable(auto change);
+    /// Takes the header lock, after which reads show what other stations wrote.
+    bool lockHeader(LockWait wait);
+    /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards. `rewritten`
+    /// is the record that a rewrite replaces.
+    bool changeTable(auto change, RecordNumber rewritten = 0);
 
     std::optional<Extent> locate(RecordNumber number);
     Fetched fetch(RecordNumber number, Record& record);
@@ -160,6 +166,9 @@ private:
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
+    /// Whether `record` holds the same bytes as `old` in every key of the stored key order, so that records in that
+    /// order stay in it when it replaces `old`.
+    bool keepsKeys(RecordView old, RecordView record);
     bool writeJournal(Record old);
     std::size_t keyAreaBytes() const;
 
@@ -167,7 +176,7 @@ private:
     /// `probeBytes_`, at its place times the record length.
     struct Probe {
         RecordNumber number = 0;
-        std::uint64_t stamp = 0;
+        std::uint64_t epoch = 0;  ///< see `probeEpoch_`
         /// The number that the reader of this identity read from it, if any did.
         std::uint64_t reader = 0;
         std::int64_t value = 0;
@@ -179,8 +188,29 @@ private:
     }
     void startBisection() {
         bisectionStamp_ = cacheStamp();
+        bisectionEpoch_ = epochOf(bisectionStamp_);
         keptPlaces_ = keptProbePlaces();
     }
+    /// The epoch for which the cache's `stamp` vouches: the same for as long as the stamp moved only by rewrites of
+    /// this table's own (`carryEpoch`), a new one whenever it moved otherwise.
+    std::optional<std::uint64_t> epochOf(std::optional<std::uint64_t> stamp) {
+        if (!stamp) return std::nullopt;
+        if (stamp != epochStamp_) {
+            ++probeEpoch_;
+            epochStamp_ = stamp;
+            rewritten_.clear();
+        }
+        return probeEpoch_;
+    }
+    /// Whether a record kept in the epoch is still what the file holds.
+    [[nodiscard]] bool keptStands(const Probe& kept, RecordNumber number, std::uint64_t epoch) const {
+        return kept.number == number && kept.epoch == epoch &&
+               std::ranges::find(rewritten_, number) == rewritten_.end();
+    }
+    /// After a rewrite of plain record `number` that moved the cache's stamp from `before` by its two writes alone:
+    /// what was kept in the epoch stays, but for that record.
+    void carryEpoch(std::optional<std::uint64_t> before, std::optional<std::uint64_t> keyAreaBefore,
+                    RecordNumber number);
     /// `probe` once the bisection's stamp is taken.
     ReadStatus probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span);
 
@@ -199,6 +229,11 @@ private:
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
     /// the same bytes.
     std::optional<std::uint64_t> headerStamp_;
+    /// The header as this table last saw it or left it while it held the lock, with the cache holding nothing older.
+    /// Every change rewrites the header, so while the file's header is the same no other station has changed the table.
+    std::optional<std::array<std::uint8_t, TableHeader::kUpdateBytes>> lockedHeader_;
+    /// Whether the last `lockHeader` found the table as this table left it, and the cache kept its pages.
+    bool cacheKept_ = false;
     std::optional<std::uint64_t> keyAreaStamp_;
     Record keyArea_;
     RecordNumber lastFetched_ = 0;
@@ -211,7 +246,13 @@ private:
     std::uint64_t sealedFrom_ = 0;
     std::uint64_t sealedTo_ = 0;
     std::optional<std::uint64_t> bisectionStamp_;  ///< taken at the first step of the bisection under way
-    std::optional<std::uint64_t> heldStamp_;       ///< taken when the look-up under way began
+    std::optional<std::uint64_t> bisectionEpoch_;  ///< and its epoch
+    /// Records that a bisection met are kept for an epoch, which the cache's stamp `epochStamp_` vouches for, but for
+    /// the records `rewritten_` since it began.
+    std::uint64_t probeEpoch_ = 0;
+    std::optional<std::uint64_t> epochStamp_;
+    std::vector<RecordNumber> rewritten_;
+    std::optional<std::uint64_t> heldStamp_;  ///< taken when the look-up under way began
     bool holdsStamp_ = false;
     /// While the last steps of a bisection read: the stamp that vouches for the bytes around them.
     std::optional<std::uint64_t> nearbyStamp_;
@@ -249,19 +290,69 @@ bool OwnTable::writeHeader() {
     header_.changedAt = secondsNow();
     if (mode() == OpenMode::Update) ++header_.updateCounter;
     const auto bytes = encodeTableHeader(header_);
-    return file_->writePlain(0, std::span(bytes).first(TableHeader::kUpdateBytes));
+    const auto written = std::span(bytes).first<TableHeader::kUpdateBytes>();
+    if (!file_->writePlain(0, written)) {
+        lockedHeader_.reset();
+        return false;
+    }
+    if (lockedHeader_) std::ranges::copy(written, lockedHeader_->begin());
+    return true;
 }
 
-bool OwnTable::changeTable(auto change) {
+bool OwnTable::lockHeader(LockWait wait) {
+    cacheKept_ = false;
+    if (!file_->locksForOthers() || isCreating()) return file_->lock(TableHeader::kLockByte, 1, wait);
+    if (!file_->lock(TableHeader::kLockByte, 1, wait, CacheAfterLock::Keep)) return false;
+    std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
+    const bool read = file_->readPlainKeepingCache(0, bytes);
+    cacheKept_ = read && lockedHeader_ == bytes;
+    if (!cacheKept_) file_->forgetCache();
+    // Where the header could not be read, the read of the header that follows tells why.
+    lockedHeader_ = read ? std::optional(bytes) : std::nullopt;
+    const auto fresh = read ? decodeTableHeader(bytes) : std::nullopt;
+    if (fresh && fresh->recordBytes == header_.recordBytes && fresh->checkedWords == header_.checkedWords) {
+        header_ = *fresh;
+        headerStamp_ = cacheStamp();
+    }
+    return true;
+}
+
+bool OwnTable::changeTable(auto change, RecordNumber rewritten) {
+    const std::optional<std::uint64_t> keyAreaBefore = keyAreaStamp_;
     // The header is changed here, and may be left so when the change fails.
     headerStamp_.reset();
     keyAreaStamp_.reset();
     if (isCreating()) return change();
     if (!requireWritable()) return false;
     const TableLock headerLock(*this, 0);
-    // After a lock the cache would load whole pages anew for the few bytes that a change reads.
-    const auto afresh = file_->readAfresh();
-    return headerLock && refreshHeader() && change() && writeHeader() && file_->flushTableIfBusy();
+    // After a lock that made the cache forget its pages, it would load whole pages anew for the few bytes that a
+    // change reads.
+    const auto afresh = file_->readAfresh(!cacheKept_);
+    // Other stations lock nothing in the file but the header's lock byte, and their writes wait for it.
+    const auto guarded = file_->guardWrites(headerLock && file_->locksForOthers());
+    if (!headerLock || !refreshHeader()) return false;
+    const std::optional<std::uint64_t> before = cacheStamp();
+    if (!change() || !writeHeader() || !file_->flushTableIfBusy()) return false;
+    if (rewritten > 0) carryEpoch(before, keyAreaBefore, rewritten);
+    return true;
+}
+
+void OwnTable::carryEpoch(std::optional<std::uint64_t> before, std::optional<std::uint64_t> keyAreaBefore,
+                          RecordNumber number) {
+    // Enough to tell apart at once; beyond them a new epoch begins.
+    constexpr std::size_t kMostRewritten = 64;
+    constexpr std::uint64_t kWritesOfRewrite = 2;  // the record, then the header
+    const bool plain = !tree_ && !hasMemos_ && !hasTrailer_ && !hasCounter_ && !definition().grouped &&
+                       !header_.hasPageMap && !isEnciphered();
+    const std::optional<std::uint64_t> after = cacheStamp();
+    if (!plain || !before || before != epochStamp_ || !after || *after != *before + kWritesOfRewrite ||
+        rewritten_.size() >= kMostRewritten) {
+        return;
+    }
+    epochStamp_ = after;
+    rewritten_.push_back(number);
+    headerStamp_ = after;
+    if (keyAreaBefore == before) keyAreaStamp_ = after;
 }
 
 RecordNumber OwnTable::count() {
@@ -386,10 +477,12 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     if (!holds()) {
         aheadStamp_.reset();
         sealedFrom_ = sealedTo_ = 0;
-        ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : kAheadBytes);
+        const bool passes = inPass_ && !nearbyStamp_;
+        ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : passes ? kPassAheadBytes : kAheadBytes);
         const std::uint64_t start =
             nearbyStamp_ ? offset - std::min<std::uint64_t>(offset - header_.recordsOffset, nearbyBytes_) : offset;
-        const std::optional<std::size_t> count = file_->readCached(start, ahead_);
+        const std::optional<std::size_t> count =
+            passes ? file_->readPastCache(start, ahead_) : file_->readCached(start, ahead_);
         if (!count) return false;
         ahead_.resize(*count);
         aheadOffset_ = start;
@@ -514,9 +607,9 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
 }
 
 ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
-    const auto stamp = keepsProbe(number, place) ? bisectionStamp_ : std::nullopt;
+    const auto epoch = keepsProbe(number, place) ? bisectionEpoch_ : std::nullopt;
     const std::size_t length = header_.recordBytes;
-    if (stamp) {
+    if (epoch) {
         // Places are made for the steps that a bisection of the table as it is now can reach, and for later steps
         // only when one reaches them.
         if (place >= probes_.size()) {
@@ -525,7 +618,7 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
             probeBytes_.resize(probes_.size() * length);
         }
         const Probe& kept = probes_[place];
-        if (kept.number == number && kept.stamp == *stamp) {
+        if (keptStands(kept, number, *epoch)) {
             memos_.forget();
             if (record.size() < length) record.resize(length);
             std::copy_n(probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length), length, record.begin());
@@ -541,10 +634,10 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
     nearbyBytes_ = static_cast<std::size_t>(span) * header_.recordBytes;
     const ReadStatus status = read(number, record);
     nearbyStamp_.reset();
-    if (stamp) {
+    if (epoch) {
         Probe& kept = probes_[place];
         kept.number = wasRead(status) ? number : 0;
-        kept.stamp = *stamp;
+        kept.epoch = *epoch;
         kept.reader = 0;
         kept.deleted = status == ReadStatus::Deleted;
         if (wasRead(status))
@@ -561,10 +654,10 @@ ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordN
     if (!writeCreated()) return ReadStatus::Failed;
     if (place == 1) startBisection();
     const std::uint64_t identity = reader.identity();
-    const bool keeps = bisectionStamp_ && keepsProbe(number, place);
+    const bool keeps = bisectionEpoch_ && keepsProbe(number, place);
     if (keeps && place < probes_.size()) {
         const Probe& kept = probes_[place];
-        if (kept.number == number && kept.stamp == *bisectionStamp_ && kept.reader == identity && identity != 0) {
+        if (keptStands(kept, number, *bisectionEpoch_) && kept.reader == identity && identity != 0) {
             current_ = number;
             value = kept.value;
             return kept.deleted ? ReadStatus::Deleted : ReadStatus::Live;
@@ -718,13 +811,34 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
     }
     const RecordView replaced = oldIsSound && reusesMemoRoom() ? RecordView(oldRecord_) : RecordView();
     if (memos_.holdsAny() && !memos_.writeHeld(record, replaced)) return false;
+    const bool ordered = header_.ordered && oldIsSound && keepsKeys(oldRecord_, record);
     if (!store(number, record, oldIsSound ? locate(number) : std::nullopt)) return false;
     header_.checkSum -= oldCheckWord;
+    header_.ordered = ordered;
+    return true;
+}
+
+bool OwnTable::keepsKeys(RecordView old, RecordView record) {
+    constexpr std::uint16_t kMostKnownKeys = TableHeader::kKeyOrderBytes / StoredKey::kBytes;
+    if (tree_ || definition().grouped || header_.keyCount == 0 || header_.keyCount > kMostKnownKeys) return false;
+    const std::shared_ptr<const KeyList> order = knownKeyOrder(*this, &header_);
+    if (order->size() != header_.keyCount) return false;
+    for (const KeyDescriptor& key : order->keys) {
+        const ItemDescriptor& item = key.field.item;
+        // A computed key, or a text whose characters lie apart from its length, may change with any byte.
+        const auto bytes = static_cast<std::size_t>(item.storageBytes());
+        const auto offset = static_cast<std::size_t>(item.offset);
+        if (item.type == ItemType::VariableText || item.type == ItemType::Computed || bytes == 0 ||
+            offset + bytes > std::min(old.size(), record.size())) {
+            return false;
+        }
+        if (!std::equal(old.begin() + offset, old.begin() + offset + bytes, record.begin() + offset)) return false;
+    }
     return true;
 }
 
 bool OwnTable::rewrite(RecordNumber number, Record& record, Stamping stamping) {
-    return writeCreated() && changeTable([&] { return rewriteLocked(number, record, stamping); });
+    return writeCreated() && changeTable([&] { return rewriteLocked(number, record, stamping); }, number);
 }
 
 bool OwnTable::writeJournal(Record old) {
