@@ -24,10 +24,10 @@ std::string widthClass(int width) {
 
 }  // namespace
 
-std::optional<std::string> findConfigFile(std::string_view named) {
+std::optional<std::string> findConfigFile(std::string_view named, const PathSettings& paths) {
     const auto desktop = host::display().desktopSize();
     const std::string bySize = fmt::format("{:04}{:04}.i5w", desktop.width, desktop.height);
-    const std::string& start = settings().paths.startDirectory;
+    const std::string& start = paths.startDirectory;
     if (fileExists(start + bySize)) return start + bySize;
     if (!named.empty()) return std::string(named);
 

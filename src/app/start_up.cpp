@@ -59,8 +59,8 @@ void readNetworkSettings(NetworkSettings& network) {
     }
 }
 
-void applyCommandLine(const CommandLine& line) {
-    PathSettings& paths = settings().paths;
+void applyCommandLine(const CommandLine& line, Settings& live) {
+    PathSettings& paths = live.paths;
     paths.startDirectory = asDirectory(resolveFilePath(line.startDirectory.empty() ? "." : line.startDirectory));
     paths.startDirectoryNamed = !line.startDirectory.empty();
     if (line.startDirectory.ends_with('\\')) {
@@ -72,7 +72,7 @@ void applyCommandLine(const CommandLine& line) {
     if (!line.screenFontFile.empty()) paths.screenFontFile = line.screenFontFile;
     if (const auto folder = host::environmentVariable("TUVAK_CERTS"))
         paths.certificateFolder = host::nameOfNativePath(*folder);
-    readNetworkSettings(settings().network);
+    readNetworkSettings(live.network);
     for (std::size_t port = 0; port < paths.serialPorts.size(); ++port) {
         if (const auto device = host::environmentVariable("TUVAK_COM" + std::to_string(port + 1)))
             paths.serialPorts[port] = *device;
@@ -81,17 +81,17 @@ void applyCommandLine(const CommandLine& line) {
 }
 
 /// The result of loading the printer driver, which the interpreter's thread reports.
-[[nodiscard]] int readStartupConfig(const CommandLine& line) {
-    PathSettings& paths = settings().paths;
+[[nodiscard]] int readStartupConfig(const CommandLine& line, Settings& live) {
+    PathSettings& paths = live.paths;
     paths.startPathList = paths.startDirectory + ';';
-    if (const auto name = findConfigFile(line.configFile)) {
+    if (const auto name = findConfigFile(line.configFile, paths)) {
         paths.configFile = *name;
-        leaveToRunState(loadConfigFile(*name));
+        leaveToRunState(loadConfigFile(*name, live));
     }
-    selectNumberFormat(settings().numbers.limbCount, settings().numbers.use64Bit);
-    leaveToRunState(loadKeyAssignments());
+    selectNumberFormat(live.numbers.limbCount, live.numbers.use64Bit);
+    leaveToRunState(loadKeyAssignments(live));
     const int driverResult = loadPrinterDriver(paths.printerDriverFile);
-    if (driverResult == kDriverLoaded) settings().print.portNumber = printerDriver().port;
+    if (driverResult == kDriverLoaded) live.print.portNumber = printerDriver().port;
     return driverResult;
 }
 
@@ -121,28 +121,28 @@ void saveStartHistory() {
     closeHistoryToOthers(name);
 }
 
-void takeStation() {
-    leaveToRunState(makeDirectory(settings().paths.startDirectory));
-    settings().paths.readOnlyStart = !claimStation();
+void takeStation(PathSettings& paths) {
+    leaveToRunState(makeDirectory(paths.startDirectory));
+    paths.readOnlyStart = !claimStation();
     loadStartHistory();
 }
 
 /// The configuration can ask for the window to start minimised or maximised; minimised wins.
-void applyStartState() {
-    if (settings().screen.startMinimized) {
+void applyStartState(const ScreenSettings& screen) {
+    if (screen.startMinimized) {
         minimizeMainWindow();
-    } else if (settings().screen.startMaximized) {
+    } else if (screen.startMaximized) {
         maximizeMainWindow();
     }
 }
 
-void setUpScreen() {
+void setUpScreen(Settings& live) {
     setWindowTitle(fmt::format("{} ({}) - {:03}", kSystemName, kSystemVersion, configuredStationNumber()));
-    applyStartState();
+    applyStartState(live.screen);
     showStartPicture();
-    chooseTextModeFont();
-    const auto& colours = settings().config.colourTable;
-    initScreen(colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
+    chooseTextModeFont(live);
+    const auto& colours = live.config.colourTable;
+    initScreen(live.screen, colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
     installScreenErrorDisplay();
 }
 
@@ -150,13 +150,15 @@ void setUpScreen() {
 
 int runSystem(const CommandLine& commandLine) {
     noteShellFolder();
-    selectCodePage(settings().text.codePage);
-    applyCommandLine(commandLine);
-    const int driverResult = readStartupConfig(commandLine);
-    takeStation();
+    // Start-up runs before any program, on the program's own settings.
+    Settings& live = settings();
+    selectCodePage(live.text.codePage);
+    applyCommandLine(commandLine, live);
+    const int driverResult = readStartupConfig(commandLine, live);
+    takeStation(live.paths);
     const OnExit release(releaseStation);
-    configuredSettings() = settings();
-    setUpScreen();
+    configuredSettings() = live;
+    setUpScreen(live);
 
     std::vector<std::string> arguments = commandLine.programAndArguments;
     if (!arguments.empty()) arguments[0] = takeStandardInputProgram(arguments[0]);

@@ -64,8 +64,9 @@ std::string systemHelpFile() {
 bool showHelpForKey(HelpTopic topic) {
     constexpr int kFirstTopic = 1;
     constexpr int kManualTopic = 549;
-    const std::string& file = settings().paths.helpFile;
-    const int number = settings().run.helpNumber;
+    const Settings& live = settings();
+    const std::string& file = live.paths.helpFile;
+    const int number = live.run.helpNumber;
     switch (topic) {
         case HelpTopic::Current:
             if (number == 0) return showHelp(systemHelpFile(), kFirstTopic) >= 0;

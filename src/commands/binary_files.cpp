@@ -71,7 +71,7 @@ StatementHandler onFile(FileStatement statement) {
 
 /// A position or a length; -1 gives `standIn`. After an error, which aborted() tells, it is 0.
 std::uint64_t scanOffset(InterpreterContext& context, std::uint64_t standIn) {
-    const std::optional<NumericValue> value = aborted() ? std::nullopt : evalNumericArgument(context);
+    const std::optional<NumericValue> value = context.aborted() ? std::nullopt : evalNumericArgument(context);
     const std::int64_t offset = value ? number::toInt64(*value) : 0;
     if (offset < kCurrentPosition) fail(Error::BadRange);
     return offset == kCurrentPosition ? standIn : static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0));
@@ -119,7 +119,7 @@ StatementHandler opening(Opening how) {
 /// .bread file, position[, items]: only a text may be cut short by the end of the file.
 [[nodiscard]] Action readItems(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t position = scanOffset(context, file.position());
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     file.setPosition(position);
     if (!moreBinaryItems(context)) setStrlen(context, position);
     while (moreBinaryItems(context)) {
@@ -135,7 +135,7 @@ StatementHandler opening(Opening how) {
 }
 
 std::optional<std::string> scanItemBytes(InterpreterContext& context) {
-    const std::optional<BinaryItem> item = aborted() ? std::nullopt : scanBinaryItem(context);
+    const std::optional<BinaryItem> item = context.aborted() ? std::nullopt : scanBinaryItem(context);
     return item ? encodeBinaryItem(context, *item) : std::nullopt;
 }
 
@@ -144,7 +144,7 @@ std::optional<std::string> scanItemBytes(InterpreterContext& context) {
     const std::uint64_t position = scanOffset(context, file.position());
     std::string bytes;
     while (moreBinaryItems(context)) bytes += scanItemBytes(context).value_or("");
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     file.setPosition(position);
     return continueIf(files::write(file, bytes));
 }
@@ -159,28 +159,28 @@ std::optional<std::string> scanItemBytes(InterpreterContext& context) {
 /// .bsize file, size
 [[nodiscard]] Action setSize(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t size = scanOffset(context, file.position());
-    return continueIf(!aborted() && files::truncate(file, size));
+    return continueIf(!context.aborted() && files::truncate(file, size));
 }
 
 /// .bmove file, position, file, position, length
 [[nodiscard]] Action moveBytes(InterpreterContext& context, FileBlock& source) {
     const std::uint64_t from = scanOffset(context, source.position());
-    return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& target) {
+    return context.aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& target) {
         const std::uint64_t targetSize = files::size(target);
         const std::uint64_t to = scanOffset(context, targetSize - std::min(targetSize, target.position()));
         const std::uint64_t sourceSize = files::size(source);
         const std::uint64_t length = scanOffset(context, sourceSize - std::min(sourceSize, from));
-        return continueIf(!aborted() && files::copyRange(source, target, from, to, length));
+        return continueIf(!context.aborted() && files::copyRange(source, target, from, to, length));
     });
 }
 
 /// .bcomp file, position, file, position, length: $strlen counts the equal bytes, and $eof tells of a difference.
 [[nodiscard]] Action compareBytes(InterpreterContext& context, FileBlock& first) {
     const std::uint64_t offset = scanOffset(context, first.position());
-    return aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& second) {
+    return context.aborted() ? Action::Failed : withFile(context, [&](InterpreterContext&, FileBlock& second) {
         const ByteRange range = scanRange(context, second);
         const auto equal =
-            aborted() ? std::nullopt : compareFileRanges(first, second, offset, range.offset, range.length);
+            context.aborted() ? std::nullopt : compareFileRanges(first, second, offset, range.offset, range.length);
         if (!equal) return Action::Failed;
         setStrlen(context, *equal);
         context.variables.setFlag(SystemVariable::Eof, *equal < range.length);
@@ -192,7 +192,7 @@ std::optional<std::string> scanItemBytes(InterpreterContext& context) {
 [[nodiscard]] Action findBytes(InterpreterContext& context, FileBlock& file) {
     ByteRange range = scanRange(context, file);
     if (range.length == 0) range.length = std::numeric_limits<std::uint64_t>::max();
-    const std::optional<std::string> text = aborted() ? std::nullopt : expandTextArgument(context);
+    const std::optional<std::string> text = context.aborted() ? std::nullopt : expandTextArgument(context);
     if (!text) return Action::Failed;
     const std::optional<std::uint64_t> found = searchFileBlock(file, *text, range);
     context.variables.setNumber(SystemVariable::Strlen, found ? static_cast<std::int64_t>(*found) : -1);
@@ -234,7 +234,7 @@ std::string dumpLine(std::uint64_t offset, std::string_view bytes, DumpLayout la
 StatementHandler dumping(DumpLayout layout) {
     return onFile([=](InterpreterContext& context, FileBlock& file) {
         auto [offset, units] = scanRange(context, file);
-        while (units > 0 && !aborted()) {
+        while (units > 0 && !context.aborted()) {
             const std::uint64_t count = std::min<std::uint64_t>(units, layout.unitsPerLine);
             const std::string bytes = files::readBytes(file, offset, count * layout.unitSize).value_or("");
             if (bytes.empty() || writeLineToChannel(unsilenced(channel::kScreen), dumpLine(offset, bytes, layout)) ==
@@ -251,7 +251,7 @@ StatementHandler dumping(DumpLayout layout) {
 /// .bfilecom file, position, length: the byte range goes to the serial port.
 [[nodiscard]] Action sendToPort(InterpreterContext& context, FileBlock& file) {
     const ByteRange range = scanRange(context, file);
-    const auto bytes = aborted() ? std::nullopt : files::readBytes(file, range.offset, range.length);
+    const auto bytes = context.aborted() ? std::nullopt : files::readBytes(file, range.offset, range.length);
     if (!bytes) return Action::Failed;
     if (!comWrite(*bytes)) return fail(Error::WriteFailed);
     setStrlen(context, bytes->size());
@@ -263,7 +263,7 @@ StatementHandler dumping(DumpLayout layout) {
 [[nodiscard]] Action receiveFromPort(InterpreterContext& context, FileBlock& file) {
     const std::uint64_t position = scanOffset(context, file.position());
     const std::uint64_t length = scanOffset(context, 0);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     const auto bytes = comRead(length);
     if (!bytes) return fail(Error::TextFileNotOpen);
     if (!files::writeAt(file, *bytes, position)) return Action::Failed;

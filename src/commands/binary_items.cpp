@@ -67,7 +67,7 @@ NumericValue numberOf(const BinaryItem& item, std::string_view bytes) {
 
 bool moreBinaryItems(InterpreterContext& context) {
     const int next = context.line.skipBlanks();
-    return next != 0 && next != ';' && !aborted();
+    return next != 0 && next != ';' && !context.aborted();
 }
 
 std::optional<BinaryItem> scanBinaryItem(InterpreterContext& context) {

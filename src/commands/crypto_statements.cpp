@@ -29,7 +29,7 @@ std::optional<std::string> readFileArgument(InterpreterContext& context) {
     const auto name = readWordArgument(context);
     if (!name) return std::nullopt;
     auto bytes = readWholeFile(*name);
-    if (!bytes && !aborted()) reportFileErrorByName(*name, Error::FileNotFound);
+    if (!bytes && !context.aborted()) reportFileErrorByName(*name, Error::FileNotFound);
     return bytes;
 }
 

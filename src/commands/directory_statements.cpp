@@ -39,7 +39,7 @@ std::optional<int> readSearchSlot(InterpreterContext& context) {
     const auto slot = evalIntExpression(context);
     if (slot && !context.line.accept(')')) fail(Error::MissingRightParenthesis);
     if (slot && (slot->value < 0 || slot->value > kLastSlot)) fail(Error::BadSlotNumber);
-    return aborted() ? std::nullopt : std::optional(slot->value);
+    return context.aborted() ? std::nullopt : std::optional(slot->value);
 }
 
 std::optional<DirEntry> nextEntry(int slot, std::string_view pattern, Listing listing) {
@@ -90,7 +90,7 @@ StatementHandler listingNext(Listing listing) {
     const auto path = readName(context);
     if (!path) return Action::Failed;
     if (path->size() > kLongestPath) return fail(Error::PathTooLong);
-    settings().paths.programSearchPath = path->ends_with(';') ? *path : *path + ';';
+    context.settings().paths.programSearchPath = path->ends_with(';') ? *path : *path + ';';
     return Action::NextLine;
 }
 
@@ -99,7 +99,7 @@ StatementHandler listingNext(Listing listing) {
     if (!name) return Action::Failed;
     if (name->find('.') == name->npos) *name += ".kla";
     if (loadKeyMacroFile(*name)) return Action::Continue;
-    if (!aborted()) reportFileErrorByName(*name, Error::FileNotFound);
+    if (!context.aborted()) reportFileErrorByName(*name, Error::FileNotFound);
     return Action::Failed;
 }
 
@@ -117,7 +117,7 @@ StatementHandler listingNext(Listing listing) {
     if (attributes->end != ',') return fail(Error::BadSeparator);
     const auto name = readName(context);
     if (name && !setFileAttributes(*name, attributes->value)) reportFileErrorByName(*name, Error::AttributesFailed);
-    return continueIf(!aborted());
+    return continueIf(!context.aborted());
 }
 
 }  // namespace

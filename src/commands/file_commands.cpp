@@ -66,7 +66,7 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
         if (unnamed == Unnamed::Fails) return fail(Error::UnknownStatement);
         const std::optional<std::string> picked =
             unnamed == Unnamed::AsksAtPrompt ? askDirectory(context) : pickDirectory(unnamed);
-        if (aborted()) return Action::Failed;
+        if (context.aborted()) return Action::Failed;
         return picked ? command(context, *picked) : Action::NextLine;
     };
 }
@@ -82,8 +82,8 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
 
 /// "cd <>" makes the in-memory files the current directory.
 [[nodiscard]] Action enterDirectoryOrMemory(InterpreterContext& context, const std::string& name) {
-    settings().files.inMemoryDirectory = name.starts_with(kVirtualPrefix);
-    if (!settings().files.inMemoryDirectory) return enterDirectory(context, name);
+    context.settings().files.inMemoryDirectory = name.starts_with(kVirtualPrefix);
+    if (!context.settings().files.inMemoryDirectory) return enterDirectory(context, name);
     context.variables.setCurrentDirVariables();
     return Action::Continue;
 }
@@ -116,7 +116,7 @@ std::string takeRest(StatementLine& line) {
 /// Runs the statement as "pip" followed by the tool's line.
 [[nodiscard]] Action runFileTool(InterpreterContext& context, const std::string& toolLine) {
     const UtilityDispatcher& dispatcher = utilityRegistry().dispatcher;
-    if (aborted() || !dispatcher) return fail(Error::UnknownUtility);
+    if (context.aborted() || !dispatcher) return fail(Error::UnknownUtility);
     constexpr std::string_view kKeyword = "pip ";
     context.line.replace(0, context.line.length(), std::string(kKeyword) + toolLine);
     context.line.markSubstituted(context.line.length());
@@ -175,7 +175,7 @@ StatementHandler describingDrive(WriteTest writeTest) {
 [[nodiscard]] Action startDocument(InterpreterContext& context) {
     const std::optional<StringArgument> file = scanStringArg(context, ' ');
     const std::string parameters = takeRest(context.line);
-    if (!file || aborted()) return Action::Failed;
+    if (!file || context.aborted()) return Action::Failed;
     host::openDocument(toUtf8(file->text), splitCommandWords(toUtf8(parameters)));
     return Action::NextLine;
 }

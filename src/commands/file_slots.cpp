@@ -47,7 +47,7 @@ std::optional<int> readSlotNumber(InterpreterContext& context) {
     const std::size_t start = line.position();
     if (!line.accept('#')) {
         line.seek(start);
-        return aborted() ? std::nullopt : std::optional(0);
+        return context.aborted() ? std::nullopt : std::optional(0);
     }
     std::optional<int> number;
     if (line.accept('#')) {
@@ -58,7 +58,7 @@ std::optional<int> readSlotNumber(InterpreterContext& context) {
     }
     if (line.peek() == ' ' || line.peek() == ',') line.nextChar();
     if (number && (*number < 0 || *number >= kFileSlotCount)) raiseRuntimeError(Error::CannotOpenFile);
-    return aborted() ? std::nullopt : number;
+    return context.aborted() ? std::nullopt : number;
 }
 
 bool closeFileSlot(FileSlot& slot) {

@@ -65,7 +65,7 @@ Action readHttpStatement(InterpreterContext& context, bool reportsFailure) {
     DownloadFile file;
     if (!file.open(*target)) return Action::Failed;
     const int failure = httpGet(*address, file.sink());
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     setResult(context, failure);
     if (failure) return reportsFailure ? fail(Error::DownloadFailed) : Action::Continue;
     return continueIf(file.commit());
@@ -142,7 +142,7 @@ StatementHandler openingSession(RemoteProtocol protocol, Error error) {
         session.reset();
         int failure = 0;
         session = RemoteSession::open(login, failure);
-        if (aborted()) return Action::Failed;
+        if (context.aborted()) return Action::Failed;
         return Outcome{protocol, error}(context, session != nullptr, failure);
     };
 }
@@ -153,7 +153,7 @@ Action uploadStep(InterpreterContext& context, RemoteSession& session, const Out
     const auto bytes = remote ? readLocalFile(*local) : std::nullopt;
     if (!bytes) return Action::Failed;
     const bool sent = session.upload(*bytes, *remote);
-    return aborted() ? Action::Failed : outcome(context, session, sent);
+    return context.aborted() ? Action::Failed : outcome(context, session, sent);
 }
 
 Action downloadStep(InterpreterContext& context, RemoteSession& session, const Outcome& outcome) {
@@ -163,7 +163,7 @@ Action downloadStep(InterpreterContext& context, RemoteSession& session, const O
     DownloadFile file;
     if (!file.open(*local)) return Action::Failed;
     const bool fetched = session.download(*remote, file.sink());
-    if (aborted() || (fetched && !file.commit())) return Action::Failed;
+    if (context.aborted() || (fetched && !file.commit())) return Action::Failed;
     return outcome(context, session, fetched);
 }
 
@@ -172,7 +172,7 @@ Action oneNameStep(InterpreterContext& context, RemoteSession& session, const Ou
     const auto name = readUtf8Argument(context);
     if (!name) return Action::Failed;
     const bool done = (session.*operation)(*name);
-    return aborted() ? Action::Failed : outcome(context, session, done);
+    return context.aborted() ? Action::Failed : outcome(context, session, done);
 }
 
 Action renameStep(InterpreterContext& context, RemoteSession& session, const Outcome& outcome) {
@@ -180,7 +180,7 @@ Action renameStep(InterpreterContext& context, RemoteSession& session, const Out
     const auto to = from ? readUtf8Argument(context) : std::nullopt;
     if (!to) return Action::Failed;
     const bool done = session.rename(*from, *to);
-    return aborted() ? Action::Failed : outcome(context, session, done);
+    return context.aborted() ? Action::Failed : outcome(context, session, done);
 }
 
 /// The names in the current directory, a line each, into a local file.
@@ -191,7 +191,7 @@ Action listStep(InterpreterContext& context, RemoteSession& session, const Outco
     if (!file.open(*target)) return Action::Failed;
     const ByteSink write = file.sink();
     const bool listed = session.list(".", [&](std::string_view name) { return write(utf8ToText(name) + "\r\n"); });
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     if (!listed) return outcome(context, session, false);
     return file.commit() ? outcome(context, true) : Action::Failed;
 }
@@ -291,7 +291,7 @@ Action sendMailStatement(InterpreterContext& context) {
     message.subject = *subject;
     message.text = *text;
     const int result = sendMail(message);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     setResult(context, result);
     return result == 0 ? Action::Continue : fail(Error::MailFailed);
 }

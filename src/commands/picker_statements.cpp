@@ -66,13 +66,13 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
     const auto variable = column ? parseNameArgument(context) : std::nullopt;
     const auto path = variable ? optionalText(context) : std::nullopt;
     const auto title = path ? optionalText(context) : std::nullopt;
-    if (!title || aborted()) return std::nullopt;
+    if (!title || context.aborted()) return std::nullopt;
     return PickerArguments{
         .at = {.row = row->value, .column = column->value}, .variable = *variable, .path = *path, .title = *title};
 }
 
 [[nodiscard]] Action storeChoice(InterpreterContext& context, const VariableReference& variable, std::string text) {
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     return continueIf(assignVariable(context, variable, std::move(text)));
 }
 
@@ -97,8 +97,8 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
 std::optional<std::vector<std::string>>& filesStillMarked() { return commandsThread().pickerMarks.get().files; }
 
 /// Whether the picker settings of `.setdir` turn marking on: its options before the first comma, as a menu style.
-bool pickerMarksFiles() {
-    const std::string& options = settings().screen.pickerOptions;
+bool pickerMarksFiles(const ScreenSettings& screen) {
+    const std::string& options = screen.pickerOptions;
     const auto style = parseMenuStyle(trim(std::string_view(options).substr(0, options.find(','))));
     return style && (style->marking || style->enterMarks);
 }
@@ -109,7 +109,7 @@ bool pickerMarksFiles() {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
     Variables& variables = context.variables;
-    const bool marking = arguments->at.row == 0 && pickerMarksFiles();
+    const bool marking = arguments->at.row == 0 && pickerMarksFiles(context.settings().screen);
     if (marking && filesStillMarked() && variables.system(SystemVariable::Nul).flag == Flag::No) {
         std::string next;
         if (filesStillMarked()->empty()) {
@@ -138,7 +138,7 @@ bool pickerMarksFiles() {
     auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
     while (context.line.accept(',')) leaveToRunState(evalIntExpression(context));
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     constexpr int kDesktopBrowser = -3;
     const bool browser = arguments->at.row == kDesktopBrowser && arguments->at.column == kDesktopBrowser;
     std::string start = arguments->path;
@@ -242,7 +242,7 @@ ListingOptions listingOptions(int bits, FindForm form) {
         }
     }
     storeListingResult(context, listDirectory(trim(mask->text), searched, listingOptions(bits, form)));
-    return continueIf(!aborted());
+    return continueIf(!context.aborted());
 }
 
 /// where mask [text], search[+] mask [text]
@@ -270,7 +270,7 @@ StatementHandler findText(FindForm form) {
         const std::string searched(rest.substr(end + 1));
         line.seekToEnd();
         storeListingResult(context, listDirectory(mask, searched, listingOptions(listing_bit::kSideChannels, form)));
-        return continueIf(!aborted());
+        return continueIf(!context.aborted());
     };
 }
 
@@ -291,7 +291,7 @@ StatementHandler findText(FindForm form) {
         if (directory.size() == 2) directory += '\\';
     }
     const ManagerOutcome outcome = fileChooser({}, directory, pattern, "", ManagerMode::Browse);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     if (outcome.end != ManagerEnd::Run) return Action::NextLine;
     // The program saved in the editor runs on a new call level, as if its name had been typed.
     std::shared_ptr<ProgramText> program = loadProgram(context, outcome.chosen);
@@ -384,7 +384,7 @@ StatementHandler fileNameDialog(FileDialog dialog) {
         const auto filter = title ? optionalText(context) : std::nullopt;
         const auto start = filter ? optionalText(context) : std::nullopt;
         const auto initial = start ? optionalText(context) : std::nullopt;
-        if (!initial || aborted()) return Action::Failed;
+        if (!initial || context.aborted()) return Action::Failed;
         const std::string directory = resolveFilePath(start->empty() ? std::string_view(".") : *start);
         const std::string heading(trim(title->text));
         std::vector<std::string> files = filesMatching(directory, filterPatterns(*filter));
@@ -401,7 +401,8 @@ StatementHandler fileNameDialog(FileDialog dialog) {
                                 .preselected = entryNumberOf(texts.entries, *initial),
                                 .delimiter = kNoMenuDelimiter};
             const MenuOutcome outcome = texts.entries.empty() ? MenuOutcome{} : showMenu(request, texts);
-            if (outcome.choice > 0 && !aborted()) chosen = inDirectory(directory, texts.entries[outcome.choice - 1]);
+            if (outcome.choice > 0 && !context.aborted())
+                chosen = inDirectory(directory, texts.entries[outcome.choice - 1]);
         } else {
             chosen = chooseFileToSave(heading, directory, std::move(files), *initial).value_or("");
         }

@@ -32,7 +32,7 @@ std::optional<std::string> scanFileName(InterpreterContext& context) {
     if (isQuote(line.skipBlanks())) return scanQuotedRun(context, line.nextChar());
     const std::size_t start = line.position();
     for (int c = line.peek(); c > ' ' && c != ',' && c != ';'; c = line.peek()) line.nextChar();
-    return aborted() ? std::nullopt : std::optional(std::string(line.since(start)));
+    return context.aborted() ? std::nullopt : std::optional(std::string(line.since(start)));
 }
 
 /// Reads "[#slot] name". A slot that is in use is the error `whenInUse`.
@@ -84,7 +84,7 @@ StatementHandler openingForWriting(Opening opening, TextEncoding encoding) {
 /// Leaves the outcome of an open in $filerr. The numbers that may follow matter only to the thread manager.
 [[nodiscard]] Action finishOpening(InterpreterContext& context, Presence presence) {
     context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(presence));
-    while (!aborted() && context.line.accept(',')) leaveToRunState(evalIntExpression(context));
+    while (!context.aborted() && context.line.accept(',')) leaveToRunState(evalIntExpression(context));
     return Action::Continue;
 }
 
@@ -94,7 +94,7 @@ StatementHandler openingForReading(TextEncoding encoding) {
         if (!source) return Action::Failed;
         FileBlock& file = source->slot.file;
         // The text of a compiled program is not for reading.
-        if (!files::openText(file, source->name) || file.accessCode() == settings().files.openToAllCode) {
+        if (!files::openText(file, source->name) || file.accessCode() == context.settings().files.openToAllCode) {
             leaveToRunState(closeFileSlot(source->slot));
             reportFileErrorByName(source->name, Error::CannotOpenFile);
             return Action::Failed;
@@ -141,8 +141,8 @@ Presence probe(FileBlock& file, std::string_view name) {
     const std::uint64_t start = slot.file.position();
     std::string line;
     const bool read = readSourceLine(slot.file, line, kMaxTextLength);
-    if (!read && !aborted() && ++slot.readsAtEnd > 1) reportFileError(slot.file, Error::ReadPastEnd);
-    if (aborted()) return false;
+    if (!read && !context.aborted() && ++slot.readsAtEnd > 1) reportFileError(slot.file, Error::ReadPastEnd);
+    if (context.aborted()) return false;
     if (!read) line.clear();
 
     Variables& variables = context.variables;
@@ -161,8 +161,8 @@ Presence probe(FileBlock& file, std::string_view name) {
 
     FileSlot& slot = source->slot;
     Presence presence = probe(slot.file, source->name);
-    if (presence == Presence::Opened &&
-        (!files::openText(slot.file, source->name) || slot.file.accessCode() == settings().files.openToAllCode)) {
+    if (presence == Presence::Opened && (!files::openText(slot.file, source->name) ||
+                                         slot.file.accessCode() == context.settings().files.openToAllCode)) {
         leaveToRunState(closeFileSlot(slot));
         presence = Presence::Locked;
     }
@@ -191,7 +191,7 @@ Action readLine(InterpreterContext& context) {
     if (line.peek() == ' ') line.nextChar();
     FileSlot* slot = scanOpenSlot(context, true);
     line.prescanStatement();
-    return slot && !aborted() && files::writeText(slot->file, line.rest()) ? Action::NextLine : Action::Failed;
+    return slot && !context.aborted() && files::writeText(slot->file, line.rest()) ? Action::NextLine : Action::Failed;
 }
 
 /// .write: appends a text without a line end, also to a file that other stations append to.
@@ -246,7 +246,7 @@ Action copyDataBlock(InterpreterContext& context) {
         if (line->text.starts_with(".;")) continue;
         context.line.load(line->text);
         context.line.prescanStatement();
-        if (aborted() || !files::writeText(slot->file, context.line.text())) return Action::Failed;
+        if (context.aborted() || !files::writeText(slot->file, context.line.text())) return Action::Failed;
     }
     return Action::NextLine;
 }

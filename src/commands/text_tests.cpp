@@ -73,7 +73,7 @@ std::optional<std::size_t> readStart(InterpreterContext& context) {
     if (!context.line.accept('[')) return 0;
     const auto start = evalIntArgument(context);
     if (start && (start->value < 0 || start->end != ']')) raiseRuntimeError(Error::UndefinedVariable);
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     return static_cast<std::size_t>(std::max(start->value - 1, 0));
 }
 
@@ -144,11 +144,11 @@ std::string findInTemporaryDirectory(const std::string& name) {
 
 std::optional<std::string> findRequestedPath(InterpreterContext& context) {
     if (takeBaseWord(context, "prg")) return programName(context);
-    if (takeBaseWord(context, "ini")) return settings().paths.configFile;
+    if (takeBaseWord(context, "ini")) return context.settings().paths.configFile;
     const bool temporary = takeBaseWord(context, "tmp");
     const auto directories = temporary                      ? std::string()
-                             : takeBaseWord(context, "cmd") ? settings().paths.programSearchPath
-                             : takeBaseWord(context, "fnt") ? settings().paths.startPathList
+                             : takeBaseWord(context, "cmd") ? context.settings().paths.programSearchPath
+                             : takeBaseWord(context, "fnt") ? context.settings().paths.startPathList
                                                             : expandTextArgument(context);
     context.line.accept(',');
     const auto name = directories ? expandTextArgument(context) : std::nullopt;

@@ -126,7 +126,7 @@ StepResult enterKeyValues(InterpreterContext& context, FormState& form) {
     FormGroup& group = form.group();
     for (;;) {
         const std::string line = readConditionLine(group);
-        if (aborted()) return StepResult::Keep;
+        if (context.aborted()) return StepResult::Keep;
         if (line.starts_with(kEscapeCharacter)) return StepResult::Keep;
         std::optional<Record> query = newJoinedRecord(*group.layout);
         const std::optional<std::vector<bool>> given = readKeyValues(group, trim(line), *query);
@@ -155,9 +155,9 @@ std::optional<StepResult> applyTypedCondition(InterpreterContext& context, FormS
     const FieldScope scope(*form.group().layout);
     std::optional<ConditionList> condition = evalConditionClean(text, scope);
     if (!condition) {
-        const RunStatus status = runState().status;
+        const RunStatus status = context.runState().status;
         if (status != RunStatus::Error && status != RunStatus::SystemError) return StepResult::Keep;
-        runState().status = RunStatus::Running;  // the user corrects it
+        context.runState().status = RunStatus::Running;  // the user corrects it
         return std::nullopt;
     }
     publishCondition(context, line);
@@ -172,7 +172,7 @@ StepResult enterRecordCondition(InterpreterContext& context, FormState& form) {
     if (form.group().query.keys) return enterKeyValues(context, form);
     for (;;) {
         const std::string line = readConditionLine(form.group());
-        if (aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
+        if (context.aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
         if (const auto result = applyTypedCondition(context, form, line)) return *result;
     }
 }
@@ -180,7 +180,7 @@ StepResult enterRecordCondition(InterpreterContext& context, FormState& form) {
 StepResult enterGridCondition(InterpreterContext& context, FormState& form, std::string& lastTyped) {
     for (;;) {
         const std::string line = readConditionLine(form.group(), kGridConditionPrompt);
-        if (aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
+        if (context.aborted() || line.starts_with(kEscapeCharacter)) return StepResult::Keep;
         std::string_view typed = trim(line);
         if (typed.ends_with(kAllRecords)) {
             publishCondition(context, "");

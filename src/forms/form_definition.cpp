@@ -106,7 +106,7 @@ bool refuseReference() {
 bool readFieldOrderList(InterpreterContext& context, FormGroup& group) {
     std::string list(trim(context.arguments.takeRest()));
     while (list.find(']') == std::string::npos) {
-        if (context.arguments.beginLine() < kShortestLine || context.arguments.atSourceEnd() || aborted())
+        if (context.arguments.beginLine() < kShortestLine || context.arguments.atSourceEnd() || context.aborted())
             return refuseReference();
         list += ',' + context.arguments.takeRest();
     }
@@ -144,12 +144,12 @@ bool readFieldOrderList(InterpreterContext& context, FormGroup& group) {
 bool readColumnSpec(InterpreterContext& context, std::shared_ptr<FieldColumn>& column) {
     if (context.arguments.beginLine() < kShortestLine || context.arguments.rest().starts_with('/')) {
         context.arguments.takeRest();
-        return !aborted();
+        return !context.aborted();
     }
     column = std::make_shared<FieldColumn>();
     const std::string line(trim(context.arguments.rest()));
     column->layout = openTableWithOptions(context.arguments);
-    if (aborted()) return false;
+    if (context.aborted()) return false;
     if (!column->layout) {
         reportFileErrorByName(line, Error::FileNotFound);
         return false;
@@ -165,14 +165,14 @@ bool readTransferList(InterpreterContext& context, const FieldScope& target, con
                       std::optional<FieldMapping>& mapping) {
     if (context.arguments.beginLine() < 1 || context.arguments.rest().starts_with('=')) {
         context.arguments.takeRest();
-        return !aborted();
+        return !context.aborted();
     }
     const AskAnswer ask = [&context](int prompt) {
         showQuestion(prompt);
         return context.arguments.beginLine() > 0;
     };
     mapping = parseFieldTransferList(context.arguments, ask, target, source);
-    if (!mapping || aborted()) return false;
+    if (!mapping || context.aborted()) return false;
     context.arguments.takeRest();
     return true;
 }
@@ -183,7 +183,7 @@ bool readTransferLists(InterpreterContext& context, const FormGroup& group, Fiel
     if (!column) {
         skipLine(context);
         skipLine(context);
-        return !aborted();
+        return !context.aborted();
     }
     const FieldScope form(*group.layout);
     const FieldScope related(*column->layout);
@@ -219,13 +219,13 @@ bool readFieldClause(InterpreterContext& context, FormGroup& group, const FieldS
         context.arguments.beginLine();
         if (!print::scanPrintBlock(context.arguments, scope)) return false;
     }
-    return !aborted();
+    return !context.aborted();
 }
 
 /// The clauses up to the line that begins with "/".
 bool readFieldClauses(InterpreterContext& context, FormGroup& group, const FieldScope& scope) {
     for (;;) {
-        if (aborted()) return false;
+        if (context.aborted()) return false;
         const std::size_t length = context.arguments.beginLine();
         if (context.arguments.atSourceEnd()) return true;
         if (length < kShortestLine) {
@@ -252,7 +252,7 @@ bool readFormWindow(InterpreterContext& context, FormGroup& group, const FieldSc
     std::vector<FormField> fields;
     layOutItems(*texts, group.layout->definition->newRecord(), fields, group.screen.windowTexts);
     context.arguments.beginLine();
-    return print::scanPrintBlock(context.arguments, scope) && !aborted();
+    return print::scanPrintBlock(context.arguments, scope) && !context.aborted();
 }
 
 /// With option `bp` the colour line: five to eight colours parted by ",". A sixth makes the option 2. Without it, a
@@ -305,10 +305,10 @@ bool readConditionLine(InterpreterContext& context, const FieldScope& scope, std
     if (question) showQuestion(*question);
     if (context.arguments.beginLine() < kShortestLine) {
         context.arguments.takeRest();
-        return !aborted();
+        return !context.aborted();
     }
     condition = evalConditionClean(context.arguments, scope);
-    return condition.has_value() && !aborted();
+    return condition.has_value() && !context.aborted();
 }
 
 /// Option `aa`: the key expressions by which F4 looks records up.
@@ -317,7 +317,7 @@ bool readQueryKeys(InterpreterContext& context, FormGroup& group, const FieldSco
     context.arguments.beginLine();
     group.query.keysText = std::string(trim(context.arguments.rest()));
     group.query.keys = parseKeyList(context.arguments, scope);
-    if (!group.query.keys || aborted()) return false;
+    if (!group.query.keys || context.aborted()) return false;
     context.arguments.takeRest();
     return true;
 }
@@ -338,7 +338,7 @@ bool readSelectionLines(InterpreterContext& context, FormGroup& group, const Fie
         if (selection & kProgramBit) {
             context.arguments.beginLine();
             auto program = compileItemProgram(context.arguments, scope, {.singleLine = true});
-            if (!program || aborted()) return false;
+            if (!program || context.aborted()) return false;
             group.selection.program = std::move(*program);
             if (!readConditionLine(context, scope, group.selection.second)) return false;
         }
@@ -358,7 +358,7 @@ bool readReportBlocks(InterpreterContext& context, FormGroup& group, const Field
         showQuestion(question);
         context.arguments.beginLine();
         auto scanned = print::scanPrintBlock(context.arguments, scope);
-        if (!scanned || aborted()) return false;
+        if (!scanned || context.aborted()) return false;
         if (!scanned->empty()) value |= bit;
         block = std::move(*scanned);
         return true;
@@ -383,7 +383,7 @@ bool readMasterKeys(InterpreterContext& context, FormGroup& group, const FormGro
     }
     group.selection.masterKeys =
         parseFieldTransferList(context.arguments, ask, FieldScope(*group.layout), FieldScope(*master.layout));
-    if (!group.selection.masterKeys || aborted()) return false;
+    if (!group.selection.masterKeys || context.aborted()) return false;
     context.arguments.takeRest();
     return true;
 }
@@ -417,7 +417,7 @@ DefinitionResult readTableBody(InterpreterContext& context, FormGroup& group, co
     context.arguments.beginLine();
     const std::string tableLine(context.arguments.rest());
     group.layout = openTableWithOptions(context.arguments);
-    if (aborted()) return DefinitionResult::Failed;
+    if (context.aborted()) return DefinitionResult::Failed;
     if (!group.layout) {
         reportCurrentFileError(Error::FileNotFound);
         return DefinitionResult::NothingToEdit;
@@ -572,9 +572,9 @@ DefinitionResult compileKeptForm(InterpreterContext& context, FormState& form, c
         context.arguments = program;
         if (result != DefinitionResult::Compiled) return result;
     }
-    while (!peekLine(context).empty() && !context.arguments.atSourceEnd() && !aborted()) skipLine(context);
+    while (!peekLine(context).empty() && !context.arguments.atSourceEnd() && !context.aborted()) skipLine(context);
     skipLine(context);
-    return aborted() ? DefinitionResult::Failed : DefinitionResult::Compiled;
+    return context.aborted() ? DefinitionResult::Failed : DefinitionResult::Compiled;
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ std::size_t neighbourGroup(const FormState& form, int by) {
 
 void prepareFormGroups(InterpreterContext& context, FormState& form) {
     // Only what the program asks for while the form runs is a request to redraw it.
-    settings().screen.formRefresh = 0;
+    context.settings().screen.formRefresh = 0;
     const RecordNumber firstStart = form.startRecord;
     for (std::size_t index = form.groups.size(); index-- > 0;) {
         form.current = index;

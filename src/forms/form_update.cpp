@@ -22,7 +22,7 @@ constexpr int kBlankLinesBetweenGroups = 2;
 /// Lists the records that this station marked, under the heading of their kind, and writes them back without the
 /// mark. The old image of each record, for its index keys, is the record as just read. False when one could not be
 /// written: the records after it keep their marks.
-bool clearMarkedRecords(FormGroup& group, print::PagedOutput& report) {
+bool clearMarkedRecords(InterpreterContext& context, FormGroup& group, print::PagedOutput& report) {
     Table& table = group.table();
     const RelationDefinition& definition = *group.layout->definition;
     bool correctedShown = false;
@@ -30,7 +30,7 @@ bool clearMarkedRecords(FormGroup& group, print::PagedOutput& report) {
     report.outputLine(fromUtf8(kHeading) + definition.name + fromUtf8(kHeadingEnd));
     report.outputBlankLines(1);
     Record record = group.current.record;
-    for (RecordNumber number = 1; !aborted(); ++number) {
+    for (RecordNumber number = 1; !context.aborted(); ++number) {
         if (!wasRead(table.read(number, record))) break;
         if (!isMarkedRecord(definition, record)) continue;
         const bool added = isAddedRecord(record);
@@ -76,13 +76,13 @@ void updateTableAfterForm(InterpreterContext& context, FormState& form, bool nor
                 report->outputBlankLines(kBlankLinesBetweenGroups);
             else
                 report.emplace(reportLayout());
-            if (!clearMarkedRecords(group, *report)) break;
+            if (!clearMarkedRecords(context, group, *report)) break;
         }
     }
     for (FormGroup& group : form.groups)
         if (group.layout) releaseLayoutChain(*group.layout);
     if (!form.groups.empty()) context.variables.setNumber(SystemVariable::Strlen, form.groups.front().current.number);
-    if (!aborted()) (void)context.variables.assignVariable("$vstak", changed);
+    if (!context.aborted()) (void)context.variables.assignVariable("$vstak", changed);
 }
 
 }  // namespace tuvak::inline forms

@@ -384,7 +384,7 @@ std::optional<RecordEnd> finishRecord(FormGroup& group, const FormKeys& keys, bo
 /// Runs the field's event as a statement of the program at the place where it stands, and shows the record again.
 void runFieldEvent(InterpreterContext& context, FormState& form, const FormField& field) {
     leaveToRunState(runWithSavedContext(context, field.event));
-    if (aborted()) return;
+    if (context.aborted()) return;
     form.refreshRequest = 0;
     showFormRecord(form.group());
 }
@@ -438,10 +438,10 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
         if (pageOfField(group, group.field) != group.screen.page) showFormRecord(group);
         std::optional<std::size_t> clicked;
         if (!atDecision) runChecks(group, group.blocks.fieldChecks);
-        if (aborted()) return RecordEnd::Leave;
+        if (context.aborted()) return RecordEnd::Leave;
         const KeyCode code =
             atDecision ? key::kNone : editField(group, keys, group.screen.fields[index], changed, clicked);
-        if (aborted()) return RecordEnd::Leave;
+        if (context.aborted()) return RecordEnd::Leave;
         if (code == kFieldClicked && clicked) {
             index = static_cast<int>(*clicked);
             continue;
@@ -511,7 +511,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
                 } else if (!group.screen.fields[index].event.empty()) {
                     runFieldEvent(context, form, group.screen.fields[index]);
                 }
-                if (aborted()) return RecordEnd::Leave;
+                if (context.aborted()) return RecordEnd::Leave;
                 continue;
             case KeyRole::ToDecision: break;
             default: continue;
@@ -655,7 +655,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
         followMasterRecords(form);
         showWholeForm(form);
         const RecordEnd end = editRecord(context, form, hasGroups);
-        if (aborted()) return EditResult::Failed;
+        if (context.aborted()) return EditResult::Failed;
         if (end != RecordEnd::NextGroup && end != RecordEnd::PreviousGroup) group.field = 0;
         if (end != RecordEnd::Discarded) group.current.previous = group.current.record;
         switch (end) {
@@ -711,7 +711,7 @@ EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNum
     for (;;) {
         showFormRecord(group);
         const RecordEnd end = editRecord(context, form, false);
-        if (aborted()) return EditResult::Failed;
+        if (context.aborted()) return EditResult::Failed;
         switch (end) {
             case RecordEnd::Leave:
             case RecordEnd::Added:

@@ -202,10 +202,10 @@ void readKeySection(ConfigLines& lines, std::string_view name, std::vector<int>&
     lines.take();
     keys.clear();
     InterpreterContext context;
-    const ScopedValue status(runState().status, RunStatus::Running);
+    const ScopedValue status(context.runState().status, RunStatus::Running);
     while (!lines.atEnd() && !lines.startsWith("/")) {
         context.line.load(lines.take());
-        const auto key = aborted() || keys.size() == most ? std::nullopt : evalIntExpression(context);
+        const auto key = context.aborted() || keys.size() == most ? std::nullopt : evalIntExpression(context);
         if (key) keys.push_back(key->value);
     }
     lines.take();
@@ -213,42 +213,40 @@ void readKeySection(ConfigLines& lines, std::string_view name, std::vector<int>&
 
 }  // namespace
 
-bool readConfigFile(LineSource& source, std::string_view ownDirectory) {
+bool readConfigFile(LineSource& source, std::string_view ownDirectory, Settings& live) {
     ConfigLines lines(source);
-    Configuration& config = settings().config;
+    Configuration& config = live.config;
     if (lines.startsWith(":::")) {
         lines.take();
         readPalette(lines, config);
     }
     if (!readColours(lines, config)) return false;
     for (const auto parseLine : {parseFirstConfigLine, parseScreenConfigLine, parseSwitchConfigLine}) {
-        if (!lines.atEnd()) parseLine(lines.take());
+        if (!lines.atEnd()) parseLine(lines.take(), live);
     }
     readKeyHintBar(lines, config.keyHintBars[0], 15, 9);
     readKeyHintBar(lines, config.keyHintBars[1], 10, 10);
     readKeyHintBar(lines, config.keyHintBars[2], 12, 9);
-    readPaths(lines, settings().paths, ownDirectory);
+    readPaths(lines, live.paths, ownDirectory);
     return true;
 }
 
-bool loadConfigFile(std::string_view name) {
+bool loadConfigFile(std::string_view name, Settings& live) {
     FileBlock file;
     if (!findOnSearchPath(file, name)) return false;
     const PathParts parts = pathSplitName(file.name());
     FileLineSource lines(file);
-    return readConfigFile(lines, parts.drive + parts.directory);
+    return readConfigFile(lines, parts.drive + parts.directory, live);
 }
 
-bool loadKeyAssignments() {
+bool loadKeyAssignments(Settings& live) {
     FileBlock file;
-    const auto opens = [&](const char* name) {
-        return openWithPathFallback(file, name, settings().paths.startPathList);
-    };
+    const auto opens = [&](const char* name) { return openWithPathFallback(file, name, live.paths.startPathList); };
     if (!opens("setfun5") && !opens("setfun44") && !opens("setfun4")) return false;
 
     FileLineSource source(file);
     ConfigLines lines(source);
-    KeyAssignments& keys = settings().config.keyAssignments;
+    KeyAssignments& keys = live.config.keyAssignments;
     readKeySection(lines, "edi", keys.editor, 100);
     readKeySection(lines, "vst", keys.input, 21);
     readKeySection(lines, "ded", keys.completion, 4);

@@ -50,7 +50,9 @@ private:
     std::string_view line_;
 };
 
-void setSwitch(int number, int value) { settings().config.switches[number] = static_cast<std::uint16_t>(value); }
+void setSwitch(Settings& live, int number, int value) {
+    live.config.switches[number] = static_cast<std::uint16_t>(value);
+}
 
 void readVideoMode(const Columns& line, ScreenSettings& screen) {
     constexpr int kFirstMonochromeMode = 50;
@@ -87,20 +89,20 @@ void readTextSize(const Columns& line, ScreenSettings& screen) {
     }
 }
 
-void readNumberFormat(const Columns& line) {
+void readNumberFormat(const Columns& line, Settings& live) {
     constexpr int kLimbsOfDigit[] = {2, 2, 3, 3, 4, 4, 5};
-    NumberSettings& numbers = settings().numbers;
+    NumberSettings& numbers = live.numbers;
     numbers.limbCount = kLimbsOfDigit[line.choice(20, "456789")];
     numbers.use64Bit = numbers.limbCount == 2 && line[19] != 'F';
 }
 
-void readOptions(std::string_view text) {
+void readOptions(std::string_view text, Settings& live) {
     OptionList options(kOptionCodes);
     leaveToRunState(parseOptionText(text, options));
-    std::ranges::copy(options.values(), settings().config.options.begin());
+    std::ranges::copy(options.values(), live.config.options.begin());
 }
 
-void readSwitchColumns(const Columns& line) {
+void readSwitchColumns(const Columns& line, Settings& live) {
     struct Run {
         int firstColumn, firstSwitch, count;
     };
@@ -108,36 +110,37 @@ void readSwitchColumns(const Columns& line) {
     constexpr int kSpacing = 3;
     for (const Run& run : kRuns) {
         for (int i = 0; i < run.count && line.reaches(run.firstColumn + i * kSpacing); ++i) {
-            setSwitch(run.firstSwitch + i, line.level(run.firstColumn + i * kSpacing));
+            setSwitch(live, run.firstSwitch + i, line.level(run.firstColumn + i * kSpacing));
         }
     }
 }
 
 /// The letters and digits between the switches, which refine their neighbours.
-void readSwitchModifiers(const Columns& line) {
-    auto& switches = settings().config.switches;
-    if (switches[21] != 0) setSwitch(21, 253);
+void readSwitchModifiers(const Columns& line, Settings& live) {
+    auto& switches = live.config.switches;
+    if (switches[21] != 0) setSwitch(live, 21, 253);
     if (switches[26] == 2) {
-        setSwitch(26, 1);
-        setSwitch(47, 1);
+        setSwitch(live, 26, 1);
+        setSwitch(live, 47, 1);
     }
-    setSwitch(24, (switches[24] != 0 ? 261 : 7) + (line[43] == 'N' ? 0x200 : 0));
-    if (const auto digit = line.number(44, 10, 1)) setSwitch(24, (switches[24] & 0x300) | (*digit ? 50 - *digit : 33));
-    if (const int digit = line.choice(41, "123456")) setSwitch(34, digit - 1);
-    setSwitch(35, line.level(57));
-    setSwitch(37, line[56] == 'D' ? 2 : 0);
-    setSwitch(44, line[61] == 'K');
-    setSwitch(46, line[55] == 'l');
-    setSwitch(48, line[49] != 'X');
-    setSwitch(49, line[65] == '5');
-    setSwitch(kLargeToolbarSwitch, line[65] == 'T');
+    setSwitch(live, 24, (switches[24] != 0 ? 261 : 7) + (line[43] == 'N' ? 0x200 : 0));
+    if (const auto digit = line.number(44, 10, 1))
+        setSwitch(live, 24, (switches[24] & 0x300) | (*digit ? 50 - *digit : 33));
+    if (const int digit = line.choice(41, "123456")) setSwitch(live, 34, digit - 1);
+    setSwitch(live, 35, line.level(57));
+    setSwitch(live, 37, line[56] == 'D' ? 2 : 0);
+    setSwitch(live, 44, line[61] == 'K');
+    setSwitch(live, 46, line[55] == 'l');
+    setSwitch(live, 48, line[49] != 'X');
+    setSwitch(live, 49, line[65] == '5');
+    setSwitch(live, kLargeToolbarSwitch, line[65] == 'T');
 }
 
 }  // namespace
 
-void parseFirstConfigLine(std::string_view text) {
+void parseFirstConfigLine(std::string_view text, Settings& live) {
     const Columns line(text);
-    ScreenSettings& screen = settings().screen;
+    ScreenSettings& screen = live.screen;
     readVideoMode(line, screen);
     readTextSize(line, screen);
     screen.startMaximized = line.text(33, 3) == "MAX";
@@ -147,41 +150,40 @@ void parseFirstConfigLine(std::string_view text) {
     }
 
     constexpr int kDisplayModes[] = {3, 0, 1, 2, 4};
-    setSwitch(4, kDisplayModes[line.choice(6, "ACSW")]);
-    setSwitch(6, line.number(12).value_or(0));
-    setSwitch(28, line[10] == 'X');
-    if (const auto value = line.number(17)) setSwitch(31, std::max(*value, 40));
-    setSwitch(38, line[9] == '+');
-    setSwitch(40, line[5] == '+');
-    setSwitch(41, line.number(51).value_or(0) * 256);
+    setSwitch(live, 4, kDisplayModes[line.choice(6, "ACSW")]);
+    setSwitch(live, 6, line.number(12).value_or(0));
+    setSwitch(live, 28, line[10] == 'X');
+    if (const auto value = line.number(17)) setSwitch(live, 31, std::max(*value, 40));
+    setSwitch(live, 38, line[9] == '+');
+    setSwitch(live, 40, line[5] == '+');
+    setSwitch(live, 41, line.number(51).value_or(0) * 256);
 }
 
-void parseScreenConfigLine(std::string_view text) {
+void parseScreenConfigLine(std::string_view text, Settings& live) {
     const Columns line(text);
-    PrintSettings& print = settings().print;
+    PrintSettings& print = live.print;
     print.singleSheets = line[0] == '+';
     if (const auto colour = line.number(6, kOctal)) print.outputAttribute = attrFromLangCode(*colour);
     if (const int length = line.number(12).value_or(0); length > 0) print.formLength = length;
     if (const int width = line.number(18).value_or(0); width > 0) print.formWidth = width;
-    settings().screen.fontNumber = line.text(22, 2) == "FO" ? line.number(24, 10, 2).value_or(0) : 0;
-    setSwitch(27, line[3] != '+');
-    setSwitch(36, line[15] == '+');
+    live.screen.fontNumber = line.text(22, 2) == "FO" ? line.number(24, 10, 2).value_or(0) : 0;
+    setSwitch(live, 27, line[3] != '+');
+    setSwitch(live, 36, line[15] == '+');
     print.abortDialog = line[15] == '+';
     print.portTimeoutSeconds = line[21] == '-' ? PrintSettings::kLongPortTimeout : PrintSettings::kPortTimeout;
 }
 
-void parseSwitchConfigLine(std::string_view text) {
+void parseSwitchConfigLine(std::string_view text, Settings& live) {
     if (const std::size_t mark = text.find("::"); mark != std::string_view::npos) {
-        readOptions(text.substr(mark + 2));
+        readOptions(text.substr(mark + 2), live);
         text = text.substr(0, mark);
     }
     const Columns line(text);
-    readNumberFormat(line);
-    readSwitchColumns(line);
-    readSwitchModifiers(line);
+    readNumberFormat(line, live);
+    readSwitchColumns(line, live);
+    readSwitchModifiers(line, live);
 
     // Long names and their case stay on whatever column 54 says: this file system has no short names.
-    Settings& live = settings();
     const auto& switches = live.config.switches;
     live.language.substitution = switches[kSubstitutionSwitch] != 0;
     live.language.repeatedSubstitution = switches[kSubstitutionSwitch] == 2;

@@ -12,7 +12,7 @@ InterpreterContext*& threadContext() { return interpreterThread().context; }
 InterpreterContext::InterpreterContext() : InterpreterContext(std::make_shared<Variables>()) {}
 
 InterpreterContext::InterpreterContext(const std::shared_ptr<Variables>& shared)
-    : variableStore_(shared), outer_(threadContext()), variables(*shared) {
+    : variableStore_(shared), outer_(threadContext()), runtime_(runtimeThread()), variables(*shared) {
     threadContext() = this;
 }
 

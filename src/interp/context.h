@@ -1,22 +1,27 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 
 #include "interp/argument_scanner.h"
 #include "interp/statement_line.h"
 #include "interp/substitution.h"
 #include "interp/variables.h"
+#include "runtime/run_state.h"
+#include "runtime/settings.h"
 
 namespace tuvak::inline interp {
 
 struct FlowState;
 struct Place;
 
-/// What a thread needs to run statements. A context is the current one of the thread that made it while it lives.
+/// What a thread needs to run statements. A context is the current one of the thread that made it while it lives, and
+/// it is used on that thread alone: its run state and settings are that thread's.
 struct InterpreterContext {
 private:
     std::shared_ptr<Variables> variableStore_;
     InterpreterContext* outer_;
+    RuntimeThread& runtime_;
 
 public:
     /// A context with variables of its own.
@@ -41,6 +46,19 @@ public:
     const Place* numberTarget = nullptr;
     /// 0 for the main interpreter, 1 for the thread manager, 2 to 9 for workers, 11 and up for editors.
     int threadNumber = 0;
+
+    /// The settings in force on the context's thread: the program's, or a worker's own copy.
+    Settings& settings() const { return *runtime().settings; }
+    /// The run state of the context's thread.
+    RunState& runState() const { return runtime().run; }
+    /// The statement has failed or was stopped: return without doing more.
+    [[nodiscard]] bool aborted() const { return runtime().run.status != RunStatus::Running; }
+    /// The runtime floor's state of the context's thread, for a lower floor that takes it as a part. It is reached as
+    /// the calling thread's, which costs no load through the context on the paths that ask for it in every round.
+    RuntimeThread& runtime() const {
+        assert(&runtimeThread() == &runtime_ && "a context is used on the thread that made it");
+        return runtimeThread();
+    }
 };
 
 /// The context of the calling thread, or null if it has none.

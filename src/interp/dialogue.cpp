@@ -50,7 +50,7 @@ bool mustAskAgain() {
 
 std::optional<std::string> readAnswerLine(InterpreterContext& context) {
     context.arguments.beginLine();
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     return std::string(trim(context.arguments.takeRest()));
 }
 

@@ -84,7 +84,7 @@ AssignmentResult execAssignment(InterpreterContext& context) {
         context, Grammar::Assignment, [](Parser& parser) -> NodePtr { return parser.parseAssignments(); },
         [&](const ActionNode& node) { node.run(context); });
     if (done) return AssignmentResult::Done;
-    return aborted() ? AssignmentResult::Failed : AssignmentResult::NoAssignment;
+    return context.aborted() ? AssignmentResult::Failed : AssignmentResult::NoAssignment;
 }
 
 bool execIncrement(InterpreterContext& context, Step step) {

@@ -53,26 +53,26 @@ constexpr std::string_view kRestartProgram = "RM";
 
 /// The thread's recovery point.
 template <typename Work>
-[[nodiscard]] Action recovering(Work work) {
+[[nodiscard]] Action recovering(InterpreterContext& context, Work work) {
     try {
         return work();
     } catch (const Abort& abort) {
-        runState().status = abort.status;
+        context.runState().status = abort.status;
         return Action::Failed;
     }
 }
 
 /// The break key at the prompt leaves the system.
-[[nodiscard]] bool leavesSystem(const FlowState& flow, Action end) {
-    const bool brokenAtPrompt =
-        runState().status == RunStatus::Aborted && !flow.cursor.text && !runState().policy.breakStaysInSystem;
+[[nodiscard]] bool leavesSystem(InterpreterContext& context, const FlowState& flow, Action end) {
+    const bool brokenAtPrompt = context.runState().status == RunStatus::Aborted && !flow.cursor.text &&
+                                !context.runState().policy.breakStaysInSystem;
     return end == Action::LeaveSystem || brokenAtPrompt || shutdownRequested();
 }
 
 /// An error that no handler took ended the run, as against the break key or a closed window. The input may have
 /// ended while the error waited for a key.
-bool endedByError(Action end) {
-    const RunState& state = runState();
+bool endedByError(InterpreterContext& context, Action end) {
+    const RunState& state = context.runState();
     const bool error = state.status == RunStatus::Error || state.status == RunStatus::SystemError ||
                        (state.status == RunStatus::InputEnded && state.errorPending);
     return takeUnhandledError() && end == Action::Failed && error;
@@ -88,29 +88,29 @@ int runInterpreter(const FirstProgram& first) {
     flow.endsOnError = !first.arguments.empty() && !hasDesktopWindow() && !first.keepPrompt;
     context.variables.setCurrentDirVariables();
     if (first.startPrinter) {
-        std::ignore = recovering([&] {
+        std::ignore = recovering(context, [&] {
             first.startPrinter();
             return Action::Continue;
         });
-        runState().status = RunStatus::Running;
-        runState().errorPending = false;
+        context.runState().status = RunStatus::Running;
+        context.runState().errorPending = false;
     }
 
     takeUnhandledError();
-    Action end = recovering([&] {
+    Action end = recovering(context, [&] {
         const Action start = startFirstProgram(context, first);
         if (start == Action::Failed && flow.endsOnError && !flow.cursor.text) return start;
         return runProgramLoop(context, start);
     });
     for (bool failed = false, firstRun = true;; firstRun = false) {
-        const bool failedNow = endedByError(end);
+        const bool failedNow = endedByError(context, end);
         failed = failed || failedNow;
         // A given program that could not be read ends the run as its error would.
         const bool ranFirst = flow.cursor.text != nullptr || (firstRun && !first.arguments.empty());
-        const bool leaves = (failedNow && flow.endsOnError && ranFirst) || leavesSystem(flow, end);
+        const bool leaves = (failedNow && flow.endsOnError && ranFirst) || leavesSystem(context, flow, end);
         // A restart program that fails is not started again.
-        const bool mayRestart = settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
-        leaveToRunState(recovering([&] {
+        const bool mayRestart = context.settings().run.restartWithRm && !(flow.restarted && end == Action::Failed);
+        leaveToRunState(recovering(context, [&] {
             endProgramRun(context, leaves ? Afterwards::Leave : Afterwards::Prompt);
             return Action::Continue;
         }));
@@ -118,7 +118,7 @@ int runInterpreter(const FirstProgram& first) {
         // also when the prompt follows.
         failed = takeUnhandledError() || failed;
         if (leaves || shutdownRequested()) return failed ? 1 : 0;
-        end = recovering([&] { return runProgramLoop(context, startNextRun(context, mayRestart)); });
+        end = recovering(context, [&] { return runProgramLoop(context, startNextRun(context, mayRestart)); });
     }
 }
 

@@ -112,9 +112,9 @@ void listCodes(const OptionList& options) {
     writeLineToChannel(promptChannel(), line);
 }
 
-[[nodiscard]] bool readOptionLine(ArgumentScanner& scanner, OptionList& options) {
+[[nodiscard]] bool readOptionLine(InterpreterContext& context, ArgumentScanner& scanner, OptionList& options) {
     scanner.beginLine();
-    if (aborted()) return false;
+    if (context.aborted()) return false;
     if (scanner.atSourceEnd()) {
         endDialogue();
         return false;
@@ -129,8 +129,8 @@ void listCodes(const OptionList& options) {
     // The name of the output file may stand behind the list, as the next answer.
     const std::string rest = scanner.takeRest();
     const bool named = rest.find_first_not_of(' ') != std::string::npos;
-    if (named && !aborted() && outputOptions().destination != OutputDestination::Default) scanner.load(rest);
-    return !aborted();
+    if (named && !context.aborted() && outputOptions().destination != OutputDestination::Default) scanner.load(rest);
+    return !context.aborted();
 }
 
 }  // namespace
@@ -159,13 +159,13 @@ void OptionList::setValue(OptionCode code, int value) {
 }
 
 bool parseOptions(InterpreterContext& context, OptionList& options) {
-    if (aborted()) return false;
+    if (context.aborted()) return false;
     if (answersAreTyped()) listCodes(options);
     const std::vector<int> presets(options.values().begin(), options.values().end());
     const bool accepted = ask(kOptionsQuestion, [&] {
         std::ranges::copy(presets, options.values().begin());
         outputOptions() = OutputOptions();
-        return readOptionLine(context.arguments, options);
+        return readOptionLine(context, context.arguments, options);
     });
     return accepted && completeOutputOptions(context, outputOptions());
 }

@@ -351,7 +351,7 @@ bool completeOutputOptions(InterpreterContext& context, OutputOptions& output) {
     }
     if (output.picture.wanted) loadPicture(context, output);
     if (output.columns.wanted) askColumns(context, output);
-    return !aborted();
+    return !context.aborted();
 }
 
 }  // namespace tuvak::inline interp

@@ -12,6 +12,10 @@
 
 // The options that every utility takes: where its printed output goes, and in what form.
 
+namespace tuvak::inline runtime {
+struct PrintSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline interp {
 
 class ArgumentScanner;
@@ -89,6 +93,8 @@ struct OutputColumns {
 struct OutputOptions {
     /// The configured form, and no option chosen.
     OutputOptions();
+    /// The form of `print`, and no option chosen.
+    explicit OutputOptions(const PrintSettings& print);
 
     OutputDestination destination = OutputDestination::Default;
     bool append = false;  ///< a "+" behind the destination

@@ -61,7 +61,8 @@ std::optional<Wanted> readAs(InterpreterContext& context, const VariableReferenc
     return false;
 }
 
-[[nodiscard]] bool writeElement(Variable& variable, std::size_t element, const Value& value) {
+[[nodiscard]] bool writeElement(InterpreterContext& context, Variable& variable, std::size_t element,
+                                const Value& value) {
     auto& array = static_cast<Array&>(*variable.object);
     if (variable.kind == VariableKind::NumberArray && std::holds_alternative<NumericValue>(value)) {
         array.numbers[element] = std::get<NumericValue>(value);
@@ -72,7 +73,7 @@ std::optional<Wanted> readAs(InterpreterContext& context, const VariableReferenc
     } else {
         raiseRuntimeError(Error::WrongVariableKind);
     }
-    return !aborted();
+    return !context.aborted();
 }
 
 void traceStoredPart(const Variable& variable, const VariableReference& reference, const Value& value) {
@@ -88,13 +89,14 @@ void traceStoredPart(const Variable& variable, const VariableReference& referenc
 
 std::optional<VariableReference> readPlace(InterpreterContext& context, Error missingName) {
     const int first = context.line.skipBlanks();
-    if (first == 0 || (settings().language.identifierLexer && !startsIdentifier(first))) raiseRuntimeError(missingName);
+    if (first == 0 || (context.settings().language.identifierLexer && !startsIdentifier(first)))
+        raiseRuntimeError(missingName);
     std::optional<VariableReference> reference;
     leaveToRunState(withParsed<Place>(
         context, Grammar::Place,
         [](Parser& parser) -> std::unique_ptr<Node> { return std::make_unique<Place>(parser.parsePlace().place); },
         [&](const Place& place) { reference = place.resolve(context); }));
-    return aborted() ? std::nullopt : reference;
+    return context.aborted() ? std::nullopt : reference;
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ Symbol* readVariableName(InterpreterContext& context) {
         context, Grammar::Name,
         [](Parser& parser) -> std::unique_ptr<Node> { return std::make_unique<Place>(parser.parseName()); },
         [&](const Place& place) { symbol = place.resolveName(context); }));
-    return aborted() ? nullptr : symbol;
+    return context.aborted() ? nullptr : symbol;
 }
 
 Variable* findVariable(InterpreterContext& context, const VariableReference& reference) {
@@ -139,7 +141,7 @@ std::optional<Value> readValue(InterpreterContext& context, const VariableRefere
     auto value = reference.field     ? readField(recordOf(*variable), *reference.field)
                  : reference.element ? readElement(*variable, *reference.element)
                                      : readWhole(*variable);
-    if (aborted()) value.reset();
+    if (context.aborted()) value.reset();
     return value;
 }
 
@@ -148,7 +150,7 @@ std::optional<NumericValue> readNumber(InterpreterContext& context, const Variab
     const Variable* variable = findOwner(context, reference);
     if (!variable) return std::nullopt;
     const NumericValue value = recordOf(*variable).readNumber(*reference.field);
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     return value;
 }
 
@@ -165,7 +167,7 @@ bool assignVariable(InterpreterContext& context, const VariableReference& refere
     Variable* variable = findOwner(context, reference);
     if (!variable) return false;
     const bool stored = reference.field ? writeField(recordOf(*variable), *reference.field, value)
-                                        : writeElement(*variable, *reference.element, value);
+                                        : writeElement(context, *variable, *reference.element, value);
     if (stored && tracingDetails()) traceStoredPart(*variable, reference, value);
     return stored;
 }
@@ -184,12 +186,12 @@ std::optional<BoundField> findFieldByName(Variables& variables, std::string_view
 
 std::optional<CharRange> parseCharRange(InterpreterContext& context, std::size_t length) {
     const Range range = Parser(context).parseRange();
-    return aborted() ? std::nullopt : range.overCharacters(context, length);
+    return context.aborted() ? std::nullopt : range.overCharacters(context, length);
 }
 
 std::optional<BlockRange> parseBlockRange(InterpreterContext& context, const MemoryFile& file) {
     const Range range = Parser(context).parseRange();
-    return aborted() ? std::nullopt : range.overLines(context, file);
+    return context.aborted() ? std::nullopt : range.overLines(context, file);
 }
 
 std::string_view takeBlockRange(MemoryFile& file, const BlockRange& range) {

@@ -110,11 +110,11 @@ bool isUsableItemName(std::string_view name) {
 }
 
 std::optional<std::string> scanIdentifier(InterpreterContext& context) {
-    return scanName(context.line, LetterCase::Fold, !settings().language.identifierLexer);
+    return scanName(context.line, LetterCase::Fold, !context.settings().language.identifierLexer);
 }
 
 std::optional<std::string> scanIdentifierKeepCase(InterpreterContext& context) {
-    return scanName(context.line, LetterCase::Keep, !settings().language.identifierLexer);
+    return scanName(context.line, LetterCase::Keep, !context.settings().language.identifierLexer);
 }
 
 bool matchWordAtCursor(InterpreterContext& context, std::string_view word) {
@@ -146,7 +146,7 @@ bool moreBeforeSemicolon(InterpreterContext& context) {
 
 bool skipBalanced(InterpreterContext& context, char end) {
     StatementLine& line = context.line;
-    for (int depth = 0; !aborted();) {
+    for (int depth = 0; !context.aborted();) {
         const int character = line.peek();
         if (depth == 0 && character == static_cast<unsigned char>(end)) return true;
         if (character == 0 || (depth == 0 && character == ';')) break;
@@ -160,14 +160,14 @@ bool skipBalanced(InterpreterContext& context, char end) {
 
 QuotedStop appendQuotedRun(InterpreterContext& context, int quote, std::string& text) {
     StatementLine& line = context.line;
-    const bool escapes = quote != '@' && settings().language.identifierLexer;
+    const bool escapes = quote != '@' && context.settings().language.identifierLexer;
     while (!line.atEnd()) {
         const std::string_view rest = line.rest();
         if (static_cast<unsigned char>(rest[0]) == quote) {
             line.nextChar();
             return QuotedStop::Closed;
         }
-        if (rest[0] == '\'' && settings().language.substitution && line.position() >= line.substitutedEnd()) {
+        if (rest[0] == '\'' && context.settings().language.substitution && line.position() >= line.substitutedEnd()) {
             return QuotedStop::Apostrophe;
         }
         if (rest[0] == '\\' && escapes && rest.size() > 1 && isEscapable(rest[1])) line.seek(line.position() + 1);
@@ -179,7 +179,7 @@ QuotedStop appendQuotedRun(InterpreterContext& context, int quote, std::string& 
 
 std::optional<std::string> scanQuotedRun(InterpreterContext& context, int quote) {
     std::string text;
-    while (!aborted() && appendQuotedRun(context, quote, text) == QuotedStop::Apostrophe) context.line.peek();
+    while (!context.aborted() && appendQuotedRun(context, quote, text) == QuotedStop::Apostrophe) context.line.peek();
     return unlessAborted(std::move(text));
 }
 

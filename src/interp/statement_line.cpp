@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 
+#include "interp/context.h"
 #include "interp/substitution.h"
 #include "runtime/coded_text.h"
 #include "runtime/run_state.h"
@@ -33,7 +34,8 @@ int bufPrevChar(std::string_view text, std::size_t& position) {
 }
 
 int StatementLine::peekSpecial() {
-    while (text_[position_] == '\'' && position_ >= substitutedEnd_ && settings().language.substitution && !aborted()) {
+    while (text_[position_] == '\'' && position_ >= substitutedEnd_ && context_->settings().language.substitution &&
+           !context_->aborted()) {
         substituteApostrophes(*context_);
     }
     if (isTokenAt(text_, position_)) return tokenAt(text_, position_);
@@ -62,12 +64,12 @@ int StatementLine::previous() const {
 void StatementLine::prescanStatement() { prescanTo({}); }
 
 void StatementLine::prescanTo(std::string_view separators) {
-    if (!settings().language.substitution || rest().find('\'') == std::string_view::npos) return;
+    if (!context_->settings().language.substitution || rest().find('\'') == std::string_view::npos) return;
     const std::size_t start = position_;
-    const bool escapes = settings().language.identifierLexer;
+    const bool escapes = context_->settings().language.identifierLexer;
     std::bitset<kByteValues> isSeparator;
     for (const char c : separators) isSeparator.set(static_cast<unsigned char>(c));
-    for (int quote = 0; !aborted();) {
+    for (int quote = 0; !context_->aborted();) {
         // A run of characters that no substitution, quote, escape or separator begins is passed at once.
         while (position_ < text_.size() && isInert(text_[position_]) &&
                (quote != 0 || !isSeparator[static_cast<unsigned char>(text_[position_])])) {

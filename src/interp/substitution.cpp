@@ -55,7 +55,7 @@ std::optional<Subject> readReferred(InterpreterContext& context, const VariableR
                                     Variable& variable) {
     if (reference.field && reference.field->valueClass == FieldClass::Other) raiseRuntimeError(Error::ItemNotPrintable);
     if (auto* file = variable.objectAs<MemoryFile>()) return readLines(context, *file);
-    if (aborted() || (variable.object && reference.isWholeVariable())) return std::nullopt;
+    if (context.aborted() || (variable.object && reference.isWholeVariable())) return std::nullopt;
     auto value = readValue(context, reference);
     if (!value) return std::nullopt;
     if (!reference.field) return Subject{std::move(*value)};
@@ -128,7 +128,7 @@ std::optional<Subject> readSubject(InterpreterContext& context) {
 
     std::optional<Place> plain = readPlainName(context);
     const Place place = plain ? std::move(*plain) : Parser(context).parsePlace().place;
-    if (aborted() || place.fault) return std::nullopt;
+    if (context.aborted() || place.fault) return std::nullopt;
     if (line.peek() == '(') {
         const BuiltinFunction* function = lookupBuiltinFunction(place.symbol->name);
         return readComputed(context, start, function && function->yieldsText);
@@ -189,7 +189,7 @@ std::optional<std::string> evaluateForm(InterpreterContext& context) {
     auto subject = readSubject(context);
     if (!subject || (line.peek() == '[' && !cutToRange(context, *subject))) return std::nullopt;
     const auto format = line.accept('%') ? scanValueFormat(context) : ValueFormat();
-    if (!format || line.nextChar() != '\'' || aborted()) return std::nullopt;
+    if (!format || line.nextChar() != '\'' || context.aborted()) return std::nullopt;
     return formatSubject(*subject, *format);
 }
 
@@ -197,7 +197,7 @@ std::optional<std::string> evaluateForm(InterpreterContext& context) {
 void removeComment(InterpreterContext& context, std::size_t start) {
     StatementLine& line = context.line;
     line.seek(start + 2);
-    while (!aborted() && (line.peek() != '*' || line.peekAfter() != '>')) {
+    while (!context.aborted() && (line.peek() != '*' || line.peekAfter() != '>')) {
         if (isTokenAt(line.text(), line.position())) {
             line.seek(line.position() + kTokenSize);
         } else if (!line.atEnd()) {
@@ -206,13 +206,13 @@ void removeComment(InterpreterContext& context, std::size_t start) {
             raiseRuntimeError(Error::ProtectedVariable);
         }
     }
-    if (!aborted()) line.replace(start, line.position() + 2 - start, {});
+    if (!context.aborted()) line.replace(start, line.position() + 2 - start, {});
 }
 
 /// Puts the value of the form that begins at `start` in its place; the form ends at the scan position.
-void putValue(StatementLine& line, std::size_t start, std::string_view value) {
+void putValue(InterpreterContext& context, StatementLine& line, std::size_t start, std::string_view value) {
     line.replace(start, line.position() - start, value);
-    line.markSubstituted(settings().language.repeatedSubstitution ? start : start + value.size());
+    line.markSubstituted(context.settings().language.repeatedSubstitution ? start : start + value.size());
 }
 
 /// Substitutes the form at the scan position, or leaves its apostrophe a plain character and answers false.
@@ -231,14 +231,14 @@ void putValue(StatementLine& line, std::size_t start, std::string_view value) {
     if (!value) value = evaluateForm(context);
     line.markSubstituted(start + 1);
     if (value && line.length() + value->size() > kMaxLineLength) raiseRuntimeError(Error::OutOfMemory);
-    if (!value || aborted()) return false;
+    if (!value || context.aborted()) return false;
 
     // The last backslash of a path must not take the meaning from the closing quote.
-    if (settings().language.identifierLexer && line.rest().starts_with('"')) {
+    if (context.settings().language.identifierLexer && line.rest().starts_with('"')) {
         const std::size_t backslashes = value->size() - (value->find_last_not_of('\\') + 1);
         if (backslashes % 2 != 0) *value += '\\';
     }
-    putValue(line, start, *value);
+    putValue(context, line, start, *value);
     if (value->starts_with("<*")) removeComment(context, start);
     return true;
 }
@@ -269,7 +269,7 @@ Symbol& FormNames::symbolOf(Variables& variables, std::string_view name) {
 }
 
 void substituteApostrophes(InterpreterContext& context) {
-    if (substituteForms(context) || aborted()) return;
+    if (substituteForms(context) || context.aborted()) return;
     const std::string_view form = context.line.rest().substr(1);
     const std::string name(form.substr(0, form.find('\'')));
     writeErrorText(msgTextPadded(kMessageVariable) + name + msgText(kMessageUndefinedOrBadFormat));
@@ -278,8 +278,8 @@ void substituteApostrophes(InterpreterContext& context) {
 
 bool substitutePlainForm(InterpreterContext& context, std::size_t at) {
     StatementLine& line = context.line;
-    if (!settings().language.substitution || aborted() || at < line.substitutedEnd() || at >= line.length() ||
-        line.text()[at] != '\'') {
+    if (!context.settings().language.substitution || context.aborted() || at < line.substitutedEnd() ||
+        at >= line.length() || line.text()[at] != '\'') {
         return false;
     }
     const std::size_t start = line.position();
@@ -287,20 +287,20 @@ bool substitutePlainForm(InterpreterContext& context, std::size_t at) {
     const auto value = readPlainVariable(context);
     // What the full substitution would report, or treat further, it is left to.
     const bool plain = value && line.length() + value->size() <= kMaxLineLength && !value->starts_with("<*") &&
-                       !(settings().language.identifierLexer && line.rest().starts_with('"'));
-    if (plain) putValue(line, at, *value);
+                       !(context.settings().language.identifierLexer && line.rest().starts_with('"'));
+    if (plain) putValue(context, line, at, *value);
     line.seek(start);
     return plain;
 }
 
 bool substituteInText(InterpreterContext& context, std::string& text) {
-    if (!settings().language.substitution || text.find('\'') == std::string::npos) return true;
+    if (!context.settings().language.substitution || text.find('\'') == std::string::npos) return true;
     StatementLine& line = context.line;
     const ScopedValue interrupted(line, StatementLine(context));
     line.load(text);
     while (!line.atEnd()) {
         if (!substituteForms(context)) return false;
-        const bool escaped = line.rest().starts_with("\\'") && settings().language.identifierLexer &&
+        const bool escaped = line.rest().starts_with("\\'") && context.settings().language.identifierLexer &&
                              std::ranges::count(line.since(0), '"') % 2 != 0;
         line.seek(line.position() + (escaped ? 2 : codedSizeAt(line.text(), line.position())));
     }

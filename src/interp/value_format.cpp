@@ -80,7 +80,7 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
 }
 
 /// Takes one letter with what belongs to it. False for an unknown one.
-[[nodiscard]] bool takeFormatLetter(StatementLine& line, ValueFormat& format) {
+[[nodiscard]] bool takeFormatLetter(InterpreterContext& context, StatementLine& line, ValueFormat& format) {
     using enum ValueFormat::Alignment;
     const int letter = toLowerCz(line.nextChar());
     const int following = toLowerCz(line.peek());
@@ -94,7 +94,8 @@ std::string numberText(const NumericValue& number, const ValueFormat& format) {
     } else if (letter == 'd' || letter == 'o') {
         format.style = letter == 'd' ? WidthStyle::Date : WidthStyle::Period;
     } else if (letter == 'l' || letter == 'r' || letter == 'c') {
-        if (settings().language.version3) format.alignment = letter == 'l' ? Left : letter == 'r' ? Right : Centre;
+        if (context.settings().language.version3)
+            format.alignment = letter == 'l' ? Left : letter == 'r' ? Right : Centre;
     } else if (letter == 'z') {
         format.suppressZeros = true;
     } else if (letter == 'h') {
@@ -142,7 +143,7 @@ std::optional<ValueFormat> scanValueFormat(InterpreterContext& context) {
     StatementLine& line = context.line;
     ValueFormat format;
     while (isAsciiLetter(line.peek())) {
-        if (!takeFormatLetter(line, format)) return std::nullopt;
+        if (!takeFormatLetter(context, line, format)) return std::nullopt;
     }
     int width = 0;
     if (line.accept('{')) {

@@ -82,7 +82,8 @@ private:
         if (style_.search && search(code)) return Step::GoOn;
         if (isPrintable(code)) return typeCharacter(code);
         if (code == key::kStop && isKeyEnabled(code)) {
-            if (settings().run.editorOnError && settings().run.breakAllowed) runState().status = RunStatus::Break;
+            const RunSettings& run = settings().run;
+            if (run.editorOnError && run.breakAllowed) runState().status = RunStatus::Break;
             return Step::GoOn;
         }
         return endsMenu(code) ? Step::End : Step::GoOn;

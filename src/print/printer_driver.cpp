@@ -168,7 +168,7 @@ public:
         if (!readFirstLine(*first, driver_)) return kDriverAreaTooSmall;
         used_ = kOffsetBytes;
         if (const auto line = reader_.peekLine(); line && (line->starts_with('+') || line->starts_with('-'))) {
-            parseScreenConfigLine(*reader_.takeLine());
+            parseScreenConfigLine(*reader_.takeLine(), settings());
         }
         if (const int error = readCodeTable()) return error;
         for (std::size_t table = 0; table < kAttributeTableLists.size(); ++table) {

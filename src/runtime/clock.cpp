@@ -5,6 +5,7 @@
 #include "host/clock.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
+#include "runtime/process_state.h"
 #include "runtime/thread_state.h"
 
 namespace tuvak::inline runtime {
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kMillisecondsPerTenth = 100;
 
-std::atomic<std::int64_t> correctionSeconds{0};
-
 std::optional<TimeStamp>& lastReading() { return runtimeThread().clock.get().lastReading; }
 
 constexpr std::string_view kAuthorVariable = "$autor";
@@ -27,8 +26,8 @@ constexpr std::string_view kAuthorVariable = "$autor";
 }  // namespace
 
 ClockReading updateDateTime(std::int64_t extraSeconds) {
-    const std::int64_t tenths =
-        host::nowMilliseconds() / kMillisecondsPerTenth + (correctionSeconds + extraSeconds) * kTenthsPerSecond;
+    const std::int64_t tenths = host::nowMilliseconds() / kMillisecondsPerTenth +
+                                (runtimeProcess().clockCorrectionSeconds + extraSeconds) * kTenthsPerSecond;
     const host::LocalTime local = host::toLocalTime(tenths / kTenthsPerSecond);
     const int tenthsOfSecond = static_cast<int>((tenths % kTenthsPerSecond + kTenthsPerSecond) % kTenthsPerSecond);
     const ClockReading reading{.date = {local.year, local.month, local.day},
@@ -57,7 +56,7 @@ bool setLocalTime(const TimeOfDay& time) {
     return host::setLocalTime(local);
 }
 
-void setClockCorrection(std::int64_t seconds) { correctionSeconds = seconds; }
+void setClockCorrection(std::int64_t seconds) { runtimeProcess().clockCorrectionSeconds = seconds; }
 
 TimeStamp makeRecordStamp() {
     if (!runState().policy.sharesRecordStamp || !lastReading()) updateDateTime();

@@ -6,6 +6,7 @@
 #include "runtime/character_tables.h"
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
+#include "runtime/process_state.h"
 
 namespace tuvak::inline runtime {
 
@@ -15,9 +16,6 @@ using namespace character_tables;
 
 /// No page has a character from here on.
 constexpr std::size_t kUnitLimit = 0x2600;
-
-CodePage currentPage = CodePage::Koi8Cs;
-NationalMode currentMode = NationalMode::Czech;
 
 /// What a page may write for a character that it lacks.
 struct Substitutes {
@@ -117,19 +115,19 @@ constexpr NamedEntity kEntities[] = {{'<', "&lt;"},   {'>', "&gt;"},    {'&', "&
 
 }  // namespace
 
-CodePage internalCodePage() { return currentPage; }
+CodePage internalCodePage() { return runtimeProcess().codePage; }
 
-NationalMode nationalMode() { return currentMode; }
+NationalMode nationalMode() { return runtimeProcess().nationalMode; }
 
 void selectCodePage(int number) {
     constexpr int kCyrillic = 20;
     constexpr int kPolish = 21;
-    currentMode = number == kCyrillic ? NationalMode::Cyrillic
-                  : number == kPolish ? NationalMode::Polish
-                                      : NationalMode::Czech;
-    currentPage =
+    runtimeProcess().nationalMode = number == kCyrillic ? NationalMode::Cyrillic
+                                    : number == kPolish ? NationalMode::Polish
+                                                        : NationalMode::Czech;
+    runtimeProcess().codePage =
         number == kCyrillic ? CodePage::Kamenicky : codePageOf(static_cast<int>(tableIndex(codePageOf(number))));
-    useCaseTablesOf(currentPage);
+    useCaseTablesOf(runtimeProcess().codePage);
 }
 
 char convertCharCodePage(char c, CodePage from, CodePage to) {
@@ -156,7 +154,7 @@ void convertTextCodePage(std::span<char> text, CodePage from, CodePage to) {
 }
 
 void convertTextCodePage(std::span<char> text, CodePage page, LetterChange change) {
-    if (page == currentPage && (change == LetterChange::Upper || change == LetterChange::Lower)) {
+    if (page == runtimeProcess().codePage && (change == LetterChange::Upper || change == LetterChange::Lower)) {
         // Taken once: every byte written could otherwise stand for the pointer to the tables.
         const ByteTable& table =
             change == LetterChange::Upper ? letter_detail::caseTables->upper : letter_detail::caseTables->lower;

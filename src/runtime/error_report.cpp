@@ -5,6 +5,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/files/shell_names.h"
 #include "runtime/number_text.h"
+#include "runtime/process_state.h"
 #include "runtime/thread_state.h"
 
 namespace tuvak::inline runtime {
@@ -46,8 +47,6 @@ public:
 
 constinit StandardErrorDisplay standardErrorDisplay;
 constinit NoProgram noProgram;
-constinit ErrorDisplay* currentDisplay = &standardErrorDisplay;
-constinit RunningProgram* currentProgram = &noProgram;
 
 using Handler = RunningProgram::Handler;
 
@@ -204,12 +203,18 @@ int showErrorAndKey(std::string_view text) {
 
 void beep(int seconds) { errorDisplay().beep(seconds); }
 
-void setErrorDisplay(ErrorDisplay* display) { currentDisplay = display != nullptr ? display : &standardErrorDisplay; }
+void setErrorDisplay(ErrorDisplay* display) { runtimeProcess().errorDisplay = display; }
 
-void setRunningProgram(RunningProgram* program) { currentProgram = program != nullptr ? program : &noProgram; }
+void setRunningProgram(RunningProgram* program) { runtimeProcess().runningProgram = program; }
 
-ErrorDisplay& errorDisplay() { return *currentDisplay; }
+ErrorDisplay& errorDisplay() {
+    ErrorDisplay* display = runtimeProcess().errorDisplay;
+    return display ? *display : standardErrorDisplay;
+}
 
-RunningProgram& runningProgram() { return *currentProgram; }
+RunningProgram& runningProgram() {
+    RunningProgram* program = runtimeProcess().runningProgram;
+    return program ? *program : noProgram;
+}
 
 }  // namespace tuvak::inline runtime

@@ -1,24 +1,20 @@
 #include "runtime/run_state.h"
 
-#include <atomic>
-
 namespace tuvak::inline runtime {
 
-namespace {
-std::atomic<int> workerCount{0};
-std::atomic<int> ownStation{kDefaultStation};
-}  // namespace
+WorkerMark::WorkerMark() { ++runtimeProcess().workerCount; }
 
-WorkerMark::WorkerMark() { ++workerCount; }
+WorkerMark::~WorkerMark() { --runtimeProcess().workerCount; }
 
-WorkerMark::~WorkerMark() { --workerCount; }
+int runningWorkerCount() { return runtimeProcess().workerCount; }
 
-int runningWorkerCount() { return workerCount; }
+void setStationNumber(int station) { runtimeProcess().station = station; }
 
-void setStationNumber(int station) { ownStation = station; }
+int configuredStationNumber() { return runtimeProcess().station; }
 
-int configuredStationNumber() { return ownStation; }
-
-int stationNumber() { return workerCount == 0 ? ownStation.load() : 2 * ownStation + runState().threadNumber; }
+int stationNumber() {
+    return runtimeProcess().workerCount == 0 ? runtimeProcess().station.load()
+                                             : 2 * runtimeProcess().station + runState().threadNumber;
+}
 
 }  // namespace tuvak::inline runtime

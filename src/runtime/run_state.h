@@ -2,6 +2,7 @@
 
 // What the runtime knows about the running thread.
 
+#include "runtime/process_state.h"
 #include "runtime/run_status.h"
 #include "runtime/thread_state.h"
 
@@ -33,7 +34,6 @@ public:
 };
 int runningWorkerCount();
 
-inline constexpr int kDefaultStation = 126;
 void setStationNumber(int station);
 /// The number as it was set.
 int configuredStationNumber();

@@ -10,6 +10,7 @@
 #include "screen/console.h"
 #include "screen/dialogs.h"
 #include "screen/input.h"
+#include "screen/process_state.h"
 #include "screen/text_window.h"
 #include "screen/thread_state.h"
 
@@ -21,8 +22,6 @@ struct UnseenErrors {
 };
 
 namespace {
-
-std::atomic<bool> unhandledError = false;
 
 std::string& unseenLines() { return screenThread().unseenErrors.get().lines; }
 
@@ -69,7 +68,7 @@ public:
         return key::kEnter;
     }
 
-    void noteUnhandledError() override { unhandledError = true; }
+    void noteUnhandledError() override { screenProcess().unhandledError = true; }
 };
 
 }  // namespace
@@ -79,6 +78,6 @@ void installScreenErrorDisplay() {
     setErrorDisplay(&display);
 }
 
-bool takeUnhandledError() { return unhandledError.exchange(false); }
+bool takeUnhandledError() { return screenProcess().unhandledError.exchange(false); }
 
 }  // namespace tuvak::inline screen

@@ -80,31 +80,31 @@ PixelSize desktopRoom() {
 }
 
 /// By how much a screen of the configured size in this cell is smaller than the desktop; nothing when it is larger.
-std::optional<int> spareRoom(CellMetrics cell) {
+std::optional<int> spareRoom(const ScreenSettings& configured, CellMetrics cell) {
     const Size room = toTenths(desktopRoom());
-    const int height = room.height - settings().screen.rows * cell.height;
-    const int width = room.width - settings().screen.columns * cell.width;
+    const int height = room.height - configured.rows * cell.height;
+    const int width = room.width - configured.columns * cell.width;
     return height >= 0 && width >= 0 ? std::optional(height + width) : std::nullopt;
 }
 
 /// Keeps the first of the candidates that fill the desktop best.
 template <typename Candidate>
 struct BestFit {
+    const ScreenSettings& configured;
     std::optional<Candidate> best;
     int leastSpare = 0;
 
     void offer(const Candidate& candidate, CellMetrics cell) {
-        const auto spare = spareRoom(cell);
+        const auto spare = spareRoom(configured, cell);
         if (!spare || (best && *spare >= leastSpare)) return;
         best = candidate;
         leastSpare = *spare;
     }
 };
 
-std::optional<int> bestFittingSlot() {
-    const ScreenSettings& screen = settings().screen;
+std::optional<int> bestFittingSlot(const ScreenSettings& screen) {
     if (!screen.sizeGiven || screen.displayType < kFittedBitmapFonts) return std::nullopt;
-    BestFit<int> fit;
+    BestFit<int> fit{screen};
     for (int number = 1; number <= kHighestDefinableFontSlot; ++number) {
         const FontSlot& slot = slots[number];
         if (slot.glyphs && slot.systemFont == (screen.displayType == kFittedSystemFonts)) fit.offer(number, slot.cell);
@@ -116,9 +116,9 @@ enum class Loading { Done, NoFile, BadLine };
 
 /// Hands each line of the font configuration file to `use`, which answers false to a bad one.
 template <typename Use>
-Loading readFontConfiguration(Use use) {
+Loading readFontConfiguration(const Settings& live, Use use) {
     constexpr std::size_t kShortestLine = 2;
-    const std::string& name = settings().paths.screenFontFile;
+    const std::string& name = live.paths.screenFontFile;
     FileBlock file;
     if (!findOnSearchPath(file, name) && !(name == kFontFile && findOnSearchPath(file, kOlderFontFile))) {
         return Loading::NoFile;
@@ -132,21 +132,21 @@ Loading readFontConfiguration(Use use) {
     return Loading::Done;
 }
 
-Loading loadFontSlots() {
-    int chosen = fontSlotOf(settings().config.colourTable[Configuration::kBaseTextColour]);
-    const Loading result = readFontConfiguration([&](const FontLine& line) {
+Loading loadFontSlots(const Settings& live) {
+    int chosen = fontSlotOf(live.config.colourTable[Configuration::kBaseTextColour]);
+    const Loading result = readFontConfiguration(live, [&](const FontLine& line) {
         if (line.isDefault) chosen = line.slot;
         return defineSlot(line);
     });
-    chosen = bestFittingSlot().value_or(chosen != 0 ? chosen : kUsualDefaultSlot);
+    chosen = bestFittingSlot(live.screen).value_or(chosen != 0 ? chosen : kUsualDefaultSlot);
     if (result == Loading::Done && chosen < kFontSlotCount && slots[chosen].glyphs) slots[0] = slots[chosen];
     return result;
 }
 
 /// In text mode the configuration offers font files, of which the largest that fits is taken.
-Loading loadFittedTextFont() {
-    BestFit<FontLine> fit;
-    const Loading result = readFontConfiguration([&](const FontLine& line) {
+Loading loadFittedTextFont(const Settings& live) {
+    BestFit<FontLine> fit{live.screen};
+    const Loading result = readFontConfiguration(live, [&](const FontLine& line) {
         if (line.kind == FontLine::Kind::File) fit.offer(line, cellOf(line));
         return true;
     });
@@ -197,10 +197,10 @@ bool parseFontLine(std::string_view text) {
     return usesFontSlots() ? defineSlot(*line) : line->kind != FontLine::Kind::Face;
 }
 
-void installScreenFonts(std::string_view fileName, int cellHeightPixels) {
+void installScreenFonts(Settings& live, std::string_view fileName, int cellHeightPixels) {
     constexpr int kSmallestCell = 4;
     constexpr int kLargestCell = 64;
-    ScreenSettings& configured = settings().screen;
+    ScreenSettings& configured = live.screen;
     const PixelSize cell{std::clamp(cellHeightPixels, kSmallestCell, kLargestCell), kTextFontWidth};
     const FontSlot plain = plainTextFont(fileName, cell);
     slots = {};
@@ -208,9 +208,9 @@ void installScreenFonts(std::string_view fileName, int cellHeightPixels) {
 
     Loading result = Loading::Done;
     if (usesFontSlots()) {
-        result = loadFontSlots();
+        result = loadFontSlots(live);
     } else if (configured.displayType >= kFittedBitmapFonts) {
-        result = loadFittedTextFont();
+        result = loadFittedTextFont(live);
     }
     if (result != Loading::Done) {
         configured.fontMode = configuredSettings().screen.fontMode = 0;
@@ -229,13 +229,13 @@ void installScreenFonts(std::string_view fileName, int cellHeightPixels) {
         usesFontSlots() ? desktopRoom() : toPixels(Size{rows * screen.cell.height, columns * screen.cell.width});
 }
 
-void chooseTextModeFont() {
+void chooseTextModeFont(Settings& live) {
     constexpr int kTallFont = 16;
     constexpr int kShortFont = 14;
-    if (settings().screen.rows * kTallFont <= host::display().desktopSize().height) {
-        installScreenFonts("vga16.fnt", kTallFont);
+    if (live.screen.rows * kTallFont <= host::display().desktopSize().height) {
+        installScreenFonts(live, "vga16.fnt", kTallFont);
     } else {
-        installScreenFonts("ega14.fnt", kShortFont);
+        installScreenFonts(live, "ega14.fnt", kShortFont);
     }
 }
 

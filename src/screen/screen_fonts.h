@@ -51,9 +51,10 @@ int defaultFontSlotNumber();
 /// Empties the slots and, where the mode uses them, fills them from the font configuration file. Then the cell size
 /// and the room of the screen are set; `initScreen` must follow. When the file is missing or bad the user is told,
 /// and the screen goes on in text mode with the glyphs of `fileName`, or with built ones if there is no such file.
-void installScreenFonts(std::string_view fileName, int cellHeightPixels);
+/// The settings are those of the screen's program, `live`, which a failure sets back to text mode.
+void installScreenFonts(Settings& live, std::string_view fileName, int cellHeightPixels);
 
 /// `installScreenFonts` with the text font that the desktop has room for.
-void chooseTextModeFont();
+void chooseTextModeFont(Settings& live);
 
 }  // namespace tuvak::inline screen

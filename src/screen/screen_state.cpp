@@ -19,15 +19,14 @@ constexpr int kFewestRows = 4;
 constexpr int kFewestColumns = 8;
 constexpr int kMostCells = 1000;
 
-[[nodiscard]] bool baseWindowHasTitle() {
-    const int mode = settings().screen.videoMode;
+[[nodiscard]] bool baseWindowHasTitle(const ScreenSettings& configured) {
+    const int mode = configured.videoMode;
     return mode != 41 && mode != 91;
 }
 
 /// The rows and columns, frames and message area included, when the panel's borders take `overhead` besides.
-CellSize chooseTextSize(Size overhead) {
+CellSize chooseTextSize(const ScreenSettings& configured, Size overhead) {
     const ScreenState& screen = screenState();
-    const ScreenSettings& configured = settings().screen;
     const Size room = toTenths(screen.windowSize);
     CellSize size{(room.height - overhead.height) / screen.cell.height,
                   (room.width - overhead.width) / screen.cell.width};
@@ -40,9 +39,9 @@ CellSize chooseTextSize(Size overhead) {
     return {std::clamp(size.height, kFewestRows, kMostCells), std::clamp(size.width, kFewestColumns, kMostCells)};
 }
 
-void chooseAttributes(CellAttribute text, CellAttribute frame) {
+void chooseAttributes(const ScreenSettings& configured, CellAttribute text, CellAttribute frame) {
     ScreenState& screen = screenState();
-    const CellAttribute bottomLine = settings().screen.bottomLineAttribute;
+    const CellAttribute bottomLine = configured.bottomLineAttribute;
     screen.defaultAttribute = completedAttribute(text, 0);
     screen.defaultFrameAttribute = completedAttribute(frame, screen.defaultAttribute);
     screen.messageAttribute =
@@ -54,7 +53,7 @@ void chooseAttributes(CellAttribute text, CellAttribute frame) {
     }
 }
 
-void openBaseWindow(Rect area) {
+void openBaseWindow(const ScreenSettings& configured, Rect area) {
     ScreenState& screen = screenState();
     if (usesPanels()) {
         const ScopedValue narrowSides(screen.panelFrameWidth, kPanelBorder);
@@ -62,7 +61,7 @@ void openBaseWindow(Rect area) {
                                    .attribute = screen.defaultAttribute,
                                    .flags = window_flag::kPanel | window_flag::kAllSides,
                                    .frameAttribute = screen.defaultFrameAttribute,
-                                   .title = baseWindowHasTitle() ? std::string_view(screen.title) : "",
+                                   .title = baseWindowHasTitle(configured) ? std::string_view(screen.title) : "",
                                    .bottomText = " "}));
         return;
     }
@@ -93,30 +92,30 @@ bool threadDrawsOnScreen() {
     return number == kMainThreadNumber || number >= kFirstEditorThreadNumber;
 }
 
-void initScreen(CellAttribute text, CellAttribute frame) {
+void initScreen(const ScreenSettings& configured, CellAttribute text, CellAttribute frame) {
     ScreenState& screen = screenState();
     const ScreenUpdate update;
     hideHintBox();
     initTextWindows();
-    chooseAttributes(text, frame);
+    chooseAttributes(configured, text, frame);
     setFontSlot(screen.defaultAttribute);
     screen.cell = currentFont().cell;
-    screen.graphicScreen = usesFontSlots() || settings().screen.graphics;
+    screen.graphicScreen = usesFontSlots() || configured.graphics;
     screen.outputWindow = kMessageWindow;
     screen.protectedWindow = 0;
     screen.panelColumnOffset = 0;
 
     // The message lines, and in a panel the two bars, stand in for as many rows of the grid.
-    const int messageLines = std::clamp(settings().screen.messageLines, 1, 2);
+    const int messageLines = std::clamp(configured.messageLines, 1, 2);
     const int messageHeight = messageLines * fontOf(screen.messageAttribute).cell.height;
     Size overhead{messageHeight - messageLines * screen.cell.height, 0};
     if (usesPanels()) {
-        const int bars = baseWindowHasTitle() ? 2 : 1;
+        const int bars = baseWindowHasTitle(configured) ? 2 : 1;
         overhead.height +=
             2 * kPanelBorder + bars * (panelBarHeight(screen.defaultFrameAttribute) - screen.cell.height);
         overhead.width = 2 * kPanelBorder;
     }
-    const CellSize cells = chooseTextSize(overhead);
+    const CellSize cells = chooseTextSize(configured, overhead);
     const Size size{cells.height * screen.cell.height + overhead.height,
                     cells.width * screen.cell.width + overhead.width};
 
@@ -129,7 +128,7 @@ void initScreen(CellAttribute text, CellAttribute frame) {
     const int baseHeight = size.height - messageHeight;
     leaveToRunState(
         openTextWindow({baseHeight, 0, messageHeight, size.width}, screen.messageAttribute, 0, WindowFit::Exact));
-    openBaseWindow({0, 0, baseHeight, size.width});
+    openBaseWindow(configured, {0, 0, baseHeight, size.width});
     if (usesPanels()) screen.panelColumnOffset = kPanelBorder + screen.cell.width - screen.panelFrameWidth;
     setCursorChar(kDefaultCaret);
 }

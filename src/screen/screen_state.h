@@ -6,6 +6,11 @@
 #include "runtime/geometry.h"
 #include "screen/attribute.h"
 
+namespace tuvak::inline runtime {
+struct ScreenSettings;
+struct Settings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline screen {
 
 /// The measures of a font, in tenths of a pixel. Text is placed by its base line, `ascent()` below the top of a cell.
@@ -73,7 +78,7 @@ Point gridOrigin();
 
 /// Drops the thread's text windows, sizes the current screen from the fonts and the settings, and opens the message
 /// area (window 0) and the base window (window 1) in the given colours. Start-up calls `chooseTextModeFont` first.
-void initScreen(CellAttribute text, CellAttribute frame);
+void initScreen(const ScreenSettings& configured, CellAttribute text, CellAttribute frame);
 
 /// Makes the screen the place where run-time errors are reported.
 void installScreenErrorDisplay();

@@ -10,6 +10,7 @@
 #include "runtime/code_page.h"
 #include "screen/cursor.h"
 #include "screen/palette.h"
+#include "screen/process_state.h"
 #include "screen/screen_state.h"
 #include "screen/thread_state.h"
 
@@ -20,8 +21,6 @@ std::array<WindowRecord, kWindowRecordCount>& records() {
     static std::array<WindowRecord, kWindowRecordCount> table;
     return table;
 }
-
-std::atomic<int> currentRecord = 0;
 
 }  // namespace
 
@@ -80,7 +79,7 @@ WindowRecord& windowRecord(int number) { return records().at(number); }
 
 WindowRecord& currentWindowRecord() {
     const int own = screenThread().ownWindowRecord;
-    return records()[own >= 0 ? own : currentRecord.load()];
+    return records()[own >= 0 ? own : screenProcess().currentWindowRecord.load()];
 }
 
 void selectWindowRecord(int number) {
@@ -89,13 +88,13 @@ void selectWindowRecord(int number) {
     if (own >= 0) {
         own = number;
     } else {
-        currentRecord = number;
+        screenProcess().currentWindowRecord = number;
     }
 }
 
 void keepOwnWindowRecord() {
     int& own = screenThread().ownWindowRecord;
-    if (own < 0) own = currentRecord;
+    if (own < 0) own = screenProcess().currentWindowRecord;
 }
 
 WindowRecord& initWindowRecord(int number, PixelSize size) {

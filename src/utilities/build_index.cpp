@@ -27,7 +27,7 @@ public:
     void run() {
         while (nextIndex()) continue;
         for (const auto& [key, file] : files_) {
-            if (aborted() || !buildMultiIndex(file.name, file.trees)) return;
+            if (context_.aborted() || !buildMultiIndex(file.name, file.trees)) return;
         }
     }
 

@@ -87,8 +87,8 @@ bool showsWaitCursor(Utility utility) {
 /// Gives the thread's screen and break key to a utility for the time that it runs.
 class ForegroundScope {
 public:
-    ForegroundScope(Utility utility, Answers answers)
-        : breakAllowed_(settings().run.breakAllowed, settings().run.breakAllowed && !forbidsBreak(utility)) {
+    ForegroundScope(RunSettings& run, Utility utility, Answers answers)
+        : breakAllowed_(run.breakAllowed, run.breakAllowed && !forbidsBreak(utility)) {
         if (answers == Answers::Given && showsWaitCursor(utility)) setMouseCursor(pointer_shape::kWait);
     }
     ~ForegroundScope() { setMouseCursor(pointerShape_); }
@@ -124,7 +124,7 @@ void runWithResult(InterpreterContext& context, Utility utility, ParameterSource
         return spool(utility, parameters);
     }
     std::optional<ForegroundScope> foreground;
-    if (context.threadNumber == kMainThreadNumber) foreground.emplace(utility, answers);
+    if (context.threadNumber == kMainThreadNumber) foreground.emplace(context.settings().run, utility, answers);
     const bool succeeded = runUtility(context, utility, parameters, answers);
     if (!foreground) return;
     Variables& variables = context.variables;
@@ -134,14 +134,14 @@ void runWithResult(InterpreterContext& context, Utility utility, ParameterSource
 
 /// Passes the answers that the utility left unread, so that the program goes on behind the closing "%".
 void skipToClosingLine(InterpreterContext& context, ProgramParameters& parameters) {
-    const RunStatus outcome = std::exchange(runState().status, RunStatus::Running);
+    const RunStatus outcome = std::exchange(context.runState().status, RunStatus::Running);
     {
         // Nobody uses these lines, so a name that is undefined in them is no error.
-        ScopedValue plain(settings().language.substitution, false);
+        ScopedValue plain(context.settings().language.substitution, false);
         while (!parameters.ended() && parameters.readArgumentLine()) continue;
     }
     if (outcome != RunStatus::Running) {
-        runState().status = outcome;
+        context.runState().status = outcome;
     } else if (!trim(context.line.text()).starts_with('%')) {
         raiseRuntimeError(Error::MissingUtilityEnd);
     }
@@ -187,12 +187,12 @@ Action runSubCommand(InterpreterContext& context, LineSource& lines) {
     if (utility == Utility::Pro) return Action::EndRun;
 
     std::string text = statementText(context.line, utility);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     if (utility == Utility::Eds) {
         // The editor runs beside the program, which goes on once it shows.
         context.line.seekToEnd();
         if (text.empty()) return fail(Error::MissingArgument);
-        startEditorThread(std::move(text));
+        startEditorThread(context, std::move(text));
         return Action::NextLine;
     }
     if (text.empty() && lines.isTerminal()) {
@@ -208,7 +208,7 @@ Action runSubCommand(InterpreterContext& context, LineSource& lines) {
         StatementParameters parameters(text);
         runWithResult(context, utility, parameters, Answers::Given);
     }
-    return aborted() ? Action::Failed : Action::NextLine;
+    return context.aborted() ? Action::Failed : Action::NextLine;
 }
 
 bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& parameters, Answers answers) {
@@ -224,7 +224,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     ScopedValue scanner(context.arguments, ArgumentScanner());
     ScopedValue output(outputOptions(), OutputOptions());
     ScopedValue report(reportState(), ReportState());
-    ScopedValue gaveUp(runState().utilityGaveUp, false);
+    ScopedValue gaveUp(context.runState().utilityGaveUp, false);
     // The job writes into the file of the options, so it must not outlive them when an abort unwinds.
     const OnExit endJob([] { dropPrintJob(); });
     context.arguments.setSource(&parameters);
@@ -232,10 +232,10 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     (*handler)(context);
 
     if (outermost) setParameterListFromRegisters();
-    if (runState().status == RunStatus::DialogueEnded) runState().status = RunStatus::Running;
+    if (context.runState().status == RunStatus::DialogueEnded) context.runState().status = RunStatus::Running;
     if (context.threadNumber == kMainThreadNumber) publishReport(context.variables, reportState());
     finishCommand();
-    return !aborted() && !runState().utilityGaveUp;
+    return !context.aborted() && !context.runState().utilityGaveUp;
 }
 
 }  // namespace tuvak::inline utilities

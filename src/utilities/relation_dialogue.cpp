@@ -30,7 +30,7 @@ std::optional<ConditionList> readConditionAnswer(InterpreterContext& context, co
 bool askStatementCorrection(InterpreterContext& context) {
     if (!mustAskAgain()) return false;
     if (answersOf(context)(kStatementCorrectionPrompt)) return true;
-    if (!aborted()) endDialogue();
+    if (!context.aborted()) endDialogue();
     return false;
 }
 

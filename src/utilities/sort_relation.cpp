@@ -33,7 +33,7 @@ constexpr int kByMessage = 140;
     }
 
     const auto tell = [&](int message) {
-        if (foreground && !settings().run.quiet)
+        if (foreground && !context.settings().run.quiet)
             writeLineToChannel(channel::kMessage, relation.fileName + msgText(message));
     };
     const auto tellOfDamage = [&](RecordNumber number, RecordNumber count) {

@@ -63,8 +63,8 @@ void startAfresh() {
     selectCodePage(settings().text.codePage);
     runState() = {};
     resetAttention();
-    chooseTextModeFont();
-    initScreen(0x0F, 0x07);
+    chooseTextModeFont(settings());
+    initScreen(settings().screen, 0x0F, 0x07);
 }
 
 void limitFileSize() {

@@ -50,8 +50,8 @@ protected:
 
     static void startScreen(int fontMode) {
         settings().screen.fontMode = fontMode;
-        chooseTextModeFont();
-        initScreen(0x0F, 0x07);
+        chooseTextModeFont(settings());
+        initScreen(settings().screen, 0x0F, 0x07);
     }
 
     ScratchDirectory directory;

@@ -98,7 +98,7 @@ std::optional<std::string> contentOf(const std::string& name, const BigText& tar
         file = variable ? variable->objectAs<MemoryFile>() : nullptr;
         if (!file) return fail(Error::UndefinedVariable);
     }
-    const auto part = aborted() ? std::nullopt : cutToRange(context, *file);
+    const auto part = context.aborted() ? std::nullopt : cutToRange(context, *file);
     return continueIf(part && writeWholeFile(*name, *part));
 }
 

@@ -46,7 +46,7 @@ std::unique_ptr<Layout> readAndOpenTable(InterpreterContext& context, OpenMode m
     ProgramParameters followingLines(context, programSource(context));
     arguments.setSource(&followingLines);
     if (arguments.rest().empty()) raiseRuntimeError(Error::UnknownStatement);
-    if (aborted()) return nullptr;
+    if (context.aborted()) return nullptr;
 
     auto layout = openTableWithOptions(arguments, {.search = {.dataFileFirst = mode != OpenMode::Create}});
     if (!layout || (mode == OpenMode::Update && !ensureTableExists(*layout))) return nullptr;

@@ -27,10 +27,10 @@ private:
 };
 
 /// The variable of a form statement; error 57 for a data-file variable that holds no form.
-HeldForm* heldFormArgument(const TableArgument& argument) {
+HeldForm* heldFormArgument(InterpreterContext& context, const TableArgument& argument) {
     HeldForm* held = heldFormOf(argument.data);
     if (!held || argument.data.owner()) raiseRuntimeError(Error::WrongVariableKind);
-    return aborted() ? nullptr : held;
+    return context.aborted() ? nullptr : held;
 }
 
 /// _vstbegin variable, followed by the definition of a form up to the line that begins with "%".
@@ -48,9 +48,9 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
         context.arguments.setSource(&lines);
         variable = compileHeldForm(context);
     }
-    if (!aborted()) {
+    if (!context.aborted()) {
         // The lines that the definition left unread belong to it all the same.
-        const ScopedValue plain(settings().language.substitution, false);
+        const ScopedValue plain(context.settings().language.substitution, false);
         while (!lines.ended() && lines.readArgumentLine()) continue;
     }
     if (!variable) return Action::Failed;
@@ -62,7 +62,7 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
 /// _vst variable[, number]: the user corrects the record of that number, or enters a new one when the number is
 /// below 1 or missing. $strlen is then the number of the record that the variable holds, 0 when none was written.
 [[nodiscard]] Action editForm(InterpreterContext& context, const TableArgument& argument) {
-    if (!heldFormArgument(argument)) return Action::Failed;
+    if (!heldFormArgument(context, argument)) return Action::Failed;
     RecordNumber number = 0;
     if (context.line.accept(',')) {
         const auto given = evalIntExpression(context);
@@ -74,20 +74,20 @@ HeldForm* heldFormArgument(const TableArgument& argument) {
         const FormUtilityScope utility;
         shown = editHeldForm(context, argument.data, number);
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     context.variables.setNumber(SystemVariable::Strlen, shown);
     return Action::Continue;
 }
 
 /// _vstclose variable: lets go of the form and its tables, and removes the variable.
 [[nodiscard]] Action closeForm(InterpreterContext& context, const TableArgument& argument) {
-    if (!heldFormArgument(argument)) return Action::Failed;
+    if (!heldFormArgument(context, argument)) return Action::Failed;
     {
         const FormUtilityScope utility;
         closeHeldForm(context, argument.data);
     }
     context.variables.remove(argument.variable);
-    return aborted() ? Action::Failed : Action::Continue;
+    return context.aborted() ? Action::Failed : Action::Continue;
 }
 
 }  // namespace

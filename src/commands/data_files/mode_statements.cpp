@@ -30,7 +30,7 @@ namespace {
 
 /// Each of the modes 2 to 5 includes those below it. "#" behind the number switches off only what that mode adds.
 [[nodiscard]] Action selectMode(InterpreterContext& context, int mode) {
-    LanguageSettings& language = settings().language;
+    LanguageSettings& language = context.settings().language;
     const bool on = !context.line.accept('#');
     const auto applies = [&](int own) { return mode == own || (on && own < mode && mode != 6); };
     if (applies(2)) language.precedence = language.identifierLexer = on;
@@ -49,7 +49,7 @@ namespace {
         return selectMode(context, line.nextChar() - '0');
     line.prescanStatement();
     OptionList options("jvcecspiknvlpwxmnmvnlnunrmbuwmlfipfrdicbvokctpifbgr3bmfmlpbwdbroancadectfpukfkthwt");
-    auto& configured = settings().config.options;
+    auto& configured = context.settings().config.options;
     std::ranges::copy(configured, options.values().begin());
     if (!parseOptionText(line.rest(), options)) return fail(Error::BadOption);
     std::ranges::copy(options.values(), configured.begin());
@@ -120,9 +120,9 @@ CachedFileList cachedFiles;
 }
 
 /// The sink owns the file, so dropping it closes the file.
-void endOutputCopy(InterpreterContext&) {
+void endOutputCopy(InterpreterContext& context) {
     OutputChannels& channels = outputChannels();
-    if (channels.echoFile && channels.pendingLineBreak) channels.echoFile(settings().files.lineEnd);
+    if (channels.echoFile && channels.pendingLineBreak) channels.echoFile(context.settings().files.lineEnd);
     channels.echoFile = {};
 }
 
@@ -164,16 +164,16 @@ void endOutputCopy(InterpreterContext&) {
     context.line.accept(',');
     const auto number = name ? evalIntExpression(context) : std::nullopt;
     if (!number) return Action::Failed;
-    settings().paths.helpFile = *name;
-    settings().run.helpNumber = static_cast<int>(std::abs(std::int64_t{number->value}));
-    if (number->value < 0) leaveToRunState(showHelp(*name, settings().run.helpNumber));
+    context.settings().paths.helpFile = *name;
+    context.settings().run.helpNumber = static_cast<int>(std::abs(std::int64_t{number->value}));
+    if (number->value < 0) leaveToRunState(showHelp(*name, context.settings().run.helpNumber));
     return Action::NextLine;
 }
 
 [[nodiscard]] Action setUnsortedLimit(InterpreterContext& context) {
     const auto value = evalExpression(context);
     if (value)
-        settings().tables.unsortedLimit =
+        context.settings().tables.unsortedLimit =
             number::toInt64(number::divide(*value, NumericValue(1), -number::decimals(*value), Rounding::Truncate));
     return continueIf(value.has_value());
 }

@@ -25,12 +25,12 @@ std::optional<std::string> readSqlStatement(InterpreterContext& context) {
 
     context.line.prescanStatement();
     std::string statement(trim(context.line.rest()));
-    for (std::string line; !aborted() && !statement.ends_with(';') && programSource(context).readLine(line);) {
+    for (std::string line; !context.aborted() && !statement.ends_with(';') && programSource(context).readLine(line);) {
         if (substituteInText(context, line)) (statement += ' ') += trim(line);
         if (statement.size() > kMaxLength) raiseRuntimeError(Error::OutOfMemory);
     }
     if (statement.ends_with(';')) statement.pop_back();
-    return aborted() ? std::nullopt : std::optional(statement);
+    return context.aborted() ? std::nullopt : std::optional(statement);
 }
 
 /// _sqlexec table statement;
@@ -44,9 +44,9 @@ std::optional<std::string> readSqlStatement(InterpreterContext& context) {
     return Action::NextLine;
 }
 
-[[nodiscard]] Action refuse(std::string_view titleUtf8, std::string_view text) {
+[[nodiscard]] Action refuse(InterpreterContext& context, std::string_view titleUtf8, std::string_view text) {
     showInfoBox(fromUtf8(titleUtf8), text);
-    runState().status = RunStatus::Error;
+    context.runState().status = RunStatus::Error;
     return Action::Failed;
 }
 
@@ -61,18 +61,18 @@ std::optional<std::string> readSqlStatement(InterpreterContext& context) {
 
     // A password is never the file, nor shown as one.
     const auto named = std::ranges::find_if_not(attributes | std::views::reverse, isPasswordAttribute);
-    if (named == attributes.rend()) return refuse("Nejde otevrit", "");
+    if (named == attributes.rend()) return refuse(context, "Nejde otevrit", "");
     std::string& last = *named;
     const std::size_t valueStart = std::min(last.find('='), last.size() - 1) + 1;
     const std::string file = last.substr(valueStart);
     const auto path = host::nativePath(toHostName(file));
-    if (!fileExists(file) || !path) return refuse("Nejde otevrit", file);
+    if (!fileExists(file) || !path) return refuse(context, "Nejde otevrit", file);
     last.replace(valueStart, file.size(), fromUtf8(*path));
 
     const std::string driver = attributes.front();
     attributes.erase(attributes.begin());
     const auto failure = configureDataSource(change, driver, attributes);
-    return failure ? refuse("ODBC driver chyba", *failure) : Action::Continue;
+    return failure ? refuse(context, "ODBC driver chyba", *failure) : Action::Continue;
 }
 
 }  // namespace

@@ -101,11 +101,12 @@ ReadStatus readByNumber(Table& table, RecordNumber number, Record& record) {
     return status == ReadStatus::End && number <= table.countAfresh() ? table.read(number, record) : status;
 }
 
-ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
+ReadStatus readAsAsked(InterpreterContext& context, const TableArgument& argument, RecordNumber number) {
     const Prefixes& prefixes = argument.prefixes;
     Table& table = argument.table();
     if (argument.file.foundRecords) return readFoundRecord(argument);
-    if (prefixes.doubled && !wasRead(rewindTable(argument))) return aborted() ? ReadStatus::Failed : ReadStatus::End;
+    if (prefixes.doubled && !wasRead(rewindTable(argument)))
+        return context.aborted() ? ReadStatus::Failed : ReadStatus::End;
     if (argument.file.keyed) return readByKeyStep(argument, prefixes.minus ? -1 : prefixes.plus ? 1 : number);
     if (number > 0) return readByNumber(table, number, argument.record());
     if (number < 0 || prefixes.minus) return table.step(Step::Previous, argument.record());
@@ -120,8 +121,8 @@ ReadStatus readAsAsked(const TableArgument& argument, RecordNumber number) {
     if (!number) return Action::Failed;
     if (argument.file.mode == OpenMode::Create) return failTable(argument, Error::BadOffsetTable);
 
-    const ReadStatus status = readAsAsked(argument, *number);
-    if (argument.file.mode == OpenMode::Read && !aborted()) {
+    const ReadStatus status = readAsAsked(context, argument, *number);
+    if (argument.file.mode == OpenMode::Read && !context.aborted()) {
         setResult(context.variables, SystemVariable::Filerr,
                   status == ReadStatus::Failed ? errorNumber(Error::BadCheckWord) : 0);
     }
@@ -169,14 +170,14 @@ std::shared_ptr<const ConditionList> readCondition(InterpreterContext& context, 
     StatementLine& line = context.line;
     line.accept(',');
     if (auto condition = readKeptCondition(context, argument)) return condition;
-    if (aborted()) return nullptr;
+    if (context.aborted()) return nullptr;
     line.prescanToSemicolon();
     const std::size_t start = line.position();
     if (line.restIsPlain()) {
         line.seekToEnd();
     } else {
         leaveToRunState(skipBalanced(context, ';'));
-        if (aborted()) return nullptr;
+        if (context.aborted()) return nullptr;
     }
     ArgumentScanner arguments(trim(line.since(start)));
     ProgramParameters followingLines(context, programSource(context));
@@ -191,7 +192,7 @@ using RecordSearch = ReadStatus (*)(Table&, const ConditionList&, Record&, Direc
 ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument, RecordSearch search) {
     DataFile& file = argument.file;
     if (file.mode == OpenMode::Create) failTable(argument, Error::BadOffsetTable);
-    const auto condition = aborted() ? nullptr : readCondition(context, argument);
+    const auto condition = context.aborted() ? nullptr : readCondition(context, argument);
     if (!condition) return ReadStatus::Failed;
     const Direction direction = argument.prefixes.direction();
     if (std::exchange(file.recordWaits, false) || argument.prefixes.doubled) file.table().rewind(direction);
@@ -204,7 +205,7 @@ ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument,
 [[nodiscard]] Action findNext(InterpreterContext& context, const TableArgument& argument) {
     const bool found = wasRead(runSearch(context, argument, seekNextSelected));
     if (!found) context.variables.setNumber(SystemVariable::Strlen, 0);
-    return found && settings().language.version6 ? Action::NextLine : Action::Continue;
+    return found && context.settings().language.version6 ? Action::NextLine : Action::Continue;
 }
 
 [[nodiscard]] Action searchTable(InterpreterContext& context, const TableArgument& argument) {
@@ -227,7 +228,7 @@ ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument,
                                   LinkedWrite kind) {
     const LinkedWriteResult result =
         writeRecordWithLinks(*argument.file.layout, argument.record(), argument.data.storedCopy(), number, kind);
-    if (!aborted()) context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(result));
+    if (!context.aborted()) context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(result));
     return result == LinkedWriteResult::Written;
 }
 
@@ -348,8 +349,8 @@ LockOutcome lockVariable(const TableArgument& argument, Prefixes prefixes, int s
         const int suffix = context.line.accept('-') ? '-' : context.line.accept('+') ? '+' : 0;
         outcome = lockVariable(*argument, prefixes, suffix, outcome);
         locked += outcome == LockOutcome::Locked;
-    } while (!aborted() && context.line.accept(','));
-    if (aborted()) return Action::Failed;
+    } while (!context.aborted() && context.line.accept(','));
+    if (context.aborted()) return Action::Failed;
 
     context.variables.setNumber(SystemVariable::Strlen, outcome == LockOutcome::Locked ? 0 : locked + 1);
     context.variables.setNumber(SystemVariable::Filerr, static_cast<int>(outcome));

@@ -78,7 +78,7 @@ std::optional<RecordNumber> evalKeptNumber(InterpreterContext& context, const Ta
                                            const PreparedForm& form) {
     context.line.seek(form.end);
     const NumericValue value = static_cast<const NumberExpression&>(*form.root).evaluate(context);
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     return wholeRecordNumber(argument, value);
 }
 
@@ -102,7 +102,7 @@ std::optional<RecordNumber> evalRecordNumber(InterpreterContext& context, const 
     const Variable* variable = variables.findVariable(name);
     if (!variable || !variable->object || variable->object->serial() != serial)
         raiseRuntimeError(Error::UndefinedVariable);
-    if (aborted() || !argument.data.file()) return std::nullopt;
+    if (context.aborted() || !argument.data.file()) return std::nullopt;
     return wholeRecordNumber(argument, *value);
 }
 
@@ -276,7 +276,7 @@ std::optional<std::string> readFileName(InterpreterContext& context) {
     const std::size_t start = line.position();
     while (line.peek() != 0 && kEnds.find(static_cast<char>(line.peek())) == std::string_view::npos) line.nextChar();
     if (line.position() == start) raiseRuntimeError(Error::MissingArgument);
-    return aborted() ? std::nullopt : std::optional(std::string(line.since(start)));
+    return context.aborted() ? std::nullopt : std::optional(std::string(line.since(start)));
 }
 
 }  // namespace tuvak::inline commands

@@ -131,7 +131,7 @@ Action continueBrowse(InterpreterContext& context) {
     } else {
         moved = scrollRows(*table, browse, forward ? Direction::Forward : Direction::Backward);
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     variables.setFlag(SystemVariable::Eof, !moved);
     return continueIf(showCurrentRow(context, *table, browse));
 }
@@ -146,7 +146,7 @@ Action selectBrowseRows(InterpreterContext& context) {
     line.prescanToSemicolon();
     const std::size_t start = line.position();
     leaveToRunState(skipBalanced(context, ';'));
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     ArgumentScanner arguments(trim(line.since(start)));
     ProgramParameters followingLines(context, programSource(context));
     arguments.setSource(&followingLines);
@@ -173,7 +173,7 @@ Action findBrowseRecord(InterpreterContext& context) {
     } else {
         status = seekNextSelected(records, browse.condition, table->record(), Direction::Forward, chainOf(*table));
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     const bool found = wasRead(status);
     context.variables.setFlag(SystemVariable::Eof, !found);
     if (!found && before > 0 && !readBrowseRecord(*table, before)) return Action::Failed;
@@ -251,7 +251,7 @@ bool fillBrowse(InterpreterContext& context, Mask& mask) {
     fillFrom(*table, browse, first);
     const auto found = std::ranges::find(browse.filled, now, &BrowseRow::number);
     browse.current = found != browse.filled.end() ? static_cast<std::size_t>(found - browse.filled.begin()) : 0;
-    return !aborted() && showCurrentRow(context, *table, browse);
+    return !context.aborted() && showCurrentRow(context, *table, browse);
 }
 
 void forEachBrowseRow(InterpreterContext& context, Mask& mask, const std::function<void(int offset)>& show) {

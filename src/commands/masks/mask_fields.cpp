@@ -275,7 +275,7 @@ FieldInput inputBox(InterpreterContext& context, const FieldStatement& statement
     const auto value = readValue(context, statement.variable);
     const std::string text = value ? formatPlainValue(*value, {}) : std::string();
     const auto edited = editMemoTextIn(boxArea(position, width, statement.boxRows), "", text);
-    if (aborted()) return {.failed = true};
+    if (context.aborted()) return {.failed = true};
     const bool changed = edited && *edited != text;
     if (changed && !assignVariable(context, statement.variable, *edited)) return {.failed = true};
     return {.key = key::kEnter, .changed = changed};
@@ -288,7 +288,7 @@ FieldInput inputField(InterpreterContext& context, Mask& mask, const FieldStatem
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     FieldInput input;
     for (KeyCode first = readFieldKey(position, width);; first = key::kNone) {
-        if (aborted()) return {.failed = true};
+        if (context.aborted()) return {.failed = true};
         if (first != key::kNone && startOf(mask, first, kind) == KeyStart::EndsField) return {.key = first};
         std::string edited = text;
         if (first == key::kPaste || first == kShiftDelete) edited.clear();
@@ -300,7 +300,7 @@ FieldInput inputField(InterpreterContext& context, Mask& mask, const FieldStatem
         // Up and Down leave the field for the next row, so the history is not offered on them.
         const bool entered = editTextField(edited, field) >= 0;
         input.key = entered ? inputState().lastKey : key::kEscape;
-        if (aborted()) return {.failed = true};
+        if (context.aborted()) return {.failed = true};
         if (!entered) return input;
         if (!edited.empty()) inputHistoryAdd(edited);
         auto value = typedValue(context, statement, edited);
@@ -452,7 +452,7 @@ Action moveOn(InterpreterContext& context, Mask& mask, KeyCode code) {
         mask.current = 0;
         return jumpTo(context, mask, mask.fields.front().entry()) ? Action::NextLine : Action::Continue;
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     // While the fields are being registered, the next one may be the statement behind.
     if (!mask.replaying && code == key::kEnter && maskFieldFollows(context)) return Action::Continue;
     mask.replaying = true;
@@ -516,7 +516,7 @@ StatementHandler fieldStatement(FieldKind kind) {
                 const Point place = placeOf({statement->cell.row + offset, statement->cell.column});
                 show(place, shownValue(context, *statement), resting);
             });
-            return aborted() ? Action::Failed : showOnly(context, mask, *field);
+            return context.aborted() ? Action::Failed : showOnly(context, mask, *field);
         }
         show(position, text, resting);
         if (kind.inMask && !mask.editing) return showOnly(context, mask, *field);

@@ -142,7 +142,7 @@ bool collectProcedure(InterpreterContext& context, Mask& mask) {
         if ((*(word == keywordNamed(".rda") ? field : keyboardField))(context) == Action::Failed) return false;
         context.flow->cursor = after;
     }
-    if (!aborted()) fail(Error::MaskUnended);
+    if (!context.aborted()) fail(Error::MaskUnended);
     return false;
 }
 
@@ -219,7 +219,8 @@ Action secondBlockMark(InterpreterContext& context) {
 /// .gta name: goes to the field of that name.
 Action goToField(InterpreterContext& context) {
     const auto name = statementRest(context) ? scanStringArg(context) : std::nullopt;
-    if (!name || trim(name->text).empty()) return aborted() ? Action::Failed : fail(Error::MaskFieldNameMissing);
+    if (!name || trim(name->text).empty())
+        return context.aborted() ? Action::Failed : fail(Error::MaskFieldNameMissing);
     Mask& mask = currentMask();
     const std::string wanted = paddedName(trim(name->text));
     const auto field = std::ranges::find_if(
@@ -248,7 +249,7 @@ Action saveMask(InterpreterContext& context) {
     GivenUpBrowses& given = givenUpBrowses();
     const std::uint32_t number = mask.browse.active() ? given.next : 0;
     if (!writeWholeFile(trim(name->text), maskFileImage(mask, number))) {
-        return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
+        return context.aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
     }
     // The browse is given up to the file, which `.lo` in this run can take it back from.
     if (number != 0) {
@@ -263,7 +264,7 @@ Action loadMask(InterpreterContext& context) {
     const auto name = scanStringArg(context);
     if (!name) return Action::Failed;
     const auto image = readWholeFile(trim(name->text));
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     auto loaded = image ? maskFromImage(*image, programLineCount(context)) : std::nullopt;
     std::map<std::uint32_t, MaskBrowse>& kept = givenUpBrowses().kept;
     const auto browse = loaded ? kept.find(loaded->browseNumber) : kept.end();

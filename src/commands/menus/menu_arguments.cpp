@@ -39,7 +39,7 @@ public:
     explicit ArgumentList(InterpreterContext& context)
         : context_(context), line_(context.line), closed_(line_.accept(')')) {}
 
-    bool more() const { return !closed_ && !aborted(); }
+    bool more() const { return !closed_ && !context_.aborted(); }
 
     Measure measure() {
         if (!more()) return {};
@@ -81,7 +81,7 @@ public:
     template <typename Value>
     std::optional<Value> result(Value value) const {
         if (more()) raiseRuntimeError(Error::BadArgumentSyntax);
-        return aborted() ? std::nullopt : std::optional(std::move(value));
+        return context_.aborted() ? std::nullopt : std::optional(std::move(value));
     }
 
 private:
@@ -101,7 +101,7 @@ private:
     }
 
     void endArgument() {
-        if (aborted() || line_.accept(',')) return;
+        if (context_.aborted() || line_.accept(',')) return;
         closed_ = line_.accept(')');
         if (!closed_) raiseRuntimeError(Error::BadArgumentSyntax);
     }

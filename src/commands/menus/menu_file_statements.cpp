@@ -84,7 +84,7 @@ Action compileMenu(InterpreterContext& context) {
     const auto file = compileMenuFile(*lines, fault);
     if (!file) return fail(fault.error);
     if (!writeWholeFile(menuFileName(target), menuFileImage(*file))) {
-        return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
+        return context.aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
     }
     rememberedPath() = defaultMenuPath(*file);
     return inProgram ? Action::NextLine : Action::Continue;
@@ -133,12 +133,12 @@ Action runMenu(InterpreterContext& context, std::optional<MenuFilePlace> place) 
         place = MenuFilePlace{.corner = window.outer.corner(), .width = window.edges.width() / window.cell.width};
     }
     const MenuFileOutcome result = runMenuFile(*file, *place, path, menuColours());
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     publishMenuOutcome(result.outcome);
     if (result.outcome.choice == 0 && !context.variables.assignVariable("$mnu", std::string())) return Action::Failed;
     rememberedPath() = result.outcome.choice ? std::max(result.openLevels - 1, 0) : 0;
     if (!writeWholeFile(fileName, menuFileImage(*file)))
-        return aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
+        return context.aborted() ? Action::Failed : fail(Error::CannotOpenForWriting);
     return Action::Continue;
 }
 

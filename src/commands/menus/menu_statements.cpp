@@ -144,18 +144,18 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
     if (std::exchange(menu.shownOnly, false)) {
         drawListBrowser(request, menu.texts);
         const MenuOutcome shown;
-        if (!aborted()) publishMenuOutcome(shown);
+        if (!context.aborted()) publishMenuOutcome(shown);
         return shown;
     }
     const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
     if (outcome.choice > 0) menu.request.preselected = outcome.position.value_or(outcome.choice);
     const int number = -menu.request.windowId;
-    if (number > 0 && !menu.browsed && !aborted() && worthCaching(request, menu.texts)) {
+    if (number > 0 && !menu.browsed && !context.aborted() && worthCaching(request, menu.texts)) {
         CachedMenu kept{.request = request, .texts = menu.texts};
         kept.request.preselected = menu.request.preselected;
         menu.cached = storeCachedMenu(number, kept);
     }
-    if (program.empty() && !aborted()) publishMenuOutcome(outcome);
+    if (program.empty() && !context.aborted()) publishMenuOutcome(outcome);
     return outcome;
 }
 
@@ -176,7 +176,7 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
     request.style.ending = MenuStyle::Ending::Close;
     request.columns = std::max(request.columns, 1);
     const MenuOutcome outcome = menu->texts.entries.empty() ? showScreenMenu(request) : showMenu(request, menu->texts);
-    if (!aborted()) publishMenuOutcome(outcome);
+    if (!context.aborted()) publishMenuOutcome(outcome);
     return storeChoice(context, *target, kind, outcome);
 }
 
@@ -359,7 +359,7 @@ MenuOutcome runPendingMenu(InterpreterContext& context, std::string_view program
     MenuOutcome outcome;
     if (state().popupMode == 0) {
         outcome = showDesktopPopup(definition);
-    } else if (settings().screen.choiceLists) {
+    } else if (context.settings().screen.choiceLists) {
         MenuRequest request = definition.request;
         request.colours = state().colours;
         request.style.ending = MenuStyle::Ending::Close;

@@ -142,7 +142,7 @@ Action pullDownMenuStatement(InterpreterContext& context) {
     const auto column = rowEnds ? readCoordinate(context) : std::nullopt;
     const bool columnEnds = column && context.line.accept(',');
     const auto target = columnEnds ? parseNameArgument(context) : std::nullopt;
-    if (!target) return aborted() ? Action::Failed : fail(Error::BadArgumentSyntax);
+    if (!target) return context.aborted() ? Action::Failed : fail(Error::BadArgumentSyntax);
     int width = 0;
     if (context.line.accept(',') && std::isdigit(context.line.skipBlanks())) {
         if (const auto given = readCoordinate(context)) width = given->value;
@@ -154,7 +154,7 @@ Action pullDownMenuStatement(InterpreterContext& context) {
     }
     Definition definition = readDefinition(context, preselection);
     if (definition.fault != Error::None) return fail(definition.fault);
-    if (aborted()) return fail(Error::InvalidStatement);
+    if (context.aborted()) return fail(Error::InvalidStatement);
 
     PullDownMenu& menu = definition.menu;
     const CellMetrics& cell = screenState().cell;
@@ -163,7 +163,7 @@ Action pullDownMenuStatement(InterpreterContext& context) {
     readOptions(statement, menu);
     std::optional<int> chosen;
     const MenuOutcome outcome = runPullDownMenu(menu, menuColours(), chosen);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     publishMenuOutcome(outcome);
     const std::string value = chosen ? menu.items[*chosen].value : std::string();
     return continueIf(assignVariable(context, *target, value));

@@ -42,7 +42,7 @@ public:
 
     /// The answer, which is empty after Esc. Nothing when the statement is to end: see `interruption`.
     std::optional<std::string> ask() {
-        while (!aborted()) {
+        while (!context_.aborted()) {
             writeLineToChannel(unsilenced(channel::kScreen), prompt_.empty() ? hint_ : prompt_ + " " + hint_);
             const std::string line = readInputLine(kMaxTextLength + 1, StopKeys::LeftToCaller);
             const KeyCode control =
@@ -97,9 +97,9 @@ private:
 /// In touch mode a yes/no question is a box of buttons: the letter of the one pressed, or of the key typed, and Esc
 /// as an empty answer with $filerr -1. Nothing when no box could be shown.
 std::optional<std::string> answerByButtons(InterpreterContext& context, std::string_view prompt) {
-    if (!settings().input.touch) return std::nullopt;
+    if (!context.settings().input.touch) return std::nullopt;
     const KeyCode pressed = askYesNoEsc(touchToolCorner(), 0, prompt);
-    if (pressed == key::kNone || aborted()) return std::nullopt;
+    if (pressed == key::kNone || context.aborted()) return std::nullopt;
     context.variables.setNumber(SystemVariable::Filerr, pressed == key::kEscape ? kEscaped : 0);
     if (pressed == key::kEscape) return std::string();
     return pressed < key::kExtended ? std::string(1, static_cast<char>(pressed)) : std::string(" ");
@@ -110,7 +110,8 @@ std::optional<std::string> answerByButtons(InterpreterContext& context, std::str
     const auto target = parseNameArgument(context);
     if (!target) return Action::Failed;
     Question question(context, byDefault ? "? [a/n]: " : "? [n/a]: ");
-    while (const auto answer = settings().input.touch ? answerByButtons(context, question.prompt()) : question.ask()) {
+    while (const auto answer =
+               context.settings().input.touch ? answerByButtons(context, question.prompt()) : question.ask()) {
         const char letter = answer->empty() ? (byDefault ? 'y' : 'n') : toLowerCz(answer->front());
         if (letter == 'a' || letter == 'y' || letter == 'n')
             return continueIf(assignVariable(context, *target, letter != 'n'));
@@ -216,7 +217,7 @@ std::optional<VariableReference> readQuestionTarget(InterpreterContext& context)
 
 Action storeChoice(InterpreterContext& context, const VariableReference& target, AnswerKind kind,
                    const MenuOutcome& outcome) {
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     const Value answer =
         kind == AnswerKind::Number ? Value(number::fromInt(outcome.choice)) : Value(menuAnswerText(outcome.text));
     return continueIf(assignVariable(context, target, answer));

@@ -265,7 +265,7 @@ Action selectFromTable(InterpreterContext& context) {
     const MenuOutcome outcome = showChoiceList(request, source, 0, ChoiceMode::TableSelection);
     publishSelection(context, outcome, source);
     releaseLayoutChain(*lines->layout);
-    return aborted() ? Action::Failed : Action::NextLine;
+    return context.aborted() ? Action::Failed : Action::NextLine;
 }
 
 }  // namespace

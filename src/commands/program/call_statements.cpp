@@ -75,7 +75,7 @@ using Kind = CallFrame::Kind;
         withoutTrailingBlanks(context.line.rest()).size() >= kShortestLabel) {
         label = scanLabelName(context);
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     leaveFrame(context);
     return label ? jumpToLabel(context, *label) : Action::Continue;
 }
@@ -103,7 +103,7 @@ std::optional<std::string> scanProgramName(InterpreterContext& context) {
 /// Reads "name arguments", which take the whole line.
 std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
     context.line.prescanStatement();
-    const std::optional<std::string> name = aborted() ? std::nullopt : scanProgramName(context);
+    const std::optional<std::string> name = context.aborted() ? std::nullopt : scanProgramName(context);
     std::shared_ptr<ProgramText> text = name ? loadProgram(context, *name) : nullptr;
     if (!text) return std::nullopt;
     ProgramCall call{std::move(text), splitIntoWords(context.line.rest())};
@@ -135,7 +135,7 @@ std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
 /// .exit [label]: ends the program; its caller goes on at the label.
 [[nodiscard]] Action exitProgram(InterpreterContext& context) {
     if (statementRest(context)) context.flow->labelInCaller = scanLabelName(context).value_or("");
-    return aborted() ? Action::Failed : Action::EndProgram;
+    return context.aborted() ? Action::Failed : Action::EndProgram;
 }
 
 [[nodiscard]] Action loadLibrary(InterpreterContext& context) {

@@ -59,7 +59,7 @@ std::optional<bool> testFlag(InterpreterContext& context) {
         const bool isDefault = line.accept('?');
         const std::optional<NumericValue> value = isDefault ? std::nullopt : evalExpression(context);
         line.accept(',');
-        const std::optional<std::string> label = aborted() ? std::nullopt : scanLabelName(context);
+        const std::optional<std::string> label = context.aborted() ? std::nullopt : scanLabelName(context);
         if (!label) return Action::Failed;
         if (isDefault) {
             otherwise = label;

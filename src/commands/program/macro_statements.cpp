@@ -62,7 +62,7 @@ std::vector<std::string> readMacroBody(InterpreterContext& context) {
     DefinedNames& names = context.flow->definedNames;
     line.prescanToSemicolon();
     const bool removes = line.accept('-');
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     if (!removes && !line.accept('+')) names.clear();
 
     const std::string_view list = line.rest().substr(0, line.rest().find(';'));

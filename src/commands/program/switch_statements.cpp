@@ -17,9 +17,9 @@ struct NamedSwitch {
     bool& value;
 };
 
-bool* findSwitch(Keyword keyword) {
-    Settings& s = settings();
-    static const NamedSwitch kSwitches[] = {
+/// The switch in `s`. The table is made for each look-up, because each thread has settings of its own.
+bool* findSwitch(Settings& s, Keyword keyword) {
+    const NamedSwitch kSwitches[] = {
         {"control-z", s.input.controlZ},
         {"data", s.language.data},
         {"display", s.run.display},
@@ -80,8 +80,7 @@ bool* findSwitch(Keyword keyword) {
 }
 
 /// The switches of `.enable` and `.disable` that compiled code depends on, in the settings in force.
-Counted<bool>* findCountedSwitch(Keyword keyword) {
-    Settings& s = settings();
+Counted<bool>* findCountedSwitch(Settings& s, Keyword keyword) {
     struct CountedSwitch {
         KnownKeyword word;
         Counted<bool>* value;
@@ -98,9 +97,8 @@ Counted<bool>* findCountedSwitch(Keyword keyword) {
 }
 
 /// Some switches also grey an item of the window's menu, or hide its toolbar.
-void showSwitchInWindow(const bool* value) {
+void showSwitchInWindow(const Settings& s, const bool* value) {
     using enum MenuEnabling;
-    const Settings& s = settings();
     if (value == &s.print.printerSetUp) updateMenuEnabling(*value ? EnablePrinterSetup : DisablePrinterSetup);
     if (value == &s.print.printerParameters) {
         updateMenuEnabling(*value ? EnablePrinterParameters : DisablePrinterParameters);
@@ -118,11 +116,11 @@ void showSwitchInWindow(const bool* value) {
         line.skipBlanks();
         line.prescanToSeparator();
         const KeywordMatch match = matchKeyword(line.rest());
-        bool* const value = findSwitch(match.keyword);
-        Counted<bool>* const counted = value ? nullptr : findCountedSwitch(match.keyword);
+        bool* const value = findSwitch(context.settings(), match.keyword);
+        Counted<bool>* const counted = value ? nullptr : findCountedSwitch(context.settings(), match.keyword);
         if (!value && !counted) return Action::Continue;
         line.seek(line.position() + match.end);
-        if (value == &settings().language.data && on) return copyDataBlock(context);
+        if (value == &context.settings().language.data && on) return copyDataBlock(context);
         // The registers qa, qb ... grow as they are needed, so the count of "qa:n" says nothing.
         if (line.accept(':') && !evalIntExpression(context)) return Action::Failed;
         if (counted) {
@@ -130,12 +128,12 @@ void showSwitchInWindow(const bool* value) {
             continue;
         }
         *value = on;
-        showSwitchInWindow(value);
+        showSwitchInWindow(context.settings(), value);
     }
 }
 
 [[nodiscard]] Action setSubstitution(InterpreterContext& context, bool on) {
-    settings().language.substitution = on;
+    context.settings().language.substitution = on;
     return setSwitches(context, on);
 }
 
@@ -146,7 +144,7 @@ void showSwitchInWindow(const bool* value) {
     const int version = argument->value;
     if (version != 1 && version != 2 && version != 3 && version != 6) return Action::Continue;
 
-    LanguageSettings& language = settings().language;
+    LanguageSettings& language = context.settings().language;
     language.precedence = language.identifierLexer = version == 2 || version == 3;
     language.version3 = version == 3;
     language.version6 = version == 6;
@@ -191,16 +189,17 @@ void showSwitchInWindow(const bool* value) {
     for (context.line.accept(','); statementRest(context) && scanPendingKeys(context, keys);) {
         if (!context.line.accept(',')) break;
     }
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     keys.resize(std::min(keys.size(), kMaxKeys));
     setPendingKeys(keys);
     return Action::Continue;
 }
 
+/// Sets a language switch of the settings in force.
 template <typename Switch>
-StatementHandler setting(Switch& value, bool on) {
-    return [&value, on](InterpreterContext&) {
-        value = on;
+StatementHandler setting(Switch LanguageSettings::*member, bool on) {
+    return [member, on](InterpreterContext& context) {
+        context.settings().language.*member = on;
         return Action::Continue;
     };
 }
@@ -221,15 +220,15 @@ void registerSwitchStatements(StatementRegistry& statements) {
     statements.add(".ds", [](InterpreterContext& context) { return setSubstitution(context, false); });
     statements.add(".ver", selectVersion);
 
-    LanguageSettings& language = settings().language;
-    statements.add(".esdouble", setting(language.repeatedSubstitution, true));
-    statements.add(".dsdouble", setting(language.repeatedSubstitution, false));
-    statements.add(".estxt", setting(language.textSwitch, true));
-    statements.add(".dstxt", setting(language.textSwitch, false));
+    statements.add(".esdouble", setting(&LanguageSettings::repeatedSubstitution, true));
+    statements.add(".dsdouble", setting(&LanguageSettings::repeatedSubstitution, false));
+    statements.add(".estxt", setting(&LanguageSettings::textSwitch, true));
+    statements.add(".dstxt", setting(&LanguageSettings::textSwitch, false));
 
-    statements.add(".dd", calling([] {
-                       if (!settings().run.trace) requestScreenUpdate();
-                   }));
+    statements.add(".dd", [](InterpreterContext& context) {
+        if (!context.settings().run.trace) requestScreenUpdate();
+        return Action::Continue;
+    });
     statements.add(".ed", calling(flushScreenUpdate));
 
     statements.add(".my_key", setOwnKeys);

@@ -19,7 +19,7 @@ namespace {
 /// ;text
 [[nodiscard]] Action printRestOfLine(InterpreterContext& context) {
     context.line.prescanStatement();
-    if (aborted() || writeTextLine(context, context.line.rest()) == Action::Failed) return Action::Failed;
+    if (context.aborted() || writeTextLine(context, context.line.rest()) == Action::Failed) return Action::Failed;
     return Action::NextLine;
 }
 

@@ -24,7 +24,7 @@ constexpr std::int64_t kSecondsPerDay = kTenthsPerDay / kTenthsPerSecond;
     if (!values) return Action::Failed;
     if (values->size() == 3 && (*values)[1] == 0) values->insert(values->begin() + 2, 0);
     values->resize(4);
-    DateSettings& rules = settings().dates;
+    DateSettings& rules = context.settings().dates;
     rules.thresholdDay = (*values)[0];
     rules.workingMonth = (*values)[1];
     rules.workingYear = (*values)[2];
@@ -103,8 +103,8 @@ std::optional<WorkCalendar> readCalendar(ArgumentScanner& text) {
     const auto second = first ? readWordArgument(context) : std::nullopt;
     if (!second) return Action::Failed;
     if (first->empty() || second->empty()) return fail(Error::BadArgumentSyntax);
-    settings().dates.yearSeparator = first->front();
-    settings().dates.centuryMark = second->front();
+    context.settings().dates.yearSeparator = first->front();
+    context.settings().dates.centuryMark = second->front();
     return Action::Continue;
 }
 

@@ -38,7 +38,7 @@ CodePage readFilePage(InterpreterContext& context) {
     const auto name = readWordArgument(context);
     auto text = name ? readWholeFile(*name) : std::nullopt;
     if (!text) {
-        if (!aborted()) reportFileErrorByName(*name, Error::FileNotFound);
+        if (!context.aborted()) reportFileErrorByName(*name, Error::FileNotFound);
         return Action::Failed;
     }
     std::ranges::replace_if(*text, isAttributeSwitch, '\t');
@@ -76,7 +76,7 @@ std::string windowsTextForRtf(std::string_view text) {
     if (!copy) return Action::Failed;
     auto text = readWholeFile(*name);
     if (!text) {
-        if (!aborted()) reportFileErrorByName(*name, Error::FileNotFound);
+        if (!context.aborted()) reportFileErrorByName(*name, Error::FileNotFound);
         return Action::Failed;
     }
     if (!windowsText) *text = windowsTextForRtf(*text);
@@ -160,7 +160,7 @@ std::string getSystemFolder(std::string_view name) {
     std::array<std::string, 7> texts;
     for (std::string& text : texts) {
         if (statementRest(context)) text = expandTextArgument(context).value_or("");
-        if (aborted()) return Action::Failed;
+        if (context.aborted()) return Action::Failed;
         context.line.accept(',');
     }
     const auto& [place, name, icon, target, directory, arguments, description] = texts;
@@ -196,7 +196,7 @@ Action loadWindowIcon(InterpreterContext& context) {
 
 /// .help topic [, program, argument]: a negative topic is shown at once, by the program.
 [[nodiscard]] Action setHelpTopic(InterpreterContext& context) {
-    RunSettings& run = settings().run;
+    RunSettings& run = context.settings().run;
     const auto topic = evalIntExpression(context);
     if (!topic) return Action::Failed;
     run.helpNumber = static_cast<int>(std::abs(std::int64_t{topic->value}));
@@ -204,7 +204,7 @@ Action loadWindowIcon(InterpreterContext& context) {
         run.helpProgram = readWordArgument(context).value_or("");
         run.helpArgument = readWordArgument(context).value_or("");
     }
-    if (topic->value < 0 && !run.helpProgram.empty() && !aborted()) {
+    if (topic->value < 0 && !run.helpProgram.empty() && !context.aborted()) {
         runShellCommand(fmt::format("{} {:08} {}", run.helpProgram, run.helpNumber, run.helpArgument));
     }
     return Action::Continue;

@@ -16,7 +16,7 @@ std::optional<std::string> readDataSource(InterpreterContext& context) {
     }
     const auto name = readWordArgument(context);
     auto bytes = name ? readWholeFile(*name) : std::nullopt;
-    if (!bytes && !aborted()) reportFileErrorByName(*name, Error::FileNotFound);
+    if (!bytes && !context.aborted()) reportFileErrorByName(*name, Error::FileNotFound);
     return bytes;
 }
 
@@ -27,7 +27,7 @@ std::optional<std::string> readDataSource(InterpreterContext& context) {
     }
     const auto variable = parseNameArgument(context);
     if (variable && bytes.size() > kMaxTextLength) raiseRuntimeError(Error::OutOfMemory);
-    return !aborted() && assignVariable(context, *variable, std::move(bytes));
+    return !context.aborted() && assignVariable(context, *variable, std::move(bytes));
 }
 
 namespace {

@@ -44,34 +44,43 @@ struct OptionState {
 };
 OptionState state;
 
-template <typename Setting>
-StatementHandler setsTo(Setting& setting, Setting value) {
-    return [&setting, value](InterpreterContext&) {
-        setting = value;
+/// A member of a group of the settings, found again in the settings in force of whichever thread runs the statement.
+template <typename Group, typename Setting>
+struct SettingIn {
+    Group Settings::*group;
+    Setting Group::*member;
+
+    Setting& of(Settings& settings) const { return settings.*group.*member; }
+};
+
+template <typename Group, typename Setting>
+StatementHandler setsTo(SettingIn<Group, Setting> setting, Setting value) {
+    return [setting, value](InterpreterContext& context) {
+        setting.of(context.settings()) = value;
         return Action::Continue;
     };
 }
 
-template <typename Setting>
-StatementHandler setsFromInteger(Setting& setting) {
-    return [&setting](InterpreterContext& context) {
+template <typename Group, typename Setting>
+StatementHandler setsFromInteger(SettingIn<Group, Setting> setting) {
+    return [setting](InterpreterContext& context) {
         const auto argument = evalIntExpression(context);
-        if (argument) setting = static_cast<Setting>(argument->value);
+        if (argument) setting.of(context.settings()) = static_cast<Setting>(argument->value);
         return continueIf(argument.has_value());
     };
 }
 
 [[nodiscard]] Action doNothing(InterpreterContext&) { return Action::Continue; }
 
-[[nodiscard]] Action allowBreak(bool allowed) {
-    settings().run.breakAllowed = settings().run.editorOnError = allowed;
+[[nodiscard]] Action allowBreak(RunSettings& run, bool allowed) {
+    run.breakAllowed = run.editorOnError = allowed;
     return Action::Continue;
 }
 
 /// .sound switches the signal on. Notes behind it are accepted and not played.
 [[nodiscard]] Action switchSoundOn(InterpreterContext& context) {
     if (context.line.previous() != ';' && statementRest(context)) return Action::NextLine;
-    settings().run.sound = true;
+    context.settings().run.sound = true;
     return Action::Continue;
 }
 
@@ -79,7 +88,7 @@ StatementHandler setsFromInteger(Setting& setting) {
 [[nodiscard]] Action setHoverDelay(InterpreterContext& context) {
     const auto delay = evalIntExpression(context);
     if (!delay) return Action::Failed;
-    settings().input.hoverDelay =
+    context.settings().input.hoverDelay =
         context.line.accept('#') ? delay->value : std::clamp(delay->value, -99999, 99999) * 10;
     return Action::Continue;
 }
@@ -88,7 +97,7 @@ StatementHandler setsFromInteger(Setting& setting) {
     const auto places = evalIntExpression(context);
     if (!places) return Action::Failed;
     if (places->value < 0 || places->value >= kDateTimeTag) return fail(Error::BadNumber);
-    settings().numbers.defaultPrecision = places->value;
+    context.settings().numbers.defaultPrecision = places->value;
     return Action::Continue;
 }
 
@@ -100,7 +109,7 @@ StatementHandler setsFromInteger(Setting& setting) {
     // Kept for the process, as threads may hand it on.
     static std::mutex keeping;
     static std::array<int, 3> kept = PrintSettings().zoom;
-    auto& zoom = settings().print.zoom;
+    auto& zoom = context.settings().print.zoom;
     const auto factors = readIntegers(context, zoom.size());
     if (!factors) return Action::Failed;
     const std::scoped_lock guard(keeping);
@@ -126,7 +135,7 @@ StatementHandler setsFromInteger(Setting& setting) {
         if (!flags) return fail(Error::BadArgumentSyntax);
         values->push_back(*flags);
     }
-    settings().screen.memoWindow = std::move(*values);
+    context.settings().screen.memoWindow = std::move(*values);
     return Action::Continue;
 }
 
@@ -135,8 +144,8 @@ StatementHandler setsFromInteger(Setting& setting) {
     auto title = readWordArgument(context);
     auto place = title ? readIntegers(context, 5) : std::nullopt;
     if (!place) return Action::Failed;
-    settings().run.shellWindowTitle = std::move(*title);
-    settings().run.shellWindowPlace = std::move(*place);
+    context.settings().run.shellWindowTitle = std::move(*title);
+    context.settings().run.shellWindowPlace = std::move(*place);
     return Action::Continue;
 }
 
@@ -147,7 +156,7 @@ StatementHandler setsFromInteger(Setting& setting) {
     const auto numbers =
         options ? readIntegers(context, std::tuple_size_v<decltype(ScreenSettings::pickerPlacement)>) : std::nullopt;
     if (!numbers) return Action::Failed;
-    ScreenSettings& screen = settings().screen;
+    ScreenSettings& screen = context.settings().screen;
     screen.pickerOptions = std::move(*options);
     screen.pickerPlacement = {};
     std::ranges::copy(*numbers, screen.pickerPlacement.begin());
@@ -163,15 +172,15 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
 
 [[nodiscard]] Action setPrinterDriverNames(InterpreterContext& context) {
     std::vector<std::string> names;
-    while (!aborted() && statementRest(context)) names.push_back(readWordArgument(context).value_or(""));
-    if (!aborted()) settings().print.driverNames = std::move(names);
+    while (!context.aborted() && statementRest(context)) names.push_back(readWordArgument(context).value_or(""));
+    if (!context.aborted()) context.settings().print.driverNames = std::move(names);
     return Action::Continue;
 }
 
 [[nodiscard]] Action saveSettingFlags(InterpreterContext& context) {
     const auto slot = std::ranges::find_if(state.slots, [](const auto& saved) { return !saved; });
     if (slot == state.slots.end()) return fail(Error::TooManySavedSettings);
-    *slot = {settings(), cursorChar(), inputState().mouseKeyMode};
+    *slot = {context.settings(), cursorChar(), inputState().mouseKeyMode};
     context.variables.setNumber(SystemVariable::Strlen, slot - state.slots.begin() + 1);
     return Action::Continue;
 }
@@ -183,7 +192,7 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
     const auto index = static_cast<std::size_t>(number->value) - 1;
     if (index >= state.slots.size() || !state.slots[index]) return Action::Continue;
     SavedSettings saved = *std::exchange(state.slots[index], std::nullopt);
-    Settings& live = settings();
+    Settings& live = context.settings();
     saved.settings.paths = std::move(live.paths);
     saved.settings.config = std::move(live.config);
     saved.settings.files.accessCode = live.files.accessCode;
@@ -210,7 +219,7 @@ std::optional<std::string> askPassword() {
 /// .password text, or one of the signs: "%n" remembers a code, "+" activates the remembered one, "=" the one that is
 /// open to all; "-" leaves files plain, and "#" forgets the code too.
 [[nodiscard]] Action setAccessCode(InterpreterContext& context) {
-    FileSettings& files = settings().files;
+    FileSettings& files = context.settings().files;
     StatementLine& line = context.line;
     if (line.accept('%')) {
         const auto code = evalInt32Argument(context);
@@ -227,7 +236,7 @@ std::optional<std::string> askPassword() {
         files.accessCode = files.readingAccessCode = 0;
     } else {
         const auto password = line.peek() == 0 || line.peek() == ';' ? askPassword() : readWordArgument(context);
-        if (aborted()) return Action::Failed;
+        if (context.aborted()) return Action::Failed;
         files.accessCode = password ? cipherKeyFromText(password->substr(0, kPasswordLength)) : 0;
         files.readingAccessCode = files.accessCode;
     }
@@ -236,7 +245,7 @@ std::optional<std::string> askPassword() {
 
 /// .secret table[, table ...]; an index tree brings its table along.
 [[nodiscard]] Action addSecretTables(InterpreterContext& context) {
-    const auto add = [&names = settings().tables.secretNames](const std::string& name) {
+    const auto add = [&names = context.settings().tables.secretNames](const std::string& name) {
         if (std::ranges::none_of(names, [&](const auto& known) { return equalsNoCase(known, name); }))
             names.push_back(name);
     };
@@ -304,26 +313,26 @@ std::string_view takeWord(std::string_view& text) {
 }
 
 void registerSwitches(StatementRegistry& statements) {
-    Settings& live = settings();
-    const auto addPair = [&](std::string_view on, std::string_view off, bool& setting) {
+    const auto addPair = [&](std::string_view on, std::string_view off, auto setting) {
         statements.add(on, setsTo(setting, true));
         statements.add(off, setsTo(setting, false));
     };
-    addPair(".edi", ".noedi", live.run.editorOnError);
-    addPair(".hlp", ".nohlp", live.run.help);
-    addPair(".stop", ".nostop", live.run.stop);
-    addPair(".lpczech", ".nolpczech", live.print.czechLetters);
-    addPair(".lpreset", ".nolpreset", live.print.resetAtStart);
-    addPair(".newari", ".oldari", live.numbers.newArithmetic);
-    addPair(".oldrda", ".newrda", live.tables.oldFormat);
-    statements.add(".enbreak", [](InterpreterContext&) { return allowBreak(true); });
-    statements.add(".nobreak", [](InterpreterContext&) { return allowBreak(false); });
+    addPair(".edi", ".noedi", SettingIn{&Settings::run, &RunSettings::editorOnError});
+    addPair(".hlp", ".nohlp", SettingIn{&Settings::run, &RunSettings::help});
+    addPair(".stop", ".nostop", SettingIn{&Settings::run, &RunSettings::stop});
+    addPair(".lpczech", ".nolpczech", SettingIn{&Settings::print, &PrintSettings::czechLetters});
+    addPair(".lpreset", ".nolpreset", SettingIn{&Settings::print, &PrintSettings::resetAtStart});
+    addPair(".newari", ".oldari", SettingIn{&Settings::numbers, &NumberSettings::newArithmetic});
+    addPair(".oldrda", ".newrda", SettingIn{&Settings::tables, &TableSettings::oldFormat});
+    statements.add(".enbreak", [](InterpreterContext& context) { return allowBreak(context.settings().run, true); });
+    statements.add(".nobreak", [](InterpreterContext& context) { return allowBreak(context.settings().run, false); });
     statements.add(".sound", switchSoundOn);
-    statements.add(".nosound", setsTo(live.run.sound, false));
-    statements.add(".nofreecore", setsTo(live.run.noFreeCore, true));
-    statements.add(".oldname", setsTo(live.files.namesKeepCase, false));
-    statements.add(".stoptime", [](InterpreterContext&) {
-        settings().run.stopTime = !settings().run.stopTime;
+    statements.add(".nosound", setsTo(SettingIn{&Settings::run, &RunSettings::sound}, false));
+    statements.add(".nofreecore", setsTo(SettingIn{&Settings::run, &RunSettings::noFreeCore}, true));
+    statements.add(".oldname", setsTo(SettingIn{&Settings::files, &FileSettings::namesKeepCase}, false));
+    statements.add(".stoptime", [](InterpreterContext& context) {
+        bool& stopTime = context.settings().run.stopTime;
+        stopTime = !stopTime;
         return Action::Continue;
     });
     // Old programs contain these.
@@ -333,36 +342,36 @@ void registerSwitches(StatementRegistry& statements) {
 }
 
 void registerValues(StatementRegistry& statements) {
-    Settings& live = settings();
     statements.add(".defn", setDefaultPrecision);
-    statements.add(".decimal_point", setsFromInteger(live.numbers.decimalPoint));
-    statements.add(".line_char", setsFromInteger(live.numbers.lineChar));
-    statements.add(".oldifdf", setsFromInteger(live.language.oldIfDefined));
-    statements.add(".setprnnum", setsFromInteger(live.print.portNumber));
+    statements.add(".decimal_point", setsFromInteger(SettingIn{&Settings::numbers, &NumberSettings::decimalPoint}));
+    statements.add(".line_char", setsFromInteger(SettingIn{&Settings::numbers, &NumberSettings::lineChar}));
+    statements.add(".oldifdf", setsFromInteger(SettingIn{&Settings::language, &LanguageSettings::oldIfDefined}));
+    statements.add(".setprnnum", setsFromInteger(SettingIn{&Settings::print, &PrintSettings::portNumber}));
     statements.add(".delay", setHoverDelay);
     statements.add(".zoom", setZoom);
     statements.add(".setmemo", setMemoWindow);
     statements.add(".doswin", setShellWindow);
     statements.add(".setlpdriver", setPrinterDriverNames);
     statements.add(".setdir", setPickerSettings);
-    statements.add(".fix_output",
-                   [](InterpreterContext& context) { return storeText(context, settings().print.fixedOutput); });
+    statements.add(".fix_output", [](InterpreterContext& context) {
+        return storeText(context, context.settings().print.fixedOutput);
+    });
     statements.add(".command", [](InterpreterContext& context) {
-        return storeText(context, settings().input.shellCommand, kLongestCommand);
+        return storeText(context, context.settings().input.shellCommand, kLongestCommand);
     });
     statements.add(".euro", [](InterpreterContext& context) {
         const auto rate = evalExpression(context);
-        if (rate) settings().numbers.euroRate = number::toDouble(*rate);
+        if (rate) context.settings().numbers.euroRate = number::toDouble(*rate);
         return continueIf(rate.has_value());
     });
     statements.add(".setprninch", [](InterpreterContext& context) {
         const auto dots = evalInt32Argument(context);
-        if (dots) settings().print.dotsPerInch = *dots;
+        if (dots) context.settings().print.dotsPerInch = *dots;
         return continueIf(dots.has_value());
     });
     statements.add(".vstrefr", [](InterpreterContext& context) {
         const auto refresh = evalIntExpression(context);
-        if (refresh) settings().screen.formRefresh = static_cast<int>(refresh->value + std::int64_t{1});
+        if (refresh) context.settings().screen.formRefresh = static_cast<int>(refresh->value + std::int64_t{1});
         return continueIf(refresh.has_value());
     });
 }

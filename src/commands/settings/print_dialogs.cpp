@@ -68,7 +68,7 @@ std::optional<int> askNumber(std::string_view title, int initial, int least, int
     const auto to = from ? askNumber("Do strany", kLastPage, *from, kLastPage) : std::nullopt;
     const auto copies = to ? askNumber("Počet kopií", 1, 1, 9999) : std::nullopt;
     if (!copies || !selectPrinter(printer->name)) return Action::Continue;
-    settings().print.copies = *copies;
+    context.settings().print.copies = *copies;
     variables.setNumber(SystemVariable::Filerr, 1);
     variables.setNumber(SystemVariable::Strlen, *from);
     variables.setNumber(SystemVariable::Exstat, *to);

@@ -28,12 +28,13 @@ namespace {
     if (!port) return Action::Failed;
     const int result = loadPrinterDriver(*name);
     const PrinterDriver driver = printerDriver();
-    settings().print.portNumber = port->empty() ? driver.port : port->front();
-    if (driver.mode == PrintMode::PagePrinter) settings().print.portNumber = 0;
+    context.settings().print.portNumber = port->empty() ? driver.port : port->front();
+    if (driver.mode == PrintMode::PagePrinter) context.settings().print.portNumber = 0;
     std::ignore = initPrinterDevice(result, true);
     constexpr int kKeepingFonts = 70;  // .setprn#
     // A font that is missing, or a user who gives up, ends only the sending; a port that fails ends the statement.
-    if (result == kDriverLoaded && currentKeyword(context).code != kKeepingFonts && !downloadSoftFonts() && aborted())
+    if (result == kDriverLoaded && currentKeyword(context).code != kKeepingFonts && !downloadSoftFonts() &&
+        context.aborted())
         return Action::Failed;
     if (result == kDriverLoaded) return Action::Continue;
     raiseRuntimeError(static_cast<Error>(result));
@@ -151,7 +152,7 @@ namespace {
     const auto kind = readIntegers(context, 1);
     if (!kind) return Action::Failed;
     graphicPrintScreen(kind->empty() ? kWholeWindow : kind->front());
-    return continueIf(!aborted());
+    return continueIf(!context.aborted());
 }
 
 }  // namespace

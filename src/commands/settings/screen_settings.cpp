@@ -76,20 +76,21 @@ std::optional<Coordinate> readClockCoordinate(InterpreterContext& context) {
 
 /// Builds the screen anew after `installFonts`. The base window keeps its content where the cells keep their size.
 template <typename InstallFonts>
-[[nodiscard]] Action layScreenOut(InstallFonts installFonts) {
+[[nodiscard]] Action layScreenOut(InterpreterContext& context, InstallFonts installFonts) {
     showTextWindowStack();
     closeAllTextWindows();
     const TextWindow before = textWindow(kBaseWindowIndex);
     const SavedArea content = saveScreenArea(before.edges.rect());
     installFonts();
-    const auto& colours = settings().config.colourTable;
-    initScreen(colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
+    const auto& colours = context.settings().config.colourTable;
+    initScreen(context.settings().screen, colours[Configuration::kBaseTextColour],
+               colours[Configuration::kBaseFrameColour]);
     TextWindow& base = textWindow(kBaseWindowIndex);
     if (base.cell == before.cell && base.edges.rect() == before.edges.rect()) {
         restoreScreenArea(content);
         base.cursor = before.cursor;
     }
-    return continueIf(!aborted());
+    return continueIf(!context.aborted());
 }
 
 /// .setfnt font, cell height [, further numbers] [, font file]
@@ -99,7 +100,7 @@ template <typename InstallFonts>
     constexpr int kUsualHeight = 16;
     std::vector<int> numbers;
     std::string file;
-    for (bool more = true; more && !aborted(); more = context.line.accept(',')) {
+    for (bool more = true; more && !context.aborted(); more = context.line.accept(',')) {
         if (const int first = context.line.skipBlanks();
             isQuote(first) || (numbers.size() >= 2 && isAsciiLetter(first))) {
             file = readWordArgument(context).value_or("");
@@ -107,22 +108,22 @@ template <typename InstallFonts>
         }
         numbers.push_back(evalIntExpression(context).value_or(IntArgument()).value);
     }
-    if (aborted()) return Action::Failed;
-    if (!numbers.empty()) settings().screen.fontNumber = numbers[0];
+    if (context.aborted()) return Action::Failed;
+    if (!numbers.empty()) context.settings().screen.fontNumber = numbers[0];
     const int height = numbers.size() > 1 && numbers[1] != 0 ? std::clamp(std::abs(numbers[1] % 1000), kSmallHeight, 64)
                                                              : kUsualHeight;
     if (file.empty()) file = height <= kSmallHeight ? "ega08.fnt" : height <= kMiddleHeight ? "ega14.fnt" : "vga16.fnt";
-    return layScreenOut([&] { installScreenFonts(file, height); });
+    return layScreenOut(context, [&] { installScreenFonts(context.settings(), file, height); });
 }
 
-void setVideoRegister(int number, int value) {
+void setVideoRegister(InterpreterContext& context, int number, int value) {
     constexpr int kBorder = 19;
     constexpr int kFirstColourWord = 20;
     constexpr int kCursor = 40;
     if (number == kCursor) {
         setCursorChar(value);
     } else if (number >= kFirstColourWord && number < kCursor) {
-        settings().config.colourTable[static_cast<std::size_t>(number - kFirstColourWord)] =
+        context.settings().config.colourTable[static_cast<std::size_t>(number - kFirstColourWord)] =
             static_cast<CellAttribute>(value);
     } else if (number == kBorder) {
         setPaletteRegister(0, value);
@@ -133,18 +134,19 @@ void setVideoRegister(int number, int value) {
 
 /// .video [register, value ...]
 [[nodiscard]] Action setVideo(InterpreterContext& context) {
-    if (context.line.previous() == ';' || !statementRest(context)) return layScreenOut(chooseTextModeFont);
+    if (context.line.previous() == ';' || !statementRest(context))
+        return layScreenOut(context, [&] { chooseTextModeFont(context.settings()); });
     const auto values = readIntegers(context, kMaxTextLength);
     if (!values) return Action::Failed;
     for (std::size_t pair = 0; pair + 1 < values->size(); pair += 2)
-        setVideoRegister((*values)[pair], (*values)[pair + 1]);
+        setVideoRegister(context, (*values)[pair], (*values)[pair + 1]);
     return Action::Continue;
 }
 
 [[nodiscard]] Action defineFont(InterpreterContext& context) {
     context.line.prescanStatement();
     context.line.skipBlanks();
-    return aborted()                            ? Action::Failed
+    return context.aborted()                    ? Action::Failed
            : parseFontLine(context.line.rest()) ? Action::NextLine
                                                 : fail(Error::BadFontFile);
 }
@@ -153,7 +155,7 @@ void setVideoRegister(int number, int value) {
 [[nodiscard]] Action drawFrameLines(InterpreterContext& context) {
     StatementLine& line = context.line;
     line.prescanStatement();
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     const BoxOrigin origin = matchWordAtCursor(context, "r") ? BoxOrigin::Window : BoxOrigin::Screen;
     line.skipBlanks();
     const std::string text(line.text());
@@ -170,12 +172,12 @@ void setVideoRegister(int number, int value) {
 }
 
 /// The range of numbers cannot change while numbers exist.
-[[nodiscard]] bool readConfiguration(const std::string& name) {
-    NumberSettings& numbers = settings().numbers;
+[[nodiscard]] bool readConfiguration(InterpreterContext& context, const std::string& name, Settings& live) {
+    NumberSettings& numbers = live.numbers;
     const ScopedValue limbCount(numbers.limbCount, numbers.limbCount);
     const ScopedValue use64Bit(numbers.use64Bit, numbers.use64Bit);
-    if (loadConfigFile(name)) return true;
-    if (!aborted()) reportFileErrorByName(name, Error::FileNotFound);
+    if (loadConfigFile(name, live)) return true;
+    if (!context.aborted()) reportFileErrorByName(name, Error::FileNotFound);
     return false;
 }
 
@@ -185,16 +187,16 @@ void setVideoRegister(int number, int value) {
     if (!name) return Action::Failed;
     setClock({});
     {
-        const ScopedValue live(settings(), configuredSettings());
-        if (!readConfiguration(*name)) return Action::Failed;
-        settings().paths.configFile = *name;
-        leaveToRunState(loadKeyAssignments());
-        configuredSettings() = settings();
+        const ScopedValue live(context.settings(), configuredSettings());
+        if (!readConfiguration(context, *name, context.settings())) return Action::Failed;
+        context.settings().paths.configFile = *name;
+        leaveToRunState(loadKeyAssignments(context.settings()));
+        configuredSettings() = context.settings();
     }
-    leaveToRunState(readConfiguration(*name));
-    settings().paths.configFile = *name;
-    settings().config.keyAssignments = configuredSettings().config.keyAssignments;
-    return layScreenOut(chooseTextModeFont);
+    leaveToRunState(readConfiguration(context, *name, context.settings()));
+    context.settings().paths.configFile = *name;
+    context.settings().config.keyAssignments = configuredSettings().config.keyAssignments;
+    return layScreenOut(context, [&] { chooseTextModeFont(context.settings()); });
 }
 
 /// .initx n, file: its values for this run, with the screen as it is.
@@ -202,7 +204,7 @@ void setVideoRegister(int number, int value) {
     const auto mode = evalIntArgument(context);
     if (mode && mode->end != ',') return fail(Error::BadSeparator);
     const auto name = mode ? readWordArgument(context) : std::nullopt;
-    return continueIf(name && readConfiguration(*name));
+    return continueIf(name && readConfiguration(context, *name, context.settings()));
 }
 
 void restoreTitle() {
@@ -244,14 +246,14 @@ void restoreTitle() {
 [[nodiscard]] Action startProgressBar(InterpreterContext& context) {
     int total = 0;
     std::string text;
-    for (bool more = statementRest(context); more && !aborted(); more = context.line.accept(',')) {
+    for (bool more = statementRest(context); more && !context.aborted(); more = context.line.accept(',')) {
         if (isQuote(context.line.skipBlanks())) {
             text = expandTextArgument(context).value_or("");
         } else {
             total = evalIntExpression(context).value_or(IntArgument()).value;
         }
     }
-    if (!aborted()) startProgress(total, text);
+    if (!context.aborted()) startProgress(total, text);
     return Action::Continue;
 }
 

@@ -40,7 +40,7 @@ std::optional<std::string> readWordArgument(InterpreterContext& context) {
         text = line.since(start);
     }
     line.accept(',');
-    return aborted() ? std::nullopt : text;
+    return context.aborted() ? std::nullopt : text;
 }
 
 std::optional<int> evalInt32Argument(InterpreterContext& context) {

@@ -130,7 +130,7 @@ enum class Loading { Replace, Add };
     const auto bytes = readWholeFile(*name);
     auto stored = bytes ? decodeVariables(*bytes) : std::nullopt;
     if (!stored) {
-        if (!aborted()) reportFileErrorByName(*name, bytes ? Error::ReadFailed : Error::FileNotFound);
+        if (!context.aborted()) reportFileErrorByName(*name, bytes ? Error::ReadFailed : Error::FileNotFound);
         return Action::Failed;
     }
     if (loading == Loading::Replace) eraseIf(context.variables, [](const Variable&) { return true; });

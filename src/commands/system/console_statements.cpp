@@ -65,8 +65,8 @@ void eraseSideText(int window, unsigned side) {
 }
 
 StatementHandler suppressingOutput(bool quiet) {
-    return [quiet](InterpreterContext&) {
-        settings().run.quiet = quiet;
+    return [quiet](InterpreterContext& context) {
+        context.settings().run.quiet = quiet;
         return Action::Continue;
     };
 }

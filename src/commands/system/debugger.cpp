@@ -57,7 +57,7 @@ public:
     enum class Pace { Running, Stepping };
 
     void open(InterpreterContext& context, Pace pace, Kinds kinds = {}) {
-        settings().run.trace = true;
+        context.settings().run.trace = true;
         kinds_ = kinds;
         context.variables.watcher = [](const Variable& variable) { instance().showVariable(variable); };
         stepping_ = pace == Pace::Stepping;
@@ -76,7 +76,7 @@ public:
 
     void forget(InterpreterContext& context) {
         showProgram();
-        if (open_) settings().run.trace = settings().files.traceFiles = false;
+        if (open_) context.settings().run.trace = context.settings().files.traceFiles = false;
         context.variables.watcher = nullptr;
         *this = {};
     }
@@ -212,7 +212,7 @@ void connect(Debugger& debugger) {
 [[nodiscard]] Action startTrace(InterpreterContext& context) {
     StatementLine& line = context.line;
     line.prescanToSemicolon();
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     const std::string_view list = line.rest().substr(0, line.rest().find_first_of(";!"));
     std::string words = ' ' + toLowerCz(list) + ' ';
     std::ranges::replace(words, ',', ' ');
@@ -223,7 +223,7 @@ void connect(Debugger& debugger) {
     if (!kinds.lines && !kinds.values && !kinds.answers && !kinds.records) kinds = {};
     kinds.insideUtilities = named("utilities") || named("answers");
     kinds.lines = kinds.lines || named("step");
-    settings().files.traceFiles = named("files");
+    context.settings().files.traceFiles = named("files");
     Debugger::instance().open(context, named("step") ? Debugger::Pace::Stepping : Debugger::Pace::Running, kinds);
     return Action::Continue;
 }
@@ -254,7 +254,7 @@ void registerDebugger(StatementRegistry& statements) {
     statements.add(".et", startTrace);
     statements.add(".dt", [&](InterpreterContext& context) {
         debugger.close(context);
-        settings().run.trace = false;
+        context.settings().run.trace = false;
         return Action::Continue;
     });
 }

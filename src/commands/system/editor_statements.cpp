@@ -32,7 +32,7 @@ namespace {
         line = static_cast<std::size_t>(std::max(place->line - 1, 0));
     }
     const int result = editFileCommand(name, EditorMode::Edit, line);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     return result < 0 ? Action::NextLine : runEditedProgram(context, name);
 }
 

@@ -22,8 +22,9 @@ namespace {
 /// Runs the rest of the line, and leaves the command's exit code in $exstat.
 [[nodiscard]] Action runRestOfLine(InterpreterContext& context, ShellMode mode) {
     context.line.prescanStatement();
-    if (aborted()) return Action::Failed;
-    if (settings().run.traceShell) writeLineToChannel(unsilenced(channel::kScreen), maskPasswords(context.line.text()));
+    if (context.aborted()) return Action::Failed;
+    if (context.settings().run.traceShell)
+        writeLineToChannel(unsilenced(channel::kScreen), maskPasswords(context.line.text()));
     flushScreenUpdate();
     endConsoleLine();
     context.variables.setNumber(SystemVariable::Exstat, runShellCommand(trim(context.line.rest()), mode));

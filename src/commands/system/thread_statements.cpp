@@ -22,7 +22,7 @@ std::optional<int> scanWorkerSlot(InterpreterContext& context) {
     if (!slot) return std::nullopt;
     if (slot->end != ',') fail(Error::BadArgumentSyntax);
     if (slot->value < 0 || slot->value >= kWorkerSlotCount) fail(Error::BadNumber);
-    return aborted() ? std::nullopt : std::optional(slot->value);
+    return context.aborted() ? std::nullopt : std::optional(slot->value);
 }
 
 /// A text in quotes, or a bare one up to `end`.
@@ -36,7 +36,7 @@ std::optional<std::string> scanText(InterpreterContext& context, char end) {
 std::optional<Answers> scanSortAnswers(InterpreterContext& context) {
     const std::optional<std::string> table = scanText(context, ',');
     if (table && !context.line.accept(',')) fail(Error::BadArgumentSyntax);
-    const std::optional<std::string> keys = aborted() ? std::nullopt : scanText(context, ')');
+    const std::optional<std::string> keys = context.aborted() ? std::nullopt : scanText(context, ')');
     return keys ? std::optional(Answers{*table, *keys}) : std::nullopt;
 }
 
@@ -59,7 +59,7 @@ StatementHandler startingWorker(Utility utility) {
         if (!slot) return Action::Failed;
         std::optional<Answers> answers = utility == Utility::Tri ? scanSortAnswers(context) : readAnswerFile(context);
         if (!answers) return Action::Failed;
-        startWorker(*slot, context.variables, [utility, lines = std::move(*answers)](InterpreterContext& worker) {
+        startWorker(*slot, context, [utility, lines = std::move(*answers)](InterpreterContext& worker) {
             ListedParameters parameters(lines);
             leaveToRunState(runUtility(worker, utility, parameters));
         });
@@ -73,7 +73,7 @@ StatementHandler startingWorker(Utility utility) {
 }
 
 [[nodiscard]] Action endBlock(InterpreterContext& context) {
-    return runThreadScript(context.variables) ? Action::NextLine : Action::Failed;
+    return runThreadScript(context) ? Action::NextLine : Action::Failed;
 }
 
 /// .wait_thr leaves 1 in $filerr when a thread has failed. Inside a block it is a step of the script.

@@ -63,7 +63,7 @@ std::optional<BarGeometry> readGeometry(InterpreterContext& context, std::string
         geometry.colour = colourOr(readCoordinate(context).value_or(Coordinate{}).value, kButtonColour);
     }
     if (context.line.accept(',')) geometry.title = readDisplayText(context).value_or("");
-    return aborted() ? std::nullopt : std::optional(geometry);
+    return context.aborted() ? std::nullopt : std::optional(geometry);
 }
 
 /// Cuts "(row,column,height,width)" off the end of an item's line.

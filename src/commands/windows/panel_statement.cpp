@@ -47,7 +47,7 @@ std::optional<std::vector<int>> readIntegers(InterpreterContext& context) {
                           scaledTenths(rest[1], request.numerator, request.denominator)};
     }
     const PanelEnd end = runPanel(context, request);
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     return end == PanelEnd::ProgramEnded ? Action::EndProgram : Action::NextLine;
 }
 

@@ -59,7 +59,7 @@ StatementHandler movingPointer(PointerUnit unit) {
         const CellMetrics& cell = inWindow ? currentTextWindow().cell : screenState().cell;
         const Point corner = (inWindow ? currentTextWindow().edges.rect().corner() : Point{}) +
                              Point{offsetOf((*place)[0], cell.height), offsetOf((*place)[1], cell.width)};
-        if (settings().input.mouse) {
+        if (context.settings().input.mouse) {
             mousePositionEvent(corner + (inWindow ? Point{cell.height / 2, cell.width / 2} : Point{}));
         } else {
             refreshCursor(corner + Point{cell.ascent(), 0});
@@ -232,7 +232,7 @@ std::optional<std::chrono::milliseconds> timeToNextPress(const HeldPress& left, 
 [[nodiscard]] Action showBar(InterpreterContext& context) {
     const auto done = evalIntExpression(context);
     if (!done) return Action::Failed;
-    const ScopedValue shown(settings().screen.showBar, true);
+    const ScopedValue shown(context.settings().screen.showBar, true);
     if (!hasProgressTotal()) startProgress(100);
     showProgress(done->value);
     return Action::Continue;

@@ -125,7 +125,7 @@ void writeText(Origin origin, Place place, std::string_view text) {
 /// .xy with a sign of alignment straight behind it.
 [[nodiscard]] Action writeAligned(InterpreterContext& context) {
     const auto flags = static_cast<unsigned>(operandPrefix(context));
-    if (flags == 0) return settings().run.free ? writeAt(context, Origin::Screen) : fail(Error::BadPrefix);
+    if (flags == 0) return context.settings().run.free ? writeAt(context, Origin::Screen) : fail(Error::BadPrefix);
     showTextWindowStack();
     const auto row = readListedValue(context);
     const auto column = row ? readListedValue(context) : std::nullopt;
@@ -148,7 +148,7 @@ StatementHandler writingRestOfLine(Origin origin) {
         context.line.prescanStatement();
         std::string text(context.line.rest());
         expandCodeTags(text);
-        if (!aborted()) writeText(origin, *place, text);
+        if (!context.aborted()) writeText(origin, *place, text);
         return Action::NextLine;
     };
 }
@@ -172,7 +172,7 @@ StatementHandler writingRestOfLine(Origin origin) {
                                   start.row + extent.descent + (*box)[1].value * kTenthsPerPixel,
                                   start.column + (width > 0 ? width : extent.width)),
                   colour);
-    const ScopedValue overBox(settings().screen.transparent, true);
+    const ScopedValue overBox(context.settings().screen.transparent, true);
     drawTextAt(start, text, colour, {.layout = {.limit = width}, .keepCursor = true});
     return Action::Continue;
 }
@@ -199,7 +199,7 @@ std::optional<Value> typedValue(Answer kind, const std::string& typed) {
 
 /// Lets the user edit a field; false after Esc or the key that stops the program. A negative length is only the width
 /// in view.
-[[nodiscard]] bool editAnswer(Place place, int length, std::string& text) {
+[[nodiscard]] bool editAnswer(InterpreterContext& context, Place place, int length, std::string& text) {
     constexpr std::size_t kScrolledLength = 128;
     constexpr KeyCode kStopKey = 5;
     EditField field{.position = place.position,
@@ -215,8 +215,8 @@ std::optional<Value> typedValue(Answer kind, const std::string& typed) {
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
 
     field.firstKey = getKey();
-    if (field.firstKey == kStopKey) runState().status = RunStatus::Break;
-    if (aborted()) return false;
+    if (field.firstKey == kStopKey) context.runState().status = RunStatus::Break;
+    if (context.aborted()) return false;
     const bool withHistory = field.firstKey == key::kUp && length >= 0;
     const bool entered = (withHistory ? editLine(text, field) : editTextField(text, field)) >= 0;
     drawTextAt(place.position, text, place.attribute, filled);
@@ -241,8 +241,8 @@ StatementHandler askingAt(Origin origin, Answer kind) {
         place->attribute = completedAttribute(leadingAttribute(*first, place->attribute), place->attribute);
         for (;; beep()) {
             std::string text = withoutAttributeCodes(translateText(*first));
-            const bool entered = editAnswer(*place, length->value, text);
-            if (aborted()) return Action::Failed;
+            const bool entered = editAnswer(context, *place, length->value, text);
+            if (context.aborted()) return Action::Failed;
             if (auto value = typedValue(kind, text)) {
                 if (kind == Answer::Text) context.variables.setNumber(SystemVariable::Strlen, std::ssize(text));
                 return continueIf(assignVariable(context, *variable, std::move(*value)));

@@ -60,19 +60,19 @@ struct WindowRequest {
     };
     const auto readText = [&](std::string& text) {
         text = readDisplayText(context, ')').value_or("");
-        return !aborted();
+        return !context.aborted();
     };
     StatementLine& line = context.line;
     if (!line.accept(',')) fail(Error::BadArgumentSyntax);
-    if (aborted() || !readColour(request.colour)) return false;
+    if (context.aborted() || !readColour(request.colour)) return false;
     if (!line.accept(',')) return true;
     if (atFrameColour(context) && !(readColour(request.frameColour) && line.accept(','))) return false;
     return readText(request.title) && (!line.accept(',') || readText(request.bottomText));
 }
 
-[[nodiscard]] bool hasRoomForWindow() {
+[[nodiscard]] bool hasRoomForWindow(InterpreterContext& context) {
     if (freeTextWindowCount() < kReservedWindows) fail(Error::TooManyWindows);
-    return !aborted();
+    return !context.aborted();
 }
 
 std::optional<WindowRequest> readWindowRequest(InterpreterContext& context, bool titled) {
@@ -80,7 +80,7 @@ std::optional<WindowRequest> readWindowRequest(InterpreterContext& context, bool
     auto area = readCoordinates(context, kAreaValues);
     if (!area || (titled && !readColoursAndTexts(context, request))) return std::nullopt;
     request.area = std::move(*area);
-    return closeArguments(context) && hasRoomForWindow() ? std::optional(request) : std::nullopt;
+    return closeArguments(context) && hasRoomForWindow(context) ? std::optional(request) : std::nullopt;
 }
 
 int extentOf(Coordinate length, int cell, int whole) {
@@ -147,7 +147,7 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
     return [=](InterpreterContext& context) {
         showTextWindowStack();
         const auto request = readWindowRequest(context, open != openPlainWindow);
-        if (!request || !open(*request, flags) || aborted()) return Action::Failed;
+        if (!request || !open(*request, flags) || context.aborted()) return Action::Failed;
         TextWindow& window = currentTextWindow();
         window.frame.scrollBarRoom = (request->prefix & placement::kPlus) != 0;
         window.windowId = kFirstGivenNumber + currentTextWindowIndex();
@@ -164,7 +164,7 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
     const PixelSize size = toPixels(sizeOf(*request));
     saveWholeScreen();
     screenState().windowSize = {std::min(size.height, kLargestScreen), std::min(size.width, kLargestScreen)};
-    initScreen(request->colour, request->frameColour);
+    initScreen(context.settings().screen, request->colour, request->frameColour);
     drawWindowTopSide(request->frameColour, translateText(request->title));
     drawWindowBottomSide(request->frameColour, translateText(request->bottomText));
     return Action::Continue;
@@ -203,7 +203,8 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
                         .attribute = colour,
                         .frameAttribute = colour};
     if (!context.line.accept(',')) return fail(Error::BadArgumentSyntax);
-    if (!readFrameLook(context, window) || !closeArguments(context) || !hasRoomForWindow()) return Action::Failed;
+    if (!readFrameLook(context, window) || !closeArguments(context) || !hasRoomForWindow(context))
+        return Action::Failed;
 
     const bool barred = (window.flags & kTopSide) && (window.flags & kBottomSide);
     if (usesPanels()) window.title = window.bottomText = " ";

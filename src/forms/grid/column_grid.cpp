@@ -57,7 +57,7 @@ std::optional<ItemDescriptor> currentItem(const ColumnGrid& grid) {
 }
 
 /// Corrects the current field, starting with the character typed; answers the key that ended the correction.
-KeyCode editCurrentField(ColumnGrid& grid, KeyCode first) {
+KeyCode editCurrentField(InterpreterContext& context, ColumnGrid& grid, KeyCode first) {
     const std::optional<ItemDescriptor> item = currentItem(grid);
     if (!item || grid.readOnly || item->type == ItemType::Computed) {
         beep();
@@ -72,7 +72,7 @@ KeyCode editCurrentField(ColumnGrid& grid, KeyCode first) {
                                 .visibleWidth = entry.width,
                                 .maxLength = std::clamp<std::size_t>(static_cast<std::size_t>(entry.width), 1, longest),
                                 .firstKey = first};
-        if (editTextField(text, editing) < 0 || aborted()) return key::kNone;
+        if (editTextField(text, editing) < 0 || context.aborted()) return key::kNone;
         const KeyCode ending = inputState().lastKey;
         if (storeTypedText(*item, text, group.current.record)) {
             grid.changed = true;
@@ -145,7 +145,7 @@ void stepRecords(ColumnGrid& grid, StepMode mode, int count) {
 bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
     if (grid.list.entries.empty()) return true;
     // Typed numbers have the decimal point while the grid runs, whatever the program set.
-    const ScopedValue point(settings().numbers.decimalPoint, '.');
+    const ScopedValue point(context.settings().numbers.decimalPoint, '.');
     setCursorChar(kCaret);
     const OnExit hideCaret([] { setCursorChar(kNoCaret); });
     FormGroup& group = grid.group();
@@ -166,15 +166,15 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
         updateLayoutScreen(grid);
         refreshCursor(layoutFieldPosition(grid));
         KeyCode code = getKey();
-        if (aborted()) return false;
+        if (context.aborted()) return false;
         if (startsInput(code)) {
-            code = editCurrentField(grid, code);
-            if (aborted()) return false;
+            code = editCurrentField(context, grid, code);
+            if (context.aborted()) return false;
         }
         const Move move = moveOfKey(grid, code);
         if (move == Move::Stay) continue;
         if (!writeBack(grid)) {
-            if (aborted()) return false;
+            if (context.aborted()) return false;
             // Esc gives the correction up; any other move stays on the record until it can be written.
             if (move == Move::End) {
                 group.current.record = group.current.read;
@@ -190,10 +190,10 @@ bool runColumnGrid(InterpreterContext& context, ColumnGrid& grid) {
             case Move::Condition:
                 if (enterGridCondition(context, grid.form, grid.typedCondition) == StepResult::Show) grid.row = 0;
                 break;
-            case Move::End: return !aborted();
+            case Move::End: return !context.aborted();
             case Move::Stay: break;
         }
-        if (aborted()) return false;
+        if (context.aborted()) return false;
     }
 }
 

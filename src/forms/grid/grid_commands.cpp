@@ -113,8 +113,8 @@ std::string gridRowsText(GridState& grid) {
 
 void copyRowsToClipboard(GridState& grid) {
     const int point = grid.options.value(GridOption::DecimalPoint);
-    const ScopedValue decimalPoint(settings().numbers.decimalPoint,
-                                   point > 0 ? static_cast<char>(point) : settings().numbers.decimalPoint);
+    char& decimalPoint = settings().numbers.decimalPoint;
+    const ScopedValue given(decimalPoint, point > 0 ? static_cast<char>(point) : decimalPoint);
     clipboardPutText(gridRowsText(grid));
 }
 

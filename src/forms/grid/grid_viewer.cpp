@@ -771,8 +771,8 @@ std::function<std::optional<CellAttribute>(RecordView)> colourRule(std::shared_p
         tableText = *quoted;
     }
     auto opened = openTableFromText(tableText);
-    if (!opened || aborted()) {
-        if (!aborted()) reportFileErrorByName(tableText, Error::FileNotFound);
+    if (!opened || context.aborted()) {
+        if (!context.aborted()) reportFileErrorByName(tableText, Error::FileNotFound);
         return false;
     }
     grid.layout = std::move(*opened);
@@ -868,13 +868,13 @@ void runGrid(InterpreterContext& context, bool wholeName) {
     const int windowsBefore = currentTextWindowIndex();
     const bool started = startGrid(run);
     end.windowOpen = currentTextWindowIndex() != windowsBefore;
-    if (!started || aborted()) return;
+    if (!started || context.aborted()) return;
     keyLoop(run);
-    if (aborted()) return;
+    if (context.aborted()) return;
     // A write-out that the user cancels writes nothing; a failed one has set the run state.
     if (grid.options.has(GridOption::WritesOut) || grid.options.has(GridOption::WritesOutSelected))
         (void)writeOutRows(context, grid);
-    if (!aborted()) (void)dropAllSorting(grid);
+    if (!context.aborted()) (void)dropAllSorting(grid);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::optional<PanelColours> readColours(InterpreterContext& context, std::string
     colours.focusedField = take(5, kFocusedColour, colours.field);
     colours.list = take(6, kListColour, colours.panel);
     colours.focusedList = take(7, kFocusedColour, colours.list);
-    return aborted() ? std::nullopt : std::optional(colours);
+    return context.aborted() ? std::nullopt : std::optional(colours);
 }
 
 /// The third line: a name whose second character chooses the frame, the place and size, and the title.
@@ -367,7 +367,7 @@ void layOut(PanelControl& control, const Panel& panel, int rows) {
     context.line.skipBlanks();
     if (control.type == ControlType::PictureFile) {
         const auto name = context.line.atEnd() ? std::optional<StringArgument>() : scanStringArg(context);
-        if (!name && aborted()) return false;
+        if (!name && context.aborted()) return false;
         control.text = name ? name->text : std::string();
     } else {
         context.line.prescanStatement();

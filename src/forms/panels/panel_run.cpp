@@ -66,15 +66,15 @@ public:
         for (const PanelControl& control : panel_.controls) {
             if (control.type == ControlType::OutputWindow) runOutputWindow(context_, control, 0);
         }
-        if (aborted()) return;
+        if (context_.aborted()) return;
         if (count() > 0) {
             focus_ = firstActive(focus_, 1);
             if (focus_ > 0) enter(focus_, 0);
         }
-        while (!ended_ && !aborted()) {
+        while (!ended_ && !context_.aborted()) {
             showFocus();
             const KeyCode code = getKey();
-            if (aborted()) return;
+            if (context_.aborted()) return;
             handleKey(code);
         }
     }
@@ -205,7 +205,7 @@ private:
         setCursorChar(kDefaultCaret);
         const OnExit hideCaret([] { setCursorChar(kNoCaret); });
         const int length = editTextField(text, editing);
-        if (aborted()) return;
+        if (context_.aborted()) return;
         const KeyCode ending = inputState().lastKey;
         if (length < 0) {
             redraw(focus_);
@@ -275,8 +275,8 @@ private:
                                       .horizontal = MenuPlace::Align::Corner},
                             .preselected = preselected};
         const MenuOutcome outcome = showChoiceList(
-            request, texts, 0, settings().screen.choiceLists ? ChoiceMode::PopupItems : ChoiceMode::Menu);
-        if (aborted()) return;
+            request, texts, 0, context_.settings().screen.choiceLists ? ChoiceMode::PopupItems : ChoiceMode::Menu);
+        if (context_.aborted()) return;
         setEndingKey(context_, outcome.key);
         if (outcome.choice < 1 || outcome.key == key::kEscape) return;
         const std::string& chosen = texts.entries[static_cast<std::size_t>(outcome.choice - 1)];
@@ -313,7 +313,7 @@ private:
                 kept = encodeEditedText(buffer.text(), encoding);
             }
         }
-        if (aborted() || !kept) return;
+        if (context_.aborted() || !kept) return;
         file->bytes = std::move(*kept);
         file->rewind();
         redraw(focus_);
@@ -322,7 +322,7 @@ private:
 
     void openRecords(PanelControl& list) {
         const RecordChoice choice = chooseRecord(context_, list, panel_.colours);
-        if (aborted()) return;
+        if (context_.aborted()) return;
         const bool byKey = choice.key == key::kEnter || choice.key == key::kTab;
         const bool listMode = list.type == ControlType::RecordList;
         setEndingKey(context_, byKey ? (listMode ? key::kTab : 0) : choice.key);

@@ -96,7 +96,7 @@ bool prepareControlVariable(InterpreterContext& context, PanelControl& control) 
             context.variables.assignObject(context.variables.intern(control.variable), VariableKind::MemoryFile,
                                            std::make_unique<MemoryFile>());
         }
-        return !aborted();
+        return !context.aborted();
     }
     if (!variable || control.type == ControlType::Button) {
         return context.variables.assignVariable(control.variable, initialValue(control));
@@ -197,11 +197,11 @@ void setEndingKey(InterpreterContext& context, int key) { context.variables.setN
 
 bool runControlText(InterpreterContext& context, std::string_view text) {
     const std::string_view statement = trim(text);
-    if (statement.empty()) return !aborted();
+    if (statement.empty()) return !context.aborted();
     if (statement.front() != '(') return runWithSavedContext(context, statement);
     const ScopedValue interrupted(context.line, context.line);
     context.line.load(statement);
-    return evalExpression(context).has_value() && !aborted();
+    return evalExpression(context).has_value() && !context.aborted();
 }
 
 }  // namespace tuvak::inline panels

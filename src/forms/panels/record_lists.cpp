@@ -111,7 +111,7 @@ bool storeRecordField(InterpreterContext& context, const PanelControl& control, 
         return false;
     }
     leaveToRunState(parseFieldValue(*item, text, bound->data->record(), {.quoting = false}));
-    return !aborted();
+    return !context.aborted();
 }
 
 void drawRecordLines(InterpreterContext& context, const PanelControl& control, CellAttribute colour) {
@@ -119,7 +119,7 @@ void drawRecordLines(InterpreterContext& context, const PanelControl& control, C
     clearInWindow(control.field, colour);
     if (!bound) return;
     TableChoiceSource source(bound->file->table(), bound->fields, {});
-    if (settings().screen.choiceLists) {
+    if (context.settings().screen.choiceLists) {
         MenuRequest request;
         request.colours = {.normal = colour, .frame = colour};
         return drawChoiceListRows(request, source, control.field);
@@ -134,8 +134,8 @@ void drawRecordLines(InterpreterContext& context, const PanelControl& control, C
 
 /// Where choice lists are configured, a drop-down list runs as a marking list and one that stays open as a marking
 /// list of its own size; else both as the selection from a table.
-ChoiceMode recordListMode(const PanelControl& control) {
-    if (!settings().screen.choiceLists) return ChoiceMode::TableSelection;
+ChoiceMode recordListMode(InterpreterContext& context, const PanelControl& control) {
+    if (!context.settings().screen.choiceLists) return ChoiceMode::TableSelection;
     return control.type == ControlType::RecordChoice ? ChoiceMode::Marking : ChoiceMode::FixedMarking;
 }
 
@@ -144,14 +144,14 @@ RecordChoice chooseRecord(InterpreterContext& context, const PanelControl& contr
     if (!bound) return {};
     TableChoiceSource source(bound->file->table(), bound->fields, {});
     const MenuOutcome outcome =
-        showChoiceList(requestFor(control, colours, source), source, 0, recordListMode(control));
-    if (aborted()) return {};
+        showChoiceList(requestFor(control, colours, source), source, 0, recordListMode(context, control));
+    if (context.aborted()) return {};
     const KeyCode ending = outcome.byMouse.value_or(false) ? kChosenByMouse : outcome.key;
     const bool taken = ending == key::kEnter || ending == key::kTab || ending == kChosenByMouse;
     if (outcome.choice < 1 || !taken) return {.key = ending};
     Record& record = bound->data->record();
     const ReadStatus status = bound->file->table().read(source.tablePositionOf(outcome.choice - 1), record);
-    if (!wasRead(status) || aborted()) return {.key = ending};
+    if (!wasRead(status) || context.aborted()) return {.key = ending};
     if (bound->file->hasLinks()) leaveToRunState(fetchLinkedChain(*bound->file->layout, record));
     if (bound->file->mode == OpenMode::Update) bound->data->storedCopy() = record;
     return {.key = ending, .chosen = true};

@@ -85,8 +85,8 @@ public:
         : context_(context), source_(std::move(source)) {}
 
     Compilation run() {
-        while (!fatal_ && !aborted() && passDirectives()) compileLine();
-        if (fatal_ || aborted()) return {std::nullopt, errorCount_ + 1};
+        while (!fatal_ && !context_.aborted() && passDirectives()) compileLine();
+        if (fatal_ || context_.aborted()) return {std::nullopt, errorCount_ + 1};
         for (const Jump& jump : jumps_) resolve(jump);
         return {std::move(program_), errorCount_};
     }

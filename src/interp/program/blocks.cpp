@@ -91,7 +91,7 @@ ProgramLine* nextStatementLine(InterpreterContext& context, ReadPurpose purpose)
     if (line->keyword != kBegin) return fail(Error::BeginExpected);
 
     ++flow.blockDepth;
-    if (tracing()) traceLine(context, fmt::format("Vnoreni {:03}", flow.blockDepth));
+    if (tracing(context)) traceLine(context, fmt::format("Vnoreni {:03}", flow.blockDepth));
     if (truth) {
         context.line.seek(line->arguments);
         return Action::Continue;
@@ -169,7 +169,7 @@ ProgramLine::BranchWords branchWordsHere(InterpreterContext& context) {
     } else if (words.otherwise != kNowhere) {
         line.seek(line.position() + words.otherwise + kElseWord.size());
     } else {
-        const bool chained = words.ifFirst && !settings().language.version6;
+        const bool chained = words.ifFirst && !context.settings().language.version6;
         return chained ? skipChainedBlock(context) : Action::NextLine;
     }
     return runLineBranch(context);
@@ -195,7 +195,7 @@ void dropAbandonedLoop(FlowState& flow, std::size_t conditionStart) {
 
 Action selectBranch(InterpreterContext& context, bool truth) {
     const int next = context.line.skipBlanks();
-    if (aborted()) return Action::Failed;
+    if (context.aborted()) return Action::Failed;
     if (next == 0) return selectBlock(context, truth);
     if (next == '{') return selectBracedBranch(context, truth);
     if (next == '=' || (next == '!' && context.line.peekAfter() != '.')) return fail(Error::ConnectorExpected);
@@ -248,7 +248,7 @@ Action repeatLoop(InterpreterContext& context) {
     flow.loadedLine = nullptr;
     context.line.load(loop.head, loop.forms);
     context.line.seek(loop.conditionStart);
-    if (tracing()) traceLine(context, loop.head);
+    if (tracing(context)) traceLine(context, loop.head);
 
     // The cursor moves first, so that an error in the condition names the line of the head.
     std::optional<ProgramCursor> elsewhere;

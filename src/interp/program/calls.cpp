@@ -56,7 +56,7 @@ std::optional<Target> findSubroutine(const FlowState& flow, std::string_view nam
 
 [[nodiscard]] Action goTo(InterpreterContext& context, Target target, std::string_view name) {
     context.flow->cursor = std::move(target.cursor);
-    if (tracing()) {
+    if (tracing(context)) {
         const ScopedValue atLabel(context.flow->cursor.next, target.label->line + 1);
         traceLine(context, fmt::format(".{}:/LABEL", name));
     }
@@ -69,7 +69,8 @@ std::ptrdiff_t subroutineDepth(const FlowState& flow) {
 
 [[nodiscard]] bool enterSubroutineFrame(InterpreterContext& context, CallFrame::Kind kind) {
     if (!hasRoomForSubroutine(context)) return false;
-    if (tracing()) traceLine(context, fromUtf8(fmt::format("Vnoření: {:03}", subroutineDepth(*context.flow) + 1)));
+    if (tracing(context))
+        traceLine(context, fromUtf8(fmt::format("Vnoření: {:03}", subroutineDepth(*context.flow) + 1)));
     enterFrame(context, kind);
     return true;
 }
@@ -99,7 +100,7 @@ std::optional<std::string> scanLabelName(InterpreterContext& context) {
         name += toLowerCz(static_cast<char>(line.nextChar()));
     }
     if (name.empty()) raiseRuntimeError(Error::LabelExpected);
-    return aborted() ? std::nullopt : std::optional(std::move(name));
+    return context.aborted() ? std::nullopt : std::optional(std::move(name));
 }
 
 Action jumpToLabel(InterpreterContext& context, std::string_view name) {
@@ -189,12 +190,12 @@ std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::strin
 
 bool hasRoomForProgram(const InterpreterContext& context) {
     if (callDepth(context) >= kMaxCallDepth) raiseRuntimeError(Error::CallsTooDeep);
-    return !aborted();
+    return !context.aborted();
 }
 
 bool hasRoomForSubroutine(const InterpreterContext& context) {
     if (subroutineDepth(*context.flow) >= kMaxSubroutineDepth) raiseRuntimeError(Error::SubroutinesTooDeep);
-    return !aborted();
+    return !context.aborted();
 }
 
 Action callProgram(InterpreterContext& context, ProgramCall call) {

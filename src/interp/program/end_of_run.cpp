@@ -31,9 +31,9 @@ void resetScreenAndInput() {
     updateMenuEnabling(MenuEnabling::Reset);
 }
 
-void restoreSettingsBlock() {
-    settings() = configuredSettings();
-    selectCodePage(settings().text.codePage);
+void restoreSettingsBlock(InterpreterContext& context) {
+    context.settings() = configuredSettings();
+    selectCodePage(context.settings().text.codePage);
 }
 
 }  // namespace
@@ -52,23 +52,23 @@ void endProgramReset(InterpreterContext& context) {
     releaseProgramResources(context);
     while (context.variables.level() < level) context.variables.openLevel();
     resetScreenAndInput();
-    restoreSettingsBlock();
+    restoreSettingsBlock(context);
     context.variables.setCurrentDirVariables();
 }
 
 void endProgramRun(InterpreterContext& context, Afterwards afterwards) {
     FlowState& flow = *context.flow;
-    runState().status = RunStatus::Running;
-    runState().utility = Utility::None;
-    runState().policy = {};
+    context.runState().status = RunStatus::Running;
+    context.runState().utility = Utility::None;
+    context.runState().policy = {};
     context.line.load({});
     static_cast<RunData&>(flow) = {};
     flow.files.clear();
     context.variables.closeLevelsAbove(0);
     if (afterwards == Afterwards::Leave) return releaseProgramResources(context);
     endProgramReset(context);
-    runState().status = RunStatus::Running;
-    runState().errorPending = false;
+    context.runState().status = RunStatus::Running;
+    context.runState().errorPending = false;
 }
 
 }  // namespace tuvak::inline interp

@@ -161,7 +161,7 @@ int callDepth(const InterpreterContext& context) {
 }
 
 bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
-    if (aborted() || !hasRoomForSubroutine(context)) return false;
+    if (context.aborted() || !hasRoomForSubroutine(context)) return false;
     const std::string statement(text);
     std::vector<std::function<void()>> resumptions;
     const OnExit resume([&] {
@@ -169,8 +169,8 @@ bool runWithSavedContext(InterpreterContext& context, std::string_view text) {
     });
     for (const auto& suspend : runHooks().suspendForAction) resumptions.push_back(suspend(context));
     const UtilityFrame program(Utility::None, UtilityPolicy{});
-    const ScopedValue language(settings().language, settings().language);
-    const ScopedValue numbers(settings().numbers, settings().numbers);
+    const ScopedValue language(context.settings().language, context.settings().language);
+    const ScopedValue numbers(context.settings().numbers, context.settings().numbers);
     const ScopedValue arguments(context.arguments, ArgumentScanner());
 
     enterFrame(context, CallFrame::Kind::Action);

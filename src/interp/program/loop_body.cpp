@@ -449,7 +449,7 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
     if (attentionNeeded() || stale) return false;
     const Variables& variables = context.variables;
     if (variables.shape() != shape || variables.watcher || variables.assignsGlobals ||
-        context.flow->statementsAreTimed || aborted()) {
+        context.flow->statementsAreTimed || context.aborted()) {
         return false;
     }
     return settingsChanges() == switchesSeen || switchesHold();

@@ -81,7 +81,7 @@ void obey(InterpreterContext& context, const Directive& directive) {
 /// Follows "/i,file" or "##macro". False when the line is neither, or names nothing.
 [[nodiscard]] bool include(InterpreterContext& context, std::string_view line, ReadPurpose purpose) {
     FlowState& flow = *context.flow;
-    const bool macroCall = line.starts_with(kMacroMark) && settings().language.macro && !flow.macros.empty();
+    const bool macroCall = line.starts_with(kMacroMark) && context.settings().language.macro && !flow.macros.empty();
     if (!flow.inclusionAllowed || !(macroCall || startsWithNoCase(line, kIncludeMark))) return false;
 
     std::string text(line);
@@ -145,7 +145,7 @@ std::optional<ProgramLine> joinLines(InterpreterContext& context, const ProgramL
 
 ProgramLine* readPhysicalLine(InterpreterContext& context, ReadPurpose purpose) {
     ProgramCursor& cursor = context.flow->cursor;
-    while (!aborted()) {
+    while (!context.aborted()) {
         if (!cursor.text) return readTypedLine(*context.flow);
         if (cursor.next == cursor.text->size()) {
             if (!cursor.outer) break;
@@ -159,7 +159,7 @@ ProgramLine* readPhysicalLine(InterpreterContext& context, ReadPurpose purpose) 
             obey(context, *directive);
         } else if (purpose == ReadPurpose::Define || (purpose == ReadPurpose::Skip && line.quoted) ||
                    !include(context, withoutLeadingBlanks(line.text), purpose)) {
-            return aborted() ? nullptr : &line;
+            return context.aborted() ? nullptr : &line;
         }
     }
     return nullptr;
@@ -170,7 +170,7 @@ ProgramLine* readProgramLine(InterpreterContext& context, ReadPurpose purpose) {
     if (!first || first->kind != ProgramLine::Kind::Preprocessed) return first;
 
     FlowState& flow = *context.flow;
-    const bool usualRules = !settings().language.comment && !settings().language.textComment;
+    const bool usualRules = !context.settings().language.comment && !context.settings().language.textComment;
     if (first->joined && usualRules) {
         flow.cursor.next += first->joinedCount - 1;
         return first->joined.get();

@@ -109,7 +109,7 @@ public:
             try {
                 return proceed(action);
             } catch (const Abort& abort) {
-                runState().status = abort.status;
+                context_.runState().status = abort.status;
                 if (timeLimitRanOut()) flow_.errorHandler.clear();
                 if (shutdownRequested() || !handlesErrors()) throw;
                 action = Action::Failed;
@@ -120,7 +120,7 @@ public:
 private:
     Action proceed(Action action) {
         for (;;) {
-            if (aborted() || flow_.handedUp) [[unlikely]]
+            if (context_.aborted() || flow_.handedUp) [[unlikely]]
                 action = interruption(action);
             if (flow_.frames.size() < floor_) return Action::Continue;
             switch (action) {
@@ -152,7 +152,7 @@ private:
 
     Action interruption(Action action) {
         if (!flow_.handedUp) return action == Action::LeaveSystem ? action : Action::Failed;
-        runState().status = RunStatus::Running;
+        context_.runState().status = RunStatus::Running;
         return *std::exchange(flow_.handedUp, std::nullopt);
     }
 
@@ -162,15 +162,15 @@ private:
 
     /// An error in the text of an action is that of the statement which the action has interrupted.
     bool handlesErrors() const {
-        const RunStatus status = runState().status;
+        const RunStatus status = context_.runState().status;
         if (flow_.errorHandler.empty() || status == RunStatus::Break || status == RunStatus::InputEnded) return false;
         return flow_.errorHandler == kMarkErrorOnly || (flow_.cursor.text && !actionIsOnTop());
     }
 
     Action runErrorHandler() {
         const std::string handler = std::exchange(flow_.errorHandler, {});
-        runState().status = RunStatus::Running;
-        runState().errorPending = false;
+        context_.runState().status = RunStatus::Running;
+        context_.runState().errorPending = false;
         if (handler != kMarkErrorOnly) return jumpToLabel(context_, handler);
         leaveToRunState(context_.variables.assignVariable("error", true));
         return Action::NextLine;
@@ -192,10 +192,10 @@ private:
         ProgramLine* line = plainLineAhead();
         // Lines that run from their kept forms follow each other without the checks between lines: they cannot change
         // what those look at, and the ones that repeat lines look at the attention flag themselves.
-        for (; line && !tracing() && !context_.variables.watcher; line = plainLineAhead()) {
+        for (; line && !tracing(context_) && !context_.variables.watcher; line = plainLineAhead()) {
             const std::optional<Action> ran = runWithoutLoading(*line);
             if (!ran) break;
-            if (aborted()) [[unlikely]]
+            if (context_.aborted()) [[unlikely]]
                 return Action::Failed;
             if (*ran != Action::NextLine) return *ran;
         }
@@ -203,7 +203,7 @@ private:
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
         if (endsLoopAtOnce(*line)) return repeatLoopFrom(*line);
         loadLine(context_, *line);
-        if (tracing()) [[unlikely]]
+        if (tracing(context_)) [[unlikely]]
             traceLine(context_, line->text);
         if (line->kind == ProgramLine::Kind::SubroutineHead) return fail(Error::RanIntoSubroutine);
         if (atKnownAssignment()) return runAssignmentAgain();
@@ -214,7 +214,7 @@ private:
     /// first. What follows it on its line never runs. Where it is traced, or no loop is open, it runs as any other.
     bool endsLoopAtOnce(const ProgramLine& line) const {
         return endDoRepeats_ && line.keywordKnown && line.keyword == kEndDo &&
-               line.kind == ProgramLine::Kind::Statement && !flow_.loops.empty() && !tracing();
+               line.kind == ProgramLine::Kind::Statement && !flow_.loops.empty() && !tracing(context_);
     }
 
     /// Leaves the run as the handler would, had the line been loaded.
@@ -263,7 +263,7 @@ private:
         argumentStart_ = line.arguments;
         UnloadedStatement unloaded{line.text, condition->end};
         const ScopedValue scoped(flow_.unloaded, &unloaded);
-        if (!holds(*condition) || aborted()) return Action::NextLine;
+        if (!holds(*condition) || context_.aborted()) return Action::NextLine;
         PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
         if (!branch || !onlyBlanksFrom(line.text, branch->end)) {
             loadLine(context_, line);
@@ -298,9 +298,9 @@ private:
             const ScopedValue scoped(flow_.unloaded, &unloaded);
             truth = holds(*condition);
         }
-        if (truth && !aborted()) return runCompiledRounds(endLine, behindEnd);
+        if (truth && !context_.aborted()) return runCompiledRounds(endLine, behindEnd);
         flow_.loops.pop_back();
-        if (!aborted()) flow_.cursor.next = behindEnd;
+        if (!context_.aborted()) flow_.cursor.next = behindEnd;
         return Action::NextLine;
     }
 
@@ -327,7 +327,7 @@ private:
             roundLeft_->line = std::string_view::npos;
             return std::nullopt;
         }
-        if (flow_.loops.size() != left.loops || tracing() || context_.variables.watcher) return std::nullopt;
+        if (flow_.loops.size() != left.loops || tracing(context_) || context_.variables.watcher) return std::nullopt;
         CompiledLoop* body = keptCompiledLoop(context_, left.end);
         if (!body) return std::nullopt;
         const std::optional<std::size_t> step = body->stepAt(cursor.next, left.step);
@@ -374,7 +374,7 @@ private:
             first = next + lines[next].advance;
             const CompiledLoop::Origin& origin = body->origins[next];
             if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
-                if (aborted()) [[unlikely]]
+                if (context_.aborted()) [[unlikely]]
                     return Action::Failed;
                 continue;
             }
@@ -434,7 +434,7 @@ private:
 
         // What proceed(), runNextLine() and resumeRound() look at, but for the trace and the watch, at which
         // keptCompiledLoop() looks as well.
-        if (aborted() || flow_.handedUp || flow_.frames.size() < floor_) return std::nullopt;
+        if (context_.aborted() || flow_.handedUp || flow_.frames.size() < floor_) return std::nullopt;
         if (action == Action::Continue && line_.atEnd()) action = Action::NextLine;
         if (action != Action::NextLine || actionIsOnTop() || flow_.statementsAreTimed || attentionNeeded() ||
             lineRepeats(flow_) || flow_.loops.size() != left.loops) {
@@ -472,7 +472,7 @@ private:
             cursor.next = line.index;
             return Action::NextLine;
         }
-        if (aborted()) return Action::Failed;
+        if (context_.aborted()) return Action::Failed;
         if (line.refreshes) body.stale = true;
         if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables)) return *ran;
         return std::nullopt;
@@ -504,7 +504,7 @@ private:
         const ScopedValue scoped(flow_.unloaded, &unloaded);
         for (const FieldLoad& load : action.loads) {
             *load.value = load.source.record()->readNumber(load.source.field);
-            if (aborted()) return true;
+            if (context_.aborted()) return true;
         }
         if (!target) return runActionSteps(action, numbers);
         const std::optional<NumericValue> value = computeSteps(action.value, numbers);
@@ -573,7 +573,7 @@ private:
         line_.skipBlanks();
         if (atKnownAssignment()) return runAssignmentAgain();
         if (line_.rest().find('\'') != std::string_view::npos) line_.prescanTo("; ,=(\"");
-        if (aborted()) return Action::Failed;
+        if (context_.aborted()) return Action::Failed;
         const KeywordMatch match = matchKeyword(line_.rest());
         return dispatch(match.keyword, line_.position() + match.end);
     }
@@ -593,11 +593,11 @@ private:
     Action runKeyed() {
         const Keyword keyword = flow_.keyword;
         argumentStart_ = line_.position();
-        if (tracing() && runHooks().beforeTracedStatement) [[unlikely]]
+        if (tracing(context_) && runHooks().beforeTracedStatement) [[unlikely]]
             runHooks().beforeTracedStatement(keyword);
         if (keyword.group == KeywordGroup::Shell && !isFileSearch(keyword)) {
             line_.prescanToSemicolon();
-            if (aborted()) return Action::Failed;
+            if (context_.aborted()) return Action::Failed;
         }
         if (const StatementHandler* handler = statements_.find(keyword)) return (*handler)(context_);
         const bool utility = keyword.group == KeywordGroup::Utility || keyword.group == KeywordGroup::TerminalUtility;
@@ -653,7 +653,7 @@ bool runNested(InterpreterContext& context, Action first) {
     const Action end = RunLoop(context, floor).run(first);
     if (end == Action::Continue) return true;
     if (end != Action::Failed) flow.handedUp = end;
-    if (!aborted()) runState().status = RunStatus::Error;
+    if (!context.aborted()) context.runState().status = RunStatus::Error;
     return false;
 }
 
@@ -663,11 +663,11 @@ void traceLine(InterpreterContext& context, std::string_view text) {
 
 Action writeTextLine(InterpreterContext& context, std::string_view text) {
     std::string line = translateText(text);
-    if (runHooks().collectText && runHooks().collectText(context, line)) return continueIf(!aborted());
+    if (runHooks().collectText && runHooks().collectText(context, line)) return continueIf(!context.aborted());
     showTextWindowStack();
     expandCodeTags(line);
     writeLineToChannel(unsilenced(channel::kText), line);
-    return continueIf(!aborted());
+    return continueIf(!context.aborted());
 }
 
 }  // namespace tuvak::inline interp

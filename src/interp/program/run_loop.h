@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "interp/context.h"
 #include "interp/program/flow_state.h"
 #include "runtime/settings.h"
 
@@ -21,7 +22,7 @@ namespace tuvak::inline interp {
            (flow.frames.empty() || flow.loops.size() > flow.frames.back().loopCount);
 }
 
-[[nodiscard]] inline bool tracing() { return settings().run.trace; }
+[[nodiscard]] inline bool tracing(const InterpreterContext& context) { return context.settings().run.trace; }
 
 /// Hands a text to the debugger.
 void traceLine(InterpreterContext& context, std::string_view text);

@@ -72,7 +72,7 @@ void noteLength(InterpreterContext& context, std::size_t length) {
 
 /// Stores a text that the caller no longer needs: it may come back holding anything.
 void storeText(InterpreterContext& context, const Place& place, std::string& text) {
-    if (aborted()) return;
+    if (context.aborted()) return;
     const bool isMemo = place.field && place.field->valueClass == FieldClass::Memo;
     if (!isMemo && text.size() > kMaxTextLength) text.resize(kMaxTextLength);
     const std::size_t length = text.size();
@@ -85,7 +85,7 @@ void storeText(InterpreterContext& context, const Place& place, std::string& tex
     } else if (!storeInKnownField(context, place, text)) {
         storeAt(context, place, std::move(text));
     }
-    if (!aborted()) noteLength(context, length);
+    if (!context.aborted()) noteLength(context, length);
 }
 
 struct NumberAssignment final : ActionNode {
@@ -93,7 +93,7 @@ struct NumberAssignment final : ActionNode {
         const ScopedValue target(context.numberTarget, &targets.back());
         const NumericValue value = expression.evaluate(context);
         for (const Place& target : targets) {
-            if (aborted()) return;
+            if (context.aborted()) return;
             if (Variable* variable = directTarget(context, target, VariableKind::Number)) [[likely]] {
                 copyInto(variable->number, value);
             } else {
@@ -182,7 +182,7 @@ struct OuterAssignment final : ActionNode {
         } else {
             value = number.evaluate(context);
         }
-        if (!aborted()) storeInPlace(context, *reference, std::move(value));
+        if (!context.aborted()) storeInPlace(context, *reference, std::move(value));
     }
 
     Place target;
@@ -195,11 +195,11 @@ struct OuterAssignment final : ActionNode {
 struct NumberUpdate final : ActionNode {
     void run(InterpreterContext& context) const override {
         const NumericValue operand = amount.root ? amount.evaluate(context) : number::fromInt(1);
-        if (aborted()) return;
+        if (context.aborted()) return;
         Variable* variable = target.isPlainName() ? context.variables.findVariable(*target.symbol) : nullptr;
         if (takesDirectly(context.variables, variable, VariableKind::Number)) [[likely]] {
             const NumericValue value = updated(variable->number, operand);
-            if (!aborted()) copyInto(variable->number, value);
+            if (!context.aborted()) copyInto(variable->number, value);
             return;
         }
         updateInPlace(context, operand);
@@ -214,7 +214,7 @@ struct NumberUpdate final : ActionNode {
             return raiseRuntimeError(Error::NotAVariable);
         }
         const NumericValue value = updated(*old, operand);
-        if (!aborted()) storeInPlace(context, *reference, value);
+        if (!context.aborted()) storeInPlace(context, *reference, value);
     }
 
     NumericValue updated(const NumericValue& old, const NumericValue& operand) const {
@@ -256,7 +256,7 @@ struct TextUpdate final : ActionNode {
         ScratchTexts scratch;
         std::string& addition = scratch.take();
         expression->append(context, holdsLines ? LineEnds::AsStored : LineEnds::Separators, addition);
-        if (aborted()) return;
+        if (context.aborted()) return;
         if (Variable* variable = directTarget(context, target, VariableKind::Text)) {
             join(variable->text, addition);
             variable->textChanged();
@@ -290,7 +290,7 @@ struct TextUpdate final : ActionNode {
 struct Sequence final : ActionNode {
     void run(InterpreterContext& context) const override {
         for (const ActionPtr& action : actions) {
-            if (!aborted()) action->run(context);
+            if (!context.aborted()) action->run(context);
         }
     }
 
@@ -313,9 +313,9 @@ std::optional<Parser::AssignmentForm> Parser::findAssignmentForm() {
     };
     const std::size_t start = line_.position();
     const int first = line_.skipBlanks();
-    const bool named = first == '<'
-                           ? line_.rest().find('>') != std::string_view::npos && line_.peekAfter() != '*'
-                           : startsIdentifier(first) || (first >= 0x80 && !settings().language.identifierLexer);
+    const bool named =
+        first == '<' ? line_.rest().find('>') != std::string_view::npos && line_.peekAfter() != '*'
+                     : startsIdentifier(first) || (first >= 0x80 && !context_.settings().language.identifierLexer);
     std::optional<AssignmentForm> form;
     if (named && scanIdentifier(context_)) {
         skipSelectors();
@@ -330,7 +330,7 @@ std::optional<Parser::AssignmentForm> Parser::findAssignmentForm() {
         }
     }
     line_.seek(start);
-    return aborted() ? std::nullopt : form;
+    return context_.aborted() ? std::nullopt : form;
 }
 
 ActionPtr Parser::parseAssignments() {
@@ -344,7 +344,7 @@ ActionPtr Parser::parseAssignments() {
         sequence->actions.push_back(parseAssignment(*form));
         line_.skipBlanks();
         end = line_.position();
-        if (aborted() || !line_.accept(',')) break;
+        if (context_.aborted() || !line_.accept(',')) break;
     }
     if (sequence->actions.size() > 1) return sequence;
     return sequence->actions.empty() ? nullptr : std::move(sequence->actions.front());
@@ -354,7 +354,7 @@ ActionPtr Parser::parseAssignment(AssignmentForm form) {
     using enum AssignmentForm;
     if (form == Number || form == NumberToPlaces) return parseNumberAssignment(form);
     ParsedPlace target = parseTarget(form == Add || form == Join || form == Outer ? Classify::Yes : Classify::No);
-    if (aborted()) return nullptr;
+    if (context_.aborted()) return nullptr;
     const std::size_t operatorLength = form == Outer ? 3 : 2;
     line_.seek(line_.position() + operatorLength);
     switch (form) {
@@ -441,7 +441,7 @@ ActionPtr Parser::parseUpdate(ParsedPlace target, Operator operation, bool trims
 ActionPtr Parser::parseIncrement(Operator operation) {
     ParsedPlace target = parsePlace(Classify::Yes);
     const int first = line_.skipBlanks();
-    if (aborted()) return nullptr;
+    if (context_.aborted()) return nullptr;
     const std::string_view rest = line_.rest();
     if (rest.starts_with("*=") || rest.starts_with("/=")) operation = static_cast<Operator>(first);
     if (rest.size() >= 2 && std::string_view("+-*/|").find(rest[0]) != rest.npos &&

@@ -40,7 +40,7 @@ struct ArgumentList final : CallNode {
         values.reserve(arguments.size());
         for (const Argument& argument : arguments) {
             values.push_back(evaluate(context, argument));
-            if (aborted()) return std::nullopt;
+            if (context.aborted()) return std::nullopt;
         }
         return values;
     }
@@ -83,7 +83,7 @@ public:
     }
 
     std::string_view fetchTextOperand() override {
-        if (next_ != end_ && next_->text && !aborted()) [[likely]] {
+        if (next_ != end_ && next_->text && !context_.aborted()) [[likely]] {
             if (const std::string* lent = next_->text->lentAtOnce(LineEnds::AsStored, variablesStay_)) {
                 ++next_;
                 return *lent;
@@ -118,7 +118,8 @@ public:
         const auto elements = static_cast<std::int64_t>(static_cast<const Array&>(*variable->object).numbers.size());
         VariableReference element = *reference;
         auto index = static_cast<std::int64_t>(*reference->element);
-        for (int done = 0; done < count && index >= 0 && index < elements && !aborted(); ++done, index += step) {
+        for (int done = 0; done < count && index >= 0 && index < elements && !context_.aborted();
+             ++done, index += step) {
             element.element = static_cast<std::size_t>(index);
             if (!assignVariable(context_, element, value)) return;
         }
@@ -156,7 +157,7 @@ private:
 
     const Argument* take() {
         if (!hasOperand()) raiseRuntimeError(Error::MissingArgument);
-        return aborted() ? nullptr : next_++;
+        return context_.aborted() ? nullptr : next_++;
     }
 
     std::string_view textOf(const Argument& operand, LineEnds lineEnds = LineEnds::AsStored) {
@@ -260,7 +261,7 @@ struct BuiltinNumber final : NumberNode {
 struct BuiltinText final : TextNode {
     explicit BuiltinText(const BuiltinFunction& function) : call(function), keepsNuls(function.name == "char") {}
     void append(InterpreterContext& context, LineEnds lineEnds, std::string& text) const override {
-        if (aborted()) return;
+        if (context.aborted()) return;
         const std::size_t start = text.size();
         if (std::string_view texts[kMostReadyTexts]; call.ready.appender && call.lendTexts(texts)) {
             call.ready.appender({texts, call.ready.count}, text);
@@ -359,7 +360,7 @@ void Parser::parseFunctionCall(BuiltinCall& call) {
             } else {
                 operand.number = parseExpression();
             }
-        } while (!aborted() && call.operands.size() < kMaxOperands && line_.accept(','));
+        } while (!context_.aborted() && call.operands.size() < kMaxOperands && line_.accept(','));
         leaveToRunState(expect(')', Error::MissingRightParenthesis));
     }
     call.variablesStay = !hasCalls_ && !storesItem_;
@@ -372,13 +373,14 @@ void Parser::parseFunctionCall(BuiltinCall& call) {
 
 std::unique_ptr<CallNode> Parser::parseArguments() {
     const auto skipToArgument = [&] {
-        while (line_.skipBlanks() == 0 && context_.flow && !aborted() && appendNextProgramLine(context_)) continue;
+        while (line_.skipBlanks() == 0 && context_.flow && !context_.aborted() && appendNextProgramLine(context_))
+            continue;
         return line_.peek();
     };
     hasCalls_ = true;
     auto list = std::make_unique<ArgumentList>();
     if (!expect('(', Error::CallParenthesisExpected)) return list;
-    for (bool more = skipToArgument() != ')'; more && !aborted(); more = line_.accept(',')) {
+    for (bool more = skipToArgument() != ')'; more && !context_.aborted(); more = line_.accept(',')) {
         const int first = skipToArgument();
         Argument& argument = list->arguments.emplace_back();
         if (first == ',' || first == ')' || first == 0) continue;

@@ -19,7 +19,7 @@ enum class Connector { And, Or };
 
 std::optional<Connector> takeConnector(InterpreterContext& context) {
     const int first = context.line.skipBlanks();
-    if (aborted() || (first != '&' && first != '|' && first != '.')) return std::nullopt;
+    if (context.aborted() || (first != '&' && first != '|' && first != '.')) return std::nullopt;
     for (const std::string_view word : {"&&", ".and.", ".and "}) {
         if (matchWordAtCursor(context, word)) return Connector::And;
     }
@@ -184,7 +184,7 @@ struct ConnectedTests final : TestNode {
     };
 
     bool holds(InterpreterContext& context) const override {
-        return settings().language.version3 ? holdsByRank(context) : holdsInOrder(context);
+        return context.settings().language.version3 ? holdsByRank(context) : holdsInOrder(context);
     }
 
     /// "And" binds tighter than "or". Every comparison is made, whatever the earlier ones gave.
@@ -273,7 +273,7 @@ TestPtr Parser::parseConnectedTests() {
 TestPtr Parser::parseTest() {
     bool negated = false;
     while (line_.accept('!')) negated = !negated;
-    if (aborted()) return nullptr;
+    if (context_.aborted()) return nullptr;
     return invertedIf(negated, line_.skipBlanks() == '(' && atGroup() ? parseGroup() : parseComparison());
 }
 
@@ -293,7 +293,7 @@ bool Parser::atGroup() const {
 TestPtr Parser::parseGroup() {
     line_.nextChar();
     TestPtr group = parseConnectedTests();
-    if (aborted() || line_.accept(')')) return group;
+    if (context_.aborted() || line_.accept(')')) return group;
     const int next = line_.peek();
     if (next == 0 || next == ';') {
         raiseRuntimeError(Error::UnterminatedCondition);
@@ -337,7 +337,7 @@ TestPtr Parser::parseNamedComparison() {
     if (isCall) return parseNumberComparison(parseExpression());
 
     ParsedPlace left = parsePlace(Classify::Yes);
-    if (aborted()) return nullptr;
+    if (context_.aborted()) return nullptr;
     const Variable* variable = left.placeClass == PlaceClass::Flag ? inspect(left.place) : nullptr;
     const bool undefined = left.placeClass == PlaceClass::Undefined || (variable && variable->isUnset());
     // Whether a flag is unset is not among the assumptions.
@@ -369,7 +369,7 @@ TestPtr Parser::parseFlagTest(Place place) {
 TestPtr Parser::parseNumberComparison(NumberExpression left) {
     auto node = std::make_unique<NumberComparison>();
     node->left = std::move(left);
-    if (const auto relation = aborted() ? std::nullopt : takeRelation(context_)) {
+    if (const auto relation = context_.aborted() ? std::nullopt : takeRelation(context_)) {
         node->relation = *relation;
         do node->right.push_back(parseExpression());
         while (takeAlternative());
@@ -381,7 +381,7 @@ TestPtr Parser::parseTextComparison(TextPtr left, bool leftIsField) {
     auto node = std::make_unique<TextComparison>();
     node->left = {std::move(left), leftIsField};
     const bool inverted = line_.accept('-');
-    if (const auto relation = aborted() ? std::nullopt : takeRelation(context_)) {
+    if (const auto relation = context_.aborted() ? std::nullopt : takeRelation(context_)) {
         node->relation = *relation;
         do {
             // Two fields are compared alike, or a field would differ from itself.
@@ -395,7 +395,7 @@ TestPtr Parser::parseTextComparison(TextPtr left, bool leftIsField) {
 /// Whether the text expression at the scan position is a field and nothing else.
 bool Parser::atLoneTextField() {
     const std::size_t start = line_.position();
-    if (aborted() || !startsIdentifier(line_.skipBlanks())) return false;
+    if (context_.aborted() || !startsIdentifier(line_.skipBlanks())) return false;
     const bool isField = parsePlace().place.field.has_value();
     const int next = line_.skipBlanks();
     const bool continues = next == '+' || next == '[' || (next == '|' && line_.peekAfter() != '|');
@@ -406,7 +406,7 @@ bool Parser::atLoneTextField() {
 /// Takes the comma in front of a further right operand.
 bool Parser::takeAlternative() {
     const std::size_t comma = line_.position();
-    if (aborted() || !line_.accept(',')) return false;
+    if (context_.aborted() || !line_.accept(',')) return false;
     if (!inFlagAssignment_ || !findAssignmentForm()) return true;
     line_.seek(comma);
     return false;

@@ -63,7 +63,7 @@ struct IntegerChain final : Chain<IntegerNode> {
 }  // namespace
 
 IntegerPtr Parser::parseInteger(Star star) {
-    bool precedence = settings().language.version3;
+    bool precedence = context_.settings().language.version3;
     return parseIntegerSum(precedence, star);
 }
 
@@ -75,7 +75,7 @@ IntegerPtr Parser::parseIntegerSum(bool& precedence, Star star) {
 IntegerPtr Parser::parseIntegerTerm(bool& precedence, Star star) {
     const Nesting nesting(*this);
     const int first = line_.skipBlanks();
-    if (aborted()) return nullptr;
+    if (context_.aborted()) return nullptr;
     if (isDigit(first) || first == kAttributeCode || (first == '<' && isDigit(line_.peekAfter()))) {
         return std::make_unique<IntegerConstant>(scanSignedInt(context_));
     }

@@ -167,7 +167,7 @@ NumericValue applyOperator(Operator operation, const NumericValue& left, const N
 NumericValue NumberExpression::evaluateToPlaces(InterpreterContext& context) const {
     const int target = places->evaluate(context);
     if (target < 0 || target > kDateTimeTag) raiseRuntimeError(Error::BadNumber);
-    if (aborted()) return {};
+    if (context.aborted()) return {};
     if (target == kDateTimeTag) return evaluateFreely(context);
     Calculation calculation{context, target, 0};
     return number::withDecimals(root->evaluate(calculation), target);
@@ -184,7 +184,7 @@ NumberExpression Parser::parseExpression() {
         bool precedence = true;
         expression.places = parseIntegerTerm(precedence, Star::Multiplies);
     }
-    bool precedence = settings().language.precedence;
+    bool precedence = context_.settings().language.precedence;
     expression.root = parseSum(precedence);
     return expression;
 }
@@ -207,7 +207,7 @@ NumberPtr Parser::parseSum(bool& precedence) {
 NumberPtr Parser::parseOperand(bool& precedence) {
     const Nesting nesting(*this);
     const int first = line_.skipBlanks();
-    if (aborted()) return nullptr;
+    if (context_.aborted()) return nullptr;
     if (first == '{' && atConditional()) return parseConditionalNumber(precedence);
     if (isDigit(first) || first == '!' || first == '{' || (first == '.' && isDigit(line_.peekAfter()))) {
         return parseLiteral();
@@ -229,7 +229,7 @@ NumberPtr Parser::parseOperand(bool& precedence) {
 void Parser::refuseUnopenedParenthesis() {
     const std::string_view rest = line_.rest();
     const std::size_t next = rest.find_first_not_of(" \t");
-    if (!aborted() && next != std::string_view::npos && rest[next] == ')') {
+    if (!context_.aborted() && next != std::string_view::npos && rest[next] == ')') {
         raiseRuntimeError(Error::MissingRightParenthesis);
     }
 }
@@ -245,7 +245,7 @@ NumberPtr Parser::parseNamedOperand() {
 }
 
 NumberPtr Parser::numberOf(Place place) {
-    if (aborted()) return nullptr;
+    if (context_.aborted()) return nullptr;
     if (place.isPlainName()) return std::make_unique<NumberVariable>(*place.symbol);
     return std::make_unique<NumberPlace>(std::move(place));
 }

@@ -33,14 +33,14 @@ Parser::Nesting::Nesting(Parser& parser) : parser_(parser) {
 }
 
 bool Parser::expect(char character, Error error) {
-    if (!aborted() && line_.accept(character)) return true;
+    if (!context_.aborted() && line_.accept(character)) return true;
     raiseRuntimeError(error);
     return false;
 }
 
 std::size_t Parser::findClosing(char bracket) const {
     const std::string_view rest = line_.rest();
-    const bool escapes = settings().language.identifierLexer;
+    const bool escapes = context_.settings().language.identifierLexer;
     int depth = 0;
     int quote = 0;
     for (std::size_t index = 0; index < rest.size(); ++index) {
@@ -71,7 +71,7 @@ void Parser::assume(const Assumption& assumption) {
 /// The variable that the name of a place has now, on which the parse is going to depend.
 Variable* Parser::inspect(const Place& place) {
     if (!place.nameIndexes.empty()) reusable_ = false;
-    Symbol* symbol = aborted() ? nullptr : place.resolveName(context_);
+    Symbol* symbol = context_.aborted() ? nullptr : place.resolveName(context_);
     if (!symbol) return nullptr;
     Variable* variable = context_.variables.findVariable(*symbol);
     if (!variable) {

@@ -117,18 +117,18 @@ Symbol* Place::resolveIndexedName(InterpreterContext& context) const {
         name.append(kNameIndexDigits - std::min(digits.size(), kNameIndexDigits), '0');
         name += digits;
     }
-    return aborted() ? nullptr : &context.variables.intern(name);
+    return context.aborted() ? nullptr : &context.variables.intern(name);
 }
 
 std::optional<VariableReference> Place::resolve(InterpreterContext& context) const {
     // A plain name, or a field found when the line was parsed.
     if (nameIndexes.empty() && !fault && !fieldIndex && arrayIndexes.empty()) {
-        if (aborted()) return std::nullopt;
+        if (context.aborted()) return std::nullopt;
         return VariableReference{symbol, std::nullopt, field, recordSerial};
     }
     VariableReference reference{resolveName(context), std::nullopt, field, recordSerial};
     if (fault) raiseRuntimeError(*fault);
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     if (fieldIndex) {
         reference.field->element = fieldIndex->evaluate(context);
         if (reference.field->element < 1) raiseRuntimeError(Error::BadArrayIndex);
@@ -139,7 +139,7 @@ std::optional<VariableReference> Place::resolve(InterpreterContext& context) con
         reference.element = arrayElement(context, arrayIndexes, array);
         if (array) reference.objectSerial = array->serial();
     }
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     return reference;
 }
 
@@ -147,12 +147,12 @@ Place Parser::parseName() {
     Place place;
     const auto name = scanIdentifier(context_);
     if (name && name->empty()) raiseRuntimeError(Error::VariableNameExpected);
-    if (aborted()) return place;
+    if (context_.aborted()) return place;
     place.symbol = &context_.variables.intern(*name);
-    while (line_.peek() == '{' && !aborted()) {
+    while (line_.peek() == '{' && !context_.aborted()) {
         line_.nextChar();
         do place.nameIndexes.push_back(parseInteger());
-        while (!aborted() && line_.accept(','));
+        while (!context_.aborted() && line_.accept(','));
         leaveToRunState(expect('}', Error::BadNumber));
     }
     return place;
@@ -163,7 +163,7 @@ ParsedPlace Parser::parsePlace(Classify classify) {
     Place& place = parsed.place;
     const int next = line_.peek();
     const bool selects = next == '[' || atMember(line_) || (next == '#' && isAsciiLetter(line_.peekAfter()));
-    if (aborted() || (!selects && classify == Classify::No)) return parsed;
+    if (context_.aborted() || (!selects && classify == Classify::No)) return parsed;
 
     const Variable* variable = inspect(place);
     if (!variable || variable->isUnset()) {
@@ -184,7 +184,7 @@ ParsedPlace Parser::parsePlace(Classify classify) {
 
 /// Steps over members, indexes and ranges without understanding them.
 void Parser::skipSelectors() {
-    while (!aborted()) {
+    while (!context_.aborted()) {
         const int next = line_.peek();
         if (next == '[' || next == '{') {
             line_.nextChar();
@@ -206,7 +206,7 @@ void Parser::skipSelectors() {
 void Parser::parseArrayIndexes(Place& place) {
     line_.nextChar();
     do place.arrayIndexes.push_back(parseInteger());
-    while (!aborted() && line_.accept(':'));
+    while (!context_.aborted() && line_.accept(':'));
     leaveToRunState(expect(']', Error::BadArrayIndex));
 }
 
@@ -226,7 +226,7 @@ void Parser::parseMember(Place& place, const Variable& variable) {
         line_.nextChar();
         qualifier = std::exchange(name, scanMemberName(context_));
     }
-    if (aborted()) return;
+    if (context_.aborted()) return;
     place.field = findAlongPath(context_, record, qualifier, name);
     if (!place.field) {
         place.fault = Error::UndefinedVariable;
@@ -263,7 +263,7 @@ std::optional<CharRange> Range::overCharacters(InterpreterContext& context, std:
     const int from = first->evaluate(context, static_cast<int>(length));
     const int to = second->evaluate(context, static_cast<int>(length));
     if (from < 0 || counts) raiseRuntimeError(Error::BadRange);
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     const std::size_t start = clampToSize(from - 1, length);
     return CharRange{start, std::max(start, clampToSize(to, length))};
 }
@@ -272,7 +272,7 @@ std::optional<BlockRange> Range::overLines(InterpreterContext& context, const Me
     const int from = first->evaluate(context, static_cast<int>(counts ? file.position : file.lineNumber) + 1);
     const int to = second->evaluate(context, static_cast<int>(counts ? file.bytes.size() : file.lineCount()));
     if (from < 0 || to < 0) raiseRuntimeError(Error::BadRange);
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     const auto start = static_cast<std::size_t>(from);
     const auto end = static_cast<std::size_t>(to);
     if (counts) return BlockRange{BlockRange::Mode::Bytes, start, end == 0 ? file.bytes.size() : end};

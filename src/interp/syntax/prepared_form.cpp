@@ -47,8 +47,8 @@ PreparedForm* parseForm(InterpreterContext& context, Grammar grammar, ParseFunct
     // An indented line is as much a line of its own as one that starts in the first column.
     const bool opensLine = start == 0 || line.text().find_first_not_of(" \t") >= start;
     Parser parser(context);
-    std::unique_ptr<Node> root = aborted() ? nullptr : parse(parser);
-    if (!root || aborted()) return nullptr;
+    std::unique_ptr<Node> root = context.aborted() ? nullptr : parse(parser);
+    if (!root || context.aborted()) return nullptr;
 
     temporary.reset(new PreparedForm{.grammar = grammar,
                                      .start = start,

@@ -198,7 +198,7 @@ void blankFoundNuls(std::string& text, std::size_t start) {
 TextPtr Parser::parseText() {
     const Nesting nesting(*this);
     std::vector<Concatenation::Piece> pieces;
-    for (bool trims = false; !aborted();) {
+    for (bool trims = false; !context_.aborted();) {
         pieces.push_back({parsePiece(), trims});
         const int next = line_.skipBlanks();
         trims = next == '|' && line_.peekAfter() != '|';
@@ -213,7 +213,7 @@ TextPtr Parser::parsePiece() {
     TextPtr piece = first == '{'                     ? parseConditionalText()
                     : isQuote(first) || first == '@' ? parseQuotedPiece()
                                                      : parseNamedPiece();
-    if (aborted() || line_.peek() != '[') return piece;
+    if (context_.aborted() || line_.peek() != '[') return piece;
     return std::make_unique<Substring>(std::move(piece), parseRange());
 }
 
@@ -221,7 +221,7 @@ TextPtr Parser::parseQuotedPiece() {
     const int quote = line_.nextChar();
     auto quoted = std::make_unique<QuotedText>();
     std::string run;
-    while (!aborted() && appendQuotedRun(context_, quote, run) == QuotedStop::Apostrophe) {
+    while (!context_.aborted() && appendQuotedRun(context_, quote, run) == QuotedStop::Apostrophe) {
         Symbol* symbol = takePlainSubstitution();
         if (!symbol) {
             line_.peek();
@@ -238,7 +238,7 @@ TextPtr Parser::parseQuotedPiece() {
 Symbol* Parser::takePlainSubstitution() {
     const std::string_view rest = line_.rest().substr(1);
     const std::string_view name = rest.substr(0, rest.find('\''));
-    if (settings().language.repeatedSubstitution || name.empty() || name.size() == rest.size() ||
+    if (context_.settings().language.repeatedSubstitution || name.empty() || name.size() == rest.size() ||
         !isAsciiLetter(name.front()) || !std::ranges::all_of(name, continuesIdentifier)) {
         return nullptr;
     }

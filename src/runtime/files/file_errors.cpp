@@ -3,6 +3,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_client.h"
 #include "runtime/files/open_files.h"
+#include "runtime/process_state.h"
 #include "runtime/scoped.h"
 #include "runtime/thread_state.h"
 
@@ -20,7 +21,6 @@ FileAttempt& lastAttempt() { return runtimeThread().fileAttempt.get(); }
 FileStatus& lastStatus() { return runtimeThread().lastFileStatus; }
 
 FileClient idleClient;
-FileClient* currentClient = &idleClient;
 
 Error reasonFor(FileStatus status) {
     switch (status) {
@@ -98,7 +98,10 @@ void reportFileError(const FileBlock& block, Error error) {
 
 void reportCurrentFileError(Error error) { reportFileErrorByName(lastFileName(), error); }
 
-void setFileClient(FileClient* client) { currentClient = client ? client : &idleClient; }
-FileClient& fileClient() { return *currentClient; }
+void setFileClient(FileClient* client) { runtimeProcess().fileClient = client; }
+FileClient& fileClient() {
+    FileClient* client = runtimeProcess().fileClient;
+    return client ? *client : idleClient;
+}
 
 }  // namespace tuvak::inline runtime

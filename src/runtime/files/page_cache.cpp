@@ -7,12 +7,12 @@
 
 #include "host/clock.h"
 #include "runtime/files/read_statistics.h"
+#include "runtime/process_state.h"
 
 namespace tuvak::inline runtime {
 namespace {
 
 /// The pages that all caches hold.
-std::atomic<std::size_t> pagesHeld{0};
 
 void countRead(std::size_t bytes) {
     ++readStatistics().reads;
@@ -40,7 +40,7 @@ std::shared_ptr<PageCache> PageCache::of(const host::File& file) {
     return cache;
 }
 
-PageCache::~PageCache() { pagesHeld -= heldPages_; }
+PageCache::~PageCache() { runtimeProcess().cachedPages -= heldPages_; }
 
 host::Result<std::size_t> PageCache::read(const host::File& file, std::span<char> buffer, std::uint64_t offset) {
     if (buffer.size() > kPageSize) return file.readAt(buffer, offset);
@@ -153,8 +153,8 @@ host::Result<PageCache::Slot*> PageCache::load(const host::File& file, std::uint
     if (slot >= slots_.size()) slots_.resize(slot + 1);
     Slot& page = slots_[slot];
     if (!page.bytes) {
-        if (pagesHeld.fetch_add(1) >= kPageBudget) {
-            --pagesHeld;
+        if (runtimeProcess().cachedPages.fetch_add(1) >= kPageBudget) {
+            --runtimeProcess().cachedPages;
             return static_cast<Slot*>(nullptr);
         }
         ++heldPages_;

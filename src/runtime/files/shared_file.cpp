@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "runtime/files/file_errors.h"
+#include "runtime/process_state.h"
 
 namespace tuvak::inline runtime {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 constexpr int kMaxLocks = 253;
 
 /// Ranges held in all files together.
-std::atomic<int> lockCount{0};
 
 [[nodiscard]] bool overlap(host::ByteRange a, host::ByteRange b) {
     return a.offset <= b.offset ? b.offset - a.offset < a.length : a.offset - b.offset < b.length;
@@ -19,7 +19,7 @@ std::atomic<int> lockCount{0};
 
 }  // namespace
 
-SharedFile::~SharedFile() { lockCount -= static_cast<int>(locks_.size()); }
+SharedFile::~SharedFile() { runtimeProcess().recordLocks -= static_cast<int>(locks_.size()); }
 
 SharedFile::LockOutcome SharedFile::lock(host::ByteRange range, CacheAfterLock cache) {
     const std::lock_guard guard(locksMutex_);
@@ -28,12 +28,12 @@ SharedFile::LockOutcome SharedFile::lock(host::ByteRange range, CacheAfterLock c
         ++held->count;
         return LockOutcome::Done;
     }
-    if (lockCount >= kMaxLocks) return LockOutcome::TableFull;
+    if (runtimeProcess().recordLocks >= kMaxLocks) return LockOutcome::TableFull;
     // The system would merge ranges that overlap, and releasing one would then cut a piece out of the other.
     if (!noteFileStatus(held == locks_.end() ? lockInSystem(range, cache) : FileStatus::Lock))
         return LockOutcome::Refused;
     locks_.push_back({range});
-    ++lockCount;
+    ++runtimeProcess().recordLocks;
     return LockOutcome::Done;
 }
 
@@ -43,14 +43,14 @@ SharedFile::LockOutcome SharedFile::unlock(host::ByteRange range) {
     if (held == locks_.end()) return LockOutcome::NotHeld;
     if (--held->count > 0) return LockOutcome::Done;
     locks_.erase(held);
-    --lockCount;
+    --runtimeProcess().recordLocks;
     const FileStatus status = unlockInSystem(range);
     return status == FileStatus::Ok || noteFileStatus(status) ? LockOutcome::Done : LockOutcome::Refused;
 }
 
 bool SharedFile::dropLocks() {
     const std::lock_guard guard(locksMutex_);
-    lockCount -= static_cast<int>(locks_.size());
+    runtimeProcess().recordLocks -= static_cast<int>(locks_.size());
     return !std::exchange(locks_, {}).empty();
 }
 

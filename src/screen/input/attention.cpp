@@ -13,14 +13,12 @@
 #include "screen/input/input_queue.h"
 #include "screen/input/polling.h"
 #include "screen/input_client.h"
+#include "screen/process_state.h"
 #include "screen/shell/commands.h"
 
 namespace tuvak::inline screen {
 namespace {
 
-std::atomic<bool> shuttingDown{false};
-std::atomic<bool> closeIsRequested{false};
-std::atomic<bool> closeCameFromUser{false};
 /// No thread, until one claims the input: then every thread may read it.
 std::atomic<std::thread::id> inputOwner{};
 
@@ -69,35 +67,36 @@ bool threadHasInput() {
     return owner == std::this_thread::get_id() || owner == std::thread::id{};
 }
 
-bool shutdownRequested() { return shuttingDown; }
+bool shutdownRequested() { return screenProcess().shuttingDown; }
 
 void requestShutdown() {
-    shuttingDown = true;
+    screenProcess().shuttingDown = true;
     attentionFlag = true;
     host::display().dismissDialogs();
     host::display().wake();
 }
 
 void resetAttention() {
-    shuttingDown = closeIsRequested = closeCameFromUser = attentionFlag = false;
+    screenProcess().shuttingDown = screenProcess().closeIsRequested = screenProcess().closeCameFromUser =
+        attentionFlag = false;
     inputOwner = std::thread::id{};
 }
 
-bool closeRequested() { return closeIsRequested; }
-bool closeRequestedByUser() { return closeCameFromUser; }
+bool closeRequested() { return screenProcess().closeIsRequested; }
+bool closeRequestedByUser() { return screenProcess().closeCameFromUser; }
 
 void setCloseRequested(bool requested) {
-    closeIsRequested = requested;
+    screenProcess().closeIsRequested = requested;
     if (requested) attentionFlag = true;
 }
 
 void requestClose(CloseCause cause) {
-    closeCameFromUser = cause == CloseCause::User;
+    screenProcess().closeCameFromUser = cause == CloseCause::User;
     setCloseRequested(true);
 }
 
 void throwIfShuttingDown() {
-    if (!shuttingDown) return;
+    if (!screenProcess().shuttingDown) return;
     attentionFlag = true;
     throw Abort{RunStatus::InputEnded};
 }
@@ -119,7 +118,7 @@ void serveRequests() {
         serve(*request);
         throwIfShuttingDown();
     }
-    if (closeIsRequested) attentionFlag = true;
+    if (screenProcess().closeIsRequested) attentionFlag = true;
 }
 
 void serveAttention() {

@@ -9,6 +9,7 @@
 #include "screen/input/polling.h"
 #include "screen/input_client.h"
 #include "screen/mouse.h"
+#include "screen/process_state.h"
 #include "screen/text_window.h"
 #include "screen/virtual_area.h"
 
@@ -31,7 +32,6 @@ struct ItemPlace {
 };
 
 std::optional<ItemPlace> hovered;
-int runningActions = 0;
 
 /// Null once an action has removed the bar.
 ButtonBarItem* itemAt(ItemPlace place) {
@@ -59,7 +59,7 @@ void draw(ItemPlace place, ButtonLook look) {
 void runAction(ItemPlace place) {
     const ButtonBarItem* item = itemAt(place);
     if (!item || item->action.empty() || !inputClient().runButtonAction) return;
-    const ScopedValue nesting(runningActions, runningActions + 1);
+    const ScopedValue nesting(screenProcess().runningButtonActions, screenProcess().runningButtonActions + 1);
     const std::string action = item->action;
     inputClient().runButtonAction(action, inputState().listMode != ListMode::None);
 }
@@ -158,7 +158,7 @@ void drawButtonBarItem(ButtonBar& bar, std::size_t item, ButtonLook look) {
 }
 
 bool buttonBarMouse() {
-    if (buttonBars().empty() || runningActions >= kDeepestNesting) return false;
+    if (buttonBars().empty() || screenProcess().runningButtonActions >= kDeepestNesting) return false;
     const MouseState& mouse = mouseState();
     // A bar that lies in a window of its own is out of reach where another window covers it.
     const auto place = findActiveItem([&](const ButtonBar& bar, const ButtonBarItem& item) {
@@ -172,7 +172,7 @@ bool buttonBarMouse() {
 }
 
 bool pressButtonByKey(KeyCode code) {
-    if (runningActions > 0) return false;
+    if (screenProcess().runningButtonActions > 0) return false;
     const auto place =
         findActiveItem([code](const ButtonBar&, const ButtonBarItem& item) { return item.hotKey == code; });
     if (!place) return false;

@@ -180,7 +180,7 @@ void describeForeignFile(InterpreterContext& context) {
         }
         return answer;
     });
-    if (name.empty() || aborted()) return;
+    if (name.empty() || context.aborted()) return;
     if (const auto description = isDbf ? describeDbf(file, name) : describeRsc(file)) writeDefinition(*description);
 }
 

@@ -29,7 +29,7 @@ constexpr char kDbfDeletionMark = '*';
     ArgumentScanner line(context.arguments.rest());
     Options<ImportOption> trial = options;
     const bool isList = trim(line.rest()).empty() || (parseOptionFlags(line, trial) && trim(line.rest()).empty());
-    return isList ? parseOptions(context, options) : !aborted();
+    return isList ? parseOptions(context, options) : !context.aborted();
 }
 
 void setCodePage(Layout& description, int codePage) {

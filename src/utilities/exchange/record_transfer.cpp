@@ -44,7 +44,7 @@ std::unique_ptr<RecordTransfer> RecordTransfer::ask(InterpreterContext& context,
                                                     const Options<ImportOption>& options) {
     auto target = askRelation(context, kTargetPrompt, kTargetRelation);
     if (!target) {
-        if (!aborted()) raiseRuntimeError(Error::NoSourceRelation);
+        if (!context.aborted()) raiseRuntimeError(Error::NoSourceRelation);
         return nullptr;
     }
     const bool onSource = options.has(ImportOption::SourceOperation);

@@ -219,7 +219,7 @@ void exportText(InterpreterContext& context) {
     const auto selection = askCondition(context, kSelectionQuestion, *relation);
     const ExportFormat format = askFormat(context, options, *relation);
     ExportFile file(*recordLength, testChannelOf(options));
-    if (aborted() || !operation || !selection || !(format.columns || format.block) || !file.open(*name)) return;
+    if (context.aborted() || !operation || !selection || !(format.columns || format.block) || !file.open(*name)) return;
 
     if (format.columns && !format.columns->header().empty()) file.writeLine(format.columns->header());
     OutputLine line([&](std::string_view text, LineBreak how) { file.write(text, how); });

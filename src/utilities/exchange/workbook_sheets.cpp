@@ -136,11 +136,11 @@ void listWorkbookSheets(InterpreterContext& context) {
     Options<SheetOption> options(kOptionCodes);
     if (!parseOptions(context, options) || !options.has(SheetOption::Sheets)) return;
     const auto name = readAnswerLine(context);
-    if (!name || name->empty() || aborted()) return;
+    if (!name || name->empty() || context.aborted()) return;
     const auto workbook = zipReadMember(*name, kWorkbookPart, kLargestListPart, MemberMatch::WholeName);
     if (!workbook) return;
     const auto relations = zipReadMember(*name, kRelationsPart, kLargestListPart, MemberMatch::WholeName);
-    if (!relations && aborted()) return;
+    if (!relations && context.aborted()) return;
     const auto parts = relations ? partsByRelation(*relations) : decltype(partsByRelation({})){};
 
     std::string empty, filled;

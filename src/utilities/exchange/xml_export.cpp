@@ -243,7 +243,7 @@ std::optional<Substitutions> askSubstitutions(InterpreterContext& context, const
     Substitutions substitutions;
     while (true) {
         const auto name = askLine(context, kItemQuestion);
-        if (!name || aborted()) return std::nullopt;
+        if (!name || context.aborted()) return std::nullopt;
         if (name->empty() || name->starts_with('/')) return substitutions;
         const GroupEntry* entry = namedItem(*relation.definition, *name);
         if (!entry) {
@@ -313,7 +313,7 @@ void exportXml(InterpreterContext& context) {
         if (recordName) out.line("  </" + xmlText(*recordName, false) + ">");
     }
     reader.close();
-    if (aborted()) return;
+    if (context.aborted()) return;
     if (rootName) out.line("</" + xmlText(*rootName, false) + ">");
     if (epilogue) addBlockLines(out, blockText(*epilogue, *relation->definition));
     leaveToRunState(writeWholeFile(*fileName, out.text()));

@@ -77,7 +77,7 @@ void viewMultiIndex(InterpreterContext& context, const std::string& path) {
     MenuRequest request{.style = systemMenuStyle(), .delimiter = kNoMenuDelimiter};
     request.style.ending = MenuStyle::Ending::Close;
     const MenuOutcome chosen = showMenu(request, texts);
-    if (aborted() || chosen.choice <= 0) return;
+    if (context.aborted() || chosen.choice <= 0) return;
 
     const std::string name = withExtension(path, fmt::format("x{:02}", (*subIndexes)[chosen.choice - 1].number));
     const std::string parameters = name + "\n%\n";

@@ -227,10 +227,10 @@ void pipUtility(InterpreterContext& context) {
         const std::optional<std::string> line = readAnswerLine(context);
         if (!line || line->empty()) return;
         if (auto request = parseFileRequest(*line)) {
-            request->confirm = callDepth(context) == 0 && runState().threadNumber == kMainThreadNumber;
+            request->confirm = callDepth(context) == 0 && context.runState().threadNumber == kMainThreadNumber;
             leaveToRunState(runFileRequest(*request));
         }
-    } while ((!aborted() || mustAskAgain()) && !(inStatement && inStatement->ended()));
+    } while ((!context.aborted() || mustAskAgain()) && !(inStatement && inStatement->ended()));
 }
 
 }  // namespace tuvak::inline utilities

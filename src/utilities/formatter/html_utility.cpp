@@ -49,7 +49,7 @@ constexpr Question kCopiesQuestion{"Počet opakování výpisu?", "<počet opako
 
 std::optional<FormattedTextRequest> askFormattedText(InterpreterContext& context, FileBlock& text,
                                                      FormattedTextQuestions questions) {
-    if (aborted()) return std::nullopt;
+    if (context.aborted()) return std::nullopt;
     FormattedTextRequest request{.text = &text};
     const bool opened = ask(kTextQuestion, [&] {
         request.name = pathSplitName(readAnswerLine(context).value_or("")).path();

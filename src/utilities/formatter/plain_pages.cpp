@@ -507,7 +507,7 @@ private:
 
 /// "tp": the fallback and then the ten values of the attribute map, in octal.
 void readAttributeValues(InterpreterContext& context, AttributeMap& map) {
-    if (aborted() || context.arguments.beginLine() <= 0) return;
+    if (context.aborted() || context.arguments.beginLine() <= 0) return;
     map.fallback = static_cast<std::uint16_t>(context.arguments.readOctal().value);
     for (std::uint16_t& value : map.values) value = static_cast<std::uint16_t>(context.arguments.readOctal().value);
 }
@@ -539,9 +539,9 @@ void formattedPagesUtility(InterpreterContext& context) {
         if (options.value(PageOption::NoFurniture) == 1) layout.leftMargin = 0;
     }
     PlainSetup setup;
-    setup.attributes = chosenAttributeMap(onScreen, settings().screen.displayType >= 0);
+    setup.attributes = chosenAttributeMap(onScreen, context.settings().screen.displayType >= 0);
     if (options.has(PageOption::AttributeValues)) readAttributeValues(context, setup.attributes);
-    if (aborted()) return;
+    if (context.aborted()) return;
     PagedOutput output(layout);
     setup.width = layout.width;
     setup.pageLength = layout.length;

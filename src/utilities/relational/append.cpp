@@ -16,7 +16,7 @@ std::optional<std::string> askFileName(InterpreterContext& context, std::string_
     return copyPathFolded(pathSplitName(*answer).path());
 }
 
-[[nodiscard]] bool appendFile(Table& target, const std::string& name) {
+[[nodiscard]] bool appendFile(InterpreterContext& context, Table& target, const std::string& name) {
     Layout source{.definition = target.sharedDefinition(), .fileName = name};
     RelationReader reader(source, DeletedRecords::Take);
     if (!reader.open()) return false;
@@ -25,7 +25,7 @@ std::optional<std::string> askFileName(InterpreterContext& context, std::string_
             !target.append(reader.record(), Stamping::Keep))
             break;
     }
-    return !aborted();
+    return !context.aborted();
 }
 
 }  // namespace
@@ -37,7 +37,8 @@ void appendFileUtility(InterpreterContext& context) {
     auto name = targetName ? askFileName(context, "Přidat soubor? ") : std::nullopt;
     const TablePtr target = name ? openTable(*targetName, relation->definition, OpenMode::Exclusive) : nullptr;
     if (!target) return;
-    while (name && appendFile(*target, *name) && !answersAreTyped()) name = askFileName(context, "Přidat soubor? ");
+    while (name && appendFile(context, *target, *name) && !answersAreTyped())
+        name = askFileName(context, "Přidat soubor? ");
     leaveToRunState(finishWrittenTable(*target));
 }
 

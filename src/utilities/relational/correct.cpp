@@ -157,7 +157,7 @@ void correctByDataUtility(InterpreterContext& context) {
         return;
 
     Corrector corrector(options, *relation, "Oprava dle " + data->name + " relace " + relation->fileName);
-    for (line.takeRest(); line.beginLine() > 0 && !line.atSourceEnd() && !aborted(); line.takeRest())
+    for (line.takeRest(); line.beginLine() > 0 && !line.atSourceEnd() && !context.aborted(); line.takeRest())
         corrector.takeLine(line);
     if (writes) leaveToRunState(finishWrittenTable(*relation->table));
 }

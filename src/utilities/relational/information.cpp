@@ -56,12 +56,12 @@ std::optional<Subject> readVirtualRelation(InterpreterContext& context) {
     subject.afterTest = askProgram(context, kOperationQuestion, scope).value_or(ItemProgram());
     const auto readImage = [&](ArgumentScanner& answer) { return scanPrintBlock(answer, scope); };
     subject.image = askAndRead(context, Question{"Tisk? ", "<tiskový blok>"}, readImage).value_or(PrintBlock());
-    return aborted() ? std::nullopt : std::optional(std::move(subject));
+    return context.aborted() ? std::nullopt : std::optional(std::move(subject));
 }
 
 /// Text behind the print block of a file is a print format, which completes the image.
-[[nodiscard]] bool readClosingFormat(ArgumentScanner& text, Subject& subject) {
-    if (text.beginLine() == 0 || !AnswerCursor(text).skipToContent()) return !aborted();
+[[nodiscard]] bool readClosingFormat(InterpreterContext& context, ArgumentScanner& text, Subject& subject) {
+    if (text.beginLine() == 0 || !AnswerCursor(text).skipToContent()) return !context.aborted();
     FormatContext formats;
     std::optional<PrintFormat> format = printFormatCommands(text, *subject.view.relation, formats);
     if (format) subject.image.push_back({std::move(*format)});
@@ -84,7 +84,7 @@ std::optional<Subject> askVirtualRelation(InterpreterContext& context) {
     const ScopedValue scanner(context.arguments, ArgumentScanner());
     context.arguments.setSource(&source);
     std::optional<Subject> subject = readVirtualRelation(context);
-    return subject && readClosingFormat(context.arguments, *subject) ? std::move(subject) : std::nullopt;
+    return subject && readClosingFormat(context, context.arguments, *subject) ? std::move(subject) : std::nullopt;
 }
 
 std::optional<Subject> askView(InterpreterContext& context) {
@@ -98,7 +98,7 @@ std::optional<Subject> askView(InterpreterContext& context) {
     FileBlock data;
     if (!openOrReport(data, file->secondArgument)) return std::nullopt;
     subject.loaded.emplace();
-    for (std::string line; readSourceLine(data, line) && !aborted();) {
+    for (std::string line; readSourceLine(data, line) && !context.aborted();) {
         Record record = newJoinedRecord(*subject.view.relation);
         if (readFieldValues(subject.view, line, kValueSeparator, record) == 0)
             subject.loaded->push_back(std::move(record));

@@ -79,7 +79,7 @@ public:
         }
         operation_ = program(kOperationQuestion, chain_.scope());
         if (options_.has(JoinOption::Selection)) selection_ = condition("Co t3? ", *result_.definition);
-        return !aborted();
+        return !context.aborted();
     }
 
     void run() {

@@ -93,7 +93,7 @@ bool askTargets(InterpreterContext& context, const Layout& source, std::deque<Ta
         if (!selection || !operation) return false;
         targets.emplace_back(std::move(relation), std::move(*selection), std::move(*operation));
     }
-    return !aborted();
+    return !context.aborted();
 }
 
 using RecordTaker = std::function<bool(Record&, Table*)>;
@@ -138,7 +138,7 @@ void narrowRelationUtility(InterpreterContext& context) {
     const auto selection =
         options.has(NarrowOption::Selection) ? askCondition(context, kSelectionQuestion, *source) : ConditionList();
     std::deque<Target> targets;
-    if (aborted() || !askTargets(context, *source, targets)) return;
+    if (context.aborted() || !askTargets(context, *source, targets)) return;
     if (!std::ranges::all_of(targets, [&](Target& target) { return target.open(*source); })) return;
 
     readSource(*source, [&](Record& record, Table* table) {
@@ -147,7 +147,7 @@ void narrowRelationUtility(InterpreterContext& context) {
                std::ranges::all_of(targets, [&](Target& target) { return target.offer(record, table); });
     });
     for (Target& target : targets) {
-        if (aborted() || !target.finish()) return;
+        if (context.aborted() || !target.finish()) return;
     }
 }
 

@@ -96,7 +96,7 @@ void operateIntoCopy(Layout& relation, const ItemProgram& operation) {
 
 void relationOperationUtility(InterpreterContext& context) {
     Options<OperationOption> options(kOptionCodes);
-    if (settings().language.precedence && !parseOptions(context, options)) return;
+    if (context.settings().language.precedence && !parseOptions(context, options)) return;
     const std::unique_ptr<Layout> relation = askRelation(context, kOperatedQuestion);
     const auto operation = relation ? askProgram(context, kOperationQuestion, *relation) : std::nullopt;
     if (!operation || options.has(OperationOption::Unwritten) || relation->marks.question) return;

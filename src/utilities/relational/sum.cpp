@@ -53,7 +53,7 @@ public:
         onInput_ = askIf(SumOption::InputOperation, "Modifikace vstupní věty? ", source_);
         onEachRecord_ = askIf(SumOption::RunningOperation, "Průběžná modifikace virtuální věty? ", chain_.scope());
         onGroupEnd_ = askIf(SumOption::ClosingOperation, "Závěrečná modifikace součtové věty? ", chain_.scope());
-        return !aborted() && planCopies();
+        return !context.aborted() && planCopies();
     }
 
     void run() {

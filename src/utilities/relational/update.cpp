@@ -74,7 +74,7 @@ public:
             const Confirmation answer = askConfirmation(context_, "Provést? ");
             if (answer == Confirmation::Yes && marks_) mark_.setChanged(record);
             if (answer == Confirmation::Yes && rewriteIfUnchanged(*relation_.table, record, before)) return answer;
-            if (aborted() || answer == Confirmation::NoAndEnd) return Confirmation::NoAndEnd;
+            if (context_.aborted() || answer == Confirmation::NoAndEnd) return Confirmation::NoAndEnd;
             if (answer == Confirmation::No && repeats()) return answer;
             // The held value of a memo goes with the changes that were not wanted.
             relation_.table->read(relation_.table->current(), before);
@@ -178,7 +178,8 @@ private:
             showRecord(relation_, entered_);
             if (askConfirmation(context_, "Zapsat? ") == Confirmation::No) continue;
             if (!options_.has(UpdateOption::Unmarked)) StationMark(*relation_.definition).setNew(entered_);
-            if (aborted() || !relation_.table->append(entered_) || options_.has(UpdateOption::OnlyOnce)) return;
+            if (context_.aborted() || !relation_.table->append(entered_) || options_.has(UpdateOption::OnlyOnce))
+                return;
         }
     }
 

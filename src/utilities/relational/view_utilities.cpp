@@ -156,14 +156,14 @@ std::vector<RecordNumber> enterRecords(InterpreterContext& context, const Option
 }
 
 /// Lists the records just entered and those that still carry this station's mark, and takes the mark off.
-void listEnteredRecords(Layout& relation, const std::vector<RecordNumber>& entered) {
+void listEnteredRecords(InterpreterContext& context, Layout& relation, const std::vector<RecordNumber>& entered) {
     tell(kPrintingMessage);
     Listing listing(channel::kPrinter,
                     msgTextPadded(kCompletionMessage) + relation.fileName + msgText(kConversationalMessage));
     const StationMark mark(*relation.definition);
     Table& table = *relation.table;
     Record record;
-    for (RecordNumber number = 1; !aborted() && wasRead(table.read(number, record)); ++number) {
+    for (RecordNumber number = 1; !context.aborted() && wasRead(table.read(number, record)); ++number) {
         if (!mark.isOn(record) && !std::ranges::binary_search(entered, number)) continue;
         Record before = record;
         mark.clear(record);
@@ -199,7 +199,7 @@ void viewOutputUtility(InterpreterContext& context) {
         return;
     const bool displayed = std::ranges::count(marks, '!') % 2 == 1;
     writeRecords(*view, *selection, displayed ? ValueWidths::Displayed : ValueWidths::Minimal, output.file());
-    if (!aborted() && !output.commit()) return;
+    if (!context.aborted() && !output.commit()) return;
 }
 
 void loadRdvUtility(InterpreterContext& context) {
@@ -234,7 +234,7 @@ void writeThroughViewUtility(InterpreterContext& context) {
     if (!view || !parseOptions(context, options) || !openForAdding(*view->relation, OpenMode::Update)) return;
 
     const std::vector<RecordNumber> entered = enterRecords(context, options, *view);
-    if (!options.has(ViewOption::Unlisted) && !aborted()) listEnteredRecords(*view->relation, entered);
+    if (!options.has(ViewOption::Unlisted) && !context.aborted()) listEnteredRecords(context, *view->relation, entered);
     leaveToRunState(finishWrittenTable(*view->relation->table));
 }
 

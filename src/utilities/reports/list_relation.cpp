@@ -267,7 +267,7 @@ enum class Next { End, Again, OnPrinter, NewCondition };
 
 Next askWhatNext(InterpreterContext& context, bool atTerminal) {
     std::optional<TerminalAnswers> typed;
-    if (atTerminal && !aborted()) typed.emplace(context);
+    if (atTerminal && !context.aborted()) typed.emplace(context);
     Options<ListOption> answer(kClosingCodes);
     const auto line = askLine(context, kClosingQuestion);
     if (!line || !parseOptionText(*line, answer)) return Next::End;
@@ -280,7 +280,7 @@ Next askWhatNext(InterpreterContext& context, bool atTerminal) {
 }  // namespace
 
 void listRelationUtility(InterpreterContext& context) {
-    const std::string fixedOutput = settings().print.fixedOutput;
+    const std::string fixedOutput = context.settings().print.fixedOutput;
     Options<ListOption> options(fixedOutput.empty() ? kOptionCodes : kFixedOutputCodes, {ListOption::NoHeadings});
     if (!parseOptions(context, options) || (!fixedOutput.empty() && !directOutputTo(fixedOutput))) return;
     const bool onScreen = options.has(ListOption::OnScreen) ||

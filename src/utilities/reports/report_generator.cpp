@@ -115,7 +115,7 @@ public:
         report_.linesWithoutSubtotal = options_.value(ReportOption::LinesWithoutSubtotal);
         report_.outerLevelsOnly = options_.has(ReportOption::OuterLevelsOnly);
         report_.publishesLevel = options_.has(ReportOption::PublishesLevel);
-        return aborted() ? std::nullopt : std::optional(std::move(report_));
+        return context_.aborted() ? std::nullopt : std::optional(std::move(report_));
     }
 
 private:
@@ -138,7 +138,7 @@ private:
         }
         if (title.ends_with('!')) {
             title.pop_back();
-        } else if (!options_.has(ReportOption::NoFurniture) && !aborted()) {
+        } else if (!options_.has(ReportOption::NoFurniture) && !context_.aborted()) {
             title += ' ' + readTitleDate(options_.has(ReportOption::DatedAndRepeated));
         }
         page.title = {title};
@@ -187,7 +187,7 @@ private:
                                 options_.value(ReportOption::Selection) == 2;
         if (options_.has(ReportOption::Selection) && atTerminal)
             selection.conditions.push_back(askSelectionCondition(context_, scope_));
-        if (atTerminal && !aborted()) selection.conditions.push_back(askAtTerminal(introduction));
+        if (atTerminal && !context_.aborted()) selection.conditions.push_back(askAtTerminal(introduction));
         if (options_.has(ReportOption::Programs)) {
             selection.program =
                 askProgram(context_, Question{"PAB nad řádkem? ", kProgramHelp}, scope_).value_or(ItemProgram());
@@ -277,7 +277,8 @@ void reportGeneratorUtility(InterpreterContext& context) {
     if (options.has(ReportOption::Echoes)) tellMemoryNeeded(*report, *relation);
 
     std::optional<ScopedValue<char>> decimalComma;
-    if (options.value(ReportOption::DecimalComma) % 2 != 0) decimalComma.emplace(settings().numbers.decimalPoint, ',');
+    if (options.value(ReportOption::DecimalComma) % 2 != 0)
+        decimalComma.emplace(context.settings().numbers.decimalPoint, ',');
     printReport(*report, *relation);
 }
 

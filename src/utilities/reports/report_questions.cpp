@@ -10,14 +10,14 @@
 namespace tuvak::inline utilities {
 
 int askNumber(InterpreterContext& context, const Question& question, int whenEmpty) {
-    if (aborted()) return whenEmpty;
+    if (context.aborted()) return whenEmpty;
     return ask(question, [&] {
         const std::string answer = readAnswerLine(context).value_or("");
         if (answer.empty()) return whenEmpty;
         const ArgumentNumber number = ArgumentScanner(answer).readSignedDigits();
         if (number.end > ' ' && number.end != '.' && number.end != ',')
             handleRuntimeErrorAfterCleanup(Error::BadNumber);
-        return aborted() ? whenEmpty : number.value;
+        return context.aborted() ? whenEmpty : number.value;
     });
 }
 

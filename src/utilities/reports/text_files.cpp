@@ -119,7 +119,7 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
 /// Asks until a file opens. False after an empty answer or an error.
 [[nodiscard]] bool askForFile(InterpreterContext& context, const Question& question, std::string& name,
                               FileBlock& file) {
-    return !aborted() && ask(question, [&] {
+    return !context.aborted() && ask(question, [&] {
         name = pathSplitName(readAnswerLine(context).value_or("")).path();
         if (name.empty() || files::openText(file, name)) return !name.empty();
         reportFileErrorByName(name, Error::FileNotFound);

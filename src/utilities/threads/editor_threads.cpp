@@ -62,7 +62,7 @@ void joinEnded(std::list<Editor>& editors) {
 
 }  // namespace
 
-void startEditorThread(std::string fileName) {
+void startEditorThread(const InterpreterContext& starter, std::string fileName) {
     // Raised when the editor has drawn its first screen, or could not start.
     const auto start = std::make_shared<host::EventSignal>();
     {
@@ -71,7 +71,7 @@ void startEditorThread(std::string fileName) {
         joinEnded(table.open);
         Editor& editor = table.open.emplace_back();
         editor.thread = std::thread(runEditor, kFirstEditorThreadNumber + table.started++, std::move(fileName),
-                                    std::make_unique<Settings>(settings()), start, editor.ended);
+                                    std::make_unique<Settings>(starter.settings()), start, editor.ended);
     }
     static_cast<void>(start->wait(std::nullopt));  // without a limit it only ends raised
 }

@@ -109,7 +109,7 @@ private:
             heldBack_ = 1;
             return;
         }
-        const int slot = startPoolWorker(context_.variables, [job](InterpreterContext& context) {
+        const int slot = startPoolWorker(context_, [job](InterpreterContext& context) {
             ListedParameters answers(job.answers);
             leaveToRunState(runUtility(context, job.utility, answers));
         });
@@ -151,11 +151,11 @@ void addToThreadScript(ScriptStep step) {
     openScript->push_back(std::move(step));
 }
 
-bool runThreadScript(const Variables& variables) {
+bool runThreadScript(const InterpreterContext& starter) {
     std::optional<std::vector<ScriptStep>> script = std::exchange(openScript, std::nullopt);
     if (!script) return true;
     if (!writeWholeFile(kScriptFile, textOf(*script))) return false;
-    startWorker(kManagerSlot, variables,
+    startWorker(kManagerSlot, starter,
                 [steps = std::move(*script)](InterpreterContext& context) { ThreadManager(context).run(steps); });
     return true;
 }

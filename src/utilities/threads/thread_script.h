@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "interp/variables.h"
+#include "interp/context.h"
 #include "runtime/error_report.h"
 #include "runtime/run_state.h"
 
@@ -48,7 +48,7 @@ void beginThreadScript();
 void addToThreadScript(ScriptStep step);
 
 /// Closes the block and starts the script. False after an error.
-[[nodiscard]] bool runThreadScript(const Variables& variables);
+[[nodiscard]] bool runThreadScript(const InterpreterContext& starter);
 
 /// Waits for the script and all other workers; true when one of them has failed.
 [[nodiscard]] bool waitForThreads();

@@ -109,7 +109,7 @@ void runWorker(int number, const std::shared_ptr<Variables>& variables, std::uni
     try {
         const WorkerMark mark;
         InterpreterContext context(variables);
-        context.threadNumber = runState().threadNumber;
+        context.threadNumber = context.runState().threadNumber;
         work(context);
     } catch (const Abort& abort) {
         runState().status = abort.status;
@@ -122,8 +122,8 @@ void runWorker(int number, const std::shared_ptr<Variables>& variables, std::uni
 }
 
 /// Starts the work in the first free slot from `first` to `last`.
-int start(int first, int last, const Variables& variables, Work work) {
-    std::shared_ptr<Variables> copy = copyOfVariables(variables);
+int start(int first, int last, const InterpreterContext& starter, Work work) {
+    std::shared_ptr<Variables> copy = copyOfVariables(starter.variables);
     const auto end = pool.slots.begin() + last + 1;
     auto slot = end;
     std::unique_lock lock(pool.mutex);
@@ -135,7 +135,7 @@ int start(int first, int last, const Variables& variables, Work work) {
     const int number = static_cast<int>(slot - pool.slots.begin());
     slot->running = true;
     slot->sequence = ++pool.started;
-    slot->thread = std::thread(runWorker, number, std::move(copy), std::make_unique<Settings>(settings()),
+    slot->thread = std::thread(runWorker, number, std::move(copy), std::make_unique<Settings>(starter.settings()),
                                runningPlace(), std::move(work));
     return number;
 }
@@ -166,10 +166,12 @@ public:
 
 }  // namespace
 
-void startWorker(int slot, const Variables& variables, Work work) { start(slot, slot, variables, std::move(work)); }
+void startWorker(int slot, const InterpreterContext& starter, Work work) {
+    start(slot, slot, starter, std::move(work));
+}
 
-int startPoolWorker(const Variables& variables, Work work) {
-    return start(kFirstPoolSlot, kWorkerSlotCount - 1, variables, std::move(work));
+int startPoolWorker(const InterpreterContext& starter, Work work) {
+    return start(kFirstPoolSlot, kWorkerSlotCount - 1, starter, std::move(work));
 }
 
 void waitForWorker(int slot) {

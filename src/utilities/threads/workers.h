@@ -19,12 +19,12 @@ inline constexpr int kManagerSlot = 1;
 inline constexpr int kFirstPoolSlot = 2;
 
 /// Runs `work` on a thread with a context of its own, after waiting for the slot to be free. The thread sees a copy of
-/// `variables` as they are now, without the open tables. It has failed if it leaves its run state set. Its error
-/// reports name the place of the statement that is running here now.
-void startWorker(int slot, const Variables& variables, std::function<void(InterpreterContext&)> work);
+/// the variables of `starter` as they are now, without the open tables, and works under a copy of its settings. It has
+/// failed if it leaves its run state set. Its error reports name the place of the statement that is running here now.
+void startWorker(int slot, const InterpreterContext& starter, std::function<void(InterpreterContext&)> work);
 
 /// The same in the first free slot of the pool, which is the answer.
-int startPoolWorker(const Variables& variables, std::function<void(InterpreterContext&)> work);
+int startPoolWorker(const InterpreterContext& starter, std::function<void(InterpreterContext&)> work);
 
 /// The waits of the main thread can be broken off like any other: they throw Abort.
 void waitForWorker(int slot);

@@ -7,6 +7,7 @@
 #include "forms/grid/grid_operations.h"
 #include "interp/argument_scanner.h"
 #include "interp/context.h"
+#include "runtime/settings.h"
 #include "screen/screen_fonts.h"
 #include "screen/screen_state.h"
 #include "screen/text_window.h"
@@ -330,8 +331,8 @@ TEST_F(GridOperations, TheValueChoiceOffersEachValueOfTheRowsOnce) {
     InterpreterContext context;
     const auto choose = [&](std::string script, std::size_t column) {
         const ScriptedInput input(std::move(script));
-        chooseTextModeFont();
-        initScreen(0x0F, 0x07);
+        chooseTextModeFont(settings());
+        initScreen(settings().screen, 0x0F, 0x07);
         return chooseColumnValue(context, grid, column);
     };
     EXPECT_EQ(choose("{Down}\n", 0), "b");
@@ -346,8 +347,8 @@ TEST_F(GridOperations, TheValueChoiceOffersEachValueOfTheRowsOnce) {
 TEST_F(GridOperations, TheStatisticsBoxShowsALineForEachFigure) {
     makeGrid(kNames, {{"a", "1.5"}, {"b", "2"}});
     const ScriptedInput input("{Screen}x");
-    chooseTextModeFont();
-    initScreen(0x0F, 0x07);
+    chooseTextModeFont(settings());
+    initScreen(settings().screen, 0x0F, 0x07);
     testing::internal::CaptureStdout();
     showColumnStatistics(grid, 1, 0);
     const std::string shown = testing::internal::GetCapturedStdout();
@@ -365,8 +366,8 @@ TEST_F(GridOperations, TheStatisticsBoxShowsALineForEachFigure) {
 TEST_F(GridOperations, AFittedColumnIsAsWideAsItsWidestValueOrItsHeading) {
     makeGrid(kNames, {{"Bartholomew", "1"}, {"Al", "-12345.75"}});
     const ScriptedInput input("");
-    chooseTextModeFont();
-    initScreen(0x0F, 0x07);
+    chooseTextModeFont(settings());
+    initScreen(settings().screen, 0x0F, 0x07);
     const int cell = currentTextWindow().cell.width;
     grid.columns[0].title = "N";
     grid.columns[0].displayLength = -3;

@@ -4,6 +4,7 @@
 
 #include "menus/choice_list.h"
 #include "menus/pull_down_menu.h"
+#include "runtime/settings.h"
 #include "screen/keys.h"
 #include "screen/screen_fonts.h"
 #include "screen/screen_state.h"
@@ -52,8 +53,8 @@ TEST(ChoiceList, ModesEndAndReportAsTheirUseAsks) {
         {ChoiceMode::Marking, "{Ins}{Ins}{Esc}", 7, key::kEscape, 3, 2},
     };
     for (const Case& c : cases) {
-        chooseTextModeFont();
-        initScreen(0x0F, 0x07);
+        chooseTextModeFont(settings());
+        initScreen(settings().screen, 0x0F, 0x07);
         const test::ScriptedInput input(c.script);
         MenuTexts texts;
         for (char letter = 'a'; letter < 'i'; ++letter) texts.entries.push_back(std::string(1, letter) + " entry");
@@ -79,8 +80,8 @@ TEST(ChoiceList, PanelListKeepsItsSize) {
         {ChoiceMode::Panel, 0, 5, key::kEscape},
     };
     for (const Case& c : cases) {
-        chooseTextModeFont();
-        initScreen(0x0F, 0x07);
+        chooseTextModeFont(settings());
+        initScreen(settings().screen, 0x0F, 0x07);
         const test::ScriptedInput input(c.entries ? "\n" : "x");
         MenuTexts texts;
         for (int i = 0; i < c.entries; ++i) texts.entries.push_back("entry " + std::to_string(i));

@@ -8,6 +8,7 @@
 #include "menus/desk/calendar.h"
 #include "menus/desk/screen_keyboards.h"
 #include "runtime/code_page.h"
+#include "runtime/settings.h"
 #include "screen/cell_output.h"
 #include "screen/input.h"
 #include "screen/keys.h"
@@ -102,8 +103,8 @@ Cell februaryCell(int day) {
 
 TEST(Calendar, ColoursWeekendsHolidaysAndTheSelectedDay) {
     const test::ScriptedInput input("");
-    chooseTextModeFont();
-    initScreen(0x0F, 0x07);
+    chooseTextModeFont(settings());
+    initScreen(settings().screen, 0x0F, 0x07);
     WorkCalendar calendar;
     calendar[static_cast<std::size_t>(DayList::Holidays)] = {dateCodeToDayNumber(dateToCode({2024, 2, 3}))};
     setWorkCalendars({calendar});

@@ -5,6 +5,7 @@
 #include "menus/menu_grid.h"
 #include "menus/system_menus.h"
 #include "runtime/code_page.h"
+#include "runtime/settings.h"
 #include "screen/screen_fonts.h"
 #include "screen/screen_state.h"
 #include "support/scratch_directory.h"
@@ -18,8 +19,8 @@ using ::testing::ElementsAre;
 /// An empty screen and a user who does what the script says.
 struct Session {
     explicit Session(std::string script) : input(std::move(script)) {
-        chooseTextModeFont();
-        initScreen(0x0F, 0x07);
+        chooseTextModeFont(settings());
+        initScreen(settings().screen, 0x0F, 0x07);
     }
     test::ScriptedInput input;
 };

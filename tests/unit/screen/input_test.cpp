@@ -55,8 +55,8 @@ protected:
     void user(std::string script) {
         input_.reset();
         input_.emplace(std::move(script));
-        chooseTextModeFont();
-        initScreen(0x0F, 0x07);
+        chooseTextModeFont(settings());
+        initScreen(settings().screen, 0x0F, 0x07);
         refreshToolbar();
     }
 
@@ -401,7 +401,7 @@ TEST_F(InputTest, ASavedScreenAndAChildWindowGiveTheOldScreenBack) {
     const int current = currentTextWindowIndex();
     for (int i = 0; i < 2; ++i) {
         saveWholeScreen();
-        initScreen(0x1F, 0x1F);
+        initScreen(settings().screen, 0x1F, 0x1F);
         drawTextAtCursor("other");
     }
     restoreSavedScreen();
