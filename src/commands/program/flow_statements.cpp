@@ -40,11 +40,6 @@ std::optional<bool> testFlag(InterpreterContext& context) {
     return count ? breakLoops(context, count->value) : Action::Failed;
 }
 
-[[nodiscard]] Action jump(InterpreterContext& context) {
-    const std::optional<std::string> label = scanLabelName(context);
-    return label ? jumpToLabel(context, *label) : Action::Failed;
-}
-
 /// .gt variable, value, label, value, label, ? label
 [[nodiscard]] Action jumpByValue(InterpreterContext& context) {
     StatementLine& line = context.line;
@@ -92,7 +87,7 @@ void registerFlowStatements(StatementRegistry& statements) {
     statements.add(".continue", continueLoop);
     statements.add(".break", leaveLoops);
 
-    statements.add(".goto", jump);
+    statements.add(".goto", jumpStatement);
     statements.add(".gt", jumpByValue);
 }
 

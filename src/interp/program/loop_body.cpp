@@ -17,6 +17,7 @@ constexpr Keyword kIf = keywordNamed(".if");
 constexpr Keyword kBegin = keywordNamed(".begin");
 constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
+constexpr Keyword kGoto = keywordNamed(".goto");
 /// A body that fails to compile this often is left to run line by line.
 constexpr int kMaxCompileFailures = 4;
 /// So often is a body compiled again for a branch that has run for the first time.
@@ -104,6 +105,14 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
         origin.refreshes = mayRefresh && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
     }
     return compiled;
+}
+
+/// Whether only a label's name and blanks stand from `position` on.
+[[nodiscard]] bool onlyLabelFrom(std::string_view text, std::size_t position) {
+    const std::size_t name = text.find_first_not_of(" \t", position);
+    if (name == std::string_view::npos) return false;
+    const std::size_t end = text.find_first_of(" \t;(,!", name);
+    return end == std::string_view::npos || onlyBlanksFrom(text, end);
 }
 
 /// A line as a keyword statement that stands alone on it, but for blanks.
@@ -373,15 +382,26 @@ private:
     const bool withBlocks_;
 };
 
-std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& text, const Loop& loop,
-                                      std::size_t endIndex, bool ifBranches, bool mayRefresh, bool withBlocks) {
+/// What a body is compiled from: its lines from `first` up to `end`, and the condition that repeats them, whose form
+/// stands in `headForms` at `conditionStart`; without such forms the lines repeat until one of them leaves.
+struct BodySource {
+    ProgramText& text;
+    std::size_t first;
+    std::size_t end;
+    PreparedForms* headForms;
+    std::size_t conditionStart;
+    bool repeatsAlways = false;
+};
+
+std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySource& source, bool ifBranches,
+                                      bool mayRefresh, bool withBlocks) {
     Variables& variables = context.variables;
     auto body = std::make_unique<CompiledLoop>();
-    body->text = &text;
-    body->first = loop.body.next;
-    body->end = endIndex;
-    body->headForms = loop.forms;
-    body->conditionStart = loop.conditionStart;
+    body->text = &source.text;
+    body->first = source.first;
+    body->end = source.end;
+    body->headForms = source.headForms;
+    body->conditionStart = source.conditionStart;
     body->shape = variables.shape();
     body->switchesSeen = settingsChanges();
     body->switches = syntaxSwitches();
@@ -390,13 +410,31 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, ProgramText& 
     body->blocks = withBlocks;
 
     StepBuilder builder(variables, body->numbers, body->constants);
-    const PreparedForm* head = findSelfContainedForm(loop.forms, loop.conditionStart, Grammar::Condition, variables);
-    if (!head || !lowerTest(*head, builder, variables, body->condition)) return nullptr;
-    BodyCompiler compiler(text, builder, variables, *body, ifBranches, mayRefresh, withBlocks);
-    if (!compiler.compileRange(loop.body.next, endIndex, 0)) {
-        return withBlocks ? compile(context, text, loop, endIndex, ifBranches, mayRefresh, false) : nullptr;
+    if (source.repeatsAlways) {
+        // Zero equals zero.
+        const NumericValue* zero = builder.constant(NumericValue(0, 0));
+        body->condition = {.left = {.lone = zero}, .right = {.lone = zero}, .truths = 0b010};
+    } else {
+        const PreparedForm* head =
+            findSelfContainedForm(source.headForms, source.conditionStart, Grammar::Condition, variables);
+        if (!head || !lowerTest(*head, builder, variables, body->condition)) return nullptr;
+    }
+    BodyCompiler compiler(source.text, builder, variables, *body, ifBranches, mayRefresh, withBlocks);
+    if (!compiler.compileRange(source.first, source.end, 0)) {
+        return withBlocks ? compile(context, source, ifBranches, mayRefresh, false) : nullptr;
     }
     return body;
+}
+
+/// Compiled afresh, where `body` is not valid for what stands now, and counted on the line that keeps it.
+CompiledLoop* recompiled(InterpreterContext& context, ProgramLine& keeper, const BodySource& source, bool ifBranches) {
+    if (keeper.compiledLoop && keeper.compiledLoop->stale && keeper.loopRefreshes < kMaxRefreshes)
+        ++keeper.loopRefreshes;
+    if (keeper.loopCompileFailures >= kMaxCompileFailures) return nullptr;
+    const bool mayRefresh = keeper.loopRefreshes < kMaxRefreshes;
+    keeper.compiledLoop = compile(context, source, ifBranches, mayRefresh, true);
+    if (!keeper.compiledLoop) ++keeper.loopCompileFailures;
+    return keeper.compiledLoop.get();
 }
 
 /// Whether it was compiled from this loop, whatever has changed since.
@@ -480,15 +518,43 @@ CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex
 CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex, bool ifBranches) {
     FlowState& flow = *context.flow;
     if (flow.loops.empty() || !flow.cursor.text) return nullptr;
-    const Loop& loop = flow.loops.back();
+    Loop& loop = flow.loops.back();
     CompiledLoop* body = endLine.compiledLoop.get();
     if (body && compiledFor(*body, loop, endIndex, context.variables)) return body;
-    if (body && body->stale && endLine.loopRefreshes < kMaxRefreshes) ++endLine.loopRefreshes;
-    if (endLine.loopCompileFailures >= kMaxCompileFailures) return nullptr;
-    const bool mayRefresh = endLine.loopRefreshes < kMaxRefreshes;
-    endLine.compiledLoop = compile(context, *flow.cursor.text, loop, endIndex, ifBranches, mayRefresh, true);
-    if (!endLine.compiledLoop) ++endLine.loopCompileFailures;
-    return endLine.compiledLoop.get();
+    const BodySource source{.text = *flow.cursor.text,
+                            .first = loop.body.next,
+                            .end = endIndex,
+                            .headForms = loop.forms,
+                            .conditionStart = loop.conditionStart};
+    return recompiled(context, endLine, source, ifBranches);
+}
+
+CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::size_t jumpIndex, std::size_t target,
+                           bool ifBranches) {
+    ProgramLine& jump = text[jumpIndex];
+    if (jump.kind != ProgramLine::Kind::Statement || !jump.keywordKnown || jump.text.find('\'') != std::string::npos) {
+        return nullptr;
+    }
+    BodySource source{.text = text, .first = target, .end = jumpIndex, .headForms = &jump.forms};
+    if (jump.keyword == kIf) {
+        // ".if(condition) .goto label", and nothing behind the label.
+        if (!keptOneLineCondition(jump, context.variables)) return nullptr;
+        const std::string_view branch = std::string_view(jump.text).substr(jump.branchWords->position);
+        const KeywordMatch match = matchKeyword(branch);
+        if (match.keyword != kGoto || !onlyLabelFrom(branch, match.end)) return nullptr;
+        source.conditionStart = jump.arguments;
+    } else if (jump.keyword == kGoto && onlyLabelFrom(jump.text, jump.arguments)) {
+        source.repeatsAlways = true;
+    } else {
+        return nullptr;
+    }
+    CompiledLoop* body = jump.compiledLoop.get();
+    if (body && !body->stale && body->text == &text && body->first == target && body->end == jumpIndex &&
+        body->headForms == &jump.forms && body->shape == context.variables.shape() &&
+        body->switches == syntaxSwitches() && body->numbers == StepSettings::current()) {
+        return body;
+    }
+    return recompiled(context, jump, source, ifBranches);
 }
 
 }  // namespace tuvak::inline interp

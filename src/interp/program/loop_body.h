@@ -97,4 +97,10 @@ struct CompiledLoop {
 [[nodiscard]] CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex,
                                          bool ifBranches);
 
+/// The lines from the label at `target` up to a jump back to it at `jumpIndex` of `text`, compiled as the body of a
+/// loop whose head is the jump's condition: ".if(condition) .goto label", or ".goto label" alone, which always holds.
+/// Compiled afresh when what it assumes has changed; null where it cannot be.
+[[nodiscard]] CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::size_t jumpIndex,
+                                         std::size_t target, bool ifBranches);
+
 }  // namespace tuvak::inline interp

@@ -30,6 +30,7 @@ namespace {
 
 constexpr Keyword kEndDo = keywordNamed(".end_do");
 constexpr Keyword kIf = keywordNamed(".if");
+constexpr Keyword kGoto = keywordNamed(".goto");
 
 using StatementRoutine = Action (*)(InterpreterContext&);
 
@@ -599,9 +600,83 @@ private:
             line_.prescanToSemicolon();
             if (aborted()) return Action::Failed;
         }
+        if (keyword == kGoto && gotoJumps_) return jumpAndRepeat();
         if (const StatementHandler* handler = statements_.find(keyword)) return (*handler)(context_);
         const bool utility = keyword.group == KeywordGroup::Utility || keyword.group == KeywordGroup::TerminalUtility;
         return utility ? runUtility(context_, keyword) : fail(Error::UnknownStatement);
+    }
+
+    /// `.goto`. A jump back to a label of the same text, from a line of the text itself, repeats the lines between:
+    /// those run as rounds of a compiled body while the jump's line would jump again.
+    Action jumpAndRepeat() {
+        ProgramCursor& cursor = flow_.cursor;
+        const ProgramText* text = cursor.text.get();
+        const std::size_t behind = cursor.next;
+        const std::size_t loops = flow_.loops.size();
+        const std::size_t frames = flow_.frames.size();
+        const Action action = jumpStatement(context_);
+        if (action != Action::NextLine || !text || cursor.text.get() != text || cursor.next >= behind ||
+            flow_.loadedLine != &(*cursor.text)[behind - 1] || flow_.loops.size() != loops ||
+            flow_.frames.size() != frames || cursor.outer || tracing() || context_.variables.watcher) {
+            return action;
+        }
+        CompiledLoop* body = compiledJump(context_, *cursor.text, behind - 1, cursor.next, ifBranches_);
+        if (!body || !body->holds(context_)) return action;
+        if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        return runJumpRounds(*body);
+    }
+
+    /// Rounds of a body compiled from the lines between a label and a jump back to it, from its first line, until the
+    /// jump's condition fails or a line must run as it stands; the cursor is then left where the ordinary run goes
+    /// on, and the rest of the round runs line by line.
+    Action runJumpRounds(CompiledLoop& body) {
+        ProgramCursor& cursor = flow_.cursor;
+        const std::span<const StepLine> lines = body.lines;
+        const int depth = flow_.blockDepth;
+        std::size_t first = 0;
+        for (unsigned round = 0;;) {
+            if (first == 0 && round > 0 &&
+                (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body.holds(context_)))) {
+                cursor.next = body.first;
+                return Action::NextLine;
+            }
+            std::size_t next = first;
+            if (stepsBeginAt(lines, next)) {
+                const StepRounds ran = runStepRounds(lines, next, body.condition, body.numbers, round);
+                if (ran.line == lines.size()) {
+                    if (ran.head == StepTruth::True) {
+                        first = 0;
+                        continue;
+                    }
+                    // The jump's line runs as it stands where the steps cannot tell its condition.
+                    cursor.next = body.end + (ran.head == StepTruth::False ? 1 : 0);
+                    return Action::NextLine;
+                }
+                next = ran.line;
+            }
+            first = next + lines[next].advance;
+            const CompiledLoop::Origin& origin = body.origins[next];
+            if (origin.touchesFields && runFieldLine(lines[next].action, origin, body.numbers)) {
+                if (aborted()) [[unlikely]]
+                    return Action::Failed;
+                continue;
+            }
+            if (body.blocks) flow_.blockDepth = depth + origin.depth;
+            if (origin.refreshes) body.stale = true;
+            cursor.next = origin.index + 1;
+            if (origin.resumeAt != std::string_view::npos) return runRestOfLine(body, origin);
+            cursor.next = origin.index;
+            if (origin.ordinary) return Action::NextLine;
+            cursor.next = origin.index + 1;
+            const std::optional<Action> ran = runWithoutLoading((*cursor.text)[origin.index], body.switches);
+            if (!ran) {
+                cursor.next = origin.index;
+                return Action::NextLine;
+            }
+            if (aborted()) return Action::Failed;
+            if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables))
+                return *ran;
+        }
     }
 
     /// The program's close handler keeps the system running by leaving a number other than 0 in $exstat.
@@ -621,6 +696,8 @@ private:
     const bool endDoRepeats_ = isHandledBy(statements_, kEndDo, &repeatLoop);
     /// Whether `.if` is the plain choice of a branch.
     const bool ifBranches_ = isHandledBy(statements_, kIf, &branchIf);
+    /// Whether `.goto` is the plain jump.
+    const bool gotoJumps_ = isHandledBy(statements_, kGoto, &jumpStatement);
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
     /// Where the running handler began to read: a separator in front of that is not one that it has taken.
     std::size_t argumentStart_ = std::string_view::npos;
