@@ -5,8 +5,11 @@
 #include <optional>
 
 #include "interp/program/braces.h"
+#include "interp/program/line_syntax.h"
+#include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
 #include "interp/syntax/prepared_form.h"
+#include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "screen/attention.h"
 
@@ -126,9 +129,10 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
 /// the body is compiled again without blocks (`withBlocks`), and the ordinary run keeps track of them.
 class BodyCompiler {
 public:
-    BodyCompiler(ProgramText& text, StepBuilder& builder, Variables& variables, CompiledLoop& body, bool ifBranches,
-                 bool mayRefresh, bool withBlocks)
+    BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
+                 CompiledLoop& body, bool ifBranches, bool mayRefresh, bool withBlocks)
         : text_(text),
+          cursor_(cursor),
           builder_(builder),
           variables_(variables),
           body_(body),
@@ -139,9 +143,9 @@ public:
     /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
     [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
         for (std::size_t index = from; index < to; ++index) {
-            ProgramLine& line = text_[index];
+            ProgramLine& line = branch_ ? (*branch_)[index - branchHead_] : text_[index];
             if (line.kind == ProgramLine::Kind::Ignored) continue;
-            if (withBlocks_ && mayOpenOrCloseBlock(line)) {
+            if (withBlocks_ && mayOpenOrCloseBlock(line) && !(branch_ && opensNoBlock(line))) {
                 const std::optional<std::size_t> behind = compileBlock(index, to, depth);
                 if (!behind) return false;
                 index = *behind - 1;
@@ -193,6 +197,8 @@ private:
         PreparedForm* condition = findSelfContainedForm(&head.forms, head.arguments, Grammar::Condition, variables_);
         if (!condition) return std::nullopt;
         if (compileBraces(head, index, depth)) return index + 1;
+        if (const std::optional<std::size_t> closing = bracedLinesEnd(head, *condition, index, to))
+            return compileBracedLines(head, *condition, index, *closing, depth);
         if (!onlyBlanksFrom(head.text, condition->end)) {
             // A one-line form, whose branch is no block word and takes no block with it.
             if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
@@ -239,6 +245,84 @@ private:
         }
         body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
         return *end + 1;
+    }
+
+    /// ".if(condition) {" with its branch on the lines below, up to a "}" alone on its line, which no ".else" follows:
+    /// the line of that brace. The branch holds only assignments and one-line conditions. Nothing where it is not so.
+    std::optional<std::size_t> bracedLinesEnd(const ProgramLine& head, const PreparedForm& condition, std::size_t index,
+                                              std::size_t to) const {
+        const std::size_t open = head.text.find_first_not_of(" \t", condition.end);
+        if (branch_ || open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
+            return std::nullopt;
+        for (std::size_t at = index + 1; at < to; ++at) {
+            const ProgramLine& line = text_[at];
+            const std::string_view rest = withoutLeadingBlanks(line.text);
+            if (rest.starts_with('}')) {
+                if (!onlyBlanksFrom(rest, 1) || at + 1 >= text_.size()) return std::nullopt;
+                // The reader of the branch looks for ".else" on the next line, which must not ask it to do more.
+                const ProgramLine& next = text_[at + 1];
+                if (next.kind == ProgramLine::Kind::Preprocessed ||
+                    startsWithNoCase(withoutLeadingBlanks(next.text), ".else")) {
+                    return std::nullopt;
+                }
+                return at;
+            }
+            if (line.kind == ProgramLine::Kind::Preprocessed || line.quoted ||
+                line.text.find_first_of("{};") != std::string::npos) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// Whether a line of a branch over lines opens or closes no block. One that has not run yet is known by its text.
+    [[nodiscard]] bool opensNoBlock(ProgramLine& line) const {
+        if (line.kind != ProgramLine::Kind::Statement) return true;
+        if (!line.keywordKnown) {
+            return line.text.find('\'') == std::string::npos && !matchKeyword(withoutLeadingBlanks(line.text));
+        }
+        return !mayOpenOrCloseBlock(line) || (line.keyword == kIf && keptOneLineCondition(line, variables_));
+    }
+
+    /// The branch as the lines of a block: its test passes over them where the condition does not hold. The lines are
+    /// those of the text of the branch, which the ordinary run keeps with the condition's line.
+    std::optional<std::size_t> compileBracedLines(ProgramLine& head, const PreparedForm& condition, std::size_t index,
+                                                  std::size_t closing, int depth) {
+        const std::size_t open = head.text.find_first_not_of(" \t", condition.end);
+        std::vector<std::string> lines{head.text.substr(open + 1)};
+        for (std::size_t at = index + 1; at < closing; ++at) lines.push_back(bracedLine(text_[at].text));
+        const std::string& last = text_[closing].text;
+        lines.push_back(last.substr(0, last.find('}')));
+        ProgramCursor here = cursor_;
+        here.next = index + 1;
+        const ProgramCursor& named = here.named();
+        const std::shared_ptr<ProgramText> branch =
+            keptBracedText(head, true, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
+
+        for (std::size_t at = 0; at < branch->size(); ++at) {
+            if (!opensNoBlock((*branch)[at])) return std::nullopt;
+        }
+
+        const std::size_t opening = body_.lines.size();
+        StepLine test{.conditional = true, .acts = false};
+        test.conditionKnown = lowerTest(condition, builder_, variables_, test.condition);
+        emit(test, {.index = index, .ordinary = true, .depth = depth});
+        branch_ = branch;
+        branchHead_ = index;
+        const bool compiled = compileRange(index + 1, closing, depth);
+        branch_ = nullptr;
+        if (!compiled) return std::nullopt;
+        for (std::size_t at = opening + 1; at < body_.origins.size(); ++at) {
+            CompiledLoop::Origin& origin = body_.origins[at];
+            origin.branch = branch;
+            origin.branchLine = origin.index - index;
+            origin.behind = closing + 1;
+            // Only an assignment runs from its forms; a condition may leave its line for a statement, which the
+            // ordinary run takes up within the branch.
+            if (!(*branch)[origin.branchLine].forms.loneAssignment()) origin.ordinary = true;
+        }
+        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(body_.lines.size() - opening);
+        return closing + 1;
     }
 
     /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
@@ -374,6 +458,10 @@ private:
     }
 
     ProgramText& text_;
+    const ProgramCursor& cursor_;
+    /// While a branch in braces over lines is compiled: its text, and the index of its condition's line.
+    std::shared_ptr<ProgramText> branch_;
+    std::size_t branchHead_ = 0;
     StepBuilder& builder_;
     Variables& variables_;
     CompiledLoop& body_;
@@ -419,7 +507,8 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySou
             findSelfContainedForm(source.headForms, source.conditionStart, Grammar::Condition, variables);
         if (!head || !lowerTest(*head, builder, variables, body->condition)) return nullptr;
     }
-    BodyCompiler compiler(source.text, builder, variables, *body, ifBranches, mayRefresh, withBlocks);
+    BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, ifBranches, mayRefresh,
+                          withBlocks);
     if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compile(context, source, ifBranches, mayRefresh, false) : nullptr;
     }
@@ -481,6 +570,19 @@ std::optional<std::size_t> CompiledLoop::stepAt(std::size_t index, std::size_t l
     const auto found = std::lower_bound(origins.begin(), origins.end(), index,
                                         [](const Origin& origin, std::size_t wanted) { return origin.index < wanted; });
     return static_cast<std::size_t>(found - origins.begin());
+}
+
+bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index) {
+    ProgramCursor& cursor = flow.cursor;
+    if (!origin.branch) {
+        cursor.next = index = origin.index;
+        return true;
+    }
+    // As the branch's condition has left it: behind the closing brace, with the branch included.
+    cursor.next = origin.behind;
+    if (!includeText(flow, origin.branch)) return false;
+    cursor.next = index = origin.branchLine;
+    return true;
 }
 
 bool CompiledLoop::holds(const InterpreterContext& context) const {

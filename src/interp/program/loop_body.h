@@ -41,6 +41,11 @@ struct CompiledLoop {
         int depth = 0;
         /// A statement behind ";" in its line: the rest of the line from here runs in the ordinary way.
         std::size_t resumeAt = std::string_view::npos;
+        /// A line of a branch in braces over lines, compiled from the text of the branch (braces.h). The ordinary run
+        /// takes it up in that text, as its line `branchLine`, and goes on behind the closing brace, at `behind`.
+        std::shared_ptr<ProgramText> branch;
+        std::size_t branchLine = 0;
+        std::size_t behind = 0;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.
@@ -88,9 +93,17 @@ struct CompiledLoop {
     [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index, std::size_t left) const;
 };
 
+/// Where the ordinary run takes up a line of a compiled body: the text of the loop, or the text of a branch in braces
+/// that it includes. A line of that text (false after an error).
+[[nodiscard]] bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index);
+
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text, where it has been
 /// compiled for what stands now, may run, and holds the next line to run: it is not compiled here. Null otherwise.
 [[nodiscard]] CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex);
+
+/// Where the ordinary run takes up a line of a compiled body: the text of the loop, or the text of a branch in braces
+/// that it includes. A line of that text (false after an error).
+[[nodiscard]] bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index);
 
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text; compiled afresh when
 /// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice.

@@ -202,7 +202,13 @@ private:
         }
         if (!line && !(line = readProgramLine(context_))) return Action::EndProgram;
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
-        if (endsLoopAtOnce(*line)) return repeatLoopFrom(*line);
+        if (endsLoopAtOnce(*line)) {
+            // Behind an included text, such as a branch in braces over lines, the rounds go on from the compiled body.
+            if (!context_.variables.watcher && &(*flow_.cursor.text)[flow_.cursor.lastRead()] == line) {
+                if (const std::optional<Action> ran = runStatementWithoutLoading(*line)) return *ran;
+            }
+            return repeatLoopFrom(*line);
+        }
         loadLine(context_, *line);
         if (tracing()) [[unlikely]]
             traceLine(context_, line->text);
@@ -382,7 +388,7 @@ private:
             std::optional<Action> left = runOrdinarily(*body, origin);
             if (!left) continue;
             const std::size_t index = origin.index;
-            const bool toRun = *left == Action::NextLine && cursor.next == index;
+            const bool toRun = *left == Action::NextLine && cursor.next == index && !origin.branch;
             roundLeft_ = RoundLeft{.end = body->end,
                                    .line = toRun ? index : std::string_view::npos,
                                    .loops = flow_.loops.size(),
@@ -467,16 +473,21 @@ private:
         if (line.resumeAt != std::string_view::npos) return runRestOfLine(body, line);
         // The rounds run only while the switches are those that the body was compiled for.
         const std::optional<Action> ran =
-            line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index], body.switches);
+            line.ordinary ? std::nullopt : runWithoutLoading(sourceOf(line), body.switches);
         if (!ran) {
             if (line.refreshes) body.stale = true;
-            cursor.next = line.index;
-            return Action::NextLine;
+            std::size_t index = 0;
+            return takeUpLine(flow_, line, index) ? Action::NextLine : Action::Failed;
         }
         if (aborted()) return Action::Failed;
         if (line.refreshes) body.stale = true;
         if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables)) return *ran;
         return std::nullopt;
+    }
+
+    /// The line that a line of a compiled body was compiled from.
+    ProgramLine& sourceOf(const CompiledLoop::Origin& line) {
+        return line.branch ? (*line.branch)[line.branchLine] : (*flow_.cursor.text)[line.index];
     }
 
     /// The statements of a line joined by ";" from one whose steps cannot run, which the ordinary run takes up.
@@ -665,13 +676,11 @@ private:
             if (origin.refreshes) body.stale = true;
             cursor.next = origin.index + 1;
             if (origin.resumeAt != std::string_view::npos) return runRestOfLine(body, origin);
-            cursor.next = origin.index;
-            if (origin.ordinary) return Action::NextLine;
-            cursor.next = origin.index + 1;
-            const std::optional<Action> ran = runWithoutLoading((*cursor.text)[origin.index], body.switches);
+            const std::optional<Action> ran =
+                origin.ordinary ? std::nullopt : runWithoutLoading(sourceOf(origin), body.switches);
             if (!ran) {
-                cursor.next = origin.index;
-                return Action::NextLine;
+                std::size_t index = 0;
+                return takeUpLine(flow_, origin, index) ? Action::NextLine : Action::Failed;
             }
             if (aborted()) return Action::Failed;
             if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables))
