@@ -270,6 +270,20 @@ Action continueLoop(InterpreterContext& context) {
     return repeatLoop(context);
 }
 
+Action continueToLoopEnd(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.loops.empty() || flow.loops.back().repeatsLine || flow.cursor.text != flow.loops.back().body.text)
+        return continueLoop(context);
+    if (skipLoopBody(context) == Action::Failed) return Action::Failed;
+    ProgramCursor& cursor = flow.cursor;
+    if (cursor.text != flow.loops.back().body.text || cursor.next == 0) return repeatLoop(context);
+    const ProgramLine& end = (*cursor.text)[cursor.next - 1];
+    if (end.kind != ProgramLine::Kind::Statement || !end.keywordKnown || end.keyword != kEndDo)
+        return repeatLoop(context);
+    --cursor.next;
+    return Action::NextLine;
+}
+
 Action breakLoops(InterpreterContext& context, int count) {
     FlowState& flow = *context.flow;
     if (flow.loops.empty() && count == 1) return fail(Error::OutsideLoop);

@@ -26,6 +26,10 @@ enum class LoopBody { FollowingLines, RestOfLine };
 
 [[nodiscard]] Action continueLoop(InterpreterContext& context);
 
+/// `.continue` as continueLoop() does it, but where the body of the loop ends in a line of the loop's own text that
+/// is its end: the cursor is then left on that line, which runs next as it would at the end of any round.
+[[nodiscard]] Action continueToLoopEnd(InterpreterContext& context);
+
 /// Leaves the `count` innermost loops.
 [[nodiscard]] Action breakLoops(InterpreterContext& context, int count);
 

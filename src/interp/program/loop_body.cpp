@@ -21,6 +21,7 @@ constexpr Keyword kBegin = keywordNamed(".begin");
 constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
 constexpr Keyword kGoto = keywordNamed(".goto");
+constexpr Keyword kContinue = keywordNamed(".continue");
 /// A body that fails to compile this often is left to run line by line.
 constexpr int kMaxCompileFailures = 4;
 /// So often is a body compiled again for a branch that has run for the first time.
@@ -110,6 +111,24 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
     return compiled;
 }
 
+constexpr std::string_view kElseWord = ".else";
+
+/// Behind the parenthesis that closes the condition of a line that has not run yet, where the text alone tells it:
+/// no substitution, no quote and no brace inside it.
+[[nodiscard]] std::optional<std::size_t> conditionEndOfText(const ProgramLine& line) {
+    const std::string_view text = line.text;
+    std::size_t at = text.find_first_not_of(" \t", line.arguments);
+    if (at == std::string_view::npos || text[at] != '(') return std::nullopt;
+    for (int depth = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\'' || c == '"' || c == '{' || c == '}' || isQuote(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return at + 1;
+    }
+    return std::nullopt;
+}
+
 /// Whether only a label's name and blanks stand from `position` on.
 [[nodiscard]] bool onlyLabelFrom(std::string_view text, std::size_t position) {
     const std::size_t name = text.find_first_not_of(" \t", position);
@@ -130,13 +149,14 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
 class BodyCompiler {
 public:
     BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
-                 CompiledLoop& body, bool ifBranches, bool mayRefresh, bool withBlocks)
+                 CompiledLoop& body, bool ifBranches, bool continues, bool mayRefresh, bool withBlocks)
         : text_(text),
           cursor_(cursor),
           builder_(builder),
           variables_(variables),
           body_(body),
           ifBranches_(ifBranches),
+          continues_(continues),
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks) {}
 
@@ -144,7 +164,7 @@ public:
     [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
         for (std::size_t index = from; index < to; ++index) {
             ProgramLine& line = branch_ ? (*branch_)[index - branchHead_] : text_[index];
-            if (line.kind == ProgramLine::Kind::Ignored) continue;
+            if (line.kind == ProgramLine::Kind::Ignored || isRemark(line)) continue;
             if (withBlocks_ && mayOpenOrCloseBlock(line) && !(branch_ && opensNoBlock(line))) {
                 const std::optional<std::size_t> behind = compileBlock(index, to, depth);
                 if (!behind) return false;
@@ -155,20 +175,58 @@ public:
                 compileJoined(line, index, depth)) {
                 continue;
             }
-            CompiledLoop::Origin origin{.index = index, .depth = depth};
-            body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, origin, mayRefresh_));
-            // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
-            if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
-                !isStatementGroup(line.keyword.group)) {
-                origin.refreshes = mayRefresh_;
-            }
-            body_.origins.push_back(origin);
+            compileOneLine(line, index, depth);
         }
         return true;
     }
 
+    /// A line that is a step of its own, or none.
+    void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
+        CompiledLoop::Origin origin{.index = index, .depth = depth};
+        body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, origin, mayRefresh_));
+        // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
+        if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
+            !isStatementGroup(line.keyword.group)) {
+            origin.refreshes = mayRefresh_;
+        }
+        if (continuesLoop(line, body_.lines.back())) {
+            // The steps go on at the head. Where they cannot tell the condition, the ordinary run takes the line up.
+            body_.lines.back().acts = false;
+            origin.refreshes = false;
+            origin.ordinary = true;
+            continueSteps_.push_back(body_.lines.size() - 1);
+        }
+        body_.origins.push_back(origin);
+    }
+
+    /// Makes each ".continue" go on at the head, behind the last line.
+    void finish() {
+        for (const std::size_t at : continueSteps_) {
+            body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
+        }
+    }
+
 private:
     static constexpr std::size_t kElseWordLength = 7;  // " .else "
+
+    /// ".continue" alone, or as the statement of a one-line condition, which the steps run where `step` came from.
+    [[nodiscard]] bool continuesLoop(const ProgramLine& line, const StepLine& step) const {
+        if (!continues_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown) return false;
+        if (line.keyword == kContinue) return !step.conditional && onlyBlanksFrom(line.text, line.arguments);
+        if (!step.conditional || step.actionKnown || line.keyword != kIf || !line.branchWords) return false;
+        const std::string_view branch = std::string_view(line.text).substr(line.branchWords->position);
+        const KeywordMatch match = matchKeyword(branch);
+        return match.keyword == kContinue && onlyBlanksFrom(branch, match.end) &&
+               branch.find('\'') == std::string_view::npos;
+    }
+
+    /// A line that does nothing: a remark behind "!".
+    [[nodiscard]] static bool isRemark(const ProgramLine& line) {
+        const std::string_view text = std::string_view(line.text).substr(line.start);
+        return line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
+               !isStatementGroup(line.keyword.group) && text.starts_with('!') && !text.starts_with("!.") &&
+               !text.starts_with("!'");
+    }
 
     /// Where the ordinary run may enter or leave a block, or cannot be told from the kept line.
     [[nodiscard]] bool mayOpenOrCloseBlock(const ProgramLine& line) const {
@@ -195,19 +253,21 @@ private:
         if (!ifBranches_ || head.kind != ProgramLine::Kind::Statement || !head.keywordKnown || head.keyword != kIf)
             return std::nullopt;
         PreparedForm* condition = findSelfContainedForm(&head.forms, head.arguments, Grammar::Condition, variables_);
-        if (!condition) return std::nullopt;
-        if (compileBraces(head, index, depth)) return index + 1;
-        if (const std::optional<std::size_t> closing = bracedLinesEnd(head, *condition, index, to))
-            return compileBracedLines(head, *condition, index, *closing, depth);
-        if (!onlyBlanksFrom(head.text, condition->end)) {
+        // A condition that has not run yet opens a block or braces over lines all the same: its test is left to the
+        // ordinary run, and the body is compiled again once it has run.
+        const std::optional<std::size_t> conditionEnd =
+            condition ? std::optional(condition->end) : conditionEndOfText(head);
+        if (!conditionEnd) return std::nullopt;
+        if (condition && compileBraces(head, index, depth)) return index + 1;
+        if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
+            return compileBracedLines(head, condition, index, *braced, depth);
+        if (!condition) {
+            if (!onlyBlanksFrom(head.text, *conditionEnd)) return std::nullopt;
+        } else if (!onlyBlanksFrom(head.text, condition->end)) {
             // A one-line form, whose branch is no block word and takes no block with it.
             if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
             if (!compileLineElse(head, index, depth) && !keptOneLineCondition(head, variables_)) return std::nullopt;
-            if (body_.origins.empty() || body_.origins.back().index != index) {
-                CompiledLoop::Origin origin{.index = index, .depth = depth};
-                body_.lines.push_back(compileLine(head, builder_, variables_, ifBranches_, origin, mayRefresh_));
-                body_.origins.push_back(origin);
-            }
+            if (body_.origins.empty() || body_.origins.back().index != index) compileOneLine(head, index, depth);
             return index + 1;
         }
         std::size_t begin = index + 1;
@@ -231,8 +291,8 @@ private:
 
         const std::size_t opening = body_.lines.size();
         StepLine test{.conditional = true, .acts = false};
-        test.conditionKnown = lowerTest(*condition, builder_, variables_, test.condition);
-        emit(test, {.index = index, .ordinary = true, .depth = depth});
+        test.conditionKnown = condition && lowerTest(*condition, builder_, variables_, test.condition);
+        emit(test, {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
         if (!compileRange(begin + 1, otherwise.value_or(*end), depth + 1)) return std::nullopt;
         // Where the condition does not hold, the steps go on behind the branch, or behind its end.
         std::size_t passed = body_.lines.size();
@@ -247,32 +307,77 @@ private:
         return *end + 1;
     }
 
-    /// ".if(condition) {" with its branch on the lines below, up to a "}" alone on its line, which no ".else" follows:
-    /// the line of that brace. The branch holds only assignments and one-line conditions. Nothing where it is not so.
-    std::optional<std::size_t> bracedLinesEnd(const ProgramLine& head, const PreparedForm& condition, std::size_t index,
-                                              std::size_t to) const {
-        const std::size_t open = head.text.find_first_not_of(" \t", condition.end);
-        if (branch_ || open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
-            return std::nullopt;
-        for (std::size_t at = index + 1; at < to; ++at) {
+    /// Where the branches in braces over lines stand: each from the line of its opening brace, at `open` in that line,
+    /// to the line of its closing one.
+    struct BracedLines {
+        struct Branch {
+            std::size_t first;
+            std::size_t open;
+            std::size_t closing;
+        };
+        Branch chosen;
+        std::optional<Branch> otherwise;
+        [[nodiscard]] std::size_t behind() const { return (otherwise ? otherwise->closing : chosen.closing) + 1; }
+    };
+
+    /// The line of the "}" that closes a branch opened on the line `first`; nothing where a line between may do more
+    /// than compute and store, or the brace has anything but blanks or " .else {" behind it.
+    std::optional<std::size_t> bracedEnd(std::size_t first, std::size_t to) const {
+        for (std::size_t at = first + 1; at < to; ++at) {
             const ProgramLine& line = text_[at];
-            const std::string_view rest = withoutLeadingBlanks(line.text);
-            if (rest.starts_with('}')) {
-                if (!onlyBlanksFrom(rest, 1) || at + 1 >= text_.size()) return std::nullopt;
-                // The reader of the branch looks for ".else" on the next line, which must not ask it to do more.
-                const ProgramLine& next = text_[at + 1];
-                if (next.kind == ProgramLine::Kind::Preprocessed ||
-                    startsWithNoCase(withoutLeadingBlanks(next.text), ".else")) {
-                    return std::nullopt;
-                }
-                return at;
-            }
+            if (withoutLeadingBlanks(line.text).starts_with('}')) return at;
             if (line.kind == ProgramLine::Kind::Preprocessed || line.quoted ||
                 line.text.find_first_of("{};") != std::string::npos) {
                 return std::nullopt;
             }
         }
         return std::nullopt;
+    }
+
+    /// Where ".else {" stands in the text with only blanks behind it: the position of its brace.
+    [[nodiscard]] static std::optional<std::size_t> elseBrace(std::string_view text) {
+        const std::string_view rest = withoutLeadingBlanks(text);
+        if (!startsWithNoCase(rest, kElseWord)) return std::nullopt;
+        const std::size_t brace = text.find_first_not_of(" \t", text.size() - rest.size() + kElseWord.size());
+        if (brace == std::string_view::npos || text[brace] != '{' || !onlyBlanksFrom(text, brace + 1))
+            return std::nullopt;
+        return brace;
+    }
+
+    /// ".if(condition) {" with its branch on the lines below, up to a "}" alone on its line, and a branch behind
+    /// ".else {" on that line or the next one, or none: where the branches stand. They hold only assignments and
+    /// one-line conditions. Nothing where it is not so.
+    std::optional<BracedLines> bracedLines(const ProgramLine& head, std::size_t conditionEnd, std::size_t index,
+                                           std::size_t to) const {
+        const std::size_t open = head.text.find_first_not_of(" \t", conditionEnd);
+        if (branch_ || open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
+            return std::nullopt;
+        const std::optional<std::size_t> closing = bracedEnd(index, to);
+        if (!closing || *closing + 1 >= text_.size()) return std::nullopt;
+        BracedLines found{.chosen = {index, open, *closing}};
+        const std::string& closingText = text_[*closing].text;
+        const std::size_t behindBrace = closingText.find('}') + 1;
+        std::optional<std::size_t> otherwise;
+        if (!onlyBlanksFrom(closingText, behindBrace)) {
+            const std::optional<std::size_t> brace = elseBrace(std::string_view(closingText).substr(behindBrace));
+            if (!brace) return std::nullopt;
+            found.otherwise = {.first = *closing, .open = behindBrace + *brace};
+        } else {
+            // The reader of the branch looks for ".else" on the next line, which must not ask it to do more.
+            const ProgramLine& next = text_[*closing + 1];
+            if (next.kind == ProgramLine::Kind::Preprocessed) return std::nullopt;
+            if (startsWithNoCase(withoutLeadingBlanks(next.text), kElseWord)) {
+                const std::optional<std::size_t> brace = elseBrace(next.text);
+                if (!brace) return std::nullopt;
+                found.otherwise = {.first = *closing + 1, .open = *brace};
+            }
+        }
+        if (found.otherwise) {
+            const std::optional<std::size_t> end = bracedEnd(found.otherwise->first, to);
+            if (!end || !onlyBlanksFrom(withoutLeadingBlanks(text_[*end].text), 1)) return std::nullopt;
+            found.otherwise->closing = *end;
+        }
+        return found;
     }
 
     /// Whether a line of a branch over lines opens or closes no block. One that has not run yet is known by its text.
@@ -284,45 +389,68 @@ private:
         return !mayOpenOrCloseBlock(line) || (line.keyword == kIf && keptOneLineCondition(line, variables_));
     }
 
-    /// The branch as the lines of a block: its test passes over them where the condition does not hold. The lines are
-    /// those of the text of the branch, which the ordinary run keeps with the condition's line.
-    std::optional<std::size_t> compileBracedLines(ProgramLine& head, const PreparedForm& condition, std::size_t index,
-                                                  std::size_t closing, int depth) {
-        const std::size_t open = head.text.find_first_not_of(" \t", condition.end);
-        std::vector<std::string> lines{head.text.substr(open + 1)};
-        for (std::size_t at = index + 1; at < closing; ++at) lines.push_back(bracedLine(text_[at].text));
-        const std::string& last = text_[closing].text;
+    /// The text of a branch in braces over lines as the ordinary run reads it, kept with the condition's line.
+    std::shared_ptr<ProgramText> branchText(ProgramLine& head, const BracedLines::Branch& place, bool truth) {
+        std::vector<std::string> lines{text_[place.first].text.substr(place.open + 1)};
+        for (std::size_t at = place.first + 1; at < place.closing; ++at) lines.push_back(bracedLine(text_[at].text));
+        const std::string& last = text_[place.closing].text;
         lines.push_back(last.substr(0, last.find('}')));
         ProgramCursor here = cursor_;
-        here.next = index + 1;
+        here.next = place.first + 1;
         const ProgramCursor& named = here.named();
-        const std::shared_ptr<ProgramText> branch =
-            keptBracedText(head, true, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
-
-        for (std::size_t at = 0; at < branch->size(); ++at) {
-            if (!opensNoBlock((*branch)[at])) return std::nullopt;
+        std::shared_ptr<ProgramText> text =
+            keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
+        for (std::size_t at = 0; at < text->size(); ++at) {
+            if (!opensNoBlock((*text)[at])) return nullptr;
         }
+        return text;
+    }
 
-        const std::size_t opening = body_.lines.size();
-        StepLine test{.conditional = true, .acts = false};
-        test.conditionKnown = lowerTest(condition, builder_, variables_, test.condition);
-        emit(test, {.index = index, .ordinary = true, .depth = depth});
+    /// The lines of a branch in braces over lines, from the lines of its text.
+    bool compileBranch(const std::shared_ptr<ProgramText>& branch, const BracedLines::Branch& place, std::size_t behind,
+                       int depth) {
+        const std::size_t from = body_.origins.size();
         branch_ = branch;
-        branchHead_ = index;
-        const bool compiled = compileRange(index + 1, closing, depth);
+        branchHead_ = place.first;
+        const bool compiled = compileRange(place.first + 1, place.closing, depth);
         branch_ = nullptr;
-        if (!compiled) return std::nullopt;
-        for (std::size_t at = opening + 1; at < body_.origins.size(); ++at) {
+        for (std::size_t at = from; at < body_.origins.size(); ++at) {
             CompiledLoop::Origin& origin = body_.origins[at];
             origin.branch = branch;
-            origin.branchLine = origin.index - index;
-            origin.behind = closing + 1;
+            origin.branchLine = origin.index - place.first;
+            origin.behind = behind;
             // Only an assignment runs from its forms; a condition may leave its line for a statement, which the
             // ordinary run takes up within the branch.
             if (!(*branch)[origin.branchLine].forms.loneAssignment()) origin.ordinary = true;
         }
-        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(body_.lines.size() - opening);
-        return closing + 1;
+        return compiled;
+    }
+
+    /// The branches as the lines of a block with or without ".else": its test passes over the first where the
+    /// condition does not hold. Their lines are those of the texts that the ordinary run keeps with the condition's
+    /// line. The index behind the last brace.
+    std::optional<std::size_t> compileBracedLines(ProgramLine& head, const PreparedForm* condition, std::size_t index,
+                                                  const BracedLines& braced, int depth) {
+        const std::shared_ptr<ProgramText> chosen = branchText(head, braced.chosen, true);
+        const std::shared_ptr<ProgramText> otherwise =
+            braced.otherwise ? branchText(head, *braced.otherwise, false) : nullptr;
+        if (!chosen || (braced.otherwise && !otherwise)) return std::nullopt;
+
+        const std::size_t opening = body_.lines.size();
+        StepLine test{.conditional = true, .acts = false};
+        test.conditionKnown = condition && lowerTest(*condition, builder_, variables_, test.condition);
+        emit(test, {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+        if (!compileBranch(chosen, braced.chosen, braced.behind(), depth)) return std::nullopt;
+        std::size_t passed = body_.lines.size();
+        if (otherwise) {
+            const std::size_t jump = body_.lines.size();
+            emit({.acts = false}, {.index = braced.otherwise->first, .ordinary = true, .depth = depth});
+            passed = body_.lines.size();
+            if (!compileBranch(otherwise, *braced.otherwise, braced.behind(), depth)) return std::nullopt;
+            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+        }
+        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+        return braced.behind();
     }
 
     /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
@@ -466,8 +594,11 @@ private:
     Variables& variables_;
     CompiledLoop& body_;
     const bool ifBranches_;
+    /// ".continue" is the plain one, of this loop.
+    const bool continues_;
     const bool mayRefresh_;
     const bool withBlocks_;
+    std::vector<std::size_t> continueSteps_;
 };
 
 /// What a body is compiled from: its lines from `first` up to `end`, and the condition that repeats them, whose form
@@ -479,6 +610,8 @@ struct BodySource {
     PreparedForms* headForms;
     std::size_t conditionStart;
     bool repeatsAlways = false;
+    /// A ".continue" among them is the plain one of this loop.
+    bool continues = false;
 };
 
 std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySource& source, bool ifBranches,
@@ -507,11 +640,17 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySou
             findSelfContainedForm(source.headForms, source.conditionStart, Grammar::Condition, variables);
         if (!head || !lowerTest(*head, builder, variables, body->condition)) return nullptr;
     }
-    BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, ifBranches, mayRefresh,
-                          withBlocks);
+    // Behind a ".continue" the ordinary run reads on to the end of the loop, which must have nothing to do for it.
+    bool continues = source.continues;
+    for (std::size_t at = source.first; continues && at < source.end; ++at) {
+        continues = source.text[at].kind != ProgramLine::Kind::Preprocessed;
+    }
+    BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, ifBranches, continues,
+                          mayRefresh, withBlocks);
     if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compile(context, source, ifBranches, mayRefresh, false) : nullptr;
     }
+    compiler.finish();
     return body;
 }
 
@@ -617,7 +756,8 @@ CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex
     return body;
 }
 
-CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex, bool ifBranches) {
+CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex, bool ifBranches,
+                           bool continues) {
     FlowState& flow = *context.flow;
     if (flow.loops.empty() || !flow.cursor.text) return nullptr;
     Loop& loop = flow.loops.back();
@@ -627,7 +767,8 @@ CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, st
                             .first = loop.body.next,
                             .end = endIndex,
                             .headForms = loop.forms,
-                            .conditionStart = loop.conditionStart};
+                            .conditionStart = loop.conditionStart,
+                            .continues = continues};
     return recompiled(context, endLine, source, ifBranches);
 }
 

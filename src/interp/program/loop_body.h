@@ -106,9 +106,10 @@ struct CompiledLoop {
 [[nodiscard]] bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index);
 
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text; compiled afresh when
-/// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice.
+/// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice;
+/// `continues`: `.continue` is the plain one.
 [[nodiscard]] CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex,
-                                         bool ifBranches);
+                                         bool ifBranches, bool continues);
 
 /// The lines from the label at `target` up to a jump back to it at `jumpIndex` of `text`, compiled as the body of a
 /// loop whose head is the jump's condition: ".if(condition) .goto label", or ".goto label" alone, which always holds.

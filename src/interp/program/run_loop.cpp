@@ -31,6 +31,7 @@ namespace {
 constexpr Keyword kEndDo = keywordNamed(".end_do");
 constexpr Keyword kIf = keywordNamed(".if");
 constexpr Keyword kGoto = keywordNamed(".goto");
+constexpr Keyword kContinue = keywordNamed(".continue");
 
 using StatementRoutine = Action (*)(InterpreterContext&);
 
@@ -314,7 +315,7 @@ private:
     /// Rounds of the innermost loop from its compiled body, from the first line of the body on, until the loop ends
     /// or a line must run as it stands. The cursor is then left where the ordinary run goes on.
     Action runCompiledRounds(ProgramLine& endLine, std::size_t behindEnd) {
-        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, ifBranches_);
+        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, ifBranches_, continues_);
         if (!body) return Action::NextLine;
         if (!body->holds(context_)) {
             flow_.cursor.next = body->first;
@@ -612,6 +613,8 @@ private:
             if (aborted()) return Action::Failed;
         }
         if (keyword == kGoto && gotoJumps_) return jumpAndRepeat();
+        // The loop's end then runs from its kept forms, and its rounds from the compiled body.
+        if (keyword == kContinue && continues_ && !tracing()) return continueToLoopEnd(context_);
         if (const StatementHandler* handler = statements_.find(keyword)) return (*handler)(context_);
         const bool utility = keyword.group == KeywordGroup::Utility || keyword.group == KeywordGroup::TerminalUtility;
         return utility ? runUtility(context_, keyword) : fail(Error::UnknownStatement);
@@ -705,6 +708,8 @@ private:
     const bool endDoRepeats_ = isHandledBy(statements_, kEndDo, &repeatLoop);
     /// Whether `.if` is the plain choice of a branch.
     const bool ifBranches_ = isHandledBy(statements_, kIf, &branchIf);
+    /// Whether `.continue` is the plain one.
+    const bool continues_ = isHandledBy(statements_, kContinue, &continueLoop);
     /// Whether `.goto` is the plain jump.
     const bool gotoJumps_ = isHandledBy(statements_, kGoto, &jumpStatement);
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
