@@ -193,6 +193,10 @@ void dropAbandonedLoop(FlowState& flow, std::size_t conditionStart) {
 
 }  // namespace
 
+ProgramLine::BranchWords branchWordsAt(std::string_view rest, std::size_t position) {
+    return findBranchWords(rest, position);
+}
+
 Action selectBranch(InterpreterContext& context, bool truth) {
     const int next = context.line.skipBlanks();
     if (aborted()) return Action::Failed;

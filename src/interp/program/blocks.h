@@ -26,6 +26,9 @@ enum class LoopBody { FollowingLines, RestOfLine };
 
 [[nodiscard]] Action continueLoop(InterpreterContext& context);
 
+/// What follows the condition of a one-line `.if` whose statement, `rest`, begins at `position` of its line.
+[[nodiscard]] ProgramLine::BranchWords branchWordsAt(std::string_view rest, std::size_t position);
+
 /// `.continue` as continueLoop() does it, but where the body of the loop ends in a line of the loop's own text that
 /// is its end: the cursor is then left on that line, which runs next as it would at the end of any round.
 [[nodiscard]] Action continueToLoopEnd(InterpreterContext& context);

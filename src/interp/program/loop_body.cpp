@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 
+#include "interp/program/blocks.h"
 #include "interp/program/braces.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
@@ -115,9 +116,8 @@ constexpr std::string_view kElseWord = ".else";
 
 /// Behind the parenthesis that closes the condition of a line that has not run yet, where the text alone tells it:
 /// no substitution, no quote and no brace inside it.
-[[nodiscard]] std::optional<std::size_t> conditionEndOfText(const ProgramLine& line) {
-    const std::string_view text = line.text;
-    std::size_t at = text.find_first_not_of(" \t", line.arguments);
+[[nodiscard]] std::optional<std::size_t> conditionEndOfText(std::string_view text, std::size_t arguments) {
+    std::size_t at = text.find_first_not_of(" \t", arguments);
     if (at == std::string_view::npos || text[at] != '(') return std::nullopt;
     for (int depth = 0; at < text.size(); ++at) {
         const char c = text[at];
@@ -256,7 +256,7 @@ private:
         // A condition that has not run yet opens a block or braces over lines all the same: its test is left to the
         // ordinary run, and the body is compiled again once it has run.
         const std::optional<std::size_t> conditionEnd =
-            condition ? std::optional(condition->end) : conditionEndOfText(head);
+            condition ? std::optional(condition->end) : conditionEndOfText(head.text, head.arguments);
         if (!conditionEnd) return std::nullopt;
         if (condition && compileBraces(head, index, depth)) return index + 1;
         if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
@@ -474,15 +474,29 @@ private:
         if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
             return false;
         PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
-        const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
-        if (!condition || !words || words->elseFirst || words->ifFirst || words->otherwise == std::string::npos ||
-            words->condition != std::string::npos || !onlyBlanksBetween(line.text, condition->end, words->position) ||
+        if (!condition) return false;
+        // Those that the line keeps may be those of the condition behind ".else", which has run since.
+        const std::size_t statement = line.text.find_first_not_of(" \t", condition->end);
+        if (statement == std::string::npos) return false;
+        const std::optional<ProgramLine::BranchWords> words =
+            branchWordsAt(std::string_view(line.text).substr(statement), statement);
+        if (words->elseFirst || words->ifFirst || words->otherwise == std::string::npos ||
+            (words->condition != std::string::npos && words->condition < words->otherwise) ||
+            !onlyBlanksBetween(line.text, condition->end, words->position) ||
             line.text.find('{') != std::string::npos) {
             return false;
         }
         const std::size_t elseStart = words->position + words->otherwise + kElseWordLength;
         const std::size_t elseStatement = line.text.find_first_not_of(" \t", elseStart);
         if (elseStatement == std::string::npos) return false;
+        // ".if(condition) statement .else .if(condition) statement": the second condition is a step of its own.
+        std::optional<StepLine> further;
+        CompiledLoop::Origin furtherOrigin{.index = index, .ordinary = true, .depth = depth};
+        if (words->condition != std::string::npos) {
+            if (words->position + words->condition != elseStatement) return false;
+            further = furtherCondition(line, elseStatement, furtherOrigin);
+            if (!further) return false;
+        }
 
         StepLine chosen{.conditional = true, .advance = 2};
         chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
@@ -493,12 +507,40 @@ private:
         } else {
             first.refreshes = mayRefresh_;
         }
+        emit(chosen, first);
+        if (further) {
+            emit(*further, furtherOrigin);
+            return true;
+        }
         StepLine otherwise;
         CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
         lowerBranch(line.forms, line.text, elseStatement, otherwise, second);
-        emit(chosen, first);
         emit(otherwise, second);
         return true;
+    }
+
+    /// The ".if(condition) statement" behind ".else" at `start`, with no ".else" of its own; nothing if not so.
+    std::optional<StepLine> furtherCondition(const ProgramLine& line, std::size_t start, CompiledLoop::Origin& origin) {
+        const std::string_view text = line.text;
+        const KeywordMatch match = matchKeyword(text.substr(start));
+        if (match.keyword != kIf) return std::nullopt;
+        const std::size_t arguments = start + match.end;
+        const std::optional<std::size_t> end = conditionEndOfText(text, arguments);
+        if (!end) return std::nullopt;
+        for (std::size_t at = *end; at < text.size(); ++at) {
+            if (startsWithNoCase(text.substr(at), kElseWord)) return std::nullopt;
+        }
+        const std::size_t statement = text.find_first_not_of(" \t", *end);
+        if (statement == std::string_view::npos) return std::nullopt;
+        StepLine step{.conditional = true};
+        PreparedForm* condition = findSelfContainedForm(&line.forms, arguments, Grammar::Condition, variables_);
+        if (condition && onlyBlanksBetween(text, *end, condition->end)) {
+            step.conditionKnown = lowerTest(*condition, builder_, variables_, step.condition);
+        } else {
+            origin.refreshes = mayRefresh_ && !condition;
+        }
+        lowerBranch(line.forms, line.text, statement, step, origin);
+        return step;
     }
 
     /// ".if(condition) {statement}", with " .else {statement}" behind it or not, all on the line: as a branch behind

@@ -1,6 +1,6 @@
 .; Loops whose bodies run from compiled steps however they are laid out: remarks, ".continue" alone and under a
-.; condition, blocks within blocks whose conditions first run late, and braces over lines with ".else" behind the
-.; closing brace or on the line below.
+.; condition, blocks within blocks whose conditions first run late, braces over lines with ".else" behind the closing
+.; brace or on the line below, and a condition behind ".else".
 .ver 3
 .enable substitution
 k=0
@@ -8,6 +8,7 @@ a=0
 b=0
 c=0
 d=0
+e=0
 .do(k < 60)
   k+=1
 ! a remark
@@ -39,6 +40,7 @@ d=0
   }
   .if(k > 58) .continue
   b+=1000
+  .if(k < 10) e+=1 .else .if(k > 30) e+=100
 .end_do
-;'k' 'a' 'b' 'c' 'd'
+;'k' 'a' 'b' 'c' 'd' 'e'
 bye
