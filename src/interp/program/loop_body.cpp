@@ -209,6 +209,12 @@ public:
 private:
     static constexpr std::size_t kElseWordLength = 7;  // " .else "
 
+    /// A statement of a line or a branch whose statements are joined by ";".
+    struct JoinedPart {
+        PreparedForm* form;
+        std::size_t start;
+    };
+
     /// ".continue" alone, or as the statement of a one-line condition, which the steps run where `step` came from.
     [[nodiscard]] bool continuesLoop(const ProgramLine& line, const StepLine& step) const {
         if (!continues_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown) return false;
@@ -555,6 +561,25 @@ private:
             open == std::string::npos ? std::nullopt : oneLineBraces(line.text, open);
         if (!braces) return false;
 
+        if (joinedInBraces(line, braces->chosen).size() > 1 ||
+            (braces->otherwise && joinedInBraces(line, *braces->otherwise).size() > 1)) {
+            // A test that passes over the statements of the branch, as a block does.
+            const std::size_t opening = body_.lines.size();
+            StepLine test{.conditional = true, .acts = false};
+            test.conditionKnown = lowerTest(*condition, builder_, variables_, test.condition);
+            emit(test, {.index = index, .ordinary = true, .depth = depth});
+            emitBraced(line, braces->chosen, index, depth);
+            std::size_t passed = body_.lines.size();
+            if (braces->otherwise) {
+                const std::size_t jump = body_.lines.size();
+                emit({.acts = false}, {.index = index, .ordinary = true, .depth = depth});
+                passed = body_.lines.size();
+                emitBraced(line, *braces->otherwise, index, depth);
+                body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+            }
+            body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+            return true;
+        }
         StepLine chosen{.conditional = true, .advance = braces->otherwise ? 2U : 1U};
         chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
         CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
@@ -567,6 +592,77 @@ private:
             emit(otherwise, second);
         }
         return true;
+    }
+
+    /// The assignments joined by ";" of a branch in braces on its line, as the ordinary run keeps them.
+    std::vector<JoinedPart> joinedInBraces(const ProgramLine& line, const BracedText& place) {
+        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
+        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
+        const std::size_t statement = text.find_first_not_of(" \t");
+        if (!branch || statement == std::string_view::npos) return {};
+        return joinedAssignments(branch->forms, branch->text, statement);
+    }
+
+    /// The statements of a branch in braces, each a step; the ordinary run takes the branch up from the one whose
+    /// steps cannot run.
+    void emitBraced(ProgramLine& line, const BracedText& place, std::size_t index, int depth) {
+        const std::vector<JoinedPart> parts = joinedInBraces(line, place);
+        if (parts.size() < 2) {
+            StepLine step;
+            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
+            lowerBraced(line, place, step, origin);
+            emit(step, origin);
+            return;
+        }
+        ProgramLine::Branch* branch =
+            &line.keptBranch(place.start, std::string_view(line.text).substr(place.start, place.length));
+        for (std::size_t at = 0; at < parts.size(); ++at) {
+            StepLine step;
+            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
+            if (at > 0) {
+                origin.resumeAt = parts[at].start;
+                origin.resumeBranch = branch;
+            }
+            lowerJoined(*parts[at].form, step);
+            emit(step, origin);
+        }
+    }
+
+    void lowerJoined(const PreparedForm& form, StepLine& step) {
+        step.actionKnown = lowerAction(form, builder_, variables_, step.action);
+        if (step.action.touchesFields()) {
+            step.actionKnown = false;
+            step.action = {};
+        }
+    }
+
+    /// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms; where the
+    /// text holds anything else, those up to it, and `rest` is where it begins.
+    std::vector<JoinedPart> joinedAssignments(const PreparedForms& forms, std::string_view text, std::size_t start,
+                                              std::size_t* rest = nullptr) {
+        std::vector<JoinedPart> parts;
+        if (rest) *rest = std::string_view::npos;
+        while (start < text.size()) {
+            PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
+            if (!form) {
+                if (rest) *rest = start;
+                return rest ? parts : std::vector<JoinedPart>{};
+            }
+            parts.push_back({form, start});
+            const std::size_t end = form->end;
+            if (onlyBlanksFrom(text, end)) break;
+            std::size_t next = 0;
+            if (end < text.size() && text[end] == ';' && end > start && !isBlank(text[end - 1])) {
+                next = end + 1;
+            } else if (end > start + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
+                next = end;
+            } else {
+                return {};
+            }
+            start = text.find_first_not_of(" \t", next);
+            if (start == std::string_view::npos) break;
+        }
+        return parts;
     }
 
     void lowerBraced(const ProgramLine& line, const BracedText& place, StepLine& step, CompiledLoop::Origin& origin) {
@@ -589,41 +685,25 @@ private:
     /// statement whose steps cannot run.
     bool compileJoined(ProgramLine& line, std::size_t index, int depth) {
         if (line.kind != ProgramLine::Kind::Statement || line.forms.loneAssignment()) return false;
-        struct Part {
-            PreparedForm* form;
-            std::size_t start;
-        };
-        std::vector<Part> parts;
-        for (std::size_t start = line.start; start < line.text.size();) {
-            PreparedForm* form = findSelfContainedForm(&line.forms, start, Grammar::Assignment, variables_);
-            if (!form) return false;
-            parts.push_back({form, start});
-            const std::string_view text = line.text;
-            const std::size_t end = form->end;
-            if (onlyBlanksFrom(text, end)) break;
-            std::size_t next = 0;
-            if (end < text.size() && text[end] == ';' && end > start && !isBlank(text[end - 1])) {
-                next = end + 1;
-            } else if (end > start + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
-                next = end;
-            } else {
-                return false;
-            }
-            start = text.find_first_not_of(" \t", next);
-            if (start == std::string::npos) break;
+        std::size_t rest = std::string_view::npos;
+        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, line.start, &rest);
+        // The last may be a one-line condition.
+        std::optional<StepLine> last;
+        CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .depth = depth, .resumeAt = rest};
+        if (rest != std::string_view::npos) {
+            if (!ifBranches_ || parts.empty()) return false;
+            last = furtherCondition(line, rest, lastOrigin);
+            if (!last) return false;
         }
-        if (parts.size() < 2) return false;
-        for (const Part& part : parts) {
+        if (parts.size() + (last ? 1 : 0) < 2) return false;
+        for (const JoinedPart& part : parts) {
             StepLine step;
             CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
             if (part.start != line.start) origin.resumeAt = part.start;
-            step.actionKnown = lowerAction(*part.form, builder_, variables_, step.action);
-            if (step.action.touchesFields()) {
-                step.actionKnown = false;
-                step.action = {};
-            }
+            lowerJoined(*part.form, step);
             emit(step, origin);
         }
+        if (last) emit(*last, lastOrigin);
         return true;
     }
 

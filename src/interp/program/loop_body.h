@@ -39,8 +39,10 @@ struct CompiledLoop {
         bool touchesFields = false;
         /// The `.begin` blocks around it within the body, which the ordinary run has entered when it runs the line.
         int depth = 0;
-        /// A statement behind ";" in its line: the rest of the line from here runs in the ordinary way.
+        /// A statement behind ";" in its line, or in the branch in braces `resumeBranch` of the line: the rest of
+        /// the line or branch from here runs in the ordinary way.
         std::size_t resumeAt = std::string_view::npos;
+        ProgramLine::Branch* resumeBranch = nullptr;
         /// A line of a branch in braces over lines, compiled from the text of the branch (braces.h). The ordinary run
         /// takes it up in that text, as its line `branchLine`, and goes on behind the closing brace, at `behind`.
         std::shared_ptr<ProgramText> branch;

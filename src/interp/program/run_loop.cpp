@@ -498,6 +498,7 @@ private:
         flow_.keyword = {};
         argumentStart_ = std::string_view::npos;
         loadLine(context_, source);
+        if (line.resumeBranch) line_.load(line.resumeBranch->text, &line.resumeBranch->forms);
         line_.seek(line.resumeAt);
         return Action::RunRest;
     }

@@ -1,6 +1,7 @@
 .; Loops whose bodies run from compiled steps however they are laid out: remarks, ".continue" alone and under a
 .; condition, blocks within blocks whose conditions first run late, braces over lines with ".else" behind the closing
-.; brace or on the line below, and a condition behind ".else".
+.; brace or on the line below, a condition behind ".else", statements joined by ";" in braces and in front of a
+.; condition.
 .ver 3
 .enable substitution
 k=0
@@ -9,6 +10,9 @@ b=0
 c=0
 d=0
 e=0
+f=0
+g=0
+t:=""
 .do(k < 60)
   k+=1
 ! a remark
@@ -41,6 +45,8 @@ e=0
   .if(k > 58) .continue
   b+=1000
   .if(k < 10) e+=1 .else .if(k > 30) e+=100
+  .if(k > 45) {f+=1; g=g+f} .else {g+=2; t:=t+"t"; f+=3}
+  f+=1;.if(k == 50) t:=t+"!"
 .end_do
-;'k' 'a' 'b' 'c' 'd' 'e'
+;'k' 'a' 'b' 'c' 'd' 'e' 'f' 'g' <'t'>
 bye
