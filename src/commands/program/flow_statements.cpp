@@ -14,11 +14,6 @@ namespace {
     return truth ? selectBranch(context, *truth == wanted) : Action::Failed;
 }
 
-[[nodiscard]] Action branchIfNot(InterpreterContext& context) {
-    if (context.line.skipBlanks() != '(') return fail(Error::IfNotWithoutParenthesis);
-    return branchOn(context, evalCondition(context), false);
-}
-
 /// .ifnth: like .if, except that the line is passed over from .begin_thr until its threads have been waited for.
 [[nodiscard]] Action branchIfNoThreads(InterpreterContext& context) {
     return threadScriptIsInUse() ? Action::NextLine : branchIf(context);

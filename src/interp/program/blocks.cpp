@@ -212,6 +212,12 @@ Action branchIf(InterpreterContext& context) {
     return truth ? selectBranch(context, *truth) : Action::Failed;
 }
 
+Action branchIfNot(InterpreterContext& context) {
+    if (context.line.skipBlanks() != '(') return fail(Error::IfNotWithoutParenthesis);
+    const std::optional<bool> truth = evalCondition(context);
+    return truth ? selectBranch(context, !*truth) : Action::Failed;
+}
+
 Action skipElseBranch(InterpreterContext& context) {
     if (context.flow->blockDepth == 0) return fail(Error::MisplacedBlockWord);
     if (!skipTo(context, SkipGoal::End)) return fail(Error::UnterminatedElse);

@@ -12,6 +12,9 @@ namespace tuvak::inline interp {
 /// ".if": the condition at the scan position chooses the branch.
 [[nodiscard]] Action branchIf(InterpreterContext& context);
 
+/// ".ifnot": the branch is chosen where the condition does not hold.
+[[nodiscard]] Action branchIfNot(InterpreterContext& context);
+
 /// ".else" at the end of a branch that ran, and ".end".
 [[nodiscard]] Action skipElseBranch(InterpreterContext& context);
 [[nodiscard]] Action closeBlock(InterpreterContext& context);

@@ -18,6 +18,7 @@ namespace tuvak::inline interp {
 namespace {
 
 constexpr Keyword kIf = keywordNamed(".if");
+constexpr Keyword kIfNot = keywordNamed(".ifnot");
 constexpr Keyword kBegin = keywordNamed(".begin");
 constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
@@ -42,6 +43,15 @@ std::atomic<std::uint64_t> lastSerial{0};
     if (lasts(form, variables) && static_cast<const TestNode&>(*form.root).lower(builder, steps)) return true;
     steps = {};
     return false;
+}
+
+/// The test turned round: true where it was false.
+void invert(TestSteps& steps) {
+    if (steps.joined) {
+        steps.inverted = !steps.inverted;
+    } else {
+        steps.truths ^= 0b111;
+    }
 }
 
 /// "x=x+y" stores what "x+=y" does, and is run as that update, which counts in the shortest way.
@@ -72,7 +82,7 @@ void takeAsUpdate(ActionSteps& steps) {
 
 /// A line as runWithoutLoading would run it. Where the steps know nothing of it, the line runs from its kept forms, or
 /// failing that, in the ordinary way.
-StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches,
+StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches, bool ifNots,
                      CompiledLoop::Origin& origin, bool mayRefresh) {
     StepLine compiled;
     // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
@@ -91,13 +101,18 @@ StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variabl
         return compiled;
     }
     origin.ordinary = true;
-    if (!ifBranches || !line.keywordKnown || line.kind != ProgramLine::Kind::Statement || line.keyword != kIf)
+    const bool inverted = ifNots && line.keyword == kIfNot;
+    if (!ifBranches || !line.keywordKnown || line.kind != ProgramLine::Kind::Statement ||
+        (line.keyword != kIf && !inverted)) {
         return compiled;
+    }
     const PreparedForm* condition = keptOneLineCondition(line, variables);
     if (!condition) return compiled;
-    origin.ordinary = false;
+    // The ordinary run takes up ".ifnot" as it stands, where the steps cannot run it.
+    origin.ordinary = inverted;
     compiled.conditional = true;
     compiled.conditionKnown = lowerTest(*condition, builder, variables, compiled.condition);
+    if (inverted && compiled.conditionKnown) invert(compiled.condition);
     const std::size_t branchStart = line.branchWords->position;
     if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
         branch && onlyBlanksFrom(line.text, branch->end)) {
@@ -149,13 +164,14 @@ constexpr std::string_view kElseWord = ".else";
 class BodyCompiler {
 public:
     BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
-                 CompiledLoop& body, bool ifBranches, bool continues, bool mayRefresh, bool withBlocks)
+                 CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks)
         : text_(text),
           cursor_(cursor),
           builder_(builder),
           variables_(variables),
           body_(body),
-          ifBranches_(ifBranches),
+          ifBranches_(plain.ifBranches),
+          ifNots_(plain.ifNots),
           continues_(continues),
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks) {}
@@ -183,7 +199,7 @@ public:
     /// A line that is a step of its own, or none.
     void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
         CompiledLoop::Origin origin{.index = index, .depth = depth};
-        body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, origin, mayRefresh_));
+        body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, ifNots_, origin, mayRefresh_));
         // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
         if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
             !isStatementGroup(line.keyword.group)) {
@@ -256,6 +272,11 @@ private:
     /// a one-line form, which is compiled here as such.
     std::optional<std::size_t> compileBlock(std::size_t index, std::size_t to, int depth) {
         ProgramLine& head = text_[index];
+        if (ifNots_ && head.kind == ProgramLine::Kind::Statement && head.keywordKnown && head.keyword == kIfNot &&
+            head.branchWords && !head.branchWords->ifFirst && keptOneLineCondition(head, variables_)) {
+            compileOneLine(head, index, depth);
+            return index + 1;
+        }
         if (!ifBranches_ || head.kind != ProgramLine::Kind::Statement || !head.keywordKnown || head.keyword != kIf)
             return std::nullopt;
         PreparedForm* condition = findSelfContainedForm(&head.forms, head.arguments, Grammar::Condition, variables_);
@@ -716,6 +737,8 @@ private:
     Variables& variables_;
     CompiledLoop& body_;
     const bool ifBranches_;
+    /// ".ifnot" is the plain choice.
+    const bool ifNots_;
     /// ".continue" is the plain one, of this loop.
     const bool continues_;
     const bool mayRefresh_;
@@ -736,8 +759,8 @@ struct BodySource {
     bool continues = false;
 };
 
-std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySource& source, bool ifBranches,
-                                      bool mayRefresh, bool withBlocks) {
+std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySource& source,
+                                      const PlainStatements& plain, bool mayRefresh, bool withBlocks) {
     Variables& variables = context.variables;
     auto body = std::make_unique<CompiledLoop>();
     body->text = &source.text;
@@ -767,22 +790,23 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySou
     for (std::size_t at = source.first; continues && at < source.end; ++at) {
         continues = source.text[at].kind != ProgramLine::Kind::Preprocessed;
     }
-    BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, ifBranches, continues,
-                          mayRefresh, withBlocks);
+    BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
+                          withBlocks);
     if (!compiler.compileRange(source.first, source.end, 0)) {
-        return withBlocks ? compile(context, source, ifBranches, mayRefresh, false) : nullptr;
+        return withBlocks ? compile(context, source, plain, mayRefresh, false) : nullptr;
     }
     compiler.finish();
     return body;
 }
 
 /// Compiled afresh, where `body` is not valid for what stands now, and counted on the line that keeps it.
-CompiledLoop* recompiled(InterpreterContext& context, ProgramLine& keeper, const BodySource& source, bool ifBranches) {
+CompiledLoop* recompiled(InterpreterContext& context, ProgramLine& keeper, const BodySource& source,
+                         const PlainStatements& plain) {
     if (keeper.compiledLoop && keeper.compiledLoop->stale && keeper.loopRefreshes < kMaxRefreshes)
         ++keeper.loopRefreshes;
     if (keeper.loopCompileFailures >= kMaxCompileFailures) return nullptr;
     const bool mayRefresh = keeper.loopRefreshes < kMaxRefreshes;
-    keeper.compiledLoop = compile(context, source, ifBranches, mayRefresh, true);
+    keeper.compiledLoop = compile(context, source, plain, mayRefresh, true);
     if (!keeper.compiledLoop) ++keeper.loopCompileFailures;
     return keeper.compiledLoop.get();
 }
@@ -878,8 +902,8 @@ CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex
     return body;
 }
 
-CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex, bool ifBranches,
-                           bool continues) {
+CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex,
+                           const PlainStatements& plain) {
     FlowState& flow = *context.flow;
     if (flow.loops.empty() || !flow.cursor.text) return nullptr;
     Loop& loop = flow.loops.back();
@@ -890,12 +914,12 @@ CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, st
                             .end = endIndex,
                             .headForms = loop.forms,
                             .conditionStart = loop.conditionStart,
-                            .continues = continues};
-    return recompiled(context, endLine, source, ifBranches);
+                            .continues = plain.continues};
+    return recompiled(context, endLine, source, plain);
 }
 
 CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::size_t jumpIndex, std::size_t target,
-                           bool ifBranches) {
+                           const PlainStatements& plain) {
     ProgramLine& jump = text[jumpIndex];
     if (jump.kind != ProgramLine::Kind::Statement || !jump.keywordKnown || jump.text.find('\'') != std::string::npos) {
         return nullptr;
@@ -919,7 +943,7 @@ CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::
         body->switches == syntaxSwitches() && body->numbers == StepSettings::current()) {
         return body;
     }
-    return recompiled(context, jump, source, ifBranches);
+    return recompiled(context, jump, source, plain);
 }
 
 }  // namespace tuvak::inline interp

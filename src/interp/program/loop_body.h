@@ -27,6 +27,13 @@ class PreparedForm;
 /// begins at the position of the line's branch words. Null if the line is not such a one.
 [[nodiscard]] PreparedForm* keptOneLineCondition(ProgramLine& line, Variables& variables);
 
+/// Which statements are registered as the plain ones, whose work compiled steps may do.
+struct PlainStatements {
+    bool ifBranches = false;  ///< `.if`
+    bool ifNots = false;      ///< `.ifnot`
+    bool continues = false;   ///< `.continue`
+};
+
 struct CompiledLoop {
     /// Where a line of steps comes from.
     struct Origin {
@@ -108,15 +115,14 @@ struct CompiledLoop {
 [[nodiscard]] bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index);
 
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text; compiled afresh when
-/// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice;
-/// `continues`: `.continue` is the plain one.
+/// what it assumes has changed. Null where the body cannot be compiled.
 [[nodiscard]] CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex,
-                                         bool ifBranches, bool continues);
+                                         const PlainStatements& plain);
 
 /// The lines from the label at `target` up to a jump back to it at `jumpIndex` of `text`, compiled as the body of a
 /// loop whose head is the jump's condition: ".if(condition) .goto label", or ".goto label" alone, which always holds.
 /// Compiled afresh when what it assumes has changed; null where it cannot be.
 [[nodiscard]] CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::size_t jumpIndex,
-                                         std::size_t target, bool ifBranches);
+                                         std::size_t target, const PlainStatements& plain);
 
 }  // namespace tuvak::inline interp

@@ -315,7 +315,7 @@ private:
     /// Rounds of the innermost loop from its compiled body, from the first line of the body on, until the loop ends
     /// or a line must run as it stands. The cursor is then left where the ordinary run goes on.
     Action runCompiledRounds(ProgramLine& endLine, std::size_t behindEnd) {
-        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, ifBranches_, continues_);
+        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, plain_);
         if (!body) return Action::NextLine;
         if (!body->holds(context_)) {
             flow_.cursor.next = body->first;
@@ -635,7 +635,7 @@ private:
             flow_.frames.size() != frames || cursor.outer || tracing() || context_.variables.watcher) {
             return action;
         }
-        CompiledLoop* body = compiledJump(context_, *cursor.text, behind - 1, cursor.next, ifBranches_);
+        CompiledLoop* body = compiledJump(context_, *cursor.text, behind - 1, cursor.next, plain_);
         if (!body || !body->holds(context_)) return action;
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
         return runJumpRounds(*body);
@@ -711,6 +711,9 @@ private:
     const bool ifBranches_ = isHandledBy(statements_, kIf, &branchIf);
     /// Whether `.continue` is the plain one.
     const bool continues_ = isHandledBy(statements_, kContinue, &continueLoop);
+    const PlainStatements plain_{.ifBranches = ifBranches_,
+                                 .ifNots = isHandledBy(statements_, keywordNamed(".ifnot"), &branchIfNot),
+                                 .continues = continues_};
     /// Whether `.goto` is the plain jump.
     const bool gotoJumps_ = isHandledBy(statements_, kGoto, &jumpStatement);
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
