@@ -179,21 +179,34 @@ public:
     /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
     [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
         for (std::size_t index = from; index < to; ++index) {
-            ProgramLine& line = branch_ ? (*branch_)[index - branchHead_] : text_[index];
+            ProgramLine* source = branch_ ? &(*branch_)[index - branchHead_] : &text_[index];
+            // A line with a comment behind its statement runs as the reader keeps it, without the comment.
+            const bool joined = !branch_ && withoutComment(*source);
+            ProgramLine& line = joined ? *source->joined : *source;
+            const std::size_t emitted = body_.origins.size();
             if (line.kind == ProgramLine::Kind::Ignored || isRemark(line)) continue;
             if (withBlocks_ && mayOpenOrCloseBlock(line) && !(branch_ && opensNoBlock(line))) {
-                const std::optional<std::size_t> behind = compileBlock(index, to, depth);
+                const std::optional<std::size_t> behind = compileBlock(line, index, to, depth);
                 if (!behind) return false;
                 index = *behind - 1;
-                continue;
+            } else if (!compileLineElse(line, index, depth) && !compileBraces(line, index, depth) &&
+                       !compileJoined(line, index, depth)) {
+                compileOneLine(line, index, depth);
             }
-            if (compileLineElse(line, index, depth) || compileBraces(line, index, depth) ||
-                compileJoined(line, index, depth)) {
-                continue;
+            if (!joined) continue;
+            body_.joinsComments = true;
+            for (std::size_t at = emitted; at < body_.origins.size(); ++at) {
+                if (body_.origins[at].index == index) body_.origins[at].joined = true;
             }
-            compileOneLine(line, index, depth);
         }
         return true;
+    }
+
+    /// Whether the line is one whose comments the reader strips, kept without them, as it is under the usual rules.
+    [[nodiscard]] static bool withoutComment(const ProgramLine& line) {
+        const LanguageSettings& language = settings().language;
+        return line.kind == ProgramLine::Kind::Preprocessed && line.joined && line.joinedCount == 1 &&
+               !language.comment && !language.textComment;
     }
 
     /// A line that is a step of its own, or none.
@@ -270,8 +283,7 @@ private:
     /// ".if(condition)" alone, ".begin" alone on the next statement line, and the lines of the block up to its ".end",
     /// with an ".else" alone between: the index behind the ".end". Nothing where it is anything else, or an `.if` of
     /// a one-line form, which is compiled here as such.
-    std::optional<std::size_t> compileBlock(std::size_t index, std::size_t to, int depth) {
-        ProgramLine& head = text_[index];
+    std::optional<std::size_t> compileBlock(ProgramLine& head, std::size_t index, std::size_t to, int depth) {
         if (ifNots_ && head.kind == ProgramLine::Kind::Statement && head.keywordKnown && head.keyword == kIfNot &&
             head.branchWords && !head.branchWords->ifFirst && keptOneLineCondition(head, variables_)) {
             compileOneLine(head, index, depth);
@@ -820,7 +832,7 @@ CompiledLoop* recompiled(InterpreterContext& context, ProgramLine& keeper, const
 [[nodiscard]] bool compiledFor(const CompiledLoop& body, const Loop& loop, std::size_t endIndex,
                                const Variables& variables) {
     return !body.stale && compiledFrom(body, loop, endIndex) && body.shape == variables.shape() &&
-           body.switches == syntaxSwitches() && body.numbers == StepSettings::current();
+           body.switches == syntaxSwitches() && body.numbers == StepSettings::current() && body.switchesHold();
 }
 
 }  // namespace
@@ -884,8 +896,10 @@ bool CompiledLoop::switchesHold() const {
     // Counted before they are read: a change made meanwhile is looked at the next time.
     const std::uint64_t changes = settingsChanges();
     const Settings& current = settings();
-    if (current.run.trace || syntaxSwitches(current.language) != switches || !(StepSettings::of(current) == numbers))
+    if (current.run.trace || syntaxSwitches(current.language) != switches || !(StepSettings::of(current) == numbers) ||
+        (joinsComments && (current.language.comment || current.language.textComment))) {
         return false;
+    }
     switchesSeen = changes;
     return true;
 }
@@ -940,7 +954,7 @@ CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::
     CompiledLoop* body = jump.compiledLoop.get();
     if (body && !body->stale && body->text == &text && body->first == target && body->end == jumpIndex &&
         body->headForms == &jump.forms && body->shape == context.variables.shape() &&
-        body->switches == syntaxSwitches() && body->numbers == StepSettings::current()) {
+        body->switches == syntaxSwitches() && body->numbers == StepSettings::current() && body->switchesHold()) {
         return body;
     }
     return recompiled(context, jump, source, plain);

@@ -52,6 +52,8 @@ struct CompiledLoop {
         ProgramLine::Branch* resumeBranch = nullptr;
         /// A line of a branch in braces over lines, compiled from the text of the branch (braces.h). The ordinary run
         /// takes it up in that text, as its line `branchLine`, and goes on behind the closing brace, at `behind`.
+        /// It is the line that the reader keeps without the comment behind its statement.
+        bool joined = false;
         std::shared_ptr<ProgramText> branch;
         std::size_t branchLine = 0;
         std::size_t behind = 0;
@@ -74,6 +76,8 @@ struct CompiledLoop {
     TestSteps condition;          ///< Of the head.
     /// Its `.begin` blocks are compiled, so a line that runs in the ordinary way needs the depth of its origin.
     bool blocks = false;
+    /// Some of its lines are taken without their comments, as the reader keeps them under the usual rules.
+    bool joinsComments = false;
     bool stale = false;
     /// Tells this body from one compiled later in its place, once a statement of the round may have done so.
     std::uint64_t serial = 0;

@@ -488,13 +488,15 @@ private:
 
     /// The line that a line of a compiled body was compiled from.
     ProgramLine& sourceOf(const CompiledLoop::Origin& line) {
-        return line.branch ? (*line.branch)[line.branchLine] : (*flow_.cursor.text)[line.index];
+        if (line.branch) return (*line.branch)[line.branchLine];
+        ProgramLine& source = (*flow_.cursor.text)[line.index];
+        return line.joined ? *source.joined : source;
     }
 
     /// The statements of a line joined by ";" from one whose steps cannot run, which the ordinary run takes up.
     Action runRestOfLine(CompiledLoop& body, const CompiledLoop::Origin& line) {
         if (line.refreshes) body.stale = true;
-        ProgramLine& source = (*flow_.cursor.text)[line.index];
+        ProgramLine& source = sourceOf(line);
         flow_.keyword = {};
         argumentStart_ = std::string_view::npos;
         loadLine(context_, source);
@@ -513,7 +515,7 @@ private:
         if (!std::ranges::all_of(action.loads, current)) return false;
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
-        const std::string& text = (*cursor.text)[line.index].text;
+        const std::string& text = sourceOf(line).text;
         const UnloadedStatement unloaded{text, text.size()};
         const ScopedValue scoped(flow_.unloaded, &unloaded);
         for (const FieldLoad& load : action.loads) {
