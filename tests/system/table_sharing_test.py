@@ -177,5 +177,32 @@ bye
         self.output_of("_openrw r t\n_read r 1500\n_lock +r\nr.w:=\"new\"\n_write r 1500\n_unlock r\n_close r\nbye\n")
         self.assertEqual(searcher.communicate("\n", timeout=60)[0].split()[-2:], ["locked", "new"])
 
+    def test_a_lock_after_its_own_writes_sees_another_stations_write(self):
+        # The writer's cache outlives its own writes; taking the lock again must still show what another station wrote.
+        self.output_of("_openw r (n(dd:6),w(re:8)) t\ni=0\n.do(i < 3000)\ni+=1\nr.n=i\nr.w:=\"old\"\n_write r 0\n"
+                       ".end_do\n_close r\nbye\n")
+        self.write("writer.prg", """.enable substitution
+_openrw r t
+_read r 1499
+_read r 1500
+r.w:="mine"
+_write r 1500
+;ready 'r.w'
+;
+.asks go
+_lock r
+_read r 1499
+a:=r.w
+_read r 3001
+;locked 'a' 'r.w'
+_unlock r
+bye
+""")
+        writer = self.start("writer")
+        self.assertEqual(writer.stdout.readline().split(), ["ready", "mine"])
+        self.output_of("_openrw r t\n_read r 1499\n_lock +r\nr.w:=\"theirs\"\n_write r 1499\n_unlock r\n"
+                       "r.w:=\"added\"\n_write r 0\n_close r\nbye\n")
+        self.assertEqual(writer.communicate("\n", timeout=60)[0].split()[-3:], ["locked", "theirs", "added"])
+
 
 main()

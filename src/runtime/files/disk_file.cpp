@@ -27,13 +27,16 @@ Status DiskFile::gainWriteAccess(std::string_view hostName, Share share) {
 
 host::Result<std::size_t> DiskFile::read(std::span<char> buffer, std::uint64_t offset, Reading reading) {
     if (reading == Reading::Cached) return cache_->read(file_, buffer, offset);
+    if (reading == Reading::DirectKeepingCache) return file_.readAt(buffer, offset);
     // What this read shows, a new record count say, must not be newer than what the cache gives afterwards.
     cache_->recheck();
     return file_.readAt(buffer, offset);
 }
 
-Status DiskFile::write(std::string_view bytes, std::uint64_t offset) {
-    if (share_ != Share::None && file_.isLockedByOthers({offset, bytes.size()})) return Status::Lock;
+Status DiskFile::write(std::string_view bytes, std::uint64_t offset, LockCheck check) {
+    if (check == LockCheck::Ask && share_ != Share::None && file_.isLockedByOthers({offset, bytes.size()})) {
+        return Status::Lock;
+    }
     return cache_->write(file_, bytes, offset);
 }
 
@@ -80,10 +83,15 @@ Status DiskFile::close() {
     return access_ == Access::ReadWrite ? status : Status::Ok;
 }
 
-Status DiskFile::lockInSystem(ByteRange range) {
+Status DiskFile::lockInSystem(ByteRange range, CacheAfterLock cache) {
     const Status status = file_.lock(range);
-    cache_->clear();
     recheckAllCaches();
+    // The holder of the lock vouches for this cache, so it need not look at the file again.
+    if (cache == CacheAfterLock::Keep && status == Status::Ok) {
+        cache_->vouch();
+    } else {
+        cache_->clear();
+    }
     return status;
 }
 

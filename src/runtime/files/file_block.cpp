@@ -119,7 +119,8 @@ FileStatus Internals::writeThrough(FileBlock& block, std::string_view bytes, std
     auto& state = block.state_;
     FileStatus status = FileStatus::Ok;
     if (state.file) {
-        status = retryWhileLocked([&] { return state.file->write(bytes, offset); });
+        const auto check = state.writesGuarded ? SharedFile::LockCheck::Skip : SharedFile::LockCheck::Ask;
+        status = retryWhileLocked([&] { return state.file->write(bytes, offset, check); });
         if (status == FileStatus::Ok && state.stamps) {
             status = state.file->raiseStamps(*state.stamps, cipherKeyOf(block), {offset, bytes.size()});
         }
@@ -219,7 +220,10 @@ void traceFile(int message, std::string_view name) {
 
 std::optional<std::size_t> files::readAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset, ReadFrom from,
                                          Cipher cipher) {
-    return readReporting(block, buffer, offset, from == ReadFrom::Cache ? Reading::Cached : Reading::Direct, cipher);
+    const Reading reading = from == ReadFrom::Cache  ? Reading::Cached
+                            : from == ReadFrom::File ? Reading::Direct
+                                                     : Reading::DirectKeepingCache;
+    return readReporting(block, buffer, offset, reading, cipher);
 }
 
 void files::prefetch(const FileBlock& block, std::uint64_t offset) {
@@ -302,12 +306,16 @@ bool closeDataFile(FileBlock& block) {
     return closed.status == FileStatus::Ok && !failedBefore;
 }
 
-bool files::lockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length) {
+bool files::lockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length, CacheAfterLock cache) {
     SharedFile* file = Internals::file(block);
     if (!file || length == 0) return block.isOpen() || noteFileStatus(FileStatus::BadHandle);
-    const auto outcome = file->lock({offset, length});
+    const auto outcome = file->lock({offset, length}, cache);
     if (outcome == SharedFile::LockOutcome::TableFull) reportLockError(block, Error::TooManyLocks);
     return outcome == SharedFile::LockOutcome::Done;
+}
+
+void files::forgetCache(FileBlock& block) {
+    if (SharedFile* file = Internals::file(block)) file->forgetCache();
 }
 
 bool files::unlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length) {

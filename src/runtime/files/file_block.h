@@ -116,6 +116,11 @@ public:
         state_.stamps = {offset, std::max(pageCode, PageStamps::kSmallestPageCode) * PageStamps::kPageUnit};
     }
 
+    /// While set, a write does not ask whether another station holds a lock on its bytes: the writer holds the lock that
+    /// every other writer of them takes.
+    void setWritesGuarded(bool guarded) { state_.writesGuarded = guarded; }
+    [[nodiscard]] bool writesGuarded() const { return state_.writesGuarded; }
+
     /// See `files::cacheStamp`.
     [[nodiscard, gnu::always_inline]] std::optional<std::uint64_t> cacheStamp() const {
         const CachedPages& cached = state_.cached;
@@ -153,6 +158,7 @@ private:
         std::size_t bufferCapacity = 0;
         std::optional<PageStamps> stamps;
         bool writeFailed = false;
+        bool writesGuarded = false;
     };
 
     Content content_;
@@ -214,7 +220,13 @@ void encipher(FileBlock& block, std::uint16_t accessCode);
 /// Where a read takes its bytes from. The cache serves many small reads, in order or not, and most of them make no
 /// system call. It sees every write of this process at once, and another station's within some milliseconds or as
 /// soon as any file is opened or locked.
-enum class ReadFrom { File, Cache };
+enum class ReadFrom {
+    File,
+    Cache,
+    /// From the file, and the cache is not made to look at the file again: for a reader that compares what it reads
+    /// with what it knows, and makes the cache forget its pages itself where they differ.
+    FileKeepingCache,
+};
 
 /// Whether the bytes pass the block's cipher on their way.
 enum class Cipher { Apply, Skip };
@@ -286,7 +298,11 @@ namespace files {
 namespace files {
 /// Takes the range, or fails at once and silently when somebody else holds part of it (a full lock table is
 /// error 331). Taking the same range again only counts. Reads that follow see the file as it now is.
-[[nodiscard]] bool lockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] bool lockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length,
+                             CacheAfterLock cache = CacheAfterLock::Forget);
+
+/// Makes the cache of the block's file forget its pages, as a lock does.
+void forgetCache(FileBlock& block);
 
 /// Undoes one `files::lockRange`. A range that is not held is shown as error 332, but the statement goes on.
 [[nodiscard]] bool unlockRange(FileBlock& block, std::uint64_t offset, std::uint64_t length);

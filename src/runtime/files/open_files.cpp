@@ -32,7 +32,7 @@ public:
         return offset < content_.size() ? content_.copy(buffer.data(), buffer.size(), offset) : 0;
     }
 
-    Status write(std::string_view bytes, std::uint64_t offset) override {
+    Status write(std::string_view bytes, std::uint64_t offset, LockCheck /*check*/) override {
         const std::lock_guard lock(mutex_);
         if (offset > kMaxVirtualFileSize) return Status::DiskFull;
         const Status status = resize(std::max<std::uint64_t>(content_.size(), offset + bytes.size()));

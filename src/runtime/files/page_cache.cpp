@@ -120,6 +120,12 @@ void PageCache::clear() {
     ++changes_;
 }
 
+void PageCache::vouch() {
+    const std::lock_guard lock(mutex_);
+    checkedRound_ = checkRound_.load(std::memory_order_relaxed);
+    checkedTick_ = host::coarseTickMilliseconds();
+}
+
 void PageCache::forgetIfChanged(const host::File& file) {
     const std::uint64_t round = checkRound_.load(std::memory_order_relaxed);
     const std::uint64_t tick = host::coarseTickMilliseconds();

@@ -51,6 +51,9 @@ public:
     void recheck();
     /// Forgets all pages.
     void clear();
+    /// Takes the pages as what the file holds, for the same few milliseconds as after a look at the file: their reader
+    /// knows that no other station has written meanwhile.
+    void vouch();
 
 private:
     static constexpr std::size_t kPageSize = 8192;

@@ -21,7 +21,7 @@ std::atomic<int> lockCount{0};
 
 SharedFile::~SharedFile() { lockCount -= static_cast<int>(locks_.size()); }
 
-SharedFile::LockOutcome SharedFile::lock(host::ByteRange range) {
+SharedFile::LockOutcome SharedFile::lock(host::ByteRange range, CacheAfterLock cache) {
     const std::lock_guard guard(locksMutex_);
     const auto held = std::ranges::find_if(locks_, [&](const Lock& lock) { return overlap(lock.range, range); });
     if (held != locks_.end() && held->range == range) {
@@ -30,7 +30,7 @@ SharedFile::LockOutcome SharedFile::lock(host::ByteRange range) {
     }
     if (lockCount >= kMaxLocks) return LockOutcome::TableFull;
     // The system would merge ranges that overlap, and releasing one would then cut a piece out of the other.
-    if (!noteFileStatus(held == locks_.end() ? lockInSystem(range) : FileStatus::Lock)) return LockOutcome::Refused;
+    if (!noteFileStatus(held == locks_.end() ? lockInSystem(range, cache) : FileStatus::Lock)) return LockOutcome::Refused;
     locks_.push_back({range});
     ++lockCount;
     return LockOutcome::Done;

@@ -12,6 +12,8 @@
 #include "runtime/settings.h"
 #include "tables/format/stored_definition.h"
 #include "tables/format/value_tree.h"
+#include "tables/query/keys/key_order.h"
+#include "tables/query/keys/stored_keys.h"
 #include "tables/storage/address_tree.h"
 #include "tables/storage/own_memo_store.h"
 #include "tables/storage/record_seal.h"
@@ -71,9 +73,7 @@ public:
     std::optional<RecordNumber> append(Record& record, Stamping stamping) override;
     bool rewrite(RecordNumber number, Record& record, Stamping stamping) override;
     bool insert(RecordNumber number, Record& record) override;
-    bool lock(RecordNumber, LockWait wait) override {
-        return writeCreated() && file_->lock(TableHeader::kLockByte, 1, wait);
-    }
+    bool lock(RecordNumber, LockWait wait) override { return writeCreated() && lockHeader(wait); }
     void unlock(RecordNumber) override { file_->unlock(TableHeader::kLockByte, 1); }
     bool finish() override;
     void beginPass() override {
@@ -129,6 +129,8 @@ private:
     bool keepsProbe(RecordNumber number, std::size_t place) const { return place < keptPlaces_ && number >= 1; }
     bool refreshHeader();
     bool writeHeader();
+    /// Takes the header lock, after which reads show what other stations wrote.
+    bool lockHeader(LockWait wait);
     /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
     bool changeTable(auto change);
 
@@ -160,6 +162,9 @@ private:
     bool appendLocked(Record& record, Stamping stamping);
     bool rewriteLocked(RecordNumber number, Record& record, Stamping stamping);
     bool moveLastRecordTo(RecordNumber number);
+    /// Whether `record` holds the same bytes as `old` in every key of the stored key order, so that records in that
+    /// order stay in it when it replaces `old`.
+    bool keepsKeys(RecordView old, RecordView record);
     bool writeJournal(Record old);
     std::size_t keyAreaBytes() const;
 
@@ -199,6 +204,11 @@ private:
     /// The cache's stamp when the header, or the key area, was last read: while it stands, reading again would give
     /// the same bytes.
     std::optional<std::uint64_t> headerStamp_;
+    /// The header as this table last saw it or left it while it held the lock, with the cache holding nothing older.
+    /// Every change rewrites the header, so while the file's header is the same no other station has changed the table.
+    std::optional<std::array<std::uint8_t, TableHeader::kUpdateBytes>> lockedHeader_;
+    /// Whether the last `lockHeader` found the table as this table left it, and the cache kept its pages.
+    bool cacheKept_ = false;
     std::optional<std::uint64_t> keyAreaStamp_;
     Record keyArea_;
     RecordNumber lastFetched_ = 0;
@@ -249,7 +259,31 @@ bool OwnTable::writeHeader() {
     header_.changedAt = secondsNow();
     if (mode() == OpenMode::Update) ++header_.updateCounter;
     const auto bytes = encodeTableHeader(header_);
-    return file_->writePlain(0, std::span(bytes).first(TableHeader::kUpdateBytes));
+    const auto written = std::span(bytes).first<TableHeader::kUpdateBytes>();
+    if (!file_->writePlain(0, written)) {
+        lockedHeader_.reset();
+        return false;
+    }
+    if (lockedHeader_) std::ranges::copy(written, lockedHeader_->begin());
+    return true;
+}
+
+bool OwnTable::lockHeader(LockWait wait) {
+    cacheKept_ = false;
+    if (!file_->locksForOthers() || isCreating()) return file_->lock(TableHeader::kLockByte, 1, wait);
+    if (!file_->lock(TableHeader::kLockByte, 1, wait, CacheAfterLock::Keep)) return false;
+    std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
+    const bool read = file_->readPlainKeepingCache(0, bytes);
+    cacheKept_ = read && lockedHeader_ == bytes;
+    if (!cacheKept_) file_->forgetCache();
+    // Where the header could not be read, the read of the header that follows tells why.
+    lockedHeader_ = read ? std::optional(bytes) : std::nullopt;
+    const auto fresh = read ? decodeTableHeader(bytes) : std::nullopt;
+    if (fresh && fresh->recordBytes == header_.recordBytes && fresh->checkedWords == header_.checkedWords) {
+        header_ = *fresh;
+        headerStamp_ = cacheStamp();
+    }
+    return true;
 }
 
 bool OwnTable::changeTable(auto change) {
@@ -259,8 +293,11 @@ bool OwnTable::changeTable(auto change) {
     if (isCreating()) return change();
     if (!requireWritable()) return false;
     const TableLock headerLock(*this, 0);
-    // After a lock the cache would load whole pages anew for the few bytes that a change reads.
-    const auto afresh = file_->readAfresh();
+    // After a lock that made the cache forget its pages, it would load whole pages anew for the few bytes that a
+    // change reads.
+    const auto afresh = file_->readAfresh(!cacheKept_);
+    // Other stations lock nothing in the file but the header's lock byte, and their writes wait for it.
+    const auto guarded = file_->guardWrites(headerLock && file_->locksForOthers());
     return headerLock && refreshHeader() && change() && writeHeader() && file_->flushTableIfBusy();
 }
 
@@ -718,8 +755,29 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
     }
     const RecordView replaced = oldIsSound && reusesMemoRoom() ? RecordView(oldRecord_) : RecordView();
     if (memos_.holdsAny() && !memos_.writeHeld(record, replaced)) return false;
+    const bool ordered = header_.ordered && oldIsSound && keepsKeys(oldRecord_, record);
     if (!store(number, record, oldIsSound ? locate(number) : std::nullopt)) return false;
     header_.checkSum -= oldCheckWord;
+    header_.ordered = ordered;
+    return true;
+}
+
+bool OwnTable::keepsKeys(RecordView old, RecordView record) {
+    constexpr std::uint16_t kMostKnownKeys = TableHeader::kKeyOrderBytes / StoredKey::kBytes;
+    if (tree_ || definition().grouped || header_.keyCount == 0 || header_.keyCount > kMostKnownKeys) return false;
+    const std::shared_ptr<const KeyList> order = knownKeyOrder(*this, &header_);
+    if (order->size() != header_.keyCount) return false;
+    for (const KeyDescriptor& key : order->keys) {
+        const ItemDescriptor& item = key.field.item;
+        // A computed key, or a text whose characters lie apart from its length, may change with any byte.
+        const auto bytes = static_cast<std::size_t>(item.storageBytes());
+        const auto offset = static_cast<std::size_t>(item.offset);
+        if (item.type == ItemType::VariableText || item.type == ItemType::Computed || bytes == 0 ||
+            offset + bytes > std::min(old.size(), record.size())) {
+            return false;
+        }
+        if (!std::equal(old.begin() + offset, old.begin() + offset + bytes, record.begin() + offset)) return false;
+    }
     return true;
 }
 

@@ -93,6 +93,10 @@ bool TableFile::readPlain(std::uint64_t offset, RecordSpan bytes) {
     return read(offset, bytes);
 }
 
+bool TableFile::readPlainKeepingCache(std::uint64_t offset, RecordSpan bytes) {
+    return files::readAt(*block_, charsOf(bytes), offset, ReadFrom::FileKeepingCache, Cipher::Skip) == bytes.size();
+}
+
 std::optional<std::string> TableFile::readText(std::uint64_t offset, std::uint64_t count) {
     constexpr std::uint64_t kHarmlessCount = 1 << 16;
     if (count > kHarmlessCount && count > size()) return std::nullopt;
@@ -124,15 +128,15 @@ bool TableFile::rotateLastRecord(std::uint64_t start, std::uint64_t end, std::si
     return files::copyRange(*block_, *block_, start, start + recordBytes, lastStart - start) && write(start, last);
 }
 
-bool TableFile::lock(std::uint64_t offset, std::uint64_t length, LockWait wait) {
+bool TableFile::lock(std::uint64_t offset, std::uint64_t length, LockWait wait, CacheAfterLock cache) {
     if (!takesLocks_) return true;
-    if (!files::lockRange(*block_, offset, length) && !waitForLock({offset, length}, wait)) return false;
+    if (!files::lockRange(*block_, offset, length, cache) && !waitForLock({offset, length}, wait, cache)) return false;
     locks_.push_back({offset, length});
     return true;
 }
 
 /// Most locks are held for microseconds, so the pauses start short and grow.
-bool TableFile::waitForLock(ByteRange range, LockWait wait) {
+bool TableFile::waitForLock(ByteRange range, LockWait wait, CacheAfterLock cache) {
     using std::chrono::microseconds;
     constexpr microseconds kFirstPause(50);
     constexpr microseconds kLongestPause(2000);
@@ -142,7 +146,7 @@ bool TableFile::waitForLock(ByteRange range, LockWait wait) {
     std::uint64_t since = host::tickMilliseconds();
     for (microseconds pause = kFirstPause; lastFileWasLocked(); pause = std::min(2 * pause, kLongestPause)) {
         std::this_thread::sleep_for(pause);
-        if (files::lockRange(*block_, range.offset, range.length)) return true;
+        if (files::lockRange(*block_, range.offset, range.length, cache)) return true;
         if (host::tickMilliseconds() - since < patience) continue;
         if (wait == LockWait::Refuse) return false;
         if (!waitsSilently()) {

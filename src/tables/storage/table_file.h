@@ -54,8 +54,12 @@ public:
     /// The same past the cipher, for headers.
     [[nodiscard]] bool readPlain(std::uint64_t offset, RecordSpan bytes);
     [[nodiscard]] bool writePlain(std::uint64_t offset, RecordView bytes);
-    /// While the result lives, reads ask the system and not the cache.
-    ScopedValue<bool> readAfresh() { return {bypassCache_, true}; }
+    /// `readPlain` from the file itself, which leaves the cache as it is (`ReadFrom::FileKeepingCache`).
+    [[nodiscard]] bool readPlainKeepingCache(std::uint64_t offset, RecordSpan bytes);
+    /// Makes the cache forget the pages of the file.
+    void forgetCache() { files::forgetCache(*block_); }
+    /// While the result lives, reads ask the system and not the cache; unless `when` is false, which changes nothing.
+    ScopedValue<bool> readAfresh(bool when = true) { return {bypassCache_, bypassCache_ || when}; }
     /// While this answers the same number, `read` gives the bytes that it gave before (see `files::cacheStamp`).
     /// Nothing while reads ask the system, or for a file that is being created.
     [[nodiscard, gnu::always_inline]] std::optional<std::uint64_t> cacheStamp() const {
@@ -74,7 +78,26 @@ public:
     [[nodiscard]] bool rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes);
 
     /// Locks nest, and they also keep the threads of this process apart.
-    [[nodiscard]] bool lock(std::uint64_t offset, std::uint64_t length, LockWait wait);
+    [[nodiscard]] bool lock(std::uint64_t offset, std::uint64_t length, LockWait wait,
+                            CacheAfterLock cache = CacheAfterLock::Forget);
+    /// While the result lives and `when` holds, writes do not ask whether another station holds a lock on their bytes,
+    /// for a writer that holds the lock which every other writer of them takes.
+    class [[nodiscard]] GuardedWrites {
+    public:
+        GuardedWrites(FileBlock& block, bool when) : block_(block), before_(block.writesGuarded()) {
+            block.setWritesGuarded(before_ || when);
+        }
+        ~GuardedWrites() { block_.setWritesGuarded(before_); }
+        GuardedWrites(const GuardedWrites&) = delete;
+        GuardedWrites& operator=(const GuardedWrites&) = delete;
+
+    private:
+        FileBlock& block_;
+        bool before_;
+    };
+    GuardedWrites guardWrites(bool when) { return {*block_, when}; }
+    /// Whether `lock` takes locks that other stations see; else it only counts.
+    [[nodiscard]] bool locksForOthers() const { return takesLocks_; }
     void unlock(std::uint64_t offset, std::uint64_t length);
     /// The stretches between `start` and `end` that this object has not locked.
     std::vector<ByteRange> unlockedParts(std::uint64_t start, std::uint64_t end) const;
@@ -91,7 +114,7 @@ private:
     static std::unique_ptr<TableFile> create(std::string_view name, std::string_view workName);
 
     [[nodiscard]] bool commitOver(TableFile* old);
-    [[nodiscard]] bool waitForLock(ByteRange range, LockWait wait);
+    [[nodiscard]] bool waitForLock(ByteRange range, LockWait wait, CacheAfterLock cache);
     void releaseLocks();
     [[nodiscard]] bool noteWrite(bool written, std::uint64_t end);
 
