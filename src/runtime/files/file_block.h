@@ -116,8 +116,8 @@ public:
         state_.stamps = {offset, std::max(pageCode, PageStamps::kSmallestPageCode) * PageStamps::kPageUnit};
     }
 
-    /// While set, a write does not ask whether another station holds a lock on its bytes: the writer holds the lock that
-    /// every other writer of them takes.
+    /// While set, a write does not ask whether another station holds a lock on its bytes: the writer holds the lock
+    /// that every other writer of them takes.
     void setWritesGuarded(bool guarded) { state_.writesGuarded = guarded; }
     [[nodiscard]] bool writesGuarded() const { return state_.writesGuarded; }
 

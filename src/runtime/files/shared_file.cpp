@@ -30,7 +30,8 @@ SharedFile::LockOutcome SharedFile::lock(host::ByteRange range, CacheAfterLock c
     }
     if (lockCount >= kMaxLocks) return LockOutcome::TableFull;
     // The system would merge ranges that overlap, and releasing one would then cut a piece out of the other.
-    if (!noteFileStatus(held == locks_.end() ? lockInSystem(range, cache) : FileStatus::Lock)) return LockOutcome::Refused;
+    if (!noteFileStatus(held == locks_.end() ? lockInSystem(range, cache) : FileStatus::Lock))
+        return LockOutcome::Refused;
     locks_.push_back({range});
     ++lockCount;
     return LockOutcome::Done;

@@ -32,6 +32,9 @@ constexpr std::size_t kKeptProbePlaces = std::size_t{1} << 17;
 constexpr std::size_t kKeptProbeBytes = std::size_t{4} << 20;
 /// Records read ahead, and the reach of a bisection's last steps on either side of the first of them.
 constexpr std::size_t kAheadBytes = 4096;
+/// Records that a pass reads ahead at once, past the cache: it reads each of them once, and a sort of a large table
+/// would otherwise fill the cache with pages that nobody reads again.
+constexpr std::size_t kPassAheadBytes = 65536;
 constexpr std::size_t kNearbyBytes = kAheadBytes / 2;
 /// The records of a table being made are written this many bytes at a time.
 constexpr std::size_t kCreatedBatchBytes = 65536;
@@ -131,8 +134,9 @@ private:
     bool writeHeader();
     /// Takes the header lock, after which reads show what other stations wrote.
     bool lockHeader(LockWait wait);
-    /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards.
-    bool changeTable(auto change);
+    /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards. `rewritten`
+    /// is the record that a rewrite replaces.
+    bool changeTable(auto change, RecordNumber rewritten = 0);
 
     std::optional<Extent> locate(RecordNumber number);
     Fetched fetch(RecordNumber number, Record& record);
@@ -172,7 +176,7 @@ private:
     /// `probeBytes_`, at its place times the record length.
     struct Probe {
         RecordNumber number = 0;
-        std::uint64_t stamp = 0;
+        std::uint64_t epoch = 0;  ///< see `probeEpoch_`
         /// The number that the reader of this identity read from it, if any did.
         std::uint64_t reader = 0;
         std::int64_t value = 0;
@@ -184,8 +188,29 @@ private:
     }
     void startBisection() {
         bisectionStamp_ = cacheStamp();
+        bisectionEpoch_ = epochOf(bisectionStamp_);
         keptPlaces_ = keptProbePlaces();
     }
+    /// The epoch for which the cache's `stamp` vouches: the same for as long as the stamp moved only by rewrites of
+    /// this table's own (`carryEpoch`), a new one whenever it moved otherwise.
+    std::optional<std::uint64_t> epochOf(std::optional<std::uint64_t> stamp) {
+        if (!stamp) return std::nullopt;
+        if (stamp != epochStamp_) {
+            ++probeEpoch_;
+            epochStamp_ = stamp;
+            rewritten_.clear();
+        }
+        return probeEpoch_;
+    }
+    /// Whether a record kept in the epoch is still what the file holds.
+    [[nodiscard]] bool keptStands(const Probe& kept, RecordNumber number, std::uint64_t epoch) const {
+        return kept.number == number && kept.epoch == epoch &&
+               std::ranges::find(rewritten_, number) == rewritten_.end();
+    }
+    /// After a rewrite of plain record `number` that moved the cache's stamp from `before` by its two writes alone:
+    /// what was kept in the epoch stays, but for that record.
+    void carryEpoch(std::optional<std::uint64_t> before, std::optional<std::uint64_t> keyAreaBefore,
+                    RecordNumber number);
     /// `probe` once the bisection's stamp is taken.
     ReadStatus probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span);
 
@@ -221,7 +246,13 @@ private:
     std::uint64_t sealedFrom_ = 0;
     std::uint64_t sealedTo_ = 0;
     std::optional<std::uint64_t> bisectionStamp_;  ///< taken at the first step of the bisection under way
-    std::optional<std::uint64_t> heldStamp_;       ///< taken when the look-up under way began
+    std::optional<std::uint64_t> bisectionEpoch_;  ///< and its epoch
+    /// Records that a bisection met are kept for an epoch, which the cache's stamp `epochStamp_` vouches for, but for
+    /// the records `rewritten_` since it began.
+    std::uint64_t probeEpoch_ = 0;
+    std::optional<std::uint64_t> epochStamp_;
+    std::vector<RecordNumber> rewritten_;
+    std::optional<std::uint64_t> heldStamp_;  ///< taken when the look-up under way began
     bool holdsStamp_ = false;
     /// While the last steps of a bisection read: the stamp that vouches for the bytes around them.
     std::optional<std::uint64_t> nearbyStamp_;
@@ -286,7 +317,8 @@ bool OwnTable::lockHeader(LockWait wait) {
     return true;
 }
 
-bool OwnTable::changeTable(auto change) {
+bool OwnTable::changeTable(auto change, RecordNumber rewritten) {
+    const std::optional<std::uint64_t> keyAreaBefore = keyAreaStamp_;
     // The header is changed here, and may be left so when the change fails.
     headerStamp_.reset();
     keyAreaStamp_.reset();
@@ -298,7 +330,29 @@ bool OwnTable::changeTable(auto change) {
     const auto afresh = file_->readAfresh(!cacheKept_);
     // Other stations lock nothing in the file but the header's lock byte, and their writes wait for it.
     const auto guarded = file_->guardWrites(headerLock && file_->locksForOthers());
-    return headerLock && refreshHeader() && change() && writeHeader() && file_->flushTableIfBusy();
+    if (!headerLock || !refreshHeader()) return false;
+    const std::optional<std::uint64_t> before = cacheStamp();
+    if (!change() || !writeHeader() || !file_->flushTableIfBusy()) return false;
+    if (rewritten > 0) carryEpoch(before, keyAreaBefore, rewritten);
+    return true;
+}
+
+void OwnTable::carryEpoch(std::optional<std::uint64_t> before, std::optional<std::uint64_t> keyAreaBefore,
+                          RecordNumber number) {
+    // Enough to tell apart at once; beyond them a new epoch begins.
+    constexpr std::size_t kMostRewritten = 64;
+    constexpr std::uint64_t kWritesOfRewrite = 2;  // the record, then the header
+    const bool plain = !tree_ && !hasMemos_ && !hasTrailer_ && !hasCounter_ && !definition().grouped &&
+                       !header_.hasPageMap && !isEnciphered();
+    const std::optional<std::uint64_t> after = cacheStamp();
+    if (!plain || !before || before != epochStamp_ || !after || *after != *before + kWritesOfRewrite ||
+        rewritten_.size() >= kMostRewritten) {
+        return;
+    }
+    epochStamp_ = after;
+    rewritten_.push_back(number);
+    headerStamp_ = after;
+    if (keyAreaBefore == before) keyAreaStamp_ = after;
 }
 
 RecordNumber OwnTable::count() {
@@ -423,10 +477,12 @@ bool OwnTable::readRecordBytes(RecordNumber number, std::uint64_t offset, Record
     if (!holds()) {
         aheadStamp_.reset();
         sealedFrom_ = sealedTo_ = 0;
-        ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : kAheadBytes);
+        const bool passes = inPass_ && !nearbyStamp_;
+        ahead_.resize(nearbyStamp_ ? 2 * nearbyBytes_ + bytes.size() : passes ? kPassAheadBytes : kAheadBytes);
         const std::uint64_t start =
             nearbyStamp_ ? offset - std::min<std::uint64_t>(offset - header_.recordsOffset, nearbyBytes_) : offset;
-        const std::optional<std::size_t> count = file_->readCached(start, ahead_);
+        const std::optional<std::size_t> count =
+            passes ? file_->readPastCache(start, ahead_) : file_->readCached(start, ahead_);
         if (!count) return false;
         ahead_.resize(*count);
         aheadOffset_ = start;
@@ -551,9 +607,9 @@ ReadStatus OwnTable::probe(RecordNumber number, Record& record, std::size_t plac
 }
 
 ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span) {
-    const auto stamp = keepsProbe(number, place) ? bisectionStamp_ : std::nullopt;
+    const auto epoch = keepsProbe(number, place) ? bisectionEpoch_ : std::nullopt;
     const std::size_t length = header_.recordBytes;
-    if (stamp) {
+    if (epoch) {
         // Places are made for the steps that a bisection of the table as it is now can reach, and for later steps
         // only when one reaches them.
         if (place >= probes_.size()) {
@@ -562,7 +618,7 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
             probeBytes_.resize(probes_.size() * length);
         }
         const Probe& kept = probes_[place];
-        if (kept.number == number && kept.stamp == *stamp) {
+        if (keptStands(kept, number, *epoch)) {
             memos_.forget();
             if (record.size() < length) record.resize(length);
             std::copy_n(probeBytes_.begin() + static_cast<std::ptrdiff_t>(place * length), length, record.begin());
@@ -578,10 +634,10 @@ ReadStatus OwnTable::probeRecord(RecordNumber number, Record& record, std::size_
     nearbyBytes_ = static_cast<std::size_t>(span) * header_.recordBytes;
     const ReadStatus status = read(number, record);
     nearbyStamp_.reset();
-    if (stamp) {
+    if (epoch) {
         Probe& kept = probes_[place];
         kept.number = wasRead(status) ? number : 0;
-        kept.stamp = *stamp;
+        kept.epoch = *epoch;
         kept.reader = 0;
         kept.deleted = status == ReadStatus::Deleted;
         if (wasRead(status))
@@ -598,10 +654,10 @@ ReadStatus OwnTable::probeNumber(RecordNumber number, std::size_t place, RecordN
     if (!writeCreated()) return ReadStatus::Failed;
     if (place == 1) startBisection();
     const std::uint64_t identity = reader.identity();
-    const bool keeps = bisectionStamp_ && keepsProbe(number, place);
+    const bool keeps = bisectionEpoch_ && keepsProbe(number, place);
     if (keeps && place < probes_.size()) {
         const Probe& kept = probes_[place];
-        if (kept.number == number && kept.stamp == *bisectionStamp_ && kept.reader == identity && identity != 0) {
+        if (keptStands(kept, number, *bisectionEpoch_) && kept.reader == identity && identity != 0) {
             current_ = number;
             value = kept.value;
             return kept.deleted ? ReadStatus::Deleted : ReadStatus::Live;
@@ -782,7 +838,7 @@ bool OwnTable::keepsKeys(RecordView old, RecordView record) {
 }
 
 bool OwnTable::rewrite(RecordNumber number, Record& record, Stamping stamping) {
-    return writeCreated() && changeTable([&] { return rewriteLocked(number, record, stamping); });
+    return writeCreated() && changeTable([&] { return rewriteLocked(number, record, stamping); }, number);
 }
 
 bool OwnTable::writeJournal(Record old) {

@@ -82,6 +82,10 @@ std::optional<std::size_t> TableFile::readCached(std::uint64_t offset, RecordSpa
     return files::readAt(*block_, charsOf(bytes), offset, ReadFrom::Cache);
 }
 
+std::optional<std::size_t> TableFile::readPastCache(std::uint64_t offset, RecordSpan bytes) {
+    return files::readAt(*block_, charsOf(bytes), offset, ReadFrom::File);
+}
+
 bool TableFile::readPlain(std::uint64_t offset, RecordSpan bytes) {
     // The bytes are read as they lie: the cipher is set aside for this one read.
     struct Plain {

@@ -47,6 +47,8 @@ public:
     /// As many bytes as the cache gives from `offset` on, up to the size of `bytes`: fewer where the file ends, or
     /// where the cache does not know yet that it has grown. Nothing after a file error, which is reported.
     [[nodiscard]] std::optional<std::size_t> readCached(std::uint64_t offset, RecordSpan bytes);
+    /// The same from the file itself, past the cache, which keeps nothing of it.
+    [[nodiscard]] std::optional<std::size_t> readPastCache(std::uint64_t offset, RecordSpan bytes);
     /// The same for a count that comes from the file itself and may be nonsense.
     [[nodiscard]] std::optional<std::string> readText(std::uint64_t offset, std::uint64_t count);
     /// False after a file error.

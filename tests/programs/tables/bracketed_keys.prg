@@ -45,7 +45,30 @@ t:="40"
 _search r id == [t]
 ;text '$eof' '$strlen' <'r.name'>
 _close r
+.; A text field compared with a text variable matches it exactly, also where it bisects by the name.
+%tri
+k
+name.
+%
+_openr r k
+t:="n15"
+.gosub named
+t:="N15"
+.gosub named
+t:="n15 "
+.gosub named
+t:="n1"
+.gosub named
+t:="n300"
+.gosub named
+t:="n301"
+.gosub named
+_close r
 bye
+.named:
+_search r name == [t]
+;name <'t'> '$eof' 'r.id'
+.return
 .look:
 _search r id == [w]
 ;['w'] '$eof' '$strlen' <'r.name'>

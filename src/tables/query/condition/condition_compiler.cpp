@@ -267,14 +267,12 @@ private:
         return settings().language.version3 ? expression(start) : fail(Error::BadConditionValue);
     }
 
-    /// "field == [name]" with a numeric variable, read as an expression: a search by the field's key goes by the value
-    /// that the variable holds, which no record that is tested can change.
+    /// "field == [name]" with a variable, read as an expression: a search by the field's key goes by the value that the
+    /// variable holds, which no record that is tested can change. A number field takes the value of a number, a flag or
+    /// a text as the expression does; a text field, which the expression compares exactly, that of a text.
     Element withBoundOfNamed(Element test, const FieldPart& field, std::size_t operatorStart) {
         const std::size_t end = cursor_.position();
-        if (!test.test || end <= operatorStart || field.item.holdsText() || field.item.arrayCount > 0 ||
-            field.item.isGrouped()) {
-            return test;
-        }
+        if (!test.test || end <= operatorStart || field.item.arrayCount > 0 || field.item.isGrouped()) return test;
         cursor_.seek(operatorStart);
         std::string_view compared = trim(cursor_.rest().substr(0, end - operatorStart));
         cursor_.seek(end);
@@ -283,8 +281,13 @@ private:
         if (compared.size() < 3 || compared.front() != '[' || compared.back() != ']') return test;
         const std::string_view name = compared.substr(1, compared.size() - 2);
         if (name.find_first_of("[]:.# \t") != std::string_view::npos) return test;
-        if (const std::optional<NumericValue> value = plainNumberNamed(toLowerCz(name)))
-            test.bounds = {{field, *value, *value, {}, false}};
+        if (!field.item.holdsText()) {
+            if (const std::optional<NumericValue> value = plainNumberNamed(toLowerCz(name)))
+                test.bounds = {{field, *value, *value, {}, false}};
+        } else if (isSearchableText(field.item) && field.range.isWhole()) {
+            if (std::optional<std::string> text = plainTextNamed(toLowerCz(name)))
+                test.bounds = {{field, {}, {}, std::move(*text), false}};
+        }
         return test;
     }
 

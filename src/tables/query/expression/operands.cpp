@@ -298,12 +298,29 @@ void storeOrReport(const FieldPart& field, RecordFrame& frame, const NumericValu
 
 NamedKind kindOfNamed(std::string_view name) { return Named(name).kind(); }
 
-std::optional<NumericValue> plainNumberNamed(std::string_view name) {
+namespace {
+
+/// A variable that only a statement changes: no computed or system variable, and no field.
+const Variable* plainVariableNamed(std::string_view name) {
     const Named named(name);
-    const Variable* variable = named.variable;
-    if (!variable || variable->kind != VariableKind::Number || variable->computed || variable->system)
-        return std::nullopt;
-    return variable->number;
+    const Variable* variable = named.field ? nullptr : named.variable;
+    return variable && !variable->computed && !variable->system ? variable : nullptr;
+}
+
+}  // namespace
+
+std::optional<NumericValue> plainNumberNamed(std::string_view name) {
+    const Variable* variable = plainVariableNamed(name);
+    const bool holds = variable && (variable->kind == VariableKind::Number || variable->kind == VariableKind::Flag ||
+                                    variable->kind == VariableKind::Text);
+    if (!holds) return std::nullopt;
+    return Named(name).number();
+}
+
+std::optional<std::string> plainTextNamed(std::string_view name) {
+    const Variable* variable = plainVariableNamed(name);
+    if (!variable || variable->kind != VariableKind::Text) return std::nullopt;
+    return variable->text;
 }
 
 ExpressionPtr makeConstant(const NumericValue& value) { return std::make_shared<Constant>(value); }

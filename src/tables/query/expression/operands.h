@@ -46,9 +46,11 @@ PlacePtr makeNamedOperand(std::string name);
 /// Whether such a name has a value now that expressions can use.
 enum class NamedKind : std::uint8_t { Unknown, Number, Text, Other };
 NamedKind kindOfNamed(std::string_view name);
-/// The value of a program's own numeric variable of that name, which nothing but a statement changes; nothing for any
-/// other name.
+/// The value as a number, as an expression takes it, of a program's own variable of that name (a number, a flag or a
+/// text), which nothing but a statement changes; nothing for any other name.
 std::optional<NumericValue> plainNumberNamed(std::string_view name);
+/// The same for a text variable, as a text; nothing for any other name.
+std::optional<std::string> plainTextNamed(std::string_view name);
 
 ExpressionPtr makeFunctionCall(const BuiltinFunction& function, std::vector<ExpressionPtr> operands);
 

@@ -25,7 +25,7 @@ public:
 /// beyond it, sorted runs go to the spill and are merged.
 class MergeSorter {
 public:
-    static constexpr std::size_t kDefaultMemory = std::size_t{128} << 20;
+    static constexpr std::size_t kDefaultMemory = std::size_t{104} << 20;
 
     /// Takes one payload; false stops the sort.
     using Consumer = std::function<bool(std::string_view payload)>;
