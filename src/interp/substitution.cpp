@@ -257,6 +257,10 @@ void putValue(InterpreterContext& context, StatementLine& line, std::size_t star
 
 }  // namespace
 
+std::string formatSubstitutedValue(const Value& value, const ValueFormat& format) {
+    return formatSubject({value}, format);
+}
+
 Symbol& FormNames::symbolOf(Variables& variables, std::string_view name) {
     for (const Kept& kept : kept_) {
         if (kept.symbol && kept.name == name) return *kept.symbol;

@@ -39,6 +39,9 @@ struct ValueFormat {
 
 std::string formatPlainValue(const Value& value, const ValueFormat& format);
 
+/// A value of a variable as a form that asks for this format shows it: formatted, laid out and cut to the width.
+[[nodiscard]] std::string formatSubstitutedValue(const Value& value, const ValueFormat& format);
+
 /// Aligns a formatted value and brings it to the width.
 void layOut(std::string& text, const ValueFormat& format);
 

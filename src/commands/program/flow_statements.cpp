@@ -14,11 +14,6 @@ namespace {
     return truth ? selectBranch(context, *truth == wanted) : Action::Failed;
 }
 
-[[nodiscard]] Action branchIfNot(InterpreterContext& context) {
-    if (context.line.skipBlanks() != '(') return fail(Error::IfNotWithoutParenthesis);
-    return branchOn(context, evalCondition(context), false);
-}
-
 /// .ifnth: like .if, except that the line is passed over from .begin_thr until its threads have been waited for.
 [[nodiscard]] Action branchIfNoThreads(InterpreterContext& context) {
     return threadScriptIsInUse() ? Action::NextLine : branchIf(context);
@@ -38,11 +33,6 @@ std::optional<bool> testFlag(InterpreterContext& context) {
     if (!statementRest(context)) return breakLoops(context, 1);
     const std::optional<IntArgument> count = evalIntArgument(context);
     return count ? breakLoops(context, count->value) : Action::Failed;
-}
-
-[[nodiscard]] Action jump(InterpreterContext& context) {
-    const std::optional<std::string> label = scanLabelName(context);
-    return label ? jumpToLabel(context, *label) : Action::Failed;
 }
 
 /// .gt variable, value, label, value, label, ? label
@@ -92,7 +82,7 @@ void registerFlowStatements(StatementRegistry& statements) {
     statements.add(".continue", continueLoop);
     statements.add(".break", leaveLoops);
 
-    statements.add(".goto", jump);
+    statements.add(".goto", jumpStatement);
     statements.add(".gt", jumpByValue);
 }
 

@@ -193,6 +193,10 @@ void dropAbandonedLoop(FlowState& flow, std::size_t conditionStart) {
 
 }  // namespace
 
+ProgramLine::BranchWords branchWordsAt(std::string_view rest, std::size_t position) {
+    return findBranchWords(rest, position);
+}
+
 Action selectBranch(InterpreterContext& context, bool truth) {
     const int next = context.line.skipBlanks();
     if (context.aborted()) return Action::Failed;
@@ -206,6 +210,12 @@ Action selectBranch(InterpreterContext& context, bool truth) {
 Action branchIf(InterpreterContext& context) {
     const std::optional<bool> truth = evalCondition(context);
     return truth ? selectBranch(context, *truth) : Action::Failed;
+}
+
+Action branchIfNot(InterpreterContext& context) {
+    if (context.line.skipBlanks() != '(') return fail(Error::IfNotWithoutParenthesis);
+    const std::optional<bool> truth = evalCondition(context);
+    return truth ? selectBranch(context, !*truth) : Action::Failed;
 }
 
 Action skipElseBranch(InterpreterContext& context) {
@@ -268,6 +278,20 @@ Action continueLoop(InterpreterContext& context) {
     if (context.flow->loops.empty()) return fail(Error::OutsideLoop);
     if (!context.flow->loops.back().repeatsLine && skipLoopBody(context) == Action::Failed) return Action::Failed;
     return repeatLoop(context);
+}
+
+Action continueToLoopEnd(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.loops.empty() || flow.loops.back().repeatsLine || flow.cursor.text != flow.loops.back().body.text)
+        return continueLoop(context);
+    if (skipLoopBody(context) == Action::Failed) return Action::Failed;
+    ProgramCursor& cursor = flow.cursor;
+    if (cursor.text != flow.loops.back().body.text || cursor.next == 0) return repeatLoop(context);
+    const ProgramLine& end = (*cursor.text)[cursor.next - 1];
+    if (end.kind != ProgramLine::Kind::Statement || !end.keywordKnown || end.keyword != kEndDo)
+        return repeatLoop(context);
+    --cursor.next;
+    return Action::NextLine;
 }
 
 Action breakLoops(InterpreterContext& context, int count) {

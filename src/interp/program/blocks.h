@@ -12,6 +12,9 @@ namespace tuvak::inline interp {
 /// ".if": the condition at the scan position chooses the branch.
 [[nodiscard]] Action branchIf(InterpreterContext& context);
 
+/// ".ifnot": the branch is chosen where the condition does not hold.
+[[nodiscard]] Action branchIfNot(InterpreterContext& context);
+
 /// ".else" at the end of a branch that ran, and ".end".
 [[nodiscard]] Action skipElseBranch(InterpreterContext& context);
 [[nodiscard]] Action closeBlock(InterpreterContext& context);
@@ -25,6 +28,13 @@ enum class LoopBody { FollowingLines, RestOfLine };
 [[nodiscard]] Action repeatLoop(InterpreterContext& context);
 
 [[nodiscard]] Action continueLoop(InterpreterContext& context);
+
+/// What follows the condition of a one-line `.if` whose statement, `rest`, begins at `position` of its line.
+[[nodiscard]] ProgramLine::BranchWords branchWordsAt(std::string_view rest, std::size_t position);
+
+/// `.continue` as continueLoop() does it, but where the body of the loop ends in a line of the loop's own text that
+/// is its end: the cursor is then left on that line, which runs next as it would at the end of any round.
+[[nodiscard]] Action continueToLoopEnd(InterpreterContext& context);
 
 /// Leaves the `count` innermost loops.
 [[nodiscard]] Action breakLoops(InterpreterContext& context, int count);

@@ -2,6 +2,7 @@
 
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
+#include "interp/program/program_text.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
 
@@ -65,7 +66,7 @@ public:
 private:
     bool readLine() {
         const ProgramLine* line = readProgramLine(context_, ReadPurpose::Define);
-        if (line) rest_ = line->text.starts_with(".;") ? "" : line->text;
+        if (line) rest_ = bracedLine(line->text);
         return line != nullptr;
     }
 
@@ -117,6 +118,24 @@ Action runOneLineBranch(InterpreterContext& context, const std::string& text, st
 
 }  // namespace
 
+std::shared_ptr<ProgramText> keptBracedText(ProgramLine& head, bool truth, const std::string& name,
+                                            std::vector<std::string> lines, int firstLineNumber) {
+    if (!head.bracedTexts) head.bracedTexts = std::make_unique<std::array<std::shared_ptr<ProgramText>, 2>>();
+    std::shared_ptr<ProgramText>& kept = (*head.bracedTexts)[truth ? 1 : 0];
+    const auto same = [&] {
+        if (kept->name() != name || kept->firstLineNumber() != firstLineNumber || kept->size() != lines.size())
+            return false;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            if ((*kept)[index].text != lines[index]) return false;
+        }
+        return true;
+    };
+    if (!kept || !same()) kept = std::make_shared<ProgramText>(name, std::move(lines), firstLineNumber);
+    return kept;
+}
+
+std::string bracedLine(std::string_view line) { return line.starts_with(".;") ? "" : std::string(line); }
+
 std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t open) {
     const std::optional<std::size_t> close =
         open < line.size() && line[open] == '{' ? closingBrace(line, open) : std::nullopt;
@@ -165,8 +184,13 @@ Action selectBracedBranch(InterpreterContext& context, bool truth) {
         return Action::RunRest;
     }
     const std::shared_ptr<ProgramText>& program = flow.cursor.named().text;
-    auto text = std::make_shared<ProgramText>(program ? program->name() : "", std::move(chosen->lines),
-                                              chosen->firstLineNumber);
+    const std::string name = program ? program->name() : "";
+    // Where the condition's line is the one that the program holds, its branch keeps its text.
+    ProgramLine* source = flow.loadedLine;
+    std::shared_ptr<ProgramText> text =
+        source && context.line.preparedForms() == &source->forms
+            ? keptBracedText(*source, truth, name, std::move(chosen->lines), chosen->firstLineNumber)
+            : std::make_shared<ProgramText>(name, std::move(chosen->lines), chosen->firstLineNumber);
     return includeText(flow, std::move(text)) ? Action::NextLine : Action::Failed;
 }
 

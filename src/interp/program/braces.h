@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "interp/action.h"
 
@@ -22,6 +25,17 @@ struct OneLineBraces {
     std::optional<BracedText> otherwise;
 };
 [[nodiscard]] std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t open);
+
+class ProgramText;
+struct ProgramLine;
+
+/// The text of a branch in braces over lines, which runs as an inclusion of its lines: the one kept with the line of
+/// its condition where that holds the same lines, so that their forms stay parsed from one run to the next.
+[[nodiscard]] std::shared_ptr<ProgramText> keptBracedText(ProgramLine& head, bool truth, const std::string& name,
+                                                          std::vector<std::string> lines, int firstLineNumber);
+
+/// A line of a branch over lines as the reader of the branch takes it.
+[[nodiscard]] std::string bracedLine(std::string_view line);
 
 /// Chooses between "{ ... }" and the " .else" part behind it. Either may span lines. The scan stands at the brace.
 [[nodiscard]] Action selectBracedBranch(InterpreterContext& context, bool truth);

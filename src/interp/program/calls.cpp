@@ -112,6 +112,11 @@ Action jumpToLabel(InterpreterContext& context, std::string_view name) {
     return goTo(context, std::move(*target), name);
 }
 
+Action jumpStatement(InterpreterContext& context) {
+    const std::optional<std::string> label = scanLabelName(context);
+    return label ? jumpToLabel(context, *label) : Action::Failed;
+}
+
 Action gosubToLabel(InterpreterContext& context, std::string_view name) {
     std::optional<Target> target = findFrom(*context.flow, context.flow->cursor, name, LabelReach::ScopeAndTop);
     if (!target) return fail(Error::LabelNotFound);

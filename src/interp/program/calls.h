@@ -16,6 +16,9 @@ namespace tuvak::inline interp {
 /// `.goto`.
 [[nodiscard]] Action jumpToLabel(InterpreterContext& context, std::string_view name);
 
+/// `.goto label`, as a statement: the run loop runs a jump back to a label as rounds where it is registered so.
+[[nodiscard]] Action jumpStatement(InterpreterContext& context);
+
 /// `.gosub`. The return goes on at the scan position.
 [[nodiscard]] Action gosubToLabel(InterpreterContext& context, std::string_view name);
 

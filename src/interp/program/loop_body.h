@@ -27,6 +27,13 @@ class PreparedForm;
 /// begins at the position of the line's branch words. Null if the line is not such a one.
 [[nodiscard]] PreparedForm* keptOneLineCondition(ProgramLine& line, Variables& variables);
 
+/// Which statements are registered as the plain ones, whose work compiled steps may do.
+struct PlainStatements {
+    bool ifBranches = false;  ///< `.if`
+    bool ifNots = false;      ///< `.ifnot`
+    bool continues = false;   ///< `.continue`
+};
+
 struct CompiledLoop {
     /// Where a line of steps comes from.
     struct Origin {
@@ -39,8 +46,17 @@ struct CompiledLoop {
         bool touchesFields = false;
         /// The `.begin` blocks around it within the body, which the ordinary run has entered when it runs the line.
         int depth = 0;
-        /// A statement behind ";" in its line: the rest of the line from here runs in the ordinary way.
+        /// A statement behind ";" in its line, or in the branch in braces `resumeBranch` of the line: the rest of
+        /// the line or branch from here runs in the ordinary way.
         std::size_t resumeAt = std::string_view::npos;
+        ProgramLine::Branch* resumeBranch = nullptr;
+        /// A line of a branch in braces over lines, compiled from the text of the branch (braces.h). The ordinary run
+        /// takes it up in that text, as its line `branchLine`, and goes on behind the closing brace, at `behind`.
+        /// It is the line that the reader keeps without the comment behind its statement.
+        bool joined = false;
+        std::shared_ptr<ProgramText> branch;
+        std::size_t branchLine = 0;
+        std::size_t behind = 0;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.
@@ -60,6 +76,8 @@ struct CompiledLoop {
     TestSteps condition;          ///< Of the head.
     /// Its `.begin` blocks are compiled, so a line that runs in the ordinary way needs the depth of its origin.
     bool blocks = false;
+    /// Some of its lines are taken without their comments, as the reader keeps them under the usual rules.
+    bool joinsComments = false;
     bool stale = false;
     /// Tells this body from one compiled later in its place, once a statement of the round may have done so.
     std::uint64_t serial = 0;
@@ -88,13 +106,27 @@ struct CompiledLoop {
     [[nodiscard]] std::optional<std::size_t> stepAt(std::size_t index, std::size_t left) const;
 };
 
+/// Where the ordinary run takes up a line of a compiled body: the text of the loop, or the text of a branch in braces
+/// that it includes. A line of that text (false after an error).
+[[nodiscard]] bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index);
+
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text, where it has been
 /// compiled for what stands now, may run, and holds the next line to run: it is not compiled here. Null otherwise.
 [[nodiscard]] CompiledLoop* keptCompiledLoop(InterpreterContext& context, std::size_t endIndex);
 
+/// Where the ordinary run takes up a line of a compiled body: the text of the loop, or the text of a branch in braces
+/// that it includes. A line of that text (false after an error).
+[[nodiscard]] bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index);
+
 /// The compiled body of the innermost loop, whose end is the line `endIndex` of the running text; compiled afresh when
-/// what it assumes has changed. Null where the body cannot be compiled. `ifBranches`: `.if` is the plain choice.
+/// what it assumes has changed. Null where the body cannot be compiled.
 [[nodiscard]] CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex,
-                                         bool ifBranches);
+                                         const PlainStatements& plain);
+
+/// The lines from the label at `target` up to a jump back to it at `jumpIndex` of `text`, compiled as the body of a
+/// loop whose head is the jump's condition: ".if(condition) .goto label", or ".goto label" alone, which always holds.
+/// Compiled afresh when what it assumes has changed; null where it cannot be.
+[[nodiscard]] CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::size_t jumpIndex,
+                                         std::size_t target, const PlainStatements& plain);
 
 }  // namespace tuvak::inline interp

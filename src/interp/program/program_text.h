@@ -19,6 +19,7 @@
 namespace tuvak::inline interp {
 
 struct CompiledLoop;
+class ProgramText;
 
 /// The names of `.define`, in lower case.
 using DefinedNames = std::set<std::string, std::less<>>;
@@ -79,6 +80,8 @@ struct ProgramLine {
     /// At the end of a loop: the body of the loop, compiled (loop_body.h), and how often that has failed or been redone
     /// for a branch that had not run before.
     std::shared_ptr<CompiledLoop> compiledLoop;
+    /// Of a condition with braces over lines: the texts of its branches, where they have run (braces.h).
+    std::unique_ptr<std::array<std::shared_ptr<ProgramText>, 2>> bracedTexts;
     std::uint8_t loopCompileFailures = 0;
     std::uint8_t loopRefreshes = 0;
 };

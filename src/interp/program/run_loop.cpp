@@ -30,6 +30,8 @@ namespace {
 
 constexpr Keyword kEndDo = keywordNamed(".end_do");
 constexpr Keyword kIf = keywordNamed(".if");
+constexpr Keyword kGoto = keywordNamed(".goto");
+constexpr Keyword kContinue = keywordNamed(".continue");
 
 using StatementRoutine = Action (*)(InterpreterContext&);
 
@@ -201,7 +203,13 @@ private:
         }
         if (!line && !(line = readProgramLine(context_))) return Action::EndProgram;
         if (line->kind == ProgramLine::Kind::Ignored) return Action::NextLine;
-        if (endsLoopAtOnce(*line)) return repeatLoopFrom(*line);
+        if (endsLoopAtOnce(*line)) {
+            // Behind an included text, such as a branch in braces over lines, the rounds go on from the compiled body.
+            if (!context_.variables.watcher && &(*flow_.cursor.text)[flow_.cursor.lastRead()] == line) {
+                if (const std::optional<Action> ran = runStatementWithoutLoading(*line)) return *ran;
+            }
+            return repeatLoopFrom(*line);
+        }
         loadLine(context_, *line);
         if (tracing(context_)) [[unlikely]]
             traceLine(context_, line->text);
@@ -307,7 +315,7 @@ private:
     /// Rounds of the innermost loop from its compiled body, from the first line of the body on, until the loop ends
     /// or a line must run as it stands. The cursor is then left where the ordinary run goes on.
     Action runCompiledRounds(ProgramLine& endLine, std::size_t behindEnd) {
-        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, ifBranches_);
+        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, plain_);
         if (!body) return Action::NextLine;
         if (!body->holds(context_)) {
             flow_.cursor.next = body->first;
@@ -381,7 +389,7 @@ private:
             std::optional<Action> left = runOrdinarily(*body, origin);
             if (!left) continue;
             const std::size_t index = origin.index;
-            const bool toRun = *left == Action::NextLine && cursor.next == index;
+            const bool toRun = *left == Action::NextLine && cursor.next == index && !origin.branch;
             roundLeft_ = RoundLeft{.end = body->end,
                                    .line = toRun ? index : std::string_view::npos,
                                    .loops = flow_.loops.size(),
@@ -466,11 +474,11 @@ private:
         if (line.resumeAt != std::string_view::npos) return runRestOfLine(body, line);
         // The rounds run only while the switches are those that the body was compiled for.
         const std::optional<Action> ran =
-            line.ordinary ? std::nullopt : runWithoutLoading((*cursor.text)[line.index], body.switches);
+            line.ordinary ? std::nullopt : runWithoutLoading(sourceOf(line), body.switches);
         if (!ran) {
             if (line.refreshes) body.stale = true;
-            cursor.next = line.index;
-            return Action::NextLine;
+            std::size_t index = 0;
+            return takeUpLine(flow_, line, index) ? Action::NextLine : Action::Failed;
         }
         if (context_.aborted()) return Action::Failed;
         if (line.refreshes) body.stale = true;
@@ -478,13 +486,21 @@ private:
         return std::nullopt;
     }
 
+    /// The line that a line of a compiled body was compiled from.
+    ProgramLine& sourceOf(const CompiledLoop::Origin& line) {
+        if (line.branch) return (*line.branch)[line.branchLine];
+        ProgramLine& source = (*flow_.cursor.text)[line.index];
+        return line.joined ? *source.joined : source;
+    }
+
     /// The statements of a line joined by ";" from one whose steps cannot run, which the ordinary run takes up.
     Action runRestOfLine(CompiledLoop& body, const CompiledLoop::Origin& line) {
         if (line.refreshes) body.stale = true;
-        ProgramLine& source = (*flow_.cursor.text)[line.index];
+        ProgramLine& source = sourceOf(line);
         flow_.keyword = {};
         argumentStart_ = std::string_view::npos;
         loadLine(context_, source);
+        if (line.resumeBranch) line_.load(line.resumeBranch->text, &line.resumeBranch->forms);
         line_.seek(line.resumeAt);
         return Action::RunRest;
     }
@@ -499,7 +515,7 @@ private:
         if (!std::ranges::all_of(action.loads, current)) return false;
         ProgramCursor& cursor = flow_.cursor;
         cursor.next = line.index + 1;
-        const std::string& text = (*cursor.text)[line.index].text;
+        const std::string& text = sourceOf(line).text;
         const UnloadedStatement unloaded{text, text.size()};
         const ScopedValue scoped(flow_.unloaded, &unloaded);
         for (const FieldLoad& load : action.loads) {
@@ -599,9 +615,83 @@ private:
             line_.prescanToSemicolon();
             if (context_.aborted()) return Action::Failed;
         }
+        if (keyword == kGoto && gotoJumps_) return jumpAndRepeat();
+        // The loop's end then runs from its kept forms, and its rounds from the compiled body.
+        if (keyword == kContinue && continues_ && !tracing(context_)) return continueToLoopEnd(context_);
         if (const StatementHandler* handler = statements_.find(keyword)) return (*handler)(context_);
         const bool utility = keyword.group == KeywordGroup::Utility || keyword.group == KeywordGroup::TerminalUtility;
         return utility ? runUtility(context_, keyword) : fail(Error::UnknownStatement);
+    }
+
+    /// `.goto`. A jump back to a label of the same text, from a line of the text itself, repeats the lines between:
+    /// those run as rounds of a compiled body while the jump's line would jump again.
+    Action jumpAndRepeat() {
+        ProgramCursor& cursor = flow_.cursor;
+        const ProgramText* text = cursor.text.get();
+        const std::size_t behind = cursor.next;
+        const std::size_t loops = flow_.loops.size();
+        const std::size_t frames = flow_.frames.size();
+        const Action action = jumpStatement(context_);
+        if (action != Action::NextLine || !text || cursor.text.get() != text || cursor.next >= behind ||
+            flow_.loadedLine != &(*cursor.text)[behind - 1] || flow_.loops.size() != loops ||
+            flow_.frames.size() != frames || cursor.outer || tracing(context_) || context_.variables.watcher) {
+            return action;
+        }
+        CompiledLoop* body = compiledJump(context_, *cursor.text, behind - 1, cursor.next, plain_);
+        if (!body || !body->holds(context_)) return action;
+        if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        return runJumpRounds(*body);
+    }
+
+    /// Rounds of a body compiled from the lines between a label and a jump back to it, from its first line, until the
+    /// jump's condition fails or a line must run as it stands; the cursor is then left where the ordinary run goes
+    /// on, and the rest of the round runs line by line.
+    Action runJumpRounds(CompiledLoop& body) {
+        ProgramCursor& cursor = flow_.cursor;
+        const std::span<const StepLine> lines = body.lines;
+        const int depth = flow_.blockDepth;
+        std::size_t first = 0;
+        for (unsigned round = 0;;) {
+            if (first == 0 && round > 0 &&
+                (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body.holds(context_)))) {
+                cursor.next = body.first;
+                return Action::NextLine;
+            }
+            std::size_t next = first;
+            if (stepsBeginAt(lines, next)) {
+                const StepRounds ran = runStepRounds(lines, next, body.condition, body.numbers, round);
+                if (ran.line == lines.size()) {
+                    if (ran.head == StepTruth::True) {
+                        first = 0;
+                        continue;
+                    }
+                    // The jump's line runs as it stands where the steps cannot tell its condition.
+                    cursor.next = body.end + (ran.head == StepTruth::False ? 1 : 0);
+                    return Action::NextLine;
+                }
+                next = ran.line;
+            }
+            first = next + lines[next].advance;
+            const CompiledLoop::Origin& origin = body.origins[next];
+            if (origin.touchesFields && runFieldLine(lines[next].action, origin, body.numbers)) {
+                if (aborted()) [[unlikely]]
+                    return Action::Failed;
+                continue;
+            }
+            if (body.blocks) flow_.blockDepth = depth + origin.depth;
+            if (origin.refreshes) body.stale = true;
+            cursor.next = origin.index + 1;
+            if (origin.resumeAt != std::string_view::npos) return runRestOfLine(body, origin);
+            const std::optional<Action> ran =
+                origin.ordinary ? std::nullopt : runWithoutLoading(sourceOf(origin), body.switches);
+            if (!ran) {
+                std::size_t index = 0;
+                return takeUpLine(flow_, origin, index) ? Action::NextLine : Action::Failed;
+            }
+            if (aborted()) return Action::Failed;
+            if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables))
+                return *ran;
+        }
     }
 
     /// The program's close handler keeps the system running by leaving a number other than 0 in $exstat.
@@ -621,6 +711,13 @@ private:
     const bool endDoRepeats_ = isHandledBy(statements_, kEndDo, &repeatLoop);
     /// Whether `.if` is the plain choice of a branch.
     const bool ifBranches_ = isHandledBy(statements_, kIf, &branchIf);
+    /// Whether `.continue` is the plain one.
+    const bool continues_ = isHandledBy(statements_, kContinue, &continueLoop);
+    const PlainStatements plain_{.ifBranches = ifBranches_,
+                                 .ifNots = isHandledBy(statements_, keywordNamed(".ifnot"), &branchIfNot),
+                                 .continues = continues_};
+    /// Whether `.goto` is the plain jump.
+    const bool gotoJumps_ = isHandledBy(statements_, kGoto, &jumpStatement);
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.
     /// Where the running handler began to read: a separator in front of that is not one that it has taken.
     std::size_t argumentStart_ = std::string_view::npos;

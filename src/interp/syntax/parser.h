@@ -9,6 +9,7 @@
 
 #include "interp/call_arguments.h"
 #include "interp/syntax/nodes.h"
+#include "interp/value_format.h"
 
 namespace tuvak::inline interp {
 
@@ -149,7 +150,11 @@ private:
     TextPtr parseQuotedPiece();
     TextPtr parseNamedPiece();
     TextPtr parseConditionalText();
-    Symbol* takePlainSubstitution();
+    struct PlainSubstitution {
+        Symbol* symbol = nullptr;
+        std::optional<ValueFormat> format;
+    };
+    PlainSubstitution takePlainSubstitution();
 
     TestPtr parseConnectedTests();
     TestPtr parseTest();

@@ -39,19 +39,26 @@ struct QuotedText final : TextNode {
     struct Part {
         std::string run;
         Symbol* symbol = nullptr;
+        /// What the letters and the width behind a "%" in the form ask for.
+        std::optional<ValueFormat> format;
     };
 
     void append(InterpreterContext& context, LineEnds, std::string& text) const override {
         for (const Part& part : parts) {
             text += part.run;
-            if (part.symbol) appendPlainValue(context, *part.symbol, text);
+            if (part.symbol) appendPlainValue(context, part, text);
         }
     }
 
-    static void appendPlainValue(InterpreterContext& context, Symbol& symbol, std::string& text) {
-        const Variable* variable = context.variables.findVariable(symbol);
-        if (!variable || variable->isUnset()) variable = requireVariable(context, symbol);
+    static void appendPlainValue(InterpreterContext& context, const Part& part, std::string& text) {
+        const Variable* variable = context.variables.findVariable(*part.symbol);
+        if (!variable || variable->isUnset()) variable = requireVariable(context, *part.symbol);
         if (!variable) return;
+        if (part.format) {
+            if (variable->kind == VariableKind::Number) text += formatSubstitutedValue(variable->number, *part.format);
+            if (variable->kind == VariableKind::Text) text += formatSubstitutedValue(variable->text, *part.format);
+            return;
+        }
         if (variable->kind == VariableKind::Number) appendPlainNumber(variable->number, text);
         if (variable->kind == VariableKind::Text) text += variable->text;
     }
@@ -222,32 +229,55 @@ TextPtr Parser::parseQuotedPiece() {
     auto quoted = std::make_unique<QuotedText>();
     std::string run;
     while (!context_.aborted() && appendQuotedRun(context_, quote, run) == QuotedStop::Apostrophe) {
-        Symbol* symbol = takePlainSubstitution();
-        if (!symbol) {
+        PlainSubstitution substitution = takePlainSubstitution();
+        if (!substitution.symbol) {
             line_.peek();
             continue;
         }
-        quoted->parts.push_back({std::exchange(run, {}), symbol});
+        quoted->parts.push_back({std::exchange(run, {}), substitution.symbol, substitution.format});
     }
     if (quoted->parts.empty()) return std::make_unique<Literal>(std::move(run));
     if (!run.empty()) quoted->parts.push_back({std::move(run), nullptr});
     return quoted;
 }
 
-/// Takes the form 'name' at the scan position if its variable has a plain value.
-Symbol* Parser::takePlainSubstitution() {
+/// Takes the form 'name' or 'name%format' at the scan position if its variable has a plain value. The format holds
+/// only letters and a width written in digits, which compute nothing.
+Parser::PlainSubstitution Parser::takePlainSubstitution() {
     const std::string_view rest = line_.rest().substr(1);
-    const std::string_view name = rest.substr(0, rest.find('\''));
-    if (context_.settings().language.repeatedSubstitution || name.empty() || name.size() == rest.size() ||
+    const std::string_view form = rest.substr(0, rest.find('\''));
+    const std::string_view name = form.substr(0, form.find('%'));
+    if (context_.settings().language.repeatedSubstitution || name.empty() || form.size() == rest.size() ||
         !isAsciiLetter(name.front()) || !std::ranges::all_of(name, continuesIdentifier)) {
-        return nullptr;
+        return {};
+    }
+    const bool formatted = name.size() < form.size();
+    if (formatted && !std::ranges::all_of(form.substr(name.size() + 1), [](char c) {
+            return isAsciiLetter(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c));
+        })) {
+        return {};
     }
     Symbol& symbol = context_.variables.intern(toLowerCz(name));
     const Variable* variable = context_.variables.findVariable(symbol);
-    if (!variable || !hasPlainValue(*variable)) return nullptr;
+    if (!variable || !hasPlainValue(*variable)) return {};
+    PlainSubstitution taken{.symbol = &symbol};
+    const std::size_t start = line_.position();
+    if (formatted) {
+        // Nothing inside the form is substituted, its closing apostrophe included.
+        const std::size_t substituted = line_.substitutedEnd();
+        line_.markSubstituted(line_.length());
+        line_.seek(start + name.size() + 2);
+        taken.format = scanValueFormat(context_);
+        const bool closed = line_.position() == start + form.size() + 1;
+        line_.markSubstituted(substituted);
+        if (!taken.format || !closed || aborted()) {
+            line_.seek(start);
+            return {};
+        }
+    }
     assume({&symbol, Assumption::About::PlainValue});
-    line_.seek(line_.position() + name.size() + 2);
-    return &symbol;
+    line_.seek(start + form.size() + 2);
+    return taken;
 }
 
 TextPtr Parser::parseNamedPiece() {
