@@ -59,6 +59,22 @@ Verdict checkCalendar(const ItemDescriptor& item, std::string_view text, std::si
     return text.empty() || number::fromText(text) || number::fromText(std::string(text) + '0');
 }
 
+/// A date or a month that is not whole yet ("12.", "3.1.20") can still become one when one of a few endings makes it
+/// whole: the rest of a day, a month and a year written with dots, or of the digits "yyyymmdd".
+[[nodiscard]] bool beginsCalendarValue(const ItemDescriptor& item, std::string_view text) {
+    constexpr std::string_view kDigitsEnding = "20000101";
+    constexpr std::string_view kEndings[] = {"", "0", ".1.2000", "1.2000", "0.2000", ".2000", "2000"};
+    const std::string_view written = trim(text);
+    if (written.empty()) return true;
+    const bool digitsOnly = std::ranges::all_of(written, [](char c) { return c >= '0' && c <= '9'; });
+    if (digitsOnly && !item.holdsPeriod() && written.size() < kDigitsEnding.size() &&
+        textToFieldValue(item, std::string(written) + std::string(kDigitsEnding.substr(written.size()))))
+        return true;
+    return std::ranges::any_of(kEndings, [&](std::string_view ending) {
+        return textToFieldValue(item, std::string(text) + std::string(ending)).has_value();
+    });
+}
+
 [[nodiscard]] bool holdsPlainNumber(const ItemDescriptor& item) {
     switch (item.type) {
         case ItemType::Integer:
@@ -81,7 +97,7 @@ bool checkFieldInputPrefix(const ItemDescriptor& item, std::string_view text, st
         verdict = checkCalendar(item, text, caret > 0 ? caret - 1 : 0);
     if (verdict != Verdict::Parse) return verdict == Verdict::Accept;
     if (item.isTimeOfDay()) return textToFieldValue(item, text).has_value() || beginsNumber(text);
-    // Dates and periods are judged when the field is left: a day typed so far says nothing of its month.
+    if (item.holdsDate() || item.holdsPeriod() || item.holdsDateTime()) return beginsCalendarValue(item, text);
     return !holdsPlainNumber(item) || beginsNumber(text);
 }
 

@@ -124,6 +124,13 @@ TEST(FieldInputCheck, RefusesWhatCanNoLongerBecomeAValue) {
         {ItemType::Decimal, 0, " ", true},     {ItemType::Decimal, 0, " 12", true},
         {ItemType::Integer, 0, "x", false},    {ItemType::Text, 0, "x", true},
         {ItemType::Date, 0, "3", true},        {ItemType::Date, 0, "12.0", true},
+        {ItemType::Date, 0, "7", true},        {ItemType::Date, 0, "12.", true},
+        {ItemType::Date, 0, "12.1.", true},    {ItemType::Date, 0, "12.1.202", true},
+        {ItemType::Date, 0, "0.0", true},      {ItemType::Date, 0, "2024013", true},
+        {ItemType::Date, 0, "12.13", false},   {ItemType::Date, 0, "1x", false},
+        {ItemType::Date, 0, "12 ", false},     {ItemType::Date, 0, "2024134", false},
+        {ItemType::Period, 0, "1", true},      {ItemType::Period, 0, "12", true},
+        {ItemType::Period, 0, "3.2", true},    {ItemType::Period, 0, "13", false},
     };
     for (const TypedText& typed : kCases) {
         ItemDescriptor item;
@@ -132,6 +139,10 @@ TEST(FieldInputCheck, RefusesWhatCanNoLongerBecomeAValue) {
         item.length = typed.type == ItemType::Text ? 4 : 6;
         EXPECT_EQ(checkFieldInputPrefix(item, typed.text, typed.text.size()), typed.accepted) << typed.text;
     }
+    // A time behind the date is checked as it is typed too.
+    const ItemDescriptor stamp{.type = ItemType::DateTime, .length = 6};
+    EXPECT_TRUE(checkFieldInputPrefix(stamp, "1.1.24 2", 8));
+    EXPECT_FALSE(checkFieldInputPrefix(stamp, "1.1.24 25", 9));
 }
 
 }  // namespace
