@@ -68,20 +68,22 @@ class FormColourTest(DesktopTest):
         def white_pixels(pixels):
             return sum(pixels[at:at + 3] == b"\xff\xff\xff" for at in range(0, len(pixels), 3))
 
-        shown = {}
-        for options in ("na:1.", "na:1,r3:1.", "na:1,rm:1."):
-            with self.subTest(options):
-                self.launch(FRAMED.format(options=options))
-                shown[options] = self.settled(lambda: self.pixels(SCREEN), "the form", lambda pixels: len(
-                    colours_of(pixels)) > 1)
-                self.press("Escape")
-                self.assertEqual(self.exit_code(), 0)
-        self.assertNotIn(LIGHT_GREY, colours_of(shown["na:1."]))
-        self.assertIn(LIGHT_GREY, colours_of(shown["na:1,r3:1."]))
-        self.assertNotIn(LIGHT_GREY, colours_of(shown["na:1,rm:1."]))
-        # Two fields of at least 4 cells of 8 x 16 pixels, each framed one pixel outside.
-        self.assertGreaterEqual(white_pixels(shown["na:1,rm:1."]) - white_pixels(shown["na:1."]), 2 * (2 * 34 + 2 * 16))
+        def show(options, wanted):
+            # A loaded machine may pause between the fields and their frames: the look waits for the frames, and only a
+            # form that never draws them runs out of patience.
+            self.launch(FRAMED.format(options=options))
+            pixels = self.settled(lambda: self.pixels(SCREEN), f"the form of {options}",
+                                  lambda pixels: len(colours_of(pixels)) > 1 and wanted(pixels))
+            self.press("Escape")
+            self.assertEqual(self.exit_code(), 0)
+            return pixels
 
+        plain = show("na:1.", lambda _: True)
+        self.assertNotIn(LIGHT_GREY, colours_of(plain))
+        show("na:1,r3:1.", lambda pixels: LIGHT_GREY in colours_of(pixels))
+        # Two fields of at least 4 cells of 8 x 16 pixels, each framed one pixel outside.
+        framed = show("na:1,rm:1.", lambda pixels: white_pixels(pixels) - white_pixels(plain) >= 2 * (2 * 34 + 2 * 16))
+        self.assertNotIn(LIGHT_GREY, colours_of(framed))
 
 if __name__ == "__main__":
     harness.main()
