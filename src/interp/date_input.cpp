@@ -16,8 +16,19 @@ constexpr int kCentury = 100;
 constexpr int kBaseYear = 1900;
 constexpr int kLastShortYear = 170;
 
-[[nodiscard]] bool isCenturyMark(int character) {
-    return character == static_cast<unsigned char>(settings().dates.centuryMark);
+[[nodiscard]] bool isCenturyMark(int character, const DateSettings& rules) {
+    return character == static_cast<unsigned char>(rules.centuryMark);
+}
+
+[[nodiscard]] bool isYearSeparator(int character, const DateSettings& rules) {
+    return character == '.' || isCenturyMark(character, rules) ||
+           character == static_cast<unsigned char>(rules.yearSeparator);
+}
+
+int fullYear(int twoDigits, int separator, const DateSettings& rules) {
+    const bool belowPivot = twoDigits < rules.centuryPivot;
+    const bool nextCentury = isCenturyMark(separator, rules) ? !belowPivot : belowPivot || twoDigits < rules.yearLimit;
+    return kBaseYear + twoDigits + (nextCentury ? kCentury : 0);
 }
 
 /// Blanks, control characters, "," and "/" may end a date at any of its parts.
@@ -29,8 +40,7 @@ std::optional<ArgumentDate> badDate() {
 }
 
 /// Fills in the month and the year of a date of which only the day was given.
-void completeFromDay(ArgumentDate& date, const Date& today) {
-    const DateSettings& rules = settings().dates;
+void completeFromDay(ArgumentDate& date, const Date& today, const DateSettings& rules) {
     if (rules.workingMonth != 0 || date.day <= (rules.thresholdDay != 0 ? rules.thresholdDay : today.day)) return;
     if (--date.month > 0) return;
     date.month = kMonthsPerYear;
@@ -85,17 +95,9 @@ std::optional<DateTime> readMoment(std::string_view text) {
     return moment;
 }
 
-bool isYearSeparator(int character) {
-    return character == '.' || isCenturyMark(character) ||
-           character == static_cast<unsigned char>(settings().dates.yearSeparator);
-}
+bool isYearSeparator(int character) { return isYearSeparator(character, settings().dates); }
 
-int fullYear(int twoDigits, int separator) {
-    const DateSettings& rules = settings().dates;
-    const bool belowPivot = twoDigits < rules.centuryPivot;
-    const bool nextCentury = isCenturyMark(separator) ? !belowPivot : belowPivot || twoDigits < rules.yearLimit;
-    return kBaseYear + twoDigits + (nextCentury ? kCentury : 0);
-}
+int fullYear(int twoDigits, int separator) { return fullYear(twoDigits, separator, settings().dates); }
 
 char yearSeparatorFor(int year) {
     const DateSettings& rules = settings().dates;
@@ -112,7 +114,7 @@ std::optional<ArgumentDate> ArgumentScanner::readDate(DateArgumentForm form) {
     if (rules.workingMonth != 0) {
         date.month = rules.workingMonth;
         if (rules.workingYear != 0)
-            date.year = rules.workingYear < kCentury ? fullYear(rules.workingYear, '.') : rules.workingYear;
+            date.year = rules.workingYear < kCentury ? fullYear(rules.workingYear, '.', rules) : rules.workingYear;
     }
     // Reads one part, if it is there, and the character behind it.
     const auto readPart = [&](int& part) {
@@ -126,12 +128,12 @@ std::optional<ArgumentDate> ArgumentScanner::readDate(DateArgumentForm form) {
     if (form != DateArgumentForm::PeriodSince1900) {
         readPart(date.day);
         if (!endsDate(date.end) && date.end != '.') return badDate();
-        if (date.end != '.' || !readPart(date.month)) completeFromDay(date, today);
+        if (date.end != '.' || !readPart(date.month)) completeFromDay(date, today, rules);
     } else {
         readPart(date.month);
     }
-    if (const int separator = date.end; isYearSeparator(separator)) {
-        if (readPart(date.year) && date.year < kCentury) date.year = fullYear(date.year, separator);
+    if (const int separator = date.end; isYearSeparator(separator, rules)) {
+        if (readPart(date.year) && date.year < kCentury) date.year = fullYear(date.year, separator, rules);
     } else if (!endsDate(date.end)) {
         return badDate();
     }

@@ -287,10 +287,11 @@ void askColumns(InterpreterContext& context, OutputOptions& output) {
 }  // namespace
 
 OutputOptions::OutputOptions()
-    : page{.length = settings().print.formLength,
-           .width = settings().print.formWidth,
-           .singleSheets = settings().print.singleSheets},
-      colours{.attribute = settings().print.outputAttribute} {}
+    : OutputOptions(settings().print) {}
+
+OutputOptions::OutputOptions(const PrintSettings& print)
+    : page{.length = print.formLength, .width = print.formWidth, .singleSheets = print.singleSheets},
+      colours{.attribute = print.outputAttribute} {}
 
 OutputOptions& outputOptions() { return interpreterThread().outputOptions.get(); }
 

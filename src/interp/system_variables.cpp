@@ -38,31 +38,30 @@ std::string attributeText(CellAttribute attribute) {
     return text + '>';
 }
 
-std::string colourSetText(std::size_t number) {
-    const auto& sets = settings().config.colourSets;
+std::string colourSetText(std::size_t number, const std::vector<Configuration::ColourSet>& sets) {
     const Configuration::ColourSet set = number < sets.size() ? sets[number] : Configuration::ColourSet();
     const auto& parts = set.colours;
     return fmt::format("<{:03}:{:03}:{:03}-{:03}:{:03}:{:03}-{:02}>", parts[0], parts[1], parts[2], parts[3], parts[4],
                        parts[5], set.fontSlot);
 }
 
-void assignAttribute(std::size_t number, std::string_view text) {
+void assignAttribute(std::size_t number, std::string_view text, Configuration& config) {
     std::size_t position = 0;
     auto attribute = static_cast<CellAttribute>(parseColourNumber(text, position));
     if (number == Configuration::kBaseTextColour || number == Configuration::kBaseFrameColour) {
         attribute = completedAttribute(attribute, screenState().defaultAttribute);
     }
-    settings().config.colourTable[number] = attribute;
+    config.colourTable[number] = attribute;
     if (number == Configuration::kBaseTextColour) currentTextWindow().style.text = attribute;
 }
 
 /// "<rrr:ggg:bbb-rrr:ggg:bbb-ff>"
-void assignColourSet(std::size_t number, std::string_view text) {
+void assignColourSet(std::size_t number, std::string_view text, Configuration& config) {
     ArgumentScanner scanner(text.substr(std::min<std::size_t>(text.size(), 1)));
     Configuration::ColourSet set;
     for (std::uint8_t& part : set.colours) part = static_cast<std::uint8_t>(scanner.readIntInLine().value);
     set.fontSlot = scanner.readIntInLine().value;
-    auto& sets = settings().config.colourSets;
+    auto& sets = config.colourSets;
     sets.resize(std::max(sets.size(), number + 1));
     sets[number] = set;
     const auto& parts = set.colours;
@@ -125,12 +124,14 @@ std::optional<Value> constantValue(std::string_view name) {
         const ClockReading now = updateDateTime();
         return number::fromTimeStamp(toTimeStamp({now.date, now.time}));
     }
+    const Settings& current = settings();
     if (isColourName(name)) {
         const std::size_t number = colourNumber(name);
-        return name[1] == 'c' ? attributeText(settings().config.colourTable[number]) : colourSetText(number);
+        const Configuration& config = current.config;
+        return name[1] == 'c' ? attributeText(config.colourTable[number]) : colourSetText(number, config.colourSets);
     }
     if (name.size() == 2) {
-        if (!isAsciiLetter(name[1]) || !settings().language.identifierLexer) return std::nullopt;
+        if (!isAsciiLetter(name[1]) || !current.language.identifierLexer) return std::nullopt;
         return number::fromInt(toUpperCz(name[1]));
     }
     if (const auto code = keyCodeOfName(name.substr(1))) return number::fromInt(*code);
@@ -145,12 +146,13 @@ bool isColourName(std::string_view name) {
 
 bool assignColour(std::string_view name, const Value& value) {
     const auto* text = std::get_if<std::string>(&value);
+    Configuration& config = settings().config;
     if (!text) {
         raiseRuntimeError(Error::SystemVariableSize);
     } else if (name[1] == 'c') {
-        assignAttribute(colourNumber(name), *text);
+        assignAttribute(colourNumber(name), *text, config);
     } else if (colourNumber(name) != 0) {
-        assignColourSet(colourNumber(name), *text);
+        assignColourSet(colourNumber(name), *text, config);
     }
     return text != nullptr;
 }

@@ -12,8 +12,9 @@ constexpr std::string_view kEscapedAngle = "\\<";
 }  // namespace
 
 bool stripLineComments(std::string& line, const std::function<bool(std::string&)>& readMore, CommentEscapes escapes) {
-    if (settings().language.textComment || line.find(kCommentOpening) == std::string::npos) return true;
-    const bool nesting = settings().language.comment;
+    const LanguageSettings& language = settings().language;
+    if (language.textComment || line.find(kCommentOpening) == std::string::npos) return true;
+    const bool nesting = language.comment;
 
     std::string source = std::move(line);
     line.clear();

@@ -230,8 +230,8 @@ bool openFileRetry(FileBlock& block, std::string_view name, Retry retry) {
 
 void prepareTextOutput(FileBlock& block) {
     block.setWriteBuffer(kDefaultWriteBuffer);
-    if (settings().files.accessCode != 0 && block.kind() == Kind::Disk)
-        files::encipher(block, settings().files.accessCode);
+    const std::uint16_t accessCode = settings().files.accessCode;
+    if (accessCode != 0 && block.kind() == Kind::Disk) files::encipher(block, accessCode);
 }
 
 void files::encipher(FileBlock& block, std::uint16_t accessCode) {

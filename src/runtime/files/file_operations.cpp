@@ -17,11 +17,17 @@
 namespace tuvak::inline runtime {
 namespace {
 
+/// Whether the settings let a change wait for a file that somebody else holds.
+[[nodiscard]] bool retriesAllowed() {
+    const FileSettings& files = settings().files;
+    return files.openRetries || files.deleteRetries;
+}
+
 /// Repeats a change of disk files while somebody else holds them, as far as the settings allow.
 template <class Change>
 [[nodiscard]] bool changeOnDisk(const std::string& source, const std::string& target, Change change) {
     FileStatus status = change();
-    const bool retries = settings().files.openRetries || settings().files.deleteRetries;
+    const bool retries = retriesAllowed();
     if (isLockedStatus(status) && retries && !isHeldByCaller(source) && !isHeldByCaller(target)) {
         status = retryWhileLocked(change);
     }
@@ -89,7 +95,7 @@ bool replaceOpenFile(std::string_view source, FileBlock& held) {
     // The caller holds the target, so unlike `changeOnDisk` this waits for the others in any case the settings allow.
     const auto replace = [&] { return file->replaceWhileOpen(toUtf8(from), toUtf8(to)); };
     FileStatus status = replace();
-    if (isLockedStatus(status) && (settings().files.openRetries || settings().files.deleteRetries))
+    if (isLockedStatus(status) && retriesAllowed())
         status = retryWhileLocked(replace);
     return noteFileStatus(status);
 }

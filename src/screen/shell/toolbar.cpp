@@ -64,8 +64,9 @@ private:
 
 host::Menu standardMenuBar() {
     const bool editor = runState().policy.textEditingButtons;
-    const bool touch = settings().input.touch;
-    const bool textMode = !touch && settings().screen.fontMode == 0;
+    const Settings& current = settings();
+    const bool touch = current.input.touch;
+    const bool textMode = !touch && current.screen.fontMode == 0;
 
     ToolbarBuilder bar;
     bar.addProgramMenu();
@@ -131,9 +132,10 @@ void change(MenuEnabling how) {
 
 void refreshToolbar() {
     if (hasWindowMenu()) return;
-    host::display().setLargeButtons(settings().screen.largeToolbar || settings().input.touch);
+    const Settings& current = settings();
+    host::display().setLargeButtons(current.screen.largeToolbar || current.input.touch);
     host::display().setMenuBar(host::kMainWindow,
-                               settings().screen.menuStyle == kStyleWithoutMenu ? host::Menu{} : standardMenuBar());
+                               current.screen.menuStyle == kStyleWithoutMenu ? host::Menu{} : standardMenuBar());
 }
 
 void updateMenuEnabling(MenuEnabling how) {
