@@ -783,7 +783,7 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySou
     body->shape = variables.shape();
     body->switchesSeen = settingsChanges();
     body->switches = syntaxSwitches();
-    body->numbers = StepSettings::current();
+    body->numbers = StepSettings::of(context.settings());
     body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     body->blocks = withBlocks;
 
@@ -830,9 +830,9 @@ CompiledLoop* recompiled(InterpreterContext& context, ProgramLine& keeper, const
 }
 
 [[nodiscard]] bool compiledFor(const CompiledLoop& body, const Loop& loop, std::size_t endIndex,
-                               const Variables& variables) {
+                               const Variables& variables, const Settings& current) {
     return !body.stale && compiledFrom(body, loop, endIndex) && body.shape == variables.shape() &&
-           body.switches == syntaxSwitches() && body.numbers == StepSettings::current() && body.switchesHold();
+           body.switches == syntaxSwitches() && body.numbers == StepSettings::of(current) && body.switchesHold(current);
 }
 
 }  // namespace
@@ -889,13 +889,12 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
         context.flow->statementsAreTimed || context.aborted()) {
         return false;
     }
-    return settingsChanges() == switchesSeen || switchesHold();
+    return settingsChanges() == switchesSeen || switchesHold(context.settings());
 }
 
-bool CompiledLoop::switchesHold() const {
+bool CompiledLoop::switchesHold(const Settings& current) const {
     // Counted before they are read: a change made meanwhile is looked at the next time.
     const std::uint64_t changes = settingsChanges();
-    const Settings& current = settings();
     if (current.run.trace || syntaxSwitches(current.language) != switches || !(StepSettings::of(current) == numbers) ||
         (joinsComments && (current.language.comment || current.language.textComment))) {
         return false;
@@ -922,7 +921,7 @@ CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, st
     if (flow.loops.empty() || !flow.cursor.text) return nullptr;
     Loop& loop = flow.loops.back();
     CompiledLoop* body = endLine.compiledLoop.get();
-    if (body && compiledFor(*body, loop, endIndex, context.variables)) return body;
+    if (body && compiledFor(*body, loop, endIndex, context.variables, context.settings())) return body;
     const BodySource source{.text = *flow.cursor.text,
                             .first = loop.body.next,
                             .end = endIndex,
@@ -954,7 +953,8 @@ CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::
     CompiledLoop* body = jump.compiledLoop.get();
     if (body && !body->stale && body->text == &text && body->first == target && body->end == jumpIndex &&
         body->headForms == &jump.forms && body->shape == context.variables.shape() &&
-        body->switches == syntaxSwitches() && body->numbers == StepSettings::current() && body->switchesHold()) {
+        body->switches == syntaxSwitches() && body->numbers == StepSettings::of(context.settings()) &&
+        body->switchesHold(context.settings())) {
         return body;
     }
     return recompiled(context, jump, source, plain);

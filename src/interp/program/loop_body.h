@@ -87,7 +87,7 @@ struct CompiledLoop {
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
     /// The part of holds() that looks at the switches, once any has changed since they were last looked at.
-    [[nodiscard]] bool switchesHold() const;
+    [[nodiscard]] bool switchesHold(const Settings& current) const;
     /// holds(), behind a line of the body that has run from its kept forms. Such a line only computes and stores (its
     /// functions compute from their operands), so of what holds() looks at it can change the shape alone, by making a
     /// variable, besides what the caller looks at itself: an error and a branch to compile again.
@@ -96,9 +96,9 @@ struct CompiledLoop {
     }
     /// holds(), behind a statement of a round, where the caller has looked at the attention flag, at timed statements
     /// and at an abort itself.
-    [[nodiscard]] bool holdsBehindStatement(const Variables& variables) const {
+    [[nodiscard]] bool holdsBehindStatement(const Variables& variables, const Settings& current) const {
         return !stale && variables.shape() == shape && !variables.watcher && !variables.assignsGlobals &&
-               (settingsChanges() == switchesSeen || switchesHold());
+               (settingsChanges() == switchesSeen || switchesHold(current));
     }
     /// The step from which a round goes on when the line `index` of the text is the next to run; the number of lines
     /// at the end of the loop, where the round ends. Most often it is the step behind `left`, the one that was left

@@ -454,7 +454,8 @@ private:
         const Loop& loop = flow_.loops.back();
         if (loop.stamp != left.loopStamp || cursor.text.get() != text) return std::nullopt;
         CompiledLoop* kept = (*text)[left.end].compiledLoop.get();
-        if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables)) return std::nullopt;
+        if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables, context_.settings()))
+            return std::nullopt;
         // Most often the statement has gone on to the next line, whose step stepAt() looks at first.
         const std::optional<std::size_t> step = kept->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;

@@ -198,7 +198,7 @@ struct NumberUpdate final : ActionNode {
         if (context.aborted()) return;
         Variable* variable = target.isPlainName() ? context.variables.findVariable(*target.symbol) : nullptr;
         if (takesDirectly(context.variables, variable, VariableKind::Number)) [[likely]] {
-            const NumericValue value = updated(variable->number, operand);
+            const NumericValue value = updated(variable->number, operand, context.settings());
             if (!context.aborted()) copyInto(variable->number, value);
             return;
         }
@@ -213,17 +213,17 @@ struct NumberUpdate final : ActionNode {
         if (const Variable* found = findVariable(context, *reference); found == reference->symbol->constant.get()) {
             return raiseRuntimeError(Error::NotAVariable);
         }
-        const NumericValue value = updated(*old, operand);
+        const NumericValue value = updated(*old, operand, context.settings());
         if (!context.aborted()) storeInPlace(context, *reference, value);
     }
 
-    NumericValue updated(const NumericValue& old, const NumericValue& operand) const {
+    NumericValue updated(const NumericValue& old, const NumericValue& operand, const Settings& current) const {
         // Counting, as most updates do.
         if (operation == Operator::Add && old.isSmall() && operand.isSmall() && old.tag() == operand.tag() &&
-            !settings().numbers.floatingPoint) [[likely]] {
+            !current.numbers.floatingPoint) [[likely]] {
             return number::add(old, operand);
         }
-        NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0);
+        NumericValue value = applyOperator(operation, old, operand, old.tag() < kDateTimeTag ? old.tag() : 0, current);
         if (value.isDouble()) value = number::fromDoubleAuto(value.doubleValue());
         return value;
     }

@@ -118,7 +118,7 @@ struct NumberExpression final : Node {
 
 private:
     NumericValue evaluateFreely(InterpreterContext& context) const {
-        Calculation calculation{context, settings().numbers.defaultPrecision, kDateTimeTag};
+        Calculation calculation{context, context.settings().numbers.defaultPrecision, kDateTimeTag};
         NumericValue value = root->evaluate(calculation);
         if (value.isDouble()) [[unlikely]]
             value = number::fromDoubleAuto(value.doubleValue());
@@ -251,8 +251,9 @@ private:
 
 enum class Operator : char { Add = '+', Subtract = '-', Multiply = '*', Divide = '/' };
 
-/// One step of arithmetic; a product or a quotient gets `places` decimal places.
-NumericValue applyOperator(Operator operation, const NumericValue& left, const NumericValue& right, int places);
+/// One step of arithmetic under the switches of `current`; a product or a quotient gets `places` decimal places.
+NumericValue applyOperator(Operator operation, const NumericValue& left, const NumericValue& right, int places,
+                           const Settings& current);
 
 /// The variable of a name that must have a value; null, with the error, if it has none.
 Variable* requireVariable(InterpreterContext& context, Symbol& symbol);

@@ -27,9 +27,9 @@ NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, 
 }
 
 [[gnu::always_inline]] inline NumericValue apply(Operator operation, const NumericValue& left,
-                                                 const NumericValue& right, int places) {
+                                                 const NumericValue& right, int places, const Settings& current) {
     if (left.isDouble() || right.isDouble() ||
-        (settings().numbers.floatingPoint && !left.isDateTime() && !right.isDateTime())) [[unlikely]] {
+        (current.numbers.floatingPoint && !left.isDateTime() && !right.isDateTime())) [[unlikely]] {
         return applyInFloatingPoint(operation, left, right);
     }
     if (operation == Operator::Add) return number::add(left, right);
@@ -39,7 +39,7 @@ NumericValue applyInFloatingPoint(Operator operation, const NumericValue& left, 
         product.setTag(places);
         return copyOf(product);
     }
-    const Rounding rounding = settings().language.precedence ? Rounding::Nearest : Rounding::Truncate;
+    const Rounding rounding = current.language.precedence ? Rounding::Nearest : Rounding::Truncate;
     return number::divide(left, right, places + placesOf(right) - placesOf(left), rounding).withTag(places);
 }
 
@@ -48,7 +48,8 @@ struct NumberChain final : Chain<NumberNode> {
         NumericValue value = first->operand(calculation);
         for (const Link& link : links) {
             const NumericValue operand = link.operand->operand(calculation);
-            copyInto(value, apply(link.operation, value, operand, calculation.precision));
+            copyInto(value,
+                     apply(link.operation, value, operand, calculation.precision, calculation.context.settings()));
         }
         return value;
     }
@@ -160,8 +161,9 @@ bool NumberExpression::lower(StepBuilder& builder, NumberSteps& steps) const {
     return steps.lone || root->lower(builder);
 }
 
-NumericValue applyOperator(Operator operation, const NumericValue& left, const NumericValue& right, int places) {
-    return apply(operation, left, right, places);
+NumericValue applyOperator(Operator operation, const NumericValue& left, const NumericValue& right, int places,
+                           const Settings& current) {
+    return apply(operation, left, right, places, current);
 }
 
 NumericValue NumberExpression::evaluateToPlaces(InterpreterContext& context) const {

@@ -41,7 +41,6 @@ struct StepSettings {
                 .precedence = settings.language.precedence,
                 .smallLimit = numberFormat().smallLimit};
     }
-    static StepSettings current() { return of(settings()); }
     bool operator==(const StepSettings&) const = default;
 };
 
