@@ -63,8 +63,8 @@ public:
     const std::string& prompt() const { return prompt_; }
 
 private:
-    static bool interrupts(KeyCode control) {
-        const RunSettings& run = settings().run;
+    [[nodiscard]] bool interrupts(KeyCode control) const {
+        const RunSettings& run = context_.settings().run;
         return run.breakAllowed &&
                (control == key::kBreak || control == key::control('z') || (control == key::kStop && run.editorOnError));
     }
@@ -80,7 +80,7 @@ Point touchToolCorner() { return {currentWindowRecord().screenSize.height, 0}; }
 /// In touch mode the keyboard or the pad stays open while the answer is typed.
 class [[nodiscard]] TouchKeyboard {
 public:
-    explicit TouchKeyboard(bool numeric) : open_(settings().input.touch) {
+    TouchKeyboard(const InterpreterContext& context, bool numeric) : open_(context.settings().input.touch) {
         if (!open_) return;
         numeric ? numericKeypad(touchToolCorner(), 0) : textKeyboard(touchToolCorner(), false);
     }
@@ -134,7 +134,7 @@ std::optional<std::string> answerByButtons(InterpreterContext& context, std::str
     if (!target) return Action::Failed;
     if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Number);
     Question question(context, "? [d]: ");
-    const TouchKeyboard pad(true);
+    const TouchKeyboard pad(context, true);
     while (const auto answer = question.ask()) {
         const std::string_view text = trim(*answer);
         const auto number = text.empty() ? number::fromInt(0) : number::fromText(text);
@@ -150,7 +150,7 @@ std::optional<std::string> answerByButtons(InterpreterContext& context, std::str
     if (!target) return Action::Failed;
     if (isMenuPending()) return askThroughMenu(context, *target, AnswerKind::Text);
     Question question(context, "? [s]: ");
-    const TouchKeyboard keyboard(false);
+    const TouchKeyboard keyboard(context, false);
     const auto answer = question.ask();
     if (!answer) return Question::interruption();
     context.variables.setNumber(SystemVariable::Strlen, std::ssize(*answer));

@@ -125,7 +125,8 @@ private:
     bool isShown() const { return window_ != kNoWindow; }
 
     bool isFollowing() const {
-        return runState().threadNumber == kMainThreadNumber && currentContext() && settings().run.trace &&
+        const InterpreterContext* context = currentContext();
+        return runState().threadNumber == kMainThreadNumber && context && context->settings().run.trace &&
                (kinds_.insideUtilities || !utilityRunning());
     }
 

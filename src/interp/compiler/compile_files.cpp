@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include "interp/compiler/compiler.h"
+#include "interp/context.h"
 #include "interp/program/program_files.h"
 #include "runtime/cipher.h"
 #include "runtime/code_page.h"
@@ -19,15 +20,15 @@ namespace {
 
 constexpr std::size_t kCipherTrailerSize = 3;
 
-[[nodiscard]] bool writeImage(const std::string& name, std::string image, CompiledForm form) {
-    const std::uint16_t openToAll = settings().files.openToAllCode;
+[[nodiscard]] bool writeImage(const std::string& name, std::string image, CompiledForm form, FileSettings& files) {
+    const std::uint16_t openToAll = files.openToAllCode;
     const std::size_t size = image.size() + (form == CompiledForm::Ordinary ? kCipherTrailerSize : 0);
     writeLineToChannel(channel::kScreen, fmt::format("Velikost {}{:7} bajtu", name, size));
     if (form == CompiledForm::Scrambled) {
         cipherBytes(image, 0, openToAll, CipherMode::Encipher);
         return writeWholeFile(name, image);
     }
-    const ScopedValue accessCode(settings().files.accessCode, openToAll);
+    const ScopedValue accessCode(files.accessCode, openToAll);
     WorkFile output;
     return output.openText(name) && files::write(output.file(), image) && output.commit();
 }
@@ -50,7 +51,7 @@ constexpr std::size_t kCipherTrailerSize = 3;
         if (compilation.program) raiseRuntimeError(Error::OutOfMemory);
         return false;
     }
-    return writeImage(target, std::move(*image), form) && compilation.errorCount == 0;
+    return writeImage(target, std::move(*image), form, context.settings().files) && compilation.errorCount == 0;
 }
 
 }  // namespace
