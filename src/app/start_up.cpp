@@ -90,7 +90,7 @@ void applyCommandLine(const CommandLine& line, Settings& live) {
     }
     selectNumberFormat(live.numbers.limbCount, live.numbers.use64Bit);
     leaveToRunState(loadKeyAssignments(live));
-    const int driverResult = loadPrinterDriver(paths.printerDriverFile);
+    const int driverResult = loadPrinterDriver(paths.printerDriverFile, live);
     if (driverResult == kDriverLoaded) live.print.portNumber = printerDriver().port;
     return driverResult;
 }
@@ -98,7 +98,7 @@ void applyCommandLine(const CommandLine& line, Settings& live) {
 /// A driver that is there but cannot be read is told of, and a laser printer gets its soft fonts. The status of the
 /// set-up stays off the message line, which the first program's screen owns.
 void startPrinter(int driverResult) {
-    std::ignore = initPrinterDevice(driverResult, true);
+    std::ignore = initPrinterDevice(driverResult, true, settings().screen);
     if (driverResult == kDriverLoaded) {
         std::ignore = downloadSoftFonts();
     } else if (driverResult != kDriverMissing) {

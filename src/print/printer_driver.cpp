@@ -160,7 +160,8 @@ std::string bytesOf(const std::vector<int>& numbers) {
 
 class DriverParser {
 public:
-    DriverParser(std::string_view text, PrinterDriver& driver) : reader_(text), driver_(driver) {}
+    DriverParser(std::string_view text, PrinterDriver& driver, Settings& settings)
+        : reader_(text), driver_(driver), settings_(settings) {}
 
     int run() {
         const auto first = reader_.takeLine();
@@ -168,7 +169,7 @@ public:
         if (!readFirstLine(*first, driver_)) return kDriverAreaTooSmall;
         used_ = kOffsetBytes;
         if (const auto line = reader_.peekLine(); line && (line->starts_with('+') || line->starts_with('-'))) {
-            parseScreenConfigLine(*reader_.takeLine(), settings());
+            parseScreenConfigLine(*reader_.takeLine(), settings_);
         }
         if (const int error = readCodeTable()) return error;
         for (std::size_t table = 0; table < kAttributeTableLists.size(); ++table) {
@@ -279,6 +280,7 @@ private:
 
     DriverReader reader_;
     PrinterDriver& driver_;
+    Settings& settings_;
     int used_ = 0;
 };
 
@@ -300,9 +302,9 @@ std::string_view PrinterDriver::attributeString(int table, int k) const {
     return k >= 0 && k < std::ssize(strings) ? std::string_view(strings[static_cast<std::size_t>(k)]) : "";
 }
 
-int parsePrinterDriver(std::string_view text, PrinterDriver& driver) {
+int parsePrinterDriver(std::string_view text, PrinterDriver& driver, Settings& settings) {
     driver = PrinterDriver{};
-    const int result = DriverParser(text, driver).run();
+    const int result = DriverParser(text, driver, settings).run();
     if (result != kDriverLoaded) {
         driver.mode = PrintMode::None;
         driver.rasterArea = 0;
@@ -310,14 +312,18 @@ int parsePrinterDriver(std::string_view text, PrinterDriver& driver) {
     return result;
 }
 
-int loadPrinterDriver(std::string_view name) {
+int parsePrinterDriver(std::string_view text, PrinterDriver& driver) {
+    return parsePrinterDriver(text, driver, settings());
+}
+
+int loadPrinterDriver(std::string_view name, Settings& settings) {
     LoadedDriver& state = loaded();
     const std::scoped_lock guard(state.lock);
     state.driver = PrinterDriver{};
     state.fellBack = false;
     FileBlock file;
     if (!findOnSearchPath(file, name)) {
-        if (name != settings().paths.printerDriverFile || !findOnSearchPath(file, kFallbackName)) {
+        if (name != settings.paths.printerDriverFile || !findOnSearchPath(file, kFallbackName)) {
             return kDriverMissing;
         }
         state.fellBack = true;
@@ -325,7 +331,7 @@ int loadPrinterDriver(std::string_view name) {
     const auto text = files::readBytes(file, file.textStart(), file.end() - file.textStart());
     std::ignore = closeDataFile(file);
     if (!text) return kDriverMissing;
-    return parsePrinterDriver(*text, state.driver);
+    return parsePrinterDriver(*text, state.driver, settings);
 }
 
 PrinterDriver printerDriver() {
@@ -333,7 +339,7 @@ PrinterDriver printerDriver() {
     return loaded().driver;
 }
 
-std::string initPrinterDevice(int loadResult, bool quiet) {
+std::string initPrinterDevice(int loadResult, bool quiet, const ScreenSettings& screen) {
     constexpr std::string_view kYes = "ano";
     constexpr std::string_view kNo = " ne";
     const bool loadedWell = loadResult == kDriverLoaded;
@@ -343,7 +349,7 @@ std::string initPrinterDevice(int loadResult, bool quiet) {
         fellBack = loaded().fellBack;
     }
     std::string status = fmt::format("PRN{}W {} INIT5W {} VIDEO {:02}", fellBack ? '4' : '5', loadedWell ? kYes : kNo,
-                                     quiet ? kNo : kYes, settings().screen.videoMode % 100);
+                                     quiet ? kNo : kYes, screen.videoMode % 100);
     if (!quiet) showMessageLine(status);
     return status;
 }

@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+namespace tuvak::inline runtime {
+struct ScreenSettings;
+struct Settings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline print {
 
 enum class PrintMode : std::uint8_t {
@@ -74,16 +79,18 @@ inline constexpr int kDriverMissing = 148;
 
 /// Reads a driver from its text. On an error the driver has mode None.
 int parsePrinterDriver(std::string_view text, PrinterDriver& driver);
+/// The same, with the screen lines of the driver going into `settings`.
+int parsePrinterDriver(std::string_view text, PrinterDriver& driver, Settings& settings);
 
 /// Loads the named file along the program search path, "prn5w" falling back on "prn4w", as the driver of the process.
-/// An error leaves print mode None.
-int loadPrinterDriver(std::string_view name);
+/// An error leaves print mode None. The driver's screen lines go into `settings`.
+int loadPrinterDriver(std::string_view name, Settings& settings);
 
 /// A copy of the loaded driver, which another thread may replace at any time.
 PrinterDriver printerDriver();
 
 /// Writes the status text, shows the error of a failed load, and, unless `quiet`, shows the status on the message
 /// line. Returns the status text.
-std::string initPrinterDevice(int loadResult, bool quiet);
+std::string initPrinterDevice(int loadResult, bool quiet, const ScreenSettings& screen);
 
 }  // namespace tuvak::inline print

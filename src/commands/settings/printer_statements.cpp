@@ -26,11 +26,11 @@ namespace {
     if (!name) return Action::Failed;
     const auto port = readIntegers(context, 1);
     if (!port) return Action::Failed;
-    const int result = loadPrinterDriver(*name);
+    const int result = loadPrinterDriver(*name, context.settings());
     const PrinterDriver driver = printerDriver();
     context.settings().print.portNumber = port->empty() ? driver.port : port->front();
     if (driver.mode == PrintMode::PagePrinter) context.settings().print.portNumber = 0;
-    std::ignore = initPrinterDevice(result, true);
+    std::ignore = initPrinterDevice(result, true, context.settings().screen);
     constexpr int kKeepingFonts = 70;  // .setprn#
     // A font that is missing, or a user who gives up, ends only the sending; a port that fails ends the statement.
     if (result == kDriverLoaded && currentKeyword(context).code != kKeepingFonts && !downloadSoftFonts() &&

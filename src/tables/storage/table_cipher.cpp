@@ -12,9 +12,9 @@ namespace tuvak::inline tables {
 namespace {
 
 /// A listed name without a directory stands for that table anywhere. Its indexes and its journal are secret with it.
-[[nodiscard]] bool isSecret(std::string_view fileName) {
+[[nodiscard]] bool isSecret(std::string_view fileName, const TableSettings& tables) {
     const auto stem = [](std::string_view name) { return withExtension(resolveFilePath(name), "rda"); };
-    return std::ranges::any_of(settings().tables.secretNames, [&](const std::string& listed) {
+    return std::ranges::any_of(tables.secretNames, [&](const std::string& listed) {
         const PathParts parts = pathSplitName(listed);
         const bool anywhere = parts.drive.empty() && parts.directory.empty();
         return anywhere ? equalsNoCase(parts.name, pathSplitName(fileName).name)
@@ -22,25 +22,28 @@ namespace {
     });
 }
 
-std::uint16_t accessCodeOf(std::string_view fileName) {
-    const FileSettings& files = settings().files;
-    return files.readingAccessCode != 0 && isSecret(fileName) ? files.readingAccessCode : files.accessCode;
+std::uint16_t accessCodeOf(std::string_view fileName, const Settings& current) {
+    const FileSettings& files = current.files;
+    return files.readingAccessCode != 0 && isSecret(fileName, current.tables) ? files.readingAccessCode
+                                                                              : files.accessCode;
 }
 
 }  // namespace
 
 CipherChoice chooseCipher(std::string_view fileName) {
-    const std::uint16_t accessCode = accessCodeOf(fileName);
+    const Settings& current = settings();
+    const std::uint16_t accessCode = accessCodeOf(fileName, current);
     if (accessCode == 0) return {};
     std::random_device source;
-    return {accessCode == settings().files.openToAllCode ? TableCipher::OpenToAll : TableCipher::UserCode,
+    return {accessCode == current.files.openToAllCode ? TableCipher::OpenToAll : TableCipher::UserCode,
             std::uniform_int_distribution<std::uint16_t>(1)(source)};
 }
 
 bool applyCipher(TableFile& file, CipherChoice choice) {
     if (choice.cipher == TableCipher::None) return true;
+    const Settings& current = settings();
     const std::uint16_t accessCode =
-        choice.cipher == TableCipher::UserCode ? accessCodeOf(file.name()) : settings().files.openToAllCode;
+        choice.cipher == TableCipher::UserCode ? accessCodeOf(file.name(), current) : current.files.openToAllCode;
     if (accessCode == 0) return file.fail(Error::AccessDenied);
     file.setCipher(choice.keyWord, accessCode);
     return true;

@@ -148,8 +148,8 @@ public:
 private:
     /// Reads the keyword or the mark of a binary search, and answers whether the keyword negates.
     bool readOpening(ConditionList& list) {
-        if (!settings().language.version3) {
-            bool& binarySearch = settings().tables.binarySearch;
+        if (Settings& current = settings(); !current.language.version3) {
+            bool& binarySearch = current.tables.binarySearch;
             if (cursor_.rest().size() > 1 && cursor_.accept(' ')) binarySearch = !binarySearch;
             binary_ = binarySearch;
         }
