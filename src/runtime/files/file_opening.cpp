@@ -45,8 +45,7 @@ void warnOfNameCase(const std::string& name) {
                            fmt::format("{}\n{}\nNa radku {:6}", name, onDisk, levels.empty() ? 0 : levels.back().line));
 }
 
-std::uint16_t readingAccessCode() {
-    const FileSettings& files = settings().files;
+std::uint16_t readingAccessCode(const FileSettings& files) {
     return files.readingAccessCode != 0 ? files.readingAccessCode : files.accessCode;
 }
 
@@ -72,7 +71,8 @@ std::uint16_t readingAccessCode() {
     const char last = tail->back();
     if ((last == kPasswordMarker || last == kOpenToAllMarker) && tail->size() == kCipherTrailerSize) {
         block.setKeyA(loadLittle<std::uint16_t>(tail->data()));
-        block.setAccessCode(last == kOpenToAllMarker ? settings().files.openToAllCode : readingAccessCode());
+        const FileSettings& files = settings().files;
+        block.setAccessCode(last == kOpenToAllMarker ? files.openToAllCode : readingAccessCode(files));
         block.setEnd(block.end() - kCipherTrailerSize);
     } else if (last == kEndOfTextByte || last == '\0') {
         block.setEnd(block.end() - 1);

@@ -124,7 +124,8 @@ KeyCode applyAssignment(KeyCode code, Origin origin) {
 
 KeyCode takeTypedKey() {
     const auto typed = inputQueue().takeKey();
-    if (!typed || !settings().input.key) return key::kNone;
+    const InputSettings& input = settings().input;
+    if (!typed || !input.key) return key::kNone;
     InputState& state = inputState();
     KeyCode code = typed->code;
     if (typed->origin == Origin::Text) {
@@ -132,7 +133,7 @@ KeyCode takeTypedKey() {
         if (state.lastKeyIsWide) return code;
     }
     if (code == key::kBreak) return serveBreakKey();
-    if (code == key::control('z') && settings().input.controlZ && !runState().policy.ownsControlZ) {
+    if (code == key::control('z') && input.controlZ && !runState().policy.ownsControlZ) {
         throw Abort{RunStatus::EditorExit};
     }
     state.lastKeyFromKeypad = typed->origin == Origin::Keypad;

@@ -187,7 +187,8 @@ std::string digitRow(const ItemDescriptor& item, const NumericValue& value, int 
 std::string plainValueText(const ItemDescriptor& item, const NumericValue& value, Shape shape) {
     constexpr int kTimeOfDayDigits = 4;
 
-    if (value.isEmpty() && settings().numbers.emptyValues) return blanks(shape.width());
+    const NumberSettings& numbers = settings().numbers;
+    if (value.isEmpty() && numbers.emptyValues) return blanks(shape.width());
     if (item.isTimeOfDay() || value.tag() == kMinutesTag) {
         if (shape.code.width == kTimeOfDayDigits) ++shape.code.width;  // for the colon
         return hoursAndMinutes(number::toInt64(value), shape);
@@ -199,7 +200,7 @@ std::string plainValueText(const ItemDescriptor& item, const NumericValue& value
     if (item.type == ItemType::Digits && shape.look() == Look::Plain && !runState().policy.digitsAsNumbers) {
         return digitRow(item, value, shape.width());
     }
-    return numberText(value, numberLayoutOf(shape.code, item.decimals), settings().numbers.decimalPoint);
+    return numberText(value, numberLayoutOf(shape.code, item.decimals), numbers.decimalPoint);
 }
 
 // ---- Texts

@@ -104,8 +104,8 @@ std::string unquote(std::string_view text, Unquoted unquoted) {
     return plain;
 }
 
-std::string nameOf(std::string_view text) {
-    std::string name = unquote(text, settings().files.namesKeepCase ? Unquoted::KeepsCase : Unquoted::InLowerCase);
+std::string nameOf(std::string_view text, const FileSettings& files) {
+    std::string name = unquote(text, files.namesKeepCase ? Unquoted::KeepsCase : Unquoted::InLowerCase);
     std::ranges::replace(name, '/', '\\');
     return name;
 }
@@ -120,9 +120,9 @@ std::string passwordOf(std::string_view text) {
     return password;
 }
 
-std::vector<std::string> extensionsOf(std::string_view list) {
+std::vector<std::string> extensionsOf(std::string_view list, const FileSettings& files) {
     std::vector<std::string> extensions;
-    for (const std::string_view part : splitUnquoted(list, ':')) extensions.push_back(nameOf(part));
+    for (const std::string_view part : splitUnquoted(list, ':')) extensions.push_back(nameOf(part, files));
     return extensions;
 }
 
@@ -132,7 +132,7 @@ std::int64_t startOfDay(int daysAgo) {
 }
 
 /// Reads d.m.y-h.m.s.
-std::int64_t momentOf(std::string_view text) {
+std::int64_t momentOf(std::string_view text, const DateSettings& dates) {
     constexpr int kLargestField = 100'000;
     std::array<int, 6> fields{};
     std::size_t field = 0;
@@ -141,7 +141,7 @@ std::int64_t momentOf(std::string_view text) {
         if (isDigit(c)) fields[field] = std::min(fields[field] * 10 + c - '0', kLargestField);
     }
     auto [day, month, year, hour, minute, second] = fields;
-    if (year < 100) year += year < settings().dates.centuryPivot ? 2000 : 1900;
+    if (year < 100) year += year < dates.centuryPivot ? 2000 : 1900;
     return host::toSeconds({year, month, day, hour, minute, second});
 }
 
@@ -160,7 +160,8 @@ std::optional<Recoding> recodingOf(std::string_view code) {
 }
 
 /// Applies a switch that only modifies the operation; false for any other.
-[[nodiscard]] bool applyModifier(FileRequest& request, std::string_view code, std::string_view value, bool isLast) {
+[[nodiscard]] bool applyModifier(FileRequest& request, std::string_view code, std::string_view value, bool isLast,
+                                 const Settings& current) {
     std::int16_t number = 0;
     std::from_chars(value.begin(), value.end(), number);
     if (code == "tr") {
@@ -174,9 +175,9 @@ std::optional<Recoding> recodingOf(std::string_view code) {
     } else if (code == "pu" && !(isLast && value.empty())) {
         request.writtenBefore = startOfDay(number);
     } else if (code == "tm") {
-        request.targetTime = momentOf(value);
+        request.targetTime = momentOf(value, current.dates);
     } else if (code == "in" || code == "ex") {
-        (code == "in" ? request.extensions.included : request.extensions.excluded) = extensionsOf(value);
+        (code == "in" ? request.extensions.included : request.extensions.excluded) = extensionsOf(value, current.files);
     } else if (code == "cd" && value.size() >= 2) {
         request.directory = value.substr(1, value.size() - 2);
     } else if (code == "q5" && value.size() == 2 && value.find_first_not_of("123456789") == kNowhere) {
@@ -222,6 +223,7 @@ std::optional<FileRequest> parseFileRequest(std::string_view line) {
         raiseRuntimeError(Error::InvalidStatement);
         return std::nullopt;
     }
+    const Settings& current = settings();
     FileRequest request;
     const std::size_t switchesStart = findSwitches(line);
     const std::vector<std::string_view> switches = splitUnquoted(line.substr(switchesStart), '/');
@@ -229,7 +231,8 @@ std::optional<FileRequest> parseFileRequest(std::string_view line) {
         if (text.empty()) continue;
         const std::string code = toLowerCz(text.substr(0, kCodeLength));
         const std::string_view value = text.substr(std::min(text.size(), kCodeLength + 1));
-        if (!applyModifier(request, code, value, &text == &switches.back()) && !applyOperation(request, code, value)) {
+        if (!applyModifier(request, code, value, &text == &switches.back(), current) &&
+            !applyOperation(request, code, value)) {
             raiseRuntimeError(Error::UnknownSwitch);
             return std::nullopt;
         }
@@ -237,11 +240,11 @@ std::optional<FileRequest> parseFileRequest(std::string_view line) {
 
     std::string_view operands = line.substr(0, switchesStart);
     if (const std::size_t equals = maskQuoted(operands).find('='); equals != kNowhere) {
-        request.target = nameOf(trim(operands.substr(0, equals)));
+        request.target = nameOf(trim(operands.substr(0, equals)), current.files);
         operands.remove_prefix(equals + 1);
     }
     for (const std::string_view source : splitUnquoted(operands, ',')) {
-        if (!source.empty()) request.sources.push_back(nameOf(source));
+        if (!source.empty()) request.sources.push_back(nameOf(source, current.files));
     }
     return request;
 }
