@@ -123,7 +123,8 @@ void serveRequests() {
 
 void serveAttention() {
     serveRequests();
-    if (threadHasInput() && settings().run.breakAllowed && settings().input.key && keyQueuePeek() == key::kBreak) {
+    const Settings& current = settings();
+    if (threadHasInput() && current.run.breakAllowed && current.input.key && keyQueuePeek() == key::kBreak) {
         inputQueue().takeKey();
         runBreakHandler(key::kBreak);
     }

@@ -84,9 +84,9 @@ void uncoverWindows() {
     } while (getKeyRaw() == kUncoverKey);
 }
 
-[[nodiscard]] bool serveHelpKey(KeyCode code) {
+[[nodiscard]] bool serveHelpKey(KeyCode code, const RunSettings& run) {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
-    if (!settings().run.help) return false;
+    if (!run.help) return false;
     if (code == key::function(1) && !runState().policy.ownsHelpKey && !inHelp) {
         showHelp(HelpTopic::Current);
     } else if (code == key::controlFunction(1) && !runState().policy.ownsProgramHelpKey) {
@@ -101,10 +101,9 @@ void uncoverWindows() {
     return true;
 }
 
-[[nodiscard]] bool serveBreakKey(KeyCode code) {
+[[nodiscard]] bool serveBreakKey(KeyCode code, const RunSettings& run) {
     const InputState& state = inputState();
-    if (!settings().run.breakAllowed || runState().policy.ownsBreakAndStopKeys ||
-        state.activity == ScreenActivity::Help)
+    if (!run.breakAllowed || runState().policy.ownsBreakAndStopKeys || state.activity == ScreenActivity::Help)
         return false;
     const bool applies =
         code == key::kBreak ? !runState().policy.ownsBreakKey : !runState().policy.ownsStopKey || state.keypadOperators;
@@ -125,13 +124,14 @@ void uncoverWindows() {
 [[nodiscard]] bool serveSystemKey(KeyCode code) {
     const InputClient& client = inputClient();
     const bool aboveBase = currentTextWindowIndex() > kBaseWindow;
+    const RunSettings& run = settings().run;
     const auto serveIf = [](bool applies, const std::function<void()>& action) {
         if (applies) callClient(action);
         return applies;
     };
     switch (code) {
         case key::kBreak:
-        case key::kStop: return serveBreakKey(code);
+        case key::kStop: return serveBreakKey(code, run);
         case key::function(10): return serveCalculatorKey();
         case key::function(11): return client.switchDebuggerView && client.switchDebuggerView();
         case key::control('w'): return serveIf(true, client.showCallNesting);
@@ -142,7 +142,7 @@ void uncoverWindows() {
         case key::controlFunction(6):
             return serveIf(!runState().policy.ownsFitWindowKey && aboveBase, fitMainWindowToScreen);
         case key::controlFunction(10): return serveIf(!inputState().takesReplayKey, startKeyReplay);
-        default: return serveHelpKey(code) || runKeyRequest(code);
+        default: return serveHelpKey(code, run) || runKeyRequest(code);
     }
 }
 

@@ -130,8 +130,8 @@ std::optional<int> windowGrabbed() {
 }
 
 /// Whether the left button gets into that state within the time of a double click.
-[[nodiscard]] bool leftButtonBecomes(bool down) {
-    const auto deadline = Clock::now() + settings().input.doubleClickTicks * kTick;
+[[nodiscard]] bool leftButtonBecomes(bool down, int ticks) {
+    const auto deadline = Clock::now() + ticks * kTick;
     while (pointer.state.left != down) {
         if (!inputQueue().hasPointerEvents()) {
             const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
@@ -145,10 +145,11 @@ std::optional<int> windowGrabbed() {
 
 /// A single click is reported late, as its press now and its release with the next reading.
 [[nodiscard]] bool isDoubleClick() {
-    if (settings().input.doubleClickTicks <= 0 || !leftWasPressed()) return false;
+    const int ticks = settings().input.doubleClickTicks;
+    if (ticks <= 0 || !leftWasPressed()) return false;
     const MouseState press = pointer.state;
-    if (!leftButtonBecomes(false)) return false;
-    if (leftButtonBecomes(true)) return leftButtonBecomes(false);
+    if (!leftButtonBecomes(false, ticks)) return false;
+    if (leftButtonBecomes(true, ticks)) return leftButtonBecomes(false, ticks);
     pointer.putBack = pointer.state;
     pointer.state = press;
     inputQueue().onPointer(inputQueue().latestPointer());
