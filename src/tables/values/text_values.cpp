@@ -80,12 +80,12 @@ std::optional<NumericValue> periodValue(std::string_view written) {
     return NumericValue(periodCode(*year, *month));
 }
 
-NumericValue plainNumber(std::string_view text) {
+NumericValue plainNumber(std::string_view text, const NumberSettings& numbers) {
     std::string digits;
     std::optional<std::size_t> point;
     for (const char c : text) {
         if (TextCursor::isDigit(c)) digits += c;
-        if (c == '.' || c == settings().numbers.decimalPoint) point = digits.size();
+        if (c == '.' || c == numbers.decimalPoint) point = digits.size();
     }
     const bool negative = text.find('-') != std::string_view::npos;
     // A fraction that makes the number too long is cut.
@@ -102,9 +102,10 @@ NumericValue plainNumber(std::string_view text) {
 
 NumericValue textToNumberValue(std::string_view text) {
     text = trim(text);
-    if (text.empty()) return settings().numbers.emptyValues ? NumericValue::empty() : NumericValue();
+    const NumberSettings& numbers = settings().numbers;
+    if (text.empty()) return numbers.emptyValues ? NumericValue::empty() : NumericValue();
     const auto calendar = calendarValue(text);
-    return calendar ? *calendar : plainNumber(text);
+    return calendar ? *calendar : plainNumber(text, numbers);
 }
 
 std::optional<NumericValue> textToFieldValue(const ItemDescriptor& item, std::string_view text) {

@@ -12,28 +12,28 @@ namespace {
 constexpr int kLastShortDateYear = 2005;
 constexpr int kLastShortPeriodYear = 2010;
 
-std::optional<Relation> acceptOperator(AnswerCursor& cursor) {
+std::optional<Relation> acceptOperator(AnswerCursor& cursor, const LanguageSettings& language) {
     using Spellings = std::span<const RelationSpelling>;
     for (const auto& [text, relation] :
-         settings().language.version3 ? Spellings(kRecordRelations) : Spellings(kOldRecordRelations)) {
+         language.version3 ? Spellings(kRecordRelations) : Spellings(kOldRecordRelations)) {
         if (cursor.accept(text)) return relation;
     }
     return std::nullopt;
 }
 
 /// While "minus" is enabled, a leading "+" asks for Czech order and a leading "-" for any ending.
-void takeSigns(StatedValue& value) {
-    for (; settings().numbers.minus && (value.text.starts_with('+') || value.text.starts_with('-'));
-         value.text.erase(0, 1)) {
+void takeSigns(StatedValue& value, const NumberSettings& numbers) {
+    for (; numbers.minus && (value.text.starts_with('+') || value.text.starts_with('-')); value.text.erase(0, 1)) {
         (value.text.front() == '+' ? value.collated : value.prefixOnly) = true;
     }
 }
 
-std::optional<StatedValue> readText(AnswerCursor& cursor, const FieldPart& subject, bool prefixOnly) {
+std::optional<StatedValue> readText(AnswerCursor& cursor, const FieldPart& subject, bool prefixOnly,
+                                    const NumberSettings& numbers) {
     if (cursor.accept('?')) return StatedValue{};
     if (!cursor.atQuote()) return std::nullopt;
     StatedValue value{.text = readQuotedText(cursor), .prefixOnly = prefixOnly};
-    takeSigns(value);
+    takeSigns(value, numbers);
     // The value is what the field would hold of it. A character of a wide text may take several bytes here.
     const bool cut = subject.item.type != ItemType::WideText;
     value.text = trimRight(std::string_view(value.text).substr(0, cut ? subject.capacity() : value.text.size()));
@@ -49,10 +49,11 @@ std::optional<StatedValue> readText(AnswerCursor& cursor, const FieldPart& subje
            (item.type == ItemType::ShortPeriod && code >= periodCode(kLastShortPeriodYear + 1, 1));
 }
 
-std::optional<StatedValue> readValue(AnswerCursor& cursor, const FieldPart& subject, bool prefixOnly) {
+std::optional<StatedValue> readValue(AnswerCursor& cursor, const FieldPart& subject, bool prefixOnly,
+                                     const Settings& current) {
     cursor.skipBlanks();
     if (subject.item.holdsText() || (subject.item.isOutside() && cursor.atQuote()))
-        return readText(cursor, subject, prefixOnly);
+        return readText(cursor, subject, prefixOnly, current.numbers);
     const std::optional<NumericValue> number = readValueFor(cursor, subject.item);
     if (!number) return std::nullopt;
     if (outgrowsItem(subject.item, *number)) return rejectAnswer(Error::ValueTypeMismatch);
@@ -82,7 +83,8 @@ std::optional<Comparison> readComparison(AnswerCursor& cursor, const FieldPart& 
     comparison.negated = cursor.peek(1) == ' ' && cursor.accept('-');
     const bool blank = cursor.peek() == ' ';
     cursor.skipBlanks();
-    const std::optional<Relation> relation = acceptOperator(cursor);
+    const Settings& current = settings();
+    const std::optional<Relation> relation = acceptOperator(cursor, current.language);
     if (!relation && (!blank || cursor.atOneOf("|&)="))) {
         const bool arithmetic = cursor.atOneOf("+-*/[") || cursor.at("=~");
         return arithmetic ? std::nullopt : rejectAnswer(Error::BadConditionSyntax);
@@ -92,10 +94,10 @@ std::optional<Comparison> readComparison(AnswerCursor& cursor, const FieldPart& 
     do {
         Alternative& alternative = comparison.alternatives.emplace_back();
         if (relation && !comparison.unequal) alternative.relation = *relation;
-        const std::optional<StatedValue> value = readValue(cursor, subject, prefixOnly);
+        const std::optional<StatedValue> value = readValue(cursor, subject, prefixOnly, current);
         if (!value) return comparison.alternatives.size() > 1 ? rejectAnswer(Error::BadConditionValue) : std::nullopt;
         alternative.value = *value;
-        if (!relation && cursor.accept('/') && !(alternative.upTo = readValue(cursor, subject, prefixOnly))) {
+        if (!relation && cursor.accept('/') && !(alternative.upTo = readValue(cursor, subject, prefixOnly, current))) {
             return rejectAnswer(Error::BadConditionValue);
         }
         if (cursor.atQuote()) return rejectAnswer(Error::BadConditionValue);
