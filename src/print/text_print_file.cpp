@@ -25,9 +25,9 @@ std::string markerOf(std::string_view code) {
 }
 
 /// What a file of single bytes holds for a character that the code page lacks.
-char nearestPlainCharacter(char16_t unit) {
+char nearestPlainCharacter(char16_t unit, bool czechLetters) {
     const char nearest = unicodeToNearestByte(unit).value_or('?');
-    return settings().print.czechLetters ? nearest : withoutAccent(nearest);
+    return czechLetters ? nearest : withoutAccent(nearest);
 }
 
 class TextPrintFile final : public PrintDevice {
@@ -96,13 +96,14 @@ private:
     std::string withMarkers(std::string_view text) const {
         std::string plain;
         plain.reserve(text.size());
+        const bool czechLetters = settings().print.czechLetters;
         for (std::size_t at = 0; at < text.size();) {
             const std::string_view piece = text.substr(at, codedSizeAt(text, at));
             if (piece.size() == 1) {
-                plain += settings().print.czechLetters ? piece.front() : withoutAccent(piece.front());
+                plain += czechLetters ? piece.front() : withoutAccent(piece.front());
             } else if (piece.size() == kTokenSize) {
                 // A file of single bytes cannot hold a character that the code page lacks.
-                plain += keepsTokens_ ? piece : std::string(1, nearestPlainCharacter(tokenAt(piece, 0)));
+                plain += keepsTokens_ ? piece : std::string(1, nearestPlainCharacter(tokenAt(piece, 0), czechLetters));
             } else if (writesMarkers_) {
                 plain += markerOf(piece);
             }
