@@ -286,8 +286,7 @@ void askColumns(InterpreterContext& context, OutputOptions& output) {
 
 }  // namespace
 
-OutputOptions::OutputOptions()
-    : OutputOptions(settings().print) {}
+OutputOptions::OutputOptions() : OutputOptions(settings().print) {}
 
 OutputOptions::OutputOptions(const PrintSettings& print)
     : page{.length = print.formLength, .width = print.formWidth, .singleSheets = print.singleSheets},

@@ -95,8 +95,7 @@ bool replaceOpenFile(std::string_view source, FileBlock& held) {
     // The caller holds the target, so unlike `changeOnDisk` this waits for the others in any case the settings allow.
     const auto replace = [&] { return file->replaceWhileOpen(toUtf8(from), toUtf8(to)); };
     FileStatus status = replace();
-    if (isLockedStatus(status) && retriesAllowed())
-        status = retryWhileLocked(replace);
+    if (isLockedStatus(status) && retriesAllowed()) status = retryWhileLocked(replace);
     return noteFileStatus(status);
 }
 
