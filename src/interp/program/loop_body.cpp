@@ -164,7 +164,8 @@ constexpr std::string_view kElseWord = ".else";
 class BodyCompiler {
 public:
     BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
-                 CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks)
+                 CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks,
+                 const LanguageSettings& language)
         : text_(text),
           cursor_(cursor),
           builder_(builder),
@@ -174,7 +175,8 @@ public:
           ifNots_(plain.ifNots),
           continues_(continues),
           mayRefresh_(mayRefresh),
-          withBlocks_(withBlocks) {}
+          withBlocks_(withBlocks),
+          language_(language) {}
 
     /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
     [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
@@ -203,10 +205,9 @@ public:
     }
 
     /// Whether the line is one whose comments the reader strips, kept without them, as it is under the usual rules.
-    [[nodiscard]] static bool withoutComment(const ProgramLine& line) {
-        const LanguageSettings& language = settings().language;
+    [[nodiscard]] bool withoutComment(const ProgramLine& line) const {
         return line.kind == ProgramLine::Kind::Preprocessed && line.joined && line.joinedCount == 1 &&
-               !language.comment && !language.textComment;
+               !language_.comment && !language_.textComment;
     }
 
     /// A line that is a step of its own, or none.
@@ -755,6 +756,7 @@ private:
     const bool continues_;
     const bool mayRefresh_;
     const bool withBlocks_;
+    const LanguageSettings& language_;
     std::vector<std::size_t> continueSteps_;
 };
 
@@ -803,7 +805,7 @@ std::unique_ptr<CompiledLoop> compile(InterpreterContext& context, const BodySou
         continues = source.text[at].kind != ProgramLine::Kind::Preprocessed;
     }
     BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
-                          withBlocks);
+                          withBlocks, context.settings().language);
     if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compile(context, source, plain, mayRefresh, false) : nullptr;
     }
