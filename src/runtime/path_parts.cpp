@@ -43,7 +43,7 @@ std::string takeUntil(std::string_view& text, std::size_t end) {
     return name;
 }
 
-std::string takeName(std::string_view& text, NameEnd end) {
+std::string takeName(std::string_view& text, NameEnd end, bool longNames) {
     const bool opensQuote =
         !text.empty() && contains(kQuotes, text.front()) && (text.front() != '@' || text.find('@', 1) != text.npos);
     if (opensQuote) {
@@ -54,7 +54,7 @@ std::string takeName(std::string_view& text, NameEnd end) {
         return name;
     }
     if (end == NameEnd::WholeText) return takeUntil(text, text.size());
-    if (!settings().files.longNames) return takeShortName(text);
+    if (!longNames) return takeShortName(text);
     std::size_t size = 0;
     while (size < text.size() && !contains(kSeparators, text[size])) size += codedSizeAt(text, size);
     return takeUntil(text, size);
@@ -84,7 +84,8 @@ std::string PathParts::path() const { return drive + directory + fileName(); }
 
 PathParts pathSplitName(std::string_view text, NameEnd end) {
     std::string_view rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    std::string path = takeName(rest, end);
+    const bool longNames = settings().files.longNames;
+    std::string path = takeName(rest, end, longNames);
     useBackslashes(path);
 
     PathParts parts;
@@ -97,7 +98,7 @@ PathParts pathSplitName(std::string_view text, NameEnd end) {
     parts.directory = takeUntil(left, findLastPlain(left, '\\') + 1);
     parts.name = takeUntil(left, left == "." || left == ".." ? left.npos : findLastPlain(left, '.'));
     parts.hasDot = !left.empty();
-    if (parts.hasDot) parts.extension = left.substr(1, settings().files.longNames ? left.npos : kShortExtension);
+    if (parts.hasDot) parts.extension = left.substr(1, longNames ? left.npos : kShortExtension);
     return parts;
 }
 
