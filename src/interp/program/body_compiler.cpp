@@ -1,0 +1,793 @@
+#include "interp/program/body_compiler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
+#include "interp/program/blocks.h"
+#include "interp/program/braces.h"
+#include "interp/program/line_syntax.h"
+#include "interp/program/program_reader.h"
+#include "interp/program/run_loop.h"
+#include "interp/syntax/prepared_form.h"
+#include "runtime/letters.h"
+#include "runtime/run_state.h"
+#include "screen/attention.h"
+
+namespace tuvak::inline interp {
+namespace {
+
+constexpr Keyword kIf = keywordNamed(".if");
+constexpr Keyword kIfNot = keywordNamed(".ifnot");
+constexpr Keyword kBegin = keywordNamed(".begin");
+constexpr Keyword kElse = keywordNamed(".else");
+constexpr Keyword kEnd = keywordNamed(".end");
+constexpr Keyword kGoto = keywordNamed(".goto");
+constexpr Keyword kContinue = keywordNamed(".continue");
+
+std::atomic<std::uint64_t> lastSerial{0};
+
+[[nodiscard]] bool isBlank(char character) { return character == ' ' || character == '\t'; }
+
+/// The assumptions of a valid form hold for as long as the shape of the variables stays: isValid() has then noted it.
+[[nodiscard]] bool lasts(const PreparedForm& form, const Variables& variables) {
+    return form.checkedShape == variables.shape();
+}
+
+[[nodiscard]] bool lowerTest(const PreparedForm& form, StepBuilder& builder, const Variables& variables,
+                             TestSteps& steps) {
+    if (lasts(form, variables) && static_cast<const TestNode&>(*form.root).lower(builder, steps)) return true;
+    steps = {};
+    return false;
+}
+
+/// The test turned round: true where it was false.
+void invert(TestSteps& steps) {
+    if (steps.joined) {
+        steps.inverted = !steps.inverted;
+    } else {
+        steps.truths ^= 0b111;
+    }
+}
+
+/// "x=x+y" stores what "x+=y" does, and is run as that update, which counts in the shortest way.
+void takeAsUpdate(ActionSteps& steps) {
+    using Code = NumberStep::Code;
+    const std::vector<NumberStep>& chain = steps.value.steps;
+    if (steps.code != ActionSteps::Code::Assign || steps.field || steps.targets.size() != 1 || steps.value.lone ||
+        chain.size() != 2 || chain[0].code != Code::Start || chain[0].operand != steps.targets.front() ||
+        chain[1].code != Code::Add) {
+        return;
+    }
+    steps.code = ActionSteps::Code::Update;
+    steps.operation = Operator::Add;
+    steps.value.lone = chain[1].operand;
+    steps.value.steps.clear();
+    steps.counts = true;
+}
+
+[[nodiscard]] bool lowerAction(const PreparedForm& form, StepBuilder& builder, const Variables& variables,
+                               ActionSteps& steps) {
+    if (lasts(form, variables) && static_cast<const ActionNode&>(*form.root).lower(builder, steps)) {
+        takeAsUpdate(steps);
+        return true;
+    }
+    steps = {};
+    return false;
+}
+
+/// A line as runWithoutLoading would run it. Where the steps know nothing of it, the line runs from its kept forms, or
+/// failing that, in the ordinary way.
+StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches, bool ifNots,
+                     CompiledLoop::Origin& origin, bool mayRefresh) {
+    StepLine compiled;
+    // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
+    if (line.kind == ProgramLine::Kind::Preprocessed) {
+        origin.ordinary = true;
+        return compiled;
+    }
+    if (PreparedForm* form = line.forms.loneAssignment()) {
+        builder.allowLoads();
+        if (form->isValid(variables)) compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
+        std::vector<FieldLoad> loads = builder.takeLoads();
+        // The run loop reads and stores the fields, where an error names the line.
+        if (compiled.actionKnown) compiled.action.loads = std::move(loads);
+        origin.touchesFields = compiled.action.touchesFields();
+        if (origin.touchesFields) compiled.actionKnown = false;
+        return compiled;
+    }
+    origin.ordinary = true;
+    const bool inverted = ifNots && line.keyword == kIfNot;
+    if (!ifBranches || !line.keywordKnown || line.kind != ProgramLine::Kind::Statement ||
+        (line.keyword != kIf && !inverted)) {
+        return compiled;
+    }
+    const PreparedForm* condition = keptOneLineCondition(line, variables);
+    if (!condition) return compiled;
+    // The ordinary run takes up ".ifnot" as it stands, where the steps cannot run it.
+    origin.ordinary = inverted;
+    compiled.conditional = true;
+    compiled.conditionKnown = lowerTest(*condition, builder, variables, compiled.condition);
+    if (inverted && compiled.conditionKnown) invert(compiled.condition);
+    const std::size_t branchStart = line.branchWords->position;
+    if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
+        branch && onlyBlanksFrom(line.text, branch->end)) {
+        compiled.actionKnown = lowerAction(*branch, builder, variables, compiled.action);
+        if (compiled.action.field) {
+            compiled.actionKnown = false;
+            compiled.action = {};
+        }
+    } else {
+        origin.refreshes = mayRefresh && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
+    }
+    return compiled;
+}
+
+constexpr std::string_view kElseWord = ".else";
+
+/// Behind the parenthesis that closes the condition of a line that has not run yet, where the text alone tells it:
+/// no substitution, no quote and no brace inside it.
+[[nodiscard]] std::optional<std::size_t> conditionEndOfText(std::string_view text, std::size_t arguments) {
+    std::size_t at = text.find_first_not_of(" \t", arguments);
+    if (at == std::string_view::npos || text[at] != '(') return std::nullopt;
+    for (int depth = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\'' || c == '"' || c == '{' || c == '}' || isQuote(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return at + 1;
+    }
+    return std::nullopt;
+}
+
+/// A line as a keyword statement that stands alone on it, but for blanks.
+[[nodiscard]] bool isBare(const ProgramLine& line, Keyword keyword) {
+    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == keyword &&
+           onlyBlanksFrom(line.text, line.arguments);
+}
+
+/// The lines of a body as steps. Blocks, branches behind ".else" and statements joined by ";" become steps of their
+/// own where the kept forms say all that the ordinary run would do; where a block word stands that is not compiled so,
+/// the body is compiled again without blocks (`withBlocks`), and the ordinary run keeps track of them.
+class BodyCompiler {
+public:
+    BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
+                 CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks,
+                 const LanguageSettings& language)
+        : text_(text),
+          cursor_(cursor),
+          builder_(builder),
+          variables_(variables),
+          body_(body),
+          ifBranches_(plain.ifBranches),
+          ifNots_(plain.ifNots),
+          continues_(continues),
+          mayRefresh_(mayRefresh),
+          withBlocks_(withBlocks),
+          language_(language) {}
+
+    /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
+    [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
+        for (std::size_t index = from; index < to; ++index) {
+            ProgramLine* source = branch_ ? &(*branch_)[index - branchHead_] : &text_[index];
+            // A line with a comment behind its statement runs as the reader keeps it, without the comment.
+            const bool joined = !branch_ && withoutComment(*source);
+            ProgramLine& line = joined ? *source->joined : *source;
+            const std::size_t emitted = body_.origins.size();
+            if (line.kind == ProgramLine::Kind::Ignored || isRemark(line)) continue;
+            if (withBlocks_ && mayOpenOrCloseBlock(line) && !(branch_ && opensNoBlock(line))) {
+                const std::optional<std::size_t> behind = compileBlock(line, index, to, depth);
+                if (!behind) return false;
+                index = *behind - 1;
+            } else if (!compileLineElse(line, index, depth) && !compileBraces(line, index, depth) &&
+                       !compileJoined(line, index, depth)) {
+                compileOneLine(line, index, depth);
+            }
+            if (!joined) continue;
+            body_.joinsComments = true;
+            for (std::size_t at = emitted; at < body_.origins.size(); ++at) {
+                if (body_.origins[at].index == index) body_.origins[at].joined = true;
+            }
+        }
+        return true;
+    }
+
+    /// Whether the line is one whose comments the reader strips, kept without them, as it is under the usual rules.
+    [[nodiscard]] bool withoutComment(const ProgramLine& line) const {
+        return line.kind == ProgramLine::Kind::Preprocessed && line.joined && line.joinedCount == 1 &&
+               !language_.comment && !language_.textComment;
+    }
+
+    /// A line that is a step of its own, or none.
+    void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
+        CompiledLoop::Origin origin{.index = index, .depth = depth};
+        body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, ifNots_, origin, mayRefresh_));
+        // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
+        if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
+            !isStatementGroup(line.keyword.group)) {
+            origin.refreshes = mayRefresh_;
+        }
+        if (continuesLoop(line, body_.lines.back())) {
+            // The steps go on at the head. Where they cannot tell the condition, the ordinary run takes the line up.
+            body_.lines.back().acts = false;
+            origin.refreshes = false;
+            origin.ordinary = true;
+            continueSteps_.push_back(body_.lines.size() - 1);
+        }
+        body_.origins.push_back(origin);
+    }
+
+    /// Makes each ".continue" go on at the head, behind the last line.
+    void finish() {
+        for (const std::size_t at : continueSteps_) {
+            body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
+        }
+    }
+
+private:
+    static constexpr std::size_t kElseWordLength = 7;  // " .else "
+
+    /// A statement of a line or a branch whose statements are joined by ";".
+    struct JoinedPart {
+        PreparedForm* form;
+        std::size_t start;
+    };
+
+    /// ".continue" alone, or as the statement of a one-line condition, which the steps run where `step` came from.
+    [[nodiscard]] bool continuesLoop(const ProgramLine& line, const StepLine& step) const {
+        if (!continues_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown) return false;
+        if (line.keyword == kContinue) return !step.conditional && onlyBlanksFrom(line.text, line.arguments);
+        if (!step.conditional || step.actionKnown || line.keyword != kIf || !line.branchWords) return false;
+        const std::string_view branch = std::string_view(line.text).substr(line.branchWords->position);
+        const KeywordMatch match = matchKeyword(branch);
+        return match.keyword == kContinue && onlyBlanksFrom(branch, match.end) &&
+               branch.find('\'') == std::string_view::npos;
+    }
+
+    /// A line that does nothing: a remark behind "!".
+    [[nodiscard]] static bool isRemark(const ProgramLine& line) {
+        const std::string_view text = std::string_view(line.text).substr(line.start);
+        return line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
+               !isStatementGroup(line.keyword.group) && text.starts_with('!') && !text.starts_with("!.") &&
+               !text.starts_with("!'");
+    }
+
+    /// Where the ordinary run may enter or leave a block, or cannot be told from the kept line.
+    [[nodiscard]] bool mayOpenOrCloseBlock(const ProgramLine& line) const {
+        if (line.kind == ProgramLine::Kind::Preprocessed) return true;
+        if (line.kind != ProgramLine::Kind::Statement) return false;
+        if (!line.keywordKnown) return true;
+        if (isOneOf(line.keyword, {".begin", ".else", ".end"})) return true;
+        // Braces, and a condition that may take a block with it.
+        const char first = line.start < line.text.size() ? line.text[line.start] : '\0';
+        return first == '{' || first == '}' || line.keyword == kIf ||
+               isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
+    }
+
+    void emit(const StepLine& step, const CompiledLoop::Origin& origin) {
+        body_.lines.push_back(step);
+        body_.origins.push_back(origin);
+    }
+
+    /// ".if(condition)" alone, ".begin" alone on the next statement line, and the lines of the block up to its ".end",
+    /// with an ".else" alone between: the index behind the ".end". Nothing where it is anything else, or an `.if` of
+    /// a one-line form, which is compiled here as such.
+    std::optional<std::size_t> compileBlock(ProgramLine& head, std::size_t index, std::size_t to, int depth) {
+        if (ifNots_ && head.kind == ProgramLine::Kind::Statement && head.keywordKnown && head.keyword == kIfNot &&
+            head.branchWords && !head.branchWords->ifFirst && keptOneLineCondition(head, variables_)) {
+            compileOneLine(head, index, depth);
+            return index + 1;
+        }
+        if (!ifBranches_ || head.kind != ProgramLine::Kind::Statement || !head.keywordKnown || head.keyword != kIf)
+            return std::nullopt;
+        PreparedForm* condition = findSelfContainedForm(&head.forms, head.arguments, Grammar::Condition, variables_);
+        // A condition that has not run yet opens a block or braces over lines all the same: its test is left to the
+        // ordinary run, and the body is compiled again once it has run.
+        const std::optional<std::size_t> conditionEnd =
+            condition ? std::optional(condition->end) : conditionEndOfText(head.text, head.arguments);
+        if (!conditionEnd) return std::nullopt;
+        if (condition && compileBraces(head, index, depth)) return index + 1;
+        if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
+            return compileBracedLines(head, condition, index, *braced, depth);
+        if (!condition) {
+            if (!onlyBlanksFrom(head.text, *conditionEnd)) return std::nullopt;
+        } else if (!onlyBlanksFrom(head.text, condition->end)) {
+            // A one-line form, whose branch is no block word and takes no block with it.
+            if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
+            if (!compileLineElse(head, index, depth) && !keptOneLineCondition(head, variables_)) return std::nullopt;
+            if (body_.origins.empty() || body_.origins.back().index != index) compileOneLine(head, index, depth);
+            return index + 1;
+        }
+        std::size_t begin = index + 1;
+        while (begin < to && text_[begin].kind == ProgramLine::Kind::Ignored) ++begin;
+        if (begin >= to || !isBare(text_[begin], kBegin)) return std::nullopt;
+        std::optional<std::size_t> otherwise;
+        std::optional<std::size_t> end;
+        int nested = 0;
+        for (std::size_t at = begin + 1; at < to && !end; ++at) {
+            const ProgramLine& line = text_[at];
+            if (line.quoted || line.kind == ProgramLine::Kind::Ignored) continue;
+            if (line.kind == ProgramLine::Kind::Preprocessed ||
+                (line.kind == ProgramLine::Kind::Statement && !line.keywordKnown)) {
+                return std::nullopt;
+            }
+            if (line.keyword == kBegin) ++nested;
+            if (line.keyword == kEnd && nested-- == 0) end = at;
+            if (line.keyword == kElse && nested == 0 && !otherwise) otherwise = at;
+        }
+        if (!end || !isBare(text_[*end], kEnd) || (otherwise && !isBare(text_[*otherwise], kElse))) return std::nullopt;
+
+        const std::size_t opening = body_.lines.size();
+        StepLine test{.conditional = true, .acts = false};
+        test.conditionKnown = condition && lowerTest(*condition, builder_, variables_, test.condition);
+        emit(test, {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+        if (!compileRange(begin + 1, otherwise.value_or(*end), depth + 1)) return std::nullopt;
+        // Where the condition does not hold, the steps go on behind the branch, or behind its end.
+        std::size_t passed = body_.lines.size();
+        if (otherwise) {
+            const std::size_t jump = body_.lines.size();
+            emit({.acts = false}, {.index = *otherwise, .ordinary = true, .depth = depth + 1});
+            passed = body_.lines.size();
+            if (!compileRange(*otherwise + 1, *end, depth + 1)) return std::nullopt;
+            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+        }
+        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+        return *end + 1;
+    }
+
+    /// Where the branches in braces over lines stand: each from the line of its opening brace, at `open` in that line,
+    /// to the line of its closing one.
+    struct BracedLines {
+        struct Branch {
+            std::size_t first;
+            std::size_t open;
+            std::size_t closing;
+        };
+        Branch chosen;
+        std::optional<Branch> otherwise;
+        [[nodiscard]] std::size_t behind() const { return (otherwise ? otherwise->closing : chosen.closing) + 1; }
+    };
+
+    /// The line of the "}" that closes a branch opened on the line `first`; nothing where a line between may do more
+    /// than compute and store, or the brace has anything but blanks or " .else {" behind it.
+    std::optional<std::size_t> bracedEnd(std::size_t first, std::size_t to) const {
+        for (std::size_t at = first + 1; at < to; ++at) {
+            const ProgramLine& line = text_[at];
+            if (withoutLeadingBlanks(line.text).starts_with('}')) return at;
+            if (line.kind == ProgramLine::Kind::Preprocessed || line.quoted ||
+                line.text.find_first_of("{};") != std::string::npos) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// Where ".else {" stands in the text with only blanks behind it: the position of its brace.
+    [[nodiscard]] static std::optional<std::size_t> elseBrace(std::string_view text) {
+        const std::string_view rest = withoutLeadingBlanks(text);
+        if (!startsWithNoCase(rest, kElseWord)) return std::nullopt;
+        const std::size_t brace = text.find_first_not_of(" \t", text.size() - rest.size() + kElseWord.size());
+        if (brace == std::string_view::npos || text[brace] != '{' || !onlyBlanksFrom(text, brace + 1))
+            return std::nullopt;
+        return brace;
+    }
+
+    /// ".if(condition) {" with its branch on the lines below, up to a "}" alone on its line, and a branch behind
+    /// ".else {" on that line or the next one, or none: where the branches stand. They hold only assignments and
+    /// one-line conditions. Nothing where it is not so.
+    std::optional<BracedLines> bracedLines(const ProgramLine& head, std::size_t conditionEnd, std::size_t index,
+                                           std::size_t to) const {
+        const std::size_t open = head.text.find_first_not_of(" \t", conditionEnd);
+        if (branch_ || open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
+            return std::nullopt;
+        const std::optional<std::size_t> closing = bracedEnd(index, to);
+        if (!closing || *closing + 1 >= text_.size()) return std::nullopt;
+        BracedLines found{.chosen = {index, open, *closing}};
+        const std::string& closingText = text_[*closing].text;
+        const std::size_t behindBrace = closingText.find('}') + 1;
+        std::optional<std::size_t> otherwise;
+        if (!onlyBlanksFrom(closingText, behindBrace)) {
+            const std::optional<std::size_t> brace = elseBrace(std::string_view(closingText).substr(behindBrace));
+            if (!brace) return std::nullopt;
+            found.otherwise = {.first = *closing, .open = behindBrace + *brace};
+        } else {
+            // The reader of the branch looks for ".else" on the next line, which must not ask it to do more.
+            const ProgramLine& next = text_[*closing + 1];
+            if (next.kind == ProgramLine::Kind::Preprocessed) return std::nullopt;
+            if (startsWithNoCase(withoutLeadingBlanks(next.text), kElseWord)) {
+                const std::optional<std::size_t> brace = elseBrace(next.text);
+                if (!brace) return std::nullopt;
+                found.otherwise = {.first = *closing + 1, .open = *brace};
+            }
+        }
+        if (found.otherwise) {
+            const std::optional<std::size_t> end = bracedEnd(found.otherwise->first, to);
+            if (!end || !onlyBlanksFrom(withoutLeadingBlanks(text_[*end].text), 1)) return std::nullopt;
+            found.otherwise->closing = *end;
+        }
+        return found;
+    }
+
+    /// Whether a line of a branch over lines opens or closes no block. One that has not run yet is known by its text.
+    [[nodiscard]] bool opensNoBlock(ProgramLine& line) const {
+        if (line.kind != ProgramLine::Kind::Statement) return true;
+        if (!line.keywordKnown) {
+            return line.text.find('\'') == std::string::npos && !matchKeyword(withoutLeadingBlanks(line.text));
+        }
+        return !mayOpenOrCloseBlock(line) || (line.keyword == kIf && keptOneLineCondition(line, variables_));
+    }
+
+    /// The text of a branch in braces over lines as the ordinary run reads it, kept with the condition's line.
+    std::shared_ptr<ProgramText> branchText(ProgramLine& head, const BracedLines::Branch& place, bool truth) {
+        std::vector<std::string> lines{text_[place.first].text.substr(place.open + 1)};
+        for (std::size_t at = place.first + 1; at < place.closing; ++at) lines.push_back(bracedLine(text_[at].text));
+        const std::string& last = text_[place.closing].text;
+        lines.push_back(last.substr(0, last.find('}')));
+        ProgramCursor here = cursor_;
+        here.next = place.first + 1;
+        const ProgramCursor& named = here.named();
+        std::shared_ptr<ProgramText> text =
+            keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
+        for (std::size_t at = 0; at < text->size(); ++at) {
+            if (!opensNoBlock((*text)[at])) return nullptr;
+        }
+        return text;
+    }
+
+    /// The lines of a branch in braces over lines, from the lines of its text.
+    bool compileBranch(const std::shared_ptr<ProgramText>& branch, const BracedLines::Branch& place, std::size_t behind,
+                       int depth) {
+        const std::size_t from = body_.origins.size();
+        branch_ = branch;
+        branchHead_ = place.first;
+        const bool compiled = compileRange(place.first + 1, place.closing, depth);
+        branch_ = nullptr;
+        for (std::size_t at = from; at < body_.origins.size(); ++at) {
+            CompiledLoop::Origin& origin = body_.origins[at];
+            origin.branch = branch;
+            origin.branchLine = origin.index - place.first;
+            origin.behind = behind;
+            // Only an assignment runs from its forms; a condition may leave its line for a statement, which the
+            // ordinary run takes up within the branch.
+            if (!(*branch)[origin.branchLine].forms.loneAssignment()) origin.ordinary = true;
+        }
+        return compiled;
+    }
+
+    /// The branches as the lines of a block with or without ".else": its test passes over the first where the
+    /// condition does not hold. Their lines are those of the texts that the ordinary run keeps with the condition's
+    /// line. The index behind the last brace.
+    std::optional<std::size_t> compileBracedLines(ProgramLine& head, const PreparedForm* condition, std::size_t index,
+                                                  const BracedLines& braced, int depth) {
+        const std::shared_ptr<ProgramText> chosen = branchText(head, braced.chosen, true);
+        const std::shared_ptr<ProgramText> otherwise =
+            braced.otherwise ? branchText(head, *braced.otherwise, false) : nullptr;
+        if (!chosen || (braced.otherwise && !otherwise)) return std::nullopt;
+
+        const std::size_t opening = body_.lines.size();
+        StepLine test{.conditional = true, .acts = false};
+        test.conditionKnown = condition && lowerTest(*condition, builder_, variables_, test.condition);
+        emit(test, {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+        if (!compileBranch(chosen, braced.chosen, braced.behind(), depth)) return std::nullopt;
+        std::size_t passed = body_.lines.size();
+        if (otherwise) {
+            const std::size_t jump = body_.lines.size();
+            emit({.acts = false}, {.index = braced.otherwise->first, .ordinary = true, .depth = depth});
+            passed = body_.lines.size();
+            if (!compileBranch(otherwise, *braced.otherwise, braced.behind(), depth)) return std::nullopt;
+            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+        }
+        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+        return braced.behind();
+    }
+
+    /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
+    void lowerBranch(const PreparedForms& forms, std::string_view text, std::size_t start, StepLine& step,
+                     CompiledLoop::Origin& origin) {
+        PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
+        if (!form || !onlyBlanksFrom(text, form->end)) {
+            origin.refreshes = mayRefresh_ && !findPreparedForm(&forms, start, Grammar::Assignment);
+            return;
+        }
+        step.actionKnown = lowerAction(*form, builder_, variables_, step.action);
+        if (step.action.touchesFields()) {
+            step.actionKnown = false;
+            step.action = {};
+        }
+    }
+
+    /// ".if(condition) statement .else statement", as two steps: the first, where its condition holds, runs its
+    /// statement and passes over the second.
+    bool compileLineElse(ProgramLine& line, std::size_t index, int depth) {
+        if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
+            return false;
+        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
+        if (!condition) return false;
+        // Those that the line keeps may be those of the condition behind ".else", which has run since.
+        const std::size_t statement = line.text.find_first_not_of(" \t", condition->end);
+        if (statement == std::string::npos) return false;
+        const std::optional<ProgramLine::BranchWords> words =
+            branchWordsAt(std::string_view(line.text).substr(statement), statement);
+        if (words->elseFirst || words->ifFirst || words->otherwise == std::string::npos ||
+            (words->condition != std::string::npos && words->condition < words->otherwise) ||
+            !onlyBlanksBetween(line.text, condition->end, words->position) ||
+            line.text.find('{') != std::string::npos) {
+            return false;
+        }
+        const std::size_t elseStart = words->position + words->otherwise + kElseWordLength;
+        const std::size_t elseStatement = line.text.find_first_not_of(" \t", elseStart);
+        if (elseStatement == std::string::npos) return false;
+        // ".if(condition) statement .else .if(condition) statement": the second condition is a step of its own.
+        std::optional<StepLine> further;
+        CompiledLoop::Origin furtherOrigin{.index = index, .ordinary = true, .depth = depth};
+        if (words->condition != std::string::npos) {
+            if (words->position + words->condition != elseStatement) return false;
+            further = furtherCondition(line, elseStatement, furtherOrigin);
+            if (!further) return false;
+        }
+
+        StepLine chosen{.conditional = true, .advance = 2};
+        chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
+        CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
+        const auto branch = std::ranges::find(line.branches, words->position, &ProgramLine::Branch::start);
+        if (branch != line.branches.end()) {
+            lowerBranch(branch->forms, branch->text, 0, chosen, first);
+        } else {
+            first.refreshes = mayRefresh_;
+        }
+        emit(chosen, first);
+        if (further) {
+            emit(*further, furtherOrigin);
+            return true;
+        }
+        StepLine otherwise;
+        CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
+        lowerBranch(line.forms, line.text, elseStatement, otherwise, second);
+        emit(otherwise, second);
+        return true;
+    }
+
+    /// The ".if(condition) statement" behind ".else" at `start`, with no ".else" of its own; nothing if not so.
+    std::optional<StepLine> furtherCondition(const ProgramLine& line, std::size_t start, CompiledLoop::Origin& origin) {
+        const std::string_view text = line.text;
+        const KeywordMatch match = matchKeyword(text.substr(start));
+        if (match.keyword != kIf) return std::nullopt;
+        const std::size_t arguments = start + match.end;
+        const std::optional<std::size_t> end = conditionEndOfText(text, arguments);
+        if (!end) return std::nullopt;
+        for (std::size_t at = *end; at < text.size(); ++at) {
+            if (startsWithNoCase(text.substr(at), kElseWord)) return std::nullopt;
+        }
+        const std::size_t statement = text.find_first_not_of(" \t", *end);
+        if (statement == std::string_view::npos) return std::nullopt;
+        StepLine step{.conditional = true};
+        PreparedForm* condition = findSelfContainedForm(&line.forms, arguments, Grammar::Condition, variables_);
+        if (condition && onlyBlanksBetween(text, *end, condition->end)) {
+            step.conditionKnown = lowerTest(*condition, builder_, variables_, step.condition);
+        } else {
+            origin.refreshes = mayRefresh_ && !condition;
+        }
+        lowerBranch(line.forms, line.text, statement, step, origin);
+        return step;
+    }
+
+    /// ".if(condition) {statement}", with " .else {statement}" behind it or not, all on the line: as a branch behind
+    /// ".else", each statement from the forms that the ordinary run keeps for the text in its braces.
+    bool compileBraces(ProgramLine& line, std::size_t index, int depth) {
+        if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
+            return false;
+        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
+        if (!condition) return false;
+        const std::size_t open = line.text.find_first_not_of(" \t", condition->end);
+        const std::optional<OneLineBraces> braces =
+            open == std::string::npos ? std::nullopt : oneLineBraces(line.text, open);
+        if (!braces) return false;
+
+        if (joinedInBraces(line, braces->chosen).size() > 1 ||
+            (braces->otherwise && joinedInBraces(line, *braces->otherwise).size() > 1)) {
+            // A test that passes over the statements of the branch, as a block does.
+            const std::size_t opening = body_.lines.size();
+            StepLine test{.conditional = true, .acts = false};
+            test.conditionKnown = lowerTest(*condition, builder_, variables_, test.condition);
+            emit(test, {.index = index, .ordinary = true, .depth = depth});
+            emitBraced(line, braces->chosen, index, depth);
+            std::size_t passed = body_.lines.size();
+            if (braces->otherwise) {
+                const std::size_t jump = body_.lines.size();
+                emit({.acts = false}, {.index = index, .ordinary = true, .depth = depth});
+                passed = body_.lines.size();
+                emitBraced(line, *braces->otherwise, index, depth);
+                body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+            }
+            body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+            return true;
+        }
+        StepLine chosen{.conditional = true, .advance = braces->otherwise ? 2U : 1U};
+        chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
+        CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
+        lowerBraced(line, braces->chosen, chosen, first);
+        emit(chosen, first);
+        if (braces->otherwise) {
+            StepLine otherwise;
+            CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
+            lowerBraced(line, *braces->otherwise, otherwise, second);
+            emit(otherwise, second);
+        }
+        return true;
+    }
+
+    /// The assignments joined by ";" of a branch in braces on its line, as the ordinary run keeps them.
+    std::vector<JoinedPart> joinedInBraces(const ProgramLine& line, const BracedText& place) {
+        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
+        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
+        const std::size_t statement = text.find_first_not_of(" \t");
+        if (!branch || statement == std::string_view::npos) return {};
+        return joinedAssignments(branch->forms, branch->text, statement);
+    }
+
+    /// The statements of a branch in braces, each a step; the ordinary run takes the branch up from the one whose
+    /// steps cannot run.
+    void emitBraced(ProgramLine& line, const BracedText& place, std::size_t index, int depth) {
+        const std::vector<JoinedPart> parts = joinedInBraces(line, place);
+        if (parts.size() < 2) {
+            StepLine step;
+            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
+            lowerBraced(line, place, step, origin);
+            emit(step, origin);
+            return;
+        }
+        ProgramLine::Branch* branch =
+            &line.keptBranch(place.start, std::string_view(line.text).substr(place.start, place.length));
+        for (std::size_t at = 0; at < parts.size(); ++at) {
+            StepLine step;
+            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
+            if (at > 0) {
+                origin.resumeAt = parts[at].start;
+                origin.resumeBranch = branch;
+            }
+            lowerJoined(*parts[at].form, step);
+            emit(step, origin);
+        }
+    }
+
+    void lowerJoined(const PreparedForm& form, StepLine& step) {
+        step.actionKnown = lowerAction(form, builder_, variables_, step.action);
+        if (step.action.touchesFields()) {
+            step.actionKnown = false;
+            step.action = {};
+        }
+    }
+
+    /// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms; where the
+    /// text holds anything else, those up to it, and `rest` is where it begins.
+    std::vector<JoinedPart> joinedAssignments(const PreparedForms& forms, std::string_view text, std::size_t start,
+                                              std::size_t* rest = nullptr) {
+        std::vector<JoinedPart> parts;
+        if (rest) *rest = std::string_view::npos;
+        while (start < text.size()) {
+            PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
+            if (!form) {
+                if (rest) *rest = start;
+                return rest ? parts : std::vector<JoinedPart>{};
+            }
+            parts.push_back({form, start});
+            const std::size_t end = form->end;
+            if (onlyBlanksFrom(text, end)) break;
+            std::size_t next = 0;
+            if (end < text.size() && text[end] == ';' && end > start && !isBlank(text[end - 1])) {
+                next = end + 1;
+            } else if (end > start + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
+                next = end;
+            } else {
+                return {};
+            }
+            start = text.find_first_not_of(" \t", next);
+            if (start == std::string_view::npos) break;
+        }
+        return parts;
+    }
+
+    void lowerBraced(const ProgramLine& line, const BracedText& place, StepLine& step, CompiledLoop::Origin& origin) {
+        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
+        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
+        const std::size_t statement = text.find_first_not_of(" \t");
+        if (statement == std::string_view::npos) {
+            // An empty branch does nothing.
+            step.actionKnown = step.acts = false;
+            return;
+        }
+        if (!branch) {
+            origin.refreshes = mayRefresh_;
+            return;
+        }
+        lowerBranch(branch->forms, branch->text, statement, step, origin);
+    }
+
+    /// Assignments joined by ";" right behind each of them, each a step; the ordinary run takes the line up from the
+    /// statement whose steps cannot run.
+    bool compileJoined(ProgramLine& line, std::size_t index, int depth) {
+        if (line.kind != ProgramLine::Kind::Statement || line.forms.loneAssignment()) return false;
+        std::size_t rest = std::string_view::npos;
+        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, line.start, &rest);
+        // The last may be a one-line condition.
+        std::optional<StepLine> last;
+        CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .depth = depth, .resumeAt = rest};
+        if (rest != std::string_view::npos) {
+            if (!ifBranches_ || parts.empty()) return false;
+            last = furtherCondition(line, rest, lastOrigin);
+            if (!last) return false;
+        }
+        if (parts.size() + (last ? 1 : 0) < 2) return false;
+        for (const JoinedPart& part : parts) {
+            StepLine step;
+            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
+            if (part.start != line.start) origin.resumeAt = part.start;
+            lowerJoined(*part.form, step);
+            emit(step, origin);
+        }
+        if (last) emit(*last, lastOrigin);
+        return true;
+    }
+
+    ProgramText& text_;
+    const ProgramCursor& cursor_;
+    /// While a branch in braces over lines is compiled: its text, and the index of its condition's line.
+    std::shared_ptr<ProgramText> branch_;
+    std::size_t branchHead_ = 0;
+    StepBuilder& builder_;
+    Variables& variables_;
+    CompiledLoop& body_;
+    const bool ifBranches_;
+    /// ".ifnot" is the plain choice.
+    const bool ifNots_;
+    /// ".continue" is the plain one, of this loop.
+    const bool continues_;
+    const bool mayRefresh_;
+    const bool withBlocks_;
+    const LanguageSettings& language_;
+    std::vector<std::size_t> continueSteps_;
+};
+
+}  // namespace
+
+std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const BodySource& source,
+                                          const PlainStatements& plain, bool mayRefresh, bool withBlocks) {
+    Variables& variables = context.variables;
+    auto body = std::make_unique<CompiledLoop>();
+    body->text = &source.text;
+    body->first = source.first;
+    body->end = source.end;
+    body->headForms = source.headForms;
+    body->conditionStart = source.conditionStart;
+    body->shape = variables.shape();
+    body->switchesSeen = settingsChanges();
+    body->switches = syntaxSwitches();
+    body->numbers = StepSettings::of(context.settings());
+    body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+    body->blocks = withBlocks;
+
+    StepBuilder builder(variables, body->numbers, body->constants);
+    if (source.repeatsAlways) {
+        // Zero equals zero.
+        const NumericValue* zero = builder.constant(NumericValue(0, 0));
+        body->condition = {.left = {.lone = zero}, .right = {.lone = zero}, .truths = 0b010};
+    } else {
+        const PreparedForm* head =
+            findSelfContainedForm(source.headForms, source.conditionStart, Grammar::Condition, variables);
+        if (!head || !lowerTest(*head, builder, variables, body->condition)) return nullptr;
+    }
+    // Behind a ".continue" the ordinary run reads on to the end of the loop, which must have nothing to do for it.
+    bool continues = source.continues;
+    for (std::size_t at = source.first; continues && at < source.end; ++at) {
+        continues = source.text[at].kind != ProgramLine::Kind::Preprocessed;
+    }
+    BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
+                          withBlocks, context.settings().language);
+    if (!compiler.compileRange(source.first, source.end, 0)) {
+        return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
+    }
+    compiler.finish();
+    return body;
+}
+
+}  // namespace tuvak::inline interp
