@@ -14,6 +14,7 @@
 #include "host/event_signal.h"
 #include "host/menu_label.h"
 #include "host/streams.h"
+#include "host/windowless_display.h"
 
 namespace tuvak::host {
 namespace {
@@ -47,7 +48,7 @@ const MenuItem* findMenuItem(const Menu& menu, std::string_view text) {
 
 /// Shows nothing. Keys are taken one at a time, and only when the program waits for one, so that a script gives the
 /// same result however fast it arrives.
-class ConsoleDisplay final : public Display {
+class ConsoleDisplay final : public WindowlessDisplay {
 public:
     ConsoleDisplay(InputSink& sink, std::optional<std::string> script) : sink_(sink) {
         static const int once = sem_init(&loopWakeUp, 0, 0);
@@ -105,24 +106,7 @@ public:
     PixelSize desktopSize() override { return kDesktopSize; }
     PixelSize decorationSize() override { return {}; }
 
-    void openWindow(WindowId, const WindowOptions&) override {}
-    void closeWindow(WindowId) override {}
-    void setTitle(WindowId, std::string_view) override {}
-    void setShowState(WindowId, ShowState state) override { showState_ = state; }
-    void setTrayTip(WindowId, std::string_view) override {}
-    ShowState showState(WindowId) override { return showState_; }
-    void moveWindow(WindowId, PixelPoint) override {}
-    PixelRect windowRect(WindowId) override { return workArea(); }
-    void fitWindow(WindowId, PixelRect) override {}
-    void setMovable(WindowId, bool) override {}
-    void present(WindowId, const PixelView&, PixelRect) override {}
     void setCaret(WindowId, PixelRect) override {}
-    void scrollIntoView(WindowId, PixelRect) override {}
-    void setOverlay(WindowId, std::shared_ptr<const Image>, PixelPoint) override {}
-    void setIcon(WindowId, std::shared_ptr<const Image>) override {}
-    void setPointerShape(WindowId, PointerShape) override {}
-    void setLargeButtons(bool) override {}
-    void hideTooltip() override {}
     void dismissDialogs() override {}
     void beep() override {}
 
@@ -277,7 +261,6 @@ private:
     InputSink& sink_;
     EventSignal woken_;
     std::atomic<bool> quitting_{false};
-    std::atomic<ShowState> showState_{ShowState::Normal};
 
     // Of the waiting thread.
     KeyScript script_;

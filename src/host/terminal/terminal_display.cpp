@@ -27,6 +27,7 @@
 #include "host/terminal/terminal_description.h"
 #include "host/terminal/terminal_dialogs.h"
 #include "host/utf8.h"
+#include "host/windowless_display.h"
 
 namespace tuvak::host {
 namespace {
@@ -227,7 +228,7 @@ struct OpenDialog {
 
 /// The main thread owns the terminal: it reads the keys and writes the screen. Other threads leave cells, the caret
 /// and dialogs under the lock and wake it.
-class TerminalDisplay final : public Display {
+class TerminalDisplay final : public WindowlessDisplay {
 public:
     TerminalDisplay(InputSink& sink, TerminalDescription description, TerminalKeys keys)
         : sink_(sink),
@@ -293,25 +294,8 @@ public:
     }
     PixelSize decorationSize() override { return {}; }
 
-    void openWindow(WindowId, const WindowOptions&) override {}
-    void closeWindow(WindowId) override {}
-    void setTitle(WindowId, std::string_view) override {}
-    void setShowState(WindowId, ShowState state) override { showState_ = state; }
-    void setTrayTip(WindowId, std::string_view) override {}
-    ShowState showState(WindowId) override { return showState_; }
-    void moveWindow(WindowId, PixelPoint) override {}
-    PixelRect windowRect(WindowId) override { return workArea(); }
-    void fitWindow(WindowId, PixelRect) override {}
-    void setMovable(WindowId, bool) override {}
-    void setIcon(WindowId, std::shared_ptr<const Image>) override {}
-    void present(WindowId, const PixelView&, PixelRect) override {}
-    void scrollIntoView(WindowId, PixelRect) override {}
-    void setOverlay(WindowId, std::shared_ptr<const Image>, PixelPoint) override {}
-    void setPointerShape(WindowId, PointerShape) override {}
     void movePointer(WindowId, PixelPoint) override {}
     void setMenuBar(WindowId, Menu) override {}
-    void setLargeButtons(bool) override {}
-    void hideTooltip() override {}
 
     void presentText(WindowId window, const TextCellView& cells, PixelRect) override {
         if (window != kMainWindow) return;
@@ -639,7 +623,6 @@ private:
     const milliseconds escapeDelay_;
     EventSignal inputArrived_;
     std::atomic<bool> quitting_{false};
-    std::atomic<ShowState> showState_{ShowState::Normal};
 
     // Of the main thread.
     termios raw_{};
