@@ -40,8 +40,8 @@ namespace tuvak::inline app {
 
 namespace {
 
-void openCommandShell() {
-    const std::string& configured = settings().input.shellCommand;
+void openCommandShell(const InputSettings& input) {
+    const std::string& configured = input.shellCommand;
     if (!configured.empty()) {
         runShellCommand(configured);
     } else if (showsCells()) {
@@ -61,10 +61,9 @@ std::string systemHelpFile() {
 
 /// F1 shows the program's help at its current number, or without a number the start of the system's help; Ctrl+F1
 /// only the program's. Alt+F1 opens the system's manual, F12 the index of the program's help, else of the system's.
-bool showHelpForKey(HelpTopic topic) {
+bool showHelpForKey(const Settings& live, HelpTopic topic) {
     constexpr int kFirstTopic = 1;
     constexpr int kManualTopic = 549;
-    const Settings& live = settings();
     const std::string& file = live.paths.helpFile;
     const int number = live.run.helpNumber;
     switch (topic) {
@@ -83,7 +82,7 @@ void wireInput() {
     InputClient& client = inputClient();
     client.breakHandler = breakHandler;
     client.chooseLine = chooseLine;
-    client.runCommandShell = openCommandShell;
+    client.runCommandShell = [] { openCommandShell(currentContext()->settings().input); };
     client.printScreen = graphicPrintScreen;
     client.runPrinterCommand = [](PrinterCommand command) {
         switch (command) {
@@ -99,7 +98,7 @@ void wireInput() {
         kind == ScreenKeyboard::Text ? textKeyboard(corner, false) : numericKeypad(corner, 0);
     };
     client.showCallNesting = [] { showCallNesting(*currentContext()); };
-    client.showHelp = showHelpForKey;
+    client.showHelp = [](HelpTopic topic) { return showHelpForKey(currentContext()->settings(), topic); };
     client.runButtonAction = [](std::string_view action, bool inList) {
         callProgramAction(*currentContext(), action, inList ? ActionCalls::Refused : ActionCalls::Allowed);
     };
