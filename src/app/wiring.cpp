@@ -80,14 +80,14 @@ bool showHelpForKey(const Settings& live, HelpTopic topic) {
 /// Keys are only ever read by a thread that runs statements.
 void wireInput() {
     InputClient& client = inputClient();
-    client.breakHandler = breakHandler;
+    client.breakHandler = [](KeyCode cause) { breakHandler(currentContext()->settings().run, cause); };
     client.chooseLine = chooseLine;
     client.runCommandShell = [] { openCommandShell(currentContext()->settings().input); };
     client.printScreen = graphicPrintScreen;
     client.runPrinterCommand = [](PrinterCommand command) {
         switch (command) {
             case PrinterCommand::Setup: leaveToRunState(runWithSavedContext(*currentContext(), ".setprnd")); return;
-            case PrinterCommand::Parameters: showPrintParameters(); return;
+            case PrinterCommand::Parameters: showPrintParameters(currentContext()->settings().print); return;
             case PrinterCommand::TestPage: printTestPage(); return;
         }
     };
