@@ -50,7 +50,7 @@ protected:
         std::vector<TreePlan> trees;
         for (const auto keys : keyLists)
             trees.push_back({int(trees.size()) + 1, layout->table.get(), keysOf(keys, *layout)});
-        return buildMultiIndex(file, trees);
+        return buildMultiIndex(file, trees, settings().tables);
     }
 
     static bool write(Layout& layout, RecordNumber number, const std::string& program) {
@@ -518,11 +518,11 @@ TEST_F(Ordering, SeparateIndexShowsTheSelectedRecordsInOrder) {
     settings().tables.recordCheck = 2;
     const auto layout = opened("zak");
     const auto condition = evalConditionClean(Answers("cis!=4"), *layout).value();
-    EXPECT_EQ(buildSeparateIndex("podle", *layout, keysOf("jmeno,cis-.", *layout), condition), 5);
+    EXPECT_EQ(buildSeparateIndex("podle", *layout, keysOf("jmeno,cis-.", *layout), condition, settings().tables), 5);
     EXPECT_EQ(column("podle", "cis"), "5,3,6,2,1");
     EXPECT_EQ(column("podle", "castka", Direction::Backward), "0.3,0.5,1.5,0.8,1.3");
     EXPECT_EQ(search("podle", "~jmeno \"hora\""), "6");
-    EXPECT_FALSE(buildSeparateIndex("zak", *layout, keysOf("cis.", *layout), {}));
+    EXPECT_FALSE(buildSeparateIndex("zak", *layout, keysOf("cis.", *layout), {}, settings().tables));
     EXPECT_EQ(takeError(), 30);
 
     damage("podle.rda", "chata");
