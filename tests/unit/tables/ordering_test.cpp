@@ -65,7 +65,7 @@ protected:
         const auto layout = opened(table);
         Record record;
         const auto condition = evalConditionClean(Answers(text), *layout).value();
-        return wasRead(findNextMatchingRecord(*layout->table, condition, record, direction))
+        return wasRead(findNextMatchingRecord(*layout->table, condition, record, settings().tables, direction))
                    ? show("cis", *layout, record)
                    : "none";
     }
@@ -344,7 +344,9 @@ TEST_F(Ordering, RepeatedSearchesOfAnOpenTableSeeEveryChange) {
     const auto condition = evalConditionClean(Answers("~cis 5"), *reader).value();
     const auto foundNumber = [&] {
         Record record;
-        return wasRead(findNextMatchingRecord(*reader->table, condition, record)) ? reader->table->current() : 0;
+        return wasRead(findNextMatchingRecord(*reader->table, condition, record, settings().tables))
+                   ? reader->table->current()
+                   : 0;
     };
     EXPECT_EQ(foundNumber(), 5);
     EXPECT_EQ(foundNumber(), 5);
@@ -375,7 +377,9 @@ TEST_F(Ordering, DeepBisectionsReadNearbyRecordsAsTheyAreNow) {
     const auto foundNumber = [&](int key) {
         const auto condition = evalConditionClean(Answers("cis==" + std::to_string(key)), *reader).value();
         Record record;
-        return wasRead(findNextMatchingRecord(*reader->table, condition, record)) ? reader->table->current() : 0;
+        return wasRead(findNextMatchingRecord(*reader->table, condition, record, settings().tables))
+                   ? reader->table->current()
+                   : 0;
     };
     for (const auto& [key, number] : std::vector<std::pair<int, RecordNumber>>{
              {2, 1}, {3, 0}, {60002, 30001}, {60004, 30002}, {60001, 0}, {2 * kRecords, kRecords}, {1, 0}}) {
@@ -422,7 +426,7 @@ TEST_F(Ordering, LookUpsThatGuessFindWhatABisectionFinds) {
             const auto found = [&](const std::string& text, Direction direction) {
                 const auto condition = evalConditionClean(Answers(text), *reader).value();
                 Record record;
-                if (!wasRead(findNextMatchingRecord(*reader->table, condition, record, direction)))
+                if (!wasRead(findNextMatchingRecord(*reader->table, condition, record, settings().tables, direction)))
                     return RecordNumber{0};
                 // The record found is the one that reading it gives, wherever the search took it from.
                 const RecordNumber number = reader->table->current();
