@@ -24,7 +24,7 @@ constexpr int kNegativeBaseMessage = 111;
 /// A utility only tells of the error and goes on with its next record.
 NumberResult refuse(Error error) {
     if (aborted()) return std::nullopt;
-    if (runState().policy.onlyTellsNumberErrors) {
+    if (runState().policy.errors.onlyTellsNumberErrors) {
         errorDisplay().writeLine(errorText(error));
     } else {
         raiseRuntimeError(error);
