@@ -13,9 +13,10 @@
 #include "host/process_part.h"
 
 // What the host keeps once for the whole process, in one struct. What signal handlers reach is plain data, there from
-// the start and never freed; the rest is guarded by a lock of its own, or a module's part, known to that module alone.
-// Left with their modules: the display in use and the drive map, which must outlive the statics that close files, and
-// the grabbed system key and the error handler of the X11 connection, whose types are that library's.
+// the start and never freed; the rest is guarded by a lock of its own, or is a module's part, known to that module
+// alone. Left with their modules: the display in use; the drive map and the switches of the tests, never freed because
+// files are still closed while statics are destroyed; the grabbed system key and the error handler of the X11
+// connection, whose types are that library's.
 
 namespace tuvak::host {
 
