@@ -89,7 +89,7 @@ int runInterpreter(const FirstProgram& first) {
     context.variables.setCurrentDirVariables();
     if (first.startPrinter) {
         std::ignore = recovering(context, [&] {
-            first.startPrinter();
+            first.startPrinter(context);
             return Action::Continue;
         });
         context.runState().status = RunStatus::Running;

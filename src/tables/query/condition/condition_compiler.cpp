@@ -527,10 +527,10 @@ void ConditionShapes::follow(const Layout& chain) {
     scope_ = FieldScope(chain);
 }
 
-ConditionShapes::Found ConditionShapes::find(std::string_view text) {
+ConditionShapes::Found ConditionShapes::find(std::string_view text, const LanguageSettings& language) {
     // The old syntax gives a leading blank a meaning of its own, and a word of the substitution list may stand for
     // another name.
-    const auto prefix = settings().language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
+    const auto prefix = language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
     if (!prefix) return {};
     Found found{.prefix = prefix,
                 .negative = text[prefix->size()] == '-',
@@ -549,20 +549,22 @@ ConditionShapes::Found ConditionShapes::find(std::string_view text) {
     return found;
 }
 
-std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_view text, const Layout& chain) {
+std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_view text, const Layout& chain,
+                                                                  const LanguageSettings& language) {
     if (aborted()) return nullptr;
     follow(chain);
-    const Found found = find(text);
+    const Found found = find(text, language);
     return found.number ? found.kept->withNumber(*found.number) : nullptr;
 }
 
-std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
+std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain,
+                                                              const LanguageSettings& language) {
     constexpr std::size_t kMostShapes = 8;
     if (aborted()) return nullptr;
     follow(chain);
     const std::string_view text = arguments.rest();
     const std::size_t start = arguments.position();
-    const Found found = find(text);
+    const Found found = find(text, language);
     if (found.number) {
         arguments.seek(start + text.size());
         return found.kept->withNumber(*found.number);
