@@ -165,10 +165,10 @@ bool fitSystemValue(const Variable& variable, Value& value) {
     return false;
 }
 
-void Variables::setCurrentDirVariables() {
+void Variables::setCurrentDirVariables(const FileSettings& files) {
     constexpr std::size_t kDriveLength = 2;
     const std::string directory = getCurrentDirectory();
-    const std::string device = settings().files.inMemoryDirectory ? "<>" : toLowerCz(directory.substr(0, kDriveLength));
+    const std::string device = files.inMemoryDirectory ? "<>" : toLowerCz(directory.substr(0, kDriveLength));
     const std::string path = directory.size() > kDriveLength ? directory.substr(kDriveLength) : "\\";
     for (const auto& [name, value] : {std::pair{"$logdev", device}, std::pair{"$loguic", path}}) {
         defineParameter(name, value);
