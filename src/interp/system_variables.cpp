@@ -65,7 +65,7 @@ void assignColourSet(std::size_t number, std::string_view text, Configuration& c
     sets.resize(std::max(sets.size(), number + 1));
     sets[number] = set;
     const auto& parts = set.colours;
-    setUserColour(static_cast<int>(number),
+    setUserColour(config, static_cast<int>(number),
                   {makeRgb(parts[0], parts[1], parts[2]), makeRgb(parts[3], parts[4], parts[5])});
 }
 
