@@ -170,7 +170,7 @@ StatementHandler pickDirectoryBelow(StartAt startAt, DirectoryMode mode) {
 [[nodiscard]] Action changeToChosen(InterpreterContext& context, const std::optional<std::string>& chosen) {
     if (!chosen) return Action::NextLine;
     if (!changeDirectory(*chosen)) return fail(Error::ChangeDirectoryFailed);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return Action::NextLine;
 }
 

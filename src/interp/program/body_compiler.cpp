@@ -766,7 +766,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     body->blocks = withBlocks;
 
-    StepBuilder builder(variables, body->numbers, body->constants);
+    StepBuilder builder(variables, body->numbers, context.settings().language, body->constants);
     if (source.repeatsAlways) {
         // Zero equals zero.
         const NumericValue* zero = builder.constant(NumericValue(0, 0));
