@@ -86,6 +86,15 @@ struct TestSteps {
     bool byRank = false;
     /// The answer of the joined parts is turned.
     bool inverted = false;
+    /// In place of a comparison: a flag, which the test finds true in the states whose bits (kFlagYes ...) are set in
+    /// `flagTruths`. A state outside `flagKnown` leaves the test to the line.
+    const Flag* flag = nullptr;
+    std::uint8_t flagTruths = 0;
+    std::uint8_t flagKnown = 0;
+
+    static constexpr std::uint8_t kFlagYes = 1;
+    static constexpr std::uint8_t kFlagNo = 2;
+    static constexpr std::uint8_t kFlagUnset = 4;
 };
 
 struct TestSteps::Part {
