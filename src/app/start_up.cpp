@@ -140,10 +140,11 @@ void applyStartState(const ScreenSettings& screen) {
 void setUpScreen(Settings& live) {
     setWindowTitle(fmt::format("{} ({}) - {:03}", kSystemName, kSystemVersion, configuredStationNumber()));
     applyStartState(live.screen);
+    screenState().fontMode = live.screen.fontMode;
     showStartPicture();
     chooseTextModeFont(live);
     const auto& colours = live.config.colourTable;
-    initScreen(live.screen, colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
+    initScreen(live, colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
     installScreenErrorDisplay();
 }
 

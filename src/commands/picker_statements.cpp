@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/process_state.h"
 #include "commands/thread_state.h"
 
 #include "interp/context.h"
@@ -34,10 +35,6 @@ struct PickerMarks {
 namespace {
 
 constexpr std::size_t kLongestFileName = 259;
-
-/// The form in which "where" and "search" list, which the one-word find words take over. Shared by all threads, as
-/// the statements leave it for each other.
-std::atomic<int> searchMode = 0;
 
 namespace listing_bit {
 constexpr int kSideChannels = 1;
@@ -175,7 +172,7 @@ StatementHandler pickDirectoryBelow(StartAt startAt, DirectoryMode mode) {
 [[nodiscard]] Action changeToChosen(InterpreterContext& context, const std::optional<std::string>& chosen) {
     if (!chosen) return Action::NextLine;
     if (!changeDirectory(*chosen)) return fail(Error::ChangeDirectoryFailed);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return Action::NextLine;
 }
 
@@ -254,7 +251,7 @@ StatementHandler whereOrSearch(int mode, FindForm form) {
     return [=](InterpreterContext& context) {
         int bits = mode;
         if (mode != 0) bits = context.line.accept('+') ? listing_bit::kPaddedNames : mode;
-        searchMode = bits;
+        commandsProcess().searchMode = bits;
         return listWithMode(context, bits, form);
     };
 }
@@ -268,7 +265,7 @@ StatementHandler findText(FindForm form) {
         const std::string_view rest = line.rest();
         const std::size_t end = rest.find_first_of(" ,");
         if (end == std::string_view::npos || trim(rest.substr(end + 1)).empty()) {
-            return listWithMode(context, searchMode, form);
+            return listWithMode(context, commandsProcess().searchMode, form);
         }
         const std::string mask(rest.substr(0, end));
         const std::string searched(rest.substr(end + 1));

@@ -10,6 +10,7 @@
 #include "print/pdf_device.h"
 #include "print/picture_records.h"
 #include "print/printer_driver.h"
+#include "print/process_state.h"
 #include "print/text_print_file.h"
 #include "print/thread_state.h"
 #include "runtime/error_report.h"
@@ -76,10 +77,7 @@ void tellOfEmptyReport(const RunSettings& run) {
 
 }  // namespace
 
-PrintDeviceFactory& printDeviceFactory() {
-    static PrintDeviceFactory factory;
-    return factory;
-}
+PrintDeviceFactory& printDeviceFactory() { return printProcess().deviceFactory.get(); }
 
 WriteResult printChannelWrite(std::string_view text) {
     PrintDevice* target = device();

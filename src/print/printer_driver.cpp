@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "interp/configuration_lines.h"
+#include "print/process_state.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/settings.h"
@@ -284,16 +285,17 @@ private:
     int used_ = 0;
 };
 
+}  // namespace
+
 struct LoadedDriver {
     std::mutex lock;
     PrinterDriver driver;
     bool fellBack = false;
 };
 
-LoadedDriver& loaded() {
-    static LoadedDriver state;
-    return state;
-}
+namespace {
+
+LoadedDriver& loaded() { return printProcess().driver.get(); }
 
 }  // namespace
 

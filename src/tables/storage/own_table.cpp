@@ -42,7 +42,7 @@ constexpr std::size_t kCreatedBatchBytes = 65536;
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
 /// A utility writes a memo over the old one where it fits; programs and the summation always take new room.
-[[nodiscard]] bool reusesMemoRoom() { return runState().policy.reusesMemoRoom; }
+[[nodiscard]] bool reusesMemoRoom() { return runState().policy.storage.reusesMemoRoom; }
 
 /// The record is written before the header that counts it, so a writer that is killed leaves a sound table.
 class OwnTable final : public Table {
@@ -799,7 +799,7 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
     const bool oldHasCheckWord = oldIsSound || !fields.grouped;
     const std::uint16_t oldCheckWord = oldHasCheckWord ? storedCheckWord(oldRecord_, fields, header_.checkedWords) : 0;
     if (hasCounter_) fillCounterItem(oldRecord_, fields);
-    if (runState().policy.keepsUnchangedRecords && oldIsSound && !memos_.holdsAny() &&
+    if (runState().policy.storage.keepsUnchangedRecords && oldIsSound && !memos_.holdsAny() &&
         !recordsDiffer(record, oldRecord_, fields)) {
         current_ = number;
         return true;

@@ -78,6 +78,7 @@ public:
                                                                    const LanguageSettings& language);
 
     struct Shape;
+    struct NamedShape;
 
 private:
     /// What `find` learnt of a text: its shape, where it has one, and the kept one of that shape.
@@ -94,13 +95,17 @@ private:
     void follow(const Layout& chain);
     /// Finds the kept shape of a text, which goes first.
     Found find(std::string_view text, const LanguageSettings& language);
+    /// The condition of a kept comparison with a variable in brackets that the text compiles to alike, with the bound
+    /// that the variable gives now; the shape then goes first. Null for any other.
+    std::shared_ptr<const ConditionList> compileNamed(std::string_view text, const LanguageSettings& language);
 
     /// The definitions that the shapes were found in, held so that none can be replaced by another at its address.
     std::vector<std::shared_ptr<const RelationDefinition>> definitions_;
     std::vector<std::string> aliases_;
     std::vector<int> shifts_;
     FieldScope scope_;
-    std::vector<Shape> shapes_;  ///< the one used last first
+    std::vector<Shape> shapes_;            ///< the one used last first
+    std::vector<NamedShape> namedShapes_;  ///< the one used last first
 };
 
 /// TRUE when the record meets the condition.
