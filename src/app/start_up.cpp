@@ -123,6 +123,7 @@ void saveStartHistory() {
 
 void takeStation(PathSettings& paths) {
     leaveToRunState(makeDirectory(paths.startDirectory));
+    placeStation(paths);
     paths.readOnlyStart = !claimStation();
     loadStartHistory();
 }
