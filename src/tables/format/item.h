@@ -231,6 +231,17 @@ struct ItemDescriptor {
     /// Empty outside a grouped definition.
     ItemPlace place;
 
+    /// The type and its subtype, which means something only beside its type: a new type never keeps the old subtype.
+    void setKind(ItemType newType, ItemSubtype newSubtype = {}) {
+        type = newType;
+        subtype = newSubtype;
+    }
+    /// Where the value lies in the record: its byte offset, and for a bit field or digits the bits above it there.
+    void placeAt(int byteOffset, int bitsAbove = 0) {
+        offset = byteOffset;
+        bitPosition = bitsAbove;
+    }
+
     TextKind textKind() const { return subtype.textKind(); }
     DecimalKind decimalKind() const { return subtype.decimalKind(); }
     ComputedKind computedKind() const { return subtype.computedKind(); }
