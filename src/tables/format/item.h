@@ -241,6 +241,13 @@ struct ItemDescriptor {
         offset = byteOffset;
         bitPosition = bitsAbove;
     }
+    /// Takes what the item shares with its definition, each only where its type has it: the slot of the values kept
+    /// outside the record, the variable part of the record, and for a counter whether the table has a trailer.
+    void shareWithDefinition(const std::shared_ptr<MemoSlot>& slot, const VariablePart& part, bool hasTrailer) {
+        if (isOutside()) memoSlot = slot;
+        if (type == ItemType::VariableText) variable = part;
+        countsRecords = type == ItemType::Counter && hasTrailer;
+    }
 
     TextKind textKind() const { return subtype.textKind(); }
     DecimalKind decimalKind() const { return subtype.decimalKind(); }
