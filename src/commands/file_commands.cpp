@@ -74,7 +74,7 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
 [[nodiscard]] Action enterDirectory(InterpreterContext& context, const std::string& name) {
     const bool onlyDrive = name.size() == 2 && name[1] == ':';
     const bool entered = onlyDrive ? setCurrentDrive(toUpperCz(name[0]) - 'A') : changeDirectory(name);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     if (!entered) return fail(Error::ChangeDirectoryFailed);
     if (callDepth(context) == 0) historyFilePush(HistoryList::Directories, getCurrentDirectory(), 0);
     return Action::Continue;
@@ -84,7 +84,7 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
 [[nodiscard]] Action enterDirectoryOrMemory(InterpreterContext& context, const std::string& name) {
     context.settings().files.inMemoryDirectory = name.starts_with(kVirtualPrefix);
     if (!context.settings().files.inMemoryDirectory) return enterDirectory(context, name);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return Action::Continue;
 }
 

@@ -170,7 +170,7 @@ StatementHandler pickDirectoryBelow(StartAt startAt, DirectoryMode mode) {
 [[nodiscard]] Action changeToChosen(InterpreterContext& context, const std::optional<std::string>& chosen) {
     if (!chosen) return Action::NextLine;
     if (!changeDirectory(*chosen)) return fail(Error::ChangeDirectoryFailed);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return Action::NextLine;
 }
 
@@ -214,12 +214,13 @@ struct FindForm {
     bool withoutDirectory = false;
 };
 
-ListingOptions listingOptions(int bits, FindForm form) {
+ListingOptions listingOptions(int bits, FindForm form, const FileSettings& files) {
     return {.sideChannels = (bits & listing_bit::kSideChannels) != 0,
             .paddedNames = (bits & listing_bit::kPaddedNames) != 0,
             .onlyGiven = (bits & listing_bit::kOnlyGiven) != 0 || form.onlyGiven,
             .ignoreCase = form.ignoreCase,
-            .withoutDirectory = form.withoutDirectory};
+            .withoutDirectory = form.withoutDirectory,
+            .namesKeepCase = files.namesKeepCase};
 }
 
 /// The mask, and behind a blank or a comma the text to find: evaluated behind a quoted mask, else taken as it stands.
@@ -238,7 +239,8 @@ ListingOptions listingOptions(int bits, FindForm form) {
             context.line.seekToEnd();
         }
     }
-    storeListingResult(context, listDirectory(trim(mask->text), searched, listingOptions(bits, form)));
+    storeListingResult(context,
+                       listDirectory(trim(mask->text), searched, listingOptions(bits, form, context.settings().files)));
     return continueIf(!context.aborted());
 }
 
@@ -266,7 +268,9 @@ StatementHandler findText(FindForm form) {
         const std::string mask(rest.substr(0, end));
         const std::string searched(rest.substr(end + 1));
         line.seekToEnd();
-        storeListingResult(context, listDirectory(mask, searched, listingOptions(listing_bit::kSideChannels, form)));
+        storeListingResult(
+            context,
+            listDirectory(mask, searched, listingOptions(listing_bit::kSideChannels, form, context.settings().files)));
         return continueIf(!context.aborted());
     };
 }

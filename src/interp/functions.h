@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/number.h"
+#include "runtime/settings.h"
 
 namespace tuvak::inline interp {
 
@@ -41,6 +42,9 @@ public:
 
     /// How many characters the target of a text function still takes, if it is a field of fixed width.
     [[nodiscard]] virtual std::optional<std::size_t> room() const { return std::nullopt; }
+
+    /// The settings of the thread that runs the function. A function that follows a switch reads it here.
+    [[nodiscard]] virtual Settings& settings() const = 0;
 
 protected:
     ~FunctionCall() = default;

@@ -86,10 +86,10 @@ int runInterpreter(const FirstProgram& first) {
     flow.promptWithoutTerminal = first.keepPrompt;
     // Without a display nobody reads the message before the input that follows would run on.
     flow.endsOnError = !first.arguments.empty() && !hasDesktopWindow() && !first.keepPrompt;
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     if (first.startPrinter) {
         std::ignore = recovering(context, [&] {
-            first.startPrinter();
+            first.startPrinter(context);
             return Action::Continue;
         });
         context.runState().status = RunStatus::Running;

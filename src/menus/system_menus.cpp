@@ -79,9 +79,8 @@ void preparePrompt(std::string& text, HistoryList list, KeyCode code) {
 
 }  // namespace
 
-void breakHandler(KeyCode cause) {
-    if (menusProcess().breakMenuIsShown || !settings().run.breakAllowed || currentTextWindowIndex() == kMessageWindow)
-        return;
+void breakHandler(const RunSettings& run, KeyCode cause) {
+    if (menusProcess().breakMenuIsShown || !run.breakAllowed || currentTextWindowIndex() == kMessageWindow) return;
     if (cause != key::kStop && currentTextWindowIndex() != kNoWindow && userGoesOn()) return;
     forgetButtonHover();
     buttonBars().clear();

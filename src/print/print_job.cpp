@@ -69,8 +69,8 @@ void endLastPage(const ReportState& report) {
         writeToChannel(unsilenced(channel::kPrinter), "\r\f");
 }
 
-void tellOfEmptyReport() {
-    if (settings().run.quiet) return;
+void tellOfEmptyReport(const RunSettings& run) {
+    if (run.quiet) return;
     writeLineToChannel(channel::kScreen, msgText(kEmptyReportMessage));
     beep(isWatched() ? kEmptyReportSeconds : 0);
 }
@@ -107,7 +107,7 @@ void dropPrintJob() {
 
 ReportState& reportState() { return printThread().report; }
 
-void finishCommand() {
+void finishCommand(const RunSettings& run) {
     const ReportState report = std::exchange(reportState(), {});
     const bool isEmpty = report.channelNumber != channel::kNone && !report.hasLines;
     if (report.pageBegun && !aborted()) endLastPage(report);
@@ -124,7 +124,7 @@ void finishCommand() {
     }
     if (aborted() || report.brokenOff) return;
     if (isEmpty) {
-        tellOfEmptyReport();
+        tellOfEmptyReport(run);
     } else if (report.channelNumber == channel::kScreen && isWatched()) {
         getKey();
     }

@@ -314,10 +314,6 @@ int parsePrinterDriver(std::string_view text, PrinterDriver& driver, Settings& s
     return result;
 }
 
-int parsePrinterDriver(std::string_view text, PrinterDriver& driver) {
-    return parsePrinterDriver(text, driver, settings());
-}
-
 int loadPrinterDriver(std::string_view name, Settings& settings) {
     LoadedDriver& state = loaded();
     const std::scoped_lock guard(state.lock);

@@ -249,7 +249,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     if (outermost) setParameterListFromRegisters();
     if (context.runState().status == RunStatus::DialogueEnded) context.runState().status = RunStatus::Running;
     if (context.threadNumber == kMainThreadNumber) publishReport(context.variables, reportState());
-    finishCommand();
+    finishCommand(context.settings().run);
     return !context.aborted() && !context.runState().utilityGaveUp;
 }
 

@@ -64,7 +64,7 @@ void startAfresh() {
     runState() = {};
     resetAttention();
     chooseTextModeFont(settings());
-    initScreen(settings().screen, 0x0F, 0x07);
+    initScreen(settings(), 0x0F, 0x07);
 }
 
 void limitFileSize() {

@@ -7,11 +7,13 @@ tables, behind each statement, with a word for conditions to replace (each condi
 `table_program(seed, way)` does the same for a table that is written, read, searched, rewritten, sorted and indexed.
 """
 import random
+import re
 
 WAYS = ("fast", "timed", "plain")
 
 NUMBERS = ["n0", "n1", "n2", "n3", "n4", "n5"]
 TEXTS = ["t0", "t1", "t2"]
+FLAGS = ["f0", "f1"]
 WORDS = ["αβγ€", "Žluťoučký", "kůň", "ÚPĚL", "ďábelské", "ódy", "abc", "ABC", "x", "Čáp", "řeka", "chata", "  pad  ", ""]
 
 
@@ -138,11 +140,46 @@ class Generator:
         places = f"[{rng.randint(0, 4)}]" if rng.random() < 0.1 else ""
         return f"{target}{operator}{places}{value}"
 
+    def head(self):
+        """The head of a one-line condition of any kind; now and then one whose test is an error."""
+        rng = self.rng
+        pick = rng.randrange(40)
+        if pick < 20:
+            return f".if({self.condition()})"
+        if pick < 24:
+            return f".ifnot({self.condition()})"
+        if pick < 31:
+            return f"{rng.choice(['.ift', '.iff'])} {rng.choice(FLAGS)}"
+        if pick < 38:
+            return f"{rng.choice(['.ifdf', '.ifndf'])} {rng.choice(NUMBERS + FLAGS + ['nowhere'])}"
+        return f"{rng.choice(['.ift', '.iff'])} {rng.choice(['n0', 'nowhere', 't1'])}"
+
+    def small_assignment(self):
+        """One that the steps most often make themselves."""
+        rng = self.rng
+        target = rng.choice(NUMBERS)
+        return rng.choice([f"{target}+={rng.randint(1, 9)}", f"{target}={rng.choice(NUMBERS)}+{_literal(rng)}",
+                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment()])
+
+    def chain(self):
+        """Conditions behind ".else", with or without a last ".else"."""
+        rng = self.rng
+        line = f"{self.head()} {self.small_assignment()}"
+        for _ in range(rng.randint(1, 3)):
+            line += f" .else {self.head()} {self.small_assignment()}"
+        return line + (f" .else {self.small_assignment()}" if rng.random() < 0.6 else "")
+
     def body_line(self):
         rng = self.rng
         pick = rng.random()
         if pick < 0.2:
             return f".if({self.condition()}) {self.assignment()}"
+        if pick < 0.3:
+            return f"{self.head()} {self.small_assignment()}"
+        if pick < 0.34:
+            return self.chain()
+        if pick < 0.36:
+            return f"{rng.choice(['.sett', '.setf'])} {rng.choice(FLAGS)}"
         if pick < 0.24:
             return f".if({self.condition()}) .continue"
         if pick < 0.26:
@@ -163,6 +200,7 @@ class Generator:
             lines.append(f"{name}={sign}{_literal(rng)}")
         for name in TEXTS:
             lines.append(f"{name}:=\"{rng.choice(WORDS)} {rng.choice(WORDS)}\"")
+        lines += [".sett f0", ".setf f1"]
         rounds = rng.randint(1, 40)
         body = [self.body_line() for _ in range(rng.randint(1, 8))]
         # A statement in the body makes the steps leave and come back.
@@ -187,6 +225,10 @@ class Generator:
         return lines
 
 
+# The head of a one-line condition and its statement.
+HEAD = re.compile(r"^(\.if(?:not)?\(.*?\)|\.if(?:t|f|df|ndf) \w+) (.*)$")
+
+
 class Layout:
     """The lines of a loop written as people write them: indented, apart, joined by ";", its conditions as blocks,
     with ".else" or in braces, a procedure called, or the loop itself made of ".goto". Drawn from a generator of its
@@ -198,8 +240,9 @@ class Layout:
     def statement_lines(self, line, indent):
         """One line of the body in some other form, as several lines."""
         rng = self.rng
-        if line.startswith(".if(") and ") " in line:
-            head, branch = line[:line.index(") ") + 1], line[line.index(") ") + 2:]
+        found = HEAD.match(line)
+        if found and " .else " not in line:
+            head, branch = found.group(1), found.group(2)
             pick = rng.randrange(7)
             if pick == 0:
                 return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".end"]

@@ -160,7 +160,8 @@ std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& conte
         !StatementLine::isPlain(line.text().substr(form))) {
         return nullptr;
     }
-    auto condition = argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout);
+    auto condition =
+        argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout, context.settings().language);
     if (condition) line.seekToEnd();
     return condition;
 }
@@ -184,7 +185,7 @@ std::shared_ptr<const ConditionList> readCondition(InterpreterContext& context, 
     arguments.setSource(&followingLines);
     auto& conditions = argument.file.conditions;
     if (!conditions) conditions = std::make_unique<ConditionShapes>();
-    return conditions->compile(arguments, *argument.file.layout);
+    return conditions->compile(arguments, *argument.file.layout, context.settings().language);
 }
 
 using RecordSearch = ReadStatus (*)(Table&, const ConditionList&, Record&, Direction, Layout*);

@@ -81,8 +81,7 @@ template <typename InstallFonts>
     const SavedArea content = saveScreenArea(before.edges.rect());
     installFonts();
     const auto& colours = context.settings().config.colourTable;
-    initScreen(context.settings().screen, colours[Configuration::kBaseTextColour],
-               colours[Configuration::kBaseFrameColour]);
+    initScreen(context.settings(), colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
     TextWindow& base = textWindow(kBaseWindowIndex);
     if (base.cell == before.cell && base.edges.rect() == before.edges.rect()) {
         restoreScreenArea(content);

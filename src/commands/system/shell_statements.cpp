@@ -69,7 +69,7 @@ StatementHandler running(ShellMode mode) {
 
 [[nodiscard]] Action changeDrive(InterpreterContext& context, char letter) {
     const bool changed = setCurrentDrive(toUpperCz(letter) - 'A');
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return changed ? Action::NextLine : fail(Error::ChangeDirectoryFailed);
 }
 

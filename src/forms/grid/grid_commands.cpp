@@ -111,9 +111,9 @@ std::string gridRowsText(GridState& grid) {
     return text;
 }
 
-void copyRowsToClipboard(GridState& grid) {
+void copyRowsToClipboard(NumberSettings& numbers, GridState& grid) {
     const int point = grid.options.value(GridOption::DecimalPoint);
-    char& decimalPoint = settings().numbers.decimalPoint;
+    char& decimalPoint = numbers.decimalPoint;
     const ScopedValue given(decimalPoint, point > 0 ? static_cast<char>(point) : decimalPoint);
     clipboardPutText(gridRowsText(grid));
 }
@@ -310,7 +310,7 @@ bool runCommand(GridRun& run, int command) {
     if (grid.columns.empty()) return command != 400;
     switch (command) {
         case 101: return editTitle(grid);
-        case 104: copyRowsToClipboard(grid); return true;
+        case 104: copyRowsToClipboard(run.context.settings().numbers, grid); return true;
         case 107: return fixFirstColumns(grid);
         case 109: return hideSeveralColumns(grid);
         case 111: return saveLayout(grid);

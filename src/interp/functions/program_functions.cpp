@@ -150,7 +150,7 @@ std::string callLibrary(FunctionCall& call) {
     const OnExit allowClosing([] { updateMenuEnabling(MenuEnabling::AllowClosing); });
     // The string's own terminator is the buffer's last byte.
     buffer.resize(kBufferSize - 1, '\0');
-    routine(buffer.data(), settings().config.colourTable.data());
+    routine(buffer.data(), call.settings().config.colourTable.data());
     return encodeTextCodePage(std::string_view(buffer).substr(0, buffer.find('\0')), CodePage::Windows1250,
                               internalCodePage());
 }

@@ -32,6 +32,8 @@ struct PlainStatements {
     bool ifBranches = false;  ///< `.if`
     bool ifNots = false;      ///< `.ifnot`
     bool continues = false;   ///< `.continue`
+    bool flagTests = false;     ///< `.ift` and `.iff`
+    bool definedTests = false;  ///< `.ifdf` and `.ifndf`
 };
 
 struct CompiledLoop {

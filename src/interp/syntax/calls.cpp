@@ -148,6 +148,8 @@ public:
         return record ? record->codeListText(*item_->field, code) : std::string();
     }
 
+    Settings& settings() const override { return context_.settings(); }
+
 private:
     /// fetchTextOperand() where the text is not lent at once; apart, so that one that is takes no frame.
     [[gnu::noinline]] std::string_view fetchTextInFull() {

@@ -198,7 +198,18 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
     return true;
 }
 
+[[gnu::noinline]] StepTruth testFlag(const TestSteps& test) {
+    const Flag state = *test.flag;
+    const std::uint8_t bit = state == Flag::Yes  ? TestSteps::kFlagYes
+                             : state == Flag::No ? TestSteps::kFlagNo
+                                                 : TestSteps::kFlagUnset;
+    if ((test.flagKnown & bit) == 0) return StepTruth::Unknown;
+    return (test.flagTruths & bit) != 0 ? StepTruth::True : StepTruth::False;
+}
+
 [[gnu::always_inline]] inline StepTruth test(const TestSteps& test, const StepSettings& settings) {
+    if (test.flag) [[unlikely]]
+        return testFlag(test);
     const Digits left = compute(test.left, settings);
     const Digits right = compute(test.right, settings);
     int order = 0;

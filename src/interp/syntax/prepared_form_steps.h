@@ -86,6 +86,15 @@ struct TestSteps {
     bool byRank = false;
     /// The answer of the joined parts is turned.
     bool inverted = false;
+    /// In place of a comparison: a flag, which the test finds true in the states whose bits (kFlagYes ...) are set in
+    /// `flagTruths`. A state outside `flagKnown` leaves the test to the line.
+    const Flag* flag = nullptr;
+    std::uint8_t flagTruths = 0;
+    std::uint8_t flagKnown = 0;
+
+    static constexpr std::uint8_t kFlagYes = 1;
+    static constexpr std::uint8_t kFlagNo = 2;
+    static constexpr std::uint8_t kFlagUnset = 4;
 };
 
 struct TestSteps::Part {
@@ -138,8 +147,9 @@ public:
     static constexpr int kMaxHeld = 8;
 
     /// Literals are copied into `constants`, which must live as long as the steps.
-    StepBuilder(Variables& variables, const StepSettings& settings, std::deque<NumericValue>& constants)
-        : variables_(variables), settings_(settings), constants_(constants) {}
+    StepBuilder(Variables& variables, const StepSettings& settings, const LanguageSettings& language,
+                std::deque<NumericValue>& constants)
+        : variables_(variables), settings_(settings), language_(language), constants_(constants) {}
 
     const NumericValue* constant(const NumericValue& value) {
         const NumericValue* kept = &constants_.emplace_back(value);
@@ -169,6 +179,8 @@ public:
 
     /// Lowering gives up where arithmetic would work in doubles.
     [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
+    /// The language switches that the steps are lowered under.
+    [[nodiscard]] const LanguageSettings& language() const { return language_; }
 
     /// Emitting into `steps`, which the node of a whole expression begins.
     void begin(NumberSteps& steps) {
@@ -185,6 +197,7 @@ public:
 private:
     Variables& variables_;
     const StepSettings& settings_;
+    const LanguageSettings& language_;
     std::deque<NumericValue>& constants_;
     std::vector<const NumericValue*> literals_;  ///< Those of the constants that no load changes.
     std::vector<FieldLoad> loads_;

@@ -226,7 +226,7 @@ void pipUtility(InterpreterContext& context) {
         showQuestion(kPrompt);
         const std::optional<std::string> line = readAnswerLine(context);
         if (!line || line->empty()) return;
-        if (auto request = parseFileRequest(*line)) {
+        if (auto request = parseFileRequest(*line, context.settings())) {
             request->confirm = callDepth(context) == 0 && context.runState().threadNumber == kMainThreadNumber;
             leaveToRunState(runFileRequest(*request));
         }

@@ -62,7 +62,7 @@ public:
         Record before = record;
         for (;;) {
             tell(kBeforeMessage);
-            showRecord(relation_, record = before);
+            showRecord(context_, relation_, record = before);
             if (!repeats() && !askChanges()) return Confirmation::NoAndEnd;
             if (changes_.values.empty() && !changes_.forFurtherRecords) return Confirmation::No;
             if (changes_.values.empty() || !storeWrittenValues(changes_.values, record)) {
@@ -70,7 +70,7 @@ public:
                 continue;
             }
             tell(kAfterMessage);
-            showRecord(relation_, record);
+            showRecord(context_, relation_, record);
             const Confirmation answer = askConfirmation(context_, "Provést? ");
             if (answer == Confirmation::Yes && marks_) mark_.setChanged(record);
             if (answer == Confirmation::Yes && rewriteIfUnchanged(*relation_.table, record, before)) return answer;
@@ -175,7 +175,7 @@ private:
         for (;;) {
             if (options_.has(UpdateOption::NewRecord)) entered_ = newJoinedRecord(relation_);
             if (!askRecord(context_, fields, entered_)) return;
-            showRecord(relation_, entered_);
+            showRecord(context_, relation_, entered_);
             if (askConfirmation(context_, "Zapsat? ") == Confirmation::No) continue;
             if (!options_.has(UpdateOption::Unmarked)) StationMark(*relation_.definition).setNew(entered_);
             if (context_.aborted() || !relation_.table->append(entered_) || options_.has(UpdateOption::OnlyOnce))
@@ -199,7 +199,7 @@ void updateRecordsUtility(InterpreterContext& context) {
     const std::unique_ptr<Layout> relation = askRelation(context, kRelationQuestion);
     if (!relation || !openLayoutTable(*relation, OpenMode::Update)) return;
     if (Record first; wasRead(readRecordByKey(*relation, first, Step::First))) {
-        showRecord(*relation, first);
+        showRecord(context, *relation, first);
         const TerminalDialogue terminal(context);
         RecordChanger changer(context, *relation, false);
         ConditionList condition;

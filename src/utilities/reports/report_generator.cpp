@@ -200,7 +200,7 @@ private:
 
     /// The user narrows the report, helped by the introduction or else by the names of the fields.
     ConditionList askAtTerminal(const PrintBlock& introduction) {
-        OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen));
+        OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen, context_.settings().screen));
         if (options_.has(ReportOption::Introduction)) {
             Record empty = newJoinedRecord(relation_);
             walkFieldConditionList(line, introduction, empty);

@@ -332,7 +332,7 @@ TEST_F(GridOperations, TheValueChoiceOffersEachValueOfTheRowsOnce) {
     const auto choose = [&](std::string script, std::size_t column) {
         const ScriptedInput input(std::move(script));
         chooseTextModeFont(settings());
-        initScreen(settings().screen, 0x0F, 0x07);
+        initScreen(settings(), 0x0F, 0x07);
         return chooseColumnValue(context, grid, column);
     };
     EXPECT_EQ(choose("{Down}\n", 0), "b");
@@ -348,7 +348,7 @@ TEST_F(GridOperations, TheStatisticsBoxShowsALineForEachFigure) {
     makeGrid(kNames, {{"a", "1.5"}, {"b", "2"}});
     const ScriptedInput input("{Screen}x");
     chooseTextModeFont(settings());
-    initScreen(settings().screen, 0x0F, 0x07);
+    initScreen(settings(), 0x0F, 0x07);
     testing::internal::CaptureStdout();
     showColumnStatistics(grid, 1, 0);
     const std::string shown = testing::internal::GetCapturedStdout();
@@ -367,7 +367,7 @@ TEST_F(GridOperations, AFittedColumnIsAsWideAsItsWidestValueOrItsHeading) {
     makeGrid(kNames, {{"Bartholomew", "1"}, {"Al", "-12345.75"}});
     const ScriptedInput input("");
     chooseTextModeFont(settings());
-    initScreen(settings().screen, 0x0F, 0x07);
+    initScreen(settings(), 0x0F, 0x07);
     const int cell = currentTextWindow().cell.width;
     grid.columns[0].title = "N";
     grid.columns[0].displayLength = -3;

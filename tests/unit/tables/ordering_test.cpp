@@ -41,7 +41,7 @@ protected:
 
     static bool sort(std::string_view table, std::string_view keys, const SortOptions& options = {}) {
         const auto layout = relation(table);
-        return sortTableByKeys(*layout, keysOf(keys, *layout), options).has_value();
+        return sortTableByKeys(*layout, keysOf(keys, *layout), settings().tables, options).has_value();
     }
 
     /// Tree 1 of the first keys, tree 2 of the second, and so on.
@@ -275,7 +275,7 @@ TEST_F(Ordering, TableInOrderIsNotMovedAndNeighboursAreComparedToTheKeyThatDecid
     for (const Case& test : cases) {
         makeTable("(a(dd:4:0),b(re:6),c(dd:4:0)) zak", test.rows);
         const auto layout = relation("zak");
-        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), {});
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings().tables);
         ASSERT_TRUE(result) << test.keys;
         EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
         EXPECT_EQ(column("zak", "c"), test.order) << test.keys;
@@ -308,7 +308,7 @@ TEST_F(Ordering, OrderCheckReadsNumbersAsTheSortOrdersThem) {
         }
         makeTable("(a(dd:18:2),c(dd:4:0)) zak", rows);
         const auto layout = relation("zak");
-        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), {});
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings().tables);
         ASSERT_TRUE(result) << test.keys;
         EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
         EXPECT_EQ(column("zak", "c"), test.order) << test.keys << " " << test.values.front();

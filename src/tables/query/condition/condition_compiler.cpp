@@ -91,6 +91,24 @@ std::optional<NumericValue> readShapeNumber(std::string_view number) {
     return number::fromText(number);
 }
 
+/// A comparison of a field with a variable in brackets ("id == [k]"), whose value bounds the field's key.
+struct NamedSeed {
+    FieldPart field;
+    /// The variable's name in small letters.
+    std::string name;
+};
+
+/// The bound that `seed` takes from its variable now; nothing when the variable cannot give one.
+std::optional<KeyBound> boundOfNamed(const NamedSeed& seed) {
+    if (!seed.field.item.holdsText()) {
+        if (const std::optional<NumericValue> value = plainNumberNamed(seed.name))
+            return KeyBound{seed.field, *value, *value, {}, false};
+    } else if (std::optional<std::string> text = plainTextNamed(seed.name)) {
+        return KeyBound{seed.field, {}, {}, std::move(*text), false};
+    }
+    return std::nullopt;
+}
+
 /// What the line behind a long condition that is complete can be.
 enum class NextLine : std::uint8_t { MayBelong, IsForeign };
 
@@ -124,6 +142,11 @@ public:
     /// The comparison that the condition just compiled consists of, if that is all it is.
     [[nodiscard]] std::optional<ComparisonSeed> soleComparison() const {
         return elements_ == 1 && !ranOver_ ? seed_ : std::nullopt;
+    }
+
+    /// The same for a comparison of a field with a variable in brackets.
+    [[nodiscard]] std::optional<NamedSeed> soleNamedComparison() const {
+        return elements_ == 1 && !ranOver_ ? namedSeed_ : std::nullopt;
     }
 
     /// Compiles a condition that is known to be one comparison of `seed.field`, whose name begins at `nameStart`, from
@@ -281,12 +304,11 @@ private:
         if (compared.size() < 3 || compared.front() != '[' || compared.back() != ']') return test;
         const std::string_view name = compared.substr(1, compared.size() - 2);
         if (name.find_first_of("[]:.# \t") != std::string_view::npos) return test;
-        if (!field.item.holdsText()) {
-            if (const std::optional<NumericValue> value = plainNumberNamed(toLowerCz(name)))
-                test.bounds = {{field, *value, *value, {}, false}};
-        } else if (isSearchableText(field.item) && field.range.isWhole()) {
-            if (std::optional<std::string> text = plainTextNamed(toLowerCz(name)))
-                test.bounds = {{field, {}, {}, std::move(*text), false}};
+        if (field.item.holdsText() && !(isSearchableText(field.item) && field.range.isWhole())) return test;
+        NamedSeed seed{field, toLowerCz(name)};
+        if (std::optional<KeyBound> bound = boundOfNamed(seed)) {
+            test.bounds = {std::move(*bound)};
+            namedSeed_ = std::move(seed);
         }
         return test;
     }
@@ -426,6 +448,8 @@ private:
     int elements_ = 0;
     /// The last comparison of a field that was read.
     std::optional<ComparisonSeed> seed_;
+    /// The last comparison of a field with a variable in brackets that gave a bound.
+    std::optional<NamedSeed> namedSeed_;
 };
 
 /// The part of a condition in front of the number that it ends with, for a condition that has the form of a name, an
@@ -454,6 +478,31 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     skip(blank);
     if (at != text.size()) return std::nullopt;
     return text.substr(0, prefix);
+}
+
+/// Whether a condition has the form of a name, "==" and a variable in brackets, short enough not to go on in the next
+/// line, so that it compiles alike for as long as the variable is of the same kind.
+[[nodiscard]] bool isNamedComparison(std::string_view text) {
+    const auto word = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDecimalDigit(c);
+    };
+    if (text.size() > kSelfEndingLength) return false;
+    std::size_t at = 0;
+    const auto skip = [&](auto belongs) {
+        const std::size_t start = at;
+        while (at < text.size() && belongs(text[at])) ++at;
+        return at > start;
+    };
+    const auto blank = [](char c) { return c == ' '; };
+    const auto accept = [&](char c) { return at < text.size() && text[at] == c && (++at, true); };
+    skip(blank);
+    if (at == text.size() || isDecimalDigit(text[at]) || !skip(word)) return false;
+    skip(blank);
+    if (!accept('=') || !accept('=')) return false;
+    skip(blank);
+    if (!accept('[') || !skip(word) || !accept(']')) return false;
+    skip(blank);
+    return at == text.size();
 }
 
 }  // namespace
@@ -504,6 +553,37 @@ struct ConditionShapes::Shape {
     }
 };
 
+struct ConditionShapes::NamedShape {
+    std::string text;
+    NamedSeed seed;
+    /// What the text was compiled under: the kind of the variable, and the switches of the expression parser.
+    NamedKind kind = NamedKind::Unknown;
+    bool precedence = false;
+    bool identifierLexer = false;
+    /// How much of the text the condition took, and the list made last.
+    std::size_t length = 0;
+    std::shared_ptr<ConditionList> list;
+
+    /// The list with the bound that the variable gives now; null when it gives none.
+    std::shared_ptr<const ConditionList> withBound() {
+        std::optional<KeyBound> bound = boundOfNamed(seed);
+        if (!bound) return nullptr;
+        if (list.use_count() == 1) {
+            list->bounds.front() = std::move(*bound);
+            return list;
+        }
+        auto made = std::make_shared<ConditionList>(*list);
+        made->bounds = {std::move(*bound)};
+        list = std::move(made);
+        return list;
+    }
+
+    [[nodiscard]] bool compiledAlike(std::string_view other, const LanguageSettings& language) const {
+        return text == other && precedence == language.precedence && identifierLexer == language.identifierLexer &&
+               kind == kindOfNamed(seed.name);
+    }
+};
+
 ConditionShapes::ConditionShapes() = default;
 ConditionShapes::~ConditionShapes() = default;
 
@@ -519,6 +599,7 @@ void ConditionShapes::follow(const Layout& chain) {
     aliases_.clear();
     shifts_.clear();
     shapes_.clear();
+    namedShapes_.clear();
     for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
         definitions_.push_back(layout->definition);
         aliases_.push_back(layout->alias);
@@ -527,10 +608,10 @@ void ConditionShapes::follow(const Layout& chain) {
     scope_ = FieldScope(chain);
 }
 
-ConditionShapes::Found ConditionShapes::find(std::string_view text) {
+ConditionShapes::Found ConditionShapes::find(std::string_view text, const LanguageSettings& language) {
     // The old syntax gives a leading blank a meaning of its own, and a word of the substitution list may stand for
     // another name.
-    const auto prefix = settings().language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
+    const auto prefix = language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
     if (!prefix) return {};
     Found found{.prefix = prefix,
                 .negative = text[prefix->size()] == '-',
@@ -549,20 +630,30 @@ ConditionShapes::Found ConditionShapes::find(std::string_view text) {
     return found;
 }
 
-std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_view text, const Layout& chain) {
+std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_view text, const Layout& chain,
+                                                                  const LanguageSettings& language) {
     if (aborted()) return nullptr;
     follow(chain);
-    const Found found = find(text);
+    const Found found = find(text, language);
     return found.number ? found.kept->withNumber(*found.number) : nullptr;
 }
 
-std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
+std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain,
+                                                              const LanguageSettings& language) {
     constexpr std::size_t kMostShapes = 8;
     if (aborted()) return nullptr;
     follow(chain);
     const std::string_view text = arguments.rest();
     const std::size_t start = arguments.position();
-    const Found found = find(text);
+    const bool named = language.version3 && !anyNameSubstitutions() && isNamedComparison(text);
+    if (named) {
+        if (auto list = compileNamed(text, language)) {
+            arguments.seek(start + namedShapes_.front().length);
+            return list;
+        }
+        if (aborted()) return nullptr;
+    }
+    const Found found = find(text, language);
     if (found.number) {
         arguments.seek(start + text.size());
         return found.kept->withNumber(*found.number);
@@ -587,7 +678,28 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
         shape.seed = *seed;
         shapes_.insert(shapes_.begin(), std::move(shape));
     }
+    if (const auto seed = list && named && list->bounds.size() == 1 ? compiler.soleNamedComparison() : std::nullopt) {
+        if (namedShapes_.size() == kMostShapes) namedShapes_.pop_back();
+        auto kept = std::make_shared<ConditionList>(std::move(*list));
+        namedShapes_.insert(namedShapes_.begin(), NamedShape{.text = std::string(text),
+                                                             .seed = *seed,
+                                                             .kind = kindOfNamed(seed->name),
+                                                             .precedence = language.precedence,
+                                                             .identifierLexer = language.identifierLexer,
+                                                             .length = arguments.position() - start,
+                                                             .list = kept});
+        return kept;
+    }
     return list ? std::make_shared<const ConditionList>(std::move(*list)) : nullptr;
+}
+
+std::shared_ptr<const ConditionList> ConditionShapes::compileNamed(std::string_view text,
+                                                                   const LanguageSettings& language) {
+    const auto known =
+        std::ranges::find_if(namedShapes_, [&](const NamedShape& kept) { return kept.compiledAlike(text, language); });
+    if (known == namedShapes_.end()) return nullptr;
+    std::rotate(namedShapes_.begin(), known, known + 1);
+    return namedShapes_.front().withBound();
 }
 
 std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope) {

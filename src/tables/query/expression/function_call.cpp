@@ -12,7 +12,9 @@ namespace {
 /// Hands a function its operands as it asks for them.
 class RunningCall final : public FunctionCall {
 public:
-    RunningCall(const std::vector<ExpressionPtr>& operands, RecordFrame& frame) : operands_(operands), frame_(frame) {}
+    /// An expression over records may run on a worker thread, which has settings of its own.
+    RunningCall(const std::vector<ExpressionPtr>& operands, RecordFrame& frame, Settings& settings)
+        : operands_(operands), frame_(frame), settings_(settings) {}
 
     bool hasOperand() const override { return next_ < operands_.size(); }
 
@@ -58,6 +60,8 @@ public:
         return item_ ? item_->codeText(frame_, code) : std::string();
     }
 
+    Settings& settings() const override { return settings_; }
+
 private:
     const RecordExpression* take() {
         if (!hasOperand() && !aborted()) handleRuntimeError(Error::MissingArgument);
@@ -66,6 +70,7 @@ private:
 
     const std::vector<ExpressionPtr>& operands_;
     RecordFrame& frame_;
+    Settings& settings_;
     std::size_t next_ = 0;
     std::deque<std::string> texts_;
     const Place* item_ = nullptr;
@@ -79,12 +84,12 @@ public:
     bool holdsText() const override { return function_.yieldsText; }
 
     NumericValue number(RecordFrame& frame) const override {
-        RunningCall call(operands_, frame);
+        RunningCall call(operands_, frame, settings());
         return evalFunction(function_, call).value_or(NumericValue());
     }
 
     std::string text(RecordFrame& frame) const override {
-        RunningCall call(operands_, frame);
+        RunningCall call(operands_, frame, settings());
         return evalTextFunction(function_, call);
     }
 
