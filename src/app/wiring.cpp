@@ -80,7 +80,11 @@ bool showHelpForKey(const Settings& live, HelpTopic topic) {
 /// Keys are only ever read by a thread that runs statements.
 void wireInput() {
     InputClient& client = inputClient();
-    client.breakHandler = [](KeyCode cause) { breakHandler(currentContext()->settings().run, cause); };
+    // The break key can be read while the start picture waits, before the first context is made; nothing runs then
+    // that it could break.
+    client.breakHandler = [](KeyCode cause) {
+        if (const InterpreterContext* context = currentContext()) breakHandler(context->settings().run, cause);
+    };
     client.chooseLine = chooseLine;
     client.runCommandShell = [] { openCommandShell(currentContext()->settings().input); };
     client.printScreen = graphicPrintScreen;

@@ -77,7 +77,7 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
 [[nodiscard]] Action pickDrive(InterpreterContext& context) {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
-    const auto drive = chooseDrive(arguments->at, arguments->title, DriveMenuForm::Detailed);
+    const auto drive = chooseDrive(arguments->at, context.settings().screen, arguments->title, DriveMenuForm::Detailed);
     return storeChoice(context, arguments->variable, drive ? driveName(*drive) : "");
 }
 
@@ -85,7 +85,8 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
 [[nodiscard]] Action pickDirectoryInTree(InterpreterContext& context) {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
-    const auto path = chooseDriveAndDirectory(arguments->at, arguments->path, arguments->title);
+    const auto path =
+        chooseDriveAndDirectory(arguments->at, context.settings().screen, arguments->path, arguments->title);
     return storeChoice(context, arguments->variable, path.value_or(""));
 }
 
@@ -120,7 +121,8 @@ bool pickerMarksFiles(const ScreenSettings& screen) {
     }
     filesStillMarked().reset();
     const std::string_view mask = arguments->path.empty() ? std::string_view("*.*") : arguments->path;
-    auto file = chooseFile(arguments->at, mask, arguments->title, marking ? FileMarking::On : FileMarking::Off);
+    auto file = chooseFile(arguments->at, context.settings().screen, mask, arguments->title,
+                           marking ? FileMarking::On : FileMarking::Off);
     if (file && !file->marked.empty()) {
         filesStillMarked().emplace(file->marked.rbegin(), file->marked.rend() - 1);
         file->name = file->marked.front();
@@ -143,7 +145,7 @@ bool pickerMarksFiles(const ScreenSettings& screen) {
     std::string title = arguments->title;
     if (title.empty()) title = fromUtf8(browser ? "Zvol adresář" : "Kam?");
     const PickerPlace at = browser ? PickerPlace{} : arguments->at;
-    std::string path = chooseDriveAndDirectory(at, start, title).value_or("");
+    std::string path = chooseDriveAndDirectory(at, context.settings().screen, start, title).value_or("");
     if (path.ends_with('\\')) path += '.';
     return storeChoice(context, arguments->variable, std::move(path));
 }
@@ -162,7 +164,7 @@ StatementHandler pickDirectoryBelow(StartAt startAt, DirectoryMode mode) {
             if (cut != std::string::npos && cut >= kShortestCut) start.resize(cut);
         }
         const std::string title = arguments->title.empty() ? fromUtf8("Zvol adresář v ") + start : arguments->title;
-        const auto path = chooseDirectory(arguments->at, start, mode, title);
+        const auto path = chooseDirectory(arguments->at, context.settings().screen, start, mode, title);
         return storeChoice(context, arguments->variable, path.value_or(""));
     };
 }
@@ -196,7 +198,7 @@ StatementHandler chooseAndEnter(Start start, DirectoryMode mode) {
     return [=](InterpreterContext& context) {
         const std::optional<std::string> from = startOfChoice(start);
         if (!from) return changeToChosen(context, getCurrentDirectory().substr(0, 2) + '\\');
-        return changeToChosen(context, chooseDirectory({}, *from, mode, ""));
+        return changeToChosen(context, chooseDirectory({}, context.settings().screen, *from, mode, ""));
     };
 }
 
@@ -291,7 +293,7 @@ StatementHandler findText(FindForm form) {
         pattern = full.substr(cut + 1);
         if (directory.size() == 2) directory += '\\';
     }
-    const ManagerOutcome outcome = fileChooser({}, directory, pattern, "", ManagerMode::Browse);
+    const ManagerOutcome outcome = fileChooser(context.settings(), {}, directory, pattern, "", ManagerMode::Browse);
     if (context.aborted()) return Action::Failed;
     if (outcome.end != ManagerEnd::Run) return Action::NextLine;
     // The program saved in the editor runs on a new call level, as if its name had been typed.

@@ -216,14 +216,15 @@ bool filterCurrentColumn(GridRun& run, std::string_view value) {
     const auto relation = chooseRelation(run);
     if (!relation) return false;
     const auto join = chooseJoin(run);
-    return join && filterByValue(run.grid, run.grid.cursorColumn, *relation, value, *join);
+    return join &&
+           filterByValue(run.grid, run.context.settings().numbers, run.grid.cursorColumn, *relation, value, *join);
 }
 
 bool filterByThisValue(GridRun& run) {
     const auto relation = chooseRelation(run);
     if (!relation) return false;
     const auto join = chooseJoin(run);
-    return join && filterByCellValue(run.grid, *relation, *join);
+    return join && filterByCellValue(run.grid, run.context.settings().numbers, *relation, *join);
 }
 
 /// The user blanks out what is not to be compared; the part left is the first run of characters that are not blank.
@@ -244,7 +245,7 @@ bool filterByPartOfCell(GridRun& run) {
     const auto relation = chooseRelation(run);
     if (!relation) return false;
     const auto join = chooseJoin(run);
-    return join && filterByMarkedText(run.grid, start, length, *relation, *join);
+    return join && filterByMarkedText(run.grid, run.context.settings().numbers, start, length, *relation, *join);
 }
 
 bool filterByTypedValue(GridRun& run) {

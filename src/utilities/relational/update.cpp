@@ -101,12 +101,14 @@ private:
 };
 
 /// With `goesOn` the search starts behind the current record, and every record that it finds is offered.
-void updateMatching(RecordChanger& changer, Layout& relation, const ConditionList& condition, bool goesOn) {
+void updateMatching(RecordChanger& changer, Layout& relation, const ConditionList& condition, bool goesOn,
+                    const TableSettings& tables) {
     Table& table = *relation.table;
     Record record;
     changer.forgetChanges();
-    ReadStatus status = goesOn ? seekNextSelected(table, condition, record, Direction::Forward, &relation)
-                               : findNextMatchingRecord(table, condition, record, Direction::Forward, &relation);
+    ReadStatus status = goesOn
+                            ? seekNextSelected(table, condition, record, Direction::Forward, &relation)
+                            : findNextMatchingRecord(table, condition, record, tables, Direction::Forward, &relation);
     for (; wasRead(status); status = seekNextSelected(table, condition, record, Direction::Forward, &relation)) {
         const Confirmation answer = changer.offer(record);
         if (answer == Confirmation::Yes && !evalRecordConditions(record, condition)) tell(kNoLongerMetMessage);
@@ -208,7 +210,7 @@ void updateRecordsUtility(InterpreterContext& context) {
             const bool goesOn = !asked->test && asked->endedByColon;
             if (!asked->test && !goesOn) break;
             if (!goesOn) condition = *asked;
-            updateMatching(changer, *relation, condition, goesOn);
+            updateMatching(changer, *relation, condition, goesOn, context.settings().tables);
         }
     }
     leaveToRunState(finishWrittenTable(*relation->table));

@@ -142,6 +142,7 @@ private:
             title += ' ' + readTitleDate(options_.has(ReportOption::DatedAndRepeated));
         }
         page.title = {title};
+        page.ruleCharacter = context_.settings().numbers.lineChar;
         while (options_.has(ReportOption::Headings)) {
             const auto heading = askRawLine(context_, {"Vedlejší nadpis? ", ""});
             if (!heading || heading->starts_with('$')) break;

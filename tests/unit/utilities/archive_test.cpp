@@ -76,7 +76,9 @@ TEST(Implode, RestoresItsInputInEveryMode) {
 
 class Archives : public testing::Test {
 protected:
-    static bool run(std::string_view line) { return runFileRequest(*parseFileRequest(line, settings())); }
+    static bool run(std::string_view line) {
+        return runFileRequest(*parseFileRequest(line, settings()), settings().files);
+    }
 
     test::ScratchDirectory scratch;
     test::CaughtErrors errors;
