@@ -149,6 +149,7 @@ public:
     }
 
     Settings& settings() const override { return context_.settings(); }
+    RunState& runState() const override { return context_.runState(); }
 
 private:
     /// fetchTextOperand() where the text is not lent at once; apart, so that one that is takes no frame.
