@@ -260,7 +260,27 @@ class Layout:
             return [indent + line]
         return [indent + line]
 
-    def body(self, body):
+    def condition_head(self):
+        rng = self.rng
+        return rng.choice([f".if(k > {rng.randint(0, 30)})", f".if(k < {rng.randint(0, 30)})",
+                           f".ifnot(k == {rng.randint(1, 20)})", f".ift {rng.choice(FLAGS)}",
+                           f".iff {rng.choice(FLAGS)}", f".ifdf {rng.choice(NUMBERS + ['nowhere'])}"])
+
+    def group(self, lines, indent, depth):
+        """Lines within a branch in braces over lines or a block, which may hold further ones."""
+        rng = self.rng
+        head = self.condition_head()
+        inner = self.body(lines, depth + 1)
+        pick = rng.randrange(4)
+        if pick == 0:
+            return [f"{indent}{head} {{", *inner, f"{indent}}}"]
+        if pick == 1:
+            return [f"{indent}{head} {{", *inner, f"{indent}}} .else {{", f"{indent}  e+=3", f"{indent}}}"]
+        if pick == 2:
+            return [indent + head, indent + ".begin", *inner, indent + ".end"]
+        return [indent + head, indent + ".begin", *inner, indent + ".else", indent + "  e+=5", indent + ".end"]
+
+    def body(self, body, depth=0):
         rng = self.rng
         out = []
         index = 0
@@ -268,7 +288,13 @@ class Layout:
             line = body[index]
             indent = rng.choice(["", "  ", "    ", "\t"])
             plain = not line.startswith((".", ";"))
-            if plain and index + 1 < len(body) and not body[index + 1].startswith((".", ";")) and rng.random() < 0.3:
+            # The count that ends the loop stays outside them.
+            if depth < 2 and (index > 0 or depth > 0) and rng.random() < 0.15:
+                count = rng.randint(1, 3)
+                out += self.group(body[index:index + count], indent, depth)
+                index += count
+            elif (plain and depth == 0 and index + 1 < len(body) and not body[index + 1].startswith((".", ";")) and
+                  rng.random() < 0.3):
                 # ";" right behind a statement ends it.
                 out.append(indent + line + ";" + body[index + 1])
                 index += 2

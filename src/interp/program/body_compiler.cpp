@@ -452,13 +452,32 @@ private:
     };
 
     /// The line of the "}" that closes a branch opened on the line `first`; nothing where a line between may do more
-    /// than compute and store, or the brace has anything but blanks or " .else {" behind it.
+    /// than compute and store, or the brace has anything but blanks or " .else {" behind it. Between may stand
+    /// further branches in braces, over lines or on one line.
     std::optional<std::size_t> bracedEnd(std::size_t first, std::size_t to) const {
+        int depth = 0;
         for (std::size_t at = first + 1; at < to; ++at) {
             const ProgramLine& line = text_[at];
-            if (withoutLeadingBlanks(line.text).starts_with('}')) return at;
             if (line.kind == ProgramLine::Kind::Preprocessed || line.quoted ||
-                line.text.find_first_of("{};") != std::string::npos) {
+                line.text.find(';') != std::string::npos) {
+                return std::nullopt;
+            }
+            const std::string_view text = withoutLeadingBlanks(line.text);
+            if (text.starts_with('}')) {
+                if (depth == 0) return at;
+                // The end of a further branch, and perhaps the start of its ".else {".
+                if (onlyBlanksFrom(text, 1)) {
+                    --depth;
+                } else if (!elseBrace(text.substr(1))) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            const auto opening = std::ranges::count(text, '{');
+            const auto closing = std::ranges::count(text, '}');
+            if (opening == closing + 1 && withoutTrailingBlanks(text).ends_with('{')) {
+                ++depth;
+            } else if (opening != closing || (opening > 0 && !oneLineBraces(line.text, line.text.find('{')))) {
                 return std::nullopt;
             }
         }
@@ -481,7 +500,7 @@ private:
     std::optional<BracedLines> bracedLines(const ProgramLine& head, std::size_t conditionEnd, std::size_t index,
                                            std::size_t to) const {
         const std::size_t open = head.text.find_first_not_of(" \t", conditionEnd);
-        if (branch_ || open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
+        if (open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
             return std::nullopt;
         const std::optional<std::size_t> closing = bracedEnd(index, to);
         if (!closing || *closing + 1 >= text_.size()) return std::nullopt;
@@ -529,24 +548,25 @@ private:
         ProgramCursor here = cursor_;
         here.next = place.first + 1;
         const ProgramCursor& named = here.named();
-        std::shared_ptr<ProgramText> text =
-            keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
-        for (std::size_t at = 0; at < text->size(); ++at) {
-            if (!opensNoBlock((*text)[at])) return nullptr;
-        }
-        return text;
+        return keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
     }
 
     /// The lines of a branch in braces over lines, from the lines of its text.
     bool compileBranch(const std::shared_ptr<ProgramText>& branch, const BracedLines::Branch& place, std::size_t behind,
                        int depth) {
         const std::size_t from = body_.origins.size();
-        branch_ = branch;
-        branchHead_ = place.first;
+        const std::shared_ptr<ProgramText> around = std::exchange(branch_, branch);
+        const std::size_t aroundHead = std::exchange(branchHead_, place.first);
         const bool compiled = compileRange(place.first + 1, place.closing, depth);
-        branch_ = nullptr;
+        branch_ = around;
+        branchHead_ = aroundHead;
         for (std::size_t at = from; at < body_.origins.size(); ++at) {
             CompiledLoop::Origin& origin = body_.origins[at];
+            if (origin.branch) {
+                // A line of a branch within this one.
+                origin.around.insert(origin.around.begin(), {branch, behind});
+                continue;
+            }
             origin.branch = branch;
             origin.branchLine = origin.index - place.first;
             origin.behind = behind;
@@ -569,13 +589,15 @@ private:
 
         const std::size_t opening = body_.lines.size();
         emit(blockTest(condition), {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
-        if (!compileBranch(chosen, braced.chosen, braced.behind(), depth)) return std::nullopt;
+        // Behind the closing brace in the text around the branches.
+        const std::size_t behind = braced.behind() - (branch_ ? branchHead_ : 0);
+        if (!compileBranch(chosen, braced.chosen, behind, depth)) return std::nullopt;
         std::size_t passed = body_.lines.size();
         if (otherwise) {
             const std::size_t jump = body_.lines.size();
             emit({.acts = false}, {.index = braced.otherwise->first, .ordinary = true, .depth = depth});
             passed = body_.lines.size();
-            if (!compileBranch(otherwise, *braced.otherwise, braced.behind(), depth)) return std::nullopt;
+            if (!compileBranch(otherwise, *braced.otherwise, behind, depth)) return std::nullopt;
             body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
         }
         body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
