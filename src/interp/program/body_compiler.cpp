@@ -365,6 +365,17 @@ private:
                isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
     }
 
+    /// Whether the statement behind a condition that ends at `end` keeps to its line: no block word, no further
+    /// condition (which may take a block with it), and braces only where they close on the line.
+    [[nodiscard]] static bool takesNoBlock(std::string_view text, std::size_t end) {
+        const std::size_t statement = text.find_first_not_of(" \t", end);
+        if (statement == std::string_view::npos) return false;
+        if (text[statement] == '{') return oneLineBraces(text, statement).has_value();
+        const std::string_view rest = text.substr(statement);
+        const KeywordMatch match = matchKeyword(rest);
+        return !startsWithNoCase(rest, ".if") && !(match && isOneOf(match.keyword, {".begin", ".else", ".end"}));
+    }
+
     /// The step that opens a block: its test passes over the steps of the branch where the condition does not hold.
     [[nodiscard]] static StepLine blockTest(const std::optional<ConditionHead>& condition) {
         StepLine test{.conditional = true, .acts = false};
@@ -395,7 +406,14 @@ private:
         if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
             return compileBracedLines(head, condition, index, *braced, depth);
         if (!condition) {
-            if (!onlyBlanksFrom(head.text, *conditionEnd)) return std::nullopt;
+            if (!onlyBlanksFrom(head.text, *conditionEnd)) {
+                // A one-line form that has not run yet: the ordinary run takes it, and the body is compiled again
+                // once it has run.
+                if (!takesNoBlock(head.text, *conditionEnd)) return std::nullopt;
+                compileOneLine(head, index, depth);
+                body_.origins.back().refreshes = mayRefresh_;
+                return index + 1;
+            }
         } else if (!onlyBlanksFrom(head.text, condition->end)) {
             // A one-line form, whose branch is no block word and takes no block with it.
             if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
