@@ -159,7 +159,8 @@ class Generator:
         rng = self.rng
         target = rng.choice(NUMBERS)
         return rng.choice([f"{target}+={rng.randint(1, 9)}", f"{target}={rng.choice(NUMBERS)}+{_literal(rng)}",
-                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment()])
+                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment(), f".inc {target}",
+                           f".dec {target}", f".inc {target} {_literal(rng)}", f".dec {rng.choice(TEXTS)}"])
 
     def chain(self):
         """Conditions behind ".else", with or without a last ".else"."""
@@ -180,6 +181,8 @@ class Generator:
             return self.chain()
         if pick < 0.36:
             return f"{rng.choice(['.sett', '.setf'])} {rng.choice(FLAGS)}"
+        if pick < 0.4:
+            return f"{rng.choice(['.inc', '.dec'])} {rng.choice(NUMBERS)}"
         if pick < 0.24:
             return f".if({self.condition()}) .continue"
         if pick < 0.26:

@@ -24,6 +24,8 @@ constexpr Keyword kIfTrue = keywordNamed(".ift");
 constexpr Keyword kIfFalse = keywordNamed(".iff");
 constexpr Keyword kIfDefined = keywordNamed(".ifdf");
 constexpr Keyword kIfUndefined = keywordNamed(".ifndf");
+constexpr Keyword kIncrement = keywordNamed(".inc");
+constexpr Keyword kDecrement = keywordNamed(".dec");
 constexpr Keyword kBegin = keywordNamed(".begin");
 constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
@@ -123,6 +125,7 @@ public:
           ifNots_(plain.ifNots),
           flagTests_(plain.flagTests),
           definedTests_(plain.definedTests),
+          increments_(plain.increments),
           continues_(continues),
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks),
@@ -307,6 +310,11 @@ private:
             return compiled;
         }
         origin.ordinary = true;
+        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
+            (line.keyword == kIncrement || line.keyword == kDecrement)) {
+            lowerBranch(line.forms, line.text, line.start, compiled, origin);
+            return compiled;
+        }
         std::optional<ConditionHead> head = oneLineHead(line);
         if (!head) return compiled;
         // The ordinary run takes up any other condition than ".if" as it stands, where the steps cannot run it.
@@ -314,18 +322,24 @@ private:
         compiled.conditional = true;
         compiled.conditionKnown = head->known;
         compiled.condition = std::move(head->test);
-        const std::size_t branchStart = line.branchWords->position;
-        if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables_);
-            branch && onlyBlanksFrom(line.text, branch->end)) {
-            compiled.actionKnown = lowerAction(*branch, builder_, variables_, compiled.action);
-            if (compiled.action.field) {
-                compiled.actionKnown = false;
-                compiled.action = {};
-            }
-        } else {
-            origin.refreshes = mayRefresh_ && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
-        }
+        lowerBranch(line.forms, line.text, line.branchWords->position, compiled, origin);
         return compiled;
+    }
+
+    /// The kept form of an assignment, or of the argument of ".inc" or ".dec", that stands at `start` of the text
+    /// that `forms` were kept for, calls nothing and reaches the end of the text; null otherwise. `known` tells
+    /// whether any form of it is kept.
+    PreparedForm* keptAction(const PreparedForms& forms, std::string_view text, std::size_t start, bool& known) {
+        known = findPreparedForm(&forms, start, Grammar::Assignment) != nullptr;
+        if (PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_))
+            return onlyBlanksFrom(text, form->end) ? form : nullptr;
+        const KeywordMatch match = known || !increments_ ? KeywordMatch{} : matchKeyword(text.substr(start));
+        if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
+        const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
+        const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
+        known = findPreparedForm(&forms, arguments, grammar) != nullptr;
+        PreparedForm* form = findSelfContainedForm(&forms, arguments, grammar, variables_);
+        return form && onlyBlanksFrom(text, form->end) ? form : nullptr;
     }
 
     /// A statement of a line or a branch whose statements are joined by ";".
@@ -625,9 +639,10 @@ private:
     /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
     void lowerBranch(const PreparedForms& forms, std::string_view text, std::size_t start, StepLine& step,
                      CompiledLoop::Origin& origin) {
-        PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
-        if (!form || !onlyBlanksFrom(text, form->end)) {
-            origin.refreshes = mayRefresh_ && !findPreparedForm(&forms, start, Grammar::Assignment);
+        bool known = false;
+        PreparedForm* form = keptAction(forms, text, start, known);
+        if (!form) {
+            origin.refreshes = mayRefresh_ && !known;
             return;
         }
         step.actionKnown = lowerAction(*form, builder_, variables_, step.action);
@@ -904,6 +919,8 @@ private:
     /// ".ift" and ".iff", ".ifdf" and ".ifndf" are the plain tests of a variable.
     const bool flagTests_;
     const bool definedTests_;
+    /// ".inc" and ".dec" are the plain updates.
+    const bool increments_;
     /// ".continue" is the plain one, of this loop.
     const bool continues_;
     const bool mayRefresh_;

@@ -34,6 +34,7 @@ struct PlainStatements {
     bool continues = false;   ///< `.continue`
     bool flagTests = false;     ///< `.ift` and `.iff`
     bool definedTests = false;  ///< `.ifdf` and `.ifndf`
+    bool increments = false;    ///< `.inc` and `.dec`
 };
 
 struct CompiledLoop {
