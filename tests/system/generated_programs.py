@@ -88,7 +88,7 @@ class Generator:
 
     def condition(self):
         rng = self.rng
-        left = rng.choice(NUMBERS + ["k"])
+        left = rng.choice(NUMBERS + ["k", f"abs({rng.choice(NUMBERS + ['-5', '2.50'])})"])
         operator = rng.choice(["==", "!=", "<", "<=", ">", ">=", "gt", "lt"])
         right = rng.choice([_literal(rng), rng.choice(NUMBERS), str(rng.randint(0, 12))])
         test = f"{left} {operator} {right}" if rng.random() < 0.8 else f"{right} {operator} {left}"

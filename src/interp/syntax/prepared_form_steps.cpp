@@ -125,6 +125,10 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
             if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
             value.digits = -value.digits;
             return true;
+        case Code::Absolute:
+            if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
+            value.digits = std::abs(value.digits);
+            return true;
         case Code::AddToHeld: return add(held[--depth], value, settings, value);
         case Code::SubtractFromHeld: return subtract(held[--depth], value, settings, value);
         case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
@@ -172,6 +176,17 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
 
 /// Where a chain is not the value of an assignment, which computes its own in line.
 [[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
+    // The magnitude of an operand, as a condition on "abs" asks.
+    if (expression.steps.size() == 2 && expression.steps[1].code == NumberStep::Code::Absolute) {
+        int precision = settings.defaultPrecision;
+        Digits value{0, 0};
+        if (!read(expression.steps[0].operand, precision, value) ||
+            value.digits == std::numeric_limits<std::int64_t>::min()) {
+            return kUnknownDigits;
+        }
+        value.digits = std::abs(value.digits);
+        return value;
+    }
     return chainInLine(expression, settings);
 }
 
@@ -298,6 +313,7 @@ void StepBuilder::applyToHeld(Operator operation) {
 }
 
 void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
+void StepBuilder::absolute() { steps_->steps.push_back({NumberStep::Code::Absolute}); }
 
 std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);

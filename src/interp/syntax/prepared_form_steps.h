@@ -58,6 +58,7 @@ struct NumberStep {
         SubtractFromHeld,
         MultiplyHeld,
         DivideHeld,
+        Absolute,  ///< value = |value|
     };
 
     Code code;
@@ -190,6 +191,7 @@ public:
     void apply(Operator operation, const NumericValue* operand);
     void applyToHeld(Operator operation);
     void negate();
+    void absolute();
 
 private:
     Variables& variables_;
