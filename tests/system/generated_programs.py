@@ -97,6 +97,11 @@ class Generator:
             test = f"{test} {rng.choice(['&&', '||'])} {other} {rng.choice(['<', '>', '!='])} {_literal(rng)}"
         if rng.random() < 0.15:
             test = f"{rng.choice(TEXTS)} ~= \"{rng.choice(WORDS)}\""
+        if rng.random() < 0.15:
+            other = rng.choice(TEXTS + [f"\"{rng.choice(WORDS)}\""])
+            test = f"{rng.choice(TEXTS)} {rng.choice(['==', '<>', '!=', '<', '>=', '~='])} {other}"
+            if rng.random() < 0.3:
+                test = f"!({test})"
         return test
 
     def text_piece(self):
@@ -160,7 +165,8 @@ class Generator:
         target = rng.choice(NUMBERS)
         return rng.choice([f"{target}+={rng.randint(1, 9)}", f"{target}={rng.choice(NUMBERS)}+{_literal(rng)}",
                            f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment(), f".inc {target}",
-                           f".dec {target}", f".inc {target} {_literal(rng)}", f".dec {rng.choice(TEXTS)}"])
+                           f".dec {target}", f".inc {target} {_literal(rng)}", f".dec {rng.choice(TEXTS)}",
+                           f"{rng.choice(TEXTS)}:=\"{rng.choice(WORDS)}\"", f"{rng.choice(TEXTS)}:={rng.choice(TEXTS)}"])
 
     def chain(self):
         """Conditions behind ".else", with or without a last ".else"."""

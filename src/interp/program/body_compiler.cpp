@@ -52,7 +52,7 @@ std::atomic<std::uint64_t> lastSerial{0};
 void invert(TestSteps& steps) {
     if (steps.flag) {
         steps.flagTruths ^= TestSteps::kFlagYes | TestSteps::kFlagNo | TestSteps::kFlagUnset;
-    } else if (steps.joined) {
+    } else if (steps.joined || steps.texts) {
         steps.inverted = !steps.inverted;
     } else {
         steps.truths ^= 0b111;
