@@ -24,7 +24,7 @@ constexpr int kNegativeBaseMessage = 111;
 /// A utility only tells of the error and goes on with its next record.
 NumberResult refuse(const FunctionCall& call, Error error) {
     if (call.aborted()) return std::nullopt;
-    if (call.runState().policy.onlyTellsNumberErrors) {
+    if (call.runState().policy.errors.onlyTellsNumberErrors) {
         errorDisplay().writeLine(errorText(error));
     } else {
         raiseRuntimeError(error);

@@ -47,7 +47,7 @@ KeyCode middleDragKey() {
         pointer.middleOrigin = mouse.position;
         return key::kNone;
     }
-    if (!runState().policy.middleDragMovesCursor && inputState().listMode == ListMode::None) return key::kNone;
+    if (!runState().policy.editor.middleDragMovesCursor && inputState().listMode == ListMode::None) return key::kNone;
     const host::PixelSize desktop = host::display().desktopSize();
     const Point moved = mouse.position - pointer.middleOrigin;
     const int down = moved.row / std::max(desktop.height / kDragStepsDown, 1);

@@ -72,7 +72,7 @@ KeyCode keyOfHistory(bool moved, const InputSettings& input) {
         if ((history & rule.mask) == rule.value && (moved || !rule.needsMove)) return rule.key;
     }
     const MouseState& mouse = mouseState();
-    if (mouse.middle != mouse.previous.middle && !runState().policy.ownsMiddleButton) {
+    if (mouse.middle != mouse.previous.middle && !runState().policy.keys.ownsMiddleButton) {
         return mouse.middle ? key::kMiddlePress : key::kMiddleRelease;
     }
     return (mouse.left ? key::kLeftHeld : 0) | (mouse.right ? key::kRightHeld : 0);

@@ -76,7 +76,7 @@ KeyCode takeListedKey(std::deque<KeyCode>& list) {
 KeyCode takeWheelKey() {
     const auto up = inputQueue().takeWheel();
     if (!up) return key::kNone;
-    if (runState().policy.wheelScrollsText) return kEditorWheelUp + !*up;
+    if (runState().policy.editor.wheelScrollsText) return kEditorWheelUp + !*up;
     if (inputState().activity == ScreenActivity::Browser) return kBrowserWheelUp + !*up;
     return *up ? key::kUp : key::kDown;
 }
@@ -85,7 +85,7 @@ KeyCode takeWheelKey() {
 KeyCode serveBreakKey(const RunSettings& run) {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
     if (!run.breakAllowed && !inHelp) return key::kBreak;
-    if (runState().policy.breakKeyCopies) return key::kCopy;
+    if (runState().policy.keys.breakKeyCopies) return key::kCopy;
     if (inHelp) return key::kBreak;
     runBreakHandler(key::kBreak);
     return key::kNone;
@@ -95,7 +95,7 @@ KeyCode keypadOperator(KeyCode code) {
     if (!inputState().keypadOperators || inputState().activity != ScreenActivity::Program) return code;
     if (code == '*') return key::kKeypadTimes;
     if (code == '+') return key::kKeypadPlus;
-    return code == '-' && !runState().policy.keypadMinusIsText ? key::kKeypadMinus : code;
+    return code == '-' && !runState().policy.keys.keypadMinusIsText ? key::kKeypadMinus : code;
 }
 
 KeyCode shiftedPagingKey(KeyCode code) {
@@ -133,12 +133,12 @@ KeyCode takeTypedKey(const Settings& current) {
         if (state.lastKeyIsWide) return code;
     }
     if (code == key::kBreak) return serveBreakKey(current.run);
-    if (code == key::control('z') && input.controlZ && !runState().policy.ownsControlZ) {
+    if (code == key::control('z') && input.controlZ && !runState().policy.editor.ownsControlZ) {
         throw Abort{RunStatus::EditorExit};
     }
     state.lastKeyFromKeypad = typed->origin == Origin::Keypad;
     if (state.lastKeyFromKeypad) code = keypadOperator(code);
-    if (typed->shift && runState().policy.shiftedPagingKeys) code = shiftedPagingKey(code);
+    if (typed->shift && runState().policy.keys.shiftedPagingKeys) code = shiftedPagingKey(code);
     return applyAssignment(code, typed->origin);
 }
 

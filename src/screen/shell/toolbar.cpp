@@ -63,7 +63,7 @@ private:
 };
 
 host::Menu standardMenuBar(const Settings& current) {
-    const bool editor = runState().policy.textEditingButtons;
+    const bool editor = runState().policy.editor.textEditingButtons;
     const bool touch = current.input.touch;
     const bool textMode = !touch && current.screen.fontMode == 0;
 
@@ -145,7 +145,7 @@ void updateMenuEnabling(MenuEnabling how) {
 
 void serveCloseButton(int windowRecordNumber) {
     if (permissions.closingForbidden > 0) return;
-    if (windowRecordNumber != host::kMainWindow || runState().policy.closesWithEscape) {
+    if (windowRecordNumber != host::kMainWindow || runState().policy.keys.closesWithEscape) {
         keyQueuePut(key::kEscape);
     } else if (permissions.closeByProgram) {
         requestClose(CloseCause::User);
