@@ -108,7 +108,7 @@ class Generator:
         rng = self.rng
         text = rng.choice(TEXTS)
         word = rng.choice(WORDS)
-        pick = rng.randrange(13)
+        pick = rng.randrange(14)
         forms = [
             lambda: f"up({text})",
             lambda: f"lo({text})",
@@ -120,6 +120,9 @@ class Generator:
             lambda: f"rp({text},\"{rng.choice('aáeoč ')}\",\"{rng.choice(['', '-', 'ŘŘ'])}\",{rng.randint(1, 3)})",
             lambda: f"pa({text},\"{rng.choice('aáeo ')}\",\"{rng.choice('aáeo ')}\",1)",
             lambda: f"\"'{rng.choice(NUMBERS)}%z{rng.randint(3, 12)}'\"",
+            lambda: rng.choice([f"\"'{rng.choice(NUMBERS)}%z{{k}}'\"", f"\"<'{text}%r{{k}}'>\"",
+                                f"\"<'{text}[k:{rng.randint(1, 9)}]'>\"", f"\"'k+{rng.randint(0, 99)}'\"",
+                                f"\"'{rng.choice(NUMBERS)}*k-{rng.choice(NUMBERS)}'\"", f"\"<'{text}[2:4]%x6'>\""]),
             lambda: f"up(\"{word}\")",
             lambda: f"lo({text}+\"{word}\")",
             lambda: f"\"{word}\"",
