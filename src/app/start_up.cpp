@@ -124,6 +124,7 @@ void saveStartHistory() {
 
 void takeStation(PathSettings& paths) {
     leaveToRunState(makeDirectory(paths.startDirectory));
+    placeStation(paths);
     paths.readOnlyStart = !claimStation();
     loadStartHistory();
 }

@@ -8,15 +8,15 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
+#include "host/display.h"
 #include "host/process_part.h"
 
 // What the host keeps once for the whole process, in one struct. What signal handlers reach is plain data, there from
 // the start and never freed; the rest is guarded by a lock of its own, or is a module's part, known to that module
-// alone. Left with their modules: the display in use; the drive map and the switches of the tests, never freed because
-// files are still closed while statics are destroyed; the grabbed system key and the error handler of the X11
-// connection, whose types are that library's.
+// alone.
 
 namespace tuvak::host {
 
@@ -56,6 +56,10 @@ struct ConsoleSignals {
 };
 
 struct ChildProcesses;
+struct Drives;
+struct TestSwitches;
+struct HotKeyGrab;
+struct X11ErrorHandling;
 
 struct HostProcess {
     EndingSignalState endingSignals;
@@ -72,6 +76,15 @@ struct HostProcess {
     std::mutex fontLibraryLock;
     /// The children that nobody waits for, collected as they end.
     ProcessPart<ChildProcesses> abandonedChildren;
+    /// The display that the screen installed, if any; it is put back before the process ends.
+    std::unique_ptr<Display> installedDisplay;
+    /// The directories of the drives, and the switches of the tests: kept to the very end, because files are still
+    /// closed and removed while statics are destroyed.
+    ProcessPart<Drives, PartEnd::Never> drives;
+    ProcessPart<TestSwitches, PartEnd::Never> testSwitches;
+    /// The system key taken on the X11 connection, and the error handler that was set before ours there.
+    ProcessPart<HotKeyGrab> hotKey;
+    ProcessPart<X11ErrorHandling> x11Errors;
 };
 
 namespace detail {

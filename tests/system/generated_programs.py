@@ -88,7 +88,7 @@ class Generator:
 
     def condition(self):
         rng = self.rng
-        left = rng.choice(NUMBERS + ["k"])
+        left = rng.choice(NUMBERS + ["k", f"abs({rng.choice(NUMBERS + ['-5', '2.50'])})"])
         operator = rng.choice(["==", "!=", "<", "<=", ">", ">=", "gt", "lt"])
         right = rng.choice([_literal(rng), rng.choice(NUMBERS), str(rng.randint(0, 12))])
         test = f"{left} {operator} {right}" if rng.random() < 0.8 else f"{right} {operator} {left}"
@@ -97,13 +97,18 @@ class Generator:
             test = f"{test} {rng.choice(['&&', '||'])} {other} {rng.choice(['<', '>', '!='])} {_literal(rng)}"
         if rng.random() < 0.15:
             test = f"{rng.choice(TEXTS)} ~= \"{rng.choice(WORDS)}\""
+        if rng.random() < 0.15:
+            other = rng.choice(TEXTS + [f"\"{rng.choice(WORDS)}\""])
+            test = f"{rng.choice(TEXTS)} {rng.choice(['==', '<>', '!=', '<', '>=', '~='])} {other}"
+            if rng.random() < 0.3:
+                test = f"!({test})"
         return test
 
     def text_piece(self):
         rng = self.rng
         text = rng.choice(TEXTS)
         word = rng.choice(WORDS)
-        pick = rng.randrange(13)
+        pick = rng.randrange(14)
         forms = [
             lambda: f"up({text})",
             lambda: f"lo({text})",
@@ -115,6 +120,9 @@ class Generator:
             lambda: f"rp({text},\"{rng.choice('aáeoč ')}\",\"{rng.choice(['', '-', 'ŘŘ'])}\",{rng.randint(1, 3)})",
             lambda: f"pa({text},\"{rng.choice('aáeo ')}\",\"{rng.choice('aáeo ')}\",1)",
             lambda: f"\"'{rng.choice(NUMBERS)}%z{rng.randint(3, 12)}'\"",
+            lambda: rng.choice([f"\"'{rng.choice(NUMBERS)}%z{{k}}'\"", f"\"<'{text}%r{{k}}'>\"",
+                                f"\"<'{text}[k:{rng.randint(1, 9)}]'>\"", f"\"'k+{rng.randint(0, 99)}'\"",
+                                f"\"'{rng.choice(NUMBERS)}*k-{rng.choice(NUMBERS)}'\"", f"\"<'{text}[2:4]%x6'>\""]),
             lambda: f"up(\"{word}\")",
             lambda: f"lo({text}+\"{word}\")",
             lambda: f"\"{word}\"",
@@ -159,7 +167,9 @@ class Generator:
         rng = self.rng
         target = rng.choice(NUMBERS)
         return rng.choice([f"{target}+={rng.randint(1, 9)}", f"{target}={rng.choice(NUMBERS)}+{_literal(rng)}",
-                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment()])
+                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment(), f".inc {target}",
+                           f".dec {target}", f".inc {target} {_literal(rng)}", f".dec {rng.choice(TEXTS)}",
+                           f"{rng.choice(TEXTS)}:=\"{rng.choice(WORDS)}\"", f"{rng.choice(TEXTS)}:={rng.choice(TEXTS)}"])
 
     def chain(self):
         """Conditions behind ".else", with or without a last ".else"."""
@@ -180,6 +190,8 @@ class Generator:
             return self.chain()
         if pick < 0.36:
             return f"{rng.choice(['.sett', '.setf'])} {rng.choice(FLAGS)}"
+        if pick < 0.4:
+            return f"{rng.choice(['.inc', '.dec'])} {rng.choice(NUMBERS)}"
         if pick < 0.24:
             return f".if({self.condition()}) .continue"
         if pick < 0.26:
@@ -260,7 +272,27 @@ class Layout:
             return [indent + line]
         return [indent + line]
 
-    def body(self, body):
+    def condition_head(self):
+        rng = self.rng
+        return rng.choice([f".if(k > {rng.randint(0, 30)})", f".if(k < {rng.randint(0, 30)})",
+                           f".ifnot(k == {rng.randint(1, 20)})", f".ift {rng.choice(FLAGS)}",
+                           f".iff {rng.choice(FLAGS)}", f".ifdf {rng.choice(NUMBERS + ['nowhere'])}"])
+
+    def group(self, lines, indent, depth):
+        """Lines within a branch in braces over lines or a block, which may hold further ones."""
+        rng = self.rng
+        head = self.condition_head()
+        inner = self.body(lines, depth + 1)
+        pick = rng.randrange(4)
+        if pick == 0:
+            return [f"{indent}{head} {{", *inner, f"{indent}}}"]
+        if pick == 1:
+            return [f"{indent}{head} {{", *inner, f"{indent}}} .else {{", f"{indent}  e+=3", f"{indent}}}"]
+        if pick == 2:
+            return [indent + head, indent + ".begin", *inner, indent + ".end"]
+        return [indent + head, indent + ".begin", *inner, indent + ".else", indent + "  e+=5", indent + ".end"]
+
+    def body(self, body, depth=0):
         rng = self.rng
         out = []
         index = 0
@@ -268,7 +300,13 @@ class Layout:
             line = body[index]
             indent = rng.choice(["", "  ", "    ", "\t"])
             plain = not line.startswith((".", ";"))
-            if plain and index + 1 < len(body) and not body[index + 1].startswith((".", ";")) and rng.random() < 0.3:
+            # The count that ends the loop stays outside them.
+            if depth < 2 and (index > 0 or depth > 0) and rng.random() < 0.15:
+                count = rng.randint(1, 3)
+                out += self.group(body[index:index + count], indent, depth)
+                index += count
+            elif (plain and depth == 0 and index + 1 < len(body) and not body[index + 1].startswith((".", ";")) and
+                  rng.random() < 0.3):
                 # ";" right behind a statement ends it.
                 out.append(indent + line + ";" + body[index + 1])
                 index += 2

@@ -247,7 +247,7 @@ std::optional<std::string> askPassword() {
     } else {
         const auto password = line.peek() == 0 || line.peek() == ';' ? askPassword() : readWordArgument(context);
         if (context.aborted()) return Action::Failed;
-        files.accessCode = password ? cipherKeyFromText(password->substr(0, kPasswordLength)) : 0;
+        files.accessCode = password ? cipherKeyFromText(password->substr(0, kPasswordLength), files.openToAllCode) : 0;
         files.readingAccessCode = files.accessCode;
     }
     return Action::Continue;

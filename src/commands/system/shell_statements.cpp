@@ -45,7 +45,7 @@ StatementHandler running(ShellMode mode) {
     constexpr int kMemoryMessage = 92;
     constexpr int kFreeHeads = 400;
     constexpr std::int64_t kLargestFree = 99'999'999;
-    const auto free = static_cast<std::int64_t>(freeMemoryBytes());
+    const auto free = static_cast<std::int64_t>(freeMemoryBytes(context.settings().files));
     const struct {
         std::size_t position;
         int width;

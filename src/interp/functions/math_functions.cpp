@@ -22,9 +22,9 @@ constexpr Real kRadiansPerDegree = std::numbers::pi_v<Real> / kHalfTurn;
 constexpr int kNegativeBaseMessage = 111;
 
 /// A utility only tells of the error and goes on with its next record.
-NumberResult refuse(Error error) {
-    if (aborted()) return std::nullopt;
-    if (runState().policy.errors.onlyTellsNumberErrors) {
+NumberResult refuse(const FunctionCall& call, Error error) {
+    if (call.aborted()) return std::nullopt;
+    if (call.runState().policy.errors.onlyTellsNumberErrors) {
         errorDisplay().writeLine(errorText(error));
     } else {
         raiseRuntimeError(error);
@@ -36,9 +36,9 @@ Real fetchReal(FunctionCall& call) { return number::toDouble(call.fetchNumOperan
 
 NumberResult deliver(const FunctionCall& call, Real value, Error tooLarge = Error::ArithmeticOverflow) {
     const auto result = static_cast<double>(value);
-    if (!std::isfinite(result)) return refuse(tooLarge);
+    if (!std::isfinite(result)) return refuse(call, tooLarge);
     if (call.settings().numbers.floatingPoint) return NumericValue::ofDouble(result);
-    if (std::fabs(result) >= (numberFormat().is64Bit ? 0x1p63 : 1e18)) return refuse(tooLarge);
+    if (std::fabs(result) >= (numberFormat().is64Bit ? 0x1p63 : 1e18)) return refuse(call, tooLarge);
     return number::fromDoubleAuto(result);
 }
 
@@ -62,24 +62,24 @@ Real fetchRatio(FunctionCall& call) {
 
 NumberResult squareRoot(FunctionCall& call) {
     const Real x = fetchReal(call);
-    return x < 0 ? refuse(Error::NegativeRoot) : deliver(call, std::sqrt(x));
+    return x < 0 ? refuse(call, Error::NegativeRoot) : deliver(call, std::sqrt(x));
 }
 
 NumberResult tangent(FunctionCall& call) {
     const Real angle = fetchReal(call);
     const bool rightAngle = !call.settings().numbers.radian && std::fmod(std::fabs(angle), kHalfTurn) == kHalfTurn / 2;
-    return rightAngle ? refuse(Error::TangentOverflow)
+    return rightAngle ? refuse(call, Error::TangentOverflow)
                       : deliver(call, std::tan(toRadians(call, angle)), Error::TangentOverflow);
 }
 
 NumberResult naturalLogarithm(FunctionCall& call) {
     const Real x = fetchReal(call);
-    return x <= 0 ? refuse(Error::BadLnArgument) : deliver(call, std::log(x));
+    return x <= 0 ? refuse(call, Error::BadLnArgument) : deliver(call, std::log(x));
 }
 
 NumberResult decimalLogarithm(FunctionCall& call) {
     const Real x = fetchReal(call);
-    return x <= 0 ? refuse(Error::BadLogArgument) : deliver(call, std::log10(x));
+    return x <= 0 ? refuse(call, Error::BadLogArgument) : deliver(call, std::log10(x));
 }
 
 /// Each product is rounded to the places of the base.
@@ -104,7 +104,7 @@ NumberResult power(FunctionCall& call) {
     }
     const Real y = number::toDouble(exponent);
     const bool wholeOfDouble = (base.isDouble() || exponent.isDouble()) && y >= 0 && y == std::floor(y);
-    if (base.sign() <= 0 && !wholeOfDouble) return refuse(Error::BadPower);
+    if (base.sign() <= 0 && !wholeOfDouble) return refuse(call, Error::BadPower);
     return deliver(call, std::pow(Real{number::toDouble(base)}, y), Error::BadPower);
 }
 
@@ -115,7 +115,7 @@ NumberResult scaledPower(FunctionCall& call) {
     const NumericValue exponent = call.fetchNumOperand();
     const Real y = number::toDouble(exponent, fetchInt(call));
     const int scale = fetchInt(call);
-    if (aborted()) return std::nullopt;
+    if (call.aborted()) return std::nullopt;
     if (!base.isNegative()) return deliver(call, std::pow(x, y) * powInt(10, scale), Error::BadPower);
     writeToChannel(channel::kMessage, msgText(kNegativeBaseMessage));
     return base;

@@ -24,6 +24,8 @@ constexpr Keyword kIfTrue = keywordNamed(".ift");
 constexpr Keyword kIfFalse = keywordNamed(".iff");
 constexpr Keyword kIfDefined = keywordNamed(".ifdf");
 constexpr Keyword kIfUndefined = keywordNamed(".ifndf");
+constexpr Keyword kIncrement = keywordNamed(".inc");
+constexpr Keyword kDecrement = keywordNamed(".dec");
 constexpr Keyword kBegin = keywordNamed(".begin");
 constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
@@ -50,7 +52,7 @@ std::atomic<std::uint64_t> lastSerial{0};
 void invert(TestSteps& steps) {
     if (steps.flag) {
         steps.flagTruths ^= TestSteps::kFlagYes | TestSteps::kFlagNo | TestSteps::kFlagUnset;
-    } else if (steps.joined) {
+    } else if (steps.joined || steps.texts) {
         steps.inverted = !steps.inverted;
     } else {
         steps.truths ^= 0b111;
@@ -123,6 +125,7 @@ public:
           ifNots_(plain.ifNots),
           flagTests_(plain.flagTests),
           definedTests_(plain.definedTests),
+          increments_(plain.increments),
           continues_(continues),
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks),
@@ -307,6 +310,11 @@ private:
             return compiled;
         }
         origin.ordinary = true;
+        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
+            (line.keyword == kIncrement || line.keyword == kDecrement)) {
+            lowerBranch(line.forms, line.text, line.start, compiled, origin);
+            return compiled;
+        }
         std::optional<ConditionHead> head = oneLineHead(line);
         if (!head) return compiled;
         // The ordinary run takes up any other condition than ".if" as it stands, where the steps cannot run it.
@@ -314,18 +322,24 @@ private:
         compiled.conditional = true;
         compiled.conditionKnown = head->known;
         compiled.condition = std::move(head->test);
-        const std::size_t branchStart = line.branchWords->position;
-        if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables_);
-            branch && onlyBlanksFrom(line.text, branch->end)) {
-            compiled.actionKnown = lowerAction(*branch, builder_, variables_, compiled.action);
-            if (compiled.action.field) {
-                compiled.actionKnown = false;
-                compiled.action = {};
-            }
-        } else {
-            origin.refreshes = mayRefresh_ && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
-        }
+        lowerBranch(line.forms, line.text, line.branchWords->position, compiled, origin);
         return compiled;
+    }
+
+    /// The kept form of an assignment, or of the argument of ".inc" or ".dec", that stands at `start` of the text
+    /// that `forms` were kept for, calls nothing and reaches the end of the text; null otherwise. `known` tells
+    /// whether any form of it is kept.
+    PreparedForm* keptAction(const PreparedForms& forms, std::string_view text, std::size_t start, bool& known) {
+        known = findPreparedForm(&forms, start, Grammar::Assignment) != nullptr;
+        if (PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_))
+            return onlyBlanksFrom(text, form->end) ? form : nullptr;
+        const KeywordMatch match = known || !increments_ ? KeywordMatch{} : matchKeyword(text.substr(start));
+        if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
+        const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
+        const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
+        known = findPreparedForm(&forms, arguments, grammar) != nullptr;
+        PreparedForm* form = findSelfContainedForm(&forms, arguments, grammar, variables_);
+        return form && onlyBlanksFrom(text, form->end) ? form : nullptr;
     }
 
     /// A statement of a line or a branch whose statements are joined by ";".
@@ -365,6 +379,17 @@ private:
                isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
     }
 
+    /// Whether the statement behind a condition that ends at `end` keeps to its line: no block word, no further
+    /// condition (which may take a block with it), and braces only where they close on the line.
+    [[nodiscard]] static bool takesNoBlock(std::string_view text, std::size_t end) {
+        const std::size_t statement = text.find_first_not_of(" \t", end);
+        if (statement == std::string_view::npos) return false;
+        if (text[statement] == '{') return oneLineBraces(text, statement).has_value();
+        const std::string_view rest = text.substr(statement);
+        const KeywordMatch match = matchKeyword(rest);
+        return !startsWithNoCase(rest, ".if") && !(match && isOneOf(match.keyword, {".begin", ".else", ".end"}));
+    }
+
     /// The step that opens a block: its test passes over the steps of the branch where the condition does not hold.
     [[nodiscard]] static StepLine blockTest(const std::optional<ConditionHead>& condition) {
         StepLine test{.conditional = true, .acts = false};
@@ -395,7 +420,14 @@ private:
         if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
             return compileBracedLines(head, condition, index, *braced, depth);
         if (!condition) {
-            if (!onlyBlanksFrom(head.text, *conditionEnd)) return std::nullopt;
+            if (!onlyBlanksFrom(head.text, *conditionEnd)) {
+                // A one-line form that has not run yet: the ordinary run takes it, and the body is compiled again
+                // once it has run.
+                if (!takesNoBlock(head.text, *conditionEnd)) return std::nullopt;
+                compileOneLine(head, index, depth);
+                body_.origins.back().refreshes = mayRefresh_;
+                return index + 1;
+            }
         } else if (!onlyBlanksFrom(head.text, condition->end)) {
             // A one-line form, whose branch is no block word and takes no block with it.
             if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
@@ -452,13 +484,32 @@ private:
     };
 
     /// The line of the "}" that closes a branch opened on the line `first`; nothing where a line between may do more
-    /// than compute and store, or the brace has anything but blanks or " .else {" behind it.
+    /// than compute and store, or the brace has anything but blanks or " .else {" behind it. Between may stand
+    /// further branches in braces, over lines or on one line.
     std::optional<std::size_t> bracedEnd(std::size_t first, std::size_t to) const {
+        int depth = 0;
         for (std::size_t at = first + 1; at < to; ++at) {
             const ProgramLine& line = text_[at];
-            if (withoutLeadingBlanks(line.text).starts_with('}')) return at;
             if (line.kind == ProgramLine::Kind::Preprocessed || line.quoted ||
-                line.text.find_first_of("{};") != std::string::npos) {
+                line.text.find(';') != std::string::npos) {
+                return std::nullopt;
+            }
+            const std::string_view text = withoutLeadingBlanks(line.text);
+            if (text.starts_with('}')) {
+                if (depth == 0) return at;
+                // The end of a further branch, and perhaps the start of its ".else {".
+                if (onlyBlanksFrom(text, 1)) {
+                    --depth;
+                } else if (!elseBrace(text.substr(1))) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            const auto opening = std::ranges::count(text, '{');
+            const auto closing = std::ranges::count(text, '}');
+            if (opening == closing + 1 && withoutTrailingBlanks(text).ends_with('{')) {
+                ++depth;
+            } else if (opening != closing || (opening > 0 && !oneLineBraces(line.text, line.text.find('{')))) {
                 return std::nullopt;
             }
         }
@@ -481,7 +532,7 @@ private:
     std::optional<BracedLines> bracedLines(const ProgramLine& head, std::size_t conditionEnd, std::size_t index,
                                            std::size_t to) const {
         const std::size_t open = head.text.find_first_not_of(" \t", conditionEnd);
-        if (branch_ || open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
+        if (open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
             return std::nullopt;
         const std::optional<std::size_t> closing = bracedEnd(index, to);
         if (!closing || *closing + 1 >= text_.size()) return std::nullopt;
@@ -529,24 +580,25 @@ private:
         ProgramCursor here = cursor_;
         here.next = place.first + 1;
         const ProgramCursor& named = here.named();
-        std::shared_ptr<ProgramText> text =
-            keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
-        for (std::size_t at = 0; at < text->size(); ++at) {
-            if (!opensNoBlock((*text)[at])) return nullptr;
-        }
-        return text;
+        return keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
     }
 
     /// The lines of a branch in braces over lines, from the lines of its text.
     bool compileBranch(const std::shared_ptr<ProgramText>& branch, const BracedLines::Branch& place, std::size_t behind,
                        int depth) {
         const std::size_t from = body_.origins.size();
-        branch_ = branch;
-        branchHead_ = place.first;
+        const std::shared_ptr<ProgramText> around = std::exchange(branch_, branch);
+        const std::size_t aroundHead = std::exchange(branchHead_, place.first);
         const bool compiled = compileRange(place.first + 1, place.closing, depth);
-        branch_ = nullptr;
+        branch_ = around;
+        branchHead_ = aroundHead;
         for (std::size_t at = from; at < body_.origins.size(); ++at) {
             CompiledLoop::Origin& origin = body_.origins[at];
+            if (origin.branch) {
+                // A line of a branch within this one.
+                origin.around.insert(origin.around.begin(), {branch, behind});
+                continue;
+            }
             origin.branch = branch;
             origin.branchLine = origin.index - place.first;
             origin.behind = behind;
@@ -569,13 +621,15 @@ private:
 
         const std::size_t opening = body_.lines.size();
         emit(blockTest(condition), {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
-        if (!compileBranch(chosen, braced.chosen, braced.behind(), depth)) return std::nullopt;
+        // Behind the closing brace in the text around the branches.
+        const std::size_t behind = braced.behind() - (branch_ ? branchHead_ : 0);
+        if (!compileBranch(chosen, braced.chosen, behind, depth)) return std::nullopt;
         std::size_t passed = body_.lines.size();
         if (otherwise) {
             const std::size_t jump = body_.lines.size();
             emit({.acts = false}, {.index = braced.otherwise->first, .ordinary = true, .depth = depth});
             passed = body_.lines.size();
-            if (!compileBranch(otherwise, *braced.otherwise, braced.behind(), depth)) return std::nullopt;
+            if (!compileBranch(otherwise, *braced.otherwise, behind, depth)) return std::nullopt;
             body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
         }
         body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
@@ -585,9 +639,10 @@ private:
     /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
     void lowerBranch(const PreparedForms& forms, std::string_view text, std::size_t start, StepLine& step,
                      CompiledLoop::Origin& origin) {
-        PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
-        if (!form || !onlyBlanksFrom(text, form->end)) {
-            origin.refreshes = mayRefresh_ && !findPreparedForm(&forms, start, Grammar::Assignment);
+        bool known = false;
+        PreparedForm* form = keptAction(forms, text, start, known);
+        if (!form) {
+            origin.refreshes = mayRefresh_ && !known;
             return;
         }
         step.actionKnown = lowerAction(*form, builder_, variables_, step.action);
@@ -864,6 +919,8 @@ private:
     /// ".ift" and ".iff", ".ifdf" and ".ifndf" are the plain tests of a variable.
     const bool flagTests_;
     const bool definedTests_;
+    /// ".inc" and ".dec" are the plain updates.
+    const bool increments_;
     /// ".continue" is the plain one, of this loop.
     const bool continues_;
     const bool mayRefresh_;

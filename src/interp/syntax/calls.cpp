@@ -7,6 +7,7 @@
 #include "interp/scanner.h"
 #include "interp/substitution.h"
 #include "interp/syntax/parser.h"
+#include "interp/syntax/prepared_form_steps.h"
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
@@ -149,6 +150,7 @@ public:
     }
 
     Settings& settings() const override { return context_.settings(); }
+    RunState& runState() const override { return context_.runState(); }
 
 private:
     /// fetchTextOperand() where the text is not lent at once; apart, so that one that is takes no frame.
@@ -249,6 +251,17 @@ struct BuiltinNumber final : NumberNode {
         // The function has reported its error itself.
         if (!aborted()) runState().status = RunStatus::Error;
         return {};
+    }
+
+    /// "abs" of a variable or a literal, whose places are those of its value, as the steps note them.
+    bool lower(StepBuilder& builder) const override {
+        if (call.function.name != "abs" || !call.number || call.operands.size() != 1) return false;
+        const std::optional<NumberExpression>& operand = call.operands.front().number;
+        if (!operand || operand->places || !operand->root) return false;
+        const NumericValue* value = operand->root->lowerOperand(builder);
+        if (!value || !builder.start(value)) return false;
+        builder.absolute();
+        return true;
     }
 
     /// Apart, so that a function of ready texts makes no frame for the operands of a call.

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <span>
 #include <utility>
@@ -58,6 +61,7 @@ struct NumberStep {
         SubtractFromHeld,
         MultiplyHeld,
         DivideHeld,
+        Absolute,  ///< value = |value|
     };
 
     Code code;
@@ -84,17 +88,35 @@ struct TestSteps {
     bool joined = false;
     /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
     bool byRank = false;
-    /// The answer of the joined parts is turned.
+    /// The answer of the joined parts, or of the texts, is turned.
     bool inverted = false;
     /// In place of a comparison: a flag, which the test finds true in the states whose bits (kFlagYes ...) are set in
     /// `flagTruths`. A state outside `flagKnown` leaves the test to the line.
     const Flag* flag = nullptr;
     std::uint8_t flagTruths = 0;
     std::uint8_t flagKnown = 0;
+    /// In place of a comparison of numbers: one of two texts (TextTest).
+    std::shared_ptr<const struct TextTest> texts;
 
     static constexpr std::uint8_t kFlagYes = 1;
     static constexpr std::uint8_t kFlagNo = 2;
     static constexpr std::uint8_t kFlagUnset = 4;
+};
+
+/// Two texts compared, each a literal or the text of a variable, which `holds` judges. A text of a variable that
+/// holds a NUL, which a reader would turn into a blank, leaves the test to the line.
+struct TextTest {
+    struct Side {
+        std::optional<std::string> literal;
+        const Variable* variable = nullptr;
+    };
+    Side left;
+    Side right;
+    int relation = 0;
+    bool (*holds)(int relation, std::string_view left, std::string_view right) = nullptr;
+    /// The texts are only asked to be equal, byte for byte, or not equal where `inverted`.
+    bool exact = false;
+    bool inverted = false;
 };
 
 struct TestSteps::Part {
@@ -122,6 +144,15 @@ struct FieldLoad {
     NumericValue* value = nullptr;
 };
 
+/// A text assignment to a text variable of a literal or of the text of a variable, and the length that it notes.
+struct TextCopy {
+    TextTest::Side source;
+    Variable* target = nullptr;
+    NumericValue* length = nullptr;
+    /// The source is a literal without a NUL.
+    bool withoutNul = false;
+};
+
 /// A numeric assignment, or an update by an operator.
 struct ActionSteps {
     enum class Code : std::uint8_t { Assign, Update };
@@ -137,6 +168,8 @@ struct ActionSteps {
     std::optional<FieldTarget> field;
     /// Fields read before the value is computed, which may fail in the same way.
     std::vector<FieldLoad> loads;
+    /// In place of all the above: a text assignment.
+    std::shared_ptr<const TextCopy> text;
 
     [[nodiscard]] bool touchesFields() const { return field || !loads.empty(); }
 };
@@ -162,6 +195,12 @@ public:
 
     /// The value that reading the name finds, if it is a number.
     const NumericValue* readable(Symbol& symbol);
+    /// The variable that reading the name finds, if it is a text that lies in it.
+    const Variable* readableText(Symbol& symbol);
+    /// The text variable that assigning to the name changes, if a program may simply change it.
+    Variable* assignableText(Symbol& symbol);
+    /// Where a text assignment notes the length of its text.
+    NumericValue* lengthNoted();
     /// The value that an update of the name changes, if it is a number that a program may simply change.
     NumericValue* updatable(Symbol& symbol);
     /// Likewise for an assignment to the name.
@@ -193,6 +232,7 @@ public:
     void apply(Operator operation, const NumericValue* operand);
     void applyToHeld(Operator operation);
     void negate();
+    void absolute();
 
 private:
     Variables& variables_;

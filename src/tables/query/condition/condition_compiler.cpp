@@ -8,6 +8,7 @@
 #include "runtime/settings.h"
 #include "tables/query/condition/comparison_reader.h"
 #include "tables/query/condition/condition_list.h"
+#include "tables/query/condition/value_tests.h"
 #include "tables/query/expression/expression_parser.h"
 #include "tables/storage/layout.h"
 
@@ -20,10 +21,18 @@ constexpr std::size_t kSelfEndingLength = 30;
 constexpr int kLongestAnyFieldValue = 2040;
 constexpr std::string_view kEndMarks = ";:\x1B";
 
+/// One end of a range that a comparison of a number field sets ("id >= 5"): two of them, for both ends, make a bound.
+struct RangeEnd {
+    FieldPart field;
+    NumericValue value;
+    bool low = false;  ///< else the high end
+};
+
 /// A test, and what it demands of fields that may be keys. No test: an error has been reported.
 struct Element {
     ExpressionPtr test;
     std::vector<KeyBound> bounds;
+    std::vector<RangeEnd> ends;
 };
 
 Element fail(Error error) {
@@ -47,6 +56,34 @@ std::vector<KeyBound> boundsOf(const FieldPart& field, const Alternatives& alter
     if (upTo) return {};
     const std::string certain = value.prefixOnly ? value.text.substr(0, value.text.find('?')) : value.text;
     return {{field, {}, {}, certain, value.prefixOnly}};
+}
+
+/// The end of a range that a comparison of a number field with one value sets. A bound takes in its ends, so "id > 5"
+/// sets the same end as "id >= 5": the test leaves out what lies on it.
+std::vector<RangeEnd> endsOf(const FieldPart& field, const Alternatives& alternatives) {
+    if (alternatives.size() != 1 || field.item.arrayCount > 0 || field.item.isGrouped() || field.item.holdsText())
+        return {};
+    const auto& [relation, value, upTo] = alternatives.front();
+    if (upTo || value.prefixOnly || relation < Relation::Less || relation > Relation::GreaterOrEqual) return {};
+    return {{field, value.number, relation == Relation::Greater || relation == Relation::GreaterOrEqual}};
+}
+
+/// The bounds of the fields that have both ends of a range among `ends`, the nearest ends of each.
+std::vector<KeyBound> boundsOfRanges(const std::vector<RangeEnd>& ends) {
+    std::vector<KeyBound> bounds;
+    for (const RangeEnd& end : ends) {
+        if (std::ranges::any_of(bounds, [&](const KeyBound& bound) { return bound.field.sameAs(end.field); })) continue;
+        std::optional<NumericValue> low;
+        std::optional<NumericValue> high;
+        for (const RangeEnd& other : ends) {
+            if (!other.field.sameAs(end.field)) continue;
+            std::optional<NumericValue>& side = other.low ? low : high;
+            const int nearer = other.low ? 1 : -1;
+            if (!side || compareFieldValues(other.value, *side) * nearer > 0) side = other.value;
+        }
+        if (low && high && compareFieldValues(*low, *high) <= 0) bounds.push_back({end.field, *low, *high, {}, false});
+    }
+    return bounds;
 }
 
 [[nodiscard]] bool isSearchableText(const ItemDescriptor& item) {
@@ -222,6 +259,7 @@ private:
     Element alternatives() {
         std::vector<std::vector<ExpressionPtr>> lists(1);
         std::vector<KeyBound> bounds;
+        std::vector<RangeEnd> ends;
         for (bool elementDue = false; moreFollows(elementDue);) {
             elementDue = cursor_.atOneOf("&|");
             if (cursor_.accept("&&")) continue;
@@ -235,10 +273,16 @@ private:
             if (!next.test) return {};
             lists.back().push_back(std::move(next.test));
             std::ranges::move(next.bounds, std::back_inserter(bounds));
+            std::ranges::move(next.ends, std::back_inserter(ends));
         }
         if (lists.size() > 1 && lists.back().empty()) lists.pop_back();
-        if (lists.size() > 1) bounds.clear();
-        return {makeAnyOfAll(std::move(lists)), std::move(bounds)};
+        if (lists.size() > 1) return {makeAnyOfAll(std::move(lists)), {}};
+        // A field bounded by an equality keeps that bound.
+        for (KeyBound& range : boundsOfRanges(ends)) {
+            const auto same = [&](const KeyBound& bound) { return bound.field.sameAs(range.field); };
+            if (std::ranges::none_of(bounds, same)) bounds.push_back(std::move(range));
+        }
+        return {makeAnyOfAll(std::move(lists)), std::move(bounds), std::move(ends)};
     }
 
     Element element() {
@@ -299,17 +343,28 @@ private:
         cursor_.seek(operatorStart);
         std::string_view compared = trim(cursor_.rest().substr(0, end - operatorStart));
         cursor_.seek(end);
-        if (!compared.starts_with("==")) return test;
-        compared = trim(compared.substr(2));
+        const std::size_t operatorLength = compared.find_first_not_of("=<>!");
+        const std::string_view relation = compared.substr(0, operatorLength);
+        compared = trim(compared.substr(std::min(operatorLength, compared.size())));
         if (compared.size() < 3 || compared.front() != '[' || compared.back() != ']') return test;
         const std::string_view name = compared.substr(1, compared.size() - 2);
         if (name.find_first_of("[]:.# \t") != std::string_view::npos) return test;
+        if (relation != "==") return withEndOfNamed(std::move(test), field, relation, toLowerCz(name));
         if (field.item.holdsText() && !(isSearchableText(field.item) && field.range.isWhole())) return test;
         NamedSeed seed{field, toLowerCz(name)};
         if (std::optional<KeyBound> bound = boundOfNamed(seed)) {
             test.bounds = {std::move(*bound)};
             namedSeed_ = std::move(seed);
         }
+        return test;
+    }
+
+    /// "field >= [name]" and the like with a number variable, which sets an end of a range.
+    static Element withEndOfNamed(Element test, const FieldPart& field, std::string_view relation,
+                                  std::string_view name) {
+        const bool low = relation == ">=" || relation == ">";
+        if (field.item.holdsText() || (!low && relation != "<=" && relation != "<")) return test;
+        if (const std::optional<NumericValue> value = plainNumberNamed(name)) test.ends = {{field, *value, low}};
         return test;
     }
 
@@ -361,7 +416,8 @@ private:
         const std::optional<Comparison> comparison = readComparison(cursor_, field);
         if (!comparison) return {};
         if (read) *read = *comparison;
-        Element test{makeFieldTest(field, state, comparison->alternatives), boundsOf(field, comparison->alternatives)};
+        Element test{makeFieldTest(field, state, comparison->alternatives), boundsOf(field, comparison->alternatives),
+                     endsOf(field, comparison->alternatives)};
         return applyMarks(std::move(test), *comparison);
     }
 

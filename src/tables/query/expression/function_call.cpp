@@ -13,8 +13,8 @@ namespace {
 class RunningCall final : public FunctionCall {
 public:
     /// An expression over records may run on a worker thread, which has settings of its own.
-    RunningCall(const std::vector<ExpressionPtr>& operands, RecordFrame& frame, Settings& settings)
-        : operands_(operands), frame_(frame), settings_(settings) {}
+    RunningCall(const std::vector<ExpressionPtr>& operands, RecordFrame& frame, Settings& settings, RunState& run)
+        : operands_(operands), frame_(frame), settings_(settings), run_(run) {}
 
     bool hasOperand() const override { return next_ < operands_.size(); }
 
@@ -61,6 +61,7 @@ public:
     }
 
     Settings& settings() const override { return settings_; }
+    RunState& runState() const override { return run_; }
 
 private:
     const RecordExpression* take() {
@@ -71,6 +72,7 @@ private:
     const std::vector<ExpressionPtr>& operands_;
     RecordFrame& frame_;
     Settings& settings_;
+    RunState& run_;
     std::size_t next_ = 0;
     std::deque<std::string> texts_;
     const Place* item_ = nullptr;
@@ -84,12 +86,12 @@ public:
     bool holdsText() const override { return function_.yieldsText; }
 
     NumericValue number(RecordFrame& frame) const override {
-        RunningCall call(operands_, frame, settings());
+        RunningCall call(operands_, frame, settings(), runState());
         return evalFunction(function_, call).value_or(NumericValue());
     }
 
     std::string text(RecordFrame& frame) const override {
-        RunningCall call(operands_, frame, settings());
+        RunningCall call(operands_, frame, settings(), runState());
         return evalTextFunction(function_, call);
     }
 
