@@ -968,6 +968,9 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
         return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
     }
     compiler.finish();
+    for (StepLine& line : body->lines) {
+        if (line.actionKnown && line.action.text) line.actionKnown = false;
+    }
     return body;
 }
 
