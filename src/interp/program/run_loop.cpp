@@ -717,16 +717,16 @@ private:
     /// The statements whose work compiled steps may do, looked up when a body is first compiled.
     const PlainStatements& plain() {
         if (!plain_) {
-            plain_ = PlainStatements{
-                .ifBranches = ifBranches_,
-                .ifNots = isHandledBy(statements_, keywordNamed(".ifnot"), &branchIfNot),
-                .continues = continues_,
-                .flagTests = isHandledBy(statements_, keywordNamed(".ift"), &branchIfFlag) &&
-                             isHandledBy(statements_, keywordNamed(".iff"), &branchIfNotFlag),
-                .definedTests = isHandledBy(statements_, keywordNamed(".ifdf"), &branchIfDefined) &&
-                                isHandledBy(statements_, keywordNamed(".ifndf"), &branchIfUndefined),
-                .increments = isHandledBy(statements_, keywordNamed(".inc"), &incrementStatement) &&
-                              isHandledBy(statements_, keywordNamed(".dec"), &decrementStatement)};
+            plain_ =
+                PlainStatements{.ifBranches = ifBranches_,
+                                .ifNots = isHandledBy(statements_, keywordNamed(".ifnot"), &branchIfNot),
+                                .continues = continues_,
+                                .flagTests = isHandledBy(statements_, keywordNamed(".ift"), &branchIfFlag) &&
+                                             isHandledBy(statements_, keywordNamed(".iff"), &branchIfNotFlag),
+                                .definedTests = isHandledBy(statements_, keywordNamed(".ifdf"), &branchIfDefined) &&
+                                                isHandledBy(statements_, keywordNamed(".ifndf"), &branchIfUndefined),
+                                .increments = isHandledBy(statements_, keywordNamed(".inc"), &incrementStatement) &&
+                                              isHandledBy(statements_, keywordNamed(".dec"), &decrementStatement)};
         }
         return *plain_;
     }
