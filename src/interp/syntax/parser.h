@@ -161,9 +161,10 @@ private:
         std::optional<NumberExpression> expression;
     };
     PlainSubstitution takePlainSubstitution();
-    /// The range, the format with a width in braces or the expression `tail` behind the name of a form; false, with the scan where it was, where the form holds anything else.
-    [[nodiscard]] bool takeComputedSubstitution(std::size_t nameLength, std::string_view tail,
-                                                const Variable& variable, PlainSubstitution& taken);
+    /// The range, the format with a width in braces or the expression `tail` behind the name of a form; false, with the
+    /// scan where it was, where the form holds anything else.
+    [[nodiscard]] bool takeComputedSubstitution(std::size_t nameLength, std::string_view tail, const Variable& variable,
+                                                PlainSubstitution& taken);
 
     TestPtr parseConnectedTests();
     TestPtr parseTest();

@@ -213,7 +213,7 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
     return true;
 }
 
-[[gnu::noinline]] StepTruth testFlag(const TestSteps& test) {
+StepTruth testFlag(const TestSteps& test) {
     const Flag state = *test.flag;
     const std::uint8_t bit = state == Flag::Yes  ? TestSteps::kFlagYes
                              : state == Flag::No ? TestSteps::kFlagNo
@@ -229,7 +229,7 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
     return variable->kind == VariableKind::Text && !variable->textHoldsNul() ? &variable->text : nullptr;
 }
 
-[[gnu::noinline]] StepTruth testTexts(const TextTest& texts) {
+StepTruth testTexts(const TextTest& texts) {
     const std::string* left = sideText(texts.left);
     const std::string* right = sideText(texts.right);
     if (!left || !right) return StepTruth::Unknown;
@@ -237,14 +237,17 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
     return truth ? StepTruth::True : StepTruth::False;
 }
 
+/// A test of a flag or of texts in place of numbers.
+[[gnu::noinline]] StepTruth testFlagOrTexts(const TestSteps& test) {
+    if (test.flag) return testFlag(test);
+    const StepTruth truth = testTexts(*test.texts);
+    if (truth == StepTruth::Unknown || !test.inverted) return truth;
+    return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
+}
+
 [[gnu::always_inline]] inline StepTruth test(const TestSteps& test, const StepSettings& settings) {
-    if (test.flag) [[unlikely]]
-        return testFlag(test);
-    if (test.texts) [[unlikely]] {
-        const StepTruth truth = testTexts(*test.texts);
-        if (truth == StepTruth::Unknown || !test.inverted) return truth;
-        return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
-    }
+    if (test.flag || test.texts) [[unlikely]]
+        return testFlagOrTexts(test);
     const Digits left = compute(test.left, settings);
     const Digits right = compute(test.right, settings);
     int order = 0;
@@ -390,8 +393,6 @@ namespace {
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
     if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]
         return true;
-    if (action.text) [[unlikely]]
-        return copyText(*action.text);
     const NumericValue* lone = action.value.lone;
     Digits value = !lone             ? chainInLine(action.value, settings)
                    : lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()}
@@ -477,6 +478,11 @@ namespace {
             if (truth == StepTruth::Unknown) break;
         }
         if (!line->actionKnown) [[unlikely]] {
+            // A text assignment keeps to this branch, off the way of the numbers.
+            if (line->action.text && copyText(*line->action.text)) {
+                line += line->advance;
+                continue;
+            }
             if (line->acts) break;
         } else if (!runSteps(line->action, settings)) {
             break;

@@ -11,10 +11,10 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -168,7 +168,7 @@ struct ActionSteps {
     std::optional<FieldTarget> field;
     /// Fields read before the value is computed, which may fail in the same way.
     std::vector<FieldLoad> loads;
-    /// In place of all the above: a text assignment.
+    /// In place of all the above: a text assignment, which a line of steps runs where its action is not known.
     std::shared_ptr<const TextCopy> text;
 
     [[nodiscard]] bool touchesFields() const { return field || !loads.empty(); }
@@ -262,7 +262,7 @@ struct StepLine {
     ActionSteps action;
 
     /// Whether the steps can go on from this line at all.
-    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts; }
+    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts || action.text; }
 };
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };

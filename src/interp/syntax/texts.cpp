@@ -285,9 +285,10 @@ Parser::PlainSubstitution Parser::takePlainSubstitution() {
     }
     const std::string_view tail = form.substr(name.size());
     const bool formatted = tail.starts_with('%');
-    const bool plainFormat = formatted && std::ranges::all_of(tail.substr(1), [](char c) {
-        return isAsciiLetter(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c));
-    });
+    const bool plainFormat =
+        formatted && std::ranges::all_of(tail.substr(1), [](char c) {
+            return isAsciiLetter(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c));
+        });
     Symbol& symbol = context_.variables.intern(toLowerCz(name));
     const Variable* variable = context_.variables.findVariable(symbol);
     if (!variable || !hasPlainValue(*variable)) return {};
@@ -323,8 +324,8 @@ namespace {
         return at;
     }
     if (at >= text.size() || text[at] < 'a' || text[at] > 'z') return start;
-    while (at < text.size() && ((text[at] >= 'a' && text[at] <= 'z') || isDigit(static_cast<unsigned char>(text[at])) ||
-                                text[at] == '_')) {
+    while (at < text.size() &&
+           ((text[at] >= 'a' && text[at] <= 'z') || isDigit(static_cast<unsigned char>(text[at])) || text[at] == '_')) {
         ++at;
     }
     return at;
