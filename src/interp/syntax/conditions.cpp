@@ -130,7 +130,7 @@ struct TextComparison final : TestNode {
             !lowerSide(builder, right.front(), texts.right))
             return false;
         steps = {};
-        steps.texts = std::make_shared<const TextTest>(texts);
+        steps.other = OtherTest{.texts = std::move(texts)};
         return true;
     }
 
@@ -190,7 +190,7 @@ struct Inversion final : TestNode {
     bool holds(InterpreterContext& context) const override { return !test->holds(context); }
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
         if (!test->lower(builder, steps)) return false;
-        if (steps.parts.empty() && !steps.texts) {
+        if (steps.parts.empty() && !steps.other) {
             steps.truths ^= kAllTruths;
         } else {
             steps.inverted = !steps.inverted;

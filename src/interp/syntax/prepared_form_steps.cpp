@@ -213,11 +213,11 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
     return true;
 }
 
-StepTruth testFlag(const TestSteps& test) {
+StepTruth testFlag(const OtherTest& test) {
     const Flag state = *test.flag;
-    const std::uint8_t bit = state == Flag::Yes  ? TestSteps::kFlagYes
-                             : state == Flag::No ? TestSteps::kFlagNo
-                                                 : TestSteps::kFlagUnset;
+    const std::uint8_t bit = state == Flag::Yes  ? OtherTest::kFlagYes
+                             : state == Flag::No ? OtherTest::kFlagNo
+                                                 : OtherTest::kFlagUnset;
     if ((test.flagKnown & bit) == 0) return StepTruth::Unknown;
     return (test.flagTruths & bit) != 0 ? StepTruth::True : StepTruth::False;
 }
@@ -238,16 +238,16 @@ StepTruth testTexts(const TextTest& texts) {
 }
 
 /// A test of a flag or of texts in place of numbers.
-[[gnu::noinline]] StepTruth testFlagOrTexts(const TestSteps& test) {
-    if (test.flag) return testFlag(test);
-    const StepTruth truth = testTexts(*test.texts);
+[[gnu::noinline]] StepTruth testOther(const TestSteps& test) {
+    if (test.other->flag) return testFlag(*test.other);
+    const StepTruth truth = testTexts(test.other->texts);
     if (truth == StepTruth::Unknown || !test.inverted) return truth;
     return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
 }
 
 [[gnu::always_inline]] inline StepTruth test(const TestSteps& test, const StepSettings& settings) {
-    if (test.flag || test.texts) [[unlikely]]
-        return testFlagOrTexts(test);
+    if (test.other) [[unlikely]]
+        return testOther(test);
     const Digits left = compute(test.left, settings);
     const Digits right = compute(test.right, settings);
     int order = 0;
@@ -479,7 +479,7 @@ namespace {
         }
         if (!line->actionKnown) [[unlikely]] {
             // A text assignment keeps to this branch, off the way of the numbers.
-            if (line->action.text && copyText(*line->action.text)) {
+            if (const TextCopy* copy = line->action.text(); copy && copyText(*copy)) {
                 line += line->advance;
                 continue;
             }
