@@ -52,7 +52,7 @@ std::atomic<std::uint64_t> lastSerial{0};
 void invert(TestSteps& steps) {
     if (steps.other && steps.other->flag) {
         steps.other->flagTruths ^= OtherTest::kFlagYes | OtherTest::kFlagNo | OtherTest::kFlagUnset;
-    } else if (steps.joined || steps.other) {
+    } else if (steps.apart) {
         steps.inverted = !steps.inverted;
     } else {
         steps.truths ^= 0b111;
@@ -257,7 +257,8 @@ private:
             return false;
         test = {.other = OtherTest{.flag = &variable->flag,
                                    .flagTruths = OtherTest::kFlagYes,
-                                   .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo}};
+                                   .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo},
+                .apart = true};
         return true;
     }
 
@@ -269,7 +270,8 @@ private:
         if (variable->kind == VariableKind::Flag) {
             test = {.other = OtherTest{.flag = &variable->flag,
                                        .flagTruths = OtherTest::kFlagYes | OtherTest::kFlagNo,
-                                       .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo | OtherTest::kFlagUnset}};
+                                       .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo | OtherTest::kFlagUnset},
+                    .apart = true};
         } else {
             // Zero equals zero.
             const NumericValue* zero = builder_.constant(NumericValue(0, 0));
@@ -975,7 +977,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     }
     compiler.finish();
     for (StepLine& line : body->lines) {
-        if (line.actionKnown && line.action.text()) line.actionKnown = false;
+        if (line.action.text()) line.actionKnown = line.acts = false;
     }
     return body;
 }

@@ -142,13 +142,14 @@ struct TestSteps {
 
     NumberSteps left;
     NumberSteps right;
-    /// Where there are any, the test is these in place of the one comparison above, and `joined` says so.
+    /// Where there are any, the test is these in place of the one comparison above.
     std::vector<Part> parts;
-    /// In place of a comparison of numbers, and tested before all else.
+    /// In place of a comparison of numbers or of the parts.
     Rare<OtherTest> other;
     /// Bit 0, 1 or 2 is set if left < right, left == right or left > right makes the test true.
     std::uint8_t truths = 0;
-    bool joined = false;
+    /// The test is `other` or the parts, which are run apart from the comparisons of numbers.
+    bool apart = false;
     /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
     bool byRank = false;
     /// The answer of the joined parts, or of the texts, is turned.
@@ -293,6 +294,8 @@ private:
 struct StepLine {
     bool conditional = false;
     bool conditionKnown = false;
+    /// Once the body is compiled, a text assignment counts as no action, so that the lines that the steps cannot run
+    /// are told by the two switches alone; its action then holds the text.
     bool acts = true;
     bool actionKnown = false;
     /// The line that follows, as a count of lines on: behind the action, and where the condition does not hold.
@@ -302,7 +305,7 @@ struct StepLine {
     ActionSteps action;
 
     /// Whether the steps can go on from this line at all.
-    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts || action.text(); }
+    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts; }
 };
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };
