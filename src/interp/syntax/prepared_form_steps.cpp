@@ -238,7 +238,7 @@ StepTruth testTexts(const TextTest& texts) {
 }
 
 /// A test of a flag or of texts in place of numbers.
-[[nodiscard]] StepTruth testOther(const TestSteps& test) {
+[[gnu::noinline]] StepTruth testOther(const TestSteps& test) {
     if (test.other->flag) return testFlag(*test.other);
     const StepTruth truth = testTexts(test.other->texts);
     if (truth == StepTruth::Unknown || !test.inverted) return truth;
@@ -440,10 +440,8 @@ namespace {
     return test(steps, settings);
 }
 
-/// A test of a flag or of texts, or joined comparisons, each of which the node makes; the steps know the answer of
-/// these only where they can make them all.
-[[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
-    if (steps.other) return testOther(steps);
+/// Joined comparisons, each of which the node makes; the steps know the answer only where they can make them all.
+[[gnu::noinline]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings) {
     bool truth = false;
     bool decided = false;  // by rank: an "or" has had a true side; in turn: the answer is known
     bool first = true;
@@ -464,6 +462,11 @@ namespace {
     }
     if (!steps.byRank) decided = false;
     return (decided || truth) != steps.inverted ? StepTruth::True : StepTruth::False;
+}
+
+/// A test of a flag or of texts, or joined comparisons.
+[[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
+    return steps.other ? testOther(steps) : testJoined(steps, settings);
 }
 
 /// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.
