@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "interp/flow.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/run_loop.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -133,7 +134,38 @@ Action callProcedure(InterpreterContext& context, std::string_view name, CallArg
         const bool plainLabel = findFrom(flow, flow.cursor, name, LabelReach::ScopeAndTop).has_value();
         return fail(plainLabel ? Error::SubroutineWithoutParameters : Error::LabelNotFound);
     }
-    return enterSubroutine(context, CallFrame::Kind::Procedure, std::move(*target), name, std::move(arguments));
+    // Its lines run from their compiled steps where those hold for this call, and are compiled when it ends if not.
+    const std::shared_ptr<ProgramText> text = target->cursor.text;
+    const Label& label = *target->label;
+    CompiledCall* compiled = keptCompiledCall(context, *text, label, arguments);
+    std::shared_ptr<CallToCompile> toCompile;
+    if (!compiled && mayCompileCall(context, *text, label)) {
+        toCompile = std::make_shared<CallToCompile>(CallToCompile{.text = text.get(),
+                                                                  .head = label.line,
+                                                                  .parameterCount = label.parameters.size(),
+                                                                  .callerShape = context.variables.shape(),
+                                                                  .arguments = passedArguments(arguments)});
+    }
+    CallSteps ran;
+    if (compiled) {
+        if (label.fault != Error::None) return fail(label.fault);
+        if (!hasRoomForSubroutine(context)) return Action::Failed;
+        ran = runCompiledCall(context, *compiled, arguments);
+        if (ran.ended) {
+            // As the call would have returned.
+            context.flow->loadedLine = nullptr;
+            return Action::Continue;
+        }
+    }
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, std::move(*target), name, std::move(arguments));
+    if (entered != Action::NextLine) return entered;
+    if (compiled) {
+        takeUpCall(context, *compiled, ran);
+    } else if (toCompile) {
+        context.flow->frames.back().toCompile = std::move(toCompile);
+    }
+    return entered;
 }
 
 std::optional<Value> callUserFunction(InterpreterContext& context, std::string_view name, CallArguments arguments) {

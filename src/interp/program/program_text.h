@@ -19,6 +19,7 @@
 namespace tuvak::inline interp {
 
 struct CompiledLoop;
+struct CompiledCall;
 class ProgramText;
 
 /// The names of `.define`, in lower case.
@@ -84,6 +85,9 @@ struct ProgramLine {
     std::unique_ptr<std::array<std::shared_ptr<ProgramText>, 2>> bracedTexts;
     std::uint8_t loopCompileFailures = 0;
     std::uint8_t loopRefreshes = 0;
+    /// At the head of a procedure: its lines, compiled (compiled_calls.h), and how often they have been.
+    std::shared_ptr<CompiledCall> compiledCall;
+    std::uint8_t callCompiles = 0;
 };
 
 struct Label {

@@ -7,6 +7,7 @@
 #include "interp/scanner.h"
 #include "interp/substitution.h"
 #include "interp/syntax/parser.h"
+#include "interp/syntax/prepared_form_steps.h"
 #include "interp/variable_objects.h"
 #include "runtime/error_report.h"
 #include "runtime/number_text.h"
@@ -247,6 +248,21 @@ struct BuiltinNumber final : NumberNode {
         // The function has reported its error itself.
         if (!aborted()) runState().status = RunStatus::Error;
         return {};
+    }
+
+    /// `zb` of two variables or literals; no other function has steps.
+    bool lower(StepBuilder& builder) const override {
+        if (call.function.name != "zb" || !call.number || call.operands.size() != 2) return false;
+        const NumericValue* operands[2] = {};
+        for (std::size_t index = 0; index < 2; ++index) {
+            const std::optional<NumberExpression>& operand = call.operands[index].number;
+            if (!operand || operand->places) return false;
+            operands[index] = operand->root->lowerOperand(builder);
+            if (!operands[index]) return false;
+        }
+        if (!builder.load(operands[0])) return false;
+        builder.remainder(operands[1]);
+        return true;
     }
 
     /// Apart, so that a function of ready texts makes no frame for the operands of a call.

@@ -29,12 +29,17 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
     return static_cast<std::uint64_t>(digits) + limit <= 2 * limit;
 }
 
-[[gnu::always_inline]] inline bool read(const NumericValue* operand, int& precision, Digits& value) {
+/// As an operand is noted: its places raise those of products and quotients, up to `raiseBelow`.
+[[gnu::always_inline]] inline void note(int tag, int& precision, int raiseBelow) {
+    if (tag > precision && tag < raiseBelow) precision = tag;
+}
+
+[[gnu::always_inline]] inline bool read(const NumericValue* operand, int& precision, Digits& value,
+                                        int raiseBelow = kDateTimeTag) {
     if (!operand->isSmall()) [[unlikely]]
         return false;
     value = {operand->smallDigits(), operand->tag()};
-    // As an operand is noted: its places raise those of products and quotients.
-    if (value.tag > precision && value.tag < kDateTimeTag) precision = value.tag;
+    note(value.tag, precision, raiseBelow);
     return true;
 }
 
@@ -109,6 +114,30 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
     return false;
 }
 
+/// As `zb`: what is left of the dividend, never negative, with the larger places of the two.
+[[gnu::always_inline]] inline bool remainder(Digits dividend, Digits divisor, Digits& left) {
+    if (dividend.tag >= kDateTimeTag || divisor.tag >= kDateTimeTag) return false;
+    const int common = std::max(dividend.tag, divisor.tag);
+    std::int64_t first = dividend.digits;
+    std::int64_t second = divisor.digits;
+    if (!number_detail::shiftSmall(first, common - dividend.tag, Rounding::Truncate) ||
+        !number_detail::shiftSmall(second, common - divisor.tag, Rounding::Truncate)) {
+        return false;
+    }
+    left = {second == 0 ? 0 : std::abs(first % second), common};
+    return true;
+}
+
+/// As number::withDecimals: the value with `places` places, dropped digits rounded as the settings say.
+[[gnu::always_inline]] inline Digits toPlaces(Digits value, int places, const StepSettings& settings) {
+    if (value.tag >= kDateTimeTag) return kUnknownDigits;
+    if (!number_detail::shiftSmall(value.digits, places - value.tag,
+                                   settings.rounds ? Rounding::Nearest : Rounding::Truncate)) {
+        return kUnknownDigits;
+    }
+    return {value.digits, places};
+}
+
 /// Apart from the sums that count, which the caller does itself.
 [[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places, StepSettings settings,
                                       Digits& result) {
@@ -116,11 +145,18 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 }
 
 /// Steps other than the first and the three operators, which come in the longer expressions only.
-bool computeRare(const NumberStep& step, int& precision, StepSettings settings, Digits& value, Digits* held,
-                 int& depth) {
+bool computeRare(const NumberStep& step, int& precision, int raiseBelow, StepSettings settings, Digits& value,
+                 Digits* held, int& depth) {
     using Code = NumberStep::Code;
     switch (step.code) {
-        case Code::Hold: held[depth++] = value; return read(step.operand, precision, value);
+        case Code::Hold: held[depth++] = value; return read(step.operand, precision, value, raiseBelow);
+        case Code::HoldLoad: held[depth++] = value; return read(step.operand, precision, value, 0);
+        case Code::Remainder: {
+            Digits divisor{0, 0};
+            if (!read(step.operand, precision, divisor, 0) || !remainder(value, divisor, value)) return false;
+            note(value.tag, precision, raiseBelow);
+            return true;
+        }
         case Code::Negate:
             if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
             value.digits = -value.digits;
@@ -130,7 +166,8 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
         case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
         case Code::Divide: {
             Digits operand{0, 0};
-            return read(step.operand, precision, operand) && divide(value, operand, precision, settings, value);
+            return read(step.operand, precision, operand, raiseBelow) &&
+                   divide(value, operand, precision, settings, value);
         }
         case Code::DivideHeld: return divide(held[--depth], value, precision, settings, value);
         default: return false;
@@ -141,32 +178,39 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
 /// processor foresees better where every step would go through the same jump.
 [[gnu::always_inline]] inline Digits chainInLine(const NumberSteps& expression, const StepSettings& settings) {
     using Code = NumberStep::Code;
-    int precision = settings.defaultPrecision;
+    // "[n]" fixes the places of products and quotients, which no operand raises then.
+    const bool fixed = expression.places != NumberSteps::kFreePlaces;
+    int precision = fixed ? expression.places : settings.defaultPrecision;
+    const int raiseBelow = fixed ? 0 : kDateTimeTag;
     const NumberStep* step = expression.steps.data();
     const NumberStep* const end = step + expression.steps.size();
     Digits value{0, 0};
-    if (!read(step->operand, precision, value)) return kUnknownDigits;
+    if (!read(step->operand, precision, value, step->code == Code::Load ? 0 : raiseBelow)) return kUnknownDigits;
     Digits held[StepBuilder::kMaxHeld];
     int depth = 0;
     for (++step; step != end; ++step) {
         Digits operand{0, 0};
         bool computed = false;
         if (step->code == Code::Add) {
-            computed = read(step->operand, precision, operand) && add(value, operand, settings, value);
+            computed = read(step->operand, precision, operand, raiseBelow) && add(value, operand, settings, value);
         } else if (step->code == Code::Multiply) {
-            computed = read(step->operand, precision, operand) && multiply(value, operand, precision, settings, value);
+            computed = read(step->operand, precision, operand, raiseBelow) &&
+                       multiply(value, operand, precision, settings, value);
         } else if (step->code == Code::Subtract) {
-            computed = read(step->operand, precision, operand) && subtract(value, operand, settings, value);
+            computed =
+                read(step->operand, precision, operand, raiseBelow) && subtract(value, operand, settings, value);
         } else {
             // Copies, so that the value and the places stay in registers on the common steps.
             int rarePrecision = precision;
             Digits rareValue = value;
-            computed = computeRare(*step, rarePrecision, settings, rareValue, held, depth);
+            computed = computeRare(*step, rarePrecision, raiseBelow, settings, rareValue, held, depth);
             precision = rarePrecision;
             value = rareValue;
         }
         if (!computed) return kUnknownDigits;
     }
+    if (fixed) [[unlikely]]
+        return toPlaces(value, expression.places, settings);
     return value;
 }
 
@@ -271,6 +315,17 @@ bool StepBuilder::start(const NumericValue* operand) {
     steps_->steps.push_back({live_ ? NumberStep::Code::Hold : NumberStep::Code::Start, operand});
     live_ = true;
     return true;
+}
+
+bool StepBuilder::load(const NumericValue* operand) {
+    if (!start(operand)) return false;
+    NumberStep& step = steps_->steps.back();
+    step.code = step.code == NumberStep::Code::Start ? NumberStep::Code::Load : NumberStep::Code::HoldLoad;
+    return true;
+}
+
+void StepBuilder::remainder(const NumericValue* divisor) {
+    steps_->steps.push_back({NumberStep::Code::Remainder, divisor});
 }
 
 void StepBuilder::apply(Operator operation, const NumericValue* operand) {
@@ -407,6 +462,8 @@ namespace {
 }
 
 }  // namespace
+
+StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) { return testLones(steps, settings); }
 
 StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
                          const StepSettings& settings, unsigned& round) {

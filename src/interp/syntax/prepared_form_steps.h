@@ -58,6 +58,11 @@ struct NumberStep {
         SubtractFromHeld,
         MultiplyHeld,
         DivideHeld,
+        /// As Start and Hold, but the places of the operand raise no others: it is an operand of a function.
+        Load,
+        HoldLoad,
+        /// value = the remainder of the value divided by the operand, as `zb` gives it.
+        Remainder,
     };
 
     Code code;
@@ -66,9 +71,13 @@ struct NumberStep {
 
 /// A whole numeric expression.
 struct NumberSteps {
+    static constexpr int kFreePlaces = -1;
+
     /// A variable or literal alone, which is taken as it is.
     const NumericValue* lone = nullptr;
     std::vector<NumberStep> steps;
+    /// The places of "[n]" in front of it, to which the value is brought and which no operand raises.
+    int places = kFreePlaces;
 };
 
 /// A comparison of two numbers, or comparisons joined by "and" and "or".
@@ -178,6 +187,9 @@ public:
     }
     /// False when too many values would be held.
     [[nodiscard]] bool start(const NumericValue* operand);
+    /// start(), for an operand of a function, whose places raise no others.
+    [[nodiscard]] bool load(const NumericValue* operand);
+    void remainder(const NumericValue* divisor);
     void apply(Operator operation, const NumericValue* operand);
     void applyToHeld(Operator operation);
     void negate();
@@ -227,6 +239,9 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// Computes the value and stores it into the variables that are the targets; false, with nothing changed, if the
 /// steps cannot compute it. Neither loads nor stores fields.
 [[nodiscard]] bool runActionSteps(const ActionSteps& action, const StepSettings& settings);
+
+/// The truth of a test, where the steps can tell it.
+[[nodiscard]] StepTruth testSteps(const TestSteps& steps, const StepSettings& settings);
 
 /// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
 inline constexpr unsigned kRoundsBetweenChecks = 64;
