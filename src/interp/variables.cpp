@@ -214,13 +214,8 @@ std::unique_ptr<Variable> Variables::takeKept(const Symbol& symbol, int level) {
     if (found == kept.rend()) return nullptr;
     std::unique_ptr<Variable> variable = std::move(*found);
     kept.erase(std::next(found).base());
+    variable->kept = false;
     return variable;
-}
-
-bool Variables::isKept(const Variable& variable, int level) const {
-    if (level <= 0 || static_cast<std::size_t>(level) >= kept_.size()) return false;
-    const auto& kept = kept_[static_cast<std::size_t>(level)];
-    return std::ranges::any_of(kept, [&](const auto& held) { return held.get() == &variable; });
 }
 
 bool Variables::makeKeptNumber(Variable& variable) {
@@ -232,6 +227,7 @@ bool Variables::makeKeptNumber(Variable& variable) {
     if (found == kept.end()) return false;
     std::unique_ptr<Variable> owned = std::move(*found);
     kept.erase(found);
+    owned->kept = false;
     owned->kind = VariableKind::Number;
     attach(std::move(owned), level_);
     return true;
@@ -305,6 +301,8 @@ void Variables::clearLevel() {
         variable->symbol = symbol;
         variable->text = std::move(text);
         if (std::ranges::any_of(kept, [&](const auto& held) { return held->symbol == symbol; })) continue;
+        variable->kept = true;
+        variable->level = level_;
         kept.push_back(std::move(variable));
     }
 }

@@ -106,6 +106,8 @@ struct Variable {
 
     /// The text has been found to hold no NUL since it last changed; kept by the two above.
     mutable bool textWithoutNul = false;
+    /// It is kept by its level, which has closed (Variables::isKept); `level` says which.
+    bool kept = false;
 };
 
 /// A name, entered once and never removed, so that a parsed expression reaches its variables without searching.
@@ -220,7 +222,9 @@ public:
 
     /// The variables of a level that has closed are kept for the next that opens at that depth, each of which takes
     /// the one of its name back when it makes a variable of that name, at the same address.
-    [[nodiscard]] bool isKept(const Variable& variable, int level) const;
+    [[nodiscard]] static bool isKept(const Variable& variable, int level) {
+        return variable.kept && variable.level == level;
+    }
     /// Makes `variable`, one kept so, a number on the current level with the value that it holds, as an assignment
     /// to its name would make it there; false, with nothing changed, where that assignment would not make it.
     [[nodiscard]] bool makeKeptNumber(Variable& variable);

@@ -137,10 +137,9 @@ CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, c
         !sameArguments(call->arguments, arguments)) {
         return nullptr;
     }
+    // The switches and the arithmetic, as they were when the lines were compiled.
     const CompiledLoop& body = *call->body;
-    const Settings& current = context.settings();
-    if (body.switches != syntaxSwitches() || !(body.numbers == StepSettings::of(current))) return nullptr;
-    return settingsChanges() == body.switchesSeen || body.switchesHold(current) ? call : nullptr;
+    return settingsChanges() == body.switchesSeen || body.switchesHold(context.settings()) ? call : nullptr;
 }
 
 bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label) {
@@ -160,35 +159,8 @@ CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call, const
     }
     context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(arguments.size()));
     const CompiledLoop& body = *call.body;
-    const std::span<const StepLine> lines = body.lines;
-    const StepSettings& numbers = body.numbers;
-    std::uint64_t made = 0;
-    std::size_t at = 0;
-    while (at < lines.size()) {
-        const StepLine& line = lines[at];
-        if ((call.reads[at] & ~made) != 0) break;
-        if (line.conditional) {
-            const StepTruth truth = line.conditionKnown ? testSteps(line.condition, numbers) : StepTruth::Unknown;
-            if (truth == StepTruth::False) {
-                at += line.advanceIfFalse;
-                continue;
-            }
-            if (truth == StepTruth::Unknown) break;
-        }
-        if (!line.actionKnown) {
-            if (line.acts) break;
-        } else {
-            if (!runActionSteps(line.action, numbers)) break;
-            // What an assignment makes, which the call holds only once it enters.
-            for (std::uint64_t fresh = call.assigns[at] & ~made; fresh != 0; fresh &= fresh - 1) {
-                ran.made[ran.madeCount++] = static_cast<std::uint8_t>(std::countr_zero(fresh));
-            }
-            made |= call.assigns[at];
-        }
-        at += line.advance;
-    }
-    ran.ended = at == lines.size();
-    ran.step = at;
+    runStepsOnce(body.lines, call.reads, call.assigns, body.numbers, ran.once);
+    ran.ended = ran.once.line == body.lines.size();
     return ran;
 }
 
@@ -196,16 +168,16 @@ void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps
     if (!ran.stepped) return;
     Variables& variables = context.variables;
     FlowState& flow = *context.flow;
-    for (std::size_t index = 0; index < ran.madeCount; ++index) {
+    for (std::size_t index = 0; index < ran.once.madeCount; ++index) {
         // keptAsCompiled() has found that each is made so.
-        static_cast<void>(variables.makeKeptNumber(*call.made[ran.made[index]]));
+        static_cast<void>(variables.makeKeptNumber(*call.made[ran.once.made[index]]));
     }
     const CompiledLoop& body = *call.body;
-    if (ran.step >= body.lines.size()) {
+    if (ran.once.line >= body.lines.size()) {
         flow.cursor.next = call.endCall;
         return;
     }
-    const CompiledLoop::Origin& origin = body.origins[ran.step];
+    const CompiledLoop::Origin& origin = body.origins[ran.once.line];
     // A branch that has run for the first time is compiled at once. Lines compiled without their blocks, for a
     // branch within that had not run yet, are compiled again now and then, ever more seldom.
     const bool refresh = origin.refreshes || (!body.blocks && std::has_single_bit(++call.leftEarly) &&

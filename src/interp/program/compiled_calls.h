@@ -18,6 +18,7 @@
 
 #include "interp/call_arguments.h"
 #include "interp/program/flow_state.h"
+#include "interp/syntax/prepared_form_steps.h"
 
 namespace tuvak::inline interp {
 
@@ -65,10 +66,8 @@ struct CompiledCall {
 struct CallSteps {
     bool stepped = false;  ///< Else they could not run at all.
     bool ended = false;    ///< At the end of the call.
-    std::size_t step = 0;
-    /// The variables of `made` that the steps have made, in the order of their making.
-    std::array<std::uint8_t, 64> made{};
-    std::size_t madeCount = 0;
+    /// The line of steps at which they stopped, and the variables of `made` that they have made.
+    StepsOnce once;
 };
 
 /// Runs the compiled lines of a procedure for a call that keptCompiledCall() has found them for, before the call

@@ -179,7 +179,7 @@ ProgramText::ProgramText(std::string name, std::vector<std::string> lines, int f
 
 const Label* ProgramText::findRunLabel(std::string_view name, std::size_t from, LabelReach reach,
                                        const DefinedNames& defined) const {
-    const auto namesakes = labels_.find(labelKey(name));
+    const auto namesakes = labels_.find(name.substr(0, kSignificantLabelLength));
     if (namesakes == labels_.end()) return nullptr;
     const int scope = from < scopes_.size() ? scopes_[from] : 0;
 

@@ -150,7 +150,12 @@ private:
     std::size_t size_;
     std::vector<int> scopes_;  ///< Of each line.
     int firstLineNumber_;
-    std::unordered_map<std::string, std::vector<Label>> labels_;
+    /// Looked up by the names as they stand, without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::vector<Label>, NameHash, std::equal_to<>> labels_;
     std::optional<Fault> fault_;
 };
 

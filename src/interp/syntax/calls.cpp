@@ -37,9 +37,23 @@ CallArgument passVariable(InterpreterContext& context, Symbol& symbol) {
 
 struct ArgumentList final : CallNode {
     std::optional<CallArguments> evaluate(InterpreterContext& context) const override {
-        CallArguments values;
+        if (context.aborted()) return std::nullopt;
+        CallArguments values = std::move(context.spareArguments);
+        values.clear();
         values.reserve(arguments.size());
         for (const Argument& argument : arguments) {
+            // Most arguments are names, which are passed as they stand; finding or making one raises no error.
+            if (argument.place && argument.place->isPlainName() && !argument.place->fieldIndex) {
+                Symbol& symbol = *argument.place->symbol;
+                const Variable* variable = context.variables.findVariable(symbol);
+                if (!variable || variable != symbol.constant.get()) {
+                    CallArgument& passed = values.emplace_back();
+                    if (!variable) variable = &context.variables.defineUnset(symbol);
+                    passed.variable = variable->symbol;
+                    passed.level = variable->level;
+                    continue;
+                }
+            }
             values.push_back(evaluate(context, argument));
             if (context.aborted()) return std::nullopt;
         }
@@ -52,6 +66,10 @@ struct ArgumentList final : CallNode {
             std::string text;
             argument.text->append(context, LineEnds::Separators, text);
             return {std::move(text)};
+        }
+        if (argument.place && argument.place->isPlainName() && !argument.place->fieldIndex) {
+            if (context.aborted()) return {};
+            return passVariable(context, *argument.place->symbol);
         }
         const auto reference = argument.place ? argument.place->resolve(context) : std::nullopt;
         if (!reference) return {};

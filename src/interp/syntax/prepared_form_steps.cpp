@@ -1,6 +1,7 @@
 #include "interp/syntax/prepared_form_steps.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "interp/syntax/nodes.h"
@@ -130,6 +131,7 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 
 /// As number::withDecimals: the value with `places` places, dropped digits rounded as the settings say.
 [[gnu::always_inline]] inline Digits toPlaces(Digits value, int places, const StepSettings& settings) {
+    if (value.tag == places) return value;
     if (value.tag >= kDateTimeTag) return kUnknownDigits;
     if (!number_detail::shiftSmall(value.digits, places - value.tag,
                                    settings.rounds ? Rounding::Nearest : Rounding::Truncate)) {
@@ -464,6 +466,36 @@ namespace {
 }  // namespace
 
 StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) { return testLones(steps, settings); }
+
+void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t> reads,
+                  std::span<const std::uint64_t> assigns, const StepSettings& settings, StepsOnce& ran) {
+    ran.madeCount = 0;
+    std::uint64_t made = 0;
+    std::size_t at = 0;
+    while (at < lines.size()) {
+        const StepLine& line = lines[at];
+        if ((reads[at] & ~made) != 0) break;
+        if (line.conditional) {
+            const StepTruth truth = line.conditionKnown ? testLones(line.condition, settings) : StepTruth::Unknown;
+            if (truth == StepTruth::False) {
+                at += line.advanceIfFalse;
+                continue;
+            }
+            if (truth == StepTruth::Unknown) break;
+        }
+        if (!line.actionKnown) {
+            if (line.acts) break;
+        } else {
+            if (!runSteps(line.action, settings)) break;
+            for (std::uint64_t fresh = assigns[at] & ~made; fresh != 0; fresh &= fresh - 1) {
+                ran.made[ran.madeCount++] = static_cast<std::uint8_t>(std::countr_zero(fresh));
+            }
+            made |= assigns[at];
+        }
+        at += line.advance;
+    }
+    ran.line = at;
+}
 
 StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
                          const StepSettings& settings, unsigned& round) {

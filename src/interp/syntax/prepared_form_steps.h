@@ -7,6 +7,7 @@
 // Steps hold the addresses of variables. They stay right while the shape of the variables and the settings under which
 // they were lowered stay as they were; whoever keeps steps checks both before running them.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -242,6 +243,20 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 
 /// The truth of a test, where the steps can tell it.
 [[nodiscard]] StepTruth testSteps(const TestSteps& steps, const StepSettings& settings);
+
+/// Where runStepsOnce() has stopped: at the first line that the steps could not run, which has then changed nothing,
+/// or behind the last; and which of the variables that the lines may make they have made, in the order of making.
+struct StepsOnce {
+    std::size_t line = 0;
+    std::size_t madeCount = 0;
+    std::array<std::uint8_t, 64> made;  ///< Those up to `madeCount`.
+};
+
+/// The lines once, as for the lines of a procedure whose steps know up to 64 variables that the lines make, as bits:
+/// a line reads the variables of its bits in `reads`, which it finds only where lines before have made them, and
+/// makes those of `assigns` where its action runs.
+void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t> reads,
+                  std::span<const std::uint64_t> assigns, const StepSettings& settings, StepsOnce& ran);
 
 /// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
 inline constexpr unsigned kRoundsBetweenChecks = 64;
