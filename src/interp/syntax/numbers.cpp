@@ -162,6 +162,7 @@ bool NumberExpression::lower(StepBuilder& builder, NumberSteps& steps) const {
         const std::optional<int> target = places->constant();
         if (!target || *target < 0 || *target >= kDateTimeTag) return false;
         steps.places = *target;
+        steps.apart = true;
         return root->lower(builder);
     }
     steps.lone = root->lowerOperand(builder);

@@ -177,17 +177,20 @@ bool computeRare(const NumberStep& step, int& precision, int raiseBelow, StepSet
 }
 
 /// The first step is always a start. Operators are told apart by tests rather than a table of jumps, which the
-/// processor foresees better where every step would go through the same jump.
-[[gnu::always_inline]] inline Digits chainInLine(const NumberSteps& expression, const StepSettings& settings) {
+/// processor foresees better where every step would go through the same jump. `Apart`: one of the rarer chains
+/// (NumberSteps::apart), which may begin with a load, and where "[n]" fixes the places of products and quotients,
+/// which no operand raises then.
+template <bool Apart>
+[[gnu::always_inline]] inline Digits chainOf(const NumberSteps& expression, const StepSettings& settings) {
     using Code = NumberStep::Code;
-    // "[n]" fixes the places of products and quotients, which no operand raises then.
-    const bool fixed = expression.places != NumberSteps::kFreePlaces;
+    const bool fixed = Apart && expression.places != NumberSteps::kFreePlaces;
     int precision = fixed ? expression.places : settings.defaultPrecision;
     const int raiseBelow = fixed ? 0 : kDateTimeTag;
     const NumberStep* step = expression.steps.data();
     const NumberStep* const end = step + expression.steps.size();
     Digits value{0, 0};
-    if (!read(step->operand, precision, value, step->code == Code::Load ? 0 : raiseBelow)) return kUnknownDigits;
+    if (!read(step->operand, precision, value, Apart && step->code == Code::Load ? 0 : raiseBelow))
+        return kUnknownDigits;
     Digits held[StepBuilder::kMaxHeld];
     int depth = 0;
     for (++step; step != end; ++step) {
@@ -211,14 +214,19 @@ bool computeRare(const NumberStep& step, int& precision, int raiseBelow, StepSet
         }
         if (!computed) return kUnknownDigits;
     }
-    if (fixed) [[unlikely]]
-        return toPlaces(value, expression.places, settings);
+    if (fixed) return toPlaces(value, expression.places, settings);
     return value;
 }
 
-/// Where a chain is not the value of an assignment, which computes its own in line.
+/// A chain of an assignment, which computes it in line. `Apart`: one of the rarer chains may come.
+template <bool Apart = false>
+[[gnu::always_inline]] inline Digits chainInLine(const NumberSteps& expression, const StepSettings& settings) {
+    return chainOf<Apart>(expression, settings);
+}
+
+/// Where a chain is not the value of an assignment.
 [[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
-    return chainInLine(expression, settings);
+    return expression.apart ? chainOf<true>(expression, settings) : chainOf<false>(expression, settings);
 }
 
 [[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
@@ -322,7 +330,12 @@ bool StepBuilder::start(const NumericValue* operand) {
 bool StepBuilder::load(const NumericValue* operand) {
     if (!start(operand)) return false;
     NumberStep& step = steps_->steps.back();
-    step.code = step.code == NumberStep::Code::Start ? NumberStep::Code::Load : NumberStep::Code::HoldLoad;
+    if (step.code == NumberStep::Code::Start) {
+        step.code = NumberStep::Code::Load;
+        steps_->apart = true;
+    } else {
+        step.code = NumberStep::Code::HoldLoad;
+    }
     return true;
 }
 
@@ -366,11 +379,20 @@ namespace {
     return true;
 }
 
+[[gnu::noinline]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
+
+/// `ApartInLine`: for lines where the rarer chains are common, as in those of procedures; elsewhere they are run
+/// apart, so that the common ones keep their registers.
+template <bool ApartInLine = false>
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
+    if constexpr (!ApartInLine) {
+        if (action.value.apart) [[unlikely]]
+            return runApartSteps(action, settings);
+    }
     if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]
         return true;
     const NumericValue* lone = action.value.lone;
-    Digits value = !lone             ? chainInLine(action.value, settings)
+    Digits value = !lone             ? chainInLine<ApartInLine>(action.value, settings)
                    : lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()}
                                      : kUnknownDigits;
     if (!value.known()) return false;
@@ -393,6 +415,8 @@ namespace {
     }
     return true;
 }
+
+bool runApartSteps(const ActionSteps& action, const StepSettings& settings) { return runSteps<true>(action, settings); }
 
 }  // namespace
 
@@ -486,7 +510,7 @@ void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t
         if (!line.actionKnown) {
             if (line.acts) break;
         } else {
-            if (!runSteps(line.action, settings)) break;
+            if (!runSteps<true>(line.action, settings)) break;
             for (std::uint64_t fresh = assigns[at] & ~made; fresh != 0; fresh &= fresh - 1) {
                 ran.made[ran.madeCount++] = static_cast<std::uint8_t>(std::countr_zero(fresh));
             }

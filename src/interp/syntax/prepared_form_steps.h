@@ -79,6 +79,8 @@ struct NumberSteps {
     std::vector<NumberStep> steps;
     /// The places of "[n]" in front of it, to which the value is brought and which no operand raises.
     int places = kFreePlaces;
+    /// It has such places or begins with a load, which the steps compute apart from the common chains.
+    bool apart = false;
 };
 
 /// A comparison of two numbers, or comparisons joined by "and" and "or".
