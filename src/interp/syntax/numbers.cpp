@@ -161,9 +161,10 @@ bool NumberExpression::lower(StepBuilder& builder, NumberSteps& steps) const {
         // A number of places in digits; evaluateToPlaces() takes the largest as no places at all.
         const std::optional<int> target = places->constant();
         if (!target || *target < 0 || *target >= kDateTimeTag) return false;
-        steps.places = *target;
-        steps.apart = true;
-        return root->lower(builder);
+        if (!root->lower(builder)) return false;
+        steps.steps.front().places = static_cast<std::int8_t>(*target);
+        steps.steps.front().apart = true;
+        return true;
     }
     steps.lone = root->lowerOperand(builder);
     return steps.lone || root->lower(builder);

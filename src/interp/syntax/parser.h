@@ -39,11 +39,12 @@ struct Assumption {
     /// change of kind, which changes the shape, can make it text. What a parameter stands for is found by names and
     /// levels alone, which change the shape whenever they change.
     [[nodiscard]] bool lastsWhileShapeStays(Variables& variables) const {
-        const Variable* own = symbol->innermost;
-        const Variable* variable = own && own->kind == VariableKind::Reference ? variables.findVariable(*symbol) : own;
+        const Variable* variable = symbol->innermost;
+        if (variable && variable->kind == VariableKind::Reference) [[unlikely]]
+            variable = variables.findVariable(*symbol);
         const bool fixedByKind =
             about == About::Kind || (about == About::PlainValue && variable && variable->kind == VariableKind::Number);
-        return fixedByKind && variable && !variable->computed && variable != symbol->constant.get();
+        return fixedByKind && variable && !variable->computed;
     }
 };
 

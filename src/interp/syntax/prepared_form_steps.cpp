@@ -183,10 +183,11 @@ bool computeRare(const NumberStep& step, int& precision, int raiseBelow, StepSet
 template <bool Apart>
 [[gnu::always_inline]] inline Digits chainOf(const NumberSteps& expression, const StepSettings& settings) {
     using Code = NumberStep::Code;
-    const bool fixed = Apart && expression.places != NumberSteps::kFreePlaces;
-    int precision = fixed ? expression.places : settings.defaultPrecision;
-    const int raiseBelow = fixed ? 0 : kDateTimeTag;
     const NumberStep* step = expression.steps.data();
+    const int places = step->places;
+    const bool fixed = Apart && places != NumberStep::kFreePlaces;
+    int precision = fixed ? places : settings.defaultPrecision;
+    const int raiseBelow = fixed ? 0 : kDateTimeTag;
     const NumberStep* const end = step + expression.steps.size();
     Digits value{0, 0};
     if (!read(step->operand, precision, value, Apart && step->code == Code::Load ? 0 : raiseBelow))
@@ -214,7 +215,7 @@ template <bool Apart>
         }
         if (!computed) return kUnknownDigits;
     }
-    if (fixed) return toPlaces(value, expression.places, settings);
+    if (fixed) return toPlaces(value, places, settings);
     return value;
 }
 
@@ -226,7 +227,7 @@ template <bool Apart = false>
 
 /// Where a chain is not the value of an assignment.
 [[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
-    return expression.apart ? chainOf<true>(expression, settings) : chainOf<false>(expression, settings);
+    return expression.steps.front().apart ? chainOf<true>(expression, settings) : chainOf<false>(expression, settings);
 }
 
 [[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
@@ -322,7 +323,7 @@ const NumericValue* StepBuilder::fieldOperand(Symbol& symbol, const RecordField&
 bool StepBuilder::start(const NumericValue* operand) {
     if (live_ && held_ == kMaxHeld) return false;
     if (live_) ++held_;
-    steps_->steps.push_back({live_ ? NumberStep::Code::Hold : NumberStep::Code::Start, operand});
+    steps_->steps.push_back({.code = live_ ? NumberStep::Code::Hold : NumberStep::Code::Start, .operand = operand});
     live_ = true;
     return true;
 }
@@ -332,7 +333,7 @@ bool StepBuilder::load(const NumericValue* operand) {
     NumberStep& step = steps_->steps.back();
     if (step.code == NumberStep::Code::Start) {
         step.code = NumberStep::Code::Load;
-        steps_->apart = true;
+        step.apart = true;
     } else {
         step.code = NumberStep::Code::HoldLoad;
     }
@@ -340,23 +341,23 @@ bool StepBuilder::load(const NumericValue* operand) {
 }
 
 void StepBuilder::remainder(const NumericValue* divisor) {
-    steps_->steps.push_back({NumberStep::Code::Remainder, divisor});
+    steps_->steps.push_back({.code = NumberStep::Code::Remainder, .operand = divisor});
 }
 
 void StepBuilder::apply(Operator operation, const NumericValue* operand) {
     using Code = NumberStep::Code;
     static constexpr Code kCodes[] = {Code::Add, Code::Subtract, Code::Multiply, Code::Divide};
-    steps_->steps.push_back({kCodes[operatorIndex(operation)], operand});
+    steps_->steps.push_back({.code = kCodes[operatorIndex(operation)], .operand = operand});
 }
 
 void StepBuilder::applyToHeld(Operator operation) {
     using Code = NumberStep::Code;
     static constexpr Code kCodes[] = {Code::AddToHeld, Code::SubtractFromHeld, Code::MultiplyHeld, Code::DivideHeld};
     --held_;
-    steps_->steps.push_back({kCodes[operatorIndex(operation)]});
+    steps_->steps.push_back({.code = kCodes[operatorIndex(operation)]});
 }
 
-void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
+void StepBuilder::negate() { steps_->steps.push_back({.code = NumberStep::Code::Negate}); }
 
 std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
@@ -386,7 +387,7 @@ namespace {
 template <bool ApartInLine = false>
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
     if constexpr (!ApartInLine) {
-        if (action.value.apart) [[unlikely]]
+        if (!action.value.lone && action.value.steps.front().apart) [[unlikely]]
             return runApartSteps(action, settings);
     }
     if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]

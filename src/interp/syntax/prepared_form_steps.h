@@ -66,21 +66,24 @@ struct NumberStep {
         Remainder,
     };
 
+    static constexpr std::int8_t kFreePlaces = -1;
+
     Code code;
+    /// Of the first step alone, in room that the operand leaves: the places of "[n]" in front of the expression, to
+    /// which its value is brought and which no operand raises; and whether the expression has such places or begins
+    /// with a load, which the steps compute apart from the common chains.
+    std::int8_t places = kFreePlaces;
+    bool apart = false;
     const NumericValue* operand = nullptr;
 };
 
 /// A whole numeric expression.
 struct NumberSteps {
-    static constexpr int kFreePlaces = -1;
-
     /// A variable or literal alone, which is taken as it is.
     const NumericValue* lone = nullptr;
     std::vector<NumberStep> steps;
-    /// The places of "[n]" in front of it, to which the value is brought and which no operand raises.
-    int places = kFreePlaces;
-    /// It has such places or begins with a load, which the steps compute apart from the common chains.
-    bool apart = false;
+
+    [[nodiscard]] bool hasPlaces() const { return !steps.empty() && steps.front().places != NumberStep::kFreePlaces; }
 };
 
 /// A comparison of two numbers, or comparisons joined by "and" and "or".
