@@ -32,7 +32,7 @@ struct LabelPlace {
 
 /// Looks in the text being read, then in those that included it.
 std::optional<LabelPlace> placeFrom(const FlowState& flow, const ProgramCursor& start, std::string_view name,
-                               LabelReach reach) {
+                                    LabelReach reach) {
     for (const ProgramCursor* at = &start; at && at->text; at = at->outer.get()) {
         if (const Label* label = at->text->findRunLabel(name, at->lastRead(), reach, flow.definedNames)) {
             return LabelPlace{at, label};
@@ -181,14 +181,14 @@ Action callProcedure(InterpreterContext& context, std::string_view name, CallArg
                 context.spareArguments = std::move(arguments);
                 return Action::Continue;
             }
-            const Action entered = enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(*running), name,
-                                                   std::move(arguments));
+            const Action entered =
+                enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(*running), name, std::move(arguments));
             if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
             return entered;
         }
         if (context.aborted()) return Action::Failed;
     }
-    std::optional<Target> target = running  ? std::optional(targetOf(*running))
+    std::optional<Target> target = running   ? std::optional(targetOf(*running))
                                    : program ? findFrom(flow, {.text = program}, name, LabelReach::Subroutines)
                                              : findSubroutine(flow, name);
     if (!target) {

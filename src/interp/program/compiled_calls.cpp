@@ -39,8 +39,8 @@ using StatementRoutine = Action (*)(InterpreterContext&);
 /// Whether nothing is watched or traced, and the steps may run.
 [[nodiscard]] bool stepsMayRun(const InterpreterContext& context) {
     const Variables& variables = context.variables;
-    return !tracing(context) && !variables.watcher && !variables.assignsGlobals &&
-           !context.flow->statementsAreTimed && !attentionNeeded() && !context.aborted();
+    return !tracing(context) && !variables.watcher && !variables.assignsGlobals && !context.flow->statementsAreTimed &&
+           !attentionNeeded() && !context.aborted();
 }
 
 /// The bits of the made variables whose values lie at these places.
@@ -104,7 +104,8 @@ private:
 [[nodiscard]] bool keptAsCompiled(const Variables& variables, const CompiledCall& call,
                                   const CallArguments& arguments) {
     for (std::size_t index = 0; index < call.parameters.size(); ++index) {
-        if (index < arguments.size() && arguments[index].value && !variables.isKept(*call.parameters[index], call.level))
+        if (index < arguments.size() && arguments[index].value &&
+            !variables.isKept(*call.parameters[index], call.level))
             return false;
     }
     return std::ranges::all_of(call.made, [&](const Variable* made) {

@@ -203,8 +203,7 @@ template <bool Apart>
             computed = read(step->operand, precision, operand, raiseBelow) &&
                        multiply(value, operand, precision, settings, value);
         } else if (step->code == Code::Subtract) {
-            computed =
-                read(step->operand, precision, operand, raiseBelow) && subtract(value, operand, settings, value);
+            computed = read(step->operand, precision, operand, raiseBelow) && subtract(value, operand, settings, value);
         } else {
             // Copies, so that the value and the places stay in registers on the common steps.
             int rarePrecision = precision;
