@@ -74,7 +74,8 @@ private:
     for (std::size_t index = head + 1; index < text.size(); ++index) {
         const ProgramLine& line = text[index];
         if (line.kind == ProgramLine::Kind::SubroutineHead) return std::nullopt;
-        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == kEndCall) return index;
+        if (line.kind == ProgramLine::Kind::Statement && !line.quoted && line.keywordKnown && line.keyword == kEndCall)
+            return index;
     }
     return std::nullopt;
 }
