@@ -155,8 +155,8 @@ void registerVariableStatements(StatementRegistry& statements) {
     statements.add({".setn", ".sets"}, setVariable);
     statements.add(".setf", [](InterpreterContext& context) { return setFlag(context, false); });
     statements.add(".sett", [](InterpreterContext& context) { return setFlag(context, true); });
-    statements.add(".inc", [](InterpreterContext& context) { return continueIf(execIncrement(context, Step::Up)); });
-    statements.add(".dec", [](InterpreterContext& context) { return continueIf(execIncrement(context, Step::Down)); });
+    statements.add(".inc", incrementStatement);
+    statements.add(".dec", decrementStatement);
     statements.add(".global", [](InterpreterContext& context) { return widenReach(context, Reach::Global); });
     statements.add(".export", [](InterpreterContext& context) { return widenReach(context, Reach::Caller); });
     statements.add(".exportg", [](InterpreterContext& context) { return widenReach(context, Reach::CallerGlobal); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interp/action.h"
+
 namespace tuvak::inline interp {
 
 struct InterpreterContext;
@@ -19,5 +21,9 @@ enum class Step { Up, Down };
 
 /// Runs the argument of .inc or .dec: a variable, and optionally an amount with or without an operator.
 [[nodiscard]] bool execIncrement(InterpreterContext& context, Step step);
+
+/// The statements ".inc" and ".dec".
+[[nodiscard]] Action incrementStatement(InterpreterContext& context);
+[[nodiscard]] Action decrementStatement(InterpreterContext& context);
 
 }  // namespace tuvak::inline interp

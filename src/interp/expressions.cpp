@@ -94,6 +94,9 @@ bool execIncrement(InterpreterContext& context, Step step) {
                                   step == Step::Up ? up : down, [&](const ActionNode& node) { node.run(context); });
 }
 
+Action incrementStatement(InterpreterContext& context) { return continueIf(execIncrement(context, Step::Up)); }
+Action decrementStatement(InterpreterContext& context) { return continueIf(execIncrement(context, Step::Down)); }
+
 std::optional<CallArguments> parseCallArguments(InterpreterContext& context) {
     std::optional<CallArguments> arguments;
     const bool done = withParsed<CallNode>(

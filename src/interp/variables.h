@@ -12,6 +12,10 @@
 
 #include "runtime/number.h"
 
+namespace tuvak::inline runtime {
+struct FileSettings;
+}
+
 namespace tuvak::inline interp {
 
 /// The longest text that a variable holds.
@@ -239,7 +243,7 @@ public:
     }
 
     /// Sets $logdev and $loguic from the current directory.
-    void setCurrentDirVariables();
+    void setCurrentDirVariables(const FileSettings& files);
 
     /// Changes whenever what findVariable() finds for a name may have changed: a variable made, removed or moved, or
     /// given another kind or object. No two sets of variables share a stamp.

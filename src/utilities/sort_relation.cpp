@@ -40,7 +40,8 @@ constexpr int kByMessage = 140;
         if (foreground) writeLineToChannel(channel::kScreen, counterLine(number, count) + msgText(kDamageMessage));
     };
     const std::optional<SortResult> result =
-        sortTableByKeys(relation, *keys, {.onStart = [&] { tell(kStartMessage); }, .onDamage = tellOfDamage});
+        sortTableByKeys(relation, *keys, context.settings().tables,
+                        {.onStart = [&] { tell(kStartMessage); }, .onDamage = tellOfDamage});
     if (!result) return false;
     if (result->moved) tell(kSortedMessage);
     if (foreground) context.variables.setNumber(SystemVariable::Strlen, result->count);

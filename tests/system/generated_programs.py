@@ -7,11 +7,13 @@ tables, behind each statement, with a word for conditions to replace (each condi
 `table_program(seed, way)` does the same for a table that is written, read, searched, rewritten, sorted and indexed.
 """
 import random
+import re
 
 WAYS = ("fast", "timed", "plain")
 
 NUMBERS = ["n0", "n1", "n2", "n3", "n4", "n5"]
 TEXTS = ["t0", "t1", "t2"]
+FLAGS = ["f0", "f1"]
 WORDS = ["αβγ€", "Žluťoučký", "kůň", "ÚPĚL", "ďábelské", "ódy", "abc", "ABC", "x", "Čáp", "řeka", "chata", "  pad  ", ""]
 
 
@@ -86,7 +88,7 @@ class Generator:
 
     def condition(self):
         rng = self.rng
-        left = rng.choice(NUMBERS + ["k"])
+        left = rng.choice(NUMBERS + ["k", f"abs({rng.choice(NUMBERS + ['-5', '2.50'])})"])
         operator = rng.choice(["==", "!=", "<", "<=", ">", ">=", "gt", "lt"])
         right = rng.choice([_literal(rng), rng.choice(NUMBERS), str(rng.randint(0, 12))])
         test = f"{left} {operator} {right}" if rng.random() < 0.8 else f"{right} {operator} {left}"
@@ -95,13 +97,18 @@ class Generator:
             test = f"{test} {rng.choice(['&&', '||'])} {other} {rng.choice(['<', '>', '!='])} {_literal(rng)}"
         if rng.random() < 0.15:
             test = f"{rng.choice(TEXTS)} ~= \"{rng.choice(WORDS)}\""
+        if rng.random() < 0.15:
+            other = rng.choice(TEXTS + [f"\"{rng.choice(WORDS)}\""])
+            test = f"{rng.choice(TEXTS)} {rng.choice(['==', '<>', '!=', '<', '>=', '~='])} {other}"
+            if rng.random() < 0.3:
+                test = f"!({test})"
         return test
 
     def text_piece(self):
         rng = self.rng
         text = rng.choice(TEXTS)
         word = rng.choice(WORDS)
-        pick = rng.randrange(13)
+        pick = rng.randrange(14)
         forms = [
             lambda: f"up({text})",
             lambda: f"lo({text})",
@@ -113,6 +120,9 @@ class Generator:
             lambda: f"rp({text},\"{rng.choice('aáeoč ')}\",\"{rng.choice(['', '-', 'ŘŘ'])}\",{rng.randint(1, 3)})",
             lambda: f"pa({text},\"{rng.choice('aáeo ')}\",\"{rng.choice('aáeo ')}\",1)",
             lambda: f"\"'{rng.choice(NUMBERS)}%z{rng.randint(3, 12)}'\"",
+            lambda: rng.choice([f"\"'{rng.choice(NUMBERS)}%z{{k}}'\"", f"\"<'{text}%r{{k}}'>\"",
+                                f"\"<'{text}[k:{rng.randint(1, 9)}]'>\"", f"\"'k+{rng.randint(0, 99)}'\"",
+                                f"\"'{rng.choice(NUMBERS)}*k-{rng.choice(NUMBERS)}'\"", f"\"<'{text}[2:4]%x6'>\""]),
             lambda: f"up(\"{word}\")",
             lambda: f"lo({text}+\"{word}\")",
             lambda: f"\"{word}\"",
@@ -138,11 +148,50 @@ class Generator:
         places = f"[{rng.randint(0, 4)}]" if rng.random() < 0.1 else ""
         return f"{target}{operator}{places}{value}"
 
+    def head(self):
+        """The head of a one-line condition of any kind; now and then one whose test is an error."""
+        rng = self.rng
+        pick = rng.randrange(40)
+        if pick < 20:
+            return f".if({self.condition()})"
+        if pick < 24:
+            return f".ifnot({self.condition()})"
+        if pick < 31:
+            return f"{rng.choice(['.ift', '.iff'])} {rng.choice(FLAGS)}"
+        if pick < 38:
+            return f"{rng.choice(['.ifdf', '.ifndf'])} {rng.choice(NUMBERS + FLAGS + ['nowhere'])}"
+        return f"{rng.choice(['.ift', '.iff'])} {rng.choice(['n0', 'nowhere', 't1'])}"
+
+    def small_assignment(self):
+        """One that the steps most often make themselves."""
+        rng = self.rng
+        target = rng.choice(NUMBERS)
+        return rng.choice([f"{target}+={rng.randint(1, 9)}", f"{target}={rng.choice(NUMBERS)}+{_literal(rng)}",
+                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment(), f".inc {target}",
+                           f".dec {target}", f".inc {target} {_literal(rng)}", f".dec {rng.choice(TEXTS)}",
+                           f"{rng.choice(TEXTS)}:=\"{rng.choice(WORDS)}\"", f"{rng.choice(TEXTS)}:={rng.choice(TEXTS)}"])
+
+    def chain(self):
+        """Conditions behind ".else", with or without a last ".else"."""
+        rng = self.rng
+        line = f"{self.head()} {self.small_assignment()}"
+        for _ in range(rng.randint(1, 3)):
+            line += f" .else {self.head()} {self.small_assignment()}"
+        return line + (f" .else {self.small_assignment()}" if rng.random() < 0.6 else "")
+
     def body_line(self):
         rng = self.rng
         pick = rng.random()
         if pick < 0.2:
             return f".if({self.condition()}) {self.assignment()}"
+        if pick < 0.3:
+            return f"{self.head()} {self.small_assignment()}"
+        if pick < 0.34:
+            return self.chain()
+        if pick < 0.36:
+            return f"{rng.choice(['.sett', '.setf'])} {rng.choice(FLAGS)}"
+        if pick < 0.4:
+            return f"{rng.choice(['.inc', '.dec'])} {rng.choice(NUMBERS)}"
         if pick < 0.24:
             return f".if({self.condition()}) .continue"
         if pick < 0.26:
@@ -163,6 +212,7 @@ class Generator:
             lines.append(f"{name}={sign}{_literal(rng)}")
         for name in TEXTS:
             lines.append(f"{name}:=\"{rng.choice(WORDS)} {rng.choice(WORDS)}\"")
+        lines += [".sett f0", ".setf f1"]
         rounds = rng.randint(1, 40)
         body = [self.body_line() for _ in range(rng.randint(1, 8))]
         # A statement in the body makes the steps leave and come back.
@@ -187,6 +237,10 @@ class Generator:
         return lines
 
 
+# The head of a one-line condition and its statement.
+HEAD = re.compile(r"^(\.if(?:not)?\(.*?\)|\.if(?:t|f|df|ndf) \w+) (.*)$")
+
+
 class Layout:
     """The lines of a loop written as people write them: indented, apart, joined by ";", its conditions as blocks,
     with ".else" or in braces, a procedure called, or the loop itself made of ".goto". Drawn from a generator of its
@@ -198,8 +252,9 @@ class Layout:
     def statement_lines(self, line, indent):
         """One line of the body in some other form, as several lines."""
         rng = self.rng
-        if line.startswith(".if(") and ") " in line:
-            head, branch = line[:line.index(") ") + 1], line[line.index(") ") + 2:]
+        found = HEAD.match(line)
+        if found and " .else " not in line:
+            head, branch = found.group(1), found.group(2)
             pick = rng.randrange(7)
             if pick == 0:
                 return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".end"]
@@ -217,7 +272,27 @@ class Layout:
             return [indent + line]
         return [indent + line]
 
-    def body(self, body):
+    def condition_head(self):
+        rng = self.rng
+        return rng.choice([f".if(k > {rng.randint(0, 30)})", f".if(k < {rng.randint(0, 30)})",
+                           f".ifnot(k == {rng.randint(1, 20)})", f".ift {rng.choice(FLAGS)}",
+                           f".iff {rng.choice(FLAGS)}", f".ifdf {rng.choice(NUMBERS + ['nowhere'])}"])
+
+    def group(self, lines, indent, depth):
+        """Lines within a branch in braces over lines or a block, which may hold further ones."""
+        rng = self.rng
+        head = self.condition_head()
+        inner = self.body(lines, depth + 1)
+        pick = rng.randrange(4)
+        if pick == 0:
+            return [f"{indent}{head} {{", *inner, f"{indent}}}"]
+        if pick == 1:
+            return [f"{indent}{head} {{", *inner, f"{indent}}} .else {{", f"{indent}  e+=3", f"{indent}}}"]
+        if pick == 2:
+            return [indent + head, indent + ".begin", *inner, indent + ".end"]
+        return [indent + head, indent + ".begin", *inner, indent + ".else", indent + "  e+=5", indent + ".end"]
+
+    def body(self, body, depth=0):
         rng = self.rng
         out = []
         index = 0
@@ -225,7 +300,13 @@ class Layout:
             line = body[index]
             indent = rng.choice(["", "  ", "    ", "\t"])
             plain = not line.startswith((".", ";"))
-            if plain and index + 1 < len(body) and not body[index + 1].startswith((".", ";")) and rng.random() < 0.3:
+            # The count that ends the loop stays outside them.
+            if depth < 2 and (index > 0 or depth > 0) and rng.random() < 0.15:
+                count = rng.randint(1, 3)
+                out += self.group(body[index:index + count], indent, depth)
+                index += count
+            elif (plain and depth == 0 and index + 1 < len(body) and not body[index + 1].startswith((".", ";")) and
+                  rng.random() < 0.3):
                 # ";" right behind a statement ends it.
                 out.append(indent + line + ";" + body[index + 1])
                 index += 2

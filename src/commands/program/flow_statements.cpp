@@ -10,23 +10,9 @@
 namespace tuvak::inline commands {
 namespace {
 
-[[nodiscard]] Action branchOn(InterpreterContext& context, std::optional<bool> truth, bool wanted) {
-    return truth ? selectBranch(context, *truth == wanted) : Action::Failed;
-}
-
 /// .ifnth: like .if, except that the line is passed over from .begin_thr until its threads have been waited for.
 [[nodiscard]] Action branchIfNoThreads(InterpreterContext& context) {
     return threadScriptIsInUse() ? Action::NextLine : branchIf(context);
-}
-
-std::optional<bool> testDefined(InterpreterContext& context) {
-    const Symbol* symbol = readVariableName(context);
-    return symbol ? std::optional(context.variables.isDefined(symbol->name)) : std::nullopt;
-}
-
-std::optional<bool> testFlag(InterpreterContext& context) {
-    const std::optional<VariableReference> reference = readVariableReference(context);
-    return reference ? readFlag(context, *reference) : std::nullopt;
 }
 
 [[nodiscard]] Action leaveLoops(InterpreterContext& context) {
@@ -67,10 +53,10 @@ void registerFlowStatements(StatementRegistry& statements) {
     statements.add(".if", branchIf);
     statements.add(".ifnot", branchIfNot);
     statements.add(".ifnth", branchIfNoThreads);
-    statements.add(".ifdf", [](Context& context) { return branchOn(context, testDefined(context), true); });
-    statements.add(".ifndf", [](Context& context) { return branchOn(context, testDefined(context), false); });
-    statements.add(".ift", [](Context& context) { return branchOn(context, testFlag(context), true); });
-    statements.add(".iff", [](Context& context) { return branchOn(context, testFlag(context), false); });
+    statements.add(".ifdf", branchIfDefined);
+    statements.add(".ifndf", branchIfUndefined);
+    statements.add(".ift", branchIfFlag);
+    statements.add(".iff", branchIfNotFlag);
 
     statements.add(".begin", [](Context&) { return fail(Error::MisplacedBlockWord); });
     statements.add(".else", skipElseBranch);

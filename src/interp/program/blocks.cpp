@@ -9,6 +9,7 @@
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
+#include "interp/references.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -217,6 +218,29 @@ Action branchIfNot(InterpreterContext& context) {
     const std::optional<bool> truth = evalCondition(context);
     return truth ? selectBranch(context, !*truth) : Action::Failed;
 }
+
+namespace {
+
+[[nodiscard]] Action branchOn(InterpreterContext& context, std::optional<bool> truth, bool wanted) {
+    return truth ? selectBranch(context, *truth == wanted) : Action::Failed;
+}
+
+[[nodiscard]] std::optional<bool> testFlag(InterpreterContext& context) {
+    const std::optional<VariableReference> reference = readVariableReference(context);
+    return reference ? readFlag(context, *reference) : std::nullopt;
+}
+
+[[nodiscard]] std::optional<bool> testDefined(InterpreterContext& context) {
+    const Symbol* symbol = readVariableName(context);
+    return symbol ? std::optional(context.variables.isDefined(symbol->name)) : std::nullopt;
+}
+
+}  // namespace
+
+Action branchIfFlag(InterpreterContext& context) { return branchOn(context, testFlag(context), true); }
+Action branchIfNotFlag(InterpreterContext& context) { return branchOn(context, testFlag(context), false); }
+Action branchIfDefined(InterpreterContext& context) { return branchOn(context, testDefined(context), true); }
+Action branchIfUndefined(InterpreterContext& context) { return branchOn(context, testDefined(context), false); }
 
 Action skipElseBranch(InterpreterContext& context) {
     if (context.flow->blockDepth == 0) return fail(Error::MisplacedBlockWord);

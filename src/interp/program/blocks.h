@@ -15,6 +15,14 @@ namespace tuvak::inline interp {
 /// ".ifnot": the branch is chosen where the condition does not hold.
 [[nodiscard]] Action branchIfNot(InterpreterContext& context);
 
+/// ".ift" and ".iff": the branch is chosen where the flag named at the scan position holds "y", or "n".
+[[nodiscard]] Action branchIfFlag(InterpreterContext& context);
+[[nodiscard]] Action branchIfNotFlag(InterpreterContext& context);
+
+/// ".ifdf" and ".ifndf": the branch is chosen where the named variable has a value, or has none.
+[[nodiscard]] Action branchIfDefined(InterpreterContext& context);
+[[nodiscard]] Action branchIfUndefined(InterpreterContext& context);
+
 /// ".else" at the end of a branch that ran, and ".end".
 [[nodiscard]] Action skipElseBranch(InterpreterContext& context);
 [[nodiscard]] Action closeBlock(InterpreterContext& context);

@@ -9,6 +9,7 @@
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
+#include "interp/syntax/nodes.h"
 #include "interp/syntax/prepared_form.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
@@ -19,6 +20,12 @@ namespace {
 
 constexpr Keyword kIf = keywordNamed(".if");
 constexpr Keyword kIfNot = keywordNamed(".ifnot");
+constexpr Keyword kIfTrue = keywordNamed(".ift");
+constexpr Keyword kIfFalse = keywordNamed(".iff");
+constexpr Keyword kIfDefined = keywordNamed(".ifdf");
+constexpr Keyword kIfUndefined = keywordNamed(".ifndf");
+constexpr Keyword kIncrement = keywordNamed(".inc");
+constexpr Keyword kDecrement = keywordNamed(".dec");
 constexpr Keyword kBegin = keywordNamed(".begin");
 constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
@@ -43,7 +50,9 @@ std::atomic<std::uint64_t> lastSerial{0};
 
 /// The test turned round: true where it was false.
 void invert(TestSteps& steps) {
-    if (steps.joined) {
+    if (steps.flag) {
+        steps.flagTruths ^= TestSteps::kFlagYes | TestSteps::kFlagNo | TestSteps::kFlagUnset;
+    } else if (steps.joined || steps.texts) {
         steps.inverted = !steps.inverted;
     } else {
         steps.truths ^= 0b111;
@@ -74,53 +83,6 @@ void takeAsUpdate(ActionSteps& steps) {
     }
     steps = {};
     return false;
-}
-
-/// A line as runWithoutLoading would run it. Where the steps know nothing of it, the line runs from its kept forms, or
-/// failing that, in the ordinary way.
-StepLine compileLine(ProgramLine& line, StepBuilder& builder, Variables& variables, bool ifBranches, bool ifNots,
-                     CompiledLoop::Origin& origin, bool mayRefresh) {
-    StepLine compiled;
-    // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
-    if (line.kind == ProgramLine::Kind::Preprocessed) {
-        origin.ordinary = true;
-        return compiled;
-    }
-    if (PreparedForm* form = line.forms.loneAssignment()) {
-        builder.allowLoads();
-        if (form->isValid(variables)) compiled.actionKnown = lowerAction(*form, builder, variables, compiled.action);
-        std::vector<FieldLoad> loads = builder.takeLoads();
-        // The run loop reads and stores the fields, where an error names the line.
-        if (compiled.actionKnown) compiled.action.loads = std::move(loads);
-        origin.touchesFields = compiled.action.touchesFields();
-        if (origin.touchesFields) compiled.actionKnown = false;
-        return compiled;
-    }
-    origin.ordinary = true;
-    const bool inverted = ifNots && line.keyword == kIfNot;
-    if (!ifBranches || !line.keywordKnown || line.kind != ProgramLine::Kind::Statement ||
-        (line.keyword != kIf && !inverted)) {
-        return compiled;
-    }
-    const PreparedForm* condition = keptOneLineCondition(line, variables);
-    if (!condition) return compiled;
-    // The ordinary run takes up ".ifnot" as it stands, where the steps cannot run it.
-    origin.ordinary = inverted;
-    compiled.conditional = true;
-    compiled.conditionKnown = lowerTest(*condition, builder, variables, compiled.condition);
-    if (inverted && compiled.conditionKnown) invert(compiled.condition);
-    const std::size_t branchStart = line.branchWords->position;
-    if (PreparedForm* branch = findSelfContainedForm(&line.forms, branchStart, Grammar::Assignment, variables);
-        branch && onlyBlanksFrom(line.text, branch->end)) {
-        compiled.actionKnown = lowerAction(*branch, builder, variables, compiled.action);
-        if (compiled.action.field) {
-            compiled.actionKnown = false;
-            compiled.action = {};
-        }
-    } else {
-        origin.refreshes = mayRefresh && !findPreparedForm(&line.forms, branchStart, Grammar::Assignment);
-    }
-    return compiled;
 }
 
 constexpr std::string_view kElseWord = ".else";
@@ -161,6 +123,9 @@ public:
           body_(body),
           ifBranches_(plain.ifBranches),
           ifNots_(plain.ifNots),
+          flagTests_(plain.flagTests),
+          definedTests_(plain.definedTests),
+          increments_(plain.increments),
           continues_(continues),
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks),
@@ -201,7 +166,7 @@ public:
     /// A line that is a step of its own, or none.
     void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
         CompiledLoop::Origin origin{.index = index, .depth = depth};
-        body_.lines.push_back(compileLine(line, builder_, variables_, ifBranches_, ifNots_, origin, mayRefresh_));
+        body_.lines.push_back(compileLine(line, origin));
         // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
         if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
             !isStatementGroup(line.keyword.group)) {
@@ -227,6 +192,157 @@ public:
 private:
     static constexpr std::size_t kElseWordLength = 7;  // " .else "
 
+    /// What a condition statement tests, as far as the steps know it.
+    struct ConditionHead {
+        /// Behind the condition, where its statement, its braces or nothing follow.
+        std::size_t end = 0;
+        /// ".if", whose line the run loop runs from its kept forms where the steps cannot.
+        bool plainIf = false;
+        bool known = false;
+        /// It has not run yet: the body is compiled again once it has.
+        bool refreshes = false;
+        TestSteps test;
+    };
+
+    /// Whether the keyword is that of a condition that the steps may test.
+    [[nodiscard]] bool isPlainCondition(Keyword keyword) const {
+        return (keyword == kIf && ifBranches_) || (keyword == kIfNot && ifNots_) ||
+               (flagTests_ && (keyword == kIfTrue || keyword == kIfFalse)) ||
+               (definedTests_ && (keyword == kIfDefined || keyword == kIfUndefined));
+    }
+
+    [[nodiscard]] static bool isConditionLine(const ProgramLine& line) {
+        return line.kind == ProgramLine::Kind::Statement && line.keywordKnown;
+    }
+
+    /// The condition of the statement `keyword`, whose arguments begin at `arguments` of `text`, from the forms kept
+    /// for that text. Nothing where the statement is no plain condition, or its form is not kept or no longer holds.
+    std::optional<ConditionHead> conditionHead(const PreparedForms& forms, std::string_view text, Keyword keyword,
+                                               std::size_t arguments) {
+        if (!isPlainCondition(keyword)) return std::nullopt;
+        ConditionHead head;
+        if (keyword == kIf || keyword == kIfNot) {
+            const PreparedForm* condition = findSelfContainedForm(&forms, arguments, Grammar::Condition, variables_);
+            if (!condition) return std::nullopt;
+            head.end = condition->end;
+            head.plainIf = keyword == kIf;
+            head.known = lowerTest(*condition, builder_, variables_, head.test);
+        } else {
+            // The name of a flag, or of any variable, read as the statement reads it.
+            const bool flags = keyword == kIfTrue || keyword == kIfFalse;
+            const std::size_t start = text.find_first_not_of(" \t", arguments);
+            const PreparedForm* form = start == std::string_view::npos
+                                           ? nullptr
+                                           : findPreparedForm(&forms, start, flags ? Grammar::Place : Grammar::Name);
+            if (!form || !form->isValid(variables_) || !lasts(*form, variables_)) return std::nullopt;
+            const auto& place = static_cast<const Place&>(*form->root);
+            if (!place.symbol || !place.isPlainName()) return std::nullopt;
+            head.end = form->end;
+            head.known = flags ? lowerFlagTest(*place.symbol, head.test) : lowerDefinedTest(*place.symbol, head.test);
+        }
+        if (head.known && keyword != kIf && keyword != kIfTrue && keyword != kIfDefined) invert(head.test);
+        return head;
+    }
+
+    std::optional<ConditionHead> conditionHead(const ProgramLine& line) {
+        if (!isConditionLine(line)) return std::nullopt;
+        return conditionHead(line.forms, line.text, line.keyword, line.arguments);
+    }
+
+    /// A flag that reading the name finds where it lies, "y" true and "n" false; the line tells any other state, as
+    /// an error.
+    bool lowerFlagTest(Symbol& symbol, TestSteps& test) {
+        const Variable* variable = variables_.findVariable(symbol);
+        if (!variable || variable != symbol.innermost || variable->kind != VariableKind::Flag || variable->computed)
+            return false;
+        test = {.flag = &variable->flag,
+                .flagTruths = TestSteps::kFlagYes,
+                .flagKnown = TestSteps::kFlagYes | TestSteps::kFlagNo};
+        return true;
+    }
+
+    /// Whether the name has a value. While the variables keep their shape, the same variable of the same kind answers,
+    /// so only a flag's state is looked at.
+    bool lowerDefinedTest(Symbol& symbol, TestSteps& test) {
+        const Variable* variable = variables_.findVariable(symbol);
+        if (!variable || variable != symbol.innermost || variable->computed) return false;
+        if (variable->kind == VariableKind::Flag) {
+            test = {.flag = &variable->flag,
+                    .flagTruths = TestSteps::kFlagYes | TestSteps::kFlagNo,
+                    .flagKnown = TestSteps::kFlagYes | TestSteps::kFlagNo | TestSteps::kFlagUnset};
+        } else {
+            // Zero equals zero.
+            const NumericValue* zero = builder_.constant(NumericValue(0, 0));
+            test = {.left = {.lone = zero}, .right = {.lone = zero}, .truths = 0b010};
+        }
+        return true;
+    }
+
+    /// The condition of a one-line condition without ".else", as the run before has found it; its statement begins
+    /// at the position of the line's branch words.
+    std::optional<ConditionHead> oneLineHead(ProgramLine& line) {
+        std::optional<ConditionHead> head = conditionHead(line);
+        const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
+        if (!head || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
+            !onlyBlanksBetween(line.text, head->end, words->position)) {
+            return std::nullopt;
+        }
+        return head;
+    }
+
+    /// A line as runWithoutLoading would run it. Where the steps know nothing of it, the line runs from its kept
+    /// forms, or failing that, in the ordinary way.
+    StepLine compileLine(ProgramLine& line, CompiledLoop::Origin& origin) {
+        StepLine compiled;
+        // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
+        if (line.kind == ProgramLine::Kind::Preprocessed) {
+            origin.ordinary = true;
+            return compiled;
+        }
+        if (PreparedForm* form = line.forms.loneAssignment()) {
+            builder_.allowLoads();
+            if (form->isValid(variables_))
+                compiled.actionKnown = lowerAction(*form, builder_, variables_, compiled.action);
+            std::vector<FieldLoad> loads = builder_.takeLoads();
+            // The run loop reads and stores the fields, where an error names the line.
+            if (compiled.actionKnown) compiled.action.loads = std::move(loads);
+            origin.touchesFields = compiled.action.touchesFields();
+            if (origin.touchesFields) compiled.actionKnown = false;
+            return compiled;
+        }
+        origin.ordinary = true;
+        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
+            (line.keyword == kIncrement || line.keyword == kDecrement)) {
+            lowerBranch(line.forms, line.text, line.start, compiled, origin);
+            return compiled;
+        }
+        std::optional<ConditionHead> head = oneLineHead(line);
+        if (!head) return compiled;
+        // The ordinary run takes up any other condition than ".if" as it stands, where the steps cannot run it.
+        origin.ordinary = !head->plainIf;
+        compiled.conditional = true;
+        compiled.conditionKnown = head->known;
+        compiled.condition = std::move(head->test);
+        lowerBranch(line.forms, line.text, line.branchWords->position, compiled, origin);
+        return compiled;
+    }
+
+    /// The kept form of an assignment, or of the argument of ".inc" or ".dec", that stands at `start` of the text
+    /// that `forms` were kept for, calls nothing and reaches the end of the text; null otherwise. `known` tells
+    /// whether any form of it is kept.
+    PreparedForm* keptAction(const PreparedForms& forms, std::string_view text, std::size_t start, bool& known) {
+        known = findPreparedForm(&forms, start, Grammar::Assignment) != nullptr;
+        if (PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_))
+            return onlyBlanksFrom(text, form->end) ? form : nullptr;
+        const KeywordMatch match = known || !increments_ ? KeywordMatch{} : matchKeyword(text.substr(start));
+        if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
+        const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
+        const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
+        known = findPreparedForm(&forms, arguments, grammar) != nullptr;
+        PreparedForm* form = findSelfContainedForm(&forms, arguments, grammar, variables_);
+        return form && onlyBlanksFrom(text, form->end) ? form : nullptr;
+    }
+
     /// A statement of a line or a branch whose statements are joined by ";".
     struct JoinedPart {
         PreparedForm* form;
@@ -237,7 +353,7 @@ private:
     [[nodiscard]] bool continuesLoop(const ProgramLine& line, const StepLine& step) const {
         if (!continues_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown) return false;
         if (line.keyword == kContinue) return !step.conditional && onlyBlanksFrom(line.text, line.arguments);
-        if (!step.conditional || step.actionKnown || line.keyword != kIf || !line.branchWords) return false;
+        if (!step.conditional || step.actionKnown || !isPlainCondition(line.keyword) || !line.branchWords) return false;
         const std::string_view branch = std::string_view(line.text).substr(line.branchWords->position);
         const KeywordMatch match = matchKeyword(branch);
         return match.keyword == kContinue && onlyBlanksFrom(branch, match.end) &&
@@ -264,6 +380,25 @@ private:
                isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
     }
 
+    /// Whether the statement behind a condition that ends at `end` keeps to its line: no block word, no further
+    /// condition (which may take a block with it), and braces only where they close on the line.
+    [[nodiscard]] static bool takesNoBlock(std::string_view text, std::size_t end) {
+        const std::size_t statement = text.find_first_not_of(" \t", end);
+        if (statement == std::string_view::npos) return false;
+        if (text[statement] == '{') return oneLineBraces(text, statement).has_value();
+        const std::string_view rest = text.substr(statement);
+        const KeywordMatch match = matchKeyword(rest);
+        return !startsWithNoCase(rest, ".if") && !(match && isOneOf(match.keyword, {".begin", ".else", ".end"}));
+    }
+
+    /// The step that opens a block: its test passes over the steps of the branch where the condition does not hold.
+    [[nodiscard]] static StepLine blockTest(const std::optional<ConditionHead>& condition) {
+        StepLine test{.conditional = true, .acts = false};
+        test.conditionKnown = condition && condition->known;
+        if (test.conditionKnown) test.condition = condition->test;
+        return test;
+    }
+
     void emit(const StepLine& step, const CompiledLoop::Origin& origin) {
         body_.lines.push_back(step);
         body_.origins.push_back(origin);
@@ -273,28 +408,31 @@ private:
     /// with an ".else" alone between: the index behind the ".end". Nothing where it is anything else, or an `.if` of
     /// a one-line form, which is compiled here as such.
     std::optional<std::size_t> compileBlock(ProgramLine& head, std::size_t index, std::size_t to, int depth) {
-        if (ifNots_ && head.kind == ProgramLine::Kind::Statement && head.keywordKnown && head.keyword == kIfNot &&
-            head.branchWords && !head.branchWords->ifFirst && keptOneLineCondition(head, variables_)) {
-            compileOneLine(head, index, depth);
-            return index + 1;
-        }
-        if (!ifBranches_ || head.kind != ProgramLine::Kind::Statement || !head.keywordKnown || head.keyword != kIf)
-            return std::nullopt;
-        PreparedForm* condition = findSelfContainedForm(&head.forms, head.arguments, Grammar::Condition, variables_);
-        // A condition that has not run yet opens a block or braces over lines all the same: its test is left to the
+        if (!isConditionLine(head) || !isPlainCondition(head.keyword)) return std::nullopt;
+        const std::optional<ConditionHead> condition = conditionHead(head);
+        // An ".if" that has not run yet opens a block or braces over lines all the same: its test is left to the
         // ordinary run, and the body is compiled again once it has run.
-        const std::optional<std::size_t> conditionEnd =
-            condition ? std::optional(condition->end) : conditionEndOfText(head.text, head.arguments);
+        const std::optional<std::size_t> conditionEnd = condition ? std::optional(condition->end)
+                                                        : head.keyword == kIf
+                                                            ? conditionEndOfText(head.text, head.arguments)
+                                                            : std::nullopt;
         if (!conditionEnd) return std::nullopt;
         if (condition && compileBraces(head, index, depth)) return index + 1;
         if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
             return compileBracedLines(head, condition, index, *braced, depth);
         if (!condition) {
-            if (!onlyBlanksFrom(head.text, *conditionEnd)) return std::nullopt;
+            if (!onlyBlanksFrom(head.text, *conditionEnd)) {
+                // A one-line form that has not run yet: the ordinary run takes it, and the body is compiled again
+                // once it has run.
+                if (!takesNoBlock(head.text, *conditionEnd)) return std::nullopt;
+                compileOneLine(head, index, depth);
+                body_.origins.back().refreshes = mayRefresh_;
+                return index + 1;
+            }
         } else if (!onlyBlanksFrom(head.text, condition->end)) {
             // A one-line form, whose branch is no block word and takes no block with it.
             if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
-            if (!compileLineElse(head, index, depth) && !keptOneLineCondition(head, variables_)) return std::nullopt;
+            if (!compileLineElse(head, index, depth) && !oneLineHead(head)) return std::nullopt;
             if (body_.origins.empty() || body_.origins.back().index != index) compileOneLine(head, index, depth);
             return index + 1;
         }
@@ -318,9 +456,8 @@ private:
         if (!end || !isBare(text_[*end], kEnd) || (otherwise && !isBare(text_[*otherwise], kElse))) return std::nullopt;
 
         const std::size_t opening = body_.lines.size();
-        StepLine test{.conditional = true, .acts = false};
-        test.conditionKnown = condition && lowerTest(*condition, builder_, variables_, test.condition);
-        emit(test, {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+        emit(blockTest(condition),
+             {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
         if (!compileRange(begin + 1, otherwise.value_or(*end), depth + 1)) return std::nullopt;
         // Where the condition does not hold, the steps go on behind the branch, or behind its end.
         std::size_t passed = body_.lines.size();
@@ -349,13 +486,32 @@ private:
     };
 
     /// The line of the "}" that closes a branch opened on the line `first`; nothing where a line between may do more
-    /// than compute and store, or the brace has anything but blanks or " .else {" behind it.
+    /// than compute and store, or the brace has anything but blanks or " .else {" behind it. Between may stand
+    /// further branches in braces, over lines or on one line.
     std::optional<std::size_t> bracedEnd(std::size_t first, std::size_t to) const {
+        int depth = 0;
         for (std::size_t at = first + 1; at < to; ++at) {
             const ProgramLine& line = text_[at];
-            if (withoutLeadingBlanks(line.text).starts_with('}')) return at;
             if (line.kind == ProgramLine::Kind::Preprocessed || line.quoted ||
-                line.text.find_first_of("{};") != std::string::npos) {
+                line.text.find(';') != std::string::npos) {
+                return std::nullopt;
+            }
+            const std::string_view text = withoutLeadingBlanks(line.text);
+            if (text.starts_with('}')) {
+                if (depth == 0) return at;
+                // The end of a further branch, and perhaps the start of its ".else {".
+                if (onlyBlanksFrom(text, 1)) {
+                    --depth;
+                } else if (!elseBrace(text.substr(1))) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            const auto opening = std::ranges::count(text, '{');
+            const auto closing = std::ranges::count(text, '}');
+            if (opening == closing + 1 && withoutTrailingBlanks(text).ends_with('{')) {
+                ++depth;
+            } else if (opening != closing || (opening > 0 && !oneLineBraces(line.text, line.text.find('{')))) {
                 return std::nullopt;
             }
         }
@@ -378,7 +534,7 @@ private:
     std::optional<BracedLines> bracedLines(const ProgramLine& head, std::size_t conditionEnd, std::size_t index,
                                            std::size_t to) const {
         const std::size_t open = head.text.find_first_not_of(" \t", conditionEnd);
-        if (branch_ || open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
+        if (open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
             return std::nullopt;
         const std::optional<std::size_t> closing = bracedEnd(index, to);
         if (!closing || *closing + 1 >= text_.size()) return std::nullopt;
@@ -409,12 +565,12 @@ private:
     }
 
     /// Whether a line of a branch over lines opens or closes no block. One that has not run yet is known by its text.
-    [[nodiscard]] bool opensNoBlock(ProgramLine& line) const {
+    [[nodiscard]] bool opensNoBlock(ProgramLine& line) {
         if (line.kind != ProgramLine::Kind::Statement) return true;
         if (!line.keywordKnown) {
             return line.text.find('\'') == std::string::npos && !matchKeyword(withoutLeadingBlanks(line.text));
         }
-        return !mayOpenOrCloseBlock(line) || (line.keyword == kIf && keptOneLineCondition(line, variables_));
+        return !mayOpenOrCloseBlock(line) || oneLineHead(line);
     }
 
     /// The text of a branch in braces over lines as the ordinary run reads it, kept with the condition's line.
@@ -426,24 +582,25 @@ private:
         ProgramCursor here = cursor_;
         here.next = place.first + 1;
         const ProgramCursor& named = here.named();
-        std::shared_ptr<ProgramText> text =
-            keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
-        for (std::size_t at = 0; at < text->size(); ++at) {
-            if (!opensNoBlock((*text)[at])) return nullptr;
-        }
-        return text;
+        return keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
     }
 
     /// The lines of a branch in braces over lines, from the lines of its text.
     bool compileBranch(const std::shared_ptr<ProgramText>& branch, const BracedLines::Branch& place, std::size_t behind,
                        int depth) {
         const std::size_t from = body_.origins.size();
-        branch_ = branch;
-        branchHead_ = place.first;
+        const std::shared_ptr<ProgramText> around = std::exchange(branch_, branch);
+        const std::size_t aroundHead = std::exchange(branchHead_, place.first);
         const bool compiled = compileRange(place.first + 1, place.closing, depth);
-        branch_ = nullptr;
+        branch_ = around;
+        branchHead_ = aroundHead;
         for (std::size_t at = from; at < body_.origins.size(); ++at) {
             CompiledLoop::Origin& origin = body_.origins[at];
+            if (origin.branch) {
+                // A line of a branch within this one.
+                origin.around.insert(origin.around.begin(), {branch, behind});
+                continue;
+            }
             origin.branch = branch;
             origin.branchLine = origin.index - place.first;
             origin.behind = behind;
@@ -457,24 +614,25 @@ private:
     /// The branches as the lines of a block with or without ".else": its test passes over the first where the
     /// condition does not hold. Their lines are those of the texts that the ordinary run keeps with the condition's
     /// line. The index behind the last brace.
-    std::optional<std::size_t> compileBracedLines(ProgramLine& head, const PreparedForm* condition, std::size_t index,
-                                                  const BracedLines& braced, int depth) {
+    std::optional<std::size_t> compileBracedLines(ProgramLine& head, const std::optional<ConditionHead>& condition,
+                                                  std::size_t index, const BracedLines& braced, int depth) {
         const std::shared_ptr<ProgramText> chosen = branchText(head, braced.chosen, true);
         const std::shared_ptr<ProgramText> otherwise =
             braced.otherwise ? branchText(head, *braced.otherwise, false) : nullptr;
         if (!chosen || (braced.otherwise && !otherwise)) return std::nullopt;
 
         const std::size_t opening = body_.lines.size();
-        StepLine test{.conditional = true, .acts = false};
-        test.conditionKnown = condition && lowerTest(*condition, builder_, variables_, test.condition);
-        emit(test, {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
-        if (!compileBranch(chosen, braced.chosen, braced.behind(), depth)) return std::nullopt;
+        emit(blockTest(condition),
+             {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+        // Behind the closing brace in the text around the branches.
+        const std::size_t behind = braced.behind() - (branch_ ? branchHead_ : 0);
+        if (!compileBranch(chosen, braced.chosen, behind, depth)) return std::nullopt;
         std::size_t passed = body_.lines.size();
         if (otherwise) {
             const std::size_t jump = body_.lines.size();
             emit({.acts = false}, {.index = braced.otherwise->first, .ordinary = true, .depth = depth});
             passed = body_.lines.size();
-            if (!compileBranch(otherwise, *braced.otherwise, braced.behind(), depth)) return std::nullopt;
+            if (!compileBranch(otherwise, *braced.otherwise, behind, depth)) return std::nullopt;
             body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
         }
         body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
@@ -484,9 +642,10 @@ private:
     /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
     void lowerBranch(const PreparedForms& forms, std::string_view text, std::size_t start, StepLine& step,
                      CompiledLoop::Origin& origin) {
-        PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
-        if (!form || !onlyBlanksFrom(text, form->end)) {
-            origin.refreshes = mayRefresh_ && !findPreparedForm(&forms, start, Grammar::Assignment);
+        bool known = false;
+        PreparedForm* form = keptAction(forms, text, start, known);
+        if (!form) {
+            origin.refreshes = mayRefresh_ && !known;
             return;
         }
         step.actionKnown = lowerAction(*form, builder_, variables_, step.action);
@@ -497,54 +656,79 @@ private:
     }
 
     /// ".if(condition) statement .else statement", as two steps: the first, where its condition holds, runs its
-    /// statement and passes over the second.
+    /// statement and passes over the second. Behind ".else" may stand further conditions with their statements, each
+    /// a step that passes over the rest, with or without a last ".else". Any condition of the steps may stand for
+    /// ".if". The ordinary run takes up the line from its start, where one of them cannot run.
     bool compileLineElse(ProgramLine& line, std::size_t index, int depth) {
-        if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
+        if (!isConditionLine(line) || line.text.find('{') != std::string::npos) return false;
+        std::optional<ConditionHead> head = conditionHead(line);
+        if (!head) return false;
+        const std::string_view text = line.text;
+        const std::size_t first = body_.lines.size();
+        const auto giveUp = [&] {
+            body_.lines.resize(first);
+            body_.origins.resize(first);
             return false;
-        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
-        if (!condition) return false;
-        // Those that the line keeps may be those of the condition behind ".else", which has run since.
-        const std::size_t statement = line.text.find_first_not_of(" \t", condition->end);
-        if (statement == std::string::npos) return false;
-        const std::optional<ProgramLine::BranchWords> words =
-            branchWordsAt(std::string_view(line.text).substr(statement), statement);
-        if (words->elseFirst || words->ifFirst || words->otherwise == std::string::npos ||
-            (words->condition != std::string::npos && words->condition < words->otherwise) ||
-            !onlyBlanksBetween(line.text, condition->end, words->position) ||
-            line.text.find('{') != std::string::npos) {
-            return false;
+        };
+        std::vector<std::size_t> chosen;
+        for (;;) {
+            const std::size_t statement = text.find_first_not_of(" \t", head->end);
+            if (statement == std::string_view::npos) return giveUp();
+            const ProgramLine::BranchWords words = branchWordsAt(text.substr(statement), statement);
+            if (words.elseFirst || words.ifFirst ||
+                (words.condition != std::string::npos && words.condition < words.otherwise)) {
+                return giveUp();
+            }
+            StepLine step{.conditional = true, .conditionKnown = head->known};
+            if (head->known) step.condition = std::move(head->test);
+            CompiledLoop::Origin origin{
+                .index = index, .refreshes = !head->known && head->refreshes, .ordinary = true, .depth = depth};
+            if (words.otherwise == std::string::npos) {
+                // The last condition, whose statement is the rest of the line.
+                if (chosen.empty()) return giveUp();
+                lowerBranch(line.forms, text, statement, step, origin);
+                emit(step, origin);
+                break;
+            }
+            // Its statement is cut from the line in front of ".else", and keeps its own forms.
+            const auto branch = std::ranges::find(line.branches, statement, &ProgramLine::Branch::start);
+            if (branch != line.branches.end()) {
+                lowerBranch(branch->forms, branch->text, 0, step, origin);
+            } else {
+                origin.refreshes = mayRefresh_;
+            }
+            chosen.push_back(body_.lines.size());
+            emit(step, origin);
+            const std::size_t elseStatement =
+                text.find_first_not_of(" \t", statement + words.otherwise + kElseWordLength);
+            if (elseStatement == std::string_view::npos) return giveUp();
+            if (words.condition == std::string::npos || statement + words.condition != elseStatement) {
+                StepLine otherwise;
+                CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
+                lowerBranch(line.forms, text, elseStatement, otherwise, second);
+                emit(otherwise, second);
+                break;
+            }
+            head = furtherHead(line, elseStatement);
+            if (!head) return giveUp();
         }
-        const std::size_t elseStart = words->position + words->otherwise + kElseWordLength;
-        const std::size_t elseStatement = line.text.find_first_not_of(" \t", elseStart);
-        if (elseStatement == std::string::npos) return false;
-        // ".if(condition) statement .else .if(condition) statement": the second condition is a step of its own.
-        std::optional<StepLine> further;
-        CompiledLoop::Origin furtherOrigin{.index = index, .ordinary = true, .depth = depth};
-        if (words->condition != std::string::npos) {
-            if (words->position + words->condition != elseStatement) return false;
-            further = furtherCondition(line, elseStatement, furtherOrigin);
-            if (!further) return false;
-        }
-
-        StepLine chosen{.conditional = true, .advance = 2};
-        chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
-        CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
-        const auto branch = std::ranges::find(line.branches, words->position, &ProgramLine::Branch::start);
-        if (branch != line.branches.end()) {
-            lowerBranch(branch->forms, branch->text, 0, chosen, first);
-        } else {
-            first.refreshes = mayRefresh_;
-        }
-        emit(chosen, first);
-        if (further) {
-            emit(*further, furtherOrigin);
-            return true;
-        }
-        StepLine otherwise;
-        CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
-        lowerBranch(line.forms, line.text, elseStatement, otherwise, second);
-        emit(otherwise, second);
+        for (const std::size_t at : chosen)
+            body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
         return true;
+    }
+
+    /// The condition of the statement behind ".else" at `start`. One that has not run yet, of ".if" or ".ifnot", is
+    /// told by its text, with its test left to the ordinary run.
+    std::optional<ConditionHead> furtherHead(const ProgramLine& line, std::size_t start) {
+        const std::string_view text = line.text;
+        const KeywordMatch match = matchKeyword(text.substr(start));
+        if (!match || !isPlainCondition(match.keyword)) return std::nullopt;
+        const std::size_t arguments = start + match.end;
+        if (std::optional<ConditionHead> head = conditionHead(line.forms, text, match.keyword, arguments)) return head;
+        if (match.keyword != kIf && match.keyword != kIfNot) return std::nullopt;
+        const std::optional<std::size_t> end = conditionEndOfText(text, arguments);
+        if (!end || findPreparedForm(&line.forms, arguments, Grammar::Condition)) return std::nullopt;
+        return ConditionHead{.end = *end, .refreshes = mayRefresh_};
     }
 
     /// The ".if(condition) statement" behind ".else" at `start`, with no ".else" of its own; nothing if not so.
@@ -574,9 +758,7 @@ private:
     /// ".if(condition) {statement}", with " .else {statement}" behind it or not, all on the line: as a branch behind
     /// ".else", each statement from the forms that the ordinary run keeps for the text in its braces.
     bool compileBraces(ProgramLine& line, std::size_t index, int depth) {
-        if (!ifBranches_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown || line.keyword != kIf)
-            return false;
-        PreparedForm* condition = findSelfContainedForm(&line.forms, line.arguments, Grammar::Condition, variables_);
+        const std::optional<ConditionHead> condition = conditionHead(line);
         if (!condition) return false;
         const std::size_t open = line.text.find_first_not_of(" \t", condition->end);
         const std::optional<OneLineBraces> braces =
@@ -587,9 +769,7 @@ private:
             (braces->otherwise && joinedInBraces(line, *braces->otherwise).size() > 1)) {
             // A test that passes over the statements of the branch, as a block does.
             const std::size_t opening = body_.lines.size();
-            StepLine test{.conditional = true, .acts = false};
-            test.conditionKnown = lowerTest(*condition, builder_, variables_, test.condition);
-            emit(test, {.index = index, .ordinary = true, .depth = depth});
+            emit(blockTest(condition), {.index = index, .ordinary = true, .depth = depth});
             emitBraced(line, braces->chosen, index, depth);
             std::size_t passed = body_.lines.size();
             if (braces->otherwise) {
@@ -603,7 +783,8 @@ private:
             return true;
         }
         StepLine chosen{.conditional = true, .advance = braces->otherwise ? 2U : 1U};
-        chosen.conditionKnown = lowerTest(*condition, builder_, variables_, chosen.condition);
+        chosen.conditionKnown = condition->known;
+        if (condition->known) chosen.condition = condition->test;
         CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
         lowerBraced(line, braces->chosen, chosen, first);
         emit(chosen, first);
@@ -740,6 +921,11 @@ private:
     const bool ifBranches_;
     /// ".ifnot" is the plain choice.
     const bool ifNots_;
+    /// ".ift" and ".iff", ".ifdf" and ".ifndf" are the plain tests of a variable.
+    const bool flagTests_;
+    const bool definedTests_;
+    /// ".inc" and ".dec" are the plain updates.
+    const bool increments_;
     /// ".continue" is the plain one, of this loop.
     const bool continues_;
     const bool mayRefresh_;
@@ -766,7 +952,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     body->blocks = withBlocks;
 
-    StepBuilder builder(variables, body->numbers, body->constants);
+    StepBuilder builder(variables, body->numbers, context.settings().language, body->constants);
     if (source.repeatsAlways) {
         // Zero equals zero.
         const NumericValue* zero = builder.constant(NumericValue(0, 0));

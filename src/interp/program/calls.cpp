@@ -288,7 +288,7 @@ Action callProgram(InterpreterContext& context, ProgramCall call) {
 
     Variables& variables = context.variables;
     variables.openLevel();
-    variables.setCurrentDirVariables();
+    variables.setCurrentDirVariables(context.settings().files);
     variables.setNumber(SystemVariable::Strlen, 0);
     call.arguments.resize(kProgramArgumentCount);
     for (std::size_t i = 0; i < kProgramArgumentCount; ++i) {

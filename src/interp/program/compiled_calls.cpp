@@ -69,6 +69,27 @@ private:
     const std::vector<Variable*>& made_;
 };
 
+/// Whether a test of a flag or of texts, or a copy of a text, reads or writes a variable of the procedure's level. The
+/// steps know those only as numbers, which is all that they make while the call has no level, so such lines are not
+/// compiled for calls.
+[[nodiscard]] bool touchesLevelOtherwise(const StepLine& line, const Variables& variables, int level) {
+    const auto onLevel = [&](const Variable* variable) { return variable && variable->level == level; };
+    const auto ofFlag = [&](const Flag* flag) {
+        for (std::size_t index = 0; index < variables.countOf(level); ++index) {
+            if (&variables.memberOf(level, index)->flag == flag) return true;
+        }
+        return false;
+    };
+    const auto inTest = [&](const auto& self, const TestSteps& test) -> bool {
+        if (test.flag && ofFlag(test.flag)) return true;
+        if (test.texts && (onLevel(test.texts->left.variable) || onLevel(test.texts->right.variable))) return true;
+        return std::ranges::any_of(test.parts, [&](const TestSteps::Part& part) { return self(self, part.test); });
+    };
+    if (line.conditional && inTest(inTest, line.condition)) return true;
+    const TextCopy* copy = line.action.text.get();
+    return copy && (onLevel(copy->source.variable) || onLevel(copy->target));
+}
+
 /// The line of the `.end_call` that ends the procedure whose head is at `head`, where no other head comes first.
 [[nodiscard]] std::optional<std::size_t> endOfProcedure(ProgramText& text, std::size_t head) {
     for (std::size_t index = head + 1; index < text.size(); ++index) {
@@ -233,6 +254,9 @@ void compileEndingCall(InterpreterContext& context) {
                             .repeatsAlways = true};
     call->body = compileBody(context, source, plainStatements(), true, true);
     if (!call->body || !stopsAtLines(*call->body)) return;
+    for (const StepLine& line : call->body->lines) {
+        if (touchesLevelOtherwise(line, variables, level)) return;
+    }
 
     const MadeBits bits(call->made);
     for (const StepLine& line : call->body->lines) {

@@ -98,7 +98,12 @@ bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t
         cursor.next = index = origin.index;
         return true;
     }
-    // As the branch's condition has left it: behind the closing brace, with the branch included.
+    // As the branch's condition has left it: behind the closing brace, with the branch included, and so each of the
+    // branches around it.
+    for (const CompiledLoop::Origin::Around& around : origin.around) {
+        cursor.next = around.behind;
+        if (!includeText(flow, around.branch)) return false;
+    }
     cursor.next = origin.behind;
     if (!includeText(flow, origin.branch)) return false;
     cursor.next = index = origin.branchLine;

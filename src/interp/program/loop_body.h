@@ -32,6 +32,9 @@ struct PlainStatements {
     bool ifBranches = false;  ///< `.if`
     bool ifNots = false;      ///< `.ifnot`
     bool continues = false;   ///< `.continue`
+    bool flagTests = false;     ///< `.ift` and `.iff`
+    bool definedTests = false;  ///< `.ifdf` and `.ifndf`
+    bool increments = false;    ///< `.inc` and `.dec`
 };
 
 struct CompiledLoop {
@@ -57,6 +60,13 @@ struct CompiledLoop {
         std::shared_ptr<ProgramText> branch;
         std::size_t branchLine = 0;
         std::size_t behind = 0;
+        /// The branches over lines around that one, the outermost first: each is taken up in the one before it (the
+        /// first in the text of the loop), behind its closing brace in that text.
+        struct Around {
+            std::shared_ptr<ProgramText> branch;
+            std::size_t behind = 0;
+        };
+        std::vector<Around> around;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.

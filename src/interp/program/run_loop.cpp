@@ -716,7 +716,14 @@ private:
     const bool continues_ = isHandledBy(statements_, kContinue, &continueLoop);
     const PlainStatements plain_{.ifBranches = ifBranches_,
                                  .ifNots = isHandledBy(statements_, keywordNamed(".ifnot"), &branchIfNot),
-                                 .continues = continues_};
+                                 .continues = continues_,
+                                 .flagTests = isHandledBy(statements_, keywordNamed(".ift"), &branchIfFlag) &&
+                                              isHandledBy(statements_, keywordNamed(".iff"), &branchIfNotFlag),
+                                 .definedTests =
+                                     isHandledBy(statements_, keywordNamed(".ifdf"), &branchIfDefined) &&
+                                     isHandledBy(statements_, keywordNamed(".ifndf"), &branchIfUndefined),
+                                 .increments = isHandledBy(statements_, keywordNamed(".inc"), &incrementStatement) &&
+                                               isHandledBy(statements_, keywordNamed(".dec"), &decrementStatement)};
     /// Whether `.goto` is the plain jump.
     const bool gotoJumps_ = isHandledBy(statements_, kGoto, &jumpStatement);
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.

@@ -132,6 +132,25 @@ struct TextAssignment final : ActionNode {
         storeText(context, target, text);
     }
 
+    /// A literal or the text of a variable, into a text variable.
+    bool lower(StepBuilder& builder, ActionSteps& steps) const override {
+        if (!target.isPlainName()) return false;
+        TextCopy copy{.target = builder.assignableText(*target.symbol), .length = builder.lengthNoted()};
+        if (!copy.target) return false;
+        if (const std::string* literal = expression->literalText()) {
+            copy.source.literal = *literal;
+            copy.withoutNul = literal->find('\0') == std::string::npos;
+        } else if (Symbol* name = expression->plainName()) {
+            copy.source.variable = builder.readableText(*name);
+            if (!copy.source.variable) return false;
+        } else {
+            return false;
+        }
+        steps = {};
+        steps.text = std::make_shared<const TextCopy>(std::move(copy));
+        return true;
+    }
+
     Place target;
     TextPtr expression;
 };

@@ -167,6 +167,9 @@ public:
         return record ? record->codeListText(*item_->field, code) : std::string();
     }
 
+    Settings& settings() const override { return context_.settings(); }
+    RunState& runState() const override { return context_.runState(); }
+
 private:
     /// fetchTextOperand() where the text is not lent at once; apart, so that one that is takes no frame.
     [[gnu::noinline]] std::string_view fetchTextInFull() {
@@ -268,13 +271,23 @@ struct BuiltinNumber final : NumberNode {
         return {};
     }
 
-    /// `zb` of two variables or literals; no other function has steps.
+    /// `zb` of two variables or literals, and "abs" of one, whose places are those of its value, as the steps note
+    /// them; no other function has steps.
     bool lower(StepBuilder& builder) const override {
-        if (call.function.name != "zb" || !call.number || call.operands.size() != 2) return false;
+        if (!call.number) return false;
+        if (call.function.name == "abs" && call.operands.size() == 1) {
+            const std::optional<NumberExpression>& operand = call.operands.front().number;
+            if (!operand || operand->places || !operand->root) return false;
+            const NumericValue* value = operand->root->lowerOperand(builder);
+            if (!value || !builder.start(value)) return false;
+            builder.absolute();
+            return true;
+        }
+        if (call.function.name != "zb" || call.operands.size() != 2) return false;
         const NumericValue* operands[2] = {};
         for (std::size_t index = 0; index < 2; ++index) {
             const std::optional<NumberExpression>& operand = call.operands[index].number;
-            if (!operand || operand->places) return false;
+            if (!operand || operand->places || !operand->root) return false;
             operands[index] = operand->root->lowerOperand(builder);
             if (!operands[index]) return false;
         }

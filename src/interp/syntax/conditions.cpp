@@ -119,6 +119,35 @@ struct TextComparison final : TestNode {
         return any != (relation == Relation::NotEqual);
     }
 
+    /// Two operands, each a literal or a text variable that lies where reading finds it, compared for each round
+    /// by the steps.
+    bool lower(StepBuilder& builder, TestSteps& steps) const override {
+        TextTest texts{.relation = static_cast<int>(relation),
+                       .holds = textsHold,
+                       .exact = relation == Relation::Equal || relation == Relation::NotEqual,
+                       .inverted = relation == Relation::NotEqual};
+        if (right.size() != 1 || !lowerSide(builder, left, texts.left) || !lowerSide(builder, right.front(), texts.right))
+            return false;
+        steps = {};
+        steps.texts = std::make_shared<const TextTest>(texts);
+        return true;
+    }
+
+    static bool lowerSide(StepBuilder& builder, const Operand& operand, TextTest::Side& side) {
+        if (operand.trimmed) return false;
+        if (const std::string* literal = operand.node->literalText()) {
+            side.literal = *literal;
+            return true;
+        }
+        side.variable = operand.node->plainName() ? builder.readableText(*operand.node->plainName()) : nullptr;
+        return side.variable != nullptr;
+    }
+
+    static bool textsHold(int asked, std::string_view value, std::string_view other) {
+        const auto relation = static_cast<Relation>(asked);
+        return satisfies(askedOfEach(relation), compareTexts(relation, value, other)) != (relation == Relation::NotEqual);
+    }
+
     Operand left;
     Relation relation = Relation::NotEqual;
     /// Without any, the left operand is compared with the empty text.
@@ -159,7 +188,7 @@ struct Inversion final : TestNode {
     bool holds(InterpreterContext& context) const override { return !test->holds(context); }
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
         if (!test->lower(builder, steps)) return false;
-        if (steps.parts.empty()) {
+        if (steps.parts.empty() && !steps.texts) {
             steps.truths ^= kAllTruths;
         } else {
             steps.inverted = !steps.inverted;
@@ -209,7 +238,7 @@ struct ConnectedTests final : TestNode {
     }
 
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
-        steps = {.joined = true, .byRank = settings().language.version3};
+        steps = {.joined = true, .byRank = builder.language().version3};
         steps.parts.resize(links.size() + 1);
         if (!first->lower(builder, steps.parts.front().test)) return false;
         for (std::size_t index = 0; index < links.size(); ++index) {

@@ -156,6 +156,11 @@ struct TextNode : Node {
         return ready ? &found->text : nullptr;
     }
 
+    /// The literal that the node is, if it is one.
+    [[nodiscard]] const std::string* literalText() const { return literal; }
+    /// The plain name that the node reads, if it is one.
+    [[nodiscard]] Symbol* plainName() const { return variable; }
+
 protected:
     const std::string* literal = nullptr;
     /// A plain name, without indexes or a field.

@@ -120,7 +120,7 @@ struct UserFunction final : NumberNode {
         : name(std::move(label)), arguments(std::move(list)) {}
 
     NumericValue evaluate(Calculation& calculation) const override {
-        auto values = aborted() ? std::nullopt : arguments->evaluate(calculation.context);
+        auto values = calculation.context.aborted() ? std::nullopt : arguments->evaluate(calculation.context);
         const auto result = values ? callUserFunction(calculation.context, name, std::move(*values)) : std::nullopt;
         if (!result) return {};
         if (const auto* number = std::get_if<NumericValue>(&*result)) return calculation.note(*number);

@@ -156,8 +156,18 @@ private:
     struct PlainSubstitution {
         Symbol* symbol = nullptr;
         std::optional<ValueFormat> format;
+        /// A width computed in braces, in place of that of the format.
+        IntegerPtr width;
+        /// The characters cut from the value before it is formatted.
+        std::optional<Range> range;
+        /// An expression that begins with the name, in place of its value.
+        std::optional<NumberExpression> expression;
     };
     PlainSubstitution takePlainSubstitution();
+    /// The range, the format with a width in braces or the expression `tail` behind the name of a form; false, with the
+    /// scan where it was, where the form holds anything else.
+    [[nodiscard]] bool takeComputedSubstitution(std::size_t nameLength, std::string_view tail, const Variable& variable,
+                                                PlainSubstitution& taken);
 
     TestPtr parseConnectedTests();
     TestPtr parseTest();

@@ -163,6 +163,10 @@ bool computeRare(const NumberStep& step, int& precision, int raiseBelow, StepSet
             if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
             value.digits = -value.digits;
             return true;
+        case Code::Absolute:
+            if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
+            value.digits = std::abs(value.digits);
+            return true;
         case Code::AddToHeld: return add(held[--depth], value, settings, value);
         case Code::SubtractFromHeld: return subtract(held[--depth], value, settings, value);
         case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
@@ -226,6 +230,17 @@ template <bool Apart = false>
 
 /// Where a chain is not the value of an assignment.
 [[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
+    // The magnitude of an operand, as a condition on "abs" asks.
+    if (expression.steps.size() == 2 && expression.steps[1].code == NumberStep::Code::Absolute) {
+        int precision = settings.defaultPrecision;
+        Digits value{0, 0};
+        if (!read(expression.steps[0].operand, precision, value) ||
+            value.digits == std::numeric_limits<std::int64_t>::min()) {
+            return kUnknownDigits;
+        }
+        value.digits = std::abs(value.digits);
+        return value;
+    }
     return expression.steps.front().apart ? chainOf<true>(expression, settings) : chainOf<false>(expression, settings);
 }
 
@@ -252,7 +267,38 @@ template <bool Apart = false>
     return true;
 }
 
+[[gnu::noinline]] StepTruth testFlag(const TestSteps& test) {
+    const Flag state = *test.flag;
+    const std::uint8_t bit = state == Flag::Yes  ? TestSteps::kFlagYes
+                             : state == Flag::No ? TestSteps::kFlagNo
+                                                 : TestSteps::kFlagUnset;
+    if ((test.flagKnown & bit) == 0) return StepTruth::Unknown;
+    return (test.flagTruths & bit) != 0 ? StepTruth::True : StepTruth::False;
+}
+
+/// The text of one side, where it lies as the reader would take it.
+[[nodiscard]] const std::string* sideText(const TextTest::Side& side) {
+    if (side.literal) return &*side.literal;
+    const Variable* variable = side.variable;
+    return variable->kind == VariableKind::Text && !variable->textHoldsNul() ? &variable->text : nullptr;
+}
+
+[[gnu::noinline]] StepTruth testTexts(const TextTest& texts) {
+    const std::string* left = sideText(texts.left);
+    const std::string* right = sideText(texts.right);
+    if (!left || !right) return StepTruth::Unknown;
+    const bool truth = texts.exact ? (*left == *right) != texts.inverted : texts.holds(texts.relation, *left, *right);
+    return truth ? StepTruth::True : StepTruth::False;
+}
+
 [[gnu::always_inline]] inline StepTruth test(const TestSteps& test, const StepSettings& settings) {
+    if (test.flag) [[unlikely]]
+        return testFlag(test);
+    if (test.texts) [[unlikely]] {
+        const StepTruth truth = testTexts(*test.texts);
+        if (truth == StepTruth::Unknown || !test.inverted) return truth;
+        return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
+    }
     const Digits left = compute(test.left, settings);
     const Digits right = compute(test.right, settings);
     int order = 0;
@@ -294,6 +340,21 @@ const NumericValue* StepBuilder::readable(Symbol& symbol) {
     const Variable* variable = plainNumber(variables_.findVariable(symbol), symbol);
     return variable ? &variable->number : nullptr;
 }
+
+const Variable* StepBuilder::readableText(Symbol& symbol) {
+    const Variable* variable = variables_.findVariable(symbol);
+    const bool plain = variable && variable == symbol.innermost && variable->kind == VariableKind::Text &&
+                       !variable->computed && variable != symbol.constant.get();
+    return plain ? variable : nullptr;
+}
+
+Variable* StepBuilder::assignableText(Symbol& symbol) {
+    Variable* variable = variables_.findVariableOrInsertPoint(symbol);
+    const bool plain = variable && variable->kind == VariableKind::Text && !variable->system && !variable->computed;
+    return plain ? variable : nullptr;
+}
+
+NumericValue* StepBuilder::lengthNoted() { return &variables_.system(SystemVariable::Strlen).number; }
 
 NumericValue* StepBuilder::updatable(Symbol& symbol) {
     Variable* variable = plainNumber(variables_.findVariable(symbol), symbol);
@@ -357,6 +418,7 @@ void StepBuilder::applyToHeld(Operator operation) {
 }
 
 void StepBuilder::negate() { steps_->steps.push_back({.code = NumberStep::Code::Negate}); }
+void StepBuilder::absolute() { steps_->steps.push_back({.code = NumberStep::Code::Absolute}); }
 
 std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
@@ -379,18 +441,36 @@ namespace {
     return true;
 }
 
+[[gnu::noinline]] bool copyText(const TextCopy& copy) {
+    const std::string* source = sideText(copy.source);
+    Variable& target = *copy.target;
+    if (!source || source->size() > kMaxTextLength || target.kind != VariableKind::Text) return false;
+    const std::size_t length = source->size();
+    if (source != &target.text) target.text.assign(*source);
+    if (copy.withoutNul) {
+        target.textWithoutNul = true;
+    } else {
+        target.textChanged();
+        static_cast<void>(target.textHoldsNul());
+    }
+    *copy.length = number::fromInt(static_cast<std::int64_t>(length));
+    return true;
+}
+
 [[gnu::noinline]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
 
 /// `ApartInLine`: for lines where the rarer chains are common, as in those of procedures; elsewhere they are run
 /// apart, so that the common ones keep their registers.
 template <bool ApartInLine = false>
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
+    if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]
+        return true;
+    if (action.text) [[unlikely]]
+        return copyText(*action.text);
     if constexpr (!ApartInLine) {
         if (!action.value.lone && action.value.steps.front().apart) [[unlikely]]
             return runApartSteps(action, settings);
     }
-    if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]
-        return true;
     const NumericValue* lone = action.value.lone;
     Digits value = !lone             ? chainInLine<ApartInLine>(action.value, settings)
                    : lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()}

@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,6 +67,7 @@ struct NumberStep {
         HoldLoad,
         /// value = the remainder of the value divided by the operand, as `zb` gives it.
         Remainder,
+        Absolute,  ///< value = |value|
     };
 
     static constexpr std::int8_t kFreePlaces = -1;
@@ -99,7 +103,34 @@ struct TestSteps {
     bool joined = false;
     /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
     bool byRank = false;
-    /// The answer of the joined parts is turned.
+    /// The answer of the joined parts, or of the texts, is turned.
+    bool inverted = false;
+    /// In place of a comparison: a flag, which the test finds true in the states whose bits (kFlagYes ...) are set in
+    /// `flagTruths`. A state outside `flagKnown` leaves the test to the line.
+    const Flag* flag = nullptr;
+    std::uint8_t flagTruths = 0;
+    std::uint8_t flagKnown = 0;
+    /// In place of a comparison of numbers: one of two texts (TextTest).
+    std::shared_ptr<const struct TextTest> texts;
+
+    static constexpr std::uint8_t kFlagYes = 1;
+    static constexpr std::uint8_t kFlagNo = 2;
+    static constexpr std::uint8_t kFlagUnset = 4;
+};
+
+/// Two texts compared, each a literal or the text of a variable, which `holds` judges. A text of a variable that
+/// holds a NUL, which a reader would turn into a blank, leaves the test to the line.
+struct TextTest {
+    struct Side {
+        std::optional<std::string> literal;
+        const Variable* variable = nullptr;
+    };
+    Side left;
+    Side right;
+    int relation = 0;
+    bool (*holds)(int relation, std::string_view left, std::string_view right) = nullptr;
+    /// The texts are only asked to be equal, byte for byte, or not equal where `inverted`.
+    bool exact = false;
     bool inverted = false;
 };
 
@@ -128,6 +159,15 @@ struct FieldLoad {
     NumericValue* value = nullptr;
 };
 
+/// A text assignment to a text variable of a literal or of the text of a variable, and the length that it notes.
+struct TextCopy {
+    TextTest::Side source;
+    Variable* target = nullptr;
+    NumericValue* length = nullptr;
+    /// The source is a literal without a NUL.
+    bool withoutNul = false;
+};
+
 /// A numeric assignment, or an update by an operator.
 struct ActionSteps {
     enum class Code : std::uint8_t { Assign, Update };
@@ -143,6 +183,8 @@ struct ActionSteps {
     std::optional<FieldTarget> field;
     /// Fields read before the value is computed, which may fail in the same way.
     std::vector<FieldLoad> loads;
+    /// In place of all the above: a text assignment.
+    std::shared_ptr<const TextCopy> text;
 
     [[nodiscard]] bool touchesFields() const { return field || !loads.empty(); }
 };
@@ -153,8 +195,9 @@ public:
     static constexpr int kMaxHeld = 8;
 
     /// Literals are copied into `constants`, which must live as long as the steps.
-    StepBuilder(Variables& variables, const StepSettings& settings, std::deque<NumericValue>& constants)
-        : variables_(variables), settings_(settings), constants_(constants) {}
+    StepBuilder(Variables& variables, const StepSettings& settings, const LanguageSettings& language,
+                std::deque<NumericValue>& constants)
+        : variables_(variables), settings_(settings), language_(language), constants_(constants) {}
 
     const NumericValue* constant(const NumericValue& value) {
         const NumericValue* kept = &constants_.emplace_back(value);
@@ -167,6 +210,12 @@ public:
 
     /// The value that reading the name finds, if it is a number.
     const NumericValue* readable(Symbol& symbol);
+    /// The variable that reading the name finds, if it is a text that lies in it.
+    const Variable* readableText(Symbol& symbol);
+    /// The text variable that assigning to the name changes, if a program may simply change it.
+    Variable* assignableText(Symbol& symbol);
+    /// Where a text assignment notes the length of its text.
+    NumericValue* lengthNoted();
     /// The value that an update of the name changes, if it is a number that a program may simply change.
     NumericValue* updatable(Symbol& symbol);
     /// Likewise for an assignment to the name.
@@ -184,6 +233,8 @@ public:
 
     /// Lowering gives up where arithmetic would work in doubles.
     [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
+    /// The language switches that the steps are lowered under.
+    [[nodiscard]] const LanguageSettings& language() const { return language_; }
 
     /// Emitting into `steps`, which the node of a whole expression begins.
     void begin(NumberSteps& steps) {
@@ -199,10 +250,12 @@ public:
     void apply(Operator operation, const NumericValue* operand);
     void applyToHeld(Operator operation);
     void negate();
+    void absolute();
 
 private:
     Variables& variables_;
     const StepSettings& settings_;
+    const LanguageSettings& language_;
     std::deque<NumericValue>& constants_;
     std::vector<const NumericValue*> literals_;  ///< Those of the constants that no load changes.
     std::vector<FieldLoad> loads_;

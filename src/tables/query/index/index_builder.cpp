@@ -25,7 +25,7 @@ constexpr std::string_view kMultiIndexExtension = "x__";
 /// The setting of the record check at which new indexes get a key sum.
 constexpr int kKeySumCheck = 2;
 
-EntryTail newTail(IndexKind kind) { return {kind, settings().tables.recordCheck == kKeySumCheck}; }
+EntryTail newTail(IndexKind kind, const TableSettings& tables) { return {kind, tables.recordCheck == kKeySumCheck}; }
 
 /// Tells of a record that has been read whether it gets an entry; it may join the linked records to it.
 using RecordFilter = std::function<bool(Record&)>;
@@ -65,9 +65,10 @@ std::string nameSeenFromIndex(std::string_view indexName, std::string_view table
     return equalsNoCase(directoryOf(table), directoryOf(index)) ? table.fileName() : table.path();
 }
 
-std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view fileName) {
+std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view fileName, const TableSettings& tables) {
     Table& table = *plan.source;
-    const std::optional<IndexKeys> keys = IndexKeys::plan(table.definition(), plan.keys, newTail(IndexKind::Tree));
+    const std::optional<IndexKeys> keys =
+        IndexKeys::plan(table.definition(), plan.keys, newTail(IndexKind::Tree, tables));
     const std::optional<TableHeader> tableHeader = table.header();
     if (!keys || !tableHeader) return std::nullopt;
 
@@ -132,9 +133,10 @@ std::optional<std::string> indexedTableName(const IndexSource& index) {
 }
 
 std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source, const KeyList& keyList,
-                                               const ConditionList& condition) {
+                                               const ConditionList& condition, const TableSettings& tables) {
     Table& table = *source.table;
-    const std::optional<IndexKeys> keys = IndexKeys::plan(table.definition(), keyList, newTail(IndexKind::Separate));
+    const std::optional<IndexKeys> keys =
+        IndexKeys::plan(table.definition(), keyList, newTail(IndexKind::Separate, tables));
     if (!keys) return std::nullopt;
     const std::string fileName = completeTableName(indexName, *keys->keyRelation());
     const std::string tableFile = completeTableName(source.fileName, table.definition());
@@ -168,20 +170,21 @@ std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layou
     return written ? std::optional(count) : std::nullopt;
 }
 
-bool checkTreePlan(const TreePlan& plan) {
+bool checkTreePlan(const TreePlan& plan, const TableSettings& tables) {
     if (plan.source->header() && !asIndexed(*plan.source)) {
-        return IndexKeys::plan(plan.source->definition(), plan.keys, newTail(IndexKind::Tree)).has_value();
+        return IndexKeys::plan(plan.source->definition(), plan.keys, newTail(IndexKind::Tree, tables)).has_value();
     }
     if (!aborted()) reportFileErrorByName(plan.source->name(), Error::RecordStructuredFile);
     return false;
 }
 
-bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees) {
+bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees, const TableSettings& tables) {
     std::map<int, const TreePlan*> byNumber;
     for (const TreePlan& plan : trees) byNumber[plan.number] = &plan;
     std::vector<TreeContent> contents;
     for (const auto& [number, plan] : byNumber) {
-        std::optional<TreeContent> content = checkTreePlan(*plan) ? contentOf(*plan, fileName) : std::nullopt;
+        std::optional<TreeContent> content =
+            checkTreePlan(*plan, tables) ? contentOf(*plan, fileName, tables) : std::nullopt;
         if (!content) return false;
         contents.push_back(std::move(*content));
     }

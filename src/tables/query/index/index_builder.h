@@ -11,6 +11,10 @@
 #include "tables/query/keys/key_list.h"
 #include "tables/storage/layout.h"
 
+namespace tuvak::inline runtime {
+struct TableSettings;
+}  // namespace tuvak::inline runtime
+
 // An index is written under a work name and replaces the old one only when it is whole.
 
 namespace tuvak::inline tables {
@@ -31,9 +35,11 @@ struct TreeName {
 [[nodiscard]] std::optional<std::string> indexedTableName(const IndexSource& index);
 
 /// Writes a separate index of the records of an open table that are not deleted and meet the condition, and answers
-/// their number. The keys must be fields of that table (else error 200); the condition may use its links.
+/// their number. The keys must be fields of that table (else error 200); the condition may use its links. The entries
+/// carry a key sum where the table settings ask for it.
 [[nodiscard]] std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source,
-                                                             const KeyList& keys, const ConditionList& condition);
+                                                             const KeyList& keys, const ConditionList& condition,
+                                                             const TableSettings& tables);
 
 struct TreePlan {
     int number = 0;
@@ -43,11 +49,12 @@ struct TreePlan {
 };
 
 /// Checks what can be checked of a tree before it is built, and reports what is wrong.
-[[nodiscard]] bool checkTreePlan(const TreePlan& plan);
+[[nodiscard]] bool checkTreePlan(const TreePlan& plan, const TableSettings& tables);
 
 /// Writes a multi-index file of these trees, each over all records of its table. Of two with one number the later
-/// counts.
-[[nodiscard]] bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees);
+/// counts. The entries carry a key sum where the table settings ask for it.
+[[nodiscard]] bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees,
+                                   const TableSettings& tables);
 
 /// Rewrites a multi-index file with the entries of each tree in their order and without the freed ones.
 [[nodiscard]] bool compactMultiIndex(std::string_view fileName);
