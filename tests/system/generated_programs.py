@@ -362,7 +362,8 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call"
               "c=[4]zb(c,100000)+t", "b=[2]zb(b,10000)+m", ".if(t > 50) .call bump(c,b)", ".end_call",
               ".twice:(x)", "e=zb(e,1000000)+zb(x,1000)*2", "x=zb(x,10000)*2", ".end_call",
               ".cap:(v)", ".if(v > 500)", ".begin", "  v=500", "  .return", ".end", "v=v+1", ".end_call",
-              ".late:(a,b)", "b=b+k", ".if(a > b) k=a-b", "b=b+k", ".end_call",
+              ".late:(a,b)", "b=zb(b,100000)+k", ".if(a > b) k=zb(a,1000)-zb(b,1000)", "b=zb(b,100000)+k",
+              ".end_call",
               ".risky:(a,b)", ".onerr lost", "d=a-b", ".if(abs(d) > 1000) d=d+u", "a=[3]a+d/3", ".return",
               ".lost:", "e=e+1", ".end_call"]
 

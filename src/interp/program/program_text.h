@@ -156,6 +156,12 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
     std::unordered_map<std::string, std::vector<Label>, NameHash, std::equal_to<>> labels_;
+    /// The procedure that findRunLabel() found last, by its name alone.
+    struct FoundSubroutine {
+        std::string name;
+        const Label* label = nullptr;
+    };
+    mutable FoundSubroutine lastSubroutine_;
     std::optional<Fault> fault_;
 };
 
