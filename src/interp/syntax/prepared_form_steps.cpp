@@ -457,7 +457,7 @@ namespace {
     return true;
 }
 
-[[gnu::noinline]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
+[[gnu::noinline, gnu::cold]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
 
 /// `ApartInLine`: for lines where the rarer chains are common, as in those of procedures; elsewhere they are run
 /// apart, so that the common ones keep their registers.
