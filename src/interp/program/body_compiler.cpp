@@ -64,8 +64,8 @@ void takeAsUpdate(ActionSteps& steps) {
     using Code = NumberStep::Code;
     const std::vector<NumberStep>& chain = steps.value.steps;
     if (steps.code != ActionSteps::Code::Assign || steps.field || steps.targets.size() != 1 || steps.value.lone ||
-        chain.size() != 2 || chain[0].code != Code::Start || chain[0].operand != steps.targets.front() ||
-        chain[1].code != Code::Add) {
+        steps.value.hasPlaces() || chain.size() != 2 || chain[0].code != Code::Start ||
+        chain[0].operand != steps.targets.front() || chain[1].code != Code::Add) {
         return;
     }
     steps.code = ActionSteps::Code::Update;
