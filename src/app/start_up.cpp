@@ -12,6 +12,7 @@
 #include "host/paths.h"
 #include "host/system.h"
 #include "interp/configuration.h"
+#include "interp/context.h"
 #include "interp/interpreter_thread.h"
 #include "print/escape_printer.h"
 #include "print/printer_driver.h"
@@ -97,8 +98,8 @@ void applyCommandLine(const CommandLine& line, Settings& live) {
 
 /// A driver that is there but cannot be read is told of, and a laser printer gets its soft fonts. The status of the
 /// set-up stays off the message line, which the first program's screen owns.
-void startPrinter(int driverResult) {
-    std::ignore = initPrinterDevice(driverResult, true, settings().screen);
+void startPrinter(InterpreterContext& context, int driverResult) {
+    std::ignore = initPrinterDevice(driverResult, true, context.settings().screen);
     if (driverResult == kDriverLoaded) {
         std::ignore = downloadSoftFonts();
     } else if (driverResult != kDriverMissing) {
@@ -123,6 +124,7 @@ void saveStartHistory() {
 
 void takeStation(PathSettings& paths) {
     leaveToRunState(makeDirectory(paths.startDirectory));
+    placeStation(paths);
     paths.readOnlyStart = !claimStation();
     loadStartHistory();
 }
@@ -139,10 +141,11 @@ void applyStartState(const ScreenSettings& screen) {
 void setUpScreen(Settings& live) {
     setWindowTitle(fmt::format("{} ({}) - {:03}", kSystemName, kSystemVersion, configuredStationNumber()));
     applyStartState(live.screen);
+    screenState().fontMode = live.screen.fontMode;
     showStartPicture();
     chooseTextModeFont(live);
     const auto& colours = live.config.colourTable;
-    initScreen(live.screen, colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
+    initScreen(live, colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
     installScreenErrorDisplay();
 }
 
@@ -162,10 +165,11 @@ int runSystem(const CommandLine& commandLine) {
 
     std::vector<std::string> arguments = commandLine.programAndArguments;
     if (!arguments.empty()) arguments[0] = takeStandardInputProgram(arguments[0]);
-    const int exitCode = runInterpreter({.arguments = std::move(arguments),
-                                         .showTitle = showTitleWindow,
-                                         .startPrinter = [driverResult] { startPrinter(driverResult); },
-                                         .keepPrompt = commandLine.keepPrompt});
+    const int exitCode = runInterpreter(
+        {.arguments = std::move(arguments),
+         .showTitle = showTitleWindow,
+         .startPrinter = [driverResult](InterpreterContext& context) { startPrinter(context, driverResult); },
+         .keepPrompt = commandLine.keepPrompt});
     endEditorThreads();
 
     shutDownScreen();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/process_state.h"
 #include "runtime/files/file_block.h"
 #include "screen/frames.h"
 #include "screen/input.h"
@@ -17,8 +18,6 @@ using namespace std::chrono_literals;
 
 constexpr Size kLogoSize{3370, 6130};
 constexpr CellSize kSmallestScreen{23, 77};
-
-bool startPictureShown = false;
 
 int roundUp(int value, int step) { return (value + step - 1) / step * step; }
 
@@ -37,7 +36,7 @@ Rect titleArea() {
 void showStartPicture() {
     FileBlock picture;
     if (!hasDesktopWindow() || !findOnSearchPath(picture, "logo.bmp")) return;
-    startPictureShown = true;
+    appProcess().startPictureShown = true;
     showLogo({}, picture.name());
     waitForEventFor(3s);
     hideLogo();
@@ -46,7 +45,7 @@ void showStartPicture() {
 
 void showTitleWindow() {
     const ScreenState& screen = screenState();
-    if (!hasDesktopWindow() || startPictureShown || screen.textSize.height < kSmallestScreen.height ||
+    if (!hasDesktopWindow() || appProcess().startPictureShown || screen.textSize.height < kSmallestScreen.height ||
         screen.textSize.width < kSmallestScreen.width) {
         return;
     }

@@ -40,8 +40,8 @@ namespace tuvak::inline app {
 
 namespace {
 
-void openCommandShell() {
-    const std::string& configured = settings().input.shellCommand;
+void openCommandShell(const InputSettings& input) {
+    const std::string& configured = input.shellCommand;
     if (!configured.empty()) {
         runShellCommand(configured);
     } else if (showsCells()) {
@@ -61,10 +61,9 @@ std::string systemHelpFile() {
 
 /// F1 shows the program's help at its current number, or without a number the start of the system's help; Ctrl+F1
 /// only the program's. Alt+F1 opens the system's manual, F12 the index of the program's help, else of the system's.
-bool showHelpForKey(HelpTopic topic) {
+bool showHelpForKey(const Settings& live, HelpTopic topic) {
     constexpr int kFirstTopic = 1;
     constexpr int kManualTopic = 549;
-    const Settings& live = settings();
     const std::string& file = live.paths.helpFile;
     const int number = live.run.helpNumber;
     switch (topic) {
@@ -81,14 +80,18 @@ bool showHelpForKey(HelpTopic topic) {
 /// Keys are only ever read by a thread that runs statements.
 void wireInput() {
     InputClient& client = inputClient();
-    client.breakHandler = breakHandler;
+    // The break key can be read while the start picture waits, before the first context is made; nothing runs then
+    // that it could break.
+    client.breakHandler = [](KeyCode cause) {
+        if (const InterpreterContext* context = currentContext()) breakHandler(context->settings().run, cause);
+    };
     client.chooseLine = chooseLine;
-    client.runCommandShell = openCommandShell;
+    client.runCommandShell = [] { openCommandShell(currentContext()->settings().input); };
     client.printScreen = graphicPrintScreen;
     client.runPrinterCommand = [](PrinterCommand command) {
         switch (command) {
             case PrinterCommand::Setup: leaveToRunState(runWithSavedContext(*currentContext(), ".setprnd")); return;
-            case PrinterCommand::Parameters: showPrintParameters(); return;
+            case PrinterCommand::Parameters: showPrintParameters(currentContext()->settings().print); return;
             case PrinterCommand::TestPage: printTestPage(); return;
         }
     };
@@ -99,7 +102,7 @@ void wireInput() {
         kind == ScreenKeyboard::Text ? textKeyboard(corner, false) : numericKeypad(corner, 0);
     };
     client.showCallNesting = [] { showCallNesting(*currentContext()); };
-    client.showHelp = showHelpForKey;
+    client.showHelp = [](HelpTopic topic) { return showHelpForKey(currentContext()->settings(), topic); };
     client.runButtonAction = [](std::string_view action, bool inList) {
         callProgramAction(*currentContext(), action, inList ? ActionCalls::Refused : ActionCalls::Allowed);
     };

@@ -15,12 +15,12 @@ std::unique_ptr<host::SerialPort>& openPort() { return commThread().openPort; }
 
 SerialState& serialState() { return commThread().serial; }
 
-int comOpen() {
+int comOpen(const PathSettings& paths) {
     openPort().reset();
     const PortRecord& record = serialState().record();
     if (record.port == 0) return 0;
     if (record.port < 1 || record.port > kPortCount) return static_cast<int>(host::Status::BadName);
-    const std::string& device = settings().paths.serialPorts[static_cast<std::size_t>(record.port - 1)];
+    const std::string& device = paths.serialPorts[static_cast<std::size_t>(record.port - 1)];
     if (device.empty()) return static_cast<int>(host::Status::NoFile);
     auto port = host::SerialPort::open(device, record.settings);
     if (!port) return static_cast<int>(port.status());

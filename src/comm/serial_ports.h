@@ -10,6 +10,10 @@
 
 #include "host/serial_port.h"
 
+namespace tuvak::inline runtime {
+struct PathSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline comm {
 
 constexpr int kPortCount = 9;
@@ -39,9 +43,9 @@ struct SerialState {
 /// This thread's port records.
 SerialState& serialState();
 
-/// Opens the port of the current record, closing the one open before; a port number 0 only closes. 0 on success,
-/// else the system's reason.
-int comOpen();
+/// Opens the port of the current record on the device that the paths give it, closing the one open before; a port
+/// number 0 only closes. 0 on success, else the system's reason.
+int comOpen(const PathSettings& paths);
 
 /// Up to `count` bytes within the record's time-out; nothing when no port is open.
 [[nodiscard]] std::optional<std::string> comRead(std::size_t count);

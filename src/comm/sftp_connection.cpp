@@ -85,15 +85,16 @@ public:
         }
     }
 
-    bool logIn(const RemoteLogin& login) {
+    bool logIn(const RemoteLogin& login, const Settings& settings) {
         failure_ = 1;
         session_ = ssh().ssh_new();
         if (!session_) return false;
         const auto [host, port] = hostAndPort(login.host);
         const unsigned portNumber = port;
-        const long seconds = settings().network.stallSeconds;
+        stallSeconds_ = settings.network.stallSeconds;
+        const long seconds = stallSeconds_;
         const int noConfig = 0;
-        const std::string knownHosts = knownHostsFile();
+        const std::string knownHosts = knownHostsFile(settings.paths);
         ssh().ssh_options_set(session_, SSH_OPTIONS_HOST, host.c_str());
         ssh().ssh_options_set(session_, SSH_OPTIONS_PORT, &portNumber);
         ssh().ssh_options_set(session_, SSH_OPTIONS_USER, login.user.c_str());
@@ -177,7 +178,7 @@ private:
     /// the tries, for at most the stall time.
     template <typename Step>
     bool repeated(Step step, int again) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings().network.stallSeconds);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(stallSeconds_);
         int result = again;
         while ((result = step()) == again) {
             if (!attended() || std::chrono::steady_clock::now() > deadline) return false;
@@ -225,15 +226,16 @@ private:
     sftp_session sftp_ = nullptr;
     std::string entry_ = "/";
     bool interrupted_ = false;
+    int stallSeconds_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<RemoteConnection> openSftpConnection(const RemoteLogin& login, int& failure) {
+std::unique_ptr<RemoteConnection> openSftpConnection(const RemoteLogin& login, const Settings& settings, int& failure) {
     failure = 1;
     if (!ssh().loaded) return nullptr;
     auto connection = std::make_unique<SftpConnection>();
-    const bool loggedIn = connection->logIn(login);
+    const bool loggedIn = connection->logIn(login, settings);
     failure = connection->failure();
     return loggedIn ? std::move(connection) : nullptr;
 }

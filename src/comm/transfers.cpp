@@ -128,8 +128,8 @@ CURLcode addFolderAuthorities(CURL*, void* context, void*) {
 }
 
 /// What every transfer does: verified peers, bounded waiting, no signals, nothing written to the terminal.
-void secure(CURL* handle) {
-    const long stallSeconds = settings().network.stallSeconds;
+void secure(CURL* handle, const NetworkSettings& network) {
+    const long stallSeconds = network.stallSeconds;
     curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -186,10 +186,10 @@ bool startsAnotherCommand(std::string_view text) { return text.find_first_of("\r
 
 namespace {
 
-int httpTransfer(const std::string& address, const ByteSink* sink) {
+int httpTransfer(const std::string& address, const ByteSink* sink, const NetworkSettings& network) {
     Easy easy;
     if (!easy.handle) return CURLE_FAILED_INIT;
-    secure(easy.handle);
+    secure(easy.handle, network);
     curl().curl_easy_setopt(easy.handle, CURLOPT_URL, address.c_str());
     curl().curl_easy_setopt(easy.handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl().curl_easy_setopt(easy.handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -201,17 +201,21 @@ int httpTransfer(const std::string& address, const ByteSink* sink) {
 
 }  // namespace
 
-int httpGet(const std::string& address, const ByteSink& sink) { return httpTransfer(address, &sink); }
+int httpGet(const std::string& address, const ByteSink& sink, const NetworkSettings& network) {
+    return httpTransfer(address, &sink, network);
+}
 
-int httpStatus(const std::string& address) { return httpTransfer(address, nullptr); }
+int httpStatus(const std::string& address, const NetworkSettings& network) {
+    return httpTransfer(address, nullptr, network);
+}
 
-bool mayLogInInTheClear(std::string_view host) {
+bool mayLogInInTheClear(const NetworkSettings& network, std::string_view host) {
     if (host.starts_with('[')) {
         host = host.substr(1, host.find(']') - 1);
     } else if (std::ranges::count(host, ':') == 1) {
         host = host.substr(0, host.find(':'));
     }
-    return std::ranges::any_of(settings().network.clearLoginServers, [&](const std::string& allowed) {
+    return std::ranges::any_of(network.clearLoginServers, [&](const std::string& allowed) {
         return allowed.size() == host.size() &&
                std::equal(allowed.begin(), allowed.end(), host.begin(),
                           [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
@@ -233,7 +237,7 @@ int causeOf(CURLcode code) {
 
 class FtpConnection final : public RemoteConnection {
 public:
-    explicit FtpConnection(const RemoteLogin& login) : login_(login) {}
+    FtpConnection(const RemoteLogin& login, const NetworkSettings& network) : login_(login), network_(network) {}
 
     bool valid() const { return easy_.handle != nullptr; }
 
@@ -312,10 +316,10 @@ private:
     void setUp(const std::string& path) {
         CURL* handle = easy_.handle;
         curl().curl_easy_reset(handle);
-        secure(handle);
+        secure(handle, network_);
         curl().curl_easy_setopt(handle, CURLOPT_USERNAME, login_.user.c_str());
         curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, login_.password.c_str());
-        const bool clear = login_.password.empty() || mayLogInInTheClear(login_.host);
+        const bool clear = login_.password.empty() || mayLogInInTheClear(network_, login_.host);
         curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(clear ? CURLUSESSL_TRY : CURLUSESSL_ALL));
         curl().curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
         // "%2F" makes the path absolute rather than relative to the directory of the login.
@@ -341,6 +345,7 @@ private:
     }
 
     RemoteLogin login_;
+    NetworkSettings network_;
     Easy easy_;
     std::string entry_ = "/";
 };
@@ -349,8 +354,8 @@ private:
 
 std::string foldedRemotePath(const std::string& path) { return folded(path); }
 
-std::string knownHostsFile() {
-    const std::string& folder = settings().paths.certificateFolder;
+std::string knownHostsFile(const PathSettings& paths) {
+    const std::string& folder = paths.certificateFolder;
     if (!folder.empty()) {
         if (const auto native = host::nativePath(folder)) {
             const auto path = std::filesystem::path(*native) / kKnownHosts;
@@ -361,8 +366,9 @@ std::string knownHostsFile() {
     return home ? std::string(home) + "/.ssh/" + std::string(kKnownHosts) : std::string();
 }
 
-std::unique_ptr<RemoteConnection> openFtpConnection(const RemoteLogin& login, int& failure) {
-    auto connection = std::make_unique<FtpConnection>(login);
+std::unique_ptr<RemoteConnection> openFtpConnection(const RemoteLogin& login, const NetworkSettings& network,
+                                                    int& failure) {
+    auto connection = std::make_unique<FtpConnection>(login, network);
     failure = 1;
     if (!connection->valid()) return nullptr;
     const bool loggedIn = connection->logIn();
@@ -375,9 +381,9 @@ RemoteSession::RemoteSession(std::unique_ptr<RemoteConnection> connection)
 
 RemoteSession::~RemoteSession() = default;
 
-std::unique_ptr<RemoteSession> RemoteSession::open(const RemoteLogin& login, int& failure) {
-    auto connection =
-        login.protocol == RemoteProtocol::Ftp ? openFtpConnection(login, failure) : openSftpConnection(login, failure);
+std::unique_ptr<RemoteSession> RemoteSession::open(const RemoteLogin& login, const Settings& settings, int& failure) {
+    auto connection = login.protocol == RemoteProtocol::Ftp ? openFtpConnection(login, settings.network, failure)
+                                                            : openSftpConnection(login, settings, failure);
     return connection ? std::make_unique<RemoteSession>(std::move(connection)) : nullptr;
 }
 
@@ -412,7 +418,7 @@ bool RemoteSession::changeDirectory(std::string_view name) {
     return true;
 }
 
-int sendMail(const MailMessage& message) {
+int sendMail(const MailMessage& message, const NetworkSettings& network) {
     MailContent content{.subject = message.subject,
                         .text = message.text,
                         .attachmentName = message.attachmentName,
@@ -430,12 +436,12 @@ int sendMail(const MailMessage& message) {
     Easy easy;
     CURL* handle = easy.handle;
     if (!handle) return CURLE_FAILED_INIT;
-    secure(handle);
+    secure(handle, network);
     const std::string scheme = message.port == MailMessage{}.port ? "smtps://" : "smtp://";
     const std::string url = scheme + message.server + ':' + std::to_string(message.port);
     curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     // A password goes only over TLS, unless the settings allow this server to get it in the clear.
-    const bool clear = message.user.empty() || mayLogInInTheClear(message.server);
+    const bool clear = message.user.empty() || mayLogInInTheClear(network, message.server);
     curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(clear ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     if (!message.user.empty()) {
         curl().curl_easy_setopt(handle, CURLOPT_USERNAME, message.user.c_str());

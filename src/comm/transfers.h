@@ -15,6 +15,12 @@
 #include <string_view>
 #include <vector>
 
+namespace tuvak::inline runtime {
+struct NetworkSettings;
+struct PathSettings;
+struct Settings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline comm {
 
 /// Takes the bytes of a download as they arrive; false stops the transfer.
@@ -34,10 +40,10 @@ inline constexpr std::size_t kLongestRemoteName = 4096;
 
 /// GET of an "http://" or "https://" address, its body handed to the sink. 0 for a transfer that succeeded; else the
 /// transfer layer's error number, or the server's status from 400 on.
-int httpGet(const std::string& address, const ByteSink& sink);
+int httpGet(const std::string& address, const ByteSink& sink, const NetworkSettings& network);
 
 /// As `httpGet`, but the body is not read.
-int httpStatus(const std::string& address);
+int httpStatus(const std::string& address, const NetworkSettings& network);
 
 enum class RemoteProtocol { Ftp, Sftp };
 
@@ -75,8 +81,9 @@ protected:
 class RemoteSession {
 public:
     /// Nothing when the server does not answer, refuses the login, or its certificate or key does not verify; then
-    /// `failure` is the cause, as `RemoteConnection::failure` gives it.
-    static std::unique_ptr<RemoteSession> open(const RemoteLogin& login, int& failure);
+    /// `failure` is the cause, as `RemoteConnection::failure` gives it. The session keeps what it reads of the
+    /// network settings, which the environment fixes when the system starts.
+    static std::unique_ptr<RemoteSession> open(const RemoteLogin& login, const Settings& settings, int& failure);
     explicit RemoteSession(std::unique_ptr<RemoteConnection> connection);
     ~RemoteSession();
 
@@ -100,17 +107,18 @@ private:
 };
 
 /// The FTP and SFTP sides of `RemoteSession::open`; nothing, with the cause in `failure`, when the login fails.
-std::unique_ptr<RemoteConnection> openFtpConnection(const RemoteLogin& login, int& failure);
-std::unique_ptr<RemoteConnection> openSftpConnection(const RemoteLogin& login, int& failure);
+std::unique_ptr<RemoteConnection> openFtpConnection(const RemoteLogin& login, const NetworkSettings& network,
+                                                    int& failure);
+std::unique_ptr<RemoteConnection> openSftpConnection(const RemoteLogin& login, const Settings& settings, int& failure);
 
 /// The file of trusted host keys: "known_hosts" in the certificate folder, else the user's own; empty without either.
-std::string knownHostsFile();
+std::string knownHostsFile(const PathSettings& paths);
 
 /// "a/./b/../c" as "/a/c"; never above the root.
 std::string foldedRemotePath(const std::string& path);
 
 /// Whether the settings allow a password to go to this host, given with or without a port, without TLS.
-bool mayLogInInTheClear(std::string_view host);
+bool mayLogInInTheClear(const NetworkSettings& network, std::string_view host);
 
 struct MailMessage {
     std::string server;
@@ -129,6 +137,6 @@ struct MailMessage {
 inline constexpr int kBadMailAddress = 3;
 
 /// 0 once the server has taken the message; else `kBadMailAddress`, or the transfer layer's error number.
-int sendMail(const MailMessage& message);
+int sendMail(const MailMessage& message, const NetworkSettings& network);
 
 }  // namespace tuvak::inline comm

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "commands/network_statements.h"
+#include "commands/process_state.h"
 #include "commands/settings/settings_statements.h"
 #include "interp/context.h"
 #include "interp/scanner.h"
@@ -16,15 +17,19 @@ constexpr int kMsPerSecond = 1000;
 /// The state of a conversation that this host never starts.
 constexpr int kNotStarted = 0;
 
+}  // namespace
+
 /// What a conversation would be started with. There is one for the process.
 struct DdeNames {
+    std::mutex lock;
     std::array<std::string, 3> server{"Host", "Input", "Smessage"};
     std::array<std::string, 3> client{"Control", "Output", "Command"};
     int timeoutMs = kDefaultTimeoutMs;
 };
 
-std::mutex namesLock;
-DdeNames names;
+namespace {
+
+DdeNames& ddeNames() { return commandsProcess().ddeNames.get(); }
 
 /// Replaces the names given, in order, each cut to its length.
 template <std::size_t Count>
@@ -32,7 +37,7 @@ bool readNames(InterpreterContext& context, std::array<std::string, 3>& into) {
     for (std::size_t index = 0; index < Count && statementRest(context); ++index) {
         const auto name = readWordArgument(context);
         if (!name) return false;
-        const std::scoped_lock lock(namesLock);
+        const std::scoped_lock lock(ddeNames().lock);
         into[index] = name->substr(0, kNameLength);
     }
     return true;
@@ -47,7 +52,7 @@ Action notStarted(InterpreterContext& context) {
 
 template <bool Client, std::size_t Count>
 Action startingWithNames(InterpreterContext& context) {
-    if (!readNames<Count>(context, Client ? names.client : names.server)) return Action::Failed;
+    if (!readNames<Count>(context, Client ? ddeNames().client : ddeNames().server)) return Action::Failed;
     return notStarted(context);
 }
 
@@ -55,8 +60,8 @@ Action startingWithNames(InterpreterContext& context) {
 Action setItem(InterpreterContext& context) {
     const auto item = readWordArgument(context);
     if (!item) return Action::Failed;
-    const std::scoped_lock lock(namesLock);
-    names.client[2] = item->substr(0, kNameLength);
+    const std::scoped_lock lock(ddeNames().lock);
+    ddeNames().client[2] = item->substr(0, kNameLength);
     return Action::Continue;
 }
 
@@ -64,8 +69,8 @@ Action setItem(InterpreterContext& context) {
 Action setTimeout(InterpreterContext& context) {
     const auto seconds = evalInt32Argument(context);
     if (!seconds) return Action::Failed;
-    const std::scoped_lock lock(namesLock);
-    names.timeoutMs = *seconds * kMsPerSecond;
+    const std::scoped_lock lock(ddeNames().lock);
+    ddeNames().timeoutMs = *seconds * kMsPerSecond;
     return Action::Continue;
 }
 

@@ -135,7 +135,7 @@ void registerDirectoryStatements(StatementRegistry& statements) {
     statements.add(".get_path_exe", storeProgramDirectory);
     statements.add(".set_attr", setAttributes);
     statements.add(".get_dev_uic", [](InterpreterContext& context) {
-        context.variables.setCurrentDirVariables();
+        context.variables.setCurrentDirVariables(context.settings().files);
         return Action::Continue;
     });
 }

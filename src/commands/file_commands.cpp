@@ -36,10 +36,10 @@ enum class Unnamed {
 };
 
 /// A directory picked from the tree of the drives; for a new one, its name is asked below the picked one.
-std::optional<std::string> pickDirectory(Unnamed unnamed) {
+std::optional<std::string> pickDirectory(const ScreenSettings& screen, Unnamed unnamed) {
     constexpr int kNewDirectoryText = 274;
     constexpr std::size_t kLongestName = 255;
-    std::optional<std::string> path = chooseDriveAndDirectory({}, "", "");
+    std::optional<std::string> path = chooseDriveAndDirectory({}, screen, "", "");
     if (path && unnamed != Unnamed::PicksParent && path->size() > 3) path->pop_back();  // the backslash at its end
     if (!path || unnamed != Unnamed::PicksParent) return path;
     const auto name = promptLine(msgText(kNewDirectoryText), "", kLongestName);
@@ -48,12 +48,12 @@ std::optional<std::string> pickDirectory(Unnamed unnamed) {
 }
 
 std::optional<std::string> askDirectory(const InterpreterContext& context) {
-    if (callDepth(context) != 0) return pickDirectory(Unnamed::PicksDirectory);
+    if (callDepth(context) != 0) return pickDirectory(context.settings().screen, Unnamed::PicksDirectory);
     std::string text;
     if (searchDialog(text, HistoryList::Directories)) return resolveFilePath(trim(text));
     // Esc leaves; any other way out of the question goes on to the tree.
     if (inputState().lastKey == key::kEscape) return std::nullopt;
-    return pickDirectory(Unnamed::PicksDirectory);
+    return pickDirectory(context.settings().screen, Unnamed::PicksDirectory);
 }
 
 /// The keywords "cd\" and "cd.." hold the start of their argument.
@@ -64,8 +64,9 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
         const std::string name = std::string(start) + std::string(trim(argument->text));
         if (!name.empty()) return command(context, name);
         if (unnamed == Unnamed::Fails) return fail(Error::UnknownStatement);
-        const std::optional<std::string> picked =
-            unnamed == Unnamed::AsksAtPrompt ? askDirectory(context) : pickDirectory(unnamed);
+        const std::optional<std::string> picked = unnamed == Unnamed::AsksAtPrompt
+                                                      ? askDirectory(context)
+                                                      : pickDirectory(context.settings().screen, unnamed);
         if (context.aborted()) return Action::Failed;
         return picked ? command(context, *picked) : Action::NextLine;
     };
@@ -74,7 +75,7 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
 [[nodiscard]] Action enterDirectory(InterpreterContext& context, const std::string& name) {
     const bool onlyDrive = name.size() == 2 && name[1] == ':';
     const bool entered = onlyDrive ? setCurrentDrive(toUpperCz(name[0]) - 'A') : changeDirectory(name);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     if (!entered) return fail(Error::ChangeDirectoryFailed);
     if (callDepth(context) == 0) historyFilePush(HistoryList::Directories, getCurrentDirectory(), 0);
     return Action::Continue;
@@ -84,7 +85,7 @@ StatementHandler onName(NameCommand command, std::string_view start = {}, Unname
 [[nodiscard]] Action enterDirectoryOrMemory(InterpreterContext& context, const std::string& name) {
     context.settings().files.inMemoryDirectory = name.starts_with(kVirtualPrefix);
     if (!context.settings().files.inMemoryDirectory) return enterDirectory(context, name);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return Action::Continue;
 }
 

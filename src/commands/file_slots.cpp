@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/process_state.h"
 #include "interp/context.h"
 #include "interp/expressions.h"
 #include "runtime/error_report.h"
@@ -10,13 +11,19 @@
 #include "runtime/scoped.h"
 
 namespace tuvak::inline commands {
+
+struct FileSlots {
+    std::array<FileSlot, kFileSlotCount> slots;
+};
+
 namespace {
 
-std::array<FileSlot, kFileSlotCount> slots;
+std::array<FileSlot, kFileSlotCount>& slots() { return commandsProcess().fileSlots.get().slots; }
 
 int firstFreeSlot() {
-    return static_cast<int>(std::ranges::find(slots, false, [](const FileSlot& slot) { return slot.file.isOpen(); }) -
-                            slots.begin());
+    const auto& all = slots();
+    return static_cast<int>(std::ranges::find(all, false, [](const FileSlot& slot) { return slot.file.isOpen(); }) -
+                            all.begin());
 }
 
 /// The expression ends at the first blank, for what follows may well begin with "/" or "-".
@@ -40,7 +47,7 @@ std::optional<int> evalSlotExpression(InterpreterContext& context) {
 
 }  // namespace
 
-FileSlot& fileSlot(int number) { return slots.at(number); }
+FileSlot& fileSlot(int number) { return slots().at(number); }
 
 std::optional<int> readSlotNumber(InterpreterContext& context) {
     StatementLine& line = context.line;
@@ -68,7 +75,7 @@ bool closeFileSlot(FileSlot& slot) {
 }
 
 void closeAllFileSlots() {
-    for (FileSlot& slot : slots) leaveToRunState(closeFileSlot(slot));
+    for (FileSlot& slot : slots()) leaveToRunState(closeFileSlot(slot));
 }
 
 }  // namespace tuvak::inline commands

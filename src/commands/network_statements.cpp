@@ -64,7 +64,7 @@ Action readHttpStatement(InterpreterContext& context, bool reportsFailure) {
     if (!target) return Action::Failed;
     DownloadFile file;
     if (!file.open(*target)) return Action::Failed;
-    const int failure = httpGet(*address, file.sink());
+    const int failure = httpGet(*address, file.sink(), context.settings().network);
     if (context.aborted()) return Action::Failed;
     setResult(context, failure);
     if (failure) return reportsFailure ? fail(Error::DownloadFailed) : Action::Continue;
@@ -75,7 +75,7 @@ Action readHttpStatement(InterpreterContext& context, bool reportsFailure) {
 Action testHttpStatement(InterpreterContext& context) {
     const auto address = readUtf8Argument(context);
     if (!address) return Action::Failed;
-    setResult(context, httpStatus(*address));
+    setResult(context, httpStatus(*address, context.settings().network));
     return Action::Continue;
 }
 
@@ -141,7 +141,7 @@ StatementHandler openingSession(RemoteProtocol protocol, Error error) {
         auto& session = sessionOf(protocol);
         session.reset();
         int failure = 0;
-        session = RemoteSession::open(login, failure);
+        session = RemoteSession::open(login, context.settings(), failure);
         if (context.aborted()) return Action::Failed;
         return Outcome{protocol, error}(context, session != nullptr, failure);
     };
@@ -290,7 +290,7 @@ Action sendMailStatement(InterpreterContext& context) {
     message.sender = *sender;
     message.subject = *subject;
     message.text = *text;
-    const int result = sendMail(message);
+    const int result = sendMail(message, context.settings().network);
     if (context.aborted()) return Action::Failed;
     setResult(context, result);
     return result == 0 ? Action::Continue : fail(Error::MailFailed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/process_state.h"
 #include "commands/thread_state.h"
 
 #include "interp/context.h"
@@ -34,10 +35,6 @@ struct PickerMarks {
 namespace {
 
 constexpr std::size_t kLongestFileName = 259;
-
-/// The form in which "where" and "search" list, which the one-word find words take over. Shared by all threads, as
-/// the statements leave it for each other.
-std::atomic<int> searchMode = 0;
 
 namespace listing_bit {
 constexpr int kSideChannels = 1;
@@ -80,7 +77,7 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
 [[nodiscard]] Action pickDrive(InterpreterContext& context) {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
-    const auto drive = chooseDrive(arguments->at, arguments->title, DriveMenuForm::Detailed);
+    const auto drive = chooseDrive(arguments->at, context.settings().screen, arguments->title, DriveMenuForm::Detailed);
     return storeChoice(context, arguments->variable, drive ? driveName(*drive) : "");
 }
 
@@ -88,7 +85,8 @@ std::optional<PickerArguments> readPickerArguments(InterpreterContext& context) 
 [[nodiscard]] Action pickDirectoryInTree(InterpreterContext& context) {
     const auto arguments = readPickerArguments(context);
     if (!arguments) return Action::Failed;
-    const auto path = chooseDriveAndDirectory(arguments->at, arguments->path, arguments->title);
+    const auto path =
+        chooseDriveAndDirectory(arguments->at, context.settings().screen, arguments->path, arguments->title);
     return storeChoice(context, arguments->variable, path.value_or(""));
 }
 
@@ -123,7 +121,8 @@ bool pickerMarksFiles(const ScreenSettings& screen) {
     }
     filesStillMarked().reset();
     const std::string_view mask = arguments->path.empty() ? std::string_view("*.*") : arguments->path;
-    auto file = chooseFile(arguments->at, mask, arguments->title, marking ? FileMarking::On : FileMarking::Off);
+    auto file = chooseFile(arguments->at, context.settings().screen, mask, arguments->title,
+                           marking ? FileMarking::On : FileMarking::Off);
     if (file && !file->marked.empty()) {
         filesStillMarked().emplace(file->marked.rbegin(), file->marked.rend() - 1);
         file->name = file->marked.front();
@@ -146,7 +145,7 @@ bool pickerMarksFiles(const ScreenSettings& screen) {
     std::string title = arguments->title;
     if (title.empty()) title = fromUtf8(browser ? "Zvol adresář" : "Kam?");
     const PickerPlace at = browser ? PickerPlace{} : arguments->at;
-    std::string path = chooseDriveAndDirectory(at, start, title).value_or("");
+    std::string path = chooseDriveAndDirectory(at, context.settings().screen, start, title).value_or("");
     if (path.ends_with('\\')) path += '.';
     return storeChoice(context, arguments->variable, std::move(path));
 }
@@ -165,7 +164,7 @@ StatementHandler pickDirectoryBelow(StartAt startAt, DirectoryMode mode) {
             if (cut != std::string::npos && cut >= kShortestCut) start.resize(cut);
         }
         const std::string title = arguments->title.empty() ? fromUtf8("Zvol adresář v ") + start : arguments->title;
-        const auto path = chooseDirectory(arguments->at, start, mode, title);
+        const auto path = chooseDirectory(arguments->at, context.settings().screen, start, mode, title);
         return storeChoice(context, arguments->variable, path.value_or(""));
     };
 }
@@ -173,7 +172,7 @@ StatementHandler pickDirectoryBelow(StartAt startAt, DirectoryMode mode) {
 [[nodiscard]] Action changeToChosen(InterpreterContext& context, const std::optional<std::string>& chosen) {
     if (!chosen) return Action::NextLine;
     if (!changeDirectory(*chosen)) return fail(Error::ChangeDirectoryFailed);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return Action::NextLine;
 }
 
@@ -199,7 +198,7 @@ StatementHandler chooseAndEnter(Start start, DirectoryMode mode) {
     return [=](InterpreterContext& context) {
         const std::optional<std::string> from = startOfChoice(start);
         if (!from) return changeToChosen(context, getCurrentDirectory().substr(0, 2) + '\\');
-        return changeToChosen(context, chooseDirectory({}, *from, mode, ""));
+        return changeToChosen(context, chooseDirectory({}, context.settings().screen, *from, mode, ""));
     };
 }
 
@@ -217,12 +216,13 @@ struct FindForm {
     bool withoutDirectory = false;
 };
 
-ListingOptions listingOptions(int bits, FindForm form) {
+ListingOptions listingOptions(int bits, FindForm form, const FileSettings& files) {
     return {.sideChannels = (bits & listing_bit::kSideChannels) != 0,
             .paddedNames = (bits & listing_bit::kPaddedNames) != 0,
             .onlyGiven = (bits & listing_bit::kOnlyGiven) != 0 || form.onlyGiven,
             .ignoreCase = form.ignoreCase,
-            .withoutDirectory = form.withoutDirectory};
+            .withoutDirectory = form.withoutDirectory,
+            .namesKeepCase = files.namesKeepCase};
 }
 
 /// The mask, and behind a blank or a comma the text to find: evaluated behind a quoted mask, else taken as it stands.
@@ -241,7 +241,8 @@ ListingOptions listingOptions(int bits, FindForm form) {
             context.line.seekToEnd();
         }
     }
-    storeListingResult(context, listDirectory(trim(mask->text), searched, listingOptions(bits, form)));
+    storeListingResult(context,
+                       listDirectory(trim(mask->text), searched, listingOptions(bits, form, context.settings().files)));
     return continueIf(!context.aborted());
 }
 
@@ -250,7 +251,7 @@ StatementHandler whereOrSearch(int mode, FindForm form) {
     return [=](InterpreterContext& context) {
         int bits = mode;
         if (mode != 0) bits = context.line.accept('+') ? listing_bit::kPaddedNames : mode;
-        searchMode = bits;
+        commandsProcess().searchMode = bits;
         return listWithMode(context, bits, form);
     };
 }
@@ -264,12 +265,14 @@ StatementHandler findText(FindForm form) {
         const std::string_view rest = line.rest();
         const std::size_t end = rest.find_first_of(" ,");
         if (end == std::string_view::npos || trim(rest.substr(end + 1)).empty()) {
-            return listWithMode(context, searchMode, form);
+            return listWithMode(context, commandsProcess().searchMode, form);
         }
         const std::string mask(rest.substr(0, end));
         const std::string searched(rest.substr(end + 1));
         line.seekToEnd();
-        storeListingResult(context, listDirectory(mask, searched, listingOptions(listing_bit::kSideChannels, form)));
+        storeListingResult(
+            context,
+            listDirectory(mask, searched, listingOptions(listing_bit::kSideChannels, form, context.settings().files)));
         return continueIf(!context.aborted());
     };
 }
@@ -290,7 +293,7 @@ StatementHandler findText(FindForm form) {
         pattern = full.substr(cut + 1);
         if (directory.size() == 2) directory += '\\';
     }
-    const ManagerOutcome outcome = fileChooser({}, directory, pattern, "", ManagerMode::Browse);
+    const ManagerOutcome outcome = fileChooser(context.settings(), {}, directory, pattern, "", ManagerMode::Browse);
     if (context.aborted()) return Action::Failed;
     if (outcome.end != ManagerEnd::Run) return Action::NextLine;
     // The program saved in the editor runs on a new call level, as if its name had been typed.

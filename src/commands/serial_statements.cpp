@@ -60,7 +60,7 @@ Action setPortStatement(InterpreterContext& context) {
         record.bufferSize = *buffer;
     }
     record.port = *port;
-    setStatus(context, comOpen());
+    setStatus(context, comOpen(context.settings().paths));
     return Action::Continue;
 }
 

@@ -160,8 +160,8 @@ void redrawFormGroups(FormState& form, int mode) {
     showWholeForm(form);
 }
 
-void redrawWhenAsked(FormState& form) {
-    int& asked = settings().screen.formRefresh;
+void redrawWhenAsked(ScreenSettings& screen, FormState& form) {
+    int& asked = screen.formRefresh;
     if (asked == 0) return;
     const int mode = asked;
     asked = 0;

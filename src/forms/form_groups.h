@@ -4,6 +4,10 @@
 
 #include "forms/form_state.h"
 
+namespace tuvak::inline runtime {
+struct ScreenSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline interp {
 struct InterpreterContext;
 }
@@ -48,6 +52,6 @@ inline constexpr int kRedrawReleasingMemo = -2;
 void redrawFormGroups(FormState& form, int mode);
 
 /// Carries out the redraw that a program asked for with `.vstrefr` while the form ran, and forgets the request.
-void redrawWhenAsked(FormState& form);
+void redrawWhenAsked(ScreenSettings& screen, FormState& form);
 
 }  // namespace tuvak::inline forms

@@ -446,7 +446,7 @@ RecordEnd editRecord(InterpreterContext& context, FormState& form, bool hasGroup
             index = static_cast<int>(*clicked);
             continue;
         }
-        if (FormState* form = currentForm()) redrawWhenAsked(*form);
+        if (FormState* form = currentForm()) redrawWhenAsked(context.settings().screen, *form);
         const FormShape shape = group.blockRows() > 0 ? FormShape::SeveralRecords : FormShape::OneRecord;
         const KeyRole role = atDecision ? KeyRole::ToDecision : roleOfKey(keys, code, shape);
         switch (role) {
@@ -624,8 +624,8 @@ namespace {
 /// are read as the program left them.
 class EditorScope {
 public:
-    explicit EditorScope(FormState& form)
-        : point_(settings().numbers.decimalPoint, '.'),
+    EditorScope(InterpreterContext& context, FormState& form)
+        : point_(context.settings().numbers.decimalPoint, '.'),
           window_(
               form.group().screen.window, form.group().screen.area, [&form] { showWindowTexts(form.group()); },
               screenExtent(form.group())),
@@ -644,7 +644,7 @@ private:
 }  // namespace
 
 EditResult editRecords(InterpreterContext& context, FormState& form) {
-    const EditorScope scope(form);
+    const EditorScope scope(context, form);
     if (!scope.opened()) return EditResult::Failed;
     const bool hasGroups = form.groups.size() > 1;
     prepareFormGroups(context, form);
@@ -700,7 +700,7 @@ EditResult editRecords(InterpreterContext& context, FormState& form) {
 }
 
 EditResult editOneRecord(InterpreterContext& context, FormState& form, RecordNumber number) {
-    const EditorScope scope(form);
+    const EditorScope scope(context, form);
     if (!scope.opened()) return EditResult::Failed;
     FormGroup& group = form.group();
     form.startRecord = number;

@@ -3,17 +3,23 @@
 #include <array>
 #include <new>
 
+#include "graphics/process_state.h"
 #include "runtime/error_report.h"
 
 namespace tuvak::inline graphics {
+
+struct PictureSlots {
+    std::array<StoredPicture, kPictureSlotCount> slots;
+};
+
 namespace {
 
-std::array<StoredPicture, kPictureSlotCount> slots;
+std::array<StoredPicture, kPictureSlotCount>& slots() { return graphicsProcess().pictureSlots.get().slots; }
 
 }  // namespace
 
 StoredPicture* imageHandleSlot(int number) {
-    if (number >= 1 && number <= kPictureSlotCount) return &slots[number - 1];
+    if (number >= 1 && number <= kPictureSlotCount) return &slots()[number - 1];
     raiseRuntimeError(Error::BadPictureSlot);
     return nullptr;
 }
@@ -38,7 +44,7 @@ void releasePictureSlot(int number) {
     if (StoredPicture* slot = imageHandleSlot(number)) *slot = {};
 }
 
-void releasePictureSlots() { slots = {}; }
+void releasePictureSlots() { slots() = {}; }
 
 std::optional<Picture> capturePicture(const Picture& source, PixelRect area) {
     if (area.height < 1) area.height = source.size().height - area.top;

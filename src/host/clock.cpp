@@ -5,6 +5,8 @@
 #include <ctime>
 #include <thread>
 
+#include "host/process_state.h"
+
 namespace tuvak::host {
 namespace {
 
@@ -12,8 +14,6 @@ constexpr int kMillisecondsPerSecond = 1000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kCalendarBaseYear = 1900;
-
-std::atomic<std::int64_t> shiftMilliseconds{0};
 
 std::int64_t nanosecondsOf(clockid_t clock) {
     timespec time{};
@@ -33,7 +33,7 @@ std::int64_t millisecondsOf(clockid_t clock) { return nanosecondsOf(clock) / kNa
 
 }  // namespace
 
-std::int64_t nowMilliseconds() { return millisecondsOf(CLOCK_REALTIME) + shiftMilliseconds; }
+std::int64_t nowMilliseconds() { return millisecondsOf(CLOCK_REALTIME) + hostProcess().clockShiftMilliseconds; }
 
 std::int64_t nowSeconds() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::milliseconds(nowMilliseconds())).count();
@@ -49,7 +49,8 @@ LocalTime localNow() {
 
 bool setLocalTime(const LocalTime& time) {
     if (!isRealMoment(time)) return false;
-    shiftMilliseconds = toSeconds(time) * kMillisecondsPerSecond + time.millisecond - millisecondsOf(CLOCK_REALTIME);
+    hostProcess().clockShiftMilliseconds =
+        toSeconds(time) * kMillisecondsPerSecond + time.millisecond - millisecondsOf(CLOCK_REALTIME);
     return true;
 }
 

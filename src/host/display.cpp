@@ -1,6 +1,7 @@
 #include "host/display.h"
 
 #include "host/desktop/desktop_display.h"
+#include "host/process_state.h"
 #include "host/streams.h"
 #include "host/system.h"
 
@@ -20,8 +21,6 @@ public:
     void onScreenTextRequest() override {}
 };
 
-std::unique_ptr<Display> installedDisplay;
-
 [[nodiscard]] bool desktopWanted() {
     const auto wanted = environmentVariable("TUVAK_DISPLAY");
     if (wanted == "none" || wanted == "terminal") return false;
@@ -32,13 +31,13 @@ std::unique_ptr<Display> installedDisplay;
 }  // namespace
 
 Display& display() {
-    if (installedDisplay) return *installedDisplay;
+    if (const auto& installed = hostProcess().installedDisplay) return *installed;
     static IgnoredInput sink;
     static const auto builtIn = openConsoleDisplay(sink, "");
     return *builtIn;
 }
 
-void installDisplay(std::unique_ptr<Display> display) { installedDisplay = std::move(display); }
+void installDisplay(std::unique_ptr<Display> display) { hostProcess().installedDisplay = std::move(display); }
 
 std::unique_ptr<Display> openDisplay(InputSink& sink) {
     if (desktopWanted()) {

@@ -4,19 +4,20 @@
 #include <atomic>
 #include <csignal>
 
+#include "host/process_state.h"
+
 namespace tuvak::host {
 namespace {
 
 constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
+static_assert(kEndingSignals.size() == kEndingSignalCount);
 
-std::atomic<int> noted{0};
-void (*continuation)(int) = nullptr;
-std::array<struct sigaction, kEndingSignals.size()> previous{};
+EndingSignalState& state() { return hostProcess().endingSignals; }
 
 void chainToPrevious(int signal) {
     for (std::size_t index = 0; index < kEndingSignals.size(); ++index) {
         if (kEndingSignals[index] != signal) continue;
-        const struct sigaction& before = previous[index];
+        const struct sigaction& before = state().previous[index];
         if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN)
             before.sa_handler(signal);
     }
@@ -24,22 +25,22 @@ void chainToPrevious(int signal) {
 
 void note(int signal) {
     int none = 0;
-    noted.compare_exchange_strong(none, signal);
+    state().noted.compare_exchange_strong(none, signal);
 }
 
 void onSignal(int signal) {
     note(signal);
-    continuation ? continuation(signal) : chainToPrevious(signal);
+    state().continuation ? state().continuation(signal) : chainToPrevious(signal);
 }
 
 }  // namespace
 
 void noteEndingSignals(void (*then)(int signal)) {
-    continuation = then;
+    state().continuation = then;
     for (std::size_t index = 0; index < kEndingSignals.size(); ++index) {
         struct sigaction action {};
-        sigaction(kEndingSignals[index], nullptr, &previous[index]);
-        if (previous[index].sa_handler == SIG_IGN) continue;
+        sigaction(kEndingSignals[index], nullptr, &state().previous[index]);
+        if (state().previous[index].sa_handler == SIG_IGN) continue;
         action.sa_handler = onSignal;
         action.sa_flags = SA_RESETHAND | SA_RESTART;
         sigaction(kEndingSignals[index], &action, nullptr);
@@ -48,9 +49,9 @@ void noteEndingSignals(void (*then)(int signal)) {
 
 void noteEnding(int signal) {
     note(signal);
-    if (continuation) continuation(signal);
+    if (state().continuation) state().continuation(signal);
 }
 
-int endingSignal() { return noted; }
+int endingSignal() { return state().noted; }
 
 }  // namespace tuvak::host

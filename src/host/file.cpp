@@ -1,11 +1,17 @@
 #include "host/file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 #include "host/posix.h"
 #include "host/testing.h"
@@ -91,7 +97,37 @@ int openFlags(Access access, Creation creation) {
 /// A file that outgrows the size limit of the process must fail like one on a full disk, not end the process.
 [[maybe_unused]] const auto previousSizeLimitHandler = std::signal(SIGXFSZ, SIG_IGN);
 
+/// How long after a write to the file a write to the shared mapping may leave the time of change as it is. Another
+/// process takes a time of change as settled only well after it (see `PageCache`), so whatever it read in between is
+/// read again.
+constexpr std::chrono::milliseconds kMappedWriteWindow(5);
+/// The longest stretch of a file that is mapped.
+constexpr std::uint64_t kMostMappedBytes = std::uint64_t{1} << 30;
+
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
+
+/// The file from its start, mapped shared.
+struct File::Mapping {
+    char* bytes = nullptr;
+    std::size_t length = 0;  ///< of the file's bytes in it
+    bool writable = false;
+    /// When this `File` last wrote to the file itself, by the steady clock.
+    std::atomic<std::int64_t> timedWrite{std::numeric_limits<std::int64_t>::min() / 2};
+
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() { ::munmap(bytes, length); }
+
+    [[nodiscard]] bool holds(std::size_t count, std::uint64_t offset) const {
+        return offset < length && count <= length - offset;
+    }
+};
 
 bool isHeldOpen(const std::string& path) {
     const int descriptor = openPath(path, O_RDONLY | O_NOFOLLOW);
@@ -134,6 +170,7 @@ File& File::operator=(File&& other) noexcept {
     std::swap(lockDescriptor_, other.lockDescriptor_);
     std::swap(lockDescriptorWrites_, other.lockDescriptorWrites_);
     std::swap(id_, other.id_);
+    mapping_.store(other.mapping_.exchange(mapping_.load()));
     other.release();
     return *this;
 }
@@ -141,6 +178,7 @@ File& File::operator=(File&& other) noexcept {
 File::~File() { release(); }
 
 Status File::release() {
+    dropMapping();
     if (!isOpen()) return Status::Ok;
     // A child that is just being started still has a copy of the descriptor, which would keep the locks alive.
     setLock(lockDescriptor_, F_UNLCK, {0, 0});
@@ -193,6 +231,8 @@ Status File::reopenForWriting(std::string_view name, Share share) {
     }
     if (share != Share::None) setLock(lockDescriptor_, F_UNLCK, kForbidsOpening);
     if (share == Share::All) setLock(lockDescriptor_, F_UNLCK, kForbidsWriting);
+    // The mapping was made for reading only.
+    dropMapping();
     if (descriptor_ != lockDescriptor_) ::close(descriptor_);
     descriptor_ = std::exchange(writer.descriptor_, -1);
     return Status::Ok;
@@ -200,6 +240,11 @@ Status File::reopenForWriting(std::string_view name, Share share) {
 
 Result<std::size_t> File::readAt(std::span<char> buffer, std::uint64_t offset) const {
     if (const Status fault = faultFor(FileCall::Read); fault != Status::Ok) return fault;
+    if (const Mapping* mapping = mapping_.load(std::memory_order_acquire);
+        mapping && mapping->holds(buffer.size(), offset)) {
+        std::memcpy(buffer.data(), mapping->bytes + offset, buffer.size());
+        return buffer.size();
+    }
     std::size_t done = 0;
     while (done < buffer.size() && offset < kMarkerBase) {
         const ssize_t count = uninterrupted([&] {
@@ -215,6 +260,13 @@ Result<std::size_t> File::readAt(std::span<char> buffer, std::uint64_t offset) c
 Status File::writeAt(std::string_view bytes, std::uint64_t offset) {
     if (const Status fault = faultFor(FileCall::Write); fault != Status::Ok) return fault;
     if (offset >= kMarkerBase) return Status::DiskFull;
+    Mapping* mapping = mapping_.load(std::memory_order_acquire);
+    if (mapping && mapping->writable && mapping->holds(bytes.size(), offset) &&
+        steadyNanoseconds() - mapping->timedWrite.load(std::memory_order_relaxed) <
+            std::chrono::nanoseconds(kMappedWriteWindow).count()) {
+        std::memcpy(mapping->bytes + offset, bytes.data(), bytes.size());
+        return Status::Ok;
+    }
     while (!bytes.empty()) {
         const ssize_t count = uninterrupted(
             [&] { return ::pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
@@ -223,6 +275,7 @@ Status File::writeAt(std::string_view bytes, std::uint64_t offset) {
         bytes.remove_prefix(static_cast<std::size_t>(count));
         offset += static_cast<std::uint64_t>(count);
     }
+    if (mapping) mapping->timedWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
     return Status::Ok;
 }
 
@@ -238,6 +291,7 @@ Result<FileVersion> File::version() const {
 Status File::truncate(std::uint64_t size) {
     if (const Status fault = faultFor(FileCall::Truncate); fault != Status::Ok) return fault;
     if (size >= kMarkerBase) return Status::DiskFull;
+    if (const Mapping* mapping = mapping_.load(); mapping && size < mapping->length) dropMapping();
     return statusOfCall(uninterrupted([&] { return ::ftruncate(descriptor_, static_cast<off_t>(size)); }));
 }
 
@@ -256,6 +310,24 @@ Status File::lock(ByteRange range) {
     setLock(lockDescriptor_, F_UNLCK, range);
     return Status::Lock;
 }
+
+void File::mapShared() {
+    if (mapping_.load() || !isOpen() || isRemote()) return;
+    struct stat facts;
+    if (::fstat(descriptor_, &facts) != 0 || facts.st_size <= 0) return;
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(facts.st_size, kMostMappedBytes));
+    const bool writable = (::fcntl(descriptor_, F_GETFL) & O_ACCMODE) == O_RDWR;
+    void* bytes = ::mmap(nullptr, length, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, descriptor_, 0);
+    if (bytes == MAP_FAILED) return;
+    auto mapping = std::make_unique<Mapping>();
+    mapping->bytes = static_cast<char*>(bytes);
+    mapping->length = length;
+    mapping->writable = writable;
+    Mapping* none = nullptr;
+    if (mapping_.compare_exchange_strong(none, mapping.get(), std::memory_order_acq_rel)) mapping.release();
+}
+
+void File::dropMapping() { delete mapping_.exchange(nullptr); }
 
 Status File::unlock(ByteRange range) { return setLock(lockDescriptor_, F_UNLCK, belowMarkers(range)); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <span>
@@ -83,6 +84,12 @@ public:
     Status enterTurn();
     void leaveTurn();
 
+    /// Maps the file, as far as it reaches now, into memory shared with every other process that has it open, for a
+    /// file on a local disk: from then on reads and writes within that stretch are copies in memory. Others notice a
+    /// write by the time of change, which only a write to the file moves: so a write goes to the memory only shortly
+    /// after one that went to the file, and to the file otherwise. Nothing where the system will not map it.
+    void mapShared();
+
     /// Closes now, to learn of a delayed write failure.
     Status close();
 
@@ -91,12 +98,17 @@ public:
     Status removeAndClose(std::string_view name);
 
 private:
+    struct Mapping;
+
     Status release();
+    void dropMapping();
 
     int descriptor_ = -1;
     int lockDescriptor_ = -1;  ///< carries the locks; differs from `descriptor_` after `reopenForWriting`
     bool lockDescriptorWrites_ = false;
     FileId id_;
+    /// Set once by `mapShared` while other threads may read, and owned.
+    std::atomic<Mapping*> mapping_ = nullptr;
 };
 
 }  // namespace tuvak::host

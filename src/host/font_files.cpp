@@ -11,14 +11,13 @@
 #include <mutex>
 #include <sstream>
 
+#include "host/process_state.h"
 #include "host/system_library.h"
 
 namespace tuvak::host {
 namespace {
 
 constexpr int kThousand = 1000;
-
-std::mutex fontFileLock;
 
 using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 
@@ -116,7 +115,7 @@ constexpr hb_tag_t kDroppedTables[] = {
 }  // namespace
 
 std::optional<FontProgram> loadFontProgram(const std::string& family, bool bold) {
-    const std::lock_guard guard(fontFileLock);
+    const std::lock_guard guard(hostProcess().fontFileLock);
     const auto path = matchFontFile(family, bold);
     if (!path) return std::nullopt;
     auto bytes = readFile(*path);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "host/process_state.h"
+
 namespace tuvak::host {
 namespace {
 
@@ -15,9 +17,6 @@ constexpr int kSubpixels = 64;  // FreeType's lengths are 26.6 fixed point
 constexpr int kLargestSize = 1000;
 constexpr int kUsualSize = 16;
 constexpr std::uint8_t kFullInk = 255;
-
-/// Guards the FreeType library, on which faces are opened and closed.
-std::mutex libraryLock;
 
 FT_Library library() {
     static const FT_Library instance = [] {
@@ -93,7 +92,7 @@ public:
                                   : roundedPixels(face->size->metrics.ascender);
     }
     ~FreeTypeFont() override {
-        const std::lock_guard lock(libraryLock);
+        const std::lock_guard lock(hostProcess().fontLibraryLock);
         FT_Done_Face(face_);
     }
     FreeTypeFont(const FreeTypeFont&) = delete;
@@ -141,7 +140,7 @@ private:
 
 std::unique_ptr<Font> openFont(const FontRequest& request) {
     const int size = request.height == 0 ? kUsualSize : std::min(std::abs(request.height), kLargestSize);
-    const std::lock_guard lock(libraryLock);
+    const std::lock_guard lock(hostProcess().fontLibraryLock);
     const auto file = matchFont(request, size);
     FT_Face face = nullptr;
     if (!file || !library() || FT_New_Face(library(), file->path.c_str(), file->index, &face) != 0) return nullptr;

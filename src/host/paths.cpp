@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/posix.h"
+#include "host/process_state.h"
 #include "host/system.h"
 #include "host/testing.h"
 
@@ -31,6 +32,8 @@ struct Location {
     Components components;
 };
 
+}  // namespace
+
 /// The directory of the process is that of the current drive; the other drives remember theirs here.
 struct Drives {
     std::mutex mutex;
@@ -38,10 +41,9 @@ struct Drives {
     std::map<char, Components> remembered;
 };
 
-Drives& drives() {
-    static Drives& all = *new Drives;  // files are still closed and removed while statics are destroyed
-    return all;
-}
+namespace {
+
+Drives& drives() { return hostProcess().drives.get(); }
 
 char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 [[nodiscard]] bool isDriveLetter(char c) { return upperLetter(c) >= 'A' && upperLetter(c) <= 'Z'; }

@@ -10,6 +10,7 @@
 #include "host/display.h"
 #include "host/paths.h"
 #include "host/posix.h"
+#include "host/process_state.h"
 #include "host/testing.h"
 
 namespace tuvak::host {
@@ -17,13 +18,21 @@ namespace {
 
 constexpr int kSignalExitBase = 128;
 
+}  // namespace
+
+struct ChildProcesses {
+    std::mutex mutex;
+    std::vector<pid_t> running;
+};
+
+namespace {
+
 /// Notes a child that nobody waits for, and collects the earlier ones that have ended.
 void abandonChild(pid_t child) {
-    static std::mutex mutex;
-    static std::vector<pid_t> running;
-    const std::lock_guard lock(mutex);
-    std::erase_if(running, [](pid_t earlier) { return ::waitpid(earlier, nullptr, WNOHANG) != 0; });
-    running.push_back(child);
+    ChildProcesses& children = hostProcess().abandonedChildren.get();
+    const std::lock_guard lock(children.mutex);
+    std::erase_if(children.running, [](pid_t earlier) { return ::waitpid(earlier, nullptr, WNOHANG) != 0; });
+    children.running.push_back(child);
 }
 
 Result<int> spawn(std::vector<std::string> arguments, Wait wait) {

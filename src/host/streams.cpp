@@ -8,6 +8,7 @@
 
 #include "host/ending_signals.h"
 #include "host/posix.h"
+#include "host/process_state.h"
 
 namespace tuvak::host {
 namespace {
@@ -17,9 +18,8 @@ namespace {
 [[maybe_unused]] const auto previousPipeHandler = std::signal(SIGPIPE, SIG_IGN);
 
 void writeAll(int descriptor, std::string_view bytes) {
-    static std::mutex mutex;
-    static bool outputClosed = false;
-    const std::lock_guard lock(mutex);
+    bool& outputClosed = hostProcess().outputClosed;
+    const std::lock_guard lock(hostProcess().outputLock);
     if (descriptor == STDOUT_FILENO && outputClosed) return;
     while (!bytes.empty()) {
         const ssize_t count = uninterrupted([&] { return ::write(descriptor, bytes.data(), bytes.size()); });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/posix.h"
+#include "host/process_state.h"
 
 namespace tuvak::host {
 namespace {
@@ -31,8 +32,10 @@ std::optional<Fault> parseFault(const char* setting) {
     return std::nullopt;
 }
 
-struct Switches {
-    Switches() {
+}  // namespace
+
+struct TestSwitches {
+    TestSwitches() {
         if (const char* pause = std::getenv("TUVAK_RETRY_PAUSE")) retryPause = std::atoi(pause);
         if (const char* path = std::getenv("TUVAK_CONFINE")) confine(path);
         if (const char* forward = std::getenv("TUVAK_FORWARD_ONLY")) mayScroll = std::string_view(forward) != "1";
@@ -53,10 +56,9 @@ struct Switches {
     std::string confinement;
 };
 
-Switches& switches() {
-    static Switches& all = *new Switches;  // files are still closed while statics are destroyed
-    return all;
-}
+namespace {
+
+TestSwitches& switches() { return hostProcess().testSwitches.get(); }
 
 }  // namespace
 
@@ -73,7 +75,7 @@ bool faultHasStruck() {
 }
 
 Status faultFor(FileCall call) {
-    Switches& all = switches();
+    TestSwitches& all = switches();
     if (!all.armed.load(std::memory_order_relaxed)) return Status::Ok;
     const std::lock_guard lock(all.faultMutex);
     if (!all.fault || (all.fault->call != FileCall::Any && all.fault->call != call)) return Status::Ok;

@@ -99,8 +99,9 @@ bool isYearSeparator(int character) { return isYearSeparator(character, settings
 
 int fullYear(int twoDigits, int separator) { return fullYear(twoDigits, separator, settings().dates); }
 
-char yearSeparatorFor(int year) {
-    const DateSettings& rules = settings().dates;
+char yearSeparatorFor(int year) { return yearSeparatorFor(year, settings().dates); }
+
+char yearSeparatorFor(int year, const DateSettings& rules) {
     const int sincePivot = year - kBaseYear - rules.centuryPivot;
     return sincePivot >= 0 && sincePivot < kCentury ? rules.yearSeparator : rules.centuryMark;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "runtime/dates.h"
+#include "runtime/settings.h"
 
 namespace tuvak::inline interp {
 
@@ -17,6 +18,7 @@ namespace tuvak::inline interp {
 int fullYear(int twoDigits, int separator);
 
 /// The character to write in front of the last two digits of a year, so that they are read back as that year.
+char yearSeparatorFor(int year, const DateSettings& rules);
 char yearSeparatorFor(int year);
 
 }  // namespace tuvak::inline interp

@@ -21,7 +21,7 @@ namespace {
 void showPrompt(std::string_view text, const std::optional<std::string>& help) {
     if (!text.empty()) writeLineToChannel(promptChannel(), text);
     // The report generator keeps its list of options in the message line.
-    if (help && !runState().policy.keepsMessageLine) showMessageLine(*help);
+    if (help && !runState().policy.display.keepsMessageLine) showMessageLine(*help);
 }
 
 }  // namespace

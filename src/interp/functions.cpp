@@ -145,8 +145,8 @@ std::string evalTextFunction(const BuiltinFunction& function, FunctionCall& call
         raiseRuntimeError(Error::UnknownStatement);
     } else if (const auto value = evalFunction(function, call)) {
         appendFormattedNumber(*value, 0, text);
-    } else if (!aborted()) {
-        runState().status = RunStatus::Error;
+    } else if (!call.aborted()) {
+        call.runState().status = RunStatus::Error;
     }
     return text;
 }

@@ -65,7 +65,7 @@ template <typename Work>
 /// The break key at the prompt leaves the system.
 [[nodiscard]] bool leavesSystem(InterpreterContext& context, const FlowState& flow, Action end) {
     const bool brokenAtPrompt = context.runState().status == RunStatus::Aborted && !flow.cursor.text &&
-                                !context.runState().policy.breakStaysInSystem;
+                                !context.runState().policy.keys.breakStaysInSystem;
     return end == Action::LeaveSystem || brokenAtPrompt || shutdownRequested();
 }
 
@@ -86,10 +86,10 @@ int runInterpreter(const FirstProgram& first) {
     flow.promptWithoutTerminal = first.keepPrompt;
     // Without a display nobody reads the message before the input that follows would run on.
     flow.endsOnError = !first.arguments.empty() && !hasDesktopWindow() && !first.keepPrompt;
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     if (first.startPrinter) {
         std::ignore = recovering(context, [&] {
-            first.startPrinter();
+            first.startPrinter(context);
             return Action::Continue;
         });
         context.runState().status = RunStatus::Running;

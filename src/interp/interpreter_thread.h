@@ -6,6 +6,8 @@
 
 namespace tuvak::inline interp {
 
+struct InterpreterContext;
+
 struct FirstProgram {
     /// The program's name and its arguments, in the internal code page. Without any, "login" is run if it exists.
     std::vector<std::string> arguments;
@@ -16,7 +18,7 @@ struct FirstProgram {
     /// Called first, on this thread, which is the one that may wait for the printer and for keys: reports the
     /// printer's set-up and sends it what it is to hold from the start. An error it raises has been shown and ends
     /// nothing.
-    std::function<void()> startPrinter;
+    std::function<void(InterpreterContext&)> startPrinter;
 
     /// Without a display the prompt takes over after an error of the program, instead of the process ending.
     bool keepPrompt = false;

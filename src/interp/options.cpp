@@ -173,7 +173,7 @@ bool parseOptions(InterpreterContext& context, OptionList& options) {
 bool parseOptionFlags(ArgumentScanner& scanner, OptionList& options) {
     OutputOptions ignored;
     const ListEnd end =
-        OptionListReader(scanner, options, runState().policy.passesOverOutputCodes ? &ignored : nullptr).read();
+        OptionListReader(scanner, options, runState().policy.answers.passesOverOutputCodes ? &ignored : nullptr).read();
     return end == ListEnd::FullStop || end == ListEnd::LineEnd;
 }
 

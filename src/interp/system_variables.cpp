@@ -65,7 +65,7 @@ void assignColourSet(std::size_t number, std::string_view text, Configuration& c
     sets.resize(std::max(sets.size(), number + 1));
     sets[number] = set;
     const auto& parts = set.colours;
-    setUserColour(static_cast<int>(number),
+    setUserColour(config, static_cast<int>(number),
                   {makeRgb(parts[0], parts[1], parts[2]), makeRgb(parts[3], parts[4], parts[5])});
 }
 
@@ -165,10 +165,10 @@ bool fitSystemValue(const Variable& variable, Value& value) {
     return false;
 }
 
-void Variables::setCurrentDirVariables() {
+void Variables::setCurrentDirVariables(const FileSettings& files) {
     constexpr std::size_t kDriveLength = 2;
     const std::string directory = getCurrentDirectory();
-    const std::string device = settings().files.inMemoryDirectory ? "<>" : toLowerCz(directory.substr(0, kDriveLength));
+    const std::string device = files.inMemoryDirectory ? "<>" : toLowerCz(directory.substr(0, kDriveLength));
     const std::string path = directory.size() > kDriveLength ? directory.substr(kDriveLength) : "\\";
     for (const auto& [name, value] : {std::pair{"$logdev", device}, std::pair{"$loguic", path}}) {
         defineParameter(name, value);

@@ -113,9 +113,9 @@ std::optional<CachedMenu> loadCachedMenu(int number) {
     return menu;
 }
 
-bool worthCaching(const MenuRequest& request, const MenuSource& source) {
+bool worthCaching(const MenuRequest& request, const MenuSource& source, const ScreenSettings& screen) {
     if (request.style.ending == MenuStyle::Ending::Close) return false;
-    if (request.style.marking || request.style.search || settings().screen.fontMode != 0) return true;
+    if (request.style.marking || request.style.search || screen.fontMode != 0) return true;
     if (request.rows > 0 && source.count() > request.rows * std::max(request.columns, 1)) return true;
     for (int index = 0; index < source.count(); ++index) {
         if (parseMenuEntry(source.text(index)).kind == MenuEntry::Kind::Rule) return true;

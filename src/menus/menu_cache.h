@@ -7,6 +7,10 @@
 #include "menus/menu.h"
 #include "menus/menu_source.h"
 
+namespace tuvak::inline runtime {
+struct ScreenSettings;
+}  // namespace tuvak::inline runtime
+
 // A numbered menu is kept between its runs in a file of the station ("big" station "xx" ".men", xx the menu's
 // number): a head of 26 bytes, then the menu as packed text. The head holds the six colour words (their low halves),
 // the corner (row first), the rows, the columns (a thousand for each grid column, plus the width), the entry chosen
@@ -33,6 +37,6 @@ std::string menuCacheFileName(int number);
 
 /// Whether the list menu keeps this menu in its file after a run: one that stays on the screen, with something that is
 /// worth not building again (marks, rules, a search line, more entries than its rows, a font of its own).
-[[nodiscard]] bool worthCaching(const MenuRequest& request, const MenuSource& source);
+[[nodiscard]] bool worthCaching(const MenuRequest& request, const MenuSource& source, const ScreenSettings& screen);
 
 }  // namespace tuvak::inline menus

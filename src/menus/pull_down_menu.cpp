@@ -88,8 +88,8 @@ struct Level {
 
 class PullDown {
 public:
-    PullDown(const PullDownMenu& menu, const MenuColours& colours)
-        : menu_(menu), colours_(colours.completed()), cell_(fontOf(colours_.normal).cell) {}
+    PullDown(const PullDownMenu& menu, const MenuColours& colours, const InputSettings& input)
+        : menu_(menu), colours_(colours.completed()), cell_(fontOf(colours_.normal).cell), input_(input) {}
 
     MenuOutcome run(std::optional<int>& chosen) {
         if (!openBar()) return {.key = key::kEscape};
@@ -118,7 +118,7 @@ private:
     /// When the pointer rests on an item of the deepest drop-down that has a menu of its own, the time at which that
     /// menu opens by itself (`.delay`, in ticks, counted from the last move); nothing while no menu is to open so.
     std::optional<std::chrono::steady_clock::time_point> restingUntil() const {
-        const int delay = settings().input.hoverDelay;
+        const int delay = input_.hoverDelay;
         if (!resting_ || delay <= 0 || levels_.size() < 2) return std::nullopt;
         const Level& level = levels_.back();
         if (!hasSubMenu(level.items[level.current])) return std::nullopt;
@@ -442,6 +442,7 @@ private:
     const PullDownMenu& menu_;
     const MenuColours colours_;
     const CellMetrics cell_;
+    const InputSettings& input_;
     std::vector<Level> levels_;
     std::optional<int> chosen_;
     std::optional<std::chrono::steady_clock::time_point> resting_;  ///< the pointer's last move onto an item
@@ -451,10 +452,11 @@ private:
 
 bool isPullDownRule(std::string_view text) { return text.starts_with(kRulePrefix); }
 
-MenuOutcome runPullDownMenu(const PullDownMenu& menu, const MenuColours& colours, std::optional<int>& chosenItem) {
+MenuOutcome runPullDownMenu(const PullDownMenu& menu, const MenuColours& colours, const InputSettings& input,
+                            std::optional<int>& chosenItem) {
     chosenItem.reset();
     if (menu.items.empty()) return {.key = key::kEscape};
-    return PullDown(menu, colours).run(chosenItem);
+    return PullDown(menu, colours, input).run(chosenItem);
 }
 
 std::string keyNameText(KeyCode code) {

@@ -7,6 +7,10 @@
 
 #include "menus/menu.h"
 
+namespace tuvak::inline runtime {
+struct InputSettings;
+}  // namespace tuvak::inline runtime
+
 /// A menu bar with drop-down menus nested to any depth.
 namespace tuvak::inline menus {
 
@@ -38,8 +42,10 @@ constexpr int kMostItemsInOneMenu = 200;
 bool isPullDownRule(std::string_view text);
 
 /// Shows the menu and lets the user choose. The outcome's choice counts within the chosen item's own menu, and its
-/// text is what the item shows; `chosenItem` tells which item of the definition it was.
-MenuOutcome runPullDownMenu(const PullDownMenu& menu, const MenuColours& colours, std::optional<int>& chosenItem);
+/// text is what the item shows; `chosenItem` tells which item of the definition it was. A submenu opens by itself after
+/// the pointer rests for the hover delay of the input settings.
+MenuOutcome runPullDownMenu(const PullDownMenu& menu, const MenuColours& colours, const InputSettings& input,
+                            std::optional<int>& chosenItem);
 
 /// " Ctrl+A", " F10", " CR": how a menu shows a key that chooses an item. Empty for a key without a name.
 std::string keyNameText(KeyCode code);

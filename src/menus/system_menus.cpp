@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menus/menu.h"
+#include "menus/process_state.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/run_state.h"
@@ -25,11 +26,9 @@ constexpr KeyCode kAllFilesKey = 311;    ///< Alt with keypad "*"
 constexpr KeyCode kLastSearchKey = 294;  ///< Alt+L
 constexpr std::string_view kLastSearchText = "\x02";
 
-bool breakMenuIsShown = false;
-
 /// The program's buttons rest meanwhile.
 [[nodiscard]] bool userGoesOn() {
-    const ScopedValue shown(breakMenuIsShown, true);
+    const ScopedValue shown(menusProcess().breakMenuIsShown, true);
     const ScopedValue status(runState().status, RunStatus::Running);
     const ScopedValue timeout(inputState().keyTimeout, 0);
     forgetButtonHover();
@@ -80,8 +79,8 @@ void preparePrompt(std::string& text, HistoryList list, KeyCode code) {
 
 }  // namespace
 
-void breakHandler(KeyCode cause) {
-    if (breakMenuIsShown || !settings().run.breakAllowed || currentTextWindowIndex() == kMessageWindow) return;
+void breakHandler(const RunSettings& run, KeyCode cause) {
+    if (menusProcess().breakMenuIsShown || !run.breakAllowed || currentTextWindowIndex() == kMessageWindow) return;
     if (cause != key::kStop && currentTextWindowIndex() != kNoWindow && userGoesOn()) return;
     forgetButtonHover();
     buttonBars().clear();

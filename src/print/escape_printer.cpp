@@ -8,6 +8,7 @@
 #include "print/page_printer.h"
 #include "print/picture_records.h"
 #include "print/printer_port.h"
+#include "print/process_state.h"
 #include "print/text_print_file.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
@@ -260,15 +261,9 @@ bool EscapeRenderer::write(std::string_view text) {
 
 namespace {
 
-std::mutex& portLock() {
-    static std::mutex lock;
-    return lock;
-}
+std::mutex& portLock() { return printProcess().portLock; }
 
-PrinterPort& thePort() {
-    static PrinterPort port;
-    return port;
-}
+PrinterPort& thePort() { return printProcess().port.get(); }
 
 /// Into the port, or into a raw queue of the current printer when the driver's spooler digit is set; the caller holds
 /// the port's lock.

@@ -6,6 +6,7 @@
 
 #include "interp/output_options.h"
 #include "print/pdf_device.h"
+#include "print/process_state.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -23,6 +24,8 @@ constexpr int kPageDotsPerInch = 600;
 constexpr DotSize kA4Printable{6815, 4676};
 constexpr std::pair<int, int> kA4Thousandths{11693, 8268};
 
+}  // namespace
+
 struct PrinterChoice {
     std::mutex lock;
     std::string chosen;  ///< empty: the default printer
@@ -30,10 +33,9 @@ struct PrinterChoice {
     std::optional<PrinterPage> page;
 };
 
-PrinterChoice& choice() {
-    static PrinterChoice state;
-    return state;
-}
+namespace {
+
+PrinterChoice& choice() { return printProcess().printerChoice.get(); }
 
 }  // namespace
 

@@ -202,7 +202,7 @@ void PagedOutput::writeHeadings() {
         if (layout_.ruleWidth == 0) width = std::max(width, printingWidth(line));
     }
     const bool ruled = layout_.rules && layout_.paging != Paging::Plain;
-    const char stroke = layout_.boxRules ? kBoxRule : settings().numbers.lineChar;
+    const char stroke = layout_.boxRules ? kBoxRule : layout_.ruleCharacter;
     const std::string rule(static_cast<std::size_t>(std::max(width, 0)), stroke);
     if (ruled) putLine(rule);
     for (const std::string& line : layout_.headings) putLine(line);

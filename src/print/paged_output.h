@@ -62,6 +62,9 @@ struct PageLayout {
     std::vector<std::string> headings;
     /// Of the rules around the headings; 0: as wide as the widest of them.
     int ruleWidth = 0;
+    /// The character of those rules where they are not drawn: the program's `.line_char`, which whoever gives the
+    /// headings takes from the settings.
+    char ruleCharacter = '-';
     bool rules = true;
     /// Empty lines are kept at the top of a page too.
     bool keepsBlankLines = false;

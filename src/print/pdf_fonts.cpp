@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "print/process_state.h"
+
 namespace tuvak::inline print {
 namespace {
 
@@ -76,11 +78,15 @@ FontFamily fontFamilyOfFace(std::string_view faceName) {
     return FontFamily::CourierNew;
 }
 
+struct PdfFonts {
+    std::mutex lock;
+    std::array<std::unique_ptr<PdfFont>, 2 * kFontFamilyCount> fonts;
+};
+
 const PdfFont* pdfFont(FontFamily family, bool bold) {
-    static std::mutex lock;
-    static std::array<std::unique_ptr<PdfFont>, 2 * kFontFamilyCount> fonts;
-    const std::lock_guard guard(lock);
-    auto& font = fonts[static_cast<std::size_t>(static_cast<int>(family) * 2 + (bold ? 1 : 0))];
+    PdfFonts& loaded = printProcess().pdfFonts.get();
+    const std::lock_guard guard(loaded.lock);
+    auto& font = loaded.fonts[static_cast<std::size_t>(static_cast<int>(family) * 2 + (bold ? 1 : 0))];
     if (!font) font = loadFont(family, bold);
     return font.get();
 }

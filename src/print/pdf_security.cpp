@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "print/process_state.h"
+
 namespace tuvak::inline print {
 namespace {
 
@@ -16,10 +18,6 @@ constexpr std::size_t kObjectKeySize = kFileKeySize + 5;
 constexpr unsigned char kPadding[kPaddedSize] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
                                                  0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
                                                  0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
-
-std::mutex stateLock;
-PdfPasswords passwords;
-PdfSignatureRequest signatureRequest;
 
 std::string padded(std::string_view password) {
     std::string result(password.substr(0, kPaddedSize));
@@ -51,30 +49,38 @@ std::string littleEndian(std::uint32_t value, int bytes) {
 
 }  // namespace
 
+/// What the next documents are protected and signed with.
+struct PdfSecurity {
+    std::mutex lock;
+    PdfPasswords passwords;
+    PdfSignatureRequest signatureRequest;
+};
+
 PdfPasswords pdfPasswords() {
-    const std::lock_guard guard(stateLock);
-    return passwords;
+    PdfSecurity& security = printProcess().pdfSecurity.get();
+    const std::lock_guard guard(security.lock);
+    return security.passwords;
 }
 
 void setPdfPasswords(PdfPasswords given) {
-    const std::lock_guard guard(stateLock);
-    passwords = std::move(given);
+    PdfSecurity& security = printProcess().pdfSecurity.get();
+    const std::lock_guard guard(security.lock);
+    security.passwords = std::move(given);
 }
 
 PdfSignatureRequest pdfSignatureRequest() {
-    const std::lock_guard guard(stateLock);
-    return signatureRequest;
+    PdfSecurity& security = printProcess().pdfSecurity.get();
+    const std::lock_guard guard(security.lock);
+    return security.signatureRequest;
 }
 
 void setPdfSignatureRequest(PdfSignatureRequest request) {
-    const std::lock_guard guard(stateLock);
-    signatureRequest = std::move(request);
+    PdfSecurity& security = printProcess().pdfSecurity.get();
+    const std::lock_guard guard(security.lock);
+    security.signatureRequest = std::move(request);
 }
 
-PdfSigner& pdfSigner() {
-    static PdfSigner signer;
-    return signer;
-}
+PdfSigner& pdfSigner() { return printProcess().pdfSigner.get(); }
 
 FileIdentifier newFileIdentifier() {
     FileIdentifier identifier{};

@@ -10,6 +10,7 @@
 #include "print/pdf_device.h"
 #include "print/picture_records.h"
 #include "print/printer_driver.h"
+#include "print/process_state.h"
 #include "print/text_print_file.h"
 #include "print/thread_state.h"
 #include "runtime/error_report.h"
@@ -68,18 +69,15 @@ void endLastPage(const ReportState& report) {
         writeToChannel(unsilenced(channel::kPrinter), "\r\f");
 }
 
-void tellOfEmptyReport() {
-    if (settings().run.quiet) return;
+void tellOfEmptyReport(const RunSettings& run) {
+    if (run.quiet) return;
     writeLineToChannel(channel::kScreen, msgText(kEmptyReportMessage));
     beep(isWatched() ? kEmptyReportSeconds : 0);
 }
 
 }  // namespace
 
-PrintDeviceFactory& printDeviceFactory() {
-    static PrintDeviceFactory factory;
-    return factory;
-}
+PrintDeviceFactory& printDeviceFactory() { return printProcess().deviceFactory.get(); }
 
 WriteResult printChannelWrite(std::string_view text) {
     PrintDevice* target = device();
@@ -109,7 +107,7 @@ void dropPrintJob() {
 
 ReportState& reportState() { return printThread().report; }
 
-void finishCommand() {
+void finishCommand(const RunSettings& run) {
     const ReportState report = std::exchange(reportState(), {});
     const bool isEmpty = report.channelNumber != channel::kNone && !report.hasLines;
     if (report.pageBegun && !aborted()) endLastPage(report);
@@ -126,7 +124,7 @@ void finishCommand() {
     }
     if (aborted() || report.brokenOff) return;
     if (isEmpty) {
-        tellOfEmptyReport();
+        tellOfEmptyReport(run);
     } else if (report.channelNumber == channel::kScreen && isWatched()) {
         getKey();
     }

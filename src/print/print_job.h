@@ -11,6 +11,10 @@
 
 #include "screen/channels.h"
 
+namespace tuvak::inline runtime {
+struct RunSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline interp {
 struct OutputOptions;
 }
@@ -64,8 +68,8 @@ struct ReportState {
 ReportState& reportState();
 
 /// Ends the output of a utility: its last line and page, the job and the output file. A report that failed, was broken
-/// off or is empty loses its file, unless it was appended to; an empty one is told of. Output on the screen stays until
-/// a key is pressed.
-void finishCommand();
+/// off or is empty loses its file, unless it was appended to; an empty one is told of, unless the run is quiet. Output
+/// on the screen stays until a key is pressed.
+void finishCommand(const RunSettings& run);
 
 }  // namespace tuvak::inline print

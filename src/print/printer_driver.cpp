@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "interp/configuration_lines.h"
+#include "print/process_state.h"
 #include "runtime/error_report.h"
 #include "runtime/files/file_block.h"
 #include "runtime/settings.h"
@@ -284,16 +285,17 @@ private:
     int used_ = 0;
 };
 
+}  // namespace
+
 struct LoadedDriver {
     std::mutex lock;
     PrinterDriver driver;
     bool fellBack = false;
 };
 
-LoadedDriver& loaded() {
-    static LoadedDriver state;
-    return state;
-}
+namespace {
+
+LoadedDriver& loaded() { return printProcess().driver.get(); }
 
 }  // namespace
 
@@ -310,10 +312,6 @@ int parsePrinterDriver(std::string_view text, PrinterDriver& driver, Settings& s
         driver.rasterArea = 0;
     }
     return result;
-}
-
-int parsePrinterDriver(std::string_view text, PrinterDriver& driver) {
-    return parsePrinterDriver(text, driver, settings());
 }
 
 int loadPrinterDriver(std::string_view name, Settings& settings) {

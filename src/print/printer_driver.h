@@ -77,9 +77,8 @@ inline constexpr int kDriverBadList = 142;
 inline constexpr int kDriverNoMemory = 147;
 inline constexpr int kDriverMissing = 148;
 
-/// Reads a driver from its text. On an error the driver has mode None.
-int parsePrinterDriver(std::string_view text, PrinterDriver& driver);
-/// The same, with the screen lines of the driver going into `settings`.
+/// Reads a driver from its text, the screen lines of the driver going into `settings`. On an error the driver has mode
+/// None.
 int parsePrinterDriver(std::string_view text, PrinterDriver& driver, Settings& settings);
 
 /// Loads the named file along the program search path, "prn5w" falling back on "prn4w", as the driver of the process.

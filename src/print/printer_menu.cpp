@@ -105,14 +105,14 @@ bool drawTestPage(PageSurface& surface) {
 
 }  // namespace
 
-void showPrintParameters() {
+void showPrintParameters(const PrintSettings& print) {
     const PrinterDriver driver = printerDriver();
     if (driver.mode == PrintMode::None) {
         std::ignore = showMessageBox(fromUtf8("PRNx se nenašel nebo je prázdný"), fromUtf8(kTitle));
         return;
     }
     if (driver.isEscapePrinter()) {
-        const int port = settings().print.portNumber;
+        const int port = print.portNumber;
         std::ignore =
             showMessageBox(fromUtf8(fmt::format("Souborový tisk{}na kanál: {} - LPT{}", kLineBreak, port, port + 1)),
                            fromUtf8(kTitle));

@@ -478,9 +478,9 @@ std::string rtfInTemplate(std::string_view head, std::string_view text) {
     return out;
 }
 
-std::optional<std::string> rtfFromText(std::string_view text) {
+std::optional<std::string> rtfFromText(std::string_view text, const std::string& startDirectory) {
     FileBlock file;
-    if (!openWithPathFallback(file, kTemplateName, settings().paths.startDirectory)) {
+    if (!openWithPathFallback(file, kTemplateName, startDirectory)) {
         reportFileErrorByName(kTemplateName, Error::FileNotFound);
         return std::nullopt;
     }

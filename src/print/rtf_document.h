@@ -25,6 +25,6 @@ std::string rtfInTemplate(std::string_view head, std::string_view text);
 
 /// `rtfInTemplate` behind the template "tuvakrtf" of the start directory or of the system. Nothing after a reported
 /// error.
-[[nodiscard]] std::optional<std::string> rtfFromText(std::string_view text);
+[[nodiscard]] std::optional<std::string> rtfFromText(std::string_view text, const std::string& startDirectory);
 
 }  // namespace tuvak::inline print

@@ -60,13 +60,13 @@ void cipherBytes(std::span<char> bytes, std::uint64_t position, std::uint16_t ke
     }
 }
 
-std::uint16_t cipherKeyFromText(std::string_view password) {
+std::uint16_t cipherKeyFromText(std::string_view password, std::uint16_t openToAllCode) {
     int sum = 0;
     for (std::size_t i = 0; i < kPasswordLength; ++i)
         sum = 4 * (sum + substitute(i < password.size() ? password[i] : ' '));
     // A code of 0 would switch the cipher off.
     const auto code = static_cast<std::uint16_t>(sum);
-    return code == 0 || code == settings().files.openToAllCode ? code + 1 : code;
+    return code == 0 || code == openToAllCode ? code + 1 : code;
 }
 
 std::uint16_t scrambleKeyHash(std::string_view password) {

@@ -18,7 +18,7 @@ void cipherBytes(std::span<char> bytes, std::uint64_t position, std::uint16_t ke
 
 /// The access code of a password of four characters (a shorter one is padded with blanks). Never 0, and never the code
 /// that is open to all.
-std::uint16_t cipherKeyFromText(std::string_view password);
+std::uint16_t cipherKeyFromText(std::string_view password, std::uint16_t openToAllCode);
 
 /// The key of a file scrambled with a password of any length; blanks at its end do not count.
 std::uint16_t scrambleKeyHash(std::string_view password);

@@ -59,7 +59,7 @@ bool setLocalTime(const TimeOfDay& time) {
 void setClockCorrection(std::int64_t seconds) { runtimeProcess().clockCorrectionSeconds = seconds; }
 
 TimeStamp makeRecordStamp() {
-    if (!runState().policy.sharesRecordStamp || !lastReading()) updateDateTime();
+    if (!runState().policy.storage.sharesRecordStamp || !lastReading()) updateDateTime();
     return *lastReading();
 }
 

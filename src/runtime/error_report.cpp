@@ -170,7 +170,7 @@ int tellOfRuntimeError(Error error) {
         display.reveal();
         if (error != Error::None) showErrorText(error);
         beep();
-        if (inMainThread && !state.policy.errorsAwaitNoKey && runningProgram().interrupt())
+        if (inMainThread && !state.policy.errors.awaitsNoKey && runningProgram().interrupt())
             result = display.waitForKey();
         if (!inMainThread && error != Error::None) display.showBox("Chyba thread", errorText(error));
     }

@@ -115,10 +115,10 @@ bool memHeadReserve(MemoryHead head, std::size_t capacity) {
     return true;
 }
 
-std::size_t freeMemoryBytes() {
+std::size_t freeMemoryBytes(const FileSettings& files) {
     constexpr std::size_t kLimitUnit = 128 * 1024;
     const std::size_t available = std::min<std::uint64_t>(host::freePhysicalMemory(), kMaxBytes);
-    const int limit = settings().files.memoryLimit;
+    const int limit = files.memoryLimit;
     if (limit <= 0 || runState().threadNumber >= kFirstEditorThreadNumber) return available;
     return std::min(available, static_cast<std::size_t>(limit) * kLimitUnit);
 }

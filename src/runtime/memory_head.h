@@ -10,6 +10,8 @@
 /// a head belongs to one thread at a time.
 namespace tuvak::inline runtime {
 
+struct FileSettings;
+
 enum class MemoryHead : int {
     None = 0,
     Empty = 1210,  ///< what a request for no bytes yields; holds nothing and needs no release
@@ -60,6 +62,6 @@ private:
 };
 
 /// Free memory as programs are told it: within the configured limit, and at most 2^31 - 1.
-std::size_t freeMemoryBytes();
+std::size_t freeMemoryBytes(const FileSettings& files);
 
 }  // namespace tuvak::inline runtime

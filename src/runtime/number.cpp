@@ -22,7 +22,7 @@ enum class Operation { Add = 115, Multiply = 109, Divide = 94, Scale = 0 };
 [[gnu::cold]] NumericValue overflow(Operation operation, int tag) {
     runState().numberOverflowed = true;
     const bool scaling = operation == Operation::Scale;
-    if (runState().policy.onlyTellsNumberErrors) {
+    if (runState().policy.errors.onlyTellsNumberErrors) {
         if (operation == Operation::Divide) beep();
         errorDisplay().writeLine(scaling ? errorText(Error::NumberOverflow) : msgText(static_cast<int>(operation)));
     } else if (scaling) {

@@ -50,7 +50,7 @@ NumericValue fromWords(std::span<const Word> words, int tag) {
     forEachMagnitudeWord(words, [&](std::int64_t word) { magnitude.multiplyAdd(Base, std::abs(word)); });
     if (const auto number = magnitude.toNumber(negative, tag)) return *number;
     runState().numberOverflowed = true;
-    if (runState().policy.onlyTellsNumberErrors) {
+    if (runState().policy.errors.onlyTellsNumberErrors) {
         errorDisplay().writeLine(errorText(Error::NumberOverflow));
     } else {
         raiseRuntimeError(Error::NumberOverflow);

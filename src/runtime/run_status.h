@@ -37,30 +37,23 @@ inline constexpr int kFirstEditorThreadNumber = 11;
 /// The input kind of a prompt that names none.
 inline constexpr int kPlainInputKind = 90;
 
-/// How the floors below the utilities behave while one runs. The utility frame sets it from one table of its own, so
-/// that no lower floor needs to know the utilities by their numbers. The defaults are a program's.
-struct UtilityPolicy {
-    bool waitsSilentlyForLocks = true;  ///< a record locked by another is waited for without a word
-    bool syncsEachWrite = false;        ///< an editor's table reaches the disk with every record
-    bool reusesMemoRoom = false;        ///< a changed memo is written over the old one where it fits
-    bool sharesRecordStamp = false;     ///< the records of one run through a table share the time of the first
-    bool namesKeepCase = false;         ///< groups and items are told apart by case
-    bool memosAsQuotedLines = false;    ///< a memo is answered as quoted lines, not from a file
-    bool programEditorTitle = false;    ///< the memo editor has the title of the program editor
-    bool starredTableNames = false;     ///< a table name may be marked with "*"
-    bool digitsAsNumbers = false;       ///< an item of digits shows as a plain number
-    bool showsPictureNames = false;     ///< an item that names a picture shows the name
-    bool keepsMessageLine = false;      ///< the message line holds the utility's own list, not a question's help
-    bool ownsHelpKey = false;           ///< F1 is the utility's, which has help of its own
-    bool ownsProgramHelpKey = false;    ///< Ctrl+F1 is the utility's
-    bool ownsBreakKey = false;          ///< the break key is the utility's
-    bool breakKeyCopies = false;        ///< Ctrl+C copies
-    bool takesCalculatorKey = false;    ///< the calculator hands its result on to the utility
-    bool ownsMiddleButton = false;      ///< the middle mouse button is not a key
-    bool closesWithEscape = false;      ///< closing the main window is Esc
-    bool keypadMinusIsText = false;     ///< the minus of the keypad is a plain "-"
-    bool shiftedPagingKeys = false;     ///< paging keys with Shift are keys of their own
-    // What the text editor takes over from whatever it runs inside.
+/// The keys and buttons that a utility takes for its own, or reads otherwise than a program.
+struct UtilityKeys {
+    bool ownsHelpKey = false;         ///< F1 is the utility's, which has help of its own
+    bool ownsProgramHelpKey = false;  ///< Ctrl+F1 is the utility's
+    bool ownsBreakKey = false;        ///< the break key is the utility's
+    bool ownsStopKey = false;         ///< Ctrl+E is the utility's, but in a list whose keypad operators are keys
+    bool breakKeyCopies = false;      ///< Ctrl+C copies
+    bool breakStaysInSystem = false;  ///< the break key ends the utility, not the system, even at the prompt
+    bool takesCalculatorKey = false;  ///< the calculator hands its result on to the utility
+    bool ownsMiddleButton = false;    ///< the middle mouse button is not a key
+    bool closesWithEscape = false;    ///< closing the main window is Esc
+    bool keypadMinusIsText = false;   ///< the minus of the keypad is a plain "-"
+    bool shiftedPagingKeys = false;   ///< paging keys with Shift are keys of their own
+};
+
+/// What the text editor takes over from whatever it runs inside.
+struct EditorTakeover {
     bool textEditingButtons = false;     ///< the toolbar saves and finds, and shows the program help in the text mode
     bool wheelScrollsText = false;       ///< the mouse wheel gives the editor's scroll keys, not the arrows
     bool ownsControlZ = false;           ///< Ctrl+Z is a key, not the end of the run
@@ -68,16 +61,51 @@ struct UtilityPolicy {
     bool ownsBreakAndStopKeys = false;   ///< neither the break key nor Ctrl+E is the system's, in any list
     bool ownsDebuggerKey = false;        ///< Ctrl+F4 is a key, and opens no debugger
     bool ownsFitWindowKey = false;       ///< Ctrl+F6 is a key, and fits no window to the screen
-    // What every utility does differently from a program.
-    bool onlyTellsNumberErrors = false;  ///< an arithmetic error is shown, and the work goes on with the next record
-    bool tableNamesHoldBlanks = false;   ///< an answer is a line of its own, so a table name in it may hold blanks
+};
+
+/// How values and the lines around them are shown.
+struct UtilityDisplay {
+    bool programEditorTitle = false;  ///< the memo editor has the title of the program editor
+    bool digitsAsNumbers = false;     ///< an item of digits shows as a plain number
+    bool showsPictureNames = false;   ///< an item that names a picture shows the name
+    bool keepsMessageLine = false;    ///< the message line holds the utility's own list, not a question's help
+};
+
+/// How tables are locked, written and stamped.
+struct UtilityStorage {
+    bool waitsSilentlyForLocks = true;   ///< a record locked by another is waited for without a word
+    bool syncsEachWrite = false;         ///< an editor's table reaches the disk with every record
+    bool reusesMemoRoom = false;         ///< a changed memo is written over the old one where it fits
+    bool sharesRecordStamp = false;      ///< the records of one run through a table share the time of the first
     bool keepsUnchangedRecords = false;  ///< a sound record written back unchanged is not written again
+};
+
+/// How the utility's answers, and the names in them, are read.
+struct UtilityAnswers {
+    bool namesKeepCase = false;          ///< groups and items are told apart by case
+    bool memosAsQuotedLines = false;     ///< a memo is answered as quoted lines, not from a file
+    bool starredTableNames = false;      ///< a table name may be marked with "*"
+    bool tableNamesHoldBlanks = false;   ///< an answer is a line of its own, so a table name in it may hold blanks
     bool passesOverOutputCodes = false;  ///< an option list may carry codes of the output, which it passes over
-    bool ownsStopKey = false;            ///< Ctrl+E is the utility's, but in a list whose keypad operators are keys
-    bool errorsShowAnswers = false;      ///< the statement of an error is the line of answers being read
-    bool keepsRunOnError = false;        ///< an error does not end the run, though the program ends on errors
-    bool errorsAwaitNoKey = false;       ///< a system error is shown without waiting for a key
-    bool breakStaysInSystem = false;     ///< the break key ends the utility, not the system, even at the prompt
+};
+
+/// How errors are told while a utility runs.
+struct UtilityErrors {
+    bool onlyTellsNumberErrors = false;  ///< an arithmetic error is shown, and the work goes on with the next record
+    bool showsAnswers = false;           ///< the statement of an error is the line of answers being read
+    bool keepsRun = false;               ///< an error does not end the run, though the program ends on errors
+    bool awaitsNoKey = false;            ///< a system error is shown without waiting for a key
+};
+
+/// How the floors below the utilities behave while one runs, by subject. The utility frame sets it from one table of
+/// its own, so that no lower floor needs to know the utilities by their numbers. The defaults are a program's.
+struct UtilityPolicy {
+    UtilityKeys keys;
+    EditorTakeover editor;
+    UtilityDisplay display;
+    UtilityStorage storage;
+    UtilityAnswers answers;
+    UtilityErrors errors;
 };
 
 struct RunState {

@@ -6,15 +6,15 @@ namespace tuvak::inline runtime {
 namespace {
 
 UtilityPolicy withTextEditor(UtilityPolicy policy) {
-    policy.ownsHelpKey = true;
-    policy.breakKeyCopies = true;
-    policy.textEditingButtons = true;
-    policy.wheelScrollsText = true;
-    policy.ownsControlZ = true;
-    policy.middleDragMovesCursor = true;
-    policy.ownsBreakAndStopKeys = true;
-    policy.ownsDebuggerKey = true;
-    policy.ownsFitWindowKey = true;
+    policy.keys.ownsHelpKey = true;
+    policy.keys.breakKeyCopies = true;
+    policy.editor.textEditingButtons = true;
+    policy.editor.wheelScrollsText = true;
+    policy.editor.ownsControlZ = true;
+    policy.editor.middleDragMovesCursor = true;
+    policy.editor.ownsBreakAndStopKeys = true;
+    policy.editor.ownsDebuggerKey = true;
+    policy.editor.ownsFitWindowKey = true;
     return policy;
 }
 

@@ -37,9 +37,9 @@ namespace {
 
 ChannelOutput& output() { return screenThread().channelOutput.get(); }
 
-[[nodiscard]] bool isSuppressed(Channel target) {
+[[nodiscard]] bool isSuppressed(Channel target, const RunSettings& run) {
     return target.heedsQuiet && target.number != channel::kNone && target.number != channel::kMessage &&
-           target.number != channel::kTrace && settings().run.quiet && !textWindows().ignoreQuiet;
+           target.number != channel::kTrace && run.quiet && !textWindows().ignoreQuiet;
 }
 
 /// Only the trace channel that heeds the quiet switch is the trace: the other one writes to the screen.
@@ -54,10 +54,11 @@ void writeToSink(const TextSink& sink, std::string_view text) {
     sink(text);
 }
 
-CellAttribute attributeOfChannel(int kind) {
+/// The program's own colour for a channel is that of the configuration's table.
+CellAttribute attributeOfChannel(int kind, const Configuration& config) {
     const TextWindow& window = currentTextWindow();
     const bool ownColour = currentTextWindowIndex() > kBaseWindow || kind > channel::kScreen;
-    CellAttribute attribute = ownColour ? window.style.text : settings().config.colourTable[kind];
+    CellAttribute attribute = ownColour ? window.style.text : config.colourTable[kind];
     if (const CellAttribute wanted = screenState().colourOverride; wanted != 0) {
         const CellAttribute colours = (wanted & kColourMask) != 0 ? wanted : window.style.text;
         attribute = (wanted & ~kColourMask) | (colours & kColourMask);
@@ -75,11 +76,11 @@ CellAttribute attributeOfChannel(int kind) {
     return true;
 }
 
-WriteResult writeToScreen(int kind, std::string_view text) {
+WriteResult writeToScreen(int kind, std::string_view text, const Configuration& config) {
     if (currentTextWindowIndex() == kNoWindow || !threadDrawsOnScreen()) return WriteResult::Elsewhere;
     outputChannels().pendingLineBreak = true;
     if (!output().writingError) consoleWrite(text);
-    const CellAttribute attribute = attributeOfChannel(kind);
+    const CellAttribute attribute = attributeOfChannel(kind, config);
     setFontSlot(attribute);
     const bool finished = writeToCurrentWindow(text, attribute);
     restoreCursorPos();
@@ -105,9 +106,9 @@ WriteResult writeToOutputWindow(std::string_view text) {
     return WriteResult::Shown;
 }
 
-WriteResult writeToPrinter(std::string_view text) {
+WriteResult writeToPrinter(std::string_view text, const Configuration& config) {
     OutputChannels& channels = outputChannels();
-    if (channels.printerToScreen && !output().inSink) return writeToScreen(channel::kPrinter, text);
+    if (channels.printerToScreen && !output().inSink) return writeToScreen(channel::kPrinter, text, config);
     if (channels.printer) return channels.printer(text);
     raiseRuntimeError(Error::NoPrinterDriver);
     return WriteResult::Failed;
@@ -153,15 +154,16 @@ WriteResult writeToChannel(Channel target, std::string_view text) {
         writeToSink(channels.comparisonFile, text);
         return WriteResult::Elsewhere;
     }
-    if (isSuppressed(target)) return WriteResult::Elsewhere;
+    const Settings& current = settings();
+    if (isSuppressed(target, current.run)) return WriteResult::Elsewhere;
     if (channels.beforeOutput) channels.beforeOutput(target.number);
 
     const int kind = isTrace(target) ? channel::kUnechoed : target.number;
-    if (kind == channel::kPrinter) return writeToPrinter(text);
+    if (kind == channel::kPrinter) return writeToPrinter(text, current.config);
     if (kind == channel::kTrace || kind > channel::kErrorBox) return WriteResult::Failed;
     if (kind != channel::kUnechoed && channels.echoFile && !output().inSink) return writeToEchoFile(text);
     if (kind == channel::kErrorBox) return writeError(text);
-    return kind == channel::kMessage ? writeToOutputWindow(text) : writeToScreen(kind, text);
+    return kind == channel::kMessage ? writeToOutputWindow(text) : writeToScreen(kind, text, current.config);
 }
 
 WriteResult writeLineToChannel(Channel target, std::string_view text) {

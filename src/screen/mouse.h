@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/geometry.h"
+#include "runtime/settings.h"
 #include "screen/keys.h"
 
 namespace tuvak::inline screen {
@@ -69,7 +70,7 @@ constexpr int kMovedDown = 12;
 
 /// Reads the mouse and does what it asks for: works scroll bars, buttons and separators, moves windows. What is
 /// left over is returned. It may also leave a key as the pending event. The poll calls it.
-int translateMouseInput();
+int translateMouseInput(const InputSettings& input);
 
 /// While true, the mouse cannot move text windows.
 bool& windowsPinned();

@@ -109,9 +109,9 @@ void setVgaPaletteEntry(int index, int redLevel, int greenLevel, int blueLevel) 
 
 int nearestTextColour(Rgb colour) { return nearestAmong(kTextColourCount, colour); }
 
-void setupScreenPalette() {
+void setupScreenPalette(const Configuration& config) {
     Palette palette = standardPalette();
-    const auto& triples = settings().config.paletteTriples;
+    const auto& triples = config.paletteTriples;
     for (std::size_t index = 0; index < std::min(triples.size(), palette.size()); ++index) {
         palette[index] = rgbOfLevels(triples[index][0], triples[index][1], triples[index][2]);
     }
@@ -146,9 +146,9 @@ int userColourFontSlot(int number) {
     return set ? set->fontSlot : 0;
 }
 
-void setUserColour(int number, ColourPair colours) {
+void setUserColour(Configuration& config, int number, ColourPair colours) {
     if (number < 0 || number > kColourMask) return;
-    auto& sets = settings().config.colourSets;
+    auto& sets = config.colourSets;
     if (number >= std::ssize(sets)) sets.resize(number + 1);
     auto byte = sets[number].colours.begin();
     for (const Rgb colour : {colours.foreground, colours.background}) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "graphics/picture.h"
+#include "runtime/settings.h"
 #include "screen/attribute.h"
 
 // A pixel takes its colour when it is drawn: a change of the palette leaves the screen as it is.
@@ -31,7 +32,7 @@ void setVgaPaletteEntry(int index, int redLevel, int greenLevel, int blueLevel);
 int nearestTextColour(Rgb colour);
 
 /// Gives the current window the standard palette with the configured entries over it, and resets the registers.
-void setupScreenPalette();
+void setupScreenPalette(const Configuration& config);
 
 /// Makes a text colour use another palette entry.
 void setPaletteRegister(int textColour, int paletteIndex);
@@ -44,7 +45,8 @@ void restoreSavedPalette(SavedPaletteUse use);
 /// The colours that attributes with `kUserColourFlag` name.
 ColourPair userColour(int number);
 int userColourFontSlot(int number);
-void setUserColour(int number, ColourPair colours);
+/// Into the configuration's user colours, which it extends as far as the number.
+void setUserColour(Configuration& config, int number, ColourPair colours);
 
 ColourPair coloursOf(CellAttribute attribute);
 

@@ -205,6 +205,8 @@ void installScreenFonts(Settings& live, std::string_view fileName, int cellHeigh
     const FontSlot plain = plainTextFont(fileName, cell);
     slots = {};
     slots[0] = plain;
+    ScreenState& screen = screenState();
+    screen.fontMode = configured.fontMode;
 
     Loading result = Loading::Done;
     if (usesFontSlots()) {
@@ -213,13 +215,12 @@ void installScreenFonts(Settings& live, std::string_view fileName, int cellHeigh
         result = loadFittedTextFont(live);
     }
     if (result != Loading::Done) {
-        configured.fontMode = configuredSettings().screen.fontMode = 0;
+        screen.fontMode = configured.fontMode = configuredSettings().screen.fontMode = 0;
         slots = {};
         slots[0] = plain;
         reportFailedInstallation(result);
     }
 
-    ScreenState& screen = screenState();
     screen.cell = slots[0].cell;
     // A terminal's cells are the screen's, whatever the configuration says.
     const auto grid = host::display().textGrid();

@@ -78,8 +78,8 @@ ScreenState& screenState() {
     return state;
 }
 
-bool usesFontSlots() { return settings().screen.fontMode != 0; }
-bool usesPanels() { return settings().screen.fontMode == kPanelFontMode; }
+bool usesFontSlots() { return screenState().fontMode != 0; }
+bool usesPanels() { return screenState().fontMode == kPanelFontMode; }
 
 Point gridOrigin() {
     if (!usesPanels() || currentWindowRecord().number != 0) return {};
@@ -92,7 +92,8 @@ bool threadDrawsOnScreen() {
     return number == kMainThreadNumber || number >= kFirstEditorThreadNumber;
 }
 
-void initScreen(const ScreenSettings& configured, CellAttribute text, CellAttribute frame) {
+void initScreen(const Settings& live, CellAttribute text, CellAttribute frame) {
+    const ScreenSettings& configured = live.screen;
     ScreenState& screen = screenState();
     const ScreenUpdate update;
     hideHintBox();
@@ -121,7 +122,7 @@ void initScreen(const ScreenSettings& configured, CellAttribute text, CellAttrib
 
     WindowRecord& record = currentWindowRecord();
     record.canvas = {};
-    setupScreenPalette();
+    setupScreenPalette(live.config);
     resizeScreen(record, toPixels(size));
     screen.textSize = record.textSize = cells;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/geometry.h"
+#include "runtime/settings.h"
 #include "screen/attribute.h"
 
 namespace tuvak::inline runtime {
@@ -63,6 +64,9 @@ struct ScreenState {
     bool caretLocked = false;
     bool rotatedText = false;    ///< runs are drawn from the bottom upwards
     char16_t maskCharacter = 0;  ///< when not 0, shown in place of every character but the blank
+    /// The fonts that the screen was set up with, as the configuration chose them (see ScreenSettings::fontMode). It
+    /// falls back to 0 when the fonts of the slots cannot be had.
+    int fontMode = 0;
 };
 
 ScreenState& screenState();
@@ -78,7 +82,7 @@ Point gridOrigin();
 
 /// Drops the thread's text windows, sizes the current screen from the fonts and the settings, and opens the message
 /// area (window 0) and the base window (window 1) in the given colours. Start-up calls `chooseTextModeFont` first.
-void initScreen(const ScreenSettings& configured, CellAttribute text, CellAttribute frame);
+void initScreen(const Settings& live, CellAttribute text, CellAttribute frame);
 
 /// Makes the screen the place where run-time errors are reported.
 void installScreenErrorDisplay();

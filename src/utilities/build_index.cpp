@@ -27,7 +27,7 @@ public:
     void run() {
         while (nextIndex()) continue;
         for (const auto& [key, file] : files_) {
-            if (context_.aborted() || !buildMultiIndex(file.name, file.trees)) return;
+            if (context_.aborted() || !buildMultiIndex(file.name, file.trees, context_.settings())) return;
         }
     }
 
@@ -48,7 +48,8 @@ private:
     /// False when the dialogue ends.
     bool nextIndex() {
         Subject subject = askSubject();
-        if (!subject.fileToCompact.empty()) return compacted_ = compactMultiIndex(subject.fileToCompact);
+        if (!subject.fileToCompact.empty())
+            return compacted_ = compactMultiIndex(subject.fileToCompact, context_.settings().files);
         if (!subject.relation) return false;
 
         std::optional<std::string> name = askLine(context_, kIndexQuestion);
@@ -74,7 +75,7 @@ private:
 
     bool planTree(const TreeName& tree, std::unique_ptr<Layout> relation, KeyList keys) {
         TreePlan plan{tree.number, relation->table.get(), std::move(keys)};
-        if (!checkTreePlan(plan)) return false;
+        if (!checkTreePlan(plan, context_.settings().tables)) return false;
         PlannedFile& file = files_[toLowerCz(tree.fileName)];
         file.name = tree.fileName;
         file.trees.push_back(std::move(plan));
@@ -85,7 +86,7 @@ private:
     bool buildSeparate(std::string_view name, Layout& relation, const KeyList& keys) {
         const std::optional<ConditionList> condition = askCondition(context_, kSelectionQuestion, relation);
         const std::optional<RecordNumber> count =
-            condition ? buildSeparateIndex(name, relation, keys, *condition) : std::nullopt;
+            condition ? buildSeparateIndex(name, relation, keys, *condition, context_.settings().tables) : std::nullopt;
         if (count && context_.threadNumber == kMainThreadNumber)
             context_.variables.setNumber(SystemVariable::Strlen, *count);
         return count && !answersAreTyped();

@@ -47,35 +47,50 @@ policyOf(Utility utility) {
     using enum Utility;
     const auto among = [utility](std::initializer_list<Utility> list) { return isOneOf(utility, list); };
     return {
-        .waitsSilentlyForLocks = among({Akk, Ari, Zuz}),
-        .syncsEachWrite = among({Edk, Vsk, Vst, Ded, Grd}),
-        .reusesMemoRoom = utility >= Ari && utility != Sum,
-        .sharesRecordStamp = among({Ari, Tri, Zuz}),
-        .namesKeepCase = utility == Xml,
-        .memosAsQuotedLines = utility == Vsd,
-        .programEditorTitle = utility == Pro,
-        .starredTableNames = utility == Vsd,
-        .digitsAsNumbers = utility == Grd,
-        .showsPictureNames = among({Edk, Vst, Grd}),
-        .keepsMessageLine = utility == Tbn,
-        .ownsHelpKey = among({Vst, Grf, Grd}),
-        .ownsProgramHelpKey = utility == Grf,
-        .ownsBreakKey = utility == Vst,
-        .breakKeyCopies = among({Ari, Vst, Ded, Grd}),
-        .takesCalculatorKey = utility == Grd,
-        .ownsMiddleButton = utility == Vst,
-        .closesWithEscape = utility == Vst,
-        .keypadMinusIsText = utility == Vst,
-        .shiftedPagingKeys = among({Vst, Ded}),
-        .onlyTellsNumberErrors = true,
-        .tableNamesHoldBlanks = true,
-        .keepsUnchangedRecords = true,
-        .passesOverOutputCodes = true,
-        .ownsStopKey = true,
-        .errorsShowAnswers = true,
-        .keepsRunOnError = true,
-        .errorsAwaitNoKey = true,
-        .breakStaysInSystem = true,
+        .keys =
+            {
+                .ownsHelpKey = among({Vst, Grf, Grd}),
+                .ownsProgramHelpKey = utility == Grf,
+                .ownsBreakKey = utility == Vst,
+                .ownsStopKey = true,
+                .breakKeyCopies = among({Ari, Vst, Ded, Grd}),
+                .breakStaysInSystem = true,
+                .takesCalculatorKey = utility == Grd,
+                .ownsMiddleButton = utility == Vst,
+                .closesWithEscape = utility == Vst,
+                .keypadMinusIsText = utility == Vst,
+                .shiftedPagingKeys = among({Vst, Ded}),
+            },
+        .display =
+            {
+                .programEditorTitle = utility == Pro,
+                .digitsAsNumbers = utility == Grd,
+                .showsPictureNames = among({Edk, Vst, Grd}),
+                .keepsMessageLine = utility == Tbn,
+            },
+        .storage =
+            {
+                .waitsSilentlyForLocks = among({Akk, Ari, Zuz}),
+                .syncsEachWrite = among({Edk, Vsk, Vst, Ded, Grd}),
+                .reusesMemoRoom = utility >= Ari && utility != Sum,
+                .sharesRecordStamp = among({Ari, Tri, Zuz}),
+                .keepsUnchangedRecords = true,
+            },
+        .answers =
+            {
+                .namesKeepCase = utility == Xml,
+                .memosAsQuotedLines = utility == Vsd,
+                .starredTableNames = utility == Vsd,
+                .tableNamesHoldBlanks = true,
+                .passesOverOutputCodes = true,
+            },
+        .errors =
+            {
+                .onlyTellsNumberErrors = true,
+                .showsAnswers = true,
+                .keepsRun = true,
+                .awaitsNoKey = true,
+            },
     };
 }
 
@@ -234,7 +249,7 @@ bool runUtility(InterpreterContext& context, Utility utility, ParameterSource& p
     if (outermost) setParameterListFromRegisters();
     if (context.runState().status == RunStatus::DialogueEnded) context.runState().status = RunStatus::Running;
     if (context.threadNumber == kMainThreadNumber) publishReport(context.variables, reportState());
-    finishCommand();
+    finishCommand(context.settings().run);
     return !context.aborted() && !context.runState().utilityGaveUp;
 }
 

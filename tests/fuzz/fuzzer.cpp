@@ -26,6 +26,7 @@
 #include "interp/interpreter_thread.h"
 #include "runtime/code_page.h"
 #include "runtime/files/directory.h"
+#include "runtime/files/station.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/attention.h"
@@ -64,7 +65,7 @@ void startAfresh() {
     runState() = {};
     resetAttention();
     chooseTextModeFont(settings());
-    initScreen(settings().screen, 0x0F, 0x07);
+    initScreen(settings(), 0x0F, 0x07);
 }
 
 void limitFileSize() {
@@ -108,6 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     installScreenErrorDisplay();
     settings().paths.startDirectory = getCurrentDirectory() + '\\';
     settings().paths.startDirectoryNamed = true;
+    placeStation(settings().paths);
     // The target's folder is the certificate folder as well, for the targets that sign and check.
     settings().paths.certificateFolder = host::nameOfNativePath(home.string());
     configuredSettings() = settings();

@@ -51,7 +51,7 @@ protected:
     static void startScreen(int fontMode) {
         settings().screen.fontMode = fontMode;
         chooseTextModeFont(settings());
-        initScreen(settings().screen, 0x0F, 0x07);
+        initScreen(settings(), 0x0F, 0x07);
     }
 
     ScratchDirectory directory;

@@ -204,5 +204,22 @@ bye
                        "r.w:=\"added\"\n_write r 0\n_close r\nbye\n")
         self.assertEqual(writer.communicate("\n", timeout=60)[0].split()[-3:], ["locked", "theirs", "added"])
 
+    def test_a_reader_sees_the_last_of_many_quick_writes_of_a_station_that_stays(self):
+        # Quick writes after one another may leave the time of change as the first of them set it.
+        self.output_of(CREATE)
+        self.write("writer.prg", "_openrw r t\ni=0\n.do(i < 30000)\ni+=1\n_read r 1\nr.n+=1\n_write r 1\n.end_do\n"
+                                 ";written\n;\n.asks go\n_close r\nbye\n")
+        self.write("reader.prg", ".enable substitution\n_openr r t\n_read r 1\n;ready\n;\n.asks go\n.do(r.n < 30000)\n"
+                                 "_read r 1\n.end_do\n;seen 'r.n'\nbye\n")
+        reader = self.start("reader")
+        self.assertEqual(reader.stdout.readline().strip(), "ready")
+        writer = self.start("writer")
+        reader.stdin.write("\n")
+        reader.stdin.flush()
+        self.assertEqual(writer.stdout.readline().strip(), "written")
+        self.assertEqual(reader.communicate(timeout=60)[0].split(), ["seen", "30000"])
+        self.assertEqual((writer.communicate("\n", timeout=60)[1], writer.returncode), ("", 0))
+        self.assertEqual(self.output_of(".enable substitution\n_openrw r t\n_read r 1\n;'r.n'\nbye\n").split(), ["30000"])
+
 
 main()

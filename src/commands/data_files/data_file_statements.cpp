@@ -192,7 +192,7 @@ Action openStretch(InterpreterContext& context, const TableArgument& argument) {
 enum class Heading { TableName, None };
 
 /// Answers the number of lines. An enciphered table shows nothing.
-int listRecord(const TableArgument& argument, Heading heading) {
+int listRecord(const TableArgument& argument, Heading heading, const ScreenSettings& screen) {
     constexpr std::size_t kNameLength = 8;
 
     int lines = 0;
@@ -202,7 +202,7 @@ int listRecord(const TableArgument& argument, Heading heading) {
             output(text, how);
             ++lines;
         },
-        windowLineStyle(channel::kScreen));
+        windowLineStyle(channel::kScreen, screen));
     for (const Layout* layout = argument.file.layout.get(); layout; layout = layout->next.get()) {
         if (layout->table && layout->table->isEnciphered()) continue;
         const RecordView record = RecordView(argument.record()).subspan(layout->shift);
@@ -213,8 +213,8 @@ int listRecord(const TableArgument& argument, Heading heading) {
     return lines;
 }
 
-[[nodiscard]] Action listOnScreen(InterpreterContext&, const TableArgument& argument) {
-    listRecord(argument, Heading::TableName);
+[[nodiscard]] Action listOnScreen(InterpreterContext& context, const TableArgument& argument) {
+    listRecord(argument, Heading::TableName, context.settings().screen);
     return Action::Continue;
 }
 
@@ -231,7 +231,7 @@ int listRecord(const TableArgument& argument, Heading heading) {
         return Action::Failed;
     }
     const OnExit close([] { closeWindow(); });
-    context.variables.setNumber(SystemVariable::Strlen, listRecord(argument, Heading::None));
+    context.variables.setNumber(SystemVariable::Strlen, listRecord(argument, Heading::None, context.settings().screen));
     context.variables.setNumber(SystemVariable::Filerr, std::ssize(argument.definition().ownItems()));
     std::ignore = pressEnterPrompt();  // any answer goes on
     return Action::Continue;

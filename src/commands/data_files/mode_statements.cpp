@@ -6,6 +6,7 @@
 
 #include "commands/data_files/data_file_statements.h"
 #include "commands/data_files/table_argument.h"
+#include "commands/process_state.h"
 #include "commands/thread_state.h"
 #include "editor/help_viewer.h"
 #include "interp/expressions.h"
@@ -58,6 +59,8 @@ namespace {
 
 // ---- The list of cached files. The file layer caches every file that is read, so the list only keeps names.
 
+}  // namespace
+
 class CachedFileList {
 public:
     void add(const std::string& name) {
@@ -83,20 +86,21 @@ private:
     std::vector<std::string> names_;
 };
 
-CachedFileList cachedFiles;
+namespace {
 
 /// A multi-index file brings its table along. The run loop repeats the statement for each further name.
 [[nodiscard]] Action changeCachedFiles(InterpreterContext& context,
                                        void (CachedFileList::*change)(const std::string&)) {
     const auto name = readFileName(context);
     if (!name) return Action::Failed;
-    (cachedFiles.*change)(*name);
-    if (endsWithNoCase(*name, ".x__")) (cachedFiles.*change)(withExtension(*name, "rda"));
+    (commandsProcess().cachedFiles.get().*change)(*name);
+    if (endsWithNoCase(*name, ".x__")) (commandsProcess().cachedFiles.get().*change)(withExtension(*name, "rda"));
     return Action::Continue;
 }
 
 [[nodiscard]] Action listCachedFiles(InterpreterContext&) {
-    for (const std::string& name : cachedFiles.names()) writeLineToChannel(unsilenced(channel::kScreen), name);
+    for (const std::string& name : commandsProcess().cachedFiles.get().names())
+        writeLineToChannel(unsilenced(channel::kScreen), name);
     return Action::Continue;
 }
 

@@ -160,7 +160,8 @@ std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& conte
         !StatementLine::isPlain(line.text().substr(form))) {
         return nullptr;
     }
-    auto condition = argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout);
+    auto condition =
+        argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout, context.settings().language);
     if (condition) line.seekToEnd();
     return condition;
 }
@@ -184,32 +185,36 @@ std::shared_ptr<const ConditionList> readCondition(InterpreterContext& context, 
     arguments.setSource(&followingLines);
     auto& conditions = argument.file.conditions;
     if (!conditions) conditions = std::make_unique<ConditionShapes>();
-    return conditions->compile(arguments, *argument.file.layout);
+    return conditions->compile(arguments, *argument.file.layout, context.settings().language);
 }
 
-using RecordSearch = ReadStatus (*)(Table&, const ConditionList&, Record&, Direction, Layout*);
+/// Where a search starts: behind the current record, or at the first record of the table in its direction.
+enum class SearchStart : std::uint8_t { Current, First };
 
-ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument, RecordSearch search) {
+ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument, SearchStart start) {
     DataFile& file = argument.file;
     if (file.mode == OpenMode::Create) failTable(argument, Error::BadOffsetTable);
     const auto condition = context.aborted() ? nullptr : readCondition(context, argument);
     if (!condition) return ReadStatus::Failed;
     const Direction direction = argument.prefixes.direction();
     if (std::exchange(file.recordWaits, false) || argument.prefixes.doubled) file.table().rewind(direction);
-    const ReadStatus status =
-        search(file.table(), *condition, argument.record(), direction, file.hasLinks() ? file.layout.get() : nullptr);
+    Layout* chain = file.hasLinks() ? file.layout.get() : nullptr;
+    const ReadStatus status = start == SearchStart::Current
+                                  ? seekNextSelected(file.table(), *condition, argument.record(), direction, chain)
+                                  : findNextMatchingRecord(file.table(), *condition, argument.record(),
+                                                           context.settings().tables, direction, chain);
     leaveToRunState(finishRead(context, argument, status));
     return status;
 }
 
 [[nodiscard]] Action findNext(InterpreterContext& context, const TableArgument& argument) {
-    const bool found = wasRead(runSearch(context, argument, seekNextSelected));
+    const bool found = wasRead(runSearch(context, argument, SearchStart::Current));
     if (!found) context.variables.setNumber(SystemVariable::Strlen, 0);
     return found && context.settings().language.version6 ? Action::NextLine : Action::Continue;
 }
 
 [[nodiscard]] Action searchTable(InterpreterContext& context, const TableArgument& argument) {
-    runSearch(context, argument, findNextMatchingRecord);
+    runSearch(context, argument, SearchStart::First);
     return Action::Continue;
 }
 

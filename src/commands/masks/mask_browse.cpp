@@ -169,7 +169,8 @@ Action findBrowseRecord(InterpreterContext& context) {
     ReadStatus status = ReadStatus::End;
     if (first || last) {
         const Direction direction = last ? Direction::Backward : Direction::Forward;
-        status = findNextMatchingRecord(records, browse.condition, table->record(), direction, chainOf(*table));
+        status = findNextMatchingRecord(records, browse.condition, table->record(), context.settings().tables,
+                                        direction, chainOf(*table));
     } else {
         status = seekNextSelected(records, browse.condition, table->record(), Direction::Forward, chainOf(*table));
     }

@@ -150,7 +150,8 @@ MenuOutcome showListMenu(InterpreterContext& context, MenuDefinition& menu, std:
     const MenuOutcome outcome = menu.browsed ? showListBrowser(request, menu.texts) : showMenu(request, menu.texts);
     if (outcome.choice > 0) menu.request.preselected = outcome.position.value_or(outcome.choice);
     const int number = -menu.request.windowId;
-    if (number > 0 && !menu.browsed && !context.aborted() && worthCaching(request, menu.texts)) {
+    if (number > 0 && !menu.browsed && !context.aborted() &&
+        worthCaching(request, menu.texts, context.settings().screen)) {
         CachedMenu kept{.request = request, .texts = menu.texts};
         kept.request.preselected = menu.request.preselected;
         menu.cached = storeCachedMenu(number, kept);

@@ -162,7 +162,7 @@ Action pullDownMenuStatement(InterpreterContext& context) {
     menu.width = width;
     readOptions(statement, menu);
     std::optional<int> chosen;
-    const MenuOutcome outcome = runPullDownMenu(menu, menuColours(), chosen);
+    const MenuOutcome outcome = runPullDownMenu(menu, menuColours(), context.settings().input, chosen);
     if (context.aborted()) return Action::Failed;
     publishMenuOutcome(outcome);
     const std::string value = chosen ? menu.items[*chosen].value : std::string();

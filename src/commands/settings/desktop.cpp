@@ -81,7 +81,7 @@ std::string windowsTextForRtf(std::string_view text) {
     }
     if (!windowsText) *text = windowsTextForRtf(*text);
     std::ranges::replace_if(*text, isAttributeSwitch, '\t');
-    const auto rtf = rtfFromText(*text);
+    const auto rtf = rtfFromText(*text, context.settings().paths.startDirectory);
     if (!rtf) return Action::Failed;
     if (!copy->empty() && !writeWholeFile(*copy, *rtf)) return Action::Failed;
     std::string coded = rtfStripPageCommands(*text);

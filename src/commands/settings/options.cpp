@@ -2,6 +2,7 @@
 #include <array>
 #include <mutex>
 
+#include "commands/process_state.h"
 #include "commands/settings/settings_statements.h"
 #include "interp/attribute_codes.h"
 #include "interp/expressions.h"
@@ -37,12 +38,22 @@ struct SavedSettings {
     MouseKeyMode mouseKeyMode = MouseKeyMode::EnterEscape;
 };
 
+}  // namespace
+
 /// What the statements of this file keep beside the settings, until the run ends.
 struct OptionState {
     std::array<std::optional<SavedSettings>, kSettingsSlotCount> slots;
     std::vector<std::pair<std::string, std::string>> nameSubstitutions;
 };
-OptionState state;
+
+struct KeptZoom {
+    std::mutex lock;
+    std::array<int, 3> zoom = PrintSettings().zoom;
+};
+
+namespace {
+
+OptionState& optionState() { return commandsProcess().options.get(); }
 
 /// A member of a group of the settings, found again in the settings in force of whichever thread runs the statement.
 template <typename Group, typename Setting>
@@ -107,16 +118,15 @@ StatementHandler setsFromInteger(SettingIn<Group, Setting> setting) {
     constexpr int kKeep = -1;
     constexpr int kTakeBack = -2;
     // Kept for the process, as threads may hand it on.
-    static std::mutex keeping;
-    static std::array<int, 3> kept = PrintSettings().zoom;
+    KeptZoom& kept = commandsProcess().keptZoom.get();
     auto& zoom = context.settings().print.zoom;
     const auto factors = readIntegers(context, zoom.size());
     if (!factors) return Action::Failed;
-    const std::scoped_lock guard(keeping);
+    const std::scoped_lock guard(kept.lock);
     if (!factors->empty() && factors->front() == kKeep) {
-        kept = zoom;
+        kept.zoom = zoom;
     } else if (!factors->empty() && factors->front() == kTakeBack) {
-        zoom = kept;
+        zoom = kept.zoom;
     } else {
         zoom = PrintSettings().zoom;
         std::ranges::copy(*factors, zoom.begin());
@@ -178,10 +188,10 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
 }
 
 [[nodiscard]] Action saveSettingFlags(InterpreterContext& context) {
-    const auto slot = std::ranges::find_if(state.slots, [](const auto& saved) { return !saved; });
-    if (slot == state.slots.end()) return fail(Error::TooManySavedSettings);
+    const auto slot = std::ranges::find_if(optionState().slots, [](const auto& saved) { return !saved; });
+    if (slot == optionState().slots.end()) return fail(Error::TooManySavedSettings);
     *slot = {context.settings(), cursorChar(), inputState().mouseKeyMode};
-    context.variables.setNumber(SystemVariable::Strlen, slot - state.slots.begin() + 1);
+    context.variables.setNumber(SystemVariable::Strlen, slot - optionState().slots.begin() + 1);
     return Action::Continue;
 }
 
@@ -190,8 +200,8 @@ Action storeText(InterpreterContext& context, std::string& setting, std::size_t 
     const auto number = evalIntExpression(context);
     if (!number) return Action::Failed;
     const auto index = static_cast<std::size_t>(number->value) - 1;
-    if (index >= state.slots.size() || !state.slots[index]) return Action::Continue;
-    SavedSettings saved = *std::exchange(state.slots[index], std::nullopt);
+    if (index >= optionState().slots.size() || !optionState().slots[index]) return Action::Continue;
+    SavedSettings saved = *std::exchange(optionState().slots[index], std::nullopt);
     Settings& live = context.settings();
     saved.settings.paths = std::move(live.paths);
     saved.settings.config = std::move(live.config);
@@ -237,7 +247,7 @@ std::optional<std::string> askPassword() {
     } else {
         const auto password = line.peek() == 0 || line.peek() == ';' ? askPassword() : readWordArgument(context);
         if (context.aborted()) return Action::Failed;
-        files.accessCode = password ? cipherKeyFromText(password->substr(0, kPasswordLength)) : 0;
+        files.accessCode = password ? cipherKeyFromText(password->substr(0, kPasswordLength), files.openToAllCode) : 0;
         files.readingAccessCode = files.accessCode;
     }
     return Action::Continue;
@@ -278,9 +288,9 @@ std::optional<std::string> askPassword() {
 }
 
 void keepNameSubstitutions(std::size_t count) {
-    state.nameSubstitutions.resize(std::min(count, state.nameSubstitutions.size()));
+    optionState().nameSubstitutions.resize(std::min(count, optionState().nameSubstitutions.size()));
     clearNameSubstitutions();
-    for (const auto& [word, replacement] : state.nameSubstitutions) addNameSubstitution(word, replacement);
+    for (const auto& [word, replacement] : optionState().nameSubstitutions) addNameSubstitution(word, replacement);
 }
 
 std::string_view takeWord(std::string_view& text) {
@@ -306,7 +316,7 @@ std::string_view takeWord(std::string_view& text) {
         const std::string_view word = takeWord(rest);
         const std::string_view replacement = takeWord(rest);
         if (replacement.empty()) return fail(Error::IncompleteGroupLine);
-        state.nameSubstitutions.emplace_back(word, replacement);
+        optionState().nameSubstitutions.emplace_back(word, replacement);
         addNameSubstitution(word, replacement);
     }
     return Action::NextLine;
@@ -389,7 +399,7 @@ void registerOptionStatements(StatementRegistry& statements) {
     statements.add(".assign", assignNames);
     resetRegistry().add([](InterpreterContext& context) {
         if (context.threadNumber != kMainThreadNumber) return;
-        state = {};
+        optionState() = {};
         clearNameSubstitutions();
     });
 }

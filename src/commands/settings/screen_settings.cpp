@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/process_state.h"
 #include "commands/settings/settings_statements.h"
 #include "interp/configuration.h"
 #include "interp/expressions.h"
@@ -30,9 +31,6 @@ constexpr std::string_view kClockSample = "00:00:00";
 constexpr int kTenthsPerPixel = 10;
 constexpr int kFirstWindowOfProgram = 2;
 constexpr int kBaseWindowIndex = 1;
-
-/// The title that the window had before a program gave it one.
-std::optional<std::string> keptTitle;
 
 /// .clock shows the clock in its usual place; arguments are accepted and not used.
 [[nodiscard]] Action showClock(InterpreterContext& context) {
@@ -83,8 +81,7 @@ template <typename InstallFonts>
     const SavedArea content = saveScreenArea(before.edges.rect());
     installFonts();
     const auto& colours = context.settings().config.colourTable;
-    initScreen(context.settings().screen, colours[Configuration::kBaseTextColour],
-               colours[Configuration::kBaseFrameColour]);
+    initScreen(context.settings(), colours[Configuration::kBaseTextColour], colours[Configuration::kBaseFrameColour]);
     TextWindow& base = textWindow(kBaseWindowIndex);
     if (base.cell == before.cell && base.edges.rect() == before.edges.rect()) {
         restoreScreenArea(content);
@@ -207,8 +204,11 @@ void setVideoRegister(InterpreterContext& context, int number, int value) {
     return continueIf(name && readConfiguration(context, *name, context.settings()));
 }
 
+/// The title that the window had before a program gave it one.
+std::optional<std::string>& keptTitle() { return commandsProcess().keptTitle; }
+
 void restoreTitle() {
-    if (keptTitle) setWindowTitle(*std::exchange(keptTitle, std::nullopt));
+    if (keptTitle()) setWindowTitle(*std::exchange(keptTitle(), std::nullopt));
 }
 
 /// .setwtext text; an empty one brings the system's title back.
@@ -218,7 +218,7 @@ void restoreTitle() {
     if (title->text.empty()) {
         restoreTitle();
     } else {
-        if (!keptTitle) keptTitle = windowTitle();
+        if (!keptTitle()) keptTitle() = windowTitle();
         setWindowTitle(title->text);
     }
     return Action::Continue;
@@ -232,10 +232,11 @@ void restoreTitle() {
     if (!number) return Action::Failed;
     if (number->value < 0 || number->value > kHighestStation) return fail(Error::BadNumber);
     setStationNumber(number->value);
-    std::string title = keptTitle.value_or(windowTitle());
+    std::optional<std::string>& kept = keptTitle();
+    std::string title = kept.value_or(windowTitle());
     title.replace(title.size() - std::min(title.size(), kDigits), kDigits, fmt::format("{:03}", number->value));
-    if (keptTitle) {
-        keptTitle = title;
+    if (kept) {
+        kept = title;
     } else {
         setWindowTitle(title);
     }

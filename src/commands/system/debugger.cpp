@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "commands/process_state.h"
 #include "commands/system/system_statements.h"
 #include "interp/flow.h"
 #include "interp/functions.h"
@@ -50,6 +51,8 @@ struct Kinds {
     }
 };
 
+}  // namespace
+
 /// Follows the program of the main thread in a window over the whole screen. The window gives way whenever the program
 /// needs the screen, so the lines are kept here and drawn again when it comes back.
 class Debugger {
@@ -59,7 +62,9 @@ public:
     void open(InterpreterContext& context, Pace pace, Kinds kinds = {}) {
         context.settings().run.trace = true;
         kinds_ = kinds;
-        context.variables.watcher = [](const Variable& variable) { instance().showVariable(variable); };
+        context.variables.watcher = [](const Variable& variable) {
+            commandsProcess().debugger.get().showVariable(variable);
+        };
         stepping_ = pace == Pace::Stepping;
         steppedOver_.reset();
         open_ = true;
@@ -115,11 +120,6 @@ public:
     }
 
     bool isOpen() const { return open_; }
-
-    static Debugger& instance() {
-        static Debugger debugger;
-        return debugger;
-    }
 
 private:
     bool isShown() const { return window_ != kNoWindow; }
@@ -185,6 +185,8 @@ private:
     int programWindow_ = kNoWindow;
 };
 
+namespace {
+
 /// These neither draw nor wait, so the trace can stay in view while they run.
 [[nodiscard]] bool leavesScreenAlone(Keyword keyword) {
     return keyword.group == KeywordGroup::Block ||
@@ -196,7 +198,9 @@ private:
 
 void connect(Debugger& debugger) {
     runHooks().trace = [&](InterpreterContext& context, std::string_view text) { debugger.traceLine(context, text); };
-    detailTracer = [](TraceDetail detail, std::string_view text) { Debugger::instance().traceDetail(detail, text); };
+    detailTracer = [](TraceDetail detail, std::string_view text) {
+        commandsProcess().debugger.get().traceDetail(detail, text);
+    };
     runHooks().beforeTracedStatement = [&](Keyword keyword) {
         if (!leavesScreenAlone(keyword)) debugger.showProgram();
     };
@@ -225,7 +229,8 @@ void connect(Debugger& debugger) {
     kinds.insideUtilities = named("utilities") || named("answers");
     kinds.lines = kinds.lines || named("step");
     context.settings().files.traceFiles = named("files");
-    Debugger::instance().open(context, named("step") ? Debugger::Pace::Stepping : Debugger::Pace::Running, kinds);
+    commandsProcess().debugger.get().open(context, named("step") ? Debugger::Pace::Stepping : Debugger::Pace::Running,
+                                          kinds);
     return Action::Continue;
 }
 
@@ -235,7 +240,7 @@ std::optional<NumericValue> switchTrace(FunctionCall& call) {
     if (aborted()) return std::nullopt;
     InterpreterContext* context = currentContext();
     if (context && runState().threadNumber == kMainThreadNumber) {
-        Debugger& debugger = Debugger::instance();
+        Debugger& debugger = commandsProcess().debugger.get();
         if (!on) {
             debugger.close(*context);
         } else if (!debugger.isOpen()) {
@@ -249,7 +254,7 @@ std::optional<NumericValue> switchTrace(FunctionCall& call) {
 }  // namespace
 
 void registerDebugger(StatementRegistry& statements) {
-    Debugger& debugger = Debugger::instance();
+    Debugger& debugger = commandsProcess().debugger.get();
     connect(debugger);
     registerFunction("dbg", switchTrace);
     statements.add(".et", startTrace);

@@ -45,7 +45,7 @@ StatementHandler running(ShellMode mode) {
     constexpr int kMemoryMessage = 92;
     constexpr int kFreeHeads = 400;
     constexpr std::int64_t kLargestFree = 99'999'999;
-    const auto free = static_cast<std::int64_t>(freeMemoryBytes());
+    const auto free = static_cast<std::int64_t>(freeMemoryBytes(context.settings().files));
     const struct {
         std::size_t position;
         int width;
@@ -69,7 +69,7 @@ StatementHandler running(ShellMode mode) {
 
 [[nodiscard]] Action changeDrive(InterpreterContext& context, char letter) {
     const bool changed = setCurrentDrive(toUpperCz(letter) - 'A');
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
     return changed ? Action::NextLine : fail(Error::ChangeDirectoryFailed);
 }
 

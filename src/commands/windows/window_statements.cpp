@@ -164,7 +164,7 @@ StatementHandler opening(WindowOpener open, unsigned flags) {
     const PixelSize size = toPixels(sizeOf(*request));
     saveWholeScreen();
     screenState().windowSize = {std::min(size.height, kLargestScreen), std::min(size.width, kLargestScreen)};
-    initScreen(context.settings().screen, request->colour, request->frameColour);
+    initScreen(context.settings(), request->colour, request->frameColour);
     drawWindowTopSide(request->frameColour, translateText(request->title));
     drawWindowBottomSide(request->frameColour, translateText(request->bottomText));
     return Action::Continue;

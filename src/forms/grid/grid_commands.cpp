@@ -111,9 +111,9 @@ std::string gridRowsText(GridState& grid) {
     return text;
 }
 
-void copyRowsToClipboard(GridState& grid) {
+void copyRowsToClipboard(NumberSettings& numbers, GridState& grid) {
     const int point = grid.options.value(GridOption::DecimalPoint);
-    char& decimalPoint = settings().numbers.decimalPoint;
+    char& decimalPoint = numbers.decimalPoint;
     const ScopedValue given(decimalPoint, point > 0 ? static_cast<char>(point) : decimalPoint);
     clipboardPutText(gridRowsText(grid));
 }
@@ -216,14 +216,15 @@ bool filterCurrentColumn(GridRun& run, std::string_view value) {
     const auto relation = chooseRelation(run);
     if (!relation) return false;
     const auto join = chooseJoin(run);
-    return join && filterByValue(run.grid, run.grid.cursorColumn, *relation, value, *join);
+    return join &&
+           filterByValue(run.grid, run.context.settings().numbers, run.grid.cursorColumn, *relation, value, *join);
 }
 
 bool filterByThisValue(GridRun& run) {
     const auto relation = chooseRelation(run);
     if (!relation) return false;
     const auto join = chooseJoin(run);
-    return join && filterByCellValue(run.grid, *relation, *join);
+    return join && filterByCellValue(run.grid, run.context.settings().numbers, *relation, *join);
 }
 
 /// The user blanks out what is not to be compared; the part left is the first run of characters that are not blank.
@@ -244,7 +245,7 @@ bool filterByPartOfCell(GridRun& run) {
     const auto relation = chooseRelation(run);
     if (!relation) return false;
     const auto join = chooseJoin(run);
-    return join && filterByMarkedText(run.grid, start, length, *relation, *join);
+    return join && filterByMarkedText(run.grid, run.context.settings().numbers, start, length, *relation, *join);
 }
 
 bool filterByTypedValue(GridRun& run) {
@@ -310,7 +311,7 @@ bool runCommand(GridRun& run, int command) {
     if (grid.columns.empty()) return command != 400;
     switch (command) {
         case 101: return editTitle(grid);
-        case 104: copyRowsToClipboard(grid); return true;
+        case 104: copyRowsToClipboard(run.context.settings().numbers, grid); return true;
         case 107: return fixFirstColumns(grid);
         case 109: return hideSeveralColumns(grid);
         case 111: return saveLayout(grid);

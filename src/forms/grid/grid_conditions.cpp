@@ -40,11 +40,12 @@ enum class Wildcards { Refused, Kept };
 
 /// A text literal that the condition reader gives back as it is: the backslash, which protects a quote there, is
 /// itself protected. Nothing when the text cannot be one literal.
-std::optional<std::string> textLiteral(std::string_view text, Wildcards wildcards = Wildcards::Refused) {
+std::optional<std::string> textLiteral(const NumberSettings& numbers, std::string_view text,
+                                       Wildcards wildcards = Wildcards::Refused) {
     if (text.find_first_of("\r\n") != std::string_view::npos || text.find(kTextQuote) != std::string_view::npos)
         return std::nullopt;
     // A leading sign asks for collation or a prefix, and an inner "?" is a wildcard: such a text is no plain value.
-    if (settings().numbers.minus && (text.starts_with('+') || text.starts_with('-'))) return std::nullopt;
+    if (numbers.minus && (text.starts_with('+') || text.starts_with('-'))) return std::nullopt;
     if (const std::size_t wildcard = text.find(kWildcard);
         wildcards == Wildcards::Refused && wildcard != std::string_view::npos && wildcard + 1 < text.size())
         return std::nullopt;
@@ -161,24 +162,25 @@ std::string cellValueText(const ItemDescriptor& item, RecordView record) {
     return std::string(trim(shown ? formatFieldText(item, record) : number::toText(fetchFieldValue(item, record))));
 }
 
-std::optional<std::string> cellConditionText(const GridState& grid, const GridColumn& column, GridRelation relation,
-                                             std::string_view value) {
+std::optional<std::string> cellConditionText(const GridState& grid, const NumberSettings& numbers,
+                                             const GridColumn& column, GridRelation relation, std::string_view value) {
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, column);
     if (!item) return std::nullopt;
     const bool text = item->holdsText() || item->type == ItemType::CodeList;
     if (text && relation != GridRelation::Equal && relation != GridRelation::NotEqual) return std::nullopt;
     const std::string_view shown = trimRight(value);
-    const std::optional<std::string> literal = text ? textLiteral(shown) : valueLiteral(*item, trim(shown));
+    const std::optional<std::string> literal = text ? textLiteral(numbers, shown) : valueLiteral(*item, trim(shown));
     if (!literal) return std::nullopt;
     std::string condition = gridColumnName(grid, column);
     if (column.arrayIndex > 0) condition += "[" + std::to_string(column.arrayIndex) + "]";
     return condition + " " + std::string(kRelationTexts[static_cast<std::size_t>(relation)]) + " " + *literal;
 }
 
-bool filterByValue(GridState& grid, std::size_t column, GridRelation relation, std::string_view value,
-                   ConditionJoin join) {
+bool filterByValue(GridState& grid, const NumberSettings& numbers, std::size_t column, GridRelation relation,
+                   std::string_view value, ConditionJoin join) {
     if (column >= grid.columns.size()) return false;
-    const std::optional<std::string> condition = cellConditionText(grid, grid.columns[column], relation, value);
+    const std::optional<std::string> condition =
+        cellConditionText(grid, numbers, grid.columns[column], relation, value);
     std::optional<ConditionList> compiled;
     if (!condition || !compiles(grid, *condition, compiled)) {
         beep();
@@ -187,8 +189,8 @@ bool filterByValue(GridState& grid, std::size_t column, GridRelation relation, s
     return setCondition(grid, column, joined(grid.columns[column].condition, *condition, join));
 }
 
-bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, GridRelation relation,
-                        ConditionJoin join) {
+bool filterByMarkedText(GridState& grid, const NumberSettings& numbers, std::size_t start, std::size_t length,
+                        GridRelation relation, ConditionJoin join) {
     const std::size_t column = grid.cursorColumn;
     if (column >= grid.columns.size()) return false;
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[column]);
@@ -202,9 +204,10 @@ bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, 
     const std::size_t from = characterOffset(text, start);
     const std::string part = text.substr(from, characterOffset(text, std::min(start + length, shown)) - from);
     // The places before the part match any character, and what follows it is not compared.
-    const std::optional<std::string> literal = part.find(kWildcard) == std::string::npos
-                                                   ? textLiteral(std::string(start, kWildcard) + part, Wildcards::Kept)
-                                                   : std::nullopt;
+    const std::optional<std::string> literal =
+        part.find(kWildcard) == std::string::npos
+            ? textLiteral(numbers, std::string(start, kWildcard) + part, Wildcards::Kept)
+            : std::nullopt;
     std::optional<ConditionList> compiled;
     std::string condition = gridColumnName(grid, grid.columns[column]);
     if (grid.columns[column].arrayIndex > 0) condition += "[" + std::to_string(grid.columns[column].arrayIndex) + "]";
@@ -218,11 +221,11 @@ bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, 
     return setCondition(grid, column, joined(grid.columns[column].condition, condition, join));
 }
 
-bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin join) {
+bool filterByCellValue(GridState& grid, const NumberSettings& numbers, GridRelation relation, ConditionJoin join) {
     if (grid.cursorColumn >= grid.columns.size()) return false;
     const std::optional<ItemDescriptor> item = gridColumnItem(grid, grid.columns[grid.cursorColumn]);
     if (!item) return false;
-    return filterByValue(grid, grid.cursorColumn, relation, cellValueText(*item, grid.row.record), join);
+    return filterByValue(grid, numbers, grid.cursorColumn, relation, cellValueText(*item, grid.row.record), join);
 }
 
 bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition, ConditionJoin join) {

@@ -14,6 +14,10 @@
 // edit, the mark filter and the statistics of a column. Each function is one command of the viewer; the viewer
 // redraws afterwards. Commands that a user can abandon answer false when nothing changed.
 
+namespace tuvak::inline runtime {
+struct NumberSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline interp {
 struct InterpreterContext;
 }
@@ -40,21 +44,24 @@ std::string cellValueText(const ItemDescriptor& item, RecordView record);
 
 /// The condition "name relation literal" for a value of the column. Nothing when the value cannot stay one literal
 /// (it holds a line end or the quote that encloses it, a sign or a wildcard that would change its meaning) or the
-/// relation does not suit the column; the caller beeps.
-[[nodiscard]] std::optional<std::string> cellConditionText(const GridState& grid, const GridColumn& column,
-                                                           GridRelation relation, std::string_view value);
+/// relation does not suit the column; the caller beeps. A leading sign counts only where the number settings enable
+/// "minus".
+[[nodiscard]] std::optional<std::string> cellConditionText(const GridState& grid, const NumberSettings& numbers,
+                                                           const GridColumn& column, GridRelation relation,
+                                                           std::string_view value);
 
 /// Commands 0301 and 0303: a condition on `value` for the column, joined to what it had. False (with a beep) when
 /// the value cannot be written as one literal or the condition does not compile; the column then keeps its own.
-[[nodiscard]] bool filterByValue(GridState& grid, std::size_t column, GridRelation relation, std::string_view value,
-                                 ConditionJoin join);
+[[nodiscard]] bool filterByValue(GridState& grid, const NumberSettings& numbers, std::size_t column,
+                                 GridRelation relation, std::string_view value, ConditionJoin join);
 /// Command 0301 on the current cell: its value as the record holds it now.
-[[nodiscard]] bool filterByCellValue(GridState& grid, GridRelation relation, ConditionJoin join);
+[[nodiscard]] bool filterByCellValue(GridState& grid, const NumberSettings& numbers, GridRelation relation,
+                                     ConditionJoin join);
 /// Command 0302 on the current cell of a text column: the rows whose text holds the marked part (`length`
 /// characters from `start`, counted from 0) at the same place. Refused with a beep on other columns and for a part
 /// that cannot be one literal.
-[[nodiscard]] bool filterByMarkedText(GridState& grid, std::size_t start, std::size_t length, GridRelation relation,
-                                      ConditionJoin join);
+[[nodiscard]] bool filterByMarkedText(GridState& grid, const NumberSettings& numbers, std::size_t start,
+                                      std::size_t length, GridRelation relation, ConditionJoin join);
 /// Command 0307: a condition typed in the language's syntax.
 [[nodiscard]] bool setColumnCondition(GridState& grid, std::size_t column, std::string_view condition,
                                       ConditionJoin join);

@@ -38,7 +38,7 @@ struct GridRun {
     InterpreterContext& context;
     GridState& grid;
     GridTextLists lists = defaultGridTextLists();
-    GridKeyTable keys = gridKeys();
+    GridKeyTable keys = gridKeys(context.settings().config.keyAssignments);
     bool ownsWindowMenu = false;
     /// The name on the parameter line is a file name as it stands, with no relation text after a comma.
     bool wholeName = false;

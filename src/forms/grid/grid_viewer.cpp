@@ -235,7 +235,7 @@ std::vector<std::string> windowMenuItemLines(const std::vector<std::string>& def
     return lines;
 }
 
-GridKeyTable gridKeys() {
+GridKeyTable gridKeys(const KeyAssignments& assignments) {
     constexpr KeyCode kAltT = 276;
     constexpr KeyCode kAltU = 278;
     GridKeyTable keys{key::kUp,
@@ -265,7 +265,7 @@ GridKeyTable gridKeys() {
                       key::control('t'),
                       key::control('u'),
                       key::function(2)};
-    const std::vector<int>& assigned = settings().config.keyAssignments.grid;
+    const std::vector<int>& assigned = assignments.grid;
     for (std::size_t i = 0; i < std::min(assigned.size(), keys.size()); ++i)
         if (assigned[i] > 0) keys[i] = assigned[i];
     return keys;

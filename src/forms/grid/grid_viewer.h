@@ -10,6 +10,10 @@
 
 // The grid viewer and editor: a table as rows and columns, its keys, its pop-up and window menus and its commands.
 
+namespace tuvak::inline runtime {
+struct KeyAssignments;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline interp {
 struct InterpreterContext;
 class StatementRegistry;
@@ -67,7 +71,7 @@ enum class GridKey {
 inline constexpr std::size_t kGridKeyCount = 27;
 using GridKeyTable = std::array<KeyCode, kGridKeyCount>;
 /// Without a key-assignment file; the section "gird" of that file replaces them by position.
-GridKeyTable gridKeys();
+GridKeyTable gridKeys(const KeyAssignments& assignments);
 
 /// `grd` and `%grd`: reads the option list and the name from the current parameter line and shows the grid.
 void runGrd(interp::InterpreterContext& context);

@@ -266,7 +266,8 @@ private:
         int preselected = 1;
         for (const GroupItem& item : choice.items) {
             texts.entries.push_back(item.caption);
-            if (choiceItemValue(item.caption) == current) preselected = static_cast<int>(texts.entries.size());
+            if (choiceItemValue(context_.settings().screen, item.caption) == current)
+                preselected = static_cast<int>(texts.entries.size());
         }
         MenuRequest request{.style = systemMenuStyle(),
                             .colours = {.normal = panel_.colours.list, .current = panel_.colours.focusedList},
@@ -280,7 +281,7 @@ private:
         setEndingKey(context_, outcome.key);
         if (outcome.choice < 1 || outcome.key == key::kEscape) return;
         const std::string& chosen = texts.entries[static_cast<std::size_t>(outcome.choice - 1)];
-        if (!assignText(context_, choice, choiceItemValue(chosen))) return;
+        if (!assignText(context_, choice, choiceItemValue(context_.settings().screen, chosen))) return;
         redraw(focus_);
         changed(choice, {.endingKey = key::kEnter});
     }

@@ -57,14 +57,14 @@ int declaredChoice(const PanelControl& control) {
     return chosen == control.items.end() ? 1 : static_cast<int>(chosen - control.items.begin()) + 1;
 }
 
-Value initialValue(const PanelControl& control) {
+Value initialValue(const ScreenSettings& screen, const PanelControl& control) {
     switch (control.type) {
         case ControlType::Button: return false;
         case ControlType::RadioGroup: return number::fromInt(declaredChoice(control));
         case ControlType::CheckBoxes: return declaredStates(control);
         case ControlType::TextField: return std::string(static_cast<std::size_t>(control.fieldLength), ' ');
         case ControlType::Choice:
-            return control.items.empty() ? std::string() : choiceItemValue(control.items.front().caption);
+            return control.items.empty() ? std::string() : choiceItemValue(screen, control.items.front().caption);
         case ControlType::OutputWindow: return std::string();
         default: return number::fromInt(0);
     }
@@ -99,7 +99,7 @@ bool prepareControlVariable(InterpreterContext& context, PanelControl& control) 
         return !context.aborted();
     }
     if (!variable || control.type == ControlType::Button) {
-        return context.variables.assignVariable(control.variable, initialValue(control));
+        return context.variables.assignVariable(control.variable, initialValue(context.settings().screen, control));
     }
     return true;
 }
@@ -122,19 +122,20 @@ bool assignText(InterpreterContext& context, const PanelControl& control, std::s
     return context.variables.assignVariable(control.variable, std::string(text));
 }
 
-std::string choiceItemValue(std::string_view caption) {
+std::string choiceItemValue(const ScreenSettings& screen, std::string_view caption) {
     std::string value(caption);
-    if (settings().screen.choiceLists) std::erase(value, '&');
+    if (screen.choiceLists) std::erase(value, '&');
     return value;
 }
 
 std::string currentChoice(InterpreterContext& context, const PanelControl& control) {
     const std::string text = textOf(context, control);
     const std::string_view value = trimRight(text);
+    const ScreenSettings& screen = context.settings().screen;
     const auto listed = std::ranges::find_if(
-        control.items, [&](const GroupItem& item) { return choiceItemValue(item.caption) == value; });
+        control.items, [&](const GroupItem& item) { return choiceItemValue(screen, item.caption) == value; });
     if (listed != control.items.end() || control.items.empty() || control.typable) return std::string(value);
-    return choiceItemValue(control.items.front().caption);
+    return choiceItemValue(screen, control.items.front().caption);
 }
 
 std::string loadControlValue(InterpreterContext& context, const PanelControl& control) {

@@ -9,6 +9,10 @@
 // What a control shows and edits lives in a variable of the program. These move values both ways and run the
 // statement texts of the panel.
 
+namespace tuvak::inline runtime {
+struct ScreenSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline interp {
 struct InterpreterContext;
 struct Variable;
@@ -25,7 +29,7 @@ Variable* controlVariable(InterpreterContext& context, const PanelControl& contr
 
 /// The text that an item of a choice stands for. Where choice lists are configured, the items are those of a pop-up
 /// menu, and a "&" in them marks a hot letter without being part of the text.
-std::string choiceItemValue(std::string_view caption);
+std::string choiceItemValue(const ScreenSettings& screen, std::string_view caption);
 
 /// The item of a choice that equals the variable's text, else the first.
 std::string currentChoice(InterpreterContext& context, const PanelControl& control);

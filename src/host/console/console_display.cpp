@@ -13,6 +13,7 @@
 #include "host/ending_signals.h"
 #include "host/event_signal.h"
 #include "host/menu_label.h"
+#include "host/process_state.h"
 #include "host/streams.h"
 #include "host/windowless_display.h"
 
@@ -29,12 +30,9 @@ constexpr milliseconds kInputSlice{100};
 /// How long a program may take to close its files after a signal.
 constexpr std::time_t kGraceSeconds = 5;
 
-sem_t loopWakeUp;
-std::atomic<int> caughtSignal{0};
-
 void noteSignal(int number) {
-    caughtSignal = number;
-    sem_post(&loopWakeUp);
+    hostProcess().console.caughtSignal = number;
+    sem_post(&hostProcess().console.loopWakeUp);
 }
 
 const MenuItem* findMenuItem(const Menu& menu, std::string_view text) {
@@ -51,7 +49,7 @@ const MenuItem* findMenuItem(const Menu& menu, std::string_view text) {
 class ConsoleDisplay final : public WindowlessDisplay {
 public:
     ConsoleDisplay(InputSink& sink, std::optional<std::string> script) : sink_(sink) {
-        static const int once = sem_init(&loopWakeUp, 0, 0);
+        static const int once = sem_init(&hostProcess().console.loopWakeUp, 0, 0);
         static_cast<void>(once);
         if (!script) return;
         script_.append(*script);
@@ -62,23 +60,23 @@ public:
 
     void run() override {
         noteEndingSignals(noteSignal);
-        while (!quitting_ && caughtSignal == 0) sem_wait(&loopWakeUp);
+        while (!quitting_ && hostProcess().console.caughtSignal == 0) sem_wait(&hostProcess().console.loopWakeUp);
         if (quitting_) return;
 
         sink_.onTerminate();
         const timespec limit{.tv_sec = std::time(nullptr) + kGraceSeconds, .tv_nsec = 0};
         while (!quitting_) {
-            if (sem_timedwait(&loopWakeUp, &limit) != 0 && errno == ETIMEDOUT) {
+            if (sem_timedwait(&hostProcess().console.loopWakeUp, &limit) != 0 && errno == ETIMEDOUT) {
                 // Also a signal that is ignored, as that of a closed pipe.
-                std::signal(caughtSignal, SIG_DFL);
-                std::raise(caughtSignal);
+                std::signal(hostProcess().console.caughtSignal, SIG_DFL);
+                std::raise(hostProcess().console.caughtSignal);
             }
         }
     }
 
     void quit() override {
         quitting_ = true;
-        sem_post(&loopWakeUp);
+        sem_post(&hostProcess().console.loopWakeUp);
     }
 
     WaitResult waitForEvent(std::optional<milliseconds> limit, Demand demand) override {

@@ -1,5 +1,6 @@
 // A file of its own: the window system's headers define macros that clash with our names.
 #include "host/desktop/system_hot_key.h"
+#include "host/process_state.h"
 
 #include <SDL_syswm.h>
 
@@ -51,7 +52,18 @@ struct Grab {
     KeyCode code = 0;
     unsigned modifiers = 0;
 };
-Grab grabbed;
+
+}  // namespace
+
+struct HotKeyGrab {
+    Grab grabbed;
+    /// A key that another program holds already is refused by the server; that answer is caught here.
+    bool refused = false;
+};
+
+namespace {
+
+HotKeyGrab& hotKey() { return hostProcess().hotKey.get(); }
 
 /// The locks that must not change what the key does: Caps Lock and Num Lock, alone and together.
 constexpr std::array<unsigned, 4> kLockStates{0, LockMask, Mod2Mask, LockMask | Mod2Mask};
@@ -94,19 +106,18 @@ std::optional<KeySym> keysymOf(const SystemHotKey& key) {
     }
 }
 
-/// A key that another program holds already is refused by the server; that answer is caught here.
-bool grabRefused = false;
 int noteRefusal(::Display*, XErrorEvent* error) {
-    if (error->error_code == BadAccess) grabRefused = true;
+    if (error->error_code == BadAccess) hotKey().refused = true;
     return 0;
 }
 
 void release(const X11Calls& calls) {
-    if (!grabbed.display) return;
+    if (!hotKey().grabbed.display) return;
     for (const unsigned locks : kLockStates) {
-        calls.ungrabKey(grabbed.display, grabbed.code, grabbed.modifiers | locks, grabbed.root);
+        calls.ungrabKey(hotKey().grabbed.display, hotKey().grabbed.code, hotKey().grabbed.modifiers | locks,
+                        hotKey().grabbed.root);
     }
-    grabbed = {};
+    hotKey().grabbed = {};
 }
 
 }  // namespace
@@ -129,15 +140,15 @@ bool grabSystemHotKey([[maybe_unused]] SDL_Window* window, [[maybe_unused]] cons
                                (key.alt ? Mod1Mask : 0) | (key.super ? Mod4Mask : 0);
     const Window root = calls->defaultRootWindow(display);
     calls->sync(display, False);
-    grabRefused = false;
+    hotKey().refused = false;
     const auto previous = calls->setErrorHandler(noteRefusal);
     for (const unsigned locks : kLockStates) {
         calls->grabKey(display, code, modifiers | locks, root, False, GrabModeAsync, GrabModeAsync);
     }
     calls->sync(display, False);
     calls->setErrorHandler(previous);
-    grabbed = {display, root, code, modifiers};
-    if (grabRefused) {
+    hotKey().grabbed = {display, root, code, modifiers};
+    if (hotKey().refused) {
         release(*calls);
         return false;
     }
@@ -151,10 +162,11 @@ bool grabSystemHotKey([[maybe_unused]] SDL_Window* window, [[maybe_unused]] cons
 
 bool isSystemHotKeyPress([[maybe_unused]] const SDL_Event& event) {
 #ifdef SDL_VIDEO_DRIVER_X11
-    if (event.type != SDL_SYSWMEVENT || !grabbed.display || !event.syswm.msg) return false;
+    if (event.type != SDL_SYSWMEVENT || !hotKey().grabbed.display || !event.syswm.msg) return false;
     if (event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    return x.type == KeyPress && x.xkey.keycode == grabbed.code && (x.xkey.state & kModifierMask) == grabbed.modifiers;
+    return x.type == KeyPress && x.xkey.keycode == hotKey().grabbed.code &&
+           (x.xkey.state & kModifierMask) == hotKey().grabbed.modifiers;
 #else
     return false;
 #endif

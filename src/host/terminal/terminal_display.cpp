@@ -23,6 +23,7 @@
 #include "host/display.h"
 #include "host/ending_signals.h"
 #include "host/event_signal.h"
+#include "host/process_state.h"
 #include "host/system.h"
 #include "host/terminal/terminal_description.h"
 #include "host/terminal/terminal_dialogs.h"
@@ -43,20 +44,8 @@ constexpr milliseconds kEscapeDelay{100};
 constexpr milliseconds kGrace{5000};
 constexpr std::size_t kReadSize = 4096;
 
-// What puts the terminal back, reachable from signal handlers: only plain data, written before they are installed.
-struct Restoration {
-    termios saved{};
-    std::array<char, 512> leave{};
-    std::size_t leaveSize = 0;
-    std::atomic<bool> pending{false};
-};
-Restoration restoration;
-
-int wakeReader = -1;
-int wakeWriter = -1;
-std::atomic<int> endingSignal{0};
-std::atomic<bool> resized{false};
-std::atomic<bool> continued{false};
+/// What the signal handlers reach: plain data of the process, there from the start.
+TerminalSignals& signals() { return hostProcess().terminal; }
 
 void writeAll(int descriptor, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -70,38 +59,36 @@ void writeAll(int descriptor, const char* bytes, std::size_t size) {
 
 /// Safe in a signal handler.
 void restoreTerminal() {
-    if (!restoration.pending.exchange(false)) return;
-    writeAll(STDOUT_FILENO, restoration.leave.data(), restoration.leaveSize);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &restoration.saved);
+    if (!signals().restoration.pending.exchange(false)) return;
+    writeAll(STDOUT_FILENO, signals().restoration.leave.data(), signals().restoration.leaveSize);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &signals().restoration.saved);
 }
 
 void wakeLoop() {
     const char byte = 0;
-    [[maybe_unused]] const ssize_t ignored = ::write(wakeWriter, &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(signals().wakeWriter, &byte, 1);
 }
 
 void noteEndingSignal(int number) {
-    endingSignal = number;
+    signals().endingSignal = number;
     wakeLoop();
 }
 
 void noteResize(int) {
-    resized = true;
+    signals().resized = true;
     wakeLoop();
 }
 
 /// After a stop from outside, the terminal may have been set otherwise and written over.
 void noteContinue(int) {
-    continued = true;
+    signals().continued = true;
     wakeLoop();
 }
-
-std::array<struct sigaction, NSIG> formerActions{};
 
 /// A fault or a signal that ends the process at once: the terminal is put back, then the signal has its former way.
 void leaveOnFatalSignal(int number) {
     restoreTerminal();
-    sigaction(number, &formerActions[static_cast<std::size_t>(number)], nullptr);
+    sigaction(number, &signals().formerActions[static_cast<std::size_t>(number)], nullptr);
     std::raise(number);
 }
 
@@ -110,7 +97,7 @@ void install(int number, void (*handler)(int), int flags) {
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    sigaction(number, &action, &formerActions[static_cast<std::size_t>(number)]);
+    sigaction(number, &action, &signals().formerActions[static_cast<std::size_t>(number)]);
 }
 
 TextGrid terminalSize(TextGrid fallback) {
@@ -388,22 +375,22 @@ private:
     // The main thread
 
     void enterTerminal() {
-        tcgetattr(STDIN_FILENO, &restoration.saved);
-        raw_ = restoration.saved;
+        tcgetattr(STDIN_FILENO, &signals().restoration.saved);
+        raw_ = signals().restoration.saved;
         raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
         raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
         raw_.c_cflag |= CS8;
         raw_.c_cc[VMIN] = 1;
         raw_.c_cc[VTIME] = 0;
-        const std::size_t size = std::min(description_.leave.size(), restoration.leave.size());
-        std::memcpy(restoration.leave.data(), description_.leave.data(), size);
-        restoration.leaveSize = size;
+        const std::size_t size = std::min(description_.leave.size(), signals().restoration.leave.size());
+        std::memcpy(signals().restoration.leave.data(), description_.leave.data(), size);
+        signals().restoration.leaveSize = size;
 
         static const bool once = [] {
             std::array<int, 2> ends{};
             if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
-                wakeReader = ends[0];
-                wakeWriter = ends[1];
+                signals().wakeReader = ends[0];
+                signals().wakeWriter = ends[1];
             }
             std::atexit(restoreTerminal);
             for (const int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) {
@@ -418,7 +405,7 @@ private:
     /// Raw keys, the whole screen and the mouse; nothing of the screen is known to be shown.
     void takeTerminal() {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
-        restoration.pending = true;
+        signals().restoration.pending = true;
         write(description_.enter);
         {
             const std::lock_guard lock(mutex_);
@@ -454,13 +441,13 @@ private:
         const auto now = Clock::now();
         if (keys_.waiting()) timeout = remaining(escapeSince_ + escapeDelay_, now);
         if (endingSince_) timeout = std::min(timeout < 0 ? INT32_MAX : timeout, remaining(*endingSince_ + kGrace, now));
-        std::array<pollfd, 2> watched{pollfd{wakeReader, POLLIN, 0}, pollfd{STDIN_FILENO, POLLIN, 0}};
+        std::array<pollfd, 2> watched{pollfd{signals().wakeReader, POLLIN, 0}, pollfd{STDIN_FILENO, POLLIN, 0}};
         const nfds_t count = inputEnded_ || lent() ? 1 : 2;
         const int ready = ::poll(watched.data(), count, timeout);
         if (ready < 0) return;
         if (watched[0].revents & POLLIN) {
             std::array<char, 64> drained{};
-            while (::read(wakeReader, drained.data(), drained.size()) > 0) {
+            while (::read(signals().wakeReader, drained.data(), drained.size()) > 0) {
             }
         }
         if (count > 1 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR))) readKeys();
@@ -536,7 +523,7 @@ private:
     void pass(const TerminalWheel& wheel) { sink_.onWheel(wheel.up); }
 
     void takeEndingSignal() {
-        const int number = endingSignal.load();
+        const int number = signals().endingSignal.load();
         if (number == 0) return;
         if (!endingSince_) {
             endingSince_ = Clock::now();
@@ -549,8 +536,8 @@ private:
     }
 
     void takeResize() {
-        if (continued.exchange(false) && !lent()) takeTerminal();
-        if (!resized.exchange(false)) return;
+        if (signals().continued.exchange(false) && !lent()) takeTerminal();
+        if (!signals().resized.exchange(false)) return;
         {
             const std::lock_guard lock(mutex_);
             grid_ = terminalSize(grid_);

@@ -72,7 +72,7 @@ bool compileSources(InterpreterContext& context, std::string_view pattern, std::
     bool faultless = true;
     for (const DirEntry& entry : sources) {
         const std::string target = prefix + withExtension(entry.name, form == CompiledForm::Ordinary ? "cmp" : "crt");
-        faultless = !aborted() && compileSource(context, directory + entry.name, target, form) && faultless;
+        faultless = !context.aborted() && compileSource(context, directory + entry.name, target, form) && faultless;
     }
     return faultless;
 }

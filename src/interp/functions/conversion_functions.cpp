@@ -98,7 +98,7 @@ NumberResult convertFile(FunctionCall& call) {
     constexpr int kNoOutput = -2;
     const std::string_view inputName = trim(fetchShortText(call));
     const std::string_view outputName = trim(fetchShortText(call));
-    if (aborted()) return std::nullopt;
+    if (call.aborted()) return std::nullopt;
     const auto bytes = readWholeFile(inputName);
     if (!bytes) return whole(kNoInput);
     const DecodedText decoded = decode(*bytes);

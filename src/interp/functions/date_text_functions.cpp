@@ -38,13 +38,13 @@ Slot slotOf(std::string_view form, char letter) {
     return {form.find(letter), static_cast<int>(std::ranges::count(form, letter))};
 }
 
-std::string writeDate(const Date& date, std::string_view form) {
+std::string writeDate(const Date& date, std::string_view form, const DateSettings& rules) {
     std::string text(form);
     for (const auto& [letter, value] : {std::pair('d', date.day), {'m', date.month}, {'y', date.year}}) {
         if (const Slot slot = slotOf(form, letter); slot.width > 0)
             formatIntRight(value, text, slot.start, -slot.width);
     }
-    std::ranges::replace(text, '#', yearSeparatorFor(date.year));
+    std::ranges::replace(text, '#', yearSeparatorFor(date.year, rules));
     return text;
 }
 
@@ -58,7 +58,7 @@ int readDigits(std::string_view text, Slot slot) {
 }
 
 /// Nothing when the day or the month is blank.
-std::optional<Date> readDate(std::string_view text, std::string_view form) {
+std::optional<Date> readDate(std::string_view text, std::string_view form, const DateSettings& rules) {
     constexpr int kTwoBlanks = (' ' - '0') * 11;
     const Slot day = slotOf(form, 'd');
     const Slot year = slotOf(form, 'y');
@@ -66,7 +66,7 @@ std::optional<Date> readDate(std::string_view text, std::string_view form) {
     if (date.day == kTwoBlanks || date.month == kTwoBlanks) return std::nullopt;
     if (year.width == 2) {
         const bool marked = year.start > 0 && year.start <= text.size() && text[year.start - 1] == '#';
-        date.year += marked == (date.year >= settings().dates.centuryPivot) ? 2000 : 1900;
+        date.year += marked == (date.year >= rules.centuryPivot) ? 2000 : 1900;
     }
     return date;
 }
@@ -77,30 +77,32 @@ std::string dateAsText(FunctionCall& call) {
     if (form == kIsoOrEmptyForm && value.isZero()) return {};
     if (form == kIsoForm && value.isDateTime()) {
         const auto [date, time] = fromTimeStamp(number::toTimeStamp(value));
-        return writeDate(date, kDateForms[1]) +
+        return writeDate(date, kDateForms[1], call.settings().dates) +
                fmt::format(" {:02}:{:02}:{:02}.{}", time.hour, time.minute, time.second, time.tenths);
     }
     return writeDate(dateFromCode(number::toDateCode(value)),
-                     formOf(kDateForms, form == kIsoOrEmptyForm ? kIsoForm : form));
+                     formOf(kDateForms, form == kIsoOrEmptyForm ? kIsoForm : form), call.settings().dates);
 }
 
 std::string periodAsText(FunctionCall& call) {
     const int period = fetchInt(call);
     const int form = fetchInt(call);
     if (form == kIsoOrEmptyForm && period == 0) return {};
-    return writeDate(dateFromPeriod(period), formOf(kPeriodForms, form == kIsoOrEmptyForm ? kIsoForm : form));
+    return writeDate(dateFromPeriod(period), formOf(kPeriodForms, form == kIsoOrEmptyForm ? kIsoForm : form),
+                     call.settings().dates);
 }
 
 NumberResult dateOfText(FunctionCall& call) {
     const std::string_view text = fetchShortText(call);
-    const auto date = readDate(text, formOf(kDateForms, fetchInt(call)));
+    const auto date = readDate(text, formOf(kDateForms, fetchInt(call)), call.settings().dates);
     return whole(date ? dateToCode(*date) : 0);
 }
 
 NumberResult periodOfText(FunctionCall& call) {
     const std::string_view text = fetchShortText(call);
     const int form = fetchInt(call);
-    const auto date = form == kIsoForm ? std::nullopt : readDate(text, formOf(kPeriodForms, form));
+    const auto date =
+        form == kIsoForm ? std::nullopt : readDate(text, formOf(kPeriodForms, form), call.settings().dates);
     return whole(date ? periodCode(date->year, date->month) : 0);
 }
 
@@ -116,7 +118,7 @@ NumberResult dateTimeOfText(FunctionCall& call) {
 std::string isoTimeStamp(FunctionCall& call) {
     const ClockReading now = updateDateTime(fetchInt(call));
     const int offset = std::abs(now.utcOffsetMinutes);
-    return writeDate(now.date, kDateForms[kIsoForm]) +
+    return writeDate(now.date, kDateForms[kIsoForm], call.settings().dates) +
            fmt::format("T{:02}:{:02}:{:02}{}{:02}:{:02}", now.time.hour, now.time.minute, now.time.second,
                        now.utcOffsetMinutes < 0 ? '-' : '+', offset / kMinutesPerHour, offset % kMinutesPerHour);
 }

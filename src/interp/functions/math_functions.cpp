@@ -22,9 +22,9 @@ constexpr Real kRadiansPerDegree = std::numbers::pi_v<Real> / kHalfTurn;
 constexpr int kNegativeBaseMessage = 111;
 
 /// A utility only tells of the error and goes on with its next record.
-NumberResult refuse(Error error) {
-    if (aborted()) return std::nullopt;
-    if (runState().policy.onlyTellsNumberErrors) {
+NumberResult refuse(const FunctionCall& call, Error error) {
+    if (call.aborted()) return std::nullopt;
+    if (call.runState().policy.errors.onlyTellsNumberErrors) {
         errorDisplay().writeLine(errorText(error));
     } else {
         raiseRuntimeError(error);
@@ -34,20 +34,20 @@ NumberResult refuse(Error error) {
 
 Real fetchReal(FunctionCall& call) { return number::toDouble(call.fetchNumOperand()); }
 
-NumberResult deliver(Real value, Error tooLarge = Error::ArithmeticOverflow) {
+NumberResult deliver(const FunctionCall& call, Real value, Error tooLarge = Error::ArithmeticOverflow) {
     const auto result = static_cast<double>(value);
-    if (!std::isfinite(result)) return refuse(tooLarge);
-    if (settings().numbers.floatingPoint) return NumericValue::ofDouble(result);
-    if (std::fabs(result) >= (numberFormat().is64Bit ? 0x1p63 : 1e18)) return refuse(tooLarge);
+    if (!std::isfinite(result)) return refuse(call, tooLarge);
+    if (call.settings().numbers.floatingPoint) return NumericValue::ofDouble(result);
+    if (std::fabs(result) >= (numberFormat().is64Bit ? 0x1p63 : 1e18)) return refuse(call, tooLarge);
     return number::fromDoubleAuto(result);
 }
 
-Real toRadians(Real angle) {
-    return settings().numbers.radian ? angle : std::fmod(angle, 2 * kHalfTurn) * kRadiansPerDegree;
+Real toRadians(const FunctionCall& call, Real angle) {
+    return call.settings().numbers.radian ? angle : std::fmod(angle, 2 * kHalfTurn) * kRadiansPerDegree;
 }
 
-NumberResult deliverAngle(Real radians) {
-    return deliver(settings().numbers.radian ? radians : radians / kRadiansPerDegree);
+NumberResult deliverAngle(const FunctionCall& call, Real radians) {
+    return deliver(call, call.settings().numbers.radian ? radians : radians / kRadiansPerDegree);
 }
 
 /// A sine or cosine beyond -1 to 1 is warned about and taken as the nearer limit.
@@ -62,23 +62,24 @@ Real fetchRatio(FunctionCall& call) {
 
 NumberResult squareRoot(FunctionCall& call) {
     const Real x = fetchReal(call);
-    return x < 0 ? refuse(Error::NegativeRoot) : deliver(std::sqrt(x));
+    return x < 0 ? refuse(call, Error::NegativeRoot) : deliver(call, std::sqrt(x));
 }
 
 NumberResult tangent(FunctionCall& call) {
     const Real angle = fetchReal(call);
-    const bool rightAngle = !settings().numbers.radian && std::fmod(std::fabs(angle), kHalfTurn) == kHalfTurn / 2;
-    return rightAngle ? refuse(Error::TangentOverflow) : deliver(std::tan(toRadians(angle)), Error::TangentOverflow);
+    const bool rightAngle = !call.settings().numbers.radian && std::fmod(std::fabs(angle), kHalfTurn) == kHalfTurn / 2;
+    return rightAngle ? refuse(call, Error::TangentOverflow)
+                      : deliver(call, std::tan(toRadians(call, angle)), Error::TangentOverflow);
 }
 
 NumberResult naturalLogarithm(FunctionCall& call) {
     const Real x = fetchReal(call);
-    return x <= 0 ? refuse(Error::BadLnArgument) : deliver(std::log(x));
+    return x <= 0 ? refuse(call, Error::BadLnArgument) : deliver(call, std::log(x));
 }
 
 NumberResult decimalLogarithm(FunctionCall& call) {
     const Real x = fetchReal(call);
-    return x <= 0 ? refuse(Error::BadLogArgument) : deliver(std::log10(x));
+    return x <= 0 ? refuse(call, Error::BadLogArgument) : deliver(call, std::log10(x));
 }
 
 /// Each product is rounded to the places of the base.
@@ -103,8 +104,8 @@ NumberResult power(FunctionCall& call) {
     }
     const Real y = number::toDouble(exponent);
     const bool wholeOfDouble = (base.isDouble() || exponent.isDouble()) && y >= 0 && y == std::floor(y);
-    if (base.sign() <= 0 && !wholeOfDouble) return refuse(Error::BadPower);
-    return deliver(std::pow(Real{number::toDouble(base)}, y), Error::BadPower);
+    if (base.sign() <= 0 && !wholeOfDouble) return refuse(call, Error::BadPower);
+    return deliver(call, std::pow(Real{number::toDouble(base)}, y), Error::BadPower);
 }
 
 /// pw(base, its places, exponent, its places, power of ten)
@@ -114,8 +115,8 @@ NumberResult scaledPower(FunctionCall& call) {
     const NumericValue exponent = call.fetchNumOperand();
     const Real y = number::toDouble(exponent, fetchInt(call));
     const int scale = fetchInt(call);
-    if (aborted()) return std::nullopt;
-    if (!base.isNegative()) return deliver(std::pow(x, y) * powInt(10, scale), Error::BadPower);
+    if (call.aborted()) return std::nullopt;
+    if (!base.isNegative()) return deliver(call, std::pow(x, y) * powInt(10, scale), Error::BadPower);
     writeToChannel(channel::kMessage, msgText(kNegativeBaseMessage));
     return base;
 }
@@ -125,24 +126,26 @@ NumberResult scaledPower(FunctionCall& call) {
 void registerMathFunctions() {
     registerFunction("sqrt", squareRoot, kOperandsOnly);
     registerFunction(
-        "sin", [](FunctionCall& call) { return deliver(std::sin(toRadians(fetchReal(call)))); }, kOperandsOnly);
+        "sin", [](FunctionCall& call) { return deliver(call, std::sin(toRadians(call, fetchReal(call)))); },
+        kOperandsOnly);
     registerFunction(
-        "cos", [](FunctionCall& call) { return deliver(std::cos(toRadians(fetchReal(call)))); }, kOperandsOnly);
+        "cos", [](FunctionCall& call) { return deliver(call, std::cos(toRadians(call, fetchReal(call)))); },
+        kOperandsOnly);
     registerFunction("tan", tangent, kOperandsOnly);
     registerFunction(
-        "asin", [](FunctionCall& call) { return deliverAngle(std::asin(fetchRatio(call))); }, kOperandsOnly);
+        "asin", [](FunctionCall& call) { return deliverAngle(call, std::asin(fetchRatio(call))); }, kOperandsOnly);
     registerFunction(
-        "acos", [](FunctionCall& call) { return deliverAngle(std::acos(fetchRatio(call))); }, kOperandsOnly);
+        "acos", [](FunctionCall& call) { return deliverAngle(call, std::acos(fetchRatio(call))); }, kOperandsOnly);
     registerFunction(
-        "atan", [](FunctionCall& call) { return deliverAngle(std::atan(fetchReal(call))); }, kOperandsOnly);
+        "atan", [](FunctionCall& call) { return deliverAngle(call, std::atan(fetchReal(call))); }, kOperandsOnly);
     registerFunction(
-        "sinh", [](FunctionCall& call) { return deliver(std::sinh(fetchReal(call))); }, kOperandsOnly);
+        "sinh", [](FunctionCall& call) { return deliver(call, std::sinh(fetchReal(call))); }, kOperandsOnly);
     registerFunction(
-        "cosh", [](FunctionCall& call) { return deliver(std::cosh(fetchReal(call))); }, kOperandsOnly);
+        "cosh", [](FunctionCall& call) { return deliver(call, std::cosh(fetchReal(call))); }, kOperandsOnly);
     registerFunction(
-        "tanh", [](FunctionCall& call) { return deliver(std::tanh(fetchReal(call))); }, kOperandsOnly);
+        "tanh", [](FunctionCall& call) { return deliver(call, std::tanh(fetchReal(call))); }, kOperandsOnly);
     registerFunction(
-        "exp", [](FunctionCall& call) { return deliver(std::exp(fetchReal(call)), Error::ExpOverflow); },
+        "exp", [](FunctionCall& call) { return deliver(call, std::exp(fetchReal(call)), Error::ExpOverflow); },
         kOperandsOnly);
     registerFunction("ln", naturalLogarithm, kOperandsOnly);
     registerFunction("log", decimalLogarithm, kOperandsOnly);

@@ -45,7 +45,7 @@ Division fetchDivision(FunctionCall& call) {
 /// dv(a, b, variable): the remainder goes to the variable.
 NumberResult divideKeepingRemainder(FunctionCall& call) {
     const Division division = fetchDivision(call);
-    if (!aborted() && call.hasOperand()) call.storeOperand(division.remainder);
+    if (!call.aborted() && call.hasOperand()) call.storeOperand(division.remainder);
     return division.quotient;
 }
 
@@ -80,7 +80,7 @@ NumberResult fillElements(FunctionCall& call) {
     const int step = fetchInt(call);
     const int count = fetchInt(call);
     const NumericValue value = call.fetchNumOperand();
-    if (!aborted()) call.fillTarget(value, step, std::max(count, 1));
+    if (!call.aborted()) call.fillTarget(value, step, std::max(count, 1));
     return whole(step);
 }
 

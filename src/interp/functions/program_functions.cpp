@@ -78,14 +78,14 @@ NumberResult queueKeys(FunctionCall& call) {
         keys.push_back(*code);
         list.remove_prefix(std::min(item.size() + 1, list.size()));
     }
-    if (!aborted()) setPendingKeys(keys);
+    if (!call.aborted()) setPendingKeys(keys);
     return whole(0);
 }
 
 /// key(wait)
 NumberResult readKey(FunctionCall& call) {
     const bool waits = fetchInt(call) != 0;
-    if (aborted()) return std::nullopt;
+    if (call.aborted()) return std::nullopt;
     return whole(waits ? getKey() : pollForKey());
 }
 
@@ -101,7 +101,7 @@ NumberResult messageBox(FunctionCall& call) {
     const BoxIcon icon = fetchChoice(call, BoxIcon::Stop);
     const BoxButtons buttons = fetchChoice(call, BoxButtons::AbortRetryIgnore);
     const int defaultButton = fetchInt(call);
-    if (aborted()) return std::nullopt;
+    if (call.aborted()) return std::nullopt;
     return whole(static_cast<int>(showMessageBox(text, title, icon, buttons, defaultButton)));
 }
 
@@ -116,7 +116,7 @@ NumberResult colourCode(FunctionCall& call) {
 
 NumberResult chooseColour(FunctionCall& call) {
     const int colour = fetchInt(call);
-    if (!aborted()) chosenColour() = static_cast<std::uint16_t>(colour);
+    if (!call.aborted()) chosenColour() = static_cast<std::uint16_t>(colour);
     return whole(0);
 }
 
@@ -124,7 +124,7 @@ NumberResult chooseColour(FunctionCall& call) {
 NumberResult readCounter(FunctionCall& call) {
     const int which = fetchInt(call);
     ReadStatistics& statistics = readStatistics();
-    if (which == 0 && !aborted()) {
+    if (which == 0 && !call.aborted()) {
         statistics.reads = 0;
         statistics.bytes = 0;
     }
@@ -138,7 +138,7 @@ std::string callLibrary(FunctionCall& call) {
     const std::string libraryName = toUtf8(trim(call.fetchTextOperand()));
     const std::string routineName = toUtf8(trim(call.fetchTextOperand()));
     std::string buffer = encodeTextCodePage(call.fetchTextOperand(), internalCodePage(), CodePage::Windows1250);
-    if (aborted()) return {};
+    if (call.aborted()) return {};
 
     const host::SharedLibrary library(libraryName);
     auto* routine = reinterpret_cast<Routine*>(library.find(routineName));
@@ -150,7 +150,7 @@ std::string callLibrary(FunctionCall& call) {
     const OnExit allowClosing([] { updateMenuEnabling(MenuEnabling::AllowClosing); });
     // The string's own terminator is the buffer's last byte.
     buffer.resize(kBufferSize - 1, '\0');
-    routine(buffer.data(), settings().config.colourTable.data());
+    routine(buffer.data(), call.settings().config.colourTable.data());
     return encodeTextCodePage(std::string_view(buffer).substr(0, buffer.find('\0')), CodePage::Windows1250,
                               internalCodePage());
 }

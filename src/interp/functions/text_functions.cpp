@@ -206,15 +206,15 @@ std::optional<WidthStyle> styleOfLetter(std::string_view letter) {
 /// prnt(field, width, letter)
 std::string formattedItem(FunctionCall& call) {
     constexpr int kWidestField = 2047;
-    const auto refuse = [](std::string_view utf8) {
-        if (!aborted()) showInfoBox("Funkce PRNT", fromUtf8(utf8));
+    const auto refuse = [&call](std::string_view utf8) {
+        if (!call.aborted()) showInfoBox("Funkce PRNT", fromUtf8(utf8));
         return std::string();
     };
     if (!call.fetchItemOperand()) return refuse("První parametr nesmí být výraz!");
     const int room = static_cast<int>(std::min<std::size_t>(call.room().value_or(kWidestField), kWidestField));
     const int width = std::clamp(fetchInt(call), -room, room);
     const auto style = styleOfLetter(call.fetchTextOperand());
-    if (aborted() || !style) return refuse("Nezname pismeno formatu!");
+    if (call.aborted() || !style) return refuse("Nezname pismeno formatu!");
     return call.formatItem(static_cast<int>(*style) * kWidthModifierStep + width);
 }
 
@@ -222,7 +222,7 @@ std::string formattedItem(FunctionCall& call) {
 std::string codeListText(FunctionCall& call) {
     if (!call.fetchItemOperand()) return {};
     const auto code = call.hasOperand() ? std::optional(fetchInt(call)) : std::nullopt;
-    return aborted() ? std::string() : call.itemCodeText(code);
+    return call.aborted() ? std::string() : call.itemCodeText(code);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ void takeAsUpdate(ActionSteps& steps) {
     using Code = NumberStep::Code;
     const std::vector<NumberStep>& chain = steps.value.steps;
     if (steps.code != ActionSteps::Code::Assign || steps.field || steps.targets.size() != 1 || steps.value.lone ||
-        chain.size() != 2 || chain[0].code != Code::Start || chain[0].operand != steps.targets.front() ||
-        chain[1].code != Code::Add) {
+        steps.value.hasPlaces() || chain.size() != 2 || chain[0].code != Code::Start ||
+        chain[0].operand != steps.targets.front() || chain[1].code != Code::Add) {
         return;
     }
     steps.code = ActionSteps::Code::Update;
@@ -952,7 +952,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     body->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     body->blocks = withBlocks;
 
-    StepBuilder builder(variables, body->numbers, body->constants);
+    StepBuilder builder(variables, body->numbers, context.settings().language, body->constants);
     if (source.repeatsAlways) {
         // Zero equals zero.
         const NumericValue* zero = builder.constant(NumericValue(0, 0));

@@ -53,7 +53,7 @@ void endProgramReset(InterpreterContext& context) {
     while (context.variables.level() < level) context.variables.openLevel();
     resetScreenAndInput();
     restoreSettingsBlock(context);
-    context.variables.setCurrentDirVariables();
+    context.variables.setCurrentDirVariables(context.settings().files);
 }
 
 void endProgramRun(InterpreterContext& context, Afterwards afterwards) {

@@ -66,7 +66,7 @@ public:
     Statement statement() const override {
         const InterpreterContext* context = currentContext();
         if (!context) return {};
-        if (runState().policy.errorsShowAnswers)
+        if (context->runState().policy.errors.showsAnswers)
             return {maskPasswords(context->arguments.text()), context->arguments.position()};
         if (const UnloadedStatement* unloaded = context->flow ? context->flow->unloaded : nullptr) {
             return {maskPasswords(unloaded->text), unloaded->scanned};
@@ -92,7 +92,7 @@ public:
         if (!flow) return true;
         // At the prompt the next key belongs to the next line, and the report stays in sight while it is typed.
         if (!flow->cursor.text) return false;
-        return !(flow->endsOnError && !runState().policy.keepsRunOnError);
+        return !(flow->endsOnError && !runState().policy.errors.keepsRun);
     }
 
     std::optional<std::string> textVariable(std::string_view name) const override {

@@ -96,20 +96,21 @@ void obey(InterpreterContext& context, const Directive& directive) {
 }
 
 /// Without a desktop window the prompt is for a person at a terminal; in piped input it would only spoil the output.
-void showPrompt(const FlowState& flow) {
+void showPrompt(const FlowState& flow, const RunSettings& run) {
     constexpr int kKeyHint = 156;
     constexpr int kKeyHintWithoutEditor = 155;
     showTextWindowStack();
     if (hasDesktopWindow() && currentTextWindowIndex() == kBaseWindow) {
-        showMessageLine(msgText(settings().run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
+        showMessageLine(msgText(run.editorOnError ? kKeyHint : kKeyHintWithoutEditor));
     }
     if (!hasDesktopWindow() && !host::standardInputIsTerminal() && !flow.promptWithoutTerminal) return;
     writeLineToChannel(unsilenced(channel::kUnechoed), shellFolderName(getCurrentDirectory()) + ">");
     flushScreenUpdate();
 }
 
-ProgramLine* readTypedLine(FlowState& flow) {
-    showPrompt(flow);
+ProgramLine* readTypedLine(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    showPrompt(flow, context.settings().run);
     std::string typed;
     if (!terminalSource().readLine(typed)) return nullptr;
     flow.madeLine = ProgramLine(std::move(typed));
@@ -146,7 +147,7 @@ std::optional<ProgramLine> joinLines(InterpreterContext& context, const ProgramL
 ProgramLine* readPhysicalLine(InterpreterContext& context, ReadPurpose purpose) {
     ProgramCursor& cursor = context.flow->cursor;
     while (!context.aborted()) {
-        if (!cursor.text) return readTypedLine(*context.flow);
+        if (!cursor.text) return readTypedLine(context);
         if (cursor.next == cursor.text->size()) {
             if (!cursor.outer) break;
             cursor = ProgramCursor(*cursor.outer);

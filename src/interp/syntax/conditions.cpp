@@ -240,7 +240,7 @@ struct ConnectedTests final : TestNode {
     }
 
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
-        steps = {.joined = true, .byRank = settings().language.version3};
+        steps = {.joined = true, .byRank = builder.language().version3};
         steps.parts.resize(links.size() + 1);
         if (!first->lower(builder, steps.parts.front().test)) return false;
         for (std::size_t index = 0; index < links.size(); ++index) {

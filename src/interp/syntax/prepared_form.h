@@ -116,7 +116,7 @@ template <typename Root, typename Use>
     }
     const ScopedValue running(form->running, true);
     use(static_cast<const Root&>(*form->root));
-    return !aborted();
+    return !context.aborted();
 }
 
 }  // namespace tuvak::inline interp

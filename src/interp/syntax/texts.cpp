@@ -304,7 +304,7 @@ Parser::PlainSubstitution Parser::takePlainSubstitution() {
         taken.format = scanValueFormat(context_);
         const bool closed = line_.position() == start + form.size() + 1;
         line_.markSubstituted(substituted);
-        if (!taken.format || !closed || aborted()) {
+        if (!taken.format || !closed || context_.aborted()) {
             line_.seek(start);
             return {};
         }

@@ -37,9 +37,9 @@ std::string folded(std::string_view text, bool ignoreCase) {
 }
 
 /// The whole name in at least 12 cells and then the size, date and time.
-std::string listingLine(const DirEntry& entry) {
+std::string listingLine(const DirEntry& entry, bool namesKeepCase) {
     const std::string line = formatDirListingLine(entry, ListingForm::Short);
-    std::string name = settings().files.namesKeepCase ? entry.name : toLowerCz(entry.name);
+    std::string name = namesKeepCase ? entry.name : toLowerCz(entry.name);
     return padToCells(std::move(name), kNameCells) +
            line.substr(std::min(line.size(), characterOffset(line, kNameCells)));
 }
@@ -118,11 +118,11 @@ private:
         }
         if (first) leaveToRunState(writeLineToChannel(channel::kScreen, "Dir: " + path));
         if (options_.withoutDirectory) {
-            leaveToRunState(writeLineToChannel(listingChannel(), listingLine(entry)));
+            leaveToRunState(writeLineToChannel(listingChannel(), listingLine(entry, options_.namesKeepCase)));
             return;
         }
         leaveToRunState(writeLineToChannel(channel::kUnechoed, directory));
-        leaveToRunState(writeToChannel(listingChannel(), listingLine(entry)));
+        leaveToRunState(writeToChannel(listingChannel(), listingLine(entry, options_.namesKeepCase)));
     }
 
     void search(const std::string& path, const DirEntry& entry) {

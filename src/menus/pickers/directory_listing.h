@@ -16,6 +16,7 @@ struct ListingOptions {
     bool onlyGiven = false;         ///< no subdirectories
     bool ignoreCase = false;        ///< in a search, Czech letters too
     bool withoutDirectory = false;  ///< the listing line alone, without the directory before it
+    bool namesKeepCase = false;     ///< names as the disk has them, else in lower case
 };
 
 struct ListingResult {

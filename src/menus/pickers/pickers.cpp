@@ -74,8 +74,8 @@ constexpr int kColumnsPerThousand = 1000;
 /// With a picker asked for at row 0, the menu opens where `.setdir` stored, as many rows high as it says (unless 0), in
 /// the columns that `columnsCode` gives from the stored code. False when nothing is stored.
 template <typename ColumnsRule>
-bool placeAsStored(MenuRequest& request, PickerPlace at, ColumnsRule columnsCode) {
-    const std::array<int, 4>& stored = settings().screen.pickerPlacement;
+bool placeAsStored(MenuRequest& request, PickerPlace at, const ScreenSettings& screen, ColumnsRule columnsCode) {
+    const std::array<int, 4>& stored = screen.pickerPlacement;
     if (at.row != 0 || std::ranges::all_of(stored, [](int value) { return value == 0; })) return false;
     const auto [row, column, rows, columns] = stored;
     request.place = PickerPlace{row, column}.menuPlace();
@@ -239,7 +239,8 @@ std::vector<std::string> driveMenuLines(DriveMenuForm form, std::vector<int>& dr
     return lines;
 }
 
-std::optional<int> chooseDrive(PickerPlace at, std::string_view title, DriveMenuForm form) {
+std::optional<int> chooseDrive(PickerPlace at, const ScreenSettings& screen, std::string_view title,
+                               DriveMenuForm form) {
     MenuTexts texts;
     std::vector<int> drives;
     texts.entries = driveMenuLines(form, drives);
@@ -249,7 +250,7 @@ std::optional<int> chooseDrive(PickerPlace at, std::string_view title, DriveMenu
     request.rows = pickerRows(texts.count());
     // The short form lays the drives side by side: four cells for each and one more.
     const int sideBySide = std::min(kCellsPerDrive * static_cast<int>(drives.size()) + 1, kWidestDriveRow);
-    placeAsStored(request, at, [&](int stored) {
+    placeAsStored(request, at, screen, [&](int stored) {
         return form == DriveMenuForm::Detailed ? kColumnsPerThousand : stored != 0 ? stored : sideBySide;
     });
     request.colours.endKey = end_key::kAny;
@@ -266,8 +267,8 @@ std::optional<int> chooseDrive(PickerPlace at, std::string_view title, DriveMenu
     }
 }
 
-DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, DirectoryMode mode, std::string_view title,
-                                  int windowId) {
+DirectoryChoice showDirectoryMenu(PickerPlace at, const ScreenSettings& screen, std::string_view start,
+                                  DirectoryMode mode, std::string_view title, int windowId) {
     const std::string directory = startDirectory(start);
     DirectoryItems items = directoryItems(directory, mode);
     if (items.texts.entries.empty()) items.texts.entries.push_back(fromUtf8("───."));
@@ -282,7 +283,7 @@ DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, Direct
     }
     MenuRequest request = pickerRequest(at);
     request.rows = pickerRows(items.texts.count());
-    placeAsStored(request, at, [](int stored) { return stored % kColumnsPerThousand + kColumnsPerThousand; });
+    placeAsStored(request, at, screen, [](int stored) { return stored % kColumnsPerThousand + kColumnsPerThousand; });
     if (windowId != 0) {
         request.style.ending = MenuStyle::Ending::Stay;
         request.windowId = windowId;
@@ -302,19 +303,20 @@ DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, Direct
     return choice;
 }
 
-std::optional<std::string> chooseDirectory(PickerPlace at, std::string_view start, DirectoryMode mode,
-                                           std::string_view title) {
+std::optional<std::string> chooseDirectory(PickerPlace at, const ScreenSettings& screen, std::string_view start,
+                                           DirectoryMode mode, std::string_view title) {
     const KeptDirectory kept;
     // Enter chooses; a key that the menu has no use for shows it again.
     for (;;) {
-        DirectoryChoice choice = showDirectoryMenu(at, start, mode, title, 0);
+        DirectoryChoice choice = showDirectoryMenu(at, screen, start, mode, title, 0);
         if (aborted() || choice.key == key::kEscape || choice.key == key::kNone) return std::nullopt;
         if (choice.key == key::kEnter)
             return choice.path.empty() ? std::nullopt : std::optional(std::move(choice.path));
     }
 }
 
-std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_view start, std::string_view title) {
+std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, const ScreenSettings& screen, std::string_view start,
+                                                   std::string_view title) {
     const KeptDirectory kept;
     const bool fromDrives = start.empty();
     // The window of each level stays open behind the next one, and all close at the end.
@@ -326,7 +328,7 @@ std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_v
     for (;;) {
         std::string path;
         if (fromDrives) {
-            const auto drive = chooseDrive(at, fromUtf8("Zvolte disk:"), DriveMenuForm::Detailed);
+            const auto drive = chooseDrive(at, screen, fromUtf8("Zvolte disk:"), DriveMenuForm::Detailed);
             if (!drive) return std::nullopt;
             path = driveName(*drive) + '\\';
         } else {
@@ -340,7 +342,7 @@ std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_v
             closeMenuWindow(windowOf(level));
             opened = std::max(opened, level + 1);
             const DirectoryChoice choice =
-                showDirectoryMenu(places.back(), levels.back(), DirectoryMode::Tree, title, windowOf(level));
+                showDirectoryMenu(places.back(), screen, levels.back(), DirectoryMode::Tree, title, windowOf(level));
             if (aborted()) return std::nullopt;
             if (choice.key == '+' && !choice.itself && !choice.path.empty()) {
                 levels.push_back(choice.path);
@@ -364,8 +366,8 @@ std::vector<DirEntry> matchingFiles(std::string_view pattern) {
     return files;
 }
 
-std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, std::string_view title,
-                                     FileMarking marking) {
+std::optional<FileChoice> chooseFile(PickerPlace at, const ScreenSettings& screen, std::string_view pattern,
+                                     std::string_view title, FileMarking marking) {
     const std::vector<DirEntry> files = matchingFiles(pattern);
     if (files.empty()) return std::nullopt;
     const bool marks = marking == FileMarking::On;
@@ -385,7 +387,7 @@ std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, s
     }
     MenuRequest request = pickerRequest(at);
     request.columns = 0;
-    placeAsStored(request, at, [](int stored) { return stored; });
+    placeAsStored(request, at, screen, [](int stored) { return stored; });
     request.style.marking = marks;
     const MenuOutcome outcome = showMenu(request, texts);
     if (outcome.choice == 0 || aborted()) return std::nullopt;

@@ -9,6 +9,10 @@
 #include "menus/menu.h"
 #include "runtime/files/directory.h"
 
+namespace tuvak::inline runtime {
+struct ScreenSettings;
+}  // namespace tuvak::inline runtime
+
 /// Menus of drives, directories and files, built on the spot from what the disk holds. Names are kept whole.
 namespace tuvak::inline menus {
 
@@ -24,7 +28,8 @@ private:
     const std::string directory_ = getCurrentDirectory();
 };
 
-/// Where a picker opens: at a cell counted from 1, or centred on the screen where a value is 0 or less.
+/// Where a picker opens: at a cell counted from 1, or centred on the screen where a value is 0 or less. A picker asked
+/// for at row 0 opens where the screen settings keep the placement that `.setdir` stored, if it stored one.
 struct PickerPlace {
     int row = 0;
     int column = 0;
@@ -64,7 +69,8 @@ enum class DriveMenuForm { Short, Detailed };
 std::vector<std::string> driveMenuLines(DriveMenuForm form, std::vector<int>& drives);
 
 /// Offers the ready drives; the chosen one counted from 1 for A, nothing after Esc.
-[[nodiscard]] std::optional<int> chooseDrive(PickerPlace at, std::string_view title, DriveMenuForm form);
+[[nodiscard]] std::optional<int> chooseDrive(PickerPlace at, const ScreenSettings& screen, std::string_view title,
+                                             DriveMenuForm form);
 
 enum class DirectoryMode {
     Summary = 0,  ///< the subdirectories of the start, under a count of its files
@@ -81,17 +87,18 @@ struct DirectoryChoice {
 
 /// Offers the directories of `start` (the current directory when it is empty) as the mode says. With a window number
 /// other than 0 the menu's window stays open, known by that number.
-DirectoryChoice showDirectoryMenu(PickerPlace at, std::string_view start, DirectoryMode mode, std::string_view title,
-                                  int windowId);
+DirectoryChoice showDirectoryMenu(PickerPlace at, const ScreenSettings& screen, std::string_view start,
+                                  DirectoryMode mode, std::string_view title, int windowId);
 
 /// The chosen directory, nothing when the user left. The current drive and directory stay as they were.
-[[nodiscard]] std::optional<std::string> chooseDirectory(PickerPlace at, std::string_view start, DirectoryMode mode,
+[[nodiscard]] std::optional<std::string> chooseDirectory(PickerPlace at, const ScreenSettings& screen,
+                                                         std::string_view start, DirectoryMode mode,
                                                          std::string_view title);
 
 /// Walks down ("+" or keypad plus) and up (Esc) the tree in stacked menus, from the start or, when it is empty, from
 /// a menu of drives. Enter chooses; the path ends in "\". Nothing when the user left.
-[[nodiscard]] std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, std::string_view start,
-                                                                 std::string_view title);
+[[nodiscard]] std::optional<std::string> chooseDriveAndDirectory(PickerPlace at, const ScreenSettings& screen,
+                                                                 std::string_view start, std::string_view title);
 
 /// The files (no directories) that match the wildcards of a pattern's last component, in the order of the disk's
 /// listing, which is sorted.
@@ -107,7 +114,8 @@ enum class FileMarking { Off, On };
 
 /// Offers the files that match the pattern; nothing when the user left or none matched. With marking, Space and Ins
 /// mark files, and the marked ones come back besides the current one.
-[[nodiscard]] std::optional<FileChoice> chooseFile(PickerPlace at, std::string_view pattern, std::string_view title,
+[[nodiscard]] std::optional<FileChoice> chooseFile(PickerPlace at, const ScreenSettings& screen,
+                                                   std::string_view pattern, std::string_view title,
                                                    FileMarking marking = FileMarking::Off);
 
 }  // namespace tuvak::inline menus

@@ -21,6 +21,7 @@ Status DiskFile::gainWriteAccess(std::string_view hostName, Share share) {
     if (status == Status::Ok) {
         access_ = Access::ReadWrite;
         share_ = share;
+        mapped_ = false;  // mapped for reading only
     }
     return status;
 }
@@ -84,6 +85,8 @@ Status DiskFile::close() {
 }
 
 Status DiskFile::lockInSystem(ByteRange range, CacheAfterLock cache) {
+    // Only the header lock of a table keeps the cache; its holder reads and writes the table at every change.
+    if (cache == CacheAfterLock::Keep && !mapped_.exchange(true)) file_.mapShared();
     const Status status = file_.lock(range);
     recheckAllCaches();
     // The holder of the lock vouches for this cache, so it need not look at the file again.

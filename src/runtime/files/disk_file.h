@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "runtime/files/page_cache.h"
 #include "runtime/files/shared_file.h"
 
@@ -37,6 +39,8 @@ private:
     host::Access access_;
     host::Share share_;
     std::shared_ptr<PageCache> cache_;
+    /// Whether the file has been mapped, or was asked to be (`host::File::mapShared`).
+    std::atomic<bool> mapped_ = false;
 };
 
 }  // namespace tuvak::inline runtime

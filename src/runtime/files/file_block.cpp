@@ -184,16 +184,17 @@ FileStatus Internals::truncate(FileBlock& block, std::uint64_t size) {
     return status;
 }
 
-FileStatus Internals::appendTrailer(FileBlock& block) {
+FileStatus Internals::appendTrailer(FileBlock& block, std::uint16_t openToAllCode) {
     const auto end = size(block);
     if (!end || *end == 0) return end.status();
     ByteWriter trailer;
-    trailer.u16(block.keyA())
-        .u8(block.accessCode() == settings().files.openToAllCode ? kOpenToAllMarker : kPasswordMarker);
+    trailer.u16(block.keyA()).u8(block.accessCode() == openToAllCode ? kOpenToAllMarker : kPasswordMarker);
     return write(block, trailer.view(), *end, Cipher::Skip);
 }
 
-Internals::Closed Internals::close(FileBlock& block) {
+Internals::Closed Internals::close(FileBlock& block) { return close(block, settings().files); }
+
+Internals::Closed Internals::close(FileBlock& block, const FileSettings& files) {
     auto& state = block.state_;
     Closed closed;
     if (state.file) {
@@ -202,9 +203,9 @@ Internals::Closed Internals::close(FileBlock& block) {
         };
         // Even a file that lacks some text needs its trailer, or none of it could be deciphered.
         step(writePending(block));
-        if (block.appendsTrailer()) step(appendTrailer(block));
+        if (block.appendsTrailer()) step(appendTrailer(block, files.openToAllCode));
         step(writePending(block));
-        if (block.isWritable() && settings().files.flushOnClose) step(state.file->sync());
+        if (block.isWritable() && files.flushOnClose) step(state.file->sync());
         const FileRelease release = releaseFile(std::move(state.file));
         step(release.status);
         closed.locksWereLeft = release.locksWereLeft;
@@ -214,8 +215,8 @@ Internals::Closed Internals::close(FileBlock& block) {
     return closed;
 }
 
-void traceFile(int message, std::string_view name) {
-    if (settings().files.traceFiles) fileClient().writeTrace(msgText(message) + ' ' + std::string(name));
+void traceFile(int message, std::string_view name, const FileSettings& files) {
+    if (files.traceFiles) fileClient().writeTrace(msgText(message) + ' ' + std::string(name));
 }
 
 std::optional<std::size_t> files::readAt(FileBlock& block, std::span<char> buffer, std::uint64_t offset, ReadFrom from,
@@ -296,8 +297,9 @@ bool closeDataFile(FileBlock& block) {
     if (!block.isOpen()) return true;
     const std::string name = block.name();
     const bool failedBefore = block.writeFailed();
-    if (Internals::file(block)) traceFile(kClosingMessage, name);
-    const Internals::Closed closed = Internals::close(block);
+    const FileSettings& files = settings().files;
+    if (Internals::file(block)) traceFile(kClosingMessage, name, files);
+    const Internals::Closed closed = Internals::close(block, files);
     if (closed.locksWereLeft) errorDisplay().writeLine(fromUtf8("Ještě uzamčeno ") + name);
     if (closed.status != FileStatus::Ok && !failedBefore) {
         noteFileStatus(closed.status);

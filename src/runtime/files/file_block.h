@@ -184,7 +184,7 @@ namespace files {
 }  // namespace files
 
 /// Asks before a file is read under an access code other than the current one. Any answer but "a" throws `Abort`.
-void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode);
+void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode, const FileSettings& files);
 
 /// `files::openText` of the name as given, then in each directory of a list separated by ";", last among the
 /// system's own data files.

@@ -25,12 +25,13 @@ struct FileBlockInternals {
         bool locksWereLeft = false;
     };
     static Closed close(FileBlock& block);
+    static Closed close(FileBlock& block, const FileSettings& files);
 
     static SharedFile* file(const FileBlock& block) { return block.state_.file.get(); }
 
 private:
     static FileStatus writeThrough(FileBlock& block, std::string_view bytes, std::uint64_t offset);
-    static FileStatus appendTrailer(FileBlock& block);
+    static FileStatus appendTrailer(FileBlock& block, std::uint16_t openToAllCode);
 };
 
 /// The last byte of an enciphered text or program file; the two before it hold the key word.
@@ -42,6 +43,6 @@ constexpr std::uint64_t kCipherTrailerSize = 3;
 void prepareTextOutput(FileBlock& block);
 
 /// Writes catalogue text and name to the trace while files are traced.
-void traceFile(int message, std::string_view name);
+void traceFile(int message, std::string_view name, const FileSettings& files);
 
 }  // namespace tuvak::inline runtime

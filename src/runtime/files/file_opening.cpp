@@ -63,7 +63,7 @@ std::uint16_t readingAccessCode(const FileSettings& files) {
 }
 
 /// Takes the cipher trailer or the end-of-text byte off the end. False after a failed read.
-[[nodiscard]] bool takeTrailer(FileBlock& block) {
+[[nodiscard]] bool takeTrailer(FileBlock& block, const FileSettings& files) {
     if (block.end() == 0 || (block.encoding() == TextEncoding::Utf16 && block.end() % 2 == 0)) return true;
     const auto tail =
         files::readBytes(block, block.end() - std::min(block.end(), kCipherTrailerSize), kCipherTrailerSize);
@@ -71,7 +71,6 @@ std::uint16_t readingAccessCode(const FileSettings& files) {
     const char last = tail->back();
     if ((last == kPasswordMarker || last == kOpenToAllMarker) && tail->size() == kCipherTrailerSize) {
         block.setKeyA(loadLittle<std::uint16_t>(tail->data()));
-        const FileSettings& files = settings().files;
         block.setAccessCode(last == kOpenToAllMarker ? files.openToAllCode : readingAccessCode(files));
         block.setEnd(block.end() - kCipherTrailerSize);
     } else if (last == kEndOfTextByte || last == '\0') {
@@ -81,11 +80,11 @@ std::uint16_t readingAccessCode(const FileSettings& files) {
 }
 
 /// Finds out where the text of a freshly opened file lies and how it is stored. False after a failed read.
-[[nodiscard]] bool inspectText(FileBlock& block) {
+[[nodiscard]] bool inspectText(FileBlock& block, const FileSettings& files) {
     auto head = files::readBytes(block, 0, kLookedAtBytes);
     if (!head) return false;
     if (!block.compiled() && takeByteOrderMark(block, *head)) return true;
-    if (block.accessCode() == 0 && !takeTrailer(block)) return false;
+    if (block.accessCode() == 0 && !takeTrailer(block, files)) return false;
     if (block.accessCode() != 0 && !(head = files::readBytes(block, 0, std::min(block.end(), kLookedAtBytes))))
         return false;
 
@@ -132,8 +131,9 @@ bool Internals::open(FileBlock& block, std::string_view name, Access access, Sha
     setLastFileName(full);
     if (full.empty()) return noteFileStatus(FileStatus::NoFile);
 
+    const FileSettings& files = settings().files;
     fileClient().acquireThreadFileName(full, share);
-    auto file = acquireFile(full, access, share, creation, retry);
+    auto file = acquireFile(full, access, share, creation, files.openRetries ? retry : Retry::No);
     if (!file) {
         fileClient().releaseThreadFileName(full);
         return noteFileStatus(file.status());
@@ -143,12 +143,12 @@ bool Internals::open(FileBlock& block, std::string_view name, Access access, Sha
     block.state_.cached = block.state_.file->cachedPages();
     const auto end = size(block);
     if (!end) {
-        close(block);
+        close(block, files);
         return noteFileStatus(end.status());
     }
     block.setEnd(*end);
-    traceFile(creation == Creation::OpenExisting ? kOpeningMessage : kCreatingMessage, full);
-    if (settings().files.checkNameCase && kind == Kind::Disk) warnOfNameCase(full);
+    traceFile(creation == Creation::OpenExisting ? kOpeningMessage : kCreatingMessage, full, files);
+    if (files.checkNameCase && kind == Kind::Disk) warnOfNameCase(full);
     return noteFileStatus(FileStatus::Ok);
 }
 
@@ -177,18 +177,18 @@ bool files::openText(FileBlock& block, std::string_view name) {
     const bool hasWildcards = name.find_first_of("*?") != std::string_view::npos;
     if (!files::openForReading(block, hasWildcards ? firstMatch(name) : std::string(name))) return false;
     // A ".crt" file has no trailer: its key is the same everywhere.
-    if (endsWithNoCase(block.name(), ".crt")) block.setAccessCode(settings().files.openToAllCode);
+    const FileSettings& files = settings().files;
+    if (endsWithNoCase(block.name(), ".crt")) block.setAccessCode(files.openToAllCode);
     block.setCompiled(block.accessCode() != 0 || endsWithNoCase(block.name(), ".cmp"));
     FileBlock opened = std::move(block);
-    if (!inspectText(opened)) return false;
-    if (opened.accessCode() != 0) confirmForeignFileRead(opened.name(), opened.accessCode());
+    if (!inspectText(opened, files)) return false;
+    if (opened.accessCode() != 0) confirmForeignFileRead(opened.name(), opened.accessCode(), files);
     opened.setPosition(opened.textStart());
     block = std::move(opened);
     return true;
 }
 
-void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode) {
-    const FileSettings& files = settings().files;
+void confirmForeignFileRead(std::string_view name, std::uint16_t accessCode, const FileSettings& files) {
     if (accessCode == files.openToAllCode || accessCode == files.accessCode || !files.askBeforeForeignRead) return;
     if (toLowerCz(showErrorAndKey(msgTextPadded(kAllowReadingMessage) + std::string(name) + " a/n? ")) == 'a') return;
     throw Abort{RunStatus::Aborted};
@@ -256,7 +256,7 @@ bool files::openForAppend(FileBlock& block, std::string_view name, Error failure
         prepareTextOutput(block);
         return true;
     }
-    if (!inspectText(block)) {
+    if (!inspectText(block, settings().files)) {
         block = {};
         return false;
     }

@@ -156,8 +156,8 @@ Result<FilePointer> acquireFile(const std::string& name, Access access, Share sh
     if (name.starts_with(kVirtualPrefix)) return acquireVirtualFile(name, access, share, creation);
     const std::string hostName = toUtf8(name);
     Result<FilePointer> file = acquireDiskFile(hostName, access, share, creation);
-    const bool mayRetry = retry == Retry::WhileLocked && settings().files.openRetries;
-    if (mayRetry && isLockedStatus(file.status()) && !(share == Share::None && isHeldByCaller(name))) {
+    if (retry == Retry::WhileLocked && isLockedStatus(file.status()) &&
+        !(share == Share::None && isHeldByCaller(name))) {
         retryWhileLocked([&] { return (file = acquireDiskFile(hostName, access, share, creation)).status(); });
     }
     recheckAllCaches();

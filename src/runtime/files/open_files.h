@@ -14,7 +14,8 @@
 
 namespace tuvak::inline runtime {
 
-/// Begins a use of a file. `Creation` is `OpenExisting` or, with `Share::None`, any other.
+/// Begins a use of a file. `Creation` is `OpenExisting` or, with `Share::None`, any other. With `Retry::WhileLocked` a
+/// disk file that somebody else holds is tried again for a while.
 host::Result<std::shared_ptr<SharedFile>> acquireFile(const std::string& name, Access access, Share share,
                                                       host::Creation creation, Retry retry);
 

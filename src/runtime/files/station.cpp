@@ -28,20 +28,24 @@ struct Claim {
     int number = kDefaultStation;
 };
 
-Claim claim;
+struct Station {
+    /// As `placeStation` was told it; empty before.
+    std::string startDirectory;
+    bool startDirectoryNamed = false;
+    Claim claim;
+};
+
+Station station;
 
 std::string workDirectory() {
-    const std::string& directory = settings().paths.startDirectory;
+    const std::string& directory = station.startDirectory;
     return directory.empty() ? getCurrentDirectory() + '\\' : directory;
 }
 
 /// A start directory that was named is shared by the stations that name it; without one, the user's own folder
 /// serves, and the current one holds only what programs write. Parts of the system that run without the start-up,
-/// which sets the start directory, keep to the current one.
-bool usesOwnFolders() {
-    const PathSettings& paths = settings().paths;
-    return !paths.startDirectoryNamed && !paths.startDirectory.empty();
-}
+/// which places the station, keep to the current one.
+bool usesOwnFolders() { return !station.startDirectoryNamed && !station.startDirectory.empty(); }
 
 std::string ownFolder(host::Result<std::string> (*make)()) {
     if (!usesOwnFolders()) return workDirectory();
@@ -60,10 +64,15 @@ std::string historyFolder() { return ownFolder(host::privateStateFolder); }
 
 }  // namespace
 
+void placeStation(const PathSettings& paths) {
+    station.startDirectory = paths.startDirectory;
+    station.startDirectoryNamed = paths.startDirectoryNamed;
+}
+
 bool claimStation() {
-    claim = {.number = configuredStationNumber()};
+    station.claim = {.number = configuredStationNumber()};
     const std::string folder = ownFolder(host::privateTemporaryFolder);
-    int number = claim.number;
+    int number = station.claim.number;
     for (int tries = 0; tries <= kHighestStation; ++tries, number = number > 0 ? number - 1 : kHighestStation) {
         setLastFileName(folder + fmt::format("redir{:03}.tmp", number));
         const std::string hostName = toHostName(lastFileName());
@@ -71,7 +80,7 @@ bool claimStation() {
             host::File::open(hostName, host::Access::ReadWrite, host::Share::None, host::Creation::OpenOrCreate);
         if (noteFileStatus(file.status())) {
             closeHistoryToOthers(lastFileName());
-            claim = {std::move(*file), hostName, number};
+            station.claim = {std::move(*file), hostName, number};
             setStationNumber(number);
             return true;
         }
@@ -81,17 +90,19 @@ bool claimStation() {
 }
 
 void releaseStation() {
-    if (!claim.file.isOpen()) return;
+    if (!station.claim.file.isOpen()) return;
     // Were the file let go of first, a station starting meanwhile could claim it just before it is removed, and a
     // third one would then make a new file of the same number.
-    claim.file.removeAndClose(claim.hostName);
+    station.claim.file.removeAndClose(station.claim.hostName);
 }
 
 std::string stationFileName(std::string_view name) { return workDirectory() + numberedName(name, stationNumber()); }
 
 std::string historyFileName(std::string_view name) { return historyFolder() + numberedName(name, stationNumber()); }
 
-std::string claimedHistoryFileName(std::string_view name) { return historyFolder() + numberedName(name, claim.number); }
+std::string claimedHistoryFileName(std::string_view name) {
+    return historyFolder() + numberedName(name, station.claim.number);
+}
 
 void closeHistoryToOthers(std::string_view name) {
     if (!usesOwnFolders()) return;

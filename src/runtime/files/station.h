@@ -6,6 +6,12 @@
 /// Each running instance is a station with a number, which keeps its work files apart from the others'.
 namespace tuvak::inline runtime {
 
+struct PathSettings;
+
+/// Where the station keeps its files: in the start directory that the start-up settled on, or in the user's own
+/// folders. Until it is placed, the current directory serves.
+void placeStation(const PathSettings& paths);
+
 /// Claims the configured station number, or the next free one below it, by holding a work file open for the rest of
 /// the run: in the start directory when one was named, else in the user's private temporary folder. False when no such
 /// file can be made (see `lastFileName()`); the run then goes on without one.

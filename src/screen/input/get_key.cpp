@@ -87,9 +87,9 @@ void uncoverWindows() {
 [[nodiscard]] bool serveHelpKey(KeyCode code, const RunSettings& run) {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
     if (!run.help) return false;
-    if (code == key::function(1) && !runState().policy.ownsHelpKey && !inHelp) {
+    if (code == key::function(1) && !runState().policy.keys.ownsHelpKey && !inHelp) {
         showHelp(HelpTopic::Current);
-    } else if (code == key::controlFunction(1) && !runState().policy.ownsProgramHelpKey) {
+    } else if (code == key::controlFunction(1) && !runState().policy.keys.ownsProgramHelpKey) {
         showHelp(HelpTopic::Program);
     } else if (code == key::altFunction(1)) {
         showHelp(HelpTopic::Manual);
@@ -103,10 +103,10 @@ void uncoverWindows() {
 
 [[nodiscard]] bool serveBreakKey(KeyCode code, const RunSettings& run) {
     const InputState& state = inputState();
-    if (!run.breakAllowed || runState().policy.ownsBreakAndStopKeys || state.activity == ScreenActivity::Help)
+    if (!run.breakAllowed || runState().policy.editor.ownsBreakAndStopKeys || state.activity == ScreenActivity::Help)
         return false;
-    const bool applies =
-        code == key::kBreak ? !runState().policy.ownsBreakKey : !runState().policy.ownsStopKey || state.keypadOperators;
+    const bool applies = code == key::kBreak ? !runState().policy.keys.ownsBreakKey
+                                             : !runState().policy.keys.ownsStopKey || state.keypadOperators;
     if (applies) runBreakHandler(code);
     return applies;
 }
@@ -114,7 +114,7 @@ void uncoverWindows() {
 [[nodiscard]] bool serveCalculatorKey() {
     InputState& state = inputState();
     if (state.activity != ScreenActivity::Program) return false;
-    const bool handedOn = state.returnsCalculatorKey || runState().policy.takesCalculatorKey;
+    const bool handedOn = state.returnsCalculatorKey || runState().policy.keys.takesCalculatorKey;
     const ScopedValue activity(state.activity, ScreenActivity::DeskTool);
     callClient(inputClient().runCalculator);
     return !handedOn;
@@ -138,9 +138,9 @@ void uncoverWindows() {
         case kPositionKey: return serveIf(!inputState().editingText, showPositionDisplay);
         case kUncoverKey: return serveIf(aboveBase, uncoverWindows);
         case key::controlFunction(3): return serveIf(true, client.runCommandShell);
-        case key::controlFunction(4): return serveIf(!runState().policy.ownsDebuggerKey, client.openDebugger);
+        case key::controlFunction(4): return serveIf(!runState().policy.editor.ownsDebuggerKey, client.openDebugger);
         case key::controlFunction(6):
-            return serveIf(!runState().policy.ownsFitWindowKey && aboveBase, fitMainWindowToScreen);
+            return serveIf(!runState().policy.editor.ownsFitWindowKey && aboveBase, fitMainWindowToScreen);
         case key::controlFunction(10): return serveIf(!inputState().takesReplayKey, startKeyReplay);
         default: return serveHelpKey(code, run) || runKeyRequest(code);
     }

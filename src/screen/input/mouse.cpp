@@ -47,7 +47,7 @@ KeyCode middleDragKey() {
         pointer.middleOrigin = mouse.position;
         return key::kNone;
     }
-    if (!runState().policy.middleDragMovesCursor && inputState().listMode == ListMode::None) return key::kNone;
+    if (!runState().policy.editor.middleDragMovesCursor && inputState().listMode == ListMode::None) return key::kNone;
     const host::PixelSize desktop = host::display().desktopSize();
     const Point moved = mouse.position - pointer.middleOrigin;
     const int down = moved.row / std::max(desktop.height / kDragStepsDown, 1);
@@ -144,8 +144,7 @@ std::optional<int> windowGrabbed() {
 }
 
 /// A single click is reported late, as its press now and its release with the next reading.
-[[nodiscard]] bool isDoubleClick() {
-    const int ticks = settings().input.doubleClickTicks;
+[[nodiscard]] bool isDoubleClick(int ticks) {
     if (ticks <= 0 || !leftWasPressed()) return false;
     const MouseState press = pointer.state;
     if (!leftButtonBecomes(false, ticks)) return false;
@@ -223,11 +222,11 @@ MouseCell mouseToCell(MouseOrigin origin) {
     return {index, {ordinal(offset.row, cell.height), ordinal(offset.column, cell.width)}};
 }
 
-int translateMouseInput() {
+int translateMouseInput(const InputSettings& input) {
     mouseButtonEvent();
     if (const KeyCode code = middleDragKey()) return inputState().pendingEvent = code;
     const bool used = subWindowMouse() || workScrollBars() || buttonBarMouse() || pressTitleButton() || dragWindow();
-    if (!used && !isDoubleClick()) return reportChange();
+    if (!used && !isDoubleClick(input.doubleClickTicks)) return reportChange();
     pointer.reported = pointer.state;
     return used ? 0 : key::kDoubleClick;
 }

@@ -54,10 +54,9 @@ constexpr std::array<Rule, 5> oneButtonRules(unsigned first, unsigned second) {
 constexpr auto kLeftButtonRules = oneButtonRules(kLeft, kRight);
 constexpr auto kRightButtonRules = oneButtonRules(kRight, kLeft);
 
-std::span<const Rule> rulesOf(MouseKeyMode mode) {
+std::span<const Rule> rulesOf(MouseKeyMode mode, const InputSettings& input) {
     switch (mode) {
-        case MouseKeyMode::EnterEscape:
-            return settings().input.mouseCursorOnly ? std::span<const Rule>() : kEnterEscapeRules;
+        case MouseKeyMode::EnterEscape: return input.mouseCursorOnly ? std::span<const Rule>() : kEnterEscapeRules;
         case MouseKeyMode::Buttons:
         case MouseKeyMode::ButtonsToo: return kButtonRules;
         case MouseKeyMode::LeftButton: return kLeftButtonRules;
@@ -68,12 +67,12 @@ std::span<const Rule> rulesOf(MouseKeyMode mode) {
 
 unsigned history = 0;
 
-KeyCode keyOfHistory(bool moved) {
-    for (const Rule& rule : rulesOf(inputState().mouseKeyMode)) {
+KeyCode keyOfHistory(bool moved, const InputSettings& input) {
+    for (const Rule& rule : rulesOf(inputState().mouseKeyMode, input)) {
         if ((history & rule.mask) == rule.value && (moved || !rule.needsMove)) return rule.key;
     }
     const MouseState& mouse = mouseState();
-    if (mouse.middle != mouse.previous.middle && !runState().policy.ownsMiddleButton) {
+    if (mouse.middle != mouse.previous.middle && !runState().policy.keys.ownsMiddleButton) {
         return mouse.middle ? key::kMiddlePress : key::kMiddleRelease;
     }
     return (mouse.left ? key::kLeftHeld : 0) | (mouse.right ? key::kRightHeld : 0);
@@ -81,18 +80,18 @@ KeyCode keyOfHistory(bool moved) {
 
 }  // namespace
 
-KeyCode nextMouseEvent() {
-    if (!settings().input.mouse) {
+KeyCode nextMouseEvent(const InputSettings& input) {
+    if (!input.mouse) {
         mouseButtonEvent();
         return key::kNone;
     }
-    const int event = translateMouseInput();
+    const int event = translateMouseInput(input);
     if (event < mouse_event::kButtons || event > mouse_event::kMovedDown) return event;
 
     const unsigned direction = event & kDirections;
     const unsigned buttons = (mouseState().left ? kLeft : 0) | (mouseState().right ? kRight : 0);
     history = history << kEventBits | direction << kDirectionShift | buttons;
-    return key::kMouseFlag | keyOfHistory(direction != 0);
+    return key::kMouseFlag | keyOfHistory(direction != 0, input);
 }
 
 void shortenMouseHistory() { history &= kKeptAfterKey; }

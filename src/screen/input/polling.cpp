@@ -76,16 +76,16 @@ KeyCode takeListedKey(std::deque<KeyCode>& list) {
 KeyCode takeWheelKey() {
     const auto up = inputQueue().takeWheel();
     if (!up) return key::kNone;
-    if (runState().policy.wheelScrollsText) return kEditorWheelUp + !*up;
+    if (runState().policy.editor.wheelScrollsText) return kEditorWheelUp + !*up;
     if (inputState().activity == ScreenActivity::Browser) return kBrowserWheelUp + !*up;
     return *up ? key::kUp : key::kDown;
 }
 
 /// In the utilities that edit text, Ctrl+C copies.
-KeyCode serveBreakKey() {
+KeyCode serveBreakKey(const RunSettings& run) {
     const bool inHelp = inputState().activity == ScreenActivity::Help;
-    if (!settings().run.breakAllowed && !inHelp) return key::kBreak;
-    if (runState().policy.breakKeyCopies) return key::kCopy;
+    if (!run.breakAllowed && !inHelp) return key::kBreak;
+    if (runState().policy.keys.breakKeyCopies) return key::kCopy;
     if (inHelp) return key::kBreak;
     runBreakHandler(key::kBreak);
     return key::kNone;
@@ -95,7 +95,7 @@ KeyCode keypadOperator(KeyCode code) {
     if (!inputState().keypadOperators || inputState().activity != ScreenActivity::Program) return code;
     if (code == '*') return key::kKeypadTimes;
     if (code == '+') return key::kKeypadPlus;
-    return code == '-' && !runState().policy.keypadMinusIsText ? key::kKeypadMinus : code;
+    return code == '-' && !runState().policy.keys.keypadMinusIsText ? key::kKeypadMinus : code;
 }
 
 KeyCode shiftedPagingKey(KeyCode code) {
@@ -122,9 +122,9 @@ KeyCode applyAssignment(KeyCode code, Origin origin) {
     return takeListedKey(keySources().sequence);
 }
 
-KeyCode takeTypedKey() {
+KeyCode takeTypedKey(const Settings& current) {
     const auto typed = inputQueue().takeKey();
-    const InputSettings& input = settings().input;
+    const InputSettings& input = current.input;
     if (!typed || !input.key) return key::kNone;
     InputState& state = inputState();
     KeyCode code = typed->code;
@@ -132,29 +132,29 @@ KeyCode takeTypedKey() {
         code = codeOfCharacter(typedCharacter(code), state.editingText);
         if (state.lastKeyIsWide) return code;
     }
-    if (code == key::kBreak) return serveBreakKey();
-    if (code == key::control('z') && input.controlZ && !runState().policy.ownsControlZ) {
+    if (code == key::kBreak) return serveBreakKey(current.run);
+    if (code == key::control('z') && input.controlZ && !runState().policy.editor.ownsControlZ) {
         throw Abort{RunStatus::EditorExit};
     }
     state.lastKeyFromKeypad = typed->origin == Origin::Keypad;
     if (state.lastKeyFromKeypad) code = keypadOperator(code);
-    if (typed->shift && runState().policy.shiftedPagingKeys) code = shiftedPagingKey(code);
+    if (typed->shift && runState().policy.keys.shiftedPagingKeys) code = shiftedPagingKey(code);
     return applyAssignment(code, typed->origin);
 }
 
-KeyCode nextEvent() {
+KeyCode nextEvent(const Settings& current) {
     InputState& state = inputState();
     state.lastKeyIsWide = state.lastKeyFromKeypad = state.lastKeyFromMacro = false;
     if (!keySources().pending.empty()) return takeListedKey(keySources().pending);
     if (!keySources().sequence.empty()) return state.lastKeyFromMacro = true, takeListedKey(keySources().sequence);
     while (inputQueue().peekKey()) {
-        if (const KeyCode code = takeTypedKey()) {
+        if (const KeyCode code = takeTypedKey(current)) {
             shortenMouseHistory();
             return code;
         }
     }
     if (const KeyCode code = takeWheelKey()) return code;
-    return nextMouseEvent();
+    return nextMouseEvent(current.input);
 }
 
 KeyCode modifierChange() {
@@ -202,10 +202,11 @@ KeyCode pollWindowEvents() {
     if (attentionNeeded()) serveRequests();
     if (!threadHasInput()) return key::kNone;
     InputState& state = inputState();
+    const Settings& current = settings();
     do {
         if (state.pendingEvent == key::kNone) {
             // The mouse may leave a key of its own as the pending event.
-            if (const KeyCode code = nextEvent()) state.pendingEvent = code;
+            if (const KeyCode code = nextEvent(current)) state.pendingEvent = code;
         }
         if (state.pendingEvent == key::kNone) runMenuItemAction();
         serveSpecialEvent();

@@ -47,7 +47,7 @@ void callOrApologise(const std::function<void(Argument)>& entry, Argument argume
 }
 
 KeyCode keyOfButton(Command command) {
-    const bool inEditor = runState().policy.textEditingButtons;
+    const bool inEditor = runState().policy.editor.textEditingButtons;
     switch (command) {
         case Command::Help: return key::function(1);
         case Command::Manual: return key::altFunction(1);

@@ -62,9 +62,8 @@ private:
     host::Menu bar_;
 };
 
-host::Menu standardMenuBar() {
-    const bool editor = runState().policy.textEditingButtons;
-    const Settings& current = settings();
+host::Menu standardMenuBar(const Settings& current) {
+    const bool editor = runState().policy.editor.textEditingButtons;
     const bool touch = current.input.touch;
     const bool textMode = !touch && current.screen.fontMode == 0;
 
@@ -135,7 +134,7 @@ void refreshToolbar() {
     const Settings& current = settings();
     host::display().setLargeButtons(current.screen.largeToolbar || current.input.touch);
     host::display().setMenuBar(host::kMainWindow,
-                               current.screen.menuStyle == kStyleWithoutMenu ? host::Menu{} : standardMenuBar());
+                               current.screen.menuStyle == kStyleWithoutMenu ? host::Menu{} : standardMenuBar(current));
 }
 
 void updateMenuEnabling(MenuEnabling how) {
@@ -146,7 +145,7 @@ void updateMenuEnabling(MenuEnabling how) {
 
 void serveCloseButton(int windowRecordNumber) {
     if (permissions.closingForbidden > 0) return;
-    if (windowRecordNumber != host::kMainWindow || runState().policy.closesWithEscape) {
+    if (windowRecordNumber != host::kMainWindow || runState().policy.keys.closesWithEscape) {
         keyQueuePut(key::kEscape);
     } else if (permissions.closeByProgram) {
         requestClose(CloseCause::User);

@@ -83,8 +83,7 @@ ItemDescriptor importedField(std::string_view field, const FieldForm& form, int 
                         .length = length,
                         .display = {.widthCode = static_cast<std::int16_t>(length)}};
     if (letter == 'M' || letter == 'G') {
-        item.type = ItemType::DbfMemo;
-        item.subtype = ItemSubtype::variant(letter == 'G');
+        item.setKind(ItemType::DbfMemo, ItemSubtype::variant(letter == 'G'));
         item.display.widthCode = letter == 'G' ? 0 : kDbfReferenceBytes;
         return item;
     }
@@ -135,8 +134,7 @@ std::uint8_t languageOf(int codePage) {
 }
 
 void makeField(ItemDescriptor& item, TextKind kind, int length) {
-    item.type = ItemType::Text;
-    item.subtype = kind;
+    item.setKind(ItemType::Text, kind);
     item.length = std::clamp(length, 1, kMaxFieldBytes);
 }
 
@@ -171,8 +169,7 @@ void makeField(ItemDescriptor& item, TextKind kind, int length) {
         case ItemType::Memo:
         case ItemType::Picture:
         case ItemType::File:
-            item.subtype = ItemSubtype::variant(item.type != ItemType::Memo);
-            item.type = ItemType::DbfMemo;
+            item.setKind(ItemType::DbfMemo, ItemSubtype::variant(item.type != ItemType::Memo));
             [[fallthrough]];
         case ItemType::DbfMemo: item.length = kDbfReferenceBytes; break;
         default: return false;

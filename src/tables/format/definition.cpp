@@ -167,9 +167,7 @@ bool completeDefinition(RelationDefinition& definition) {
 
     definition.memoSlot = std::make_shared<MemoSlot>();
     for (ItemDescriptor& item : definition.items) {
-        if (item.isOutside()) item.memoSlot = definition.memoSlot;
-        if (item.type == ItemType::VariableText) item.variable = definition.variable;
-        item.countsRecords = item.type == ItemType::Counter && definition.trailer != TrailerKind::None;
+        item.shareWithDefinition(definition.memoSlot, definition.variable, definition.trailer != TrailerKind::None);
     }
     for (const GroupEntry& entry : definition.entries) {
         if (entry.item >= 0) definition.items[entry.item].place.path = pathOf(definition, entry);

@@ -13,7 +13,7 @@ namespace {
 /// The exchange of XML tells names apart by case whatever the definition says.
 [[nodiscard]] bool isNamed(const RelationDefinition& definition, const GroupEntry& entry, std::string_view name) {
     const std::string& own = entry.item >= 0 ? definition.items[entry.item].name : entry.name;
-    return runState().policy.namesKeepCase ? own == name : definition.sameName(own, name);
+    return runState().policy.answers.namesKeepCase ? own == name : definition.sameName(own, name);
 }
 
 const GroupEntry* findFirst(const RelationDefinition& definition, auto wanted) {

@@ -90,12 +90,10 @@ ItemDescriptor itemElement(const ItemDescriptor& item, int index) {
         element.place.occurrence = before;
     } else if (item.isBitField()) {
         const int perWord = fieldsPerWord(item);
-        element.offset += before / perWord * kWordBytes;
-        element.bitPosition = kWordBits - (before % perWord + 1) * item.length;
+        element.placeAt(item.offset + before / perWord * kWordBytes, kWordBits - (before % perWord + 1) * item.length);
     } else if (item.type == ItemType::Digits) {
         const int nibble = item.bitPosition + before * item.length;
-        element.offset += nibble / kDigitsPerWord * kWordBytes;
-        element.bitPosition = nibble % kDigitsPerWord;
+        element.placeAt(item.offset + nibble / kDigitsPerWord * kWordBytes, nibble % kDigitsPerWord);
     } else {
         element.offset += before * item.valueBytes();
     }

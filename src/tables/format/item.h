@@ -231,6 +231,24 @@ struct ItemDescriptor {
     /// Empty outside a grouped definition.
     ItemPlace place;
 
+    /// The type and its subtype, which means something only beside its type: a new type never keeps the old subtype.
+    void setKind(ItemType newType, ItemSubtype newSubtype = {}) {
+        type = newType;
+        subtype = newSubtype;
+    }
+    /// Where the value lies in the record: its byte offset, and for a bit field or digits the bits above it there.
+    void placeAt(int byteOffset, int bitsAbove = 0) {
+        offset = byteOffset;
+        bitPosition = bitsAbove;
+    }
+    /// Takes what the item shares with its definition, each only where its type has it: the slot of the values kept
+    /// outside the record, the variable part of the record, and for a counter whether the table has a trailer.
+    void shareWithDefinition(const std::shared_ptr<MemoSlot>& slot, const VariablePart& part, bool hasTrailer) {
+        if (isOutside()) memoSlot = slot;
+        if (type == ItemType::VariableText) variable = part;
+        countsRecords = type == ItemType::Counter && hasTrailer;
+    }
+
     TextKind textKind() const { return subtype.textKind(); }
     DecimalKind decimalKind() const { return subtype.decimalKind(); }
     ComputedKind computedKind() const { return subtype.computedKind(); }

@@ -45,16 +45,14 @@ public:
     }
 
     void place(ItemDescriptor& item, Placement placement) {
-        item.bitPosition = 0;
         switch (placement) {
-            case Placement::Nowhere: item.offset = 0; break;
+            case Placement::Nowhere: item.placeAt(0); break;
             case Placement::Bits: placeBits(item); break;
             case Placement::Variable: placeLengthBytes(item); break;
             default:
                 end_ = evenUp(end_);
-                item.offset = end_;
+                item.placeAt(end_, item.isBitField() ? kWordBits - item.length : 0);
                 end_ = evenUp(end_ + item.storageBytes());
-                if (item.isBitField()) item.bitPosition = kWordBits - item.length;
                 if (placement == Placement::OpenEnded) shared_.push_back({end_ - kWordBytes, tailBits(item)});
         }
     }
@@ -76,8 +74,7 @@ private:
         const auto found = std::find_if(shared_.rbegin(), shared_.rend(), hasRoom);
         SharedWord& word = found != shared_.rend() ? *found : openWord();
         word.used += item.length;
-        item.offset = word.offset;
-        item.bitPosition = kWordBits - word.used;
+        item.placeAt(word.offset, kWordBits - word.used);
     }
 
     SharedWord& openWord() {
@@ -88,7 +85,7 @@ private:
     void placeLengthBytes(ItemDescriptor& item) {
         const int count = std::max(item.arrayCount, 1);
         if (variable_.empty()) variable_.lengthsStart = end_;
-        item.offset = end_;
+        item.placeAt(end_);
         end_ += count;
         variable_.lengthsEnd = end_;
         variableBytes_ += count * item.length;

@@ -16,6 +16,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/file_errors.h"
 #include "runtime/letters.h"
+#include "tables/process_state.h"
 
 namespace tuvak::inline tables {
 namespace {
@@ -25,17 +26,25 @@ constexpr std::size_t kPieceBytes = 16 * 1024;
 
 SQLCHAR* driverText(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
 
+}  // namespace
+
+struct OdbcEnvironment {
+    std::mutex mutex;
+    std::weak_ptr<void> shared;
+};
+
+namespace {
+
 /// One for all connections, and freed with the last of them.
 std::shared_ptr<void> sharedEnvironment() {
-    static std::mutex mutex;
-    static std::weak_ptr<void> shared;
-    const std::lock_guard lock(mutex);
-    std::shared_ptr<void> environment = shared.lock();
+    OdbcEnvironment& kept = tablesProcess().odbcEnvironment.get();
+    const std::lock_guard lock(kept.mutex);
+    std::shared_ptr<void> environment = kept.shared.lock();
     SQLHANDLE handle = nullptr;
     if (environment || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle))) return environment;
     SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     environment.reset(handle, [](SQLHANDLE unused) { SQLFreeHandle(SQL_HANDLE_ENV, unused); });
-    shared = environment;
+    kept.shared = environment;
     return environment;
 }
 

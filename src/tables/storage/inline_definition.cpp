@@ -194,8 +194,7 @@ void readPrefixes(TextCursor& text, RelationDefinition& definition) {
     if (!isSingleText(item)) return reject();
     if (item.textKind() == TextKind::DateTime) {
         if (givenLength < 1 || givenLength > kMaxLimbCount * kDigitsPerLimb / 2) return reject(Error::BadItemLength);
-        item.type = ItemType::Counter;
-        item.subtype = ItemSubtype::variant();
+        item.setKind(ItemType::Counter, ItemSubtype::variant());
         item.length = givenLength;
         item.display.widthCode = static_cast<std::int16_t>(2 * givenLength);
     }

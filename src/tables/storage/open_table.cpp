@@ -9,6 +9,7 @@
 #include "runtime/path_parts.h"
 #include "runtime/settings.h"
 #include "screen/channels.h"
+#include "tables/process_state.h"
 #include "tables/storage/dbf_table.h"
 #include "tables/storage/layout.h"
 #include "tables/storage/memo_store.h"
@@ -59,10 +60,7 @@ TablePtr withMemoSlot(TablePtr table) {
 
 }  // namespace
 
-TableSources& tableSources() {
-    static TableSources sources;
-    return sources;
-}
+TableSources& tableSources() { return tablesProcess().sources.get(); }
 
 std::string completeTableName(std::string_view name, const RelationDefinition& definition) {
     return withDefaultExtension(name, definition.kind == TableKind::Dbf ? "dbf" : "rda");

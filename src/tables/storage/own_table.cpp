@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -42,7 +43,7 @@ constexpr std::size_t kCreatedBatchBytes = 65536;
 std::uint32_t secondsNow() { return static_cast<std::uint32_t>(host::nowSeconds()); }
 
 /// A utility writes a memo over the old one where it fits; programs and the summation always take new room.
-[[nodiscard]] bool reusesMemoRoom() { return runState().policy.reusesMemoRoom; }
+[[nodiscard]] bool reusesMemoRoom() { return runState().policy.storage.reusesMemoRoom; }
 
 /// The record is written before the header that counts it, so a writer that is killed leaves a sound table.
 class OwnTable final : public Table {
@@ -134,6 +135,14 @@ private:
     bool writeHeader();
     /// Takes the header lock, after which reads show what other stations wrote.
     bool lockHeader(LockWait wait);
+    /// Whether other stations may have changed the table since its last change here, and left its header as this one
+    /// left it. A header that is the same tells of no change but after 256 of them within a second that end on the
+    /// same record and check sum; and no station makes 256 changes, each under a lock taken and let go in the system,
+    /// within this short a time.
+    [[nodiscard]] bool othersMayHaveChanged() const {
+        constexpr std::chrono::microseconds kTooShortForUnseenChanges(50);
+        return std::chrono::steady_clock::now() - changed_ >= kTooShortForUnseenChanges;
+    }
     /// Runs `change` under the header lock, with the header as it is now, and writes the header afterwards. `rewritten`
     /// is the record that a rewrite replaces.
     bool changeTable(auto change, RecordNumber rewritten = 0);
@@ -209,8 +218,7 @@ private:
     }
     /// After a rewrite of plain record `number` that moved the cache's stamp from `before` by its two writes alone:
     /// what was kept in the epoch stays, but for that record.
-    void carryEpoch(std::optional<std::uint64_t> before, std::optional<std::uint64_t> keyAreaBefore,
-                    RecordNumber number);
+    void carryEpoch(std::optional<std::uint64_t> before, RecordNumber number);
     /// `probe` once the bisection's stamp is taken.
     ReadStatus probeRecord(RecordNumber number, Record& record, std::size_t place, RecordNumber span);
 
@@ -234,6 +242,8 @@ private:
     std::optional<std::array<std::uint8_t, TableHeader::kUpdateBytes>> lockedHeader_;
     /// Whether the last `lockHeader` found the table as this table left it, and the cache kept its pages.
     bool cacheKept_ = false;
+    /// When this table last ended a change under the header lock.
+    std::chrono::steady_clock::time_point changed_;
     std::optional<std::uint64_t> keyAreaStamp_;
     Record keyArea_;
     RecordNumber lastFetched_ = 0;
@@ -302,10 +312,11 @@ bool OwnTable::writeHeader() {
 bool OwnTable::lockHeader(LockWait wait) {
     cacheKept_ = false;
     if (!file_->locksForOthers() || isCreating()) return file_->lock(TableHeader::kLockByte, 1, wait);
+    const bool held = file_->holdsLock(TableHeader::kLockByte, 1);
     if (!file_->lock(TableHeader::kLockByte, 1, wait, CacheAfterLock::Keep)) return false;
     std::array<std::uint8_t, TableHeader::kUpdateBytes> bytes;
     const bool read = file_->readPlainKeepingCache(0, bytes);
-    cacheKept_ = read && lockedHeader_ == bytes;
+    cacheKept_ = read && lockedHeader_ == bytes && (held || !othersMayHaveChanged());
     if (!cacheKept_) file_->forgetCache();
     // Where the header could not be read, the read of the header that follows tells why.
     lockedHeader_ = read ? std::optional(bytes) : std::nullopt;
@@ -318,10 +329,9 @@ bool OwnTable::lockHeader(LockWait wait) {
 }
 
 bool OwnTable::changeTable(auto change, RecordNumber rewritten) {
-    const std::optional<std::uint64_t> keyAreaBefore = keyAreaStamp_;
-    // The header is changed here, and may be left so when the change fails.
+    // The header is changed here, and may be left so when the change fails. The key area is read as it lies, and
+    // whatever the change writes moves the stamp.
     headerStamp_.reset();
-    keyAreaStamp_.reset();
     if (isCreating()) return change();
     if (!requireWritable()) return false;
     const TableLock headerLock(*this, 0);
@@ -333,12 +343,12 @@ bool OwnTable::changeTable(auto change, RecordNumber rewritten) {
     if (!headerLock || !refreshHeader()) return false;
     const std::optional<std::uint64_t> before = cacheStamp();
     if (!change() || !writeHeader() || !file_->flushTableIfBusy()) return false;
-    if (rewritten > 0) carryEpoch(before, keyAreaBefore, rewritten);
+    if (rewritten > 0) carryEpoch(before, rewritten);
+    changed_ = std::chrono::steady_clock::now();
     return true;
 }
 
-void OwnTable::carryEpoch(std::optional<std::uint64_t> before, std::optional<std::uint64_t> keyAreaBefore,
-                          RecordNumber number) {
+void OwnTable::carryEpoch(std::optional<std::uint64_t> before, RecordNumber number) {
     // Enough to tell apart at once; beyond them a new epoch begins.
     constexpr std::size_t kMostRewritten = 64;
     constexpr std::uint64_t kWritesOfRewrite = 2;  // the record, then the header
@@ -352,7 +362,7 @@ void OwnTable::carryEpoch(std::optional<std::uint64_t> before, std::optional<std
     epochStamp_ = after;
     rewritten_.push_back(number);
     headerStamp_ = after;
-    if (keyAreaBefore == before) keyAreaStamp_ = after;
+    if (keyAreaStamp_ == before) keyAreaStamp_ = after;
 }
 
 RecordNumber OwnTable::count() {
@@ -799,7 +809,7 @@ bool OwnTable::rewriteLocked(RecordNumber number, Record& record, Stamping stamp
     const bool oldHasCheckWord = oldIsSound || !fields.grouped;
     const std::uint16_t oldCheckWord = oldHasCheckWord ? storedCheckWord(oldRecord_, fields, header_.checkedWords) : 0;
     if (hasCounter_) fillCounterItem(oldRecord_, fields);
-    if (runState().policy.keepsUnchangedRecords && oldIsSound && !memos_.holdsAny() &&
+    if (runState().policy.storage.keepsUnchangedRecords && oldIsSound && !memos_.holdsAny() &&
         !recordsDiffer(record, oldRecord_, fields)) {
         current_ = number;
         return true;

@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kWriteBufferBytes = 256 * 1024;
 
 /// Programs, and the utilities that run through whole tables, wait for a lock in silence.
-[[nodiscard]] bool waitsSilently() { return runState().policy.waitsSilentlyForLocks; }
+[[nodiscard]] bool waitsSilently() { return runState().policy.storage.waitsSilentlyForLocks; }
 
 }  // namespace
 
@@ -122,7 +122,7 @@ bool TableFile::noteWrite(bool written, std::uint64_t end) {
     return written;
 }
 
-bool TableFile::flushTableIfBusy() { return !runState().policy.syncsEachWrite || files::sync(*block_); }
+bool TableFile::flushTableIfBusy() { return !runState().policy.storage.syncsEachWrite || files::sync(*block_); }
 
 bool TableFile::rotateLastRecord(std::uint64_t start, std::uint64_t end, std::size_t recordBytes) {
     const std::uint64_t lastStart = end - recordBytes;

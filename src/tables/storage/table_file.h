@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,10 @@ public:
     /// Whether `lock` takes locks that other stations see; else it only counts.
     [[nodiscard]] bool locksForOthers() const { return takesLocks_; }
     void unlock(std::uint64_t offset, std::uint64_t length);
+    /// Whether this object holds a lock of these bytes now.
+    [[nodiscard]] bool holdsLock(std::uint64_t offset, std::uint64_t length) const {
+        return std::ranges::find(locks_, ByteRange{offset, length}) != locks_.end();
+    }
     /// The stretches between `start` and `end` that this object has not locked.
     std::vector<ByteRange> unlockedParts(std::uint64_t start, std::uint64_t end) const;
 

@@ -46,7 +46,8 @@ std::string_view takeMarkedName(TextCursor& text) {
         case '?': marks.question = true; [[fallthrough]];
         case '$': marks.syntaxCheckOnly = true; break;
         case '*':
-            if (!runState().policy.starredTableNames || name.ends_with(".*") || name.ends_with("\\*")) return false;
+            if (!runState().policy.answers.starredTableNames || name.ends_with(".*") || name.ends_with("\\*"))
+                return false;
             marks.relationFollows = true;
             break;
         default: return false;
@@ -79,7 +80,8 @@ std::string_view takeMarkedName(TextCursor& text) {
 /// A utility's answer is a line of its own, so there the name may hold blanks.
 std::string_view takeDataFile(TextCursor& text) {
     if (opensQuote(text.peek())) return trimRight(text.takeQuoted());
-    std::string_view name = trimRight(text.takeUntil(runState().policy.tableNamesHoldBlanks ? "\r\n" : " \t\r\n!;,"));
+    std::string_view name =
+        trimRight(text.takeUntil(runState().policy.answers.tableNamesHoldBlanks ? "\r\n" : " \t\r\n!;,"));
     while (name.ends_with('!')) name = trimRight(name.substr(0, name.size() - 1));
     return name;
 }

@@ -333,7 +333,7 @@ FieldInput ValueReader::readMemo() {
 
     std::optional<std::string> value = "";
     bool edits = false;
-    if (runState().policy.memosAsQuotedLines) {
+    if (runState().policy.answers.memosAsQuotedLines) {
         value = readQuotedLines();
     } else if (item_->holdsText() && text_.accept('\t')) {
         value = fetchFieldText(*item_, record_.bytes);
@@ -344,7 +344,8 @@ FieldInput ValueReader::readMemo() {
     }
     if (!value) return FieldInput::Bad;
     if (edits) {
-        const std::string title = msgTextPadded(kEditorTitle + runState().policy.programEditorTitle) + item_->name;
+        const std::string title =
+            msgTextPadded(kEditorTitle + runState().policy.display.programEditorTitle) + item_->name;
         value = options_.editMemo ? options_.editMemo(title, std::move(*value)) : std::nullopt;
     }
     return !value || storeFieldText(*item_, *value, record_) ? FieldInput::EndsLine : FieldInput::Bad;

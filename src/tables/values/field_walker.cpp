@@ -7,6 +7,7 @@
 #include "screen/attention.h"
 #include "tables/format/group_entries.h"
 #include "tables/format/value_tree.h"
+#include "tables/process_state.h"
 #include "tables/values/value_text.h"
 
 namespace tuvak::inline tables {
@@ -113,10 +114,11 @@ std::string signedField(int number, char mark = 0) {
 
 }  // namespace
 
-PictureFieldText& pictureFieldText() {
-    static PictureFieldText text;
-    return text;
-}
+struct PictureFields {
+    PictureFieldText text;
+};
+
+PictureFieldText& pictureFieldText() { return tablesProcess().pictureFields.get().text; }
 
 void formatValue(OutputLine& line, const ItemDescriptor& item, RecordView record, int labelWidth,
                  const CharacterSlice& slice) {

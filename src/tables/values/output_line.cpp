@@ -45,12 +45,12 @@ OutputRoutine channelOutput(int channelNumber) {
     };
 }
 
-LineStyle windowLineStyle(int channelNumber) {
+LineStyle windowLineStyle(int channelNumber, const ScreenSettings& screen) {
     constexpr std::uint16_t kIntensity = 0x08;
 
     const TextWindow& window = currentTextWindow();
     const int width = window.cell.width > 0 ? window.edges.width() / window.cell.width : 0;
-    LineStyle style{.limit = width > 0 ? width : settings().screen.columns};
+    LineStyle style{.limit = width > 0 ? width : screen.columns};
     if (std::abs(channelNumber) == channel::kScreen && window.state != WindowState::Free) {
         const std::uint16_t plain = window.style.text;
         style.colours = {isUserColour(plain) ? plain : static_cast<std::uint16_t>(plain ^ kIntensity), plain};

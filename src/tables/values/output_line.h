@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace tuvak::inline runtime {
+struct ScreenSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline tables {
 
 /// A line that ends because it is full goes on in the next one; an export writer joins the two.
@@ -33,8 +37,9 @@ struct LineStyle {
     std::optional<LabelColours> colours;
 };
 
-/// The style of a listing in the current text window, with colours for channel 5.
-LineStyle windowLineStyle(int channelNumber);
+/// The style of a listing in the current text window, with colours for channel 5. A window without cells takes the
+/// screen's columns.
+LineStyle windowLineStyle(int channelNumber, const ScreenSettings& screen);
 
 /// Collects formatted values and hands finished lines to an output routine. Without one the text only grows.
 class OutputLine {

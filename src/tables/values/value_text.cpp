@@ -197,7 +197,7 @@ std::string plainValueText(const ItemDescriptor& item, const NumericValue& value
         return hoursAndMinutes(
             number::toInt64(number::withDecimals(number::multiply(value, NumericValue(kMinutesPerHour)), 0)), shape);
     }
-    if (item.type == ItemType::Digits && shape.look() == Look::Plain && !runState().policy.digitsAsNumbers) {
+    if (item.type == ItemType::Digits && shape.look() == Look::Plain && !runState().policy.display.digitsAsNumbers) {
         return digitRow(item, value, shape.width());
     }
     return numberText(value, numberLayoutOf(shape.code, item.decimals), numbers.decimalPoint);
@@ -223,7 +223,8 @@ std::string starredText(const ItemDescriptor& item, RecordView record) {
 
 /// Such an item names a picture, and only the editors show the name when the item asks for the picture alone.
 [[nodiscard]] bool showsOnlyPicture(const ItemDescriptor& item) {
-    return item.type == ItemType::PictureName && item.subtype.isVariant() && !runState().policy.showsPictureNames;
+    return item.type == ItemType::PictureName && item.subtype.isVariant() &&
+           !runState().policy.display.showsPictureNames;
 }
 
 }  // namespace

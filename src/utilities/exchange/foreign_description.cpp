@@ -99,12 +99,10 @@ private:
             item.offset = takeBytes(item.length);
         } else if (code == "bc") {
             item.type = ItemType::Digits;
-            item.offset = nibbles_ / kDigitsPerWord * kWordBytes;
-            item.bitPosition = nibbles_ % kDigitsPerWord;
+            item.placeAt(nibbles_ / kDigitsPerWord * kWordBytes, nibbles_ % kDigitsPerWord);
             nibbles_ += item.length;
         } else if (code == "bs") {
-            item.type = ItemType::Counter;
-            item.subtype = ItemSubtype::variant();
+            item.setKind(ItemType::Counter, ItemSubtype::variant());
             item.length = item.length / kNibblesPerByte + 1;  // the digits and the sign
             item.offset = takeBytes(item.length, kWordBytes);
         } else if (code == "cc") {

@@ -125,7 +125,8 @@ private:
 /// Takes formatted text to the file, as lines or gathered into records of one length.
 class ExportFile {
 public:
-    ExportFile(std::size_t recordLength, int testChannel) : recordLength_(recordLength), testChannel_(testChannel) {}
+    ExportFile(std::size_t recordLength, int testChannel, const FileSettings& files)
+        : recordLength_(recordLength), testChannel_(testChannel), files_(files) {}
 
     bool open(const std::string& name) { return files::openForAppend(file_, name); }
 
@@ -134,7 +135,7 @@ public:
             writeLineToChannel(testChannel_, kRuler);
             writeLineToChannel(testChannel_, line);
         }
-        leaveToRunState(writeRecoded(file_, std::string(line) + settings().files.lineEnd, outputOptions().recoding));
+        leaveToRunState(writeRecoded(file_, std::string(line) + files_.lineEnd, outputOptions().recoding));
     }
 
     void write(std::string_view text, LineBreak how) {
@@ -157,6 +158,7 @@ private:
     FileBlock file_;
     std::size_t recordLength_;
     int testChannel_;
+    const FileSettings& files_;
     std::string pending_;
 };
 
@@ -218,7 +220,7 @@ void exportText(InterpreterContext& context) {
     const auto operation = askProgram(context, kOperationQuestion, *relation);
     const auto selection = askCondition(context, kSelectionQuestion, *relation);
     const ExportFormat format = askFormat(context, options, *relation);
-    ExportFile file(*recordLength, testChannelOf(options));
+    ExportFile file(*recordLength, testChannelOf(options), context.settings().files);
     if (context.aborted() || !operation || !selection || !(format.columns || format.block) || !file.open(*name)) return;
 
     if (format.columns && !format.columns->header().empty()) file.writeLine(format.columns->header());

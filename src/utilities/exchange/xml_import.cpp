@@ -187,7 +187,7 @@ public:
         : selected_(selected),
           target_(target),
           orders_(std::move(orders)),
-          members_(source.entries, !runState().policy.namesKeepCase && !source.caseSensitive) {}
+          members_(source.entries, !runState().policy.answers.namesKeepCase && !source.caseSensitive) {}
 
     /// Nothing after a mismatch or a break.
     std::optional<std::vector<Record>> read(std::string_view document) {

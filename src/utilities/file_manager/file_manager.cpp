@@ -143,7 +143,7 @@ std::vector<std::string> chosenPaths(const Listing& listing, const MenuOutcome& 
     return paths;
 }
 
-void openArchive(PickerPlace at, const std::string& path);
+void openArchive(const ScreenSettings& screen, PickerPlace at, const std::string& path);
 
 /// A picture in a window titled with its size, fitted into the screen (at most tenfold); F2 switches to the full size
 /// and back, Esc closes it.
@@ -201,7 +201,7 @@ std::string programToRun(const std::string& path) {
 }
 
 /// Opens a file by its kind; a program saved in the editor to be run is named in the result.
-std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
+std::optional<std::string> openFile(const ScreenSettings& screen, const std::string& path, EditorMode mode) {
     if (hasExtensionOf(path, kTextExtensions)) {
         const int result = editFileCommand(path, mode);
         if (result < 0 || !(endsWithNoCase(path, ".prg") || endsWithNoCase(path, ".cmd"))) return std::nullopt;
@@ -214,7 +214,7 @@ std::optional<std::string> openFile(const std::string& path, EditorMode mode) {
     } else if (InterpreterContext* context = currentContext(); context && hasExtensionOf(path, kIndexExtensions)) {
         viewMultiIndex(*context, path);
     } else if (isZipName(path)) {
-        openArchive({}, path);
+        openArchive(screen, {}, path);
     } else if (host::openDocument(toHostName(path)) != host::Status::Ok) {
         tellOfFileErrorByName(path, Error::FileNotFound);
     }
@@ -299,7 +299,7 @@ void viewBytes(const std::string& path) {
 
 /// The members of an archive: Tab extracts one beside the archive and opens it; Enter extracts the marked ones, or
 /// the current one, into a directory picked from the tree.
-void openArchive(PickerPlace at, const std::string& path) {
+void openArchive(const ScreenSettings& screen, PickerPlace at, const std::string& path) {
     const std::optional<ArchiveContents> contents = zipListContents(path);
     if (!contents) return;
     MenuTexts texts;
@@ -330,7 +330,7 @@ void openArchive(PickerPlace at, const std::string& path) {
                                     }};
             if (zipExtractMember(path, {current}, beside, MemberMatch::WholeName)) {
                 if (const auto extracted = memberPath(directory, current))
-                    leaveToRunState(openFile(*extracted, EditorMode::Edit));
+                    leaveToRunState(openFile(screen, *extracted, EditorMode::Edit));
             }
         } else if (outcome.key == key::kEnter) {
             std::vector<std::string> wanted;
@@ -338,7 +338,7 @@ void openArchive(PickerPlace at, const std::string& path) {
                 if (texts.entries[i].starts_with(kMenuMark)) wanted.push_back(contents->members[i].name);
             }
             if (wanted.empty()) wanted.push_back(current);
-            const auto target = chooseDriveAndDirectory(at, directory, "Kam smerovat");
+            const auto target = chooseDriveAndDirectory(at, screen, directory, "Kam smerovat");
             if (target) leaveToRunState(zipExtractMember(path, wanted, {.directory = *target}, MemberMatch::WholeName));
         }
         goOnAfterError();
@@ -373,9 +373,10 @@ std::string browserPopUp() {
 
 class Manager {
 public:
-    Manager(PickerPlace at, std::string_view directory, std::string_view pattern, std::string_view title,
-            ManagerMode mode)
-        : at_(at),
+    Manager(const Settings& settings, PickerPlace at, std::string_view directory, std::string_view pattern,
+            std::string_view title, ManagerMode mode)
+        : settings_(settings),
+          at_(at),
           directory_(resolveFilePath(directory.empty() ? std::string_view(".") : directory)),
           pattern_(pattern.empty() ? "*.*" : pattern),
           title_(title),
@@ -465,7 +466,8 @@ private:
         } else if (entry && (key == key::kEnter || key == key::function(3) || key == key::function(4))) {
             if (key == key::kEnter && mode_ == ManagerMode::Pick)
                 return ManagerOutcome{.end = ManagerEnd::Chosen, .chosen = entry->path};
-            const auto program = openFile(entry->path, key == key::function(3) ? EditorMode::View : EditorMode::Edit);
+            const auto program =
+                openFile(settings_.screen, entry->path, key == key::function(3) ? EditorMode::View : EditorMode::Edit);
             if (program) return ManagerOutcome{.end = ManagerEnd::Run, .chosen = *program};
         } else if (key == key::function(5)) {
             copyOrMove(chosenPaths(listing, outcome), manager_actions::copyEntry);
@@ -475,11 +477,11 @@ private:
             makeSubdirectory();
         } else if (key == key::function(8)) {
             for (const std::string& path : chosenPaths(listing, outcome)) {
-                if (!manager_actions::deleteEntry(path)) break;
+                if (!manager_actions::deleteEntry(settings_.files, path)) break;
             }
             marks_.clear();
         } else if (entry && key == key::kDelete) {
-            leaveToRunState(manager_actions::deleteEntry(entry->path));
+            leaveToRunState(manager_actions::deleteEntry(settings_.files, entry->path));
         } else if (key == key::altFunction(2)) {
             if (const auto extension = promptLine(fromUtf8("Zadej příponu"), "", kLongestExtension))
                 pattern_ = "*." + std::string(trim(*extension));
@@ -500,18 +502,19 @@ private:
             case PopUpChoice::Move: copyOrMove(paths, manager_actions::moveEntry); break;
             case PopUpChoice::Pack:
                 if (const auto name = promptLine("Zadej jmeno ZIPu", "", kLongestName); name && !trim(*name).empty())
-                    leaveToRunState(manager_actions::packEntries(paths, besideListed(trim(*name))));
+                    leaveToRunState(manager_actions::packEntries(settings_.files, paths, besideListed(trim(*name))));
                 break;
             case PopUpChoice::None: break;
         }
     }
 
-    void copyOrMove(const std::vector<std::string>& paths, bool (*action)(const std::string&, const std::string&)) {
+    void copyOrMove(const std::vector<std::string>& paths,
+                    bool (*action)(const FileSettings&, const std::string&, const std::string&)) {
         if (paths.empty()) return;
-        const auto target = chooseDriveAndDirectory(at_, directory_, "Kam?");
+        const auto target = chooseDriveAndDirectory(at_, settings_.screen, directory_, "Kam?");
         if (!target) return;
         for (const std::string& path : paths) {
-            if (!action(path, *target)) return;
+            if (!action(settings_.files, path, *target)) return;
         }
     }
 
@@ -539,6 +542,7 @@ private:
         if (!makeDirectory(path)) reportFileErrorByName(path, Error::DiskWriteFailed);
     }
 
+    const Settings& settings_;
     PickerPlace at_;
     std::string directory_;
     std::string pattern_;
@@ -572,7 +576,7 @@ private:
 
 namespace manager_actions {
 
-bool copyEntry(const std::string& source, const std::string& targetDirectory) {
+bool copyEntry(const FileSettings& files, const std::string& source, const std::string& targetDirectory) {
     const auto entry = dirFindOne(source);
     if (!entry) {
         reportFileErrorByName(source, Error::FileNotFound);
@@ -589,34 +593,35 @@ bool copyEntry(const std::string& source, const std::string& targetDirectory) {
             return false;
         }
         return runFileRequest(
-            {.operation = FileOperation::Copy, .target = target + '\\', .sources = {source + '\\'}, .walkTrees = true});
+            {.operation = FileOperation::Copy, .target = target + '\\', .sources = {source + '\\'}, .walkTrees = true},
+            files);
     }
-    return runFileRequest({.operation = FileOperation::Copy, .target = targetDirectory, .sources = {source}});
+    return runFileRequest({.operation = FileOperation::Copy, .target = targetDirectory, .sources = {source}}, files);
 }
 
-bool moveEntry(const std::string& source, const std::string& targetDirectory) {
+bool moveEntry(const FileSettings& files, const std::string& source, const std::string& targetDirectory) {
     const auto entry = dirFindOne(source);
-    if (!copyEntry(source, targetDirectory)) return false;
+    if (!copyEntry(files, source, targetDirectory)) return false;
     const std::string target = inDirectory(targetDirectory, entry->name);
     if (!isCompleteCopy(source, target)) {
         reportFileErrorByName(target, Error::WriteFailed);
         return false;
     }
-    return deleteEntry(source);
+    return deleteEntry(files, source);
 }
 
-bool deleteEntry(const std::string& name) {
+bool deleteEntry(const FileSettings& files, const std::string& name) {
     const auto entry = dirFindOne(name);
     if (entry && entry->isDirectory() && !entry->link) {
         return runFileRequest(
-            {.operation = FileOperation::DeleteWithDirectories, .sources = {name + '\\'}, .walkTrees = true});
+            {.operation = FileOperation::DeleteWithDirectories, .sources = {name + '\\'}, .walkTrees = true}, files);
     }
     if (deleteWithRetry(name)) return true;
     reportFileErrorByName(name, lastFileWasLocked() ? Error::SourceInUse : Error::FileNotFound);
     return false;
 }
 
-bool packEntries(const std::vector<std::string>& sources, std::string archive) {
+bool packEntries(const FileSettings& files, const std::vector<std::string>& sources, std::string archive) {
     if (!endsWithNoCase(archive, ".zip")) archive += ".zip";
     std::vector<std::string> names;
     for (const std::string& source : sources) {
@@ -626,15 +631,16 @@ bool packEntries(const std::vector<std::string>& sources, std::string archive) {
     return runFileRequest({.operation = FileOperation::Pack,
                            .target = std::move(archive),
                            .sources = std::move(names),
-                           .walkTrees = true});
+                           .walkTrees = true},
+                          files);
 }
 
 }  // namespace manager_actions
 
-ManagerOutcome fileChooser(PickerPlace at, std::string_view directory, std::string_view pattern, std::string_view title,
-                           ManagerMode mode) {
+ManagerOutcome fileChooser(const Settings& settings, PickerPlace at, std::string_view directory,
+                           std::string_view pattern, std::string_view title, ManagerMode mode) {
     const KeptDirectory kept;
-    return Manager(at, directory, pattern, title, mode).run();
+    return Manager(settings, at, directory, pattern, title, mode).run();
 }
 
 }  // namespace tuvak::inline utilities

@@ -33,7 +33,8 @@ Outcome stopWith(std::string_view name, Error error) {
     return showMessageBox(name, fromUtf8(titleUtf8), BoxIcon::Warning, BoxButtons::RetryCancel, 2) == BoxAnswer::Retry;
 }
 
-Outcome openInput(const FileRequest& request, const SourceFile& source, FileBlock& input) {
+Outcome openInput(const FileRequest& request, const FileSettings& fileSettings, const SourceFile& source,
+                  FileBlock& input) {
     const bool deciphers = request.operation == Decipher && request.password.empty();
     while (!(deciphers ? files::openText(input, source.path) : files::openForReading(input, source.path))) {
         if (aborted()) return Outcome::Stop;
@@ -45,7 +46,7 @@ Outcome openInput(const FileRequest& request, const SourceFile& source, FileBloc
     }
     if (!deciphers) return Outcome::Done;
     // Programs that anybody may run are not for anybody to read.
-    if (input.accessCode() == settings().files.openToAllCode) return stopWith(source.path, Error::WriteFailed);
+    if (input.accessCode() == fileSettings.openToAllCode) return stopWith(source.path, Error::WriteFailed);
     if (input.accessCode() == 0) input.setEnd(files::size(input));
     return Outcome::Done;
 }
@@ -71,13 +72,13 @@ Outcome openOutput(const FileRequest& request, const std::string& target, Open o
 }
 
 /// Done when any source was sent.
-Outcome sendFiles(const FileRequest& request, Sources sources, ByteSink sink) {
+Outcome sendFiles(const FileRequest& request, const FileSettings& fileSettings, Sources sources, ByteSink sink) {
     if (request.operation == Encipher && !request.password.empty())
         sink = scrambleData(request.password, std::move(sink));
     Outcome outcome = Outcome::Skipped;
     for (const SourceFile& source : sources) {
         FileBlock input;
-        const Outcome opened = openInput(request, source, input);
+        const Outcome opened = openInput(request, fileSettings, source, input);
         if (opened == Outcome::Skipped) continue;
         if (opened == Outcome::Stop || !sendFile(request, input, std::ref(sink))) return Outcome::Stop;
         outcome = Outcome::Done;
@@ -85,12 +86,13 @@ Outcome sendFiles(const FileRequest& request, Sources sources, ByteSink sink) {
     return outcome;
 }
 
-Outcome sendToChannel(const FileRequest& request, Sources sources, int channelNumber) {
+Outcome sendToChannel(const FileRequest& request, const FileSettings& fileSettings, Sources sources,
+                      int channelNumber) {
     std::string line;
     const auto writeLine = [&] {
         return writeLineToChannel(channelNumber, std::exchange(line, {})) != WriteResult::Failed;
     };
-    const Outcome outcome = sendFiles(request, sources, [&](std::string_view bytes) {
+    const Outcome outcome = sendFiles(request, fileSettings, sources, [&](std::string_view bytes) {
         return std::ranges::all_of(bytes, [&](char c) {
             if (c != '\r' && c != '\n' && c != kEndOfText) line += c;
             return c != '\n' || writeLine();
@@ -101,7 +103,8 @@ Outcome sendToChannel(const FileRequest& request, Sources sources, int channelNu
 }
 
 /// A failure leaves the target as it was.
-Outcome appendTo(const FileRequest& request, Sources sources, const std::string& target) {
+Outcome appendTo(const FileRequest& request, const FileSettings& fileSettings, Sources sources,
+                 const std::string& target) {
     FileBlock output;
     const Outcome opened =
         openOutput(request, target, [&] { return openSharedName(output, target, Access::ReadWrite, Share::None); });
@@ -113,14 +116,15 @@ Outcome appendTo(const FileRequest& request, Sources sources, const std::string&
         return stopWith(target, Error::WrongFileKind);
 
     output.setPosition(output.end() - (last->starts_with(kEndOfText) ? 1 : 0));
-    if (sendFiles(request, sources, sinkOf(output)) != Outcome::Stop)
+    if (sendFiles(request, fileSettings, sources, sinkOf(output)) != Outcome::Stop)
         return closeDataFile(output) ? Outcome::Done : Outcome::Stop;
     if (files::truncate(output, output.end()))
         leaveToRunState(files::writeAt(output, *last, output.end() - last->size()));
     return Outcome::Stop;
 }
 
-Outcome replace(const FileRequest& request, Sources sources, const std::string& target) {
+Outcome replace(const FileRequest& request, const FileSettings& fileSettings, Sources sources,
+                const std::string& target) {
     WorkFile work;
     const auto open = [&] {
         FileBlock existing;  // so that a locked target is noticed before the work and not after it
@@ -130,8 +134,8 @@ Outcome replace(const FileRequest& request, Sources sources, const std::string& 
     Outcome outcome = openOutput(request, target, open);
     if (outcome != Outcome::Done) return outcome;
     if (request.operation == Encipher && request.password.empty())
-        files::encipher(work.file(), settings().files.openToAllCode);
-    outcome = sendFiles(request, sources, sinkOf(work.file()));
+        files::encipher(work.file(), fileSettings.openToAllCode);
+    outcome = sendFiles(request, fileSettings, sources, sinkOf(work.file()));
     if (outcome != Outcome::Done) return outcome;
     return commitTarget(work, request.targetTime.value_or(sources.back().entry.written)) ? Outcome::Done
                                                                                          : Outcome::Stop;
@@ -142,8 +146,9 @@ Outcome copyTo(FileJob& job, Sources sources, const std::string& target) {
     const auto isTarget = [&](const SourceFile& source) { return longPathName(source.path) == longPathName(target); };
     if (std::ranges::any_of(sources, isTarget)) return stopWith(target, Error::SameFile);
     const auto existing = dirFindOne(target);
-    if (!existing) return replace(request, sources, target);
-    if (request.operation == AppendText || request.operation == AppendBinary) return appendTo(request, sources, target);
+    if (!existing) return replace(request, job.files(), sources, target);
+    if (request.operation == AppendText || request.operation == AppendBinary)
+        return appendTo(request, job.files(), sources, target);
 
     const auto isNewer = [&](const SourceFile& source) { return source.entry.written > existing->written; };
     if (request.operation == CopyMissing ||
@@ -152,14 +157,14 @@ Outcome copyTo(FileJob& job, Sources sources, const std::string& target) {
     }
     const Consent consent = job.askToOverwrite(target);
     if (consent != Consent::Yes) return consent == Consent::No ? Outcome::Skipped : Outcome::Stop;
-    return replace(request, sources, target);
+    return replace(request, job.files(), sources, target);
 }
 
 }  // namespace
 
 bool copyFiles(FileJob& job, const std::vector<SourceFile>& sources) {
     if (const auto channelNumber = job.targetChannel())
-        return sendToChannel(job.request(), sources, *channelNumber) != Outcome::Stop;
+        return sendToChannel(job.request(), job.files(), sources, *channelNumber) != Outcome::Stop;
     // Namesakes that meet in a directory replace each other; only a target that is one file joins its sources.
     const bool joins = !job.targetDirectory();
     std::vector<std::string> targets;

@@ -210,8 +210,8 @@ char driveOf(const FileRequest& request) {
 
 }  // namespace
 
-bool runFileRequest(const FileRequest& request) {
-    FileJob job(request);
+bool runFileRequest(const FileRequest& request, const FileSettings& files) {
+    FileJob job(request, files);
     if (request.directory.empty()) return runJob(job);
     const std::string previous = getCurrentDirectory();
     if (!changeDirectory(request.directory)) return fail(request.directory, Error::ChangeDirectoryFailed);
@@ -226,9 +226,9 @@ void pipUtility(InterpreterContext& context) {
         showQuestion(kPrompt);
         const std::optional<std::string> line = readAnswerLine(context);
         if (!line || line->empty()) return;
-        if (auto request = parseFileRequest(*line)) {
+        if (auto request = parseFileRequest(*line, context.settings())) {
             request->confirm = callDepth(context) == 0 && context.runState().threadNumber == kMainThreadNumber;
-            leaveToRunState(runFileRequest(*request));
+            leaveToRunState(runFileRequest(*request, context.settings().files));
         }
     } while ((!context.aborted() || mustAskAgain()) && !(inStatement && inStatement->ended()));
 }

@@ -9,6 +9,10 @@
 
 // What the operations of the file tool share.
 
+namespace tuvak::inline runtime {
+struct FileSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline utilities {
 
 struct SourceFile {
@@ -22,9 +26,12 @@ struct SourceFile {
 
 class FileJob {
 public:
-    explicit FileJob(const FileRequest& request) : request_(request), confirm_(request.confirm) {}
+    FileJob(const FileRequest& request, const FileSettings& files)
+        : request_(request), files_(files), confirm_(request.confirm) {}
 
     const FileRequest& request() const { return request_; }
+    /// The file settings of the thread that runs the job: the access code of what anybody may run.
+    const FileSettings& files() const { return files_; }
 
     /// What the sources match, with each directory behind its content. None after the report of a missing source.
     [[nodiscard]] std::optional<std::vector<SourceFile>> findSources() const;
@@ -49,6 +56,7 @@ private:
     Consent askAbout(const std::string& question);
 
     const FileRequest& request_;
+    const FileSettings& files_;
     bool confirm_;
 };
 

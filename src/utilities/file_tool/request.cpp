@@ -217,13 +217,12 @@ std::size_t findSwitches(std::string_view line) {
     return start;
 }
 
-std::optional<FileRequest> parseFileRequest(std::string_view line) {
+std::optional<FileRequest> parseFileRequest(std::string_view line, const Settings& current) {
     // The start of a name that was cut off within its quotes is the name of another file.
     if (maskQuoted(std::string(line) + ' ').back() != ' ') {
         raiseRuntimeError(Error::InvalidStatement);
         return std::nullopt;
     }
-    const Settings& current = settings();
     FileRequest request;
     const std::size_t switchesStart = findSwitches(line);
     const std::vector<std::string_view> switches = splitUnquoted(line.substr(switchesStart), '/');

@@ -8,6 +8,10 @@
 
 #include "utilities/archive/extraction.h"
 
+namespace tuvak::inline runtime {
+struct Settings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline utilities {
 
 enum class FileOperation {
@@ -65,8 +69,9 @@ struct FileRequest {
     bool confirm = false;  ///< ask before a file is replaced or deleted
 };
 
-/// Reads "[target=]source[,source...][/switch...]". None after an error.
-[[nodiscard]] std::optional<FileRequest> parseFileRequest(std::string_view line);
+/// Reads "[target=]source[,source...][/switch...]" under the settings that give the defaults of its switches. None
+/// after an error.
+[[nodiscard]] std::optional<FileRequest> parseFileRequest(std::string_view line, const Settings& current);
 
 /// Where the switches at the end of such a line begin.
 std::size_t findSwitches(std::string_view line);

@@ -111,8 +111,9 @@ enum class Next : std::uint8_t { Condition, Relation, End };
 
 class Browser {
 public:
-    explicit Browser(Subject& subject)
-        : subject_(subject),
+    Browser(const ScreenSettings& screen, Subject& subject)
+        : screen_(screen),
+          subject_(subject),
           relation_(*subject.view.relation),
           listing_(channel::kPrinter, "Informace z relace " + relation_.fileName) {}
 
@@ -210,12 +211,13 @@ private:
     void show() {
         showCounter();
         recordInfoLine(*relation_.definition, record_);
-        writeImage(OutputLine(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen)));
+        writeImage(OutputLine(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen, screen_)));
         if (!prints_) return;
         writeImage(listing_.line());
         listing_.write("");
     }
 
+    const ScreenSettings& screen_;
     Subject& subject_;
     Layout& relation_;
     Listing listing_;
@@ -233,7 +235,7 @@ private:
 Next lookInto(InterpreterContext& context, Subject& subject) {
     Layout& relation = *subject.view.relation;
     if (!subject.loaded && !openLayoutTable(relation, OpenMode::Read)) return Next::End;
-    Browser browser(subject);
+    Browser browser(context.settings().screen, subject);
     if (browser.count() == 0) {
         tell(kEmptyRelationMessage);
         return Next::End;

@@ -113,7 +113,7 @@ void calculationUtility(InterpreterContext& context) {
     const TerminalDialogue terminal(context);
     Record record = newJoinedRecord(*relation);
     for (;;) {
-        showRecord(*relation, record);
+        showRecord(context, *relation, record);
         const auto operation = askProgram(context, kOperationQuestion, *relation, {.singleLine = true});
         if (!operation || operation->empty()) return;
         if (!runItemProgram(*operation, record) && !mustAskAgain()) return;

@@ -60,9 +60,10 @@ void listRecord(OutputLine& line, const Layout& relation, RecordView record, std
     line.flush();
 }
 
-void showRecord(const Layout& relation, RecordView record, std::span<const ItemDescriptor> fields) {
+void showRecord(InterpreterContext& context, const Layout& relation, RecordView record,
+                std::span<const ItemDescriptor> fields) {
     recordInfoLine(*relation.definition, record);
-    OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen));
+    OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen, context.settings().screen));
     listRecord(line, relation, record, fields);
 }
 

@@ -30,7 +30,8 @@ void tell(int message);
 void listRecord(OutputLine& line, const Layout& relation, RecordView record,
                 std::span<const ItemDescriptor> fields = {});
 /// The same on the screen, below the line that tells of the record's trailer.
-void showRecord(const Layout& relation, RecordView record, std::span<const ItemDescriptor> fields = {});
+void showRecord(InterpreterContext& context, const Layout& relation, RecordView record,
+                std::span<const ItemDescriptor> fields = {});
 
 /// An item and a value for it, as it was written.
 struct WrittenValue {

@@ -62,7 +62,7 @@ public:
         Record before = record;
         for (;;) {
             tell(kBeforeMessage);
-            showRecord(relation_, record = before);
+            showRecord(context_, relation_, record = before);
             if (!repeats() && !askChanges()) return Confirmation::NoAndEnd;
             if (changes_.values.empty() && !changes_.forFurtherRecords) return Confirmation::No;
             if (changes_.values.empty() || !storeWrittenValues(changes_.values, record)) {
@@ -70,7 +70,7 @@ public:
                 continue;
             }
             tell(kAfterMessage);
-            showRecord(relation_, record);
+            showRecord(context_, relation_, record);
             const Confirmation answer = askConfirmation(context_, "Provést? ");
             if (answer == Confirmation::Yes && marks_) mark_.setChanged(record);
             if (answer == Confirmation::Yes && rewriteIfUnchanged(*relation_.table, record, before)) return answer;
@@ -101,12 +101,14 @@ private:
 };
 
 /// With `goesOn` the search starts behind the current record, and every record that it finds is offered.
-void updateMatching(RecordChanger& changer, Layout& relation, const ConditionList& condition, bool goesOn) {
+void updateMatching(RecordChanger& changer, Layout& relation, const ConditionList& condition, bool goesOn,
+                    const TableSettings& tables) {
     Table& table = *relation.table;
     Record record;
     changer.forgetChanges();
-    ReadStatus status = goesOn ? seekNextSelected(table, condition, record, Direction::Forward, &relation)
-                               : findNextMatchingRecord(table, condition, record, Direction::Forward, &relation);
+    ReadStatus status = goesOn
+                            ? seekNextSelected(table, condition, record, Direction::Forward, &relation)
+                            : findNextMatchingRecord(table, condition, record, tables, Direction::Forward, &relation);
     for (; wasRead(status); status = seekNextSelected(table, condition, record, Direction::Forward, &relation)) {
         const Confirmation answer = changer.offer(record);
         if (answer == Confirmation::Yes && !evalRecordConditions(record, condition)) tell(kNoLongerMetMessage);
@@ -175,7 +177,7 @@ private:
         for (;;) {
             if (options_.has(UpdateOption::NewRecord)) entered_ = newJoinedRecord(relation_);
             if (!askRecord(context_, fields, entered_)) return;
-            showRecord(relation_, entered_);
+            showRecord(context_, relation_, entered_);
             if (askConfirmation(context_, "Zapsat? ") == Confirmation::No) continue;
             if (!options_.has(UpdateOption::Unmarked)) StationMark(*relation_.definition).setNew(entered_);
             if (context_.aborted() || !relation_.table->append(entered_) || options_.has(UpdateOption::OnlyOnce))
@@ -199,7 +201,7 @@ void updateRecordsUtility(InterpreterContext& context) {
     const std::unique_ptr<Layout> relation = askRelation(context, kRelationQuestion);
     if (!relation || !openLayoutTable(*relation, OpenMode::Update)) return;
     if (Record first; wasRead(readRecordByKey(*relation, first, Step::First))) {
-        showRecord(*relation, first);
+        showRecord(context, *relation, first);
         const TerminalDialogue terminal(context);
         RecordChanger changer(context, *relation, false);
         ConditionList condition;
@@ -208,7 +210,7 @@ void updateRecordsUtility(InterpreterContext& context) {
             const bool goesOn = !asked->test && asked->endedByColon;
             if (!asked->test && !goesOn) break;
             if (!goesOn) condition = *asked;
-            updateMatching(changer, *relation, condition, goesOn);
+            updateMatching(changer, *relation, condition, goesOn, context.settings().tables);
         }
     }
     leaveToRunState(finishWrittenTable(*relation->table));

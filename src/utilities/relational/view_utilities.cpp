@@ -145,7 +145,7 @@ std::vector<RecordNumber> enterRecords(InterpreterContext& context, const Option
     for (Record record = newJoinedRecord(relation);;) {
         if (!options.has(ViewOption::KeepsRecord)) record = newJoinedRecord(relation);
         if (!askRecord(context, view.fields, record)) return written;
-        if (!options.has(ViewOption::Unconfirmed)) showRecord(relation, record);
+        if (!options.has(ViewOption::Unconfirmed)) showRecord(context, relation, record);
         if (!options.has(ViewOption::Unconfirmed) && askConfirmation(context, "Zapsat? ") != Confirmation::Yes)
             continue;
         if (!options.has(ViewOption::Unlisted)) mark.setChanged(record);
@@ -187,7 +187,8 @@ void viewOutputUtility(InterpreterContext& context) {
 
     std::optional<ConditionList> selection = ConditionList();
     if (marks.find('+') != std::string::npos) {
-        OutputLine names(channelOutput(promptChannel().number), windowLineStyle(promptChannel().number));
+        OutputLine names(channelOutput(promptChannel().number),
+                         windowLineStyle(promptChannel().number, context.settings().screen));
         if (answersAreTyped()) printLayoutNames(names, *view->relation->definition);
         selection = askCondition(context, kSelectionQuestion, *view->relation);
     }

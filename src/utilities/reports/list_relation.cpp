@@ -286,6 +286,7 @@ void listRelationUtility(InterpreterContext& context) {
     const bool onScreen = options.has(ListOption::OnScreen) ||
                           (answersAreTyped() && !options.has(ListOption::OnPrinter) && !options.has(ListOption::Width));
     PageLayout page(options.has(ListOption::OnScreen) ? channel::kScreen : reportChannel(!onScreen));
+    page.ruleCharacter = context.settings().numbers.lineChar;
     if (options.has(ListOption::Width)) page.width = askWidth(context, page.width);
     const std::unique_ptr<Layout> relation = askRelation(context, kRelationQuestion);
     if (!relation) return;

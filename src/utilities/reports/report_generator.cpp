@@ -142,6 +142,7 @@ private:
             title += ' ' + readTitleDate(options_.has(ReportOption::DatedAndRepeated));
         }
         page.title = {title};
+        page.ruleCharacter = context_.settings().numbers.lineChar;
         while (options_.has(ReportOption::Headings)) {
             const auto heading = askRawLine(context_, {"Vedlejší nadpis? ", ""});
             if (!heading || heading->starts_with('$')) break;
@@ -200,7 +201,7 @@ private:
 
     /// The user narrows the report, helped by the introduction or else by the names of the fields.
     ConditionList askAtTerminal(const PrintBlock& introduction) {
-        OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen));
+        OutputLine line(channelOutput(channel::kScreen), windowLineStyle(channel::kScreen, context_.settings().screen));
         if (options_.has(ReportOption::Introduction)) {
             Record empty = newJoinedRecord(relation_);
             walkFieldConditionList(line, introduction, empty);

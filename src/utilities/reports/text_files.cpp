@@ -52,7 +52,9 @@ constexpr int kNumberedLinesBit = 2;
 constexpr std::string_view kFormFeed = "\f";
 
 /// A program that is open to all may be run, but its text is not for reading.
-[[nodiscard]] bool isProtected(const FileBlock& file) { return file.accessCode() == settings().files.openToAllCode; }
+[[nodiscard]] bool isProtected(const FileSettings& files, const FileBlock& file) {
+    return file.accessCode() == files.openToAllCode;
+}
 
 /// Reminds whoever types the answers of the keys or options at hand.
 void showHint(int message) {
@@ -62,9 +64,9 @@ void showHint(int message) {
 }
 
 /// A form feed is a line of its own.
-std::vector<std::string> readLines(FileBlock& file) {
+std::vector<std::string> readLines(const FileSettings& files, FileBlock& file) {
     std::vector<std::string> lines;
-    for (std::string line; !isProtected(file) && readSourceLine(file, line);) {
+    for (std::string line; !isProtected(files, file) && readSourceLine(file, line);) {
         if (line.size() > 1 && line.starts_with(kFormFeed)) {
             lines.emplace_back(kFormFeed);
             line.erase(0, 1);
@@ -75,8 +77,8 @@ std::vector<std::string> readLines(FileBlock& file) {
 }
 
 /// A print file that holds pictures is split by hand, so that the bytes of each picture stay whole.
-std::vector<std::string> readPrintFileLines(FileBlock& file) {
-    if (file.encoding() == TextEncoding::Bytes && !isProtected(file)) {
+std::vector<std::string> readPrintFileLines(const FileSettings& files, FileBlock& file) {
+    if (file.encoding() == TextEncoding::Bytes && !isProtected(files, file)) {
         const std::uint64_t start = file.position();
         const std::uint64_t size = files::size(file);
         const auto bytes = size > start ? files::readBytes(file, start, size - start) : std::nullopt;
@@ -92,7 +94,7 @@ std::vector<std::string> readPrintFileLines(FileBlock& file) {
             return lines;
         }
     }
-    return readLines(file);
+    return readLines(files, file);
 }
 
 /// The lines of a program as a run would get them now: directives obeyed, and included files in their places.
@@ -101,7 +103,7 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
     FlowState flow(context);
     flow.definedNames = std::move(defined);
     flow.inclusionAllowed = true;
-    flow.cursor.text = std::make_shared<ProgramText>(file.name(), readLines(file));
+    flow.cursor.text = std::make_shared<ProgramText>(file.name(), readLines(context.settings().files, file));
 
     std::vector<std::string> lines;
     std::shared_ptr<ProgramText> text = flow.cursor.text;
@@ -109,7 +111,8 @@ std::vector<std::string> readPreprocessedLines(InterpreterContext& context, File
     while (const ProgramLine* line = readPhysicalLine(context, ReadPurpose::Skip)) {
         if (std::exchange(text, flow.cursor.text) != flow.cursor.text) {
             FileBlock included;
-            hidden = flow.cursor.outer && (!files::openText(included, text->name()) || isProtected(included));
+            hidden = flow.cursor.outer &&
+                     (!files::openText(included, text->name()) || isProtected(context.settings().files, included));
         }
         if (!hidden) lines.push_back(line->text);
     }
@@ -236,16 +239,16 @@ private:
 };
 
 /// Sends a file to the printer as it is.
-void printRaw(FileBlock& file) {
-    if (isProtected(file) || !beginPrintPage()) return;
+void printRaw(const FileSettings& files, FileBlock& file) {
+    if (isProtected(files, file) || !beginPrintPage()) return;
     if (const auto bytes = files::readBytes(file, 0, files::size(file)))
         writeToChannel(unsilenced(channel::kPrinter), *bytes);
 }
 
 /// False when the user wants no further file either.
-[[nodiscard]] bool typeFile(FileBlock& file) {
+[[nodiscard]] bool typeFile(const FileSettings& files, FileBlock& file) {
     StepMode steps;
-    for (const std::string& line : readLines(file)) {
+    for (const std::string& line : readLines(files, file)) {
         if (writeLineToChannel(unsilenced(channel::kScreen), line == kFormFeed ? "\n\n\n\n" : line) ==
             WriteResult::Failed)
             return false;
@@ -266,11 +269,12 @@ void printTextFileUtility(InterpreterContext& context) {
     showHint(kEndHint);
     for (FileBlock file; askForFile(context, kListQuestion, name, file); showHint(kEndHint)) {
         if (options.has(TextListOption::Raw)) {
-            printRaw(file);
+            printRaw(context.settings().files, file);
             continue;
         }
-        std::vector<std::string> lines =
-            options.has(TextListOption::Preprocessed) ? readPreprocessedLines(context, file) : readPrintFileLines(file);
+        std::vector<std::string> lines = options.has(TextListOption::Preprocessed)
+                                             ? readPreprocessedLines(context, file)
+                                             : readPrintFileLines(context.settings().files, file);
         if (!FileListing(options, file, std::move(lines)).run()) return;
     }
 }
@@ -281,7 +285,7 @@ void typeUtility(InterpreterContext& context) {
         const PathParts parts = pathSplitName(pattern);
         for (const DirEntry& entry : findFiles(pattern)) {
             if (entry.isDirectory() || !files::openText(file, parts.drive + parts.directory + entry.name)) continue;
-            if (!typeFile(file)) return;
+            if (!typeFile(context.settings().files, file)) return;
         }
     }
 }

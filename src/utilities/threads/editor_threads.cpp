@@ -13,6 +13,7 @@
 #include "runtime/settings.h"
 #include "screen/input.h"
 #include "screen/window_record.h"
+#include "utilities/process_state.h"
 
 namespace tuvak::inline utilities {
 namespace {
@@ -22,16 +23,17 @@ struct Editor {
     std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
 };
 
-struct Editors {
+}  // namespace
+
+struct EditorThreads {
     std::mutex mutex;
     int started = 0;
     std::list<Editor> open;  ///< and those that have ended but are not yet joined
 };
 
-Editors& editors() {
-    static Editors table;
-    return table;
-}
+namespace {
+
+EditorThreads& editors() { return utilitiesProcess().editors.get(); }
 
 void runEditor(int threadNumber, const std::string& fileName, std::unique_ptr<Settings> settings,
                const std::shared_ptr<host::EventSignal>& start, const std::shared_ptr<std::atomic<bool>>& ended) {
@@ -66,7 +68,7 @@ void startEditorThread(const InterpreterContext& starter, std::string fileName) 
     // Raised when the editor has drawn its first screen, or could not start.
     const auto start = std::make_shared<host::EventSignal>();
     {
-        Editors& table = editors();
+        EditorThreads& table = editors();
         const std::lock_guard lock(table.mutex);
         joinEnded(table.open);
         Editor& editor = table.open.emplace_back();
@@ -77,7 +79,7 @@ void startEditorThread(const InterpreterContext& starter, std::string fileName) 
 }
 
 void endEditorThreads() {
-    Editors& table = editors();
+    EditorThreads& table = editors();
     const std::lock_guard lock(table.mutex);
     for (Editor& editor : table.open) editor.thread.join();
     table.open.clear();

@@ -20,6 +20,7 @@
 #include "runtime/run_state.h"
 #include "screen/attention.h"
 #include "utilities/frame.h"
+#include "utilities/process_state.h"
 #include "utilities/threads/workers.h"
 
 namespace tuvak::inline utilities {
@@ -29,9 +30,17 @@ constexpr std::string_view kScriptFile = "thread01.bak";
 constexpr std::string_view kFailureFile = "thread01.his";
 constexpr std::size_t kMaxRunningJobs = 2;
 
-std::optional<std::vector<ScriptStep>> openScript;
-bool scriptInUse = false;
-bool untoldFailure = false;  ///< A worker failed before a block began, and no .wait_thr has told the program yet.
+}  // namespace
+
+struct ThreadScript {
+    std::optional<std::vector<ScriptStep>> open;
+    bool inUse = false;
+    bool untoldFailure = false;  ///< A worker failed before a block began, and no .wait_thr has told the program yet.
+};
+
+namespace {
+
+ThreadScript& threadScript() { return utilitiesProcess().threadScript.get(); }
 
 std::string textOf(std::span<const ScriptStep> steps) {
     std::string text;
@@ -137,22 +146,22 @@ private:
 void beginThreadScript() {
     // A block begins once the workers before it have ended. Whether one of them failed is kept for the next
     // .wait_thr, and the block starts clean, since its manager stops at the first failure it sees.
-    if (!openScript && waitWorkerSlots()) untoldFailure = true;
-    openScript.emplace();
-    scriptInUse = true;
+    if (!threadScript().open && waitWorkerSlots()) threadScript().untoldFailure = true;
+    threadScript().open.emplace();
+    threadScript().inUse = true;
 }
 
-bool threadScriptIsOpen() { return openScript.has_value(); }
+bool threadScriptIsOpen() { return threadScript().open.has_value(); }
 
-bool threadScriptIsInUse() { return scriptInUse; }
+bool threadScriptIsInUse() { return threadScript().inUse; }
 
 void addToThreadScript(ScriptStep step) {
     step.place = runningPlace();
-    openScript->push_back(std::move(step));
+    threadScript().open->push_back(std::move(step));
 }
 
 bool runThreadScript(const InterpreterContext& starter) {
-    std::optional<std::vector<ScriptStep>> script = std::exchange(openScript, std::nullopt);
+    std::optional<std::vector<ScriptStep>> script = std::exchange(threadScript().open, std::nullopt);
     if (!script) return true;
     if (!writeWholeFile(kScriptFile, textOf(*script))) return false;
     startWorker(kManagerSlot, starter,
@@ -161,17 +170,17 @@ bool runThreadScript(const InterpreterContext& starter) {
 }
 
 bool waitForThreads() {
-    const bool failed = waitWorkerSlots() || std::exchange(untoldFailure, false);
-    scriptInUse = threadScriptIsOpen();
+    const bool failed = waitWorkerSlots() || std::exchange(threadScript().untoldFailure, false);
+    threadScript().inUse = threadScriptIsOpen();
     return failed;
 }
 
 void endAllThreads() {
-    openScript.reset();
-    scriptInUse = false;
+    threadScript().open.reset();
+    threadScript().inUse = false;
     // The program has ended without asking whether its workers succeeded: a failure counts as an unhandled error.
     const bool failed = waitWorkerSlots(Waiting::Deaf);
-    if (std::exchange(untoldFailure, false) || failed) errorDisplay().noteUnhandledError();
+    if (std::exchange(threadScript().untoldFailure, false) || failed) errorDisplay().noteUnhandledError();
 }
 
 }  // namespace tuvak::inline utilities

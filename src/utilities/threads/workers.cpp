@@ -19,6 +19,7 @@
 #include "runtime/settings.h"
 #include "screen/attention.h"
 #include "screen/channels.h"
+#include "utilities/process_state.h"
 #include "utilities/thread_state.h"
 
 namespace tuvak::inline utilities {
@@ -32,7 +33,7 @@ constexpr std::chrono::milliseconds kAttentionInterval{50};
 
 }  // namespace
 
-/// A worker, or the manager, in the pool.
+/// A worker, or the manager, in the pool().
 struct WorkerSlot {
     std::thread thread;
     bool running = false;
@@ -44,9 +45,7 @@ struct WorkerSlot {
     }
 };
 
-namespace {
-
-struct Pool {
+struct WorkerPool {
     std::mutex mutex;
     std::condition_variable changed;
     std::array<WorkerSlot, kWorkerSlotCount> slots;
@@ -54,13 +53,15 @@ struct Pool {
     bool failed = false;
 };
 
-Pool pool;
+namespace {
+
+WorkerPool& pool() { return utilitiesProcess().workers.get(); }
 WorkerSlot*& ownSlot() { return utilitiesThread().ownSlot; }
 
 template <typename Condition>
 void waitUntil(std::unique_lock<std::mutex>& lock, Condition condition, Waiting waiting = Waiting::Attentive) {
-    if (ownSlot() || waiting == Waiting::Deaf) return pool.changed.wait(lock, condition);
-    while (!pool.changed.wait_for(lock, kAttentionInterval, condition)) {
+    if (ownSlot() || waiting == Waiting::Deaf) return pool().changed.wait(lock, condition);
+    while (!pool().changed.wait_for(lock, kAttentionInterval, condition)) {
         if (!attentionNeeded()) continue;
         lock.unlock();
         serveAttention();
@@ -104,7 +105,7 @@ void runWorker(int number, const std::shared_ptr<Variables>& variables, std::uni
                std::optional<RunningProgram::Place> origin, const Work& work) {
     const OwnSettings own(*settings);
     setWorkOrigin(std::move(origin));
-    ownSlot() = &pool.slots[number];
+    ownSlot() = &pool().slots[number];
     runState().threadNumber = number == 0 ? kThreadNumberOfSlotZero : number;
     try {
         const WorkerMark mark;
@@ -114,31 +115,33 @@ void runWorker(int number, const std::shared_ptr<Variables>& variables, std::uni
     } catch (const Abort& abort) {
         runState().status = abort.status;
     }
-    const std::lock_guard lock(pool.mutex);
-    pool.failed |= aborted();
+    const std::lock_guard lock(pool().mutex);
+    pool().failed |= aborted();
     ownSlot()->running = false;
     ownSlot()->names.clear();
-    pool.changed.notify_all();
+    pool().changed.notify_all();
 }
 
 /// Starts the work in the first free slot from `first` to `last`.
 int start(int first, int last, const InterpreterContext& starter, Work work) {
     std::shared_ptr<Variables> copy = copyOfVariables(starter.variables);
-    const auto end = pool.slots.begin() + last + 1;
+    const auto end = pool().slots.begin() + last + 1;
     auto slot = end;
-    std::unique_lock lock(pool.mutex);
+    std::unique_lock lock(pool().mutex);
     waitUntil(lock, [&] {
-        slot = std::ranges::find(pool.slots.begin() + first, end, false, &WorkerSlot::running);
+        slot = std::ranges::find(pool().slots.begin() + first, end, false, &WorkerSlot::running);
         return slot != end;
     });
     if (slot->thread.joinable()) slot->thread.join();
-    const int number = static_cast<int>(slot - pool.slots.begin());
+    const int number = static_cast<int>(slot - pool().slots.begin());
     slot->running = true;
-    slot->sequence = ++pool.started;
+    slot->sequence = ++pool().started;
     slot->thread = std::thread(runWorker, number, std::move(copy), std::make_unique<Settings>(starter.settings()),
                                runningPlace(), std::move(work));
     return number;
 }
+
+}  // namespace
 
 class ThreadFileClient final : public FileClient {
 public:
@@ -149,22 +152,20 @@ public:
         if (!ownSlot() && runningWorkerCount() == 0) return;
         const std::string key = toLowerCz(name);
         const bool alone = share == host::Share::None;
-        std::unique_lock lock(pool.mutex);
+        std::unique_lock lock(pool().mutex);
         const std::uint64_t sequence = ownSlot() ? ownSlot()->sequence : std::numeric_limits<std::uint64_t>::max();
         const auto standsInTheWay = [&](const WorkerSlot& other) {
             const auto held = other.names.find(key);
             return other.sequence < sequence && held != other.names.end() && (alone || held->second);
         };
         waitUntil(
-            lock, [&] { return std::ranges::none_of(pool.slots, standsInTheWay); }, Waiting::Deaf);
+            lock, [&] { return std::ranges::none_of(pool().slots, standsInTheWay); }, Waiting::Deaf);
         // The manager outlives the jobs that it starts, so they must never wait for it.
-        if (!ownSlot() || ownSlot() == &pool.slots[kManagerSlot]) return;
+        if (!ownSlot() || ownSlot() == &pool().slots[kManagerSlot]) return;
         ownSlot()->names[key] |= alone;
-        pool.changed.notify_all();
+        pool().changed.notify_all();
     }
 };
-
-}  // namespace
 
 void startWorker(int slot, const InterpreterContext& starter, Work work) {
     start(slot, slot, starter, std::move(work));
@@ -175,33 +176,30 @@ int startPoolWorker(const InterpreterContext& starter, Work work) {
 }
 
 void waitForWorker(int slot) {
-    std::unique_lock lock(pool.mutex);
-    waitUntil(lock, [&] { return !pool.slots[slot].running; });
+    std::unique_lock lock(pool().mutex);
+    waitUntil(lock, [&] { return !pool().slots[slot].running; });
 }
 
 void waitUntilWorkerWrites(int slot) {
-    std::unique_lock lock(pool.mutex);
-    waitUntil(lock, [&] { return !pool.slots[slot].running || pool.slots[slot].writes(); });
+    std::unique_lock lock(pool().mutex);
+    waitUntil(lock, [&] { return !pool().slots[slot].running || pool().slots[slot].writes(); });
 }
 
 bool waitWorkerSlots(Waiting waiting) {
-    std::unique_lock lock(pool.mutex);
+    std::unique_lock lock(pool().mutex);
     waitUntil(
-        lock, [] { return std::ranges::none_of(pool.slots, &WorkerSlot::running); }, waiting);
-    for (WorkerSlot& slot : pool.slots) {
+        lock, [] { return std::ranges::none_of(pool().slots, &WorkerSlot::running); }, waiting);
+    for (WorkerSlot& slot : pool().slots) {
         if (slot.thread.joinable()) slot.thread.join();
     }
-    return std::exchange(pool.failed, false);
+    return std::exchange(pool().failed, false);
 }
 
 bool anyWorkerFailed() {
-    const std::lock_guard lock(pool.mutex);
-    return pool.failed;
+    const std::lock_guard lock(pool().mutex);
+    return pool().failed;
 }
 
-FileClient& threadFileClient() {
-    static ThreadFileClient client;
-    return client;
-}
+FileClient& threadFileClient() { return utilitiesProcess().fileClient.get(); }
 
 }  // namespace tuvak::inline utilities

@@ -41,6 +41,11 @@ w=0
 .gosub look
 w=-2
 .gosub look
+.; The same statement again once the variable holds a text, and a number once more.
+w:="40"
+.gosub look
+w=2
+.gosub look
 t:="40"
 _search r id == [t]
 ;text '$eof' '$strlen' <'r.name'>

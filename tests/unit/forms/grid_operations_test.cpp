@@ -67,21 +67,22 @@ constexpr std::string_view kNames = "(name(re:12),amount(dd:6:2)) names";
 
 TEST_F(GridOperations, AValueWithQuotesAndBackslashesStaysOneLiteral) {
     makeGrid(kNames, {{"O\"Neil", "1"}, {"Smith", "2"}, {"O\"Neil", "3"}, {"a\\b", "4"}, {"a\\\\b", "5"}});
-    EXPECT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "O\"Neil", ConditionJoin::Replace));
+    EXPECT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "O\"Neil", ConditionJoin::Replace));
     EXPECT_EQ(names(), "O\"Neil O\"Neil");
-    EXPECT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "a\\b", ConditionJoin::Replace));
+    EXPECT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "a\\b", ConditionJoin::Replace));
     EXPECT_EQ(names(), "a\\b");
-    EXPECT_TRUE(filterByValue(grid, 0, GridRelation::NotEqual, "a\\b", ConditionJoin::Replace));
+    EXPECT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::NotEqual, "a\\b", ConditionJoin::Replace));
     EXPECT_EQ(names(), "O\"Neil Smith O\"Neil a\\\\b");
 
     // What cannot be written as one literal is refused, and the column keeps what it had.
     const std::string kept = grid.columns[0].condition;
     for (const std::string_view value : {"x\xACy", "two\nlines", "x\r", "ab?c"}) {
-        EXPECT_FALSE(filterByValue(grid, 0, GridRelation::Equal, value, ConditionJoin::Replace)) << value;
+        EXPECT_FALSE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, value, ConditionJoin::Replace))
+            << value;
         EXPECT_EQ(grid.columns[0].condition, kept);
     }
     // A text column offers no order.
-    EXPECT_FALSE(filterByValue(grid, 0, GridRelation::Less, "Smith", ConditionJoin::Replace));
+    EXPECT_FALSE(filterByValue(grid, settings().numbers, 0, GridRelation::Less, "Smith", ConditionJoin::Replace));
 }
 
 TEST_F(GridOperations, TheValueOfACellMakesAConditionThatFindsItsRow) {
@@ -91,7 +92,7 @@ TEST_F(GridOperations, TheValueOfACellMakesAConditionThatFindsItsRow) {
             for (RecordNumber number = 1; number <= grid.table().count(); ++number) {
                 ASSERT_TRUE(wasRead(grid.table().read(number, grid.row.record)));
                 const std::string value = get(*grid.layout.definition, grid.row.record, "name");
-                ASSERT_TRUE(filterByCellValue(grid, GridRelation::Equal, ConditionJoin::Replace))
+                ASSERT_TRUE(filterByCellValue(grid, settings().numbers, GridRelation::Equal, ConditionJoin::Replace))
                     << column << ' ' << number << ' ' << grid.columns[column].condition;
                 EXPECT_EQ(names(), value) << grid.columns[column].condition;
             }
@@ -126,32 +127,32 @@ TEST_F(GridOperations, AMarkedPartOfATextFindsTheRowsWithThatPartInItsPlace) {
     makeGrid(kNames, {{"abc", "1"}, {"xbc", "2"}, {"xbz", "3"}, {"bc", "4"}, {"a?c", "5"}});
     grid.cursorColumn = 0;
     ASSERT_TRUE(wasRead(grid.table().read(1, grid.row.record)));
-    EXPECT_TRUE(filterByMarkedText(grid, 1, 2, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_TRUE(filterByMarkedText(grid, settings().numbers, 1, 2, GridRelation::Equal, ConditionJoin::Replace));
     EXPECT_EQ(names(), "abc xbc");
-    EXPECT_TRUE(filterByMarkedText(grid, 0, 1, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_TRUE(filterByMarkedText(grid, settings().numbers, 0, 1, GridRelation::Equal, ConditionJoin::Replace));
     EXPECT_EQ(names(), "abc a?c");
-    EXPECT_TRUE(filterByMarkedText(grid, 1, 1, GridRelation::NotEqual, ConditionJoin::And));
+    EXPECT_TRUE(filterByMarkedText(grid, settings().numbers, 1, 1, GridRelation::NotEqual, ConditionJoin::And));
     EXPECT_EQ(names(), "a?c");
     // A part that holds the wildcard itself, one outside the text and a number column are refused.
     ASSERT_TRUE(wasRead(grid.table().read(5, grid.row.record)));
     const std::string kept = grid.columns[0].condition;
-    EXPECT_FALSE(filterByMarkedText(grid, 1, 1, GridRelation::Equal, ConditionJoin::Replace));
-    EXPECT_FALSE(filterByMarkedText(grid, 7, 1, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_FALSE(filterByMarkedText(grid, settings().numbers, 1, 1, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_FALSE(filterByMarkedText(grid, settings().numbers, 7, 1, GridRelation::Equal, ConditionJoin::Replace));
     grid.cursorColumn = 1;
-    EXPECT_FALSE(filterByMarkedText(grid, 0, 1, GridRelation::Equal, ConditionJoin::Replace));
+    EXPECT_FALSE(filterByMarkedText(grid, settings().numbers, 0, 1, GridRelation::Equal, ConditionJoin::Replace));
     EXPECT_EQ(grid.columns[0].condition, kept);
 }
 
 TEST_F(GridOperations, ConditionsJoinInParenthesesAndDropAgain) {
     makeGrid(kNames, {{"a", "1"}, {"b", "7"}, {"c", "9"}, {"d", "2"}});
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "a", ConditionJoin::Replace));
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "b", ConditionJoin::Or));
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "c", ConditionJoin::Or));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "a", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "b", ConditionJoin::Or));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "c", ConditionJoin::Or));
     EXPECT_EQ(names(), "a b c");
     // The "||" of the first column lets no row past the second.
-    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Greater, "5", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 1, GridRelation::Greater, "5", ConditionJoin::Replace));
     EXPECT_EQ(names(), "b c");
-    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::LessOrEqual, "8", ConditionJoin::And));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 1, GridRelation::LessOrEqual, "8", ConditionJoin::And));
     EXPECT_EQ(names(), "b");
 
     EXPECT_TRUE(toggleGlobalNegation(grid));
@@ -169,9 +170,9 @@ TEST_F(GridOperations, ConditionsJoinInParenthesesAndDropAgain) {
     EXPECT_TRUE(negateColumnCondition(grid, 0));
     EXPECT_EQ(names(), "a");
     ASSERT_TRUE(dropColumnCondition(grid, 0));
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "a", ConditionJoin::Replace));
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "b", ConditionJoin::Or));
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "c", ConditionJoin::Or));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "a", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "b", ConditionJoin::Or));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "c", ConditionJoin::Or));
 
     // A condition that does not compile changes nothing; its error has been shown, and the grid goes on.
     EXPECT_FALSE(setColumnCondition(grid, 1, "amount >", ConditionJoin::Replace));
@@ -237,7 +238,7 @@ TEST_F(GridOperations, StatisticsCountOnlyTheRowsThatShow) {
     EXPECT_EQ(names.matching, 5);
     EXPECT_FALSE(names.minimum);
 
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, "nobody", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 0, GridRelation::Equal, "nobody", ConditionJoin::Replace));
     const ColumnStatistics none = columnStatistics(grid, 1);
     EXPECT_EQ(none.matching, 0);
     EXPECT_FALSE(none.minimum || none.maximum || none.sum);
@@ -327,12 +328,12 @@ TEST_F(GridOperations, AWriteThatFailsKeepsTheRecordChanged) {
 
 TEST_F(GridOperations, TheValueChoiceOffersEachValueOfTheRowsOnce) {
     makeGrid(kNames, {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"c", "4"}, {"a", "5"}});
-    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Less, "5", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 1, GridRelation::Less, "5", ConditionJoin::Replace));
     InterpreterContext context;
     const auto choose = [&](std::string script, std::size_t column) {
         const ScriptedInput input(std::move(script));
         chooseTextModeFont(settings());
-        initScreen(settings().screen, 0x0F, 0x07);
+        initScreen(settings(), 0x0F, 0x07);
         return chooseColumnValue(context, grid, column);
     };
     EXPECT_EQ(choose("{Down}\n", 0), "b");
@@ -340,7 +341,8 @@ TEST_F(GridOperations, TheValueChoiceOffersEachValueOfTheRowsOnce) {
     EXPECT_EQ(choose("{Down}{Down}{Down}\n", 1), "4.00");
     EXPECT_EQ(choose("{Esc}", 0), std::nullopt);
     // The value chosen makes a condition of its own.
-    ASSERT_TRUE(filterByValue(grid, 0, GridRelation::Equal, *choose("\n", 0), ConditionJoin::Replace));
+    ASSERT_TRUE(
+        filterByValue(grid, settings().numbers, 0, GridRelation::Equal, *choose("\n", 0), ConditionJoin::Replace));
     EXPECT_EQ(names(), "a");
 }
 
@@ -348,7 +350,7 @@ TEST_F(GridOperations, TheStatisticsBoxShowsALineForEachFigure) {
     makeGrid(kNames, {{"a", "1.5"}, {"b", "2"}});
     const ScriptedInput input("{Screen}x");
     chooseTextModeFont(settings());
-    initScreen(settings().screen, 0x0F, 0x07);
+    initScreen(settings(), 0x0F, 0x07);
     testing::internal::CaptureStdout();
     showColumnStatistics(grid, 1, 0);
     const std::string shown = testing::internal::GetCapturedStdout();
@@ -367,7 +369,7 @@ TEST_F(GridOperations, AFittedColumnIsAsWideAsItsWidestValueOrItsHeading) {
     makeGrid(kNames, {{"Bartholomew", "1"}, {"Al", "-12345.75"}});
     const ScriptedInput input("");
     chooseTextModeFont(settings());
-    initScreen(settings().screen, 0x0F, 0x07);
+    initScreen(settings(), 0x0F, 0x07);
     const int cell = currentTextWindow().cell.width;
     grid.columns[0].title = "N";
     grid.columns[0].displayLength = -3;

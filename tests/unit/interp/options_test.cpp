@@ -14,7 +14,7 @@ enum class Letter : OptionCode { A = optionCode("aa"), B = optionCode("bb"), C =
 
 /// The values of the options "aa", "bb" (preset) and "cc" after a utility has read the list; none for a bad list.
 std::vector<int> valuesAfter(std::string_view list) {
-    const ScopedValue utility(runState().policy.passesOverOutputCodes, true);
+    const ScopedValue utility(runState().policy.answers.passesOverOutputCodes, true);
     Options<Letter> options("aabbcc", {Letter::B});
     ArgumentScanner scanner(list);
     if (!parseOptionFlags(scanner, options)) return {};

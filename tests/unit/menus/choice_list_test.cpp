@@ -54,7 +54,7 @@ TEST(ChoiceList, ModesEndAndReportAsTheirUseAsks) {
     };
     for (const Case& c : cases) {
         chooseTextModeFont(settings());
-        initScreen(settings().screen, 0x0F, 0x07);
+        initScreen(settings(), 0x0F, 0x07);
         const test::ScriptedInput input(c.script);
         MenuTexts texts;
         for (char letter = 'a'; letter < 'i'; ++letter) texts.entries.push_back(std::string(1, letter) + " entry");
@@ -81,7 +81,7 @@ TEST(ChoiceList, PanelListKeepsItsSize) {
     };
     for (const Case& c : cases) {
         chooseTextModeFont(settings());
-        initScreen(settings().screen, 0x0F, 0x07);
+        initScreen(settings(), 0x0F, 0x07);
         const test::ScriptedInput input(c.entries ? "\n" : "x");
         MenuTexts texts;
         for (int i = 0; i < c.entries; ++i) texts.entries.push_back("entry " + std::to_string(i));

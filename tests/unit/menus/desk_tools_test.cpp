@@ -104,7 +104,7 @@ Cell februaryCell(int day) {
 TEST(Calendar, ColoursWeekendsHolidaysAndTheSelectedDay) {
     const test::ScriptedInput input("");
     chooseTextModeFont(settings());
-    initScreen(settings().screen, 0x0F, 0x07);
+    initScreen(settings(), 0x0F, 0x07);
     WorkCalendar calendar;
     calendar[static_cast<std::size_t>(DayList::Holidays)] = {dateCodeToDayNumber(dateToCode({2024, 2, 3}))};
     setWorkCalendars({calendar});

@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 struct Session {
     explicit Session(std::string script) : input(std::move(script)) {
         chooseTextModeFont(settings());
-        initScreen(settings().screen, 0x0F, 0x07);
+        initScreen(settings(), 0x0F, 0x07);
     }
     test::ScriptedInput input;
 };

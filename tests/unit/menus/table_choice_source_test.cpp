@@ -1,6 +1,7 @@
 // The records of a table as the lines of a list, kept to a range of keys.
 
 #include "menus/table_choice_source.h"
+#include "runtime/settings.h"
 #include "tables/query/index/index_builder.h"
 #include "unit/tables/query_fixture.h"
 
@@ -17,7 +18,7 @@ protected:
         }
         makeTable("(cis(dd:6:0),jmeno(re:9)) ovoce", rows);
         const auto layout = opened("ovoce");
-        ASSERT_EQ(buildSeparateIndex("podle", *layout, keysOf("jmeno.", *layout), {}), 6);
+        ASSERT_EQ(buildSeparateIndex("podle", *layout, keysOf("jmeno.", *layout), {}, settings().tables), 6);
     }
 
     /// The names from "c" up to "i", as the list is told to keep to them.

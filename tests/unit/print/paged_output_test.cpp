@@ -4,6 +4,7 @@
 
 #include "print/print_job.h"
 #include "runtime/coded_text.h"
+#include "runtime/settings.h"
 #include "support/screen_probe.h"
 
 namespace tuvak {
@@ -41,7 +42,7 @@ protected:
         PagedOutput output(layout);
         for (const std::string_view line : lines) output.outputLine(line);
         output.outputPageBreak();
-        finishCommand();
+        finishCommand(settings().run);
         return printed;
     }
 

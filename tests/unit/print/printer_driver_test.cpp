@@ -68,7 +68,7 @@ TEST(PrinterDriver, ReadsTablesAndStrings) {
     file.table(0, 2, "27 87 49").table(2, 3, "27,67,0").entry(6, "27 64").entry(14, "-1 300");
     file.tail = "2 3 4.\n9 8.\n1 2 3.\n4 5 6.\n";
     PrinterDriver driver;
-    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver, settings()), kDriverLoaded);
     EXPECT_EQ(driver.mode, PrintMode::Escape);
     EXPECT_TRUE(driver.spooler);
     EXPECT_EQ(driver.port, 9);
@@ -106,7 +106,7 @@ TEST(PrinterDriver, RefusesWhatIsMalformed) {
         {wrongRecord.text(), kDriverBadList}, {negativeSlot.text(), kDriverBadList},  {"1\n", kDriverMissing}};
     for (const auto& [text, error] : cases) {
         PrinterDriver driver;
-        EXPECT_EQ(parsePrinterDriver(text, driver), error) << text.substr(0, 20);
+        EXPECT_EQ(parsePrinterDriver(text, driver, settings()), error) << text.substr(0, 20);
         EXPECT_EQ(driver.mode, PrintMode::None);
     }
 }
@@ -116,13 +116,13 @@ TEST(PrinterDriver, ModeZeroEndsAfterTheAttributeTablesAndModeFiveIsAPagePrinter
     none.firstLine = "0 0 0 0";
     none.lists.resize(18);
     PrinterDriver driver;
-    EXPECT_EQ(parsePrinterDriver(none.text(), driver), kDriverLoaded);
+    EXPECT_EQ(parsePrinterDriver(none.text(), driver, settings()), kDriverLoaded);
     EXPECT_EQ(driver.mode, PrintMode::None);
 
     DriverText page;
     page.firstLine = "5 0 0 0";
     page.tail = "1 0 0.\n0 -13 0 700 -10 0 113. \"Courier \"New\" \"\n0 1 2 3 4 5 6. \"Arial\"\n";
-    ASSERT_EQ(parsePrinterDriver(page.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(page.text(), driver, settings()), kDriverLoaded);
     EXPECT_EQ(driver.mode, PrintMode::PagePrinter);
     EXPECT_TRUE(driver.pageDriver);
     ASSERT_EQ(driver.fonts.size(), 2U);
@@ -155,7 +155,7 @@ TEST(EscapeRenderer, SwitchesSetsAndSendsAttributeStrings) {
     file.table(0, 1, "65").table(1, 1, "66").table(2, 1, "67");
     for (int n = 3; n <= 14; ++n) file.entry(n, std::to_string(96 + n));  // entry n is the letter 'c' + n - 3
     PrinterDriver driver;
-    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver, settings()), kDriverLoaded);
     const auto entry = [](int n) { return std::string(1, static_cast<char>(96 + n)); };
 
     // kind 11 then kind 0: open the set, the character, close the set, the normal set, the character
@@ -178,7 +178,7 @@ TEST(EscapeRenderer, SwitchesSetsAndSendsAttributeStrings) {
 
     DriverText plain = file;
     plain.firstLine = "0 0 0 0";
-    ASSERT_EQ(parsePrinterDriver(plain.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(plain.text(), driver, settings()), kDriverLoaded);
     EXPECT_EQ(rendered(driver, std::string("x\x82\x01") + static_cast<char>(attrFromLangCode(0302)) + '\0'), "Xe");
 }
 
@@ -214,7 +214,7 @@ TEST(EscapeRenderer, DrawsCharactersAsColumnsWithTheDotsBelowInASecondPass) {
     DriverText file = graphicsDriver("2 0 0 0");
     file.tail = downloadTail(6, 'B', {{'A', "65 65 128 0 240 15"}, {'B', "66 66 130 0 240 15"}});
     PrinterDriver driver;
-    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver, settings()), kDriverLoaded);
     const std::string blank(10, '\0');
     // density 2 (ESC Y), twelve columns to a character: the shape's two, then blanks
     EXPECT_EQ(rendered(driver, "A\r\n"), "\x1bY\x0c\0\xf0\x0f"s + blank + "\r\n");
@@ -240,7 +240,7 @@ TEST(EscapeRenderer, LoadsCharactersWhilePrintingAndPrintsTextBesideGraphics) {
     file.codes['A'] = {'A', 3};
     file.tail = downloadTail(6, 'B', {{'A', "65 65 128 0 255 255"}});
     PrinterDriver driver;
-    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver, settings()), kDriverLoaded);
     // kind 2: its record behind the header, in a slot of 8 bytes, coded ";", then printed in the loaded set
     EXPECT_EQ(rendered(driver, "B"), bytes({27, 38, 0, ';', ';', 128, 0, 0, 0, 0, 0, 0}) + "e;");
     // kind 3: drawn as columns, which go out at the line's end
@@ -249,7 +249,7 @@ TEST(EscapeRenderer, LoadsCharactersWhilePrintingAndPrintsTextBesideGraphics) {
     // With the graphics switch the characters wait for the line's end and the paper moves by the advance escape;
     // an attribute of the middle digit 6 prints wide, between entries 9 and 7.
     file.firstLine = "1 0 100 0";
-    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver, settings()), kDriverLoaded);
     EXPECT_TRUE(driver.graphics);
     EXPECT_EQ(rendered(driver, "ab\r\n\r\n"), "ab\x1b\x33\x1b\r\n\x1b\x33\x1b\r\n");
     const auto code = [](int lang) { return "\x01"s + static_cast<char>(attrFromLangCode(lang)) + '\0'; };
@@ -265,7 +265,7 @@ TEST(EscapeRenderer, LoadsCharactersWhilePrintingAndPrintsTextBesideGraphics) {
 TEST(EscapeRenderer, BarCodesPrintAsBarsWhereThePrinterDrawsGraphics) {
     DriverText file = graphicsDriver("2 0 0 0");
     PrinterDriver driver;
-    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver, settings()), kDriverLoaded);
     // module 9/600 inch: one dot across at 120 to the inch; bars 189/600 inch, the guards longer and the digits
     // beneath them: four bands
     const std::string out = rendered(driver, "\x01\x05Z1234567\x01\0\0"sv);
@@ -303,7 +303,7 @@ TEST(EscapeRenderer, LaserPrinterPatchesItsPitchStringsAndFramesRasterRows) {
     area[36] = fifth;
     file.tail = downloadTail(100, 37, area);
     PrinterDriver driver;
-    ASSERT_EQ(parsePrinterDriver(file.text(), driver), kDriverLoaded);
+    ASSERT_EQ(parsePrinterDriver(file.text(), driver, settings()), kDriverLoaded);
     EXPECT_EQ(driver.rasterArea, 4520);
     // no page-start strings; code 3 sends the page strings with the digits a page start and code 3 set
     EXPECT_EQ(rendered(driver, "\x03", true), "ppp1pqqq0q");

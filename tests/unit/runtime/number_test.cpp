@@ -86,7 +86,7 @@ TEST_F(Numbers, ValuesOfOtherPlacesCompareByValue) {
 }
 
 TEST_F(Numbers, OverflowInAUtilityDoesNotStopIt) {
-    runState().policy.onlyTellsNumberErrors = true;
+    runState().policy.errors.onlyTellsNumberErrors = true;
     number::add(NumericValue(numberFormat().smallLimit), NumericValue(1));
     EXPECT_FALSE(aborted());
     EXPECT_TRUE(runState().numberOverflowed);

@@ -136,11 +136,13 @@ TEST(Paths, AreSplitAndCompleted) {
 TEST(Cipher, WorksOnAnyRangeAndNeverChanges) {
     const std::string plain(300, 'x');
     std::string bytes = plain;
-    cipherBytes(bytes, 65400, cipherKeyFromText("abcd"), CipherMode::Encipher);
+    cipherBytes(bytes, 65400, cipherKeyFromText("abcd", settings().files.openToAllCode), CipherMode::Encipher);
     // Files that are stored with these bytes must stay readable.
     EXPECT_EQ(bytes.substr(0, 4), "\xEF\xE0\x23\xAA");
-    cipherBytes(std::span(bytes).first(136), 65400, cipherKeyFromText("abcd"), CipherMode::Decipher);
-    cipherBytes(std::span(bytes).subspan(136), 0, cipherKeyFromText("abcd"), CipherMode::Decipher);
+    cipherBytes(std::span(bytes).first(136), 65400, cipherKeyFromText("abcd", settings().files.openToAllCode),
+                CipherMode::Decipher);
+    cipherBytes(std::span(bytes).subspan(136), 0, cipherKeyFromText("abcd", settings().files.openToAllCode),
+                CipherMode::Decipher);
     EXPECT_EQ(bytes, plain);
 }
 

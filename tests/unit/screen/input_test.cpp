@@ -56,7 +56,7 @@ protected:
         input_.reset();
         input_.emplace(std::move(script));
         chooseTextModeFont(settings());
-        initScreen(settings().screen, 0x0F, 0x07);
+        initScreen(settings(), 0x0F, 0x07);
         refreshToolbar();
     }
 
@@ -401,7 +401,7 @@ TEST_F(InputTest, ASavedScreenAndAChildWindowGiveTheOldScreenBack) {
     const int current = currentTextWindowIndex();
     for (int i = 0; i < 2; ++i) {
         saveWholeScreen();
-        initScreen(settings().screen, 0x1F, 0x1F);
+        initScreen(settings(), 0x1F, 0x1F);
         drawTextAtCursor("other");
     }
     restoreSavedScreen();

@@ -41,7 +41,7 @@ protected:
 
     static bool sort(std::string_view table, std::string_view keys, const SortOptions& options = {}) {
         const auto layout = relation(table);
-        return sortTableByKeys(*layout, keysOf(keys, *layout), options).has_value();
+        return sortTableByKeys(*layout, keysOf(keys, *layout), settings(), options).has_value();
     }
 
     /// Tree 1 of the first keys, tree 2 of the second, and so on.
@@ -50,7 +50,7 @@ protected:
         std::vector<TreePlan> trees;
         for (const auto keys : keyLists)
             trees.push_back({int(trees.size()) + 1, layout->table.get(), keysOf(keys, *layout)});
-        return buildMultiIndex(file, trees);
+        return buildMultiIndex(file, trees, settings());
     }
 
     static bool write(Layout& layout, RecordNumber number, const std::string& program) {
@@ -65,7 +65,7 @@ protected:
         const auto layout = opened(table);
         Record record;
         const auto condition = evalConditionClean(Answers(text), *layout).value();
-        return wasRead(findNextMatchingRecord(*layout->table, condition, record, direction))
+        return wasRead(findNextMatchingRecord(*layout->table, condition, record, settings().tables, direction))
                    ? show("cis", *layout, record)
                    : "none";
     }
@@ -275,7 +275,7 @@ TEST_F(Ordering, TableInOrderIsNotMovedAndNeighboursAreComparedToTheKeyThatDecid
     for (const Case& test : cases) {
         makeTable("(a(dd:4:0),b(re:6),c(dd:4:0)) zak", test.rows);
         const auto layout = relation("zak");
-        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), {});
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings());
         ASSERT_TRUE(result) << test.keys;
         EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
         EXPECT_EQ(column("zak", "c"), test.order) << test.keys;
@@ -308,7 +308,7 @@ TEST_F(Ordering, OrderCheckReadsNumbersAsTheSortOrdersThem) {
         }
         makeTable("(a(dd:18:2),c(dd:4:0)) zak", rows);
         const auto layout = relation("zak");
-        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), {});
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings());
         ASSERT_TRUE(result) << test.keys;
         EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
         EXPECT_EQ(column("zak", "c"), test.order) << test.keys << " " << test.values.front();
@@ -344,7 +344,9 @@ TEST_F(Ordering, RepeatedSearchesOfAnOpenTableSeeEveryChange) {
     const auto condition = evalConditionClean(Answers("~cis 5"), *reader).value();
     const auto foundNumber = [&] {
         Record record;
-        return wasRead(findNextMatchingRecord(*reader->table, condition, record)) ? reader->table->current() : 0;
+        return wasRead(findNextMatchingRecord(*reader->table, condition, record, settings().tables))
+                   ? reader->table->current()
+                   : 0;
     };
     EXPECT_EQ(foundNumber(), 5);
     EXPECT_EQ(foundNumber(), 5);
@@ -375,7 +377,9 @@ TEST_F(Ordering, DeepBisectionsReadNearbyRecordsAsTheyAreNow) {
     const auto foundNumber = [&](int key) {
         const auto condition = evalConditionClean(Answers("cis==" + std::to_string(key)), *reader).value();
         Record record;
-        return wasRead(findNextMatchingRecord(*reader->table, condition, record)) ? reader->table->current() : 0;
+        return wasRead(findNextMatchingRecord(*reader->table, condition, record, settings().tables))
+                   ? reader->table->current()
+                   : 0;
     };
     for (const auto& [key, number] : std::vector<std::pair<int, RecordNumber>>{
              {2, 1}, {3, 0}, {60002, 30001}, {60004, 30002}, {60001, 0}, {2 * kRecords, kRecords}, {1, 0}}) {
@@ -422,7 +426,7 @@ TEST_F(Ordering, LookUpsThatGuessFindWhatABisectionFinds) {
             const auto found = [&](const std::string& text, Direction direction) {
                 const auto condition = evalConditionClean(Answers(text), *reader).value();
                 Record record;
-                if (!wasRead(findNextMatchingRecord(*reader->table, condition, record, direction)))
+                if (!wasRead(findNextMatchingRecord(*reader->table, condition, record, settings().tables, direction)))
                     return RecordNumber{0};
                 // The record found is the one that reading it gives, wherever the search took it from.
                 const RecordNumber number = reader->table->current();
@@ -518,11 +522,11 @@ TEST_F(Ordering, SeparateIndexShowsTheSelectedRecordsInOrder) {
     settings().tables.recordCheck = 2;
     const auto layout = opened("zak");
     const auto condition = evalConditionClean(Answers("cis!=4"), *layout).value();
-    EXPECT_EQ(buildSeparateIndex("podle", *layout, keysOf("jmeno,cis-.", *layout), condition), 5);
+    EXPECT_EQ(buildSeparateIndex("podle", *layout, keysOf("jmeno,cis-.", *layout), condition, settings().tables), 5);
     EXPECT_EQ(column("podle", "cis"), "5,3,6,2,1");
     EXPECT_EQ(column("podle", "castka", Direction::Backward), "0.3,0.5,1.5,0.8,1.3");
     EXPECT_EQ(search("podle", "~jmeno \"hora\""), "6");
-    EXPECT_FALSE(buildSeparateIndex("zak", *layout, keysOf("cis.", *layout), {}));
+    EXPECT_FALSE(buildSeparateIndex("zak", *layout, keysOf("cis.", *layout), {}, settings().tables));
     EXPECT_EQ(takeError(), 30);
 
     damage("podle.rda", "chata");
@@ -548,7 +552,7 @@ TEST_F(Ordering, WritesThroughATreeKeepAllTreesCurrent) {
         EXPECT_EQ(column("zak.x02", "cis"), "7,6,5,4,3,2,1,8");
         EXPECT_EQ(search("zak.x02", "castka 9"), "7");
         EXPECT_EQ(search("zak.x01", "~jmeno \"hora\"", Direction::Backward), "6");
-        ASSERT_TRUE(compactMultiIndex("zak.x__"));
+        ASSERT_TRUE(compactMultiIndex("zak.x__", settings().files));
     }
     EXPECT_LT(directory_.read("zak.x__").size(), sizeBefore);
     EXPECT_FALSE(opened("zak.x03"));

@@ -316,7 +316,7 @@ TEST_F(Storage, MemosAreCompressedWhenThatPays) {
     table->append(record);
     table->read(1, record);
     const std::size_t before = directory.read("zak.rda").size();
-    runState().policy.reusesMemoRoom = true;
+    runState().policy.storage.reusesMemoRoom = true;
     EXPECT_TRUE(storeFieldText(binary, "short", record));
     table->rewrite(1, record);
     EXPECT_EQ(directory.read("zak.rda").size(), before);

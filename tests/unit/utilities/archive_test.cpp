@@ -3,6 +3,7 @@
 #include <random>
 
 #include "host/testing.h"
+#include "runtime/settings.h"
 #include "support/caught_errors.h"
 #include "support/scratch_directory.h"
 #include "utilities/archive/implode.h"
@@ -10,6 +11,7 @@
 #include "utilities/archive/zip_reader.h"
 #include "utilities/archive/zip_writer.h"
 #include "utilities/file_tool/file_tool.h"
+#include "utilities/file_tool/request.h"
 
 namespace tuvak {
 namespace {
@@ -74,7 +76,9 @@ TEST(Implode, RestoresItsInputInEveryMode) {
 
 class Archives : public testing::Test {
 protected:
-    static bool run(std::string_view line) { return runFileRequest(*parseFileRequest(line)); }
+    static bool run(std::string_view line) {
+        return runFileRequest(*parseFileRequest(line, settings()), settings().files);
+    }
 
     test::ScratchDirectory scratch;
     test::CaughtErrors errors;

@@ -4,6 +4,7 @@
 #include "interp/context.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/files/station.h"
+#include "runtime/settings.h"
 #include "support/table_fixture.h"
 #include "utilities/utilities.h"
 
@@ -53,7 +54,7 @@ TEST_F(GridRuns, SortingOrdersTheRowsByTheMarkedColumnsAndResettingRestoresFileO
     EXPECT_EQ(column(grid.table(), "name"), "a b c d e");
 
     // The column conditions hide rows of the order, and dropping them brings the rows back in the same order.
-    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
     ASSERT_TRUE(sortByColumn(context, grid, 0, true));
     EXPECT_EQ(rows(), "d b a");
     ASSERT_TRUE(dropAllConditions(grid));
@@ -76,7 +77,7 @@ TEST_F(GridRuns, WritingOutTakesTheShownRowsAndWithMarksOnlyTheMarkedOnes) {
     grid.writeOut.option = 0;
     grid.writeOut.selected = true;
     grid.writeOut.parameters = "(name(re:8),amount(dd:6)) selected";
-    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Equal, "9", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 1, GridRelation::Equal, "9", ConditionJoin::Replace));
     ASSERT_TRUE(writeOutRows(context, grid));
     const TablePtr selected = open("selected");
     ASSERT_TRUE(selected);
@@ -86,7 +87,7 @@ TEST_F(GridRuns, WritingOutTakesTheShownRowsAndWithMarksOnlyTheMarkedOnes) {
 TEST_F(GridRuns, ThePreviewListsTheShownColumnsOfTheShownRows) {
     grid.columns[0].title = fromUtf8("Jméno");
     grid.columns[1].flags |= GridColumn::Summed;
-    ASSERT_TRUE(filterByValue(grid, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
+    ASSERT_TRUE(filterByValue(grid, settings().numbers, 1, GridRelation::Greater, "3", ConditionJoin::Replace));
     grid.marks = GridMarks({1, 2, 3});
     EXPECT_TRUE(printGridRows(context, grid, true));
     // The listing read its answers, one to a line, from the station's work file.

@@ -8,6 +8,7 @@
 #include "runtime/settings.h"
 #include "tables/query/condition/comparison_reader.h"
 #include "tables/query/condition/condition_list.h"
+#include "tables/query/condition/value_tests.h"
 #include "tables/query/expression/expression_parser.h"
 #include "tables/storage/layout.h"
 
@@ -20,10 +21,18 @@ constexpr std::size_t kSelfEndingLength = 30;
 constexpr int kLongestAnyFieldValue = 2040;
 constexpr std::string_view kEndMarks = ";:\x1B";
 
+/// One end of a range that a comparison of a number field sets ("id >= 5"): two of them, for both ends, make a bound.
+struct RangeEnd {
+    FieldPart field;
+    NumericValue value;
+    bool low = false;  ///< else the high end
+};
+
 /// A test, and what it demands of fields that may be keys. No test: an error has been reported.
 struct Element {
     ExpressionPtr test;
     std::vector<KeyBound> bounds;
+    std::vector<RangeEnd> ends;
 };
 
 Element fail(Error error) {
@@ -47,6 +56,34 @@ std::vector<KeyBound> boundsOf(const FieldPart& field, const Alternatives& alter
     if (upTo) return {};
     const std::string certain = value.prefixOnly ? value.text.substr(0, value.text.find('?')) : value.text;
     return {{field, {}, {}, certain, value.prefixOnly}};
+}
+
+/// The end of a range that a comparison of a number field with one value sets. A bound takes in its ends, so "id > 5"
+/// sets the same end as "id >= 5": the test leaves out what lies on it.
+std::vector<RangeEnd> endsOf(const FieldPart& field, const Alternatives& alternatives) {
+    if (alternatives.size() != 1 || field.item.arrayCount > 0 || field.item.isGrouped() || field.item.holdsText())
+        return {};
+    const auto& [relation, value, upTo] = alternatives.front();
+    if (upTo || value.prefixOnly || relation < Relation::Less || relation > Relation::GreaterOrEqual) return {};
+    return {{field, value.number, relation == Relation::Greater || relation == Relation::GreaterOrEqual}};
+}
+
+/// The bounds of the fields that have both ends of a range among `ends`, the nearest ends of each.
+std::vector<KeyBound> boundsOfRanges(const std::vector<RangeEnd>& ends) {
+    std::vector<KeyBound> bounds;
+    for (const RangeEnd& end : ends) {
+        if (std::ranges::any_of(bounds, [&](const KeyBound& bound) { return bound.field.sameAs(end.field); })) continue;
+        std::optional<NumericValue> low;
+        std::optional<NumericValue> high;
+        for (const RangeEnd& other : ends) {
+            if (!other.field.sameAs(end.field)) continue;
+            std::optional<NumericValue>& side = other.low ? low : high;
+            const int nearer = other.low ? 1 : -1;
+            if (!side || compareFieldValues(other.value, *side) * nearer > 0) side = other.value;
+        }
+        if (low && high && compareFieldValues(*low, *high) <= 0) bounds.push_back({end.field, *low, *high, {}, false});
+    }
+    return bounds;
 }
 
 [[nodiscard]] bool isSearchableText(const ItemDescriptor& item) {
@@ -91,6 +128,24 @@ std::optional<NumericValue> readShapeNumber(std::string_view number) {
     return number::fromText(number);
 }
 
+/// A comparison of a field with a variable in brackets ("id == [k]"), whose value bounds the field's key.
+struct NamedSeed {
+    FieldPart field;
+    /// The variable's name in small letters.
+    std::string name;
+};
+
+/// The bound that `seed` takes from its variable now; nothing when the variable cannot give one.
+std::optional<KeyBound> boundOfNamed(const NamedSeed& seed) {
+    if (!seed.field.item.holdsText()) {
+        if (const std::optional<NumericValue> value = plainNumberNamed(seed.name))
+            return KeyBound{seed.field, *value, *value, {}, false};
+    } else if (std::optional<std::string> text = plainTextNamed(seed.name)) {
+        return KeyBound{seed.field, {}, {}, std::move(*text), false};
+    }
+    return std::nullopt;
+}
+
 /// What the line behind a long condition that is complete can be.
 enum class NextLine : std::uint8_t { MayBelong, IsForeign };
 
@@ -124,6 +179,11 @@ public:
     /// The comparison that the condition just compiled consists of, if that is all it is.
     [[nodiscard]] std::optional<ComparisonSeed> soleComparison() const {
         return elements_ == 1 && !ranOver_ ? seed_ : std::nullopt;
+    }
+
+    /// The same for a comparison of a field with a variable in brackets.
+    [[nodiscard]] std::optional<NamedSeed> soleNamedComparison() const {
+        return elements_ == 1 && !ranOver_ ? namedSeed_ : std::nullopt;
     }
 
     /// Compiles a condition that is known to be one comparison of `seed.field`, whose name begins at `nameStart`, from
@@ -199,6 +259,7 @@ private:
     Element alternatives() {
         std::vector<std::vector<ExpressionPtr>> lists(1);
         std::vector<KeyBound> bounds;
+        std::vector<RangeEnd> ends;
         for (bool elementDue = false; moreFollows(elementDue);) {
             elementDue = cursor_.atOneOf("&|");
             if (cursor_.accept("&&")) continue;
@@ -212,10 +273,16 @@ private:
             if (!next.test) return {};
             lists.back().push_back(std::move(next.test));
             std::ranges::move(next.bounds, std::back_inserter(bounds));
+            std::ranges::move(next.ends, std::back_inserter(ends));
         }
         if (lists.size() > 1 && lists.back().empty()) lists.pop_back();
-        if (lists.size() > 1) bounds.clear();
-        return {makeAnyOfAll(std::move(lists)), std::move(bounds)};
+        if (lists.size() > 1) return {makeAnyOfAll(std::move(lists)), {}};
+        // A field bounded by an equality keeps that bound.
+        for (KeyBound& range : boundsOfRanges(ends)) {
+            const auto same = [&](const KeyBound& bound) { return bound.field.sameAs(range.field); };
+            if (std::ranges::none_of(bounds, same)) bounds.push_back(std::move(range));
+        }
+        return {makeAnyOfAll(std::move(lists)), std::move(bounds), std::move(ends)};
     }
 
     Element element() {
@@ -276,18 +343,28 @@ private:
         cursor_.seek(operatorStart);
         std::string_view compared = trim(cursor_.rest().substr(0, end - operatorStart));
         cursor_.seek(end);
-        if (!compared.starts_with("==")) return test;
-        compared = trim(compared.substr(2));
+        const std::size_t operatorLength = compared.find_first_not_of("=<>!");
+        const std::string_view relation = compared.substr(0, operatorLength);
+        compared = trim(compared.substr(std::min(operatorLength, compared.size())));
         if (compared.size() < 3 || compared.front() != '[' || compared.back() != ']') return test;
         const std::string_view name = compared.substr(1, compared.size() - 2);
         if (name.find_first_of("[]:.# \t") != std::string_view::npos) return test;
-        if (!field.item.holdsText()) {
-            if (const std::optional<NumericValue> value = plainNumberNamed(toLowerCz(name)))
-                test.bounds = {{field, *value, *value, {}, false}};
-        } else if (isSearchableText(field.item) && field.range.isWhole()) {
-            if (std::optional<std::string> text = plainTextNamed(toLowerCz(name)))
-                test.bounds = {{field, {}, {}, std::move(*text), false}};
+        if (relation != "==") return withEndOfNamed(std::move(test), field, relation, toLowerCz(name));
+        if (field.item.holdsText() && !(isSearchableText(field.item) && field.range.isWhole())) return test;
+        NamedSeed seed{field, toLowerCz(name)};
+        if (std::optional<KeyBound> bound = boundOfNamed(seed)) {
+            test.bounds = {std::move(*bound)};
+            namedSeed_ = std::move(seed);
         }
+        return test;
+    }
+
+    /// "field >= [name]" and the like with a number variable, which sets an end of a range.
+    static Element withEndOfNamed(Element test, const FieldPart& field, std::string_view relation,
+                                  std::string_view name) {
+        const bool low = relation == ">=" || relation == ">";
+        if (field.item.holdsText() || (!low && relation != "<=" && relation != "<")) return test;
+        if (const std::optional<NumericValue> value = plainNumberNamed(name)) test.ends = {{field, *value, low}};
         return test;
     }
 
@@ -339,7 +416,8 @@ private:
         const std::optional<Comparison> comparison = readComparison(cursor_, field);
         if (!comparison) return {};
         if (read) *read = *comparison;
-        Element test{makeFieldTest(field, state, comparison->alternatives), boundsOf(field, comparison->alternatives)};
+        Element test{makeFieldTest(field, state, comparison->alternatives), boundsOf(field, comparison->alternatives),
+                     endsOf(field, comparison->alternatives)};
         return applyMarks(std::move(test), *comparison);
     }
 
@@ -426,6 +504,8 @@ private:
     int elements_ = 0;
     /// The last comparison of a field that was read.
     std::optional<ComparisonSeed> seed_;
+    /// The last comparison of a field with a variable in brackets that gave a bound.
+    std::optional<NamedSeed> namedSeed_;
 };
 
 /// The part of a condition in front of the number that it ends with, for a condition that has the form of a name, an
@@ -454,6 +534,31 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     skip(blank);
     if (at != text.size()) return std::nullopt;
     return text.substr(0, prefix);
+}
+
+/// Whether a condition has the form of a name, "==" and a variable in brackets, short enough not to go on in the next
+/// line, so that it compiles alike for as long as the variable is of the same kind.
+[[nodiscard]] bool isNamedComparison(std::string_view text) {
+    const auto word = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDecimalDigit(c);
+    };
+    if (text.size() > kSelfEndingLength) return false;
+    std::size_t at = 0;
+    const auto skip = [&](auto belongs) {
+        const std::size_t start = at;
+        while (at < text.size() && belongs(text[at])) ++at;
+        return at > start;
+    };
+    const auto blank = [](char c) { return c == ' '; };
+    const auto accept = [&](char c) { return at < text.size() && text[at] == c && (++at, true); };
+    skip(blank);
+    if (at == text.size() || isDecimalDigit(text[at]) || !skip(word)) return false;
+    skip(blank);
+    if (!accept('=') || !accept('=')) return false;
+    skip(blank);
+    if (!accept('[') || !skip(word) || !accept(']')) return false;
+    skip(blank);
+    return at == text.size();
 }
 
 }  // namespace
@@ -504,6 +609,37 @@ struct ConditionShapes::Shape {
     }
 };
 
+struct ConditionShapes::NamedShape {
+    std::string text;
+    NamedSeed seed;
+    /// What the text was compiled under: the kind of the variable, and the switches of the expression parser.
+    NamedKind kind = NamedKind::Unknown;
+    bool precedence = false;
+    bool identifierLexer = false;
+    /// How much of the text the condition took, and the list made last.
+    std::size_t length = 0;
+    std::shared_ptr<ConditionList> list;
+
+    /// The list with the bound that the variable gives now; null when it gives none.
+    std::shared_ptr<const ConditionList> withBound() {
+        std::optional<KeyBound> bound = boundOfNamed(seed);
+        if (!bound) return nullptr;
+        if (list.use_count() == 1) {
+            list->bounds.front() = std::move(*bound);
+            return list;
+        }
+        auto made = std::make_shared<ConditionList>(*list);
+        made->bounds = {std::move(*bound)};
+        list = std::move(made);
+        return list;
+    }
+
+    [[nodiscard]] bool compiledAlike(std::string_view other, const LanguageSettings& language) const {
+        return text == other && precedence == language.precedence && identifierLexer == language.identifierLexer &&
+               kind == kindOfNamed(seed.name);
+    }
+};
+
 ConditionShapes::ConditionShapes() = default;
 ConditionShapes::~ConditionShapes() = default;
 
@@ -519,6 +655,7 @@ void ConditionShapes::follow(const Layout& chain) {
     aliases_.clear();
     shifts_.clear();
     shapes_.clear();
+    namedShapes_.clear();
     for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
         definitions_.push_back(layout->definition);
         aliases_.push_back(layout->alias);
@@ -527,10 +664,10 @@ void ConditionShapes::follow(const Layout& chain) {
     scope_ = FieldScope(chain);
 }
 
-ConditionShapes::Found ConditionShapes::find(std::string_view text) {
+ConditionShapes::Found ConditionShapes::find(std::string_view text, const LanguageSettings& language) {
     // The old syntax gives a leading blank a meaning of its own, and a word of the substitution list may stand for
     // another name.
-    const auto prefix = settings().language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
+    const auto prefix = language.version3 && !anyNameSubstitutions() ? comparisonShape(text) : std::nullopt;
     if (!prefix) return {};
     Found found{.prefix = prefix,
                 .negative = text[prefix->size()] == '-',
@@ -549,20 +686,30 @@ ConditionShapes::Found ConditionShapes::find(std::string_view text) {
     return found;
 }
 
-std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_view text, const Layout& chain) {
+std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_view text, const Layout& chain,
+                                                                  const LanguageSettings& language) {
     if (aborted()) return nullptr;
     follow(chain);
-    const Found found = find(text);
+    const Found found = find(text, language);
     return found.number ? found.kept->withNumber(*found.number) : nullptr;
 }
 
-std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain) {
+std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain,
+                                                              const LanguageSettings& language) {
     constexpr std::size_t kMostShapes = 8;
     if (aborted()) return nullptr;
     follow(chain);
     const std::string_view text = arguments.rest();
     const std::size_t start = arguments.position();
-    const Found found = find(text);
+    const bool named = language.version3 && !anyNameSubstitutions() && isNamedComparison(text);
+    if (named) {
+        if (auto list = compileNamed(text, language)) {
+            arguments.seek(start + namedShapes_.front().length);
+            return list;
+        }
+        if (aborted()) return nullptr;
+    }
+    const Found found = find(text, language);
     if (found.number) {
         arguments.seek(start + text.size());
         return found.kept->withNumber(*found.number);
@@ -587,7 +734,28 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
         shape.seed = *seed;
         shapes_.insert(shapes_.begin(), std::move(shape));
     }
+    if (const auto seed = list && named && list->bounds.size() == 1 ? compiler.soleNamedComparison() : std::nullopt) {
+        if (namedShapes_.size() == kMostShapes) namedShapes_.pop_back();
+        auto kept = std::make_shared<ConditionList>(std::move(*list));
+        namedShapes_.insert(namedShapes_.begin(), NamedShape{.text = std::string(text),
+                                                             .seed = *seed,
+                                                             .kind = kindOfNamed(seed->name),
+                                                             .precedence = language.precedence,
+                                                             .identifierLexer = language.identifierLexer,
+                                                             .length = arguments.position() - start,
+                                                             .list = kept});
+        return kept;
+    }
     return list ? std::make_shared<const ConditionList>(std::move(*list)) : nullptr;
+}
+
+std::shared_ptr<const ConditionList> ConditionShapes::compileNamed(std::string_view text,
+                                                                   const LanguageSettings& language) {
+    const auto known =
+        std::ranges::find_if(namedShapes_, [&](const NamedShape& kept) { return kept.compiledAlike(text, language); });
+    if (known == namedShapes_.end()) return nullptr;
+    std::rotate(namedShapes_.begin(), known, known + 1);
+    return namedShapes_.front().withBound();
 }
 
 std::optional<ConditionList> evalConditionClean(ArgumentScanner& arguments, const FieldScope& scope) {

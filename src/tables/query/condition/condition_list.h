@@ -7,6 +7,10 @@
 #include "tables/query/fields/field_names.h"
 #include "tables/query/fields/field_part.h"
 
+namespace tuvak::inline runtime {
+struct LanguageSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline tables {
 
 class RecordExpression;
@@ -63,14 +67,18 @@ public:
     ConditionShapes& operator=(const ConditionShapes&) = delete;
 
     /// `compileStatementCondition` over the fields of `chain`; null after an error. The list of a shape is kept and
-    /// changed in place by the next statement of that shape, unless the list is still held then.
-    [[nodiscard]] std::shared_ptr<const ConditionList> compile(ArgumentScanner& arguments, const Layout& chain);
+    /// changed in place by the next statement of that shape, unless the list is still held then. Shapes are found only
+    /// in the syntax of version 3 of the language.
+    [[nodiscard]] std::shared_ptr<const ConditionList> compile(ArgumentScanner& arguments, const Layout& chain,
+                                                               const LanguageSettings& language);
 
     /// The same for a condition text that stands alone, where it is of a kept shape that takes the number in it; null
     /// for any other, which `compile` is then asked for.
-    [[nodiscard]] std::shared_ptr<const ConditionList> compileKept(std::string_view text, const Layout& chain);
+    [[nodiscard]] std::shared_ptr<const ConditionList> compileKept(std::string_view text, const Layout& chain,
+                                                                   const LanguageSettings& language);
 
     struct Shape;
+    struct NamedShape;
 
 private:
     /// What `find` learnt of a text: its shape, where it has one, and the kept one of that shape.
@@ -86,14 +94,18 @@ private:
     /// Forgets the shapes when the chain is no longer the one they were found in.
     void follow(const Layout& chain);
     /// Finds the kept shape of a text, which goes first.
-    Found find(std::string_view text);
+    Found find(std::string_view text, const LanguageSettings& language);
+    /// The condition of a kept comparison with a variable in brackets that the text compiles to alike, with the bound
+    /// that the variable gives now; the shape then goes first. Null for any other.
+    std::shared_ptr<const ConditionList> compileNamed(std::string_view text, const LanguageSettings& language);
 
     /// The definitions that the shapes were found in, held so that none can be replaced by another at its address.
     std::vector<std::shared_ptr<const RelationDefinition>> definitions_;
     std::vector<std::string> aliases_;
     std::vector<int> shifts_;
     FieldScope scope_;
-    std::vector<Shape> shapes_;  ///< the one used last first
+    std::vector<Shape> shapes_;            ///< the one used last first
+    std::vector<NamedShape> namedShapes_;  ///< the one used last first
 };
 
 /// TRUE when the record meets the condition.

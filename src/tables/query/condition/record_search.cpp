@@ -137,10 +137,10 @@ public:
         return scan([] { return true; });
     }
 
-    ReadStatus find() {
+    ReadStatus find(const TableSettings& tables) {
         LookUp lookUp(table_);
         lookUp_ = &lookUp;
-        const bool vouched = condition_.binary || settings().tables.binarySearch;
+        const bool vouched = condition_.binary || tables.binarySearch;
         const bool usable = !condition_.bounds.empty() && (vouched || orderIsCertain());
         static const KeyList kNoOrder;
         const std::shared_ptr<const KeyList> order =
@@ -233,10 +233,10 @@ ReadStatus seekNextSelected(Table& table, const ConditionList& condition, Record
     return Search(table, condition, record, direction, chain).scanOn();
 }
 
-ReadStatus findNextMatchingRecord(Table& table, const ConditionList& condition, Record& record, Direction direction,
-                                  Layout* chain) {
+ReadStatus findNextMatchingRecord(Table& table, const ConditionList& condition, Record& record,
+                                  const TableSettings& tables, Direction direction, Layout* chain) {
     KeptPosition before(table);
-    const ReadStatus status = Search(table, condition, record, direction, chain).find();
+    const ReadStatus status = Search(table, condition, record, direction, chain).find(tables);
     if (wasRead(status)) before.stay();
     return status;
 }

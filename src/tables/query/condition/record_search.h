@@ -9,6 +9,10 @@
 // none (`record` is then of no use), or `Failed`. Deleted records count like any other. With a `chain`, whose first
 // table is the one searched, the linked records are fetched before each test.
 
+namespace tuvak::inline runtime {
+struct TableSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline tables {
 
 /// Steps from the current record until one meets the condition. When none does, the table stays at the last one seen.
@@ -17,8 +21,9 @@ ReadStatus seekNextSelected(Table& table, const ConditionList& condition, Record
 
 /// Finds the first record of the table that meets the condition (the last for `Backward`), wherever the table stood;
 /// when there is none, it still stands there. Where the table is in the order of the fields that the condition fixes,
-/// that part of it is bisected.
+/// that part of it is bisected; the condition or the table settings may vouch for an order that is not known.
 ReadStatus findNextMatchingRecord(Table& table, const ConditionList& condition, Record& record,
-                                  Direction direction = Direction::Forward, Layout* chain = nullptr);
+                                  const TableSettings& tables, Direction direction = Direction::Forward,
+                                  Layout* chain = nullptr);
 
 }  // namespace tuvak::inline tables

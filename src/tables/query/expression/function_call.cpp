@@ -12,7 +12,9 @@ namespace {
 /// Hands a function its operands as it asks for them.
 class RunningCall final : public FunctionCall {
 public:
-    RunningCall(const std::vector<ExpressionPtr>& operands, RecordFrame& frame) : operands_(operands), frame_(frame) {}
+    /// An expression over records may run on a worker thread, which has settings of its own.
+    RunningCall(const std::vector<ExpressionPtr>& operands, RecordFrame& frame, Settings& settings, RunState& run)
+        : operands_(operands), frame_(frame), settings_(settings), run_(run) {}
 
     bool hasOperand() const override { return next_ < operands_.size(); }
 
@@ -58,6 +60,9 @@ public:
         return item_ ? item_->codeText(frame_, code) : std::string();
     }
 
+    Settings& settings() const override { return settings_; }
+    RunState& runState() const override { return run_; }
+
 private:
     const RecordExpression* take() {
         if (!hasOperand() && !aborted()) handleRuntimeError(Error::MissingArgument);
@@ -66,6 +71,8 @@ private:
 
     const std::vector<ExpressionPtr>& operands_;
     RecordFrame& frame_;
+    Settings& settings_;
+    RunState& run_;
     std::size_t next_ = 0;
     std::deque<std::string> texts_;
     const Place* item_ = nullptr;
@@ -79,12 +86,12 @@ public:
     bool holdsText() const override { return function_.yieldsText; }
 
     NumericValue number(RecordFrame& frame) const override {
-        RunningCall call(operands_, frame);
+        RunningCall call(operands_, frame, settings(), runState());
         return evalFunction(function_, call).value_or(NumericValue());
     }
 
     std::string text(RecordFrame& frame) const override {
-        RunningCall call(operands_, frame);
+        RunningCall call(operands_, frame, settings(), runState());
         return evalTextFunction(function_, call);
     }
 

@@ -10,6 +10,7 @@
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "tables/format/group_entries.h"
+#include "tables/process_state.h"
 #include "tables/query/fields/answer_cursor.h"
 #include "tables/storage/layout.h"
 
@@ -18,19 +19,20 @@ namespace {
 
 constexpr std::size_t kLongestQualifier = 20;
 
-struct Substitutions {
+}  // namespace
+
+struct FieldSubstitutions {
     std::mutex mutex;
     std::atomic<bool> any = false;
     std::map<std::string, std::string> byWord;
 };
 
-Substitutions& substitutions() {
-    static Substitutions list;
-    return list;
-}
+namespace {
+
+FieldSubstitutions& substitutions() { return tablesProcess().fieldSubstitutions.get(); }
 
 std::optional<std::string> findSubstitution(std::string_view word) {
-    Substitutions& list = substitutions();
+    FieldSubstitutions& list = substitutions();
     if (!list.any) return std::nullopt;
     const std::lock_guard lock(list.mutex);
     const auto found = list.byWord.find(toLowerCz(word));
@@ -194,7 +196,7 @@ std::optional<ItemDescriptor> resolveUpdateTarget(ArgumentScanner& arguments, co
 
 void addNameSubstitution(std::string_view word, std::string_view replacement) {
     if (word.empty()) return;
-    Substitutions& list = substitutions();
+    FieldSubstitutions& list = substitutions();
     const std::lock_guard lock(list.mutex);
     list.byWord.emplace(toLowerCz(word), trim(replacement));
     list.any = true;
@@ -203,7 +205,7 @@ void addNameSubstitution(std::string_view word, std::string_view replacement) {
 bool anyNameSubstitutions() { return substitutions().any; }
 
 void clearNameSubstitutions() {
-    Substitutions& list = substitutions();
+    FieldSubstitutions& list = substitutions();
     const std::lock_guard lock(list.mutex);
     list.byWord.clear();
     list.any = false;

@@ -25,7 +25,7 @@ constexpr std::string_view kMultiIndexExtension = "x__";
 /// The setting of the record check at which new indexes get a key sum.
 constexpr int kKeySumCheck = 2;
 
-EntryTail newTail(IndexKind kind) { return {kind, settings().tables.recordCheck == kKeySumCheck}; }
+EntryTail newTail(IndexKind kind, const TableSettings& tables) { return {kind, tables.recordCheck == kKeySumCheck}; }
 
 /// Tells of a record that has been read whether it gets an entry; it may join the linked records to it.
 using RecordFilter = std::function<bool(Record&)>;
@@ -65,9 +65,10 @@ std::string nameSeenFromIndex(std::string_view indexName, std::string_view table
     return equalsNoCase(directoryOf(table), directoryOf(index)) ? table.fileName() : table.path();
 }
 
-std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view fileName) {
+std::optional<TreeContent> contentOf(const TreePlan& plan, std::string_view fileName, const TableSettings& tables) {
     Table& table = *plan.source;
-    const std::optional<IndexKeys> keys = IndexKeys::plan(table.definition(), plan.keys, newTail(IndexKind::Tree));
+    const std::optional<IndexKeys> keys =
+        IndexKeys::plan(table.definition(), plan.keys, newTail(IndexKind::Tree, tables));
     const std::optional<TableHeader> tableHeader = table.header();
     if (!keys || !tableHeader) return std::nullopt;
 
@@ -132,9 +133,10 @@ std::optional<std::string> indexedTableName(const IndexSource& index) {
 }
 
 std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layout& source, const KeyList& keyList,
-                                               const ConditionList& condition) {
+                                               const ConditionList& condition, const TableSettings& tables) {
     Table& table = *source.table;
-    const std::optional<IndexKeys> keys = IndexKeys::plan(table.definition(), keyList, newTail(IndexKind::Separate));
+    const std::optional<IndexKeys> keys =
+        IndexKeys::plan(table.definition(), keyList, newTail(IndexKind::Separate, tables));
     if (!keys) return std::nullopt;
     const std::string fileName = completeTableName(indexName, *keys->keyRelation());
     const std::string tableFile = completeTableName(source.fileName, table.definition());
@@ -168,20 +170,21 @@ std::optional<RecordNumber> buildSeparateIndex(std::string_view indexName, Layou
     return written ? std::optional(count) : std::nullopt;
 }
 
-bool checkTreePlan(const TreePlan& plan) {
+bool checkTreePlan(const TreePlan& plan, const TableSettings& tables) {
     if (plan.source->header() && !asIndexed(*plan.source)) {
-        return IndexKeys::plan(plan.source->definition(), plan.keys, newTail(IndexKind::Tree)).has_value();
+        return IndexKeys::plan(plan.source->definition(), plan.keys, newTail(IndexKind::Tree, tables)).has_value();
     }
     if (!aborted()) reportFileErrorByName(plan.source->name(), Error::RecordStructuredFile);
     return false;
 }
 
-bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees) {
+bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees, const Settings& settings) {
     std::map<int, const TreePlan*> byNumber;
     for (const TreePlan& plan : trees) byNumber[plan.number] = &plan;
     std::vector<TreeContent> contents;
     for (const auto& [number, plan] : byNumber) {
-        std::optional<TreeContent> content = checkTreePlan(*plan) ? contentOf(*plan, fileName) : std::nullopt;
+        std::optional<TreeContent> content =
+            checkTreePlan(*plan, settings.tables) ? contentOf(*plan, fileName, settings.tables) : std::nullopt;
         if (!content) return false;
         contents.push_back(std::move(*content));
     }
@@ -193,11 +196,12 @@ bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees)
         old = TableFile::open(fileName, OpenMode::Exclusive);
         if (!old) return reportNotHadAlone(fileName);
     }
-    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, trees.back().source->count());
+    const std::unique_ptr<TableFile> file =
+        writeMultiIndexFile(fileName, contents, trees.back().source->count(), settings.files);
     return file && (old ? file->commitReplacing(*old) : file->commit());
 }
 
-bool compactMultiIndex(std::string_view fileName) {
+bool compactMultiIndex(std::string_view fileName, const FileSettings& files) {
     std::unique_ptr<MultiIndexFile> old = MultiIndexFile::open(fileName, OpenMode::Exclusive);
     if (!old) return false;
     std::vector<TreeContent> contents;
@@ -208,7 +212,7 @@ bool compactMultiIndex(std::string_view fileName) {
         contents.push_back({tree.number(), tree.header(), *description, produce});
     }
     // The old file stays held until the new one has its name, so that no station opens it and writes to it.
-    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, old->recordCount());
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, old->recordCount(), files);
     return file && file->commitReplacing(old->file());
 }
 
@@ -227,7 +231,7 @@ std::optional<std::vector<IndexKeys>> treeKeysOf(MultiIndexFile& index, const Re
     return keys;
 }
 
-bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table) {
+bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table, const FileSettings& files) {
     std::vector<TreeContent> contents;
     for (std::size_t i = 0; i < keys.size() && i < old.trees().size(); ++i) {
         IndexTree& tree = old.trees()[i];
@@ -238,7 +242,7 @@ bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Tab
         contents.push_back({tree.number(), tree.header(), treeKeys.describe(), produce});
     }
     if (contents.empty()) return true;
-    const std::unique_ptr<TableFile> file = writeMultiIndexFile(old.file().name(), contents, table.count());
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(old.file().name(), contents, table.count(), files);
     return file && file->commitReplacing(old.file());
 }
 

@@ -44,15 +44,12 @@ ItemDescriptor columnItem(const FieldPart& source) {
                         .mayBeEmpty = from.mayBeEmpty,
                         .values = from.values};
     if (from.type == ItemType::Counter) {
-        item.type = ItemType::Decimal;
-        item.subtype = {};
+        item.setKind(ItemType::Decimal);
     } else if (from.type == ItemType::VariableText || (isComputed(source) && from.holdsText())) {
-        item.type = ItemType::Text;
-        item.subtype = {};
+        item.setKind(ItemType::Text);
         item.length = source.capacity();
     } else if (isComputed(source)) {
-        item.type = ItemType::Binary;
-        item.subtype = {};
+        item.setKind(ItemType::Binary);
         item.length = sizeof(std::int64_t);
         item.decimals = valueDecimals(from);
     }

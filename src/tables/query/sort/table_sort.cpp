@@ -27,12 +27,13 @@
 namespace tuvak::inline tables {
 namespace {
 
-/// Reads the used part of every record, and at the end checks the sum of their check words against the header's.
+/// Reads the used part of every record, and at the end checks the sum of their check words against the header's, if it
+/// checks words.
 template <typename Visit>
-[[nodiscard]] bool readWholeTable(Table& table, const Visit& visit) {
+[[nodiscard]] bool readWholeTable(Table& table, bool checksWords, const Visit& visit) {
     const RelationDefinition& definition = table.definition();
     const std::optional<TableHeader> header = table.header();
-    const bool summed = header && settings().tables.recordCheck != 0;
+    const bool summed = header && checksWords;
     const bool counted = hasCounterItem(definition);
     // Of a flat record without texts of varying length every byte is used, and the check word lies in one place.
     const bool flat = !definition.grouped && definition.variable.empty();
@@ -225,20 +226,21 @@ private:
 };
 
 /// Stops at the first record that is out of order. Nothing after an error.
-std::optional<bool> isInOrder(Table& table, const KeyList& keys, const SortOptions& options) {
+std::optional<bool> isInOrder(Table& table, const KeyList& keys, bool checksWords, const SortOptions& options) {
     NeighbourOrder order(keys);
     bool ordered = true;
     const bool whole = readWholeTable(
-        table, [&](RecordView record) __attribute__((always_inline)) { return ordered = order.follows(record); });
+        table,
+        checksWords, [&](RecordView record) __attribute__((always_inline)) { return ordered = order.follows(record); });
     if (!whole && ordered) refuseDamagedTable(table, options);
     return aborted() ? std::nullopt : std::optional(ordered);
 }
 
 /// The sorted copy, not yet in the table's place.
-TablePtr writeSortedCopy(Table& table, const KeyList& keys, const SortOptions& options) {
+TablePtr writeSortedCopy(Table& table, const KeyList& keys, bool checksWords, const SortOptions& options) {
     const RelationDefinition& definition = table.definition();
     RecordSorter sorter(keys, table.name(), table.isEnciphered(), options.memoryLimit);
-    if (!readWholeTable(table, [&](RecordView record) { return sorter.add(record); })) {
+    if (!readWholeTable(table, checksWords, [&](RecordView record) { return sorter.add(record); })) {
         refuseDamagedTable(table, options);
         return nullptr;
     }
@@ -252,12 +254,13 @@ TablePtr writeSortedCopy(Table& table, const KeyList& keys, const SortOptions& o
     return copy && sorter.drain(append) ? std::move(copy) : nullptr;
 }
 
-std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, const SortOptions& options) {
+std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, bool checksWords,
+                                        const SortOptions& options) {
     Table& table = *layout.table;
     SortResult result{.count = table.count()};
     if (checkStoredKeyOrder(table, keys) == StoredOrder::Current) return result;
     table.silenceCheckWords();
-    const std::optional<bool> ordered = isInOrder(table, keys, options);
+    const std::optional<bool> ordered = isInOrder(table, keys, checksWords, options);
     if (!ordered) return std::nullopt;
     if (*ordered) {
         const bool noted = keys.empty() || storeKeyOrder(table, keys, result.count);
@@ -265,7 +268,7 @@ std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, con
     }
 
     if (options.onStart) options.onStart();
-    const TablePtr sorted = writeSortedCopy(table, keys, options);
+    const TablePtr sorted = writeSortedCopy(table, keys, checksWords, options);
     if (!sorted || !storeKeyOrder(*sorted, keys, result.count)) return std::nullopt;
     layout.table.reset();
     result.moved = true;
@@ -274,7 +277,8 @@ std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, con
 
 }  // namespace
 
-std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, const SortOptions& options) {
+std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, const Settings& settings,
+                                          const SortOptions& options) {
     if (layout.index || layout.definition->isIndex || layout.definition->kind == TableKind::Odbc) {
         reportFileErrorByName(layout.index ? layout.index->fileName : layout.fileName, Error::RelationNotSortable);
         return std::nullopt;
@@ -295,9 +299,10 @@ std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, c
         treeKeys = trees ? treeKeysOf(*trees, layout.table->definition()) : std::nullopt;
         if (!treeKeys) return std::nullopt;
     }
-    const std::optional<SortResult> result = sortOpenTable(layout, keys, options);
+    const std::optional<SortResult> result = sortOpenTable(layout, keys, settings.tables.recordCheck != 0, options);
     if (result && result->moved && trees &&
-        !(openLayoutTable(layout, OpenMode::Read) && rebuildMultiIndex(*trees, *treeKeys, *layout.table))) {
+        !(openLayoutTable(layout, OpenMode::Read) &&
+          rebuildMultiIndex(*trees, *treeKeys, *layout.table, settings.files))) {
         return std::nullopt;
     }
     if (result && before) host::setWriteTime(hostName, before->written);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+namespace tuvak::host {
+
+/// Has `destroy(part)` called when the process ends, in the order in which a static object made at this moment would
+/// be destroyed.
+void destroyAtExit(void (*destroy)(void*), void* part);
+
+/// Whether a part of the process is destroyed at exit, or kept to the very end, for the destructors of statics use it.
+enum class PartEnd { AtExit, Never };
+
+/// Owns one module's process-wide state inside a floor's process struct, where the type is known to that module alone.
+/// The part is made on first use, by whichever thread comes first, and destroyed when the process ends, unless it is
+/// kept to the end. The holder is trivial to destroy, so that the floor's struct is constant-initialised and costs no
+/// guard each time it is reached.
+template <typename Part, PartEnd End = PartEnd::AtExit>
+class ProcessPart {
+public:
+    constexpr ProcessPart() = default;
+
+    /// For the module that defines `Part`.
+    Part& get() {
+        if (Part* part = part_.load(std::memory_order_acquire)) return *part;
+        std::call_once(made_, [this] {
+            Part* part = new Part();
+            part_.store(part, std::memory_order_release);
+            if constexpr (End == PartEnd::AtExit) destroyAtExit(&destroy, this);
+        });
+        return *part_.load(std::memory_order_acquire);
+    }
+
+private:
+    static void destroy(void* holder) {
+        delete static_cast<ProcessPart*>(holder)->part_.exchange(nullptr, std::memory_order_acq_rel);
+    }
+
+    std::atomic<Part*> part_{nullptr};
+    std::once_flag made_;
+};
+
+}  // namespace tuvak::host
