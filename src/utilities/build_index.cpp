@@ -27,7 +27,7 @@ public:
     void run() {
         while (nextIndex()) continue;
         for (const auto& [key, file] : files_) {
-            if (context_.aborted() || !buildMultiIndex(file.name, file.trees, context_.settings().tables)) return;
+            if (context_.aborted() || !buildMultiIndex(file.name, file.trees, context_.settings())) return;
         }
     }
 
@@ -48,7 +48,8 @@ private:
     /// False when the dialogue ends.
     bool nextIndex() {
         Subject subject = askSubject();
-        if (!subject.fileToCompact.empty()) return compacted_ = compactMultiIndex(subject.fileToCompact);
+        if (!subject.fileToCompact.empty())
+            return compacted_ = compactMultiIndex(subject.fileToCompact, context_.settings().files);
         if (!subject.relation) return false;
 
         std::optional<std::string> name = askLine(context_, kIndexQuestion);

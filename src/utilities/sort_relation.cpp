@@ -39,9 +39,8 @@ constexpr int kByMessage = 140;
     const auto tellOfDamage = [&](RecordNumber number, RecordNumber count) {
         if (foreground) writeLineToChannel(channel::kScreen, counterLine(number, count) + msgText(kDamageMessage));
     };
-    const std::optional<SortResult> result =
-        sortTableByKeys(relation, *keys, context.settings().tables,
-                        {.onStart = [&] { tell(kStartMessage); }, .onDamage = tellOfDamage});
+    const std::optional<SortResult> result = sortTableByKeys(
+        relation, *keys, context.settings(), {.onStart = [&] { tell(kStartMessage); }, .onDamage = tellOfDamage});
     if (!result) return false;
     if (result->moved) tell(kSortedMessage);
     if (foreground) context.variables.setNumber(SystemVariable::Strlen, result->count);

@@ -64,8 +64,8 @@ void takeAsUpdate(ActionSteps& steps) {
     using Code = NumberStep::Code;
     const std::vector<NumberStep>& chain = steps.value.steps;
     if (steps.code != ActionSteps::Code::Assign || steps.field || steps.targets.size() != 1 || steps.value.lone ||
-        chain.size() != 2 || chain[0].code != Code::Start || chain[0].operand != steps.targets.front() ||
-        chain[1].code != Code::Add) {
+        steps.value.hasPlaces() || chain.size() != 2 || chain[0].code != Code::Start ||
+        chain[0].operand != steps.targets.front() || chain[1].code != Code::Add) {
         return;
     }
     steps.code = ActionSteps::Code::Update;
@@ -231,10 +231,9 @@ private:
             // The name of a flag, or of any variable, read as the statement reads it.
             const bool flags = keyword == kIfTrue || keyword == kIfFalse;
             const std::size_t start = text.find_first_not_of(" \t", arguments);
-            const PreparedForm* form =
-                start == std::string_view::npos
-                    ? nullptr
-                    : findPreparedForm(&forms, start, flags ? Grammar::Place : Grammar::Name);
+            const PreparedForm* form = start == std::string_view::npos
+                                           ? nullptr
+                                           : findPreparedForm(&forms, start, flags ? Grammar::Place : Grammar::Name);
             if (!form || !form->isValid(variables_) || !lasts(*form, variables_)) return std::nullopt;
             const auto& place = static_cast<const Place&>(*form->root);
             if (!place.symbol || !place.isPlainName()) return std::nullopt;
@@ -256,7 +255,8 @@ private:
         const Variable* variable = variables_.findVariable(symbol);
         if (!variable || variable != symbol.innermost || variable->kind != VariableKind::Flag || variable->computed)
             return false;
-        test = {.flag = &variable->flag, .flagTruths = TestSteps::kFlagYes,
+        test = {.flag = &variable->flag,
+                .flagTruths = TestSteps::kFlagYes,
                 .flagKnown = TestSteps::kFlagYes | TestSteps::kFlagNo};
         return true;
     }
@@ -267,7 +267,8 @@ private:
         const Variable* variable = variables_.findVariable(symbol);
         if (!variable || variable != symbol.innermost || variable->computed) return false;
         if (variable->kind == VariableKind::Flag) {
-            test = {.flag = &variable->flag, .flagTruths = TestSteps::kFlagYes | TestSteps::kFlagNo,
+            test = {.flag = &variable->flag,
+                    .flagTruths = TestSteps::kFlagYes | TestSteps::kFlagNo,
                     .flagKnown = TestSteps::kFlagYes | TestSteps::kFlagNo | TestSteps::kFlagUnset};
         } else {
             // Zero equals zero.
@@ -411,10 +412,10 @@ private:
         const std::optional<ConditionHead> condition = conditionHead(head);
         // An ".if" that has not run yet opens a block or braces over lines all the same: its test is left to the
         // ordinary run, and the body is compiled again once it has run.
-        const std::optional<std::size_t> conditionEnd =
-            condition              ? std::optional(condition->end)
-            : head.keyword == kIf ? conditionEndOfText(head.text, head.arguments)
-                                  : std::nullopt;
+        const std::optional<std::size_t> conditionEnd = condition ? std::optional(condition->end)
+                                                        : head.keyword == kIf
+                                                            ? conditionEndOfText(head.text, head.arguments)
+                                                            : std::nullopt;
         if (!conditionEnd) return std::nullopt;
         if (condition && compileBraces(head, index, depth)) return index + 1;
         if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
@@ -455,7 +456,8 @@ private:
         if (!end || !isBare(text_[*end], kEnd) || (otherwise && !isBare(text_[*otherwise], kElse))) return std::nullopt;
 
         const std::size_t opening = body_.lines.size();
-        emit(blockTest(condition), {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+        emit(blockTest(condition),
+             {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
         if (!compileRange(begin + 1, otherwise.value_or(*end), depth + 1)) return std::nullopt;
         // Where the condition does not hold, the steps go on behind the branch, or behind its end.
         std::size_t passed = body_.lines.size();
@@ -620,7 +622,8 @@ private:
         if (!chosen || (braced.otherwise && !otherwise)) return std::nullopt;
 
         const std::size_t opening = body_.lines.size();
-        emit(blockTest(condition), {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+        emit(blockTest(condition),
+             {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
         // Behind the closing brace in the text around the branches.
         const std::size_t behind = braced.behind() - (branch_ ? branchHead_ : 0);
         if (!compileBranch(chosen, braced.chosen, behind, depth)) return std::nullopt;
@@ -678,8 +681,8 @@ private:
             }
             StepLine step{.conditional = true, .conditionKnown = head->known};
             if (head->known) step.condition = std::move(head->test);
-            CompiledLoop::Origin origin{.index = index, .refreshes = !head->known && head->refreshes, .ordinary = true,
-                                        .depth = depth};
+            CompiledLoop::Origin origin{
+                .index = index, .refreshes = !head->known && head->refreshes, .ordinary = true, .depth = depth};
             if (words.otherwise == std::string::npos) {
                 // The last condition, whose statement is the rest of the line.
                 if (chosen.empty()) return giveUp();
@@ -696,7 +699,8 @@ private:
             }
             chosen.push_back(body_.lines.size());
             emit(step, origin);
-            const std::size_t elseStatement = text.find_first_not_of(" \t", statement + words.otherwise + kElseWordLength);
+            const std::size_t elseStatement =
+                text.find_first_not_of(" \t", statement + words.otherwise + kElseWordLength);
             if (elseStatement == std::string_view::npos) return giveUp();
             if (words.condition == std::string::npos || statement + words.condition != elseStatement) {
                 StepLine otherwise;
@@ -708,7 +712,8 @@ private:
             head = furtherHead(line, elseStatement);
             if (!head) return giveUp();
         }
-        for (const std::size_t at : chosen) body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
+        for (const std::size_t at : chosen)
+            body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
         return true;
     }
 
@@ -968,6 +973,9 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
         return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
     }
     compiler.finish();
+    for (StepLine& line : body->lines) {
+        if (line.actionKnown && line.action.text) line.actionKnown = false;
+    }
     return body;
 }
 

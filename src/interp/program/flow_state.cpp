@@ -66,7 +66,7 @@ public:
     Statement statement() const override {
         const InterpreterContext* context = currentContext();
         if (!context) return {};
-        if (runState().policy.errors.showsAnswers)
+        if (context->runState().policy.errors.showsAnswers)
             return {maskPasswords(context->arguments.text()), context->arguments.position()};
         if (const UnloadedStatement* unloaded = context->flow ? context->flow->unloaded : nullptr) {
             return {maskPasswords(unloaded->text), unloaded->scanned};

@@ -19,6 +19,7 @@
 namespace tuvak::inline interp {
 
 struct CompiledLoop;
+struct CompiledCall;
 class ProgramText;
 
 /// The names of `.define`, in lower case.
@@ -84,6 +85,9 @@ struct ProgramLine {
     std::unique_ptr<std::array<std::shared_ptr<ProgramText>, 2>> bracedTexts;
     std::uint8_t loopCompileFailures = 0;
     std::uint8_t loopRefreshes = 0;
+    /// At the head of a procedure: its lines, compiled (compiled_calls.h), and how often they have been.
+    std::shared_ptr<CompiledCall> compiledCall;
+    std::uint8_t callCompiles = 0;
 };
 
 struct Label {
@@ -146,7 +150,18 @@ private:
     std::size_t size_;
     std::vector<int> scopes_;  ///< Of each line.
     int firstLineNumber_;
-    std::unordered_map<std::string, std::vector<Label>> labels_;
+    /// Looked up by the names as they stand, without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::vector<Label>, NameHash, std::equal_to<>> labels_;
+    /// The procedure that findRunLabel() found last, by its name alone.
+    struct FoundSubroutine {
+        std::string name;
+        const Label* label = nullptr;
+    };
+    mutable FoundSubroutine lastSubroutine_;
     std::optional<Fault> fault_;
 };
 

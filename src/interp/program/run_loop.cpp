@@ -315,7 +315,7 @@ private:
     /// Rounds of the innermost loop from its compiled body, from the first line of the body on, until the loop ends
     /// or a line must run as it stands. The cursor is then left where the ordinary run goes on.
     Action runCompiledRounds(ProgramLine& endLine, std::size_t behindEnd) {
-        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, plain_);
+        CompiledLoop* body = compiledLoop(context_, endLine, behindEnd - 1, plain());
         if (!body) return Action::NextLine;
         if (!body->holds(context_)) {
             flow_.cursor.next = body->first;
@@ -638,7 +638,7 @@ private:
             flow_.frames.size() != frames || cursor.outer || tracing(context_) || context_.variables.watcher) {
             return action;
         }
-        CompiledLoop* body = compiledJump(context_, *cursor.text, behind - 1, cursor.next, plain_);
+        CompiledLoop* body = compiledJump(context_, *cursor.text, behind - 1, cursor.next, plain());
         if (!body || !body->holds(context_)) return action;
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
         return runJumpRounds(*body);
@@ -714,16 +714,23 @@ private:
     const bool ifBranches_ = isHandledBy(statements_, kIf, &branchIf);
     /// Whether `.continue` is the plain one.
     const bool continues_ = isHandledBy(statements_, kContinue, &continueLoop);
-    const PlainStatements plain_{.ifBranches = ifBranches_,
-                                 .ifNots = isHandledBy(statements_, keywordNamed(".ifnot"), &branchIfNot),
-                                 .continues = continues_,
-                                 .flagTests = isHandledBy(statements_, keywordNamed(".ift"), &branchIfFlag) &&
-                                              isHandledBy(statements_, keywordNamed(".iff"), &branchIfNotFlag),
-                                 .definedTests =
-                                     isHandledBy(statements_, keywordNamed(".ifdf"), &branchIfDefined) &&
-                                     isHandledBy(statements_, keywordNamed(".ifndf"), &branchIfUndefined),
-                                 .increments = isHandledBy(statements_, keywordNamed(".inc"), &incrementStatement) &&
-                                               isHandledBy(statements_, keywordNamed(".dec"), &decrementStatement)};
+    /// The statements whose work compiled steps may do, looked up when a body is first compiled.
+    const PlainStatements& plain() {
+        if (!plain_) {
+            plain_ =
+                PlainStatements{.ifBranches = ifBranches_,
+                                .ifNots = isHandledBy(statements_, keywordNamed(".ifnot"), &branchIfNot),
+                                .continues = continues_,
+                                .flagTests = isHandledBy(statements_, keywordNamed(".ift"), &branchIfFlag) &&
+                                             isHandledBy(statements_, keywordNamed(".iff"), &branchIfNotFlag),
+                                .definedTests = isHandledBy(statements_, keywordNamed(".ifdf"), &branchIfDefined) &&
+                                                isHandledBy(statements_, keywordNamed(".ifndf"), &branchIfUndefined),
+                                .increments = isHandledBy(statements_, keywordNamed(".inc"), &incrementStatement) &&
+                                              isHandledBy(statements_, keywordNamed(".dec"), &decrementStatement)};
+        }
+        return *plain_;
+    }
+    std::optional<PlainStatements> plain_;
     /// Whether `.goto` is the plain jump.
     const bool gotoJumps_ = isHandledBy(statements_, kGoto, &jumpStatement);
     const std::size_t floor_;  ///< The frames of this run's callers, and its own.

@@ -126,7 +126,8 @@ struct TextComparison final : TestNode {
                        .holds = textsHold,
                        .exact = relation == Relation::Equal || relation == Relation::NotEqual,
                        .inverted = relation == Relation::NotEqual};
-        if (right.size() != 1 || !lowerSide(builder, left, texts.left) || !lowerSide(builder, right.front(), texts.right))
+        if (right.size() != 1 || !lowerSide(builder, left, texts.left) ||
+            !lowerSide(builder, right.front(), texts.right))
             return false;
         steps = {};
         steps.texts = std::make_shared<const TextTest>(texts);
@@ -145,7 +146,8 @@ struct TextComparison final : TestNode {
 
     static bool textsHold(int asked, std::string_view value, std::string_view other) {
         const auto relation = static_cast<Relation>(asked);
-        return satisfies(askedOfEach(relation), compareTexts(relation, value, other)) != (relation == Relation::NotEqual);
+        return satisfies(askedOfEach(relation), compareTexts(relation, value, other)) !=
+               (relation == Relation::NotEqual);
     }
 
     Operand left;

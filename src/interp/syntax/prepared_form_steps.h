@@ -7,14 +7,15 @@
 // Steps hold the addresses of variables. They stay right while the shape of the variables and the settings under which
 // they were lowered stay as they were; whoever keeps steps checks both before running them.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,10 +62,22 @@ struct NumberStep {
         SubtractFromHeld,
         MultiplyHeld,
         DivideHeld,
+        /// As Start and Hold, but the places of the operand raise no others: it is an operand of a function.
+        Load,
+        HoldLoad,
+        /// value = the remainder of the value divided by the operand, as `zb` gives it.
+        Remainder,
         Absolute,  ///< value = |value|
     };
 
+    static constexpr std::int8_t kFreePlaces = -1;
+
     Code code;
+    /// Of the first step alone, in room that the operand leaves: the places of "[n]" in front of the expression, to
+    /// which its value is brought and which no operand raises; and whether the expression has such places or begins
+    /// with a load, which the steps compute apart from the common chains.
+    std::int8_t places = kFreePlaces;
+    bool apart = false;
     const NumericValue* operand = nullptr;
 };
 
@@ -73,6 +86,8 @@ struct NumberSteps {
     /// A variable or literal alone, which is taken as it is.
     const NumericValue* lone = nullptr;
     std::vector<NumberStep> steps;
+
+    [[nodiscard]] bool hasPlaces() const { return !steps.empty() && steps.front().places != NumberStep::kFreePlaces; }
 };
 
 /// A comparison of two numbers, or comparisons joined by "and" and "or".
@@ -168,7 +183,7 @@ struct ActionSteps {
     std::optional<FieldTarget> field;
     /// Fields read before the value is computed, which may fail in the same way.
     std::vector<FieldLoad> loads;
-    /// In place of all the above: a text assignment.
+    /// In place of all the above: a text assignment, which a line of steps runs where its action is not known.
     std::shared_ptr<const TextCopy> text;
 
     [[nodiscard]] bool touchesFields() const { return field || !loads.empty(); }
@@ -229,6 +244,9 @@ public:
     }
     /// False when too many values would be held.
     [[nodiscard]] bool start(const NumericValue* operand);
+    /// start(), for an operand of a function, whose places raise no others.
+    [[nodiscard]] bool load(const NumericValue* operand);
+    void remainder(const NumericValue* divisor);
     void apply(Operator operation, const NumericValue* operand);
     void applyToHeld(Operator operation);
     void negate();
@@ -262,7 +280,7 @@ struct StepLine {
     ActionSteps action;
 
     /// Whether the steps can go on from this line at all.
-    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts; }
+    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts || action.text; }
 };
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };
@@ -280,6 +298,23 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// Computes the value and stores it into the variables that are the targets; false, with nothing changed, if the
 /// steps cannot compute it. Neither loads nor stores fields.
 [[nodiscard]] bool runActionSteps(const ActionSteps& action, const StepSettings& settings);
+
+/// The truth of a test, where the steps can tell it.
+[[nodiscard]] StepTruth testSteps(const TestSteps& steps, const StepSettings& settings);
+
+/// Where runStepsOnce() has stopped: at the first line that the steps could not run, which has then changed nothing,
+/// or behind the last; and which of the variables that the lines may make they have made, in the order of making.
+struct StepsOnce {
+    std::size_t line = 0;
+    std::size_t madeCount = 0;
+    std::array<std::uint8_t, 64> made;  ///< Those up to `madeCount`.
+};
+
+/// The lines once, as for the lines of a procedure whose steps know up to 64 variables that the lines make, as bits:
+/// a line reads the variables of its bits in `reads`, which it finds only where lines before have made them, and
+/// makes those of `assigns` where its action runs.
+void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t> reads,
+                  std::span<const std::uint64_t> assigns, const StepSettings& settings, StepsOnce& ran);
 
 /// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
 inline constexpr unsigned kRoundsBetweenChecks = 64;

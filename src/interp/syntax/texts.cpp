@@ -15,6 +15,7 @@
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 #include "screen/dialogs.h"
 
 namespace tuvak::inline interp {
@@ -41,6 +42,10 @@ struct QuotedText final : TextNode {
         Symbol* symbol = nullptr;
         /// What the letters and the width behind a "%" in the form ask for.
         std::optional<ValueFormat> format;
+        /// What computes: a width in braces, a range of characters, an expression in place of the value.
+        IntegerPtr width;
+        std::optional<Range> range;
+        std::optional<NumberExpression> expression;
     };
 
     void append(InterpreterContext& context, LineEnds, std::string& text) const override {
@@ -54,6 +59,7 @@ struct QuotedText final : TextNode {
         const Variable* variable = context.variables.findVariable(*part.symbol);
         if (!variable || variable->isUnset()) variable = requireVariable(context, *part.symbol);
         if (!variable) return;
+        if (part.width || part.range || part.expression) return appendComputedValue(context, part, *variable, text);
         if (part.format) {
             if (variable->kind == VariableKind::Number) text += formatSubstitutedValue(variable->number, *part.format);
             if (variable->kind == VariableKind::Text) text += formatSubstitutedValue(variable->text, *part.format);
@@ -61,6 +67,29 @@ struct QuotedText final : TextNode {
         }
         if (variable->kind == VariableKind::Number) appendPlainNumber(variable->number, text);
         if (variable->kind == VariableKind::Text) text += variable->text;
+    }
+
+    /// As substitution computes the form: the expression or the value, cut to the range as plain text, formatted.
+    [[gnu::noinline]] static void appendComputedValue(InterpreterContext& context, const Part& part,
+                                                      const Variable& variable, std::string& text) {
+        Value value = part.expression                       ? Value(part.expression->evaluate(context))
+                      : variable.kind == VariableKind::Text ? Value(variable.text)
+                                                            : Value(variable.number);
+        if (context.aborted()) return;
+        if (part.range) {
+            std::string whole = formatPlainValue(value, {});
+            const std::optional<CharRange> cut = part.range->overCharacters(context, characterCount(whole));
+            if (!cut) return;
+            const std::size_t start = characterOffset(whole, cut->start);
+            value = whole.substr(start, characterOffset(whole, cut->end) - start);
+        }
+        ValueFormat format = part.format.value_or(ValueFormat());
+        if (part.width) {
+            const int width = part.width->evaluate(context);
+            if (context.aborted()) return;
+            format.width = std::min(static_cast<std::size_t>(std::max(width, 0)), kMaxTextLength);
+        }
+        text += formatSubstitutedValue(value, format);
     }
 
     std::vector<Part> parts;
@@ -234,7 +263,9 @@ TextPtr Parser::parseQuotedPiece() {
             line_.peek();
             continue;
         }
-        quoted->parts.push_back({std::exchange(run, {}), substitution.symbol, substitution.format});
+        quoted->parts.push_back({std::exchange(run, {}), substitution.symbol, substitution.format,
+                                 std::move(substitution.width), std::move(substitution.range),
+                                 std::move(substitution.expression)});
     }
     if (quoted->parts.empty()) return std::make_unique<Literal>(std::move(run));
     if (!run.empty()) quoted->parts.push_back({std::move(run), nullptr});
@@ -242,27 +273,30 @@ TextPtr Parser::parseQuotedPiece() {
 }
 
 /// Takes the form 'name' or 'name%format' at the scan position if its variable has a plain value. The format holds
-/// only letters and a width written in digits, which compute nothing.
+/// only letters and a width written in digits, which compute nothing; or else the name has a range, a format with a
+/// width in braces or an expression behind it (takeComputedSubstitution).
 Parser::PlainSubstitution Parser::takePlainSubstitution() {
     const std::string_view rest = line_.rest().substr(1);
     const std::string_view form = rest.substr(0, rest.find('\''));
-    const std::string_view name = form.substr(0, form.find('%'));
+    const std::string_view name = form.substr(0, std::ranges::find_if_not(form, continuesIdentifier) - form.begin());
     if (context_.settings().language.repeatedSubstitution || name.empty() || form.size() == rest.size() ||
-        !isAsciiLetter(name.front()) || !std::ranges::all_of(name, continuesIdentifier)) {
+        !isAsciiLetter(name.front())) {
         return {};
     }
-    const bool formatted = name.size() < form.size();
-    if (formatted && !std::ranges::all_of(form.substr(name.size() + 1), [](char c) {
+    const std::string_view tail = form.substr(name.size());
+    const bool formatted = tail.starts_with('%');
+    const bool plainFormat =
+        formatted && std::ranges::all_of(tail.substr(1), [](char c) {
             return isAsciiLetter(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c));
-        })) {
-        return {};
-    }
+        });
     Symbol& symbol = context_.variables.intern(toLowerCz(name));
     const Variable* variable = context_.variables.findVariable(symbol);
     if (!variable || !hasPlainValue(*variable)) return {};
     PlainSubstitution taken{.symbol = &symbol};
     const std::size_t start = line_.position();
-    if (formatted) {
+    if (!tail.empty() && !plainFormat) {
+        if (!takeComputedSubstitution(name.size(), tail, *variable, taken)) return {};
+    } else if (formatted) {
         // Nothing inside the form is substituted, its closing apostrophe included.
         const std::size_t substituted = line_.substitutedEnd();
         line_.markSubstituted(line_.length());
@@ -270,7 +304,7 @@ Parser::PlainSubstitution Parser::takePlainSubstitution() {
         taken.format = scanValueFormat(context_);
         const bool closed = line_.position() == start + form.size() + 1;
         line_.markSubstituted(substituted);
-        if (!taken.format || !closed || aborted()) {
+        if (!taken.format || !closed || context_.aborted()) {
             line_.seek(start);
             return {};
         }
@@ -278,6 +312,103 @@ Parser::PlainSubstitution Parser::takePlainSubstitution() {
     assume({&symbol, Assumption::About::PlainValue});
     line_.seek(start + form.size() + 2);
     return taken;
+}
+
+namespace {
+
+/// A name in small letters or a whole number in digits, and where it ends.
+[[nodiscard]] std::size_t simpleOperandEnd(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
+    if (at < text.size() && isDigit(static_cast<unsigned char>(text[at]))) {
+        while (at < text.size() && isDigit(static_cast<unsigned char>(text[at]))) ++at;
+        return at;
+    }
+    if (at >= text.size() || text[at] < 'a' || text[at] > 'z') return start;
+    while (at < text.size() &&
+           ((text[at] >= 'a' && text[at] <= 'z') || isDigit(static_cast<unsigned char>(text[at])) || text[at] == '_')) {
+        ++at;
+    }
+    return at;
+}
+
+/// Whether the text is "[a:b]", "%letters{a}", "[a:b]%letters{a}" or "%letters digits" behind a range, or operators
+/// each with a simple operand: forms that read no further than they seem to.
+[[nodiscard]] bool isSimpleTail(std::string_view tail) {
+    std::size_t at = 0;
+    if (tail.starts_with('[')) {
+        const std::size_t first = simpleOperandEnd(tail, 1);
+        if (first == 1 || first >= tail.size() || tail[first] != ':') return false;
+        const std::size_t second = simpleOperandEnd(tail, first + 1);
+        if (second == first + 1 || second >= tail.size() || tail[second] != ']') return false;
+        at = second + 1;
+    } else if (!tail.starts_with('%')) {
+        while (at < tail.size()) {
+            if (std::string_view("+-*/").find(tail[at]) == std::string_view::npos) return false;
+            const std::size_t end = simpleOperandEnd(tail, at + 1);
+            if (end == at + 1) return false;
+            at = end;
+        }
+        return true;
+    }
+    if (at == tail.size()) return true;
+    if (tail[at] != '%') return false;
+    for (++at; at < tail.size() && isAsciiLetter(static_cast<unsigned char>(tail[at])); ++at) {
+    }
+    if (at == tail.size()) return true;
+    if (tail[at] != '{') return std::ranges::all_of(tail.substr(at), [](char c) { return isDigit(c); });
+    const std::size_t end = simpleOperandEnd(tail, at + 1);
+    return end > at + 1 && end + 1 == tail.size() && tail[end] == '}';
+}
+
+}  // namespace
+
+bool Parser::takeComputedSubstitution(std::size_t nameLength, std::string_view tail, const Variable& variable,
+                                      PlainSubstitution& taken) {
+    // An expression is one of numbers; one that begins with a text joins texts, which may hold anything.
+    const bool computes = !tail.starts_with('[') && !tail.starts_with('%');
+    if (!isSimpleTail(tail) || (computes && variable.kind != VariableKind::Number)) return false;
+    const std::size_t start = line_.position();
+    const std::size_t tailStart = line_.position() + 1 + nameLength;
+    const std::size_t closing = tailStart + tail.size();
+    const std::size_t substituted = line_.substitutedEnd();
+    const bool calledBefore = hasCalls_;
+    line_.markSubstituted(line_.length());
+    const auto giveUp = [&] {
+        line_.markSubstituted(substituted);
+        line_.seek(start);
+        return false;
+    };
+    if (computes) {
+        line_.seek(start + 1);
+        taken.expression = parseExpression();
+    } else {
+        line_.seek(tailStart);
+        if (line_.peek() == '[') taken.range = parseRange();
+        if (!aborted() && line_.accept('%')) {
+            const std::size_t letters = line_.position();
+            while (isAsciiLetter(line_.peek())) line_.nextChar();
+            const std::string format(line_.text().substr(letters, line_.position() - letters));
+            const bool computedWidth = line_.peek() == '{';
+            if (computedWidth) {
+                line_.nextChar();
+                taken.width = parseInteger();
+                if (!aborted() && line_.peek() != '}') return giveUp();
+                line_.nextChar();
+            } else {
+                while (isDigit(line_.peek())) line_.nextChar();
+            }
+            // The letters, and the digits of a fixed width, read as substitution reads them.
+            const std::string written(line_.text().substr(letters, line_.position() - letters));
+            const ScopedValue aside(context_.line, StatementLine(context_));
+            context_.line.load(computedWidth ? format : written);
+            taken.format = scanValueFormat(context_);
+            if (!context_.line.atEnd()) taken.format.reset();
+            if (!taken.format) return giveUp();
+        }
+    }
+    if (aborted() || line_.position() != closing || (hasCalls_ && !calledBefore)) return giveUp();
+    line_.markSubstituted(substituted);
+    return true;
 }
 
 TextPtr Parser::parseNamedPiece() {

@@ -1,8 +1,8 @@
 #include "tables/storage/own_table.h"
 
 #include <algorithm>
-#include <chrono>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <limits>
 

@@ -41,7 +41,7 @@ protected:
 
     static bool sort(std::string_view table, std::string_view keys, const SortOptions& options = {}) {
         const auto layout = relation(table);
-        return sortTableByKeys(*layout, keysOf(keys, *layout), settings().tables, options).has_value();
+        return sortTableByKeys(*layout, keysOf(keys, *layout), settings(), options).has_value();
     }
 
     /// Tree 1 of the first keys, tree 2 of the second, and so on.
@@ -50,7 +50,7 @@ protected:
         std::vector<TreePlan> trees;
         for (const auto keys : keyLists)
             trees.push_back({int(trees.size()) + 1, layout->table.get(), keysOf(keys, *layout)});
-        return buildMultiIndex(file, trees, settings().tables);
+        return buildMultiIndex(file, trees, settings());
     }
 
     static bool write(Layout& layout, RecordNumber number, const std::string& program) {
@@ -275,7 +275,7 @@ TEST_F(Ordering, TableInOrderIsNotMovedAndNeighboursAreComparedToTheKeyThatDecid
     for (const Case& test : cases) {
         makeTable("(a(dd:4:0),b(re:6),c(dd:4:0)) zak", test.rows);
         const auto layout = relation("zak");
-        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings().tables);
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings());
         ASSERT_TRUE(result) << test.keys;
         EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
         EXPECT_EQ(column("zak", "c"), test.order) << test.keys;
@@ -308,7 +308,7 @@ TEST_F(Ordering, OrderCheckReadsNumbersAsTheSortOrdersThem) {
         }
         makeTable("(a(dd:18:2),c(dd:4:0)) zak", rows);
         const auto layout = relation("zak");
-        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings().tables);
+        const auto result = sortTableByKeys(*layout, keysOf(test.keys, *layout), settings());
         ASSERT_TRUE(result) << test.keys;
         EXPECT_EQ(result->moved, test.moved) << test.keys << " " << test.order;
         EXPECT_EQ(column("zak", "c"), test.order) << test.keys << " " << test.values.front();
@@ -552,7 +552,7 @@ TEST_F(Ordering, WritesThroughATreeKeepAllTreesCurrent) {
         EXPECT_EQ(column("zak.x02", "cis"), "7,6,5,4,3,2,1,8");
         EXPECT_EQ(search("zak.x02", "castka 9"), "7");
         EXPECT_EQ(search("zak.x01", "~jmeno \"hora\"", Direction::Backward), "6");
-        ASSERT_TRUE(compactMultiIndex("zak.x__"));
+        ASSERT_TRUE(compactMultiIndex("zak.x__", settings().files));
     }
     EXPECT_LT(directory_.read("zak.x__").size(), sizeBefore);
     EXPECT_FALSE(opened("zak.x03"));

@@ -178,13 +178,13 @@ bool checkTreePlan(const TreePlan& plan, const TableSettings& tables) {
     return false;
 }
 
-bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees, const TableSettings& tables) {
+bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees, const Settings& settings) {
     std::map<int, const TreePlan*> byNumber;
     for (const TreePlan& plan : trees) byNumber[plan.number] = &plan;
     std::vector<TreeContent> contents;
     for (const auto& [number, plan] : byNumber) {
         std::optional<TreeContent> content =
-            checkTreePlan(*plan, tables) ? contentOf(*plan, fileName, tables) : std::nullopt;
+            checkTreePlan(*plan, settings.tables) ? contentOf(*plan, fileName, settings.tables) : std::nullopt;
         if (!content) return false;
         contents.push_back(std::move(*content));
     }
@@ -196,11 +196,12 @@ bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees,
         old = TableFile::open(fileName, OpenMode::Exclusive);
         if (!old) return reportNotHadAlone(fileName);
     }
-    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, trees.back().source->count());
+    const std::unique_ptr<TableFile> file =
+        writeMultiIndexFile(fileName, contents, trees.back().source->count(), settings.files);
     return file && (old ? file->commitReplacing(*old) : file->commit());
 }
 
-bool compactMultiIndex(std::string_view fileName) {
+bool compactMultiIndex(std::string_view fileName, const FileSettings& files) {
     std::unique_ptr<MultiIndexFile> old = MultiIndexFile::open(fileName, OpenMode::Exclusive);
     if (!old) return false;
     std::vector<TreeContent> contents;
@@ -211,7 +212,7 @@ bool compactMultiIndex(std::string_view fileName) {
         contents.push_back({tree.number(), tree.header(), *description, produce});
     }
     // The old file stays held until the new one has its name, so that no station opens it and writes to it.
-    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, old->recordCount());
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(fileName, contents, old->recordCount(), files);
     return file && file->commitReplacing(old->file());
 }
 
@@ -230,7 +231,7 @@ std::optional<std::vector<IndexKeys>> treeKeysOf(MultiIndexFile& index, const Re
     return keys;
 }
 
-bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table) {
+bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table, const FileSettings& files) {
     std::vector<TreeContent> contents;
     for (std::size_t i = 0; i < keys.size() && i < old.trees().size(); ++i) {
         IndexTree& tree = old.trees()[i];
@@ -241,7 +242,7 @@ bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Tab
         contents.push_back({tree.number(), tree.header(), treeKeys.describe(), produce});
     }
     if (contents.empty()) return true;
-    const std::unique_ptr<TableFile> file = writeMultiIndexFile(old.file().name(), contents, table.count());
+    const std::unique_ptr<TableFile> file = writeMultiIndexFile(old.file().name(), contents, table.count(), files);
     return file && file->commitReplacing(old.file());
 }
 

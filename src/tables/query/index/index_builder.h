@@ -12,6 +12,8 @@
 #include "tables/storage/layout.h"
 
 namespace tuvak::inline runtime {
+struct FileSettings;
+struct Settings;
 struct TableSettings;
 }  // namespace tuvak::inline runtime
 
@@ -52,12 +54,13 @@ struct TreePlan {
 [[nodiscard]] bool checkTreePlan(const TreePlan& plan, const TableSettings& tables);
 
 /// Writes a multi-index file of these trees, each over all records of its table. Of two with one number the later
-/// counts. The entries carry a key sum where the table settings ask for it.
+/// counts. The entries carry a key sum where the table settings ask for it, and the file a map of its pages where the
+/// file settings keep a record cache.
 [[nodiscard]] bool buildMultiIndex(std::string_view fileName, std::span<const TreePlan> trees,
-                                   const TableSettings& tables);
+                                   const Settings& settings);
 
 /// Rewrites a multi-index file with the entries of each tree in their order and without the freed ones.
-[[nodiscard]] bool compactMultiIndex(std::string_view fileName);
+[[nodiscard]] bool compactMultiIndex(std::string_view fileName, const FileSettings& files);
 
 class MultiIndexFile;
 
@@ -68,6 +71,7 @@ class MultiIndexFile;
 /// Builds every tree of a multi-index file again from the records of its table, by the keys that `treeKeysOf` gave,
 /// and puts the new file in the place of the old one, which must be open exclusively. Error 53 while anybody else has
 /// it open.
-[[nodiscard]] bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table);
+[[nodiscard]] bool rebuildMultiIndex(MultiIndexFile& old, std::span<const IndexKeys> keys, Table& table,
+                                     const FileSettings& files);
 
 }  // namespace tuvak::inline tables

@@ -35,8 +35,8 @@ constexpr std::uint64_t kBlockBytes = 512;
 /// Writes one file from front to back.
 class FileBuilder {
 public:
-    FileBuilder(TableFile& file, std::span<const TreeContent> trees, RecordNumber recordCount)
-        : file_(file), trees_(trees), recordCount_(recordCount), mapped_(settings().files.recordCache) {
+    FileBuilder(TableFile& file, std::span<const TreeContent> trees, RecordNumber recordCount, bool mapped)
+        : file_(file), trees_(trees), recordCount_(recordCount), mapped_(mapped) {
         for (const TreeContent& tree : trees) longestKey_ = std::max(longestKey_, tree.header.recordBytes);
     }
 
@@ -180,13 +180,13 @@ bool MultiIndexFile::noteRecordCount(RecordNumber count) {
 }
 
 std::unique_ptr<TableFile> writeMultiIndexFile(std::string_view name, std::span<const TreeContent> trees,
-                                               RecordNumber recordCount) {
+                                               RecordNumber recordCount, const FileSettings& files) {
     std::unique_ptr<TableFile> file = TableFile::open(name, OpenMode::Create);
     if (!file) {
         reportFileErrorByName(name, Error::CannotOpenForWriting);
         return nullptr;
     }
-    return FileBuilder(*file, trees, recordCount).write() ? std::move(file) : nullptr;
+    return FileBuilder(*file, trees, recordCount, files.recordCache).write() ? std::move(file) : nullptr;
 }
 
 }  // namespace tuvak::inline tables

@@ -5,6 +5,10 @@
 
 #include "tables/query/index/index_tree.h"
 
+namespace tuvak::inline runtime {
+struct FileSettings;
+}  // namespace tuvak::inline runtime
+
 namespace tuvak::inline tables {
 
 /// An open ".x__" file.
@@ -41,8 +45,9 @@ struct TreeContent {
     std::function<bool(const Sink&)> produce;
 };
 
-/// Writes the trees, which come by rising number, into a new file that is not yet committed. Null after a file error.
+/// Writes the trees, which come by rising number, into a new file that is not yet committed, with a map of its pages
+/// where the file settings keep a record cache. Null after a file error.
 std::unique_ptr<TableFile> writeMultiIndexFile(std::string_view name, std::span<const TreeContent> trees,
-                                               RecordNumber recordCount);
+                                               RecordNumber recordCount, const FileSettings& files);
 
 }  // namespace tuvak::inline tables

@@ -277,7 +277,7 @@ std::optional<SortResult> sortOpenTable(Layout& layout, const KeyList& keys, boo
 
 }  // namespace
 
-std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, const TableSettings& tables,
+std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, const Settings& settings,
                                           const SortOptions& options) {
     if (layout.index || layout.definition->isIndex || layout.definition->kind == TableKind::Odbc) {
         reportFileErrorByName(layout.index ? layout.index->fileName : layout.fileName, Error::RelationNotSortable);
@@ -299,9 +299,10 @@ std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, c
         treeKeys = trees ? treeKeysOf(*trees, layout.table->definition()) : std::nullopt;
         if (!treeKeys) return std::nullopt;
     }
-    const std::optional<SortResult> result = sortOpenTable(layout, keys, tables.recordCheck != 0, options);
+    const std::optional<SortResult> result = sortOpenTable(layout, keys, settings.tables.recordCheck != 0, options);
     if (result && result->moved && trees &&
-        !(openLayoutTable(layout, OpenMode::Read) && rebuildMultiIndex(*trees, *treeKeys, *layout.table))) {
+        !(openLayoutTable(layout, OpenMode::Read) &&
+          rebuildMultiIndex(*trees, *treeKeys, *layout.table, settings.files))) {
         return std::nullopt;
     }
     if (result && before) host::setWriteTime(hostName, before->written);

@@ -7,7 +7,7 @@
 #include "tables/storage/layout.h"
 
 namespace tuvak::inline runtime {
-struct TableSettings;
+struct Settings;
 }  // namespace tuvak::inline runtime
 
 namespace tuvak::inline tables {
@@ -28,9 +28,9 @@ struct SortResult {
 
 /// Puts the records of the layout's table, which it opens and closes, into the order of the keys; equal keys keep
 /// their order. The sorted table is written beside the old one and replaces it when it is whole, and the file keeps its
-/// time. Without keys the records are only checked, by their check words as the table settings ask. Errors: 29 and 339
-/// for check words, 182 for an index.
-[[nodiscard]] std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys,
-                                                        const TableSettings& tables, const SortOptions& options = {});
+/// time. Without keys the records are only checked, by their check words as the table settings ask; the trees beside
+/// the table are built again under the file settings. Errors: 29 and 339 for check words, 182 for an index.
+[[nodiscard]] std::optional<SortResult> sortTableByKeys(Layout& layout, const KeyList& keys, const Settings& settings,
+                                                        const SortOptions& options = {});
 
 }  // namespace tuvak::inline tables
