@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "interp/process_state.h"
 #include "interp/substitution.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -60,18 +61,8 @@ constexpr std::array<BuiltinFunction, kBuiltinFunctionCount> kFunctions = {
 };
 // clang-format on
 
-struct Implementation {
-    NumberFunction number = nullptr;
-    TextFunction text = nullptr;
-    TextAppender appender = nullptr;
-    FunctionReach reach = FunctionReach::Anything;
-    ReadyTextsForm ready;
-};
-
-std::array<Implementation, kBuiltinFunctionCount> implementations;
-
-Implementation& implementationOf(const BuiltinFunction& function) {
-    return implementations[static_cast<std::size_t>(function.number)];
+FunctionImplementation& implementationOf(const BuiltinFunction& function) {
+    return interpreterProcess().functions[static_cast<std::size_t>(function.number)];
 }
 
 template <typename Change>
@@ -83,12 +74,12 @@ void changeEach(std::string_view name, Change change) {
     }
 }
 
-void enter(std::string_view name, Implementation implementation) {
-    changeEach(name, [&](Implementation& entry) { entry = implementation; });
+void enter(std::string_view name, FunctionImplementation implementation) {
+    changeEach(name, [&](FunctionImplementation& entry) { entry = implementation; });
 }
 
 void enterReady(std::string_view name, ReadyTextsForm form) {
-    changeEach(name, [&](Implementation& entry) { entry.ready = form; });
+    changeEach(name, [&](FunctionImplementation& entry) { entry.ready = form; });
 }
 
 }  // namespace
