@@ -255,7 +255,7 @@ class Layout:
         found = HEAD.match(line)
         if found and " .else " not in line:
             head, branch = found.group(1), found.group(2)
-            pick = rng.randrange(10)
+            pick = rng.randrange(11)
             if pick == 0:
                 return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".end"]
             if pick == 1:
@@ -276,6 +276,8 @@ class Layout:
                         f".else {{e+=3}}}}}}"]
             if pick == 8:
                 return [f"{indent}{self.condition_head()} {{e+=1}} .else {head} {{{branch}}}"]
+            if pick == 10:
+                return [f"{indent}{self.condition_head()} {{e+=6}} .else {branch}"]
             if pick == 9:
                 # A one-line condition with ".else" inside braces, and braces inside the branch behind ".else".
                 return [f"{indent}{self.condition_head()} {{{head} {branch} .else e+=4}} .else "

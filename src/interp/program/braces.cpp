@@ -161,7 +161,14 @@ std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t op
     std::string_view rest = withoutLeadingBlanks(line.substr(*close + 1));
     if (rest.empty()) return braces;
     if (!startsWithNoCase(rest, kElseWord)) return std::nullopt;
+    const std::size_t statement = line.size() - rest.size() + kElseWord.size();
     rest = withoutLeadingBlanks(rest.substr(kElseWord.size()));
+    if (rest.empty()) return std::nullopt;
+    // A statement behind ".else" that opens no braces is the other branch, to the end of the line.
+    if (!rest.starts_with('{')) {
+        braces.otherwise = BracedText{statement, line.size() - statement};
+        return braces;
+    }
     const std::size_t other = line.size() - rest.size();
     const std::optional<std::size_t> otherClose = rest.starts_with('{') ? closingBrace(line, other) : std::nullopt;
     if (!otherClose || !withoutLeadingBlanks(line.substr(*otherClose + 1)).empty()) return std::nullopt;

@@ -14,7 +14,8 @@ namespace tuvak::inline interp {
 
 struct InterpreterContext;
 
-/// "{ ... }", and " .else { ... }" behind it, where both close on the line of the brace at `open` and nothing follows.
+/// "{ ... }", and " .else { ... }" behind it, where both close on the line of the brace at `open` and nothing follows;
+/// or " .else statement" behind it, the rest of the line.
 [[nodiscard]] std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t open);
 
 /// The text of a branch in braces over lines, which runs as an inclusion of its lines: the one kept with the line of

@@ -36,7 +36,7 @@ struct BracedText {
     std::size_t length = 0;
 };
 
-/// "{ ... }", and " .else { ... }" behind it, both closing on the line of the first brace.
+/// "{ ... }", and " .else { ... }" or " .else statement" behind it, all on the line of the first brace.
 struct OneLineBraces {
     BracedText chosen;
     std::optional<BracedText> otherwise;

@@ -12,6 +12,7 @@ d=0
   k+=1
   .if(k <= 10) {a+=1} .else {.if(k <= 20) {b+=1} .else {.if(k <= 30) {c+=1} .else {d+=1}}}
   .if(k == 5) {a+=100} .else .if(k == 6) {b+=100}
+  .if(k != 7) {} .else d+=10000
   .ifnot(k > 3) {c+=1000} .else {.ift on {.if(k == 25) ;at 'k': 'a' 'b' 'c' 'd' .else d+=1000}}
 .end_do
 ;'k' 'a' 'b' 'c' 'd'
