@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "interp/argument_scanner.h"
+#include "interp/call_arguments.h"
 #include "interp/statement_line.h"
 #include "interp/substitution.h"
 #include "interp/variables.h"
@@ -46,6 +47,8 @@ public:
     const Place* numberTarget = nullptr;
     /// 0 for the main interpreter, 1 for the thread manager, 2 to 9 for workers, 11 and up for editors.
     int threadNumber = 0;
+    /// The room of the arguments of a call that has ended, which those of the next one take.
+    CallArguments spareArguments;
 
     /// The settings in force on the context's thread: the program's, or a worker's own copy.
     Settings& settings() const { return *runtime().settings; }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "interp/parameter_list.h"
+#include "interp/process_state.h"
 #include "interp/system_variables.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -47,10 +48,7 @@ Variable* followReferences(Variable* variable) {
 
 }  // namespace
 
-VariableObject::VariableObject() {
-    static std::atomic<std::uint64_t> count;
-    serial_ = ++count;
-}
+VariableObject::VariableObject() { serial_ = ++interpreterProcess().variableSerial; }
 
 struct Variables::SymbolTable {
     /// The keys are the names inside the symbols.
@@ -62,10 +60,7 @@ struct Variables::SymbolTable {
     }
 };
 
-void Variables::reshape() {
-    static std::atomic<std::uint64_t> stamps;
-    shape_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+void Variables::reshape() { shape_ = interpreterProcess().shapeStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void Variables::reshapeAt(int level) {
     reshape();
@@ -198,11 +193,39 @@ Variable& Variables::defineUnset(Symbol& symbol) {
 /// Answers the variable that the level holds already, if it holds one.
 Variable& Variables::create(Symbol& symbol, int level) {
     if (Variable* existing = visibleFrom(symbol, level); existing && existing->level == level) return *existing;
-    auto variable = std::make_unique<Variable>();
+    std::unique_ptr<Variable> variable = takeKept(symbol, level);
+    if (!variable) variable = std::make_unique<Variable>();
     Variable& created = *variable;
     created.symbol = &symbol;
     attach(std::move(variable), level);
     return created;
+}
+
+std::unique_ptr<Variable> Variables::takeKept(const Symbol& symbol, int level) {
+    if (level <= 0 || static_cast<std::size_t>(level) >= kept_.size()) return nullptr;
+    auto& kept = kept_[static_cast<std::size_t>(level)];
+    const auto found =
+        std::find_if(kept.rbegin(), kept.rend(), [&](const auto& variable) { return variable->symbol == &symbol; });
+    if (found == kept.rend()) return nullptr;
+    std::unique_ptr<Variable> variable = std::move(*found);
+    kept.erase(std::next(found).base());
+    variable->kept = false;
+    return variable;
+}
+
+bool Variables::makeKeptNumber(Variable& variable) {
+    Symbol& symbol = *variable.symbol;
+    if (assignsGlobals || watcher || findVariableOrInsertPoint(symbol) || isColourName(symbol.name)) return false;
+    if (level_ <= 0 || static_cast<std::size_t>(level_) >= kept_.size()) return false;
+    auto& kept = kept_[static_cast<std::size_t>(level_)];
+    const auto found = std::ranges::find_if(kept, [&](const auto& held) { return held.get() == &variable; });
+    if (found == kept.end()) return false;
+    std::unique_ptr<Variable> owned = std::move(*found);
+    kept.erase(found);
+    owned->kept = false;
+    owned->kind = VariableKind::Number;
+    attach(std::move(owned), level_);
+    return true;
 }
 
 void Variables::attach(std::unique_ptr<Variable> variable, int level) {
@@ -258,9 +281,25 @@ void Variables::openLevel() {
 }
 
 void Variables::clearLevel() {
-    const std::size_t kept = level_ == 0 ? kSystemVariableCount : 0;
+    const std::size_t system = level_ == 0 ? kSystemVariableCount : 0;
     const auto current = static_cast<std::size_t>(level_);
-    while (levels_[current].size() > kept) detach(*levels_[current].back());
+    if (kept_.size() <= current) kept_.resize(current + 1);
+    auto& kept = kept_[current];
+    while (levels_[current].size() > system) {
+        std::unique_ptr<Variable> variable = detach(*levels_[current].back());
+        if (level_ == 0 || kept.size() >= kMostKept) continue;
+        // What it owns goes with its level; only its place stays.
+        Symbol* symbol = variable->symbol;
+        std::string text = std::move(variable->text);
+        text.clear();
+        *variable = Variable{};
+        variable->symbol = symbol;
+        variable->text = std::move(text);
+        if (std::ranges::any_of(kept, [&](const auto& held) { return held->symbol == symbol; })) continue;
+        variable->kept = true;
+        variable->level = level_;
+        kept.push_back(std::move(variable));
+    }
 }
 
 void Variables::closeLevel() {

@@ -110,6 +110,8 @@ struct Variable {
 
     /// The text has been found to hold no NUL since it last changed; kept by the two above.
     mutable bool textWithoutNul = false;
+    /// It is kept by its level, which has closed (Variables::isKept); `level` says which.
+    bool kept = false;
 };
 
 /// A name, entered once and never removed, so that a parsed expression reaches its variables without searching.
@@ -216,6 +218,20 @@ public:
 
     /// The variables of a level, in the order they were made; references among them are not followed.
     std::vector<Variable*> variablesOf(int level) const;
+    /// How many variables the level holds, and the one made `index`th.
+    [[nodiscard]] std::size_t countOf(int level) const { return levels_[static_cast<std::size_t>(level)].size(); }
+    [[nodiscard]] Variable* memberOf(int level, std::size_t index) const {
+        return levels_[static_cast<std::size_t>(level)][index].get();
+    }
+
+    /// The variables of a level that has closed are kept for the next that opens at that depth, each of which takes
+    /// the one of its name back when it makes a variable of that name, at the same address.
+    [[nodiscard]] static bool isKept(const Variable& variable, int level) {
+        return variable.kept && variable.level == level;
+    }
+    /// Makes `variable`, one kept so, a number on the current level with the value that it holds, as an assignment
+    /// to its name would make it there; false, with nothing changed, where that assignment would not make it.
+    [[nodiscard]] bool makeKeptNumber(Variable& variable);
 
     Variable& system(SystemVariable which) { return *system_[static_cast<std::size_t>(which)]; }
     void setNumber(SystemVariable which, std::int64_t value);
@@ -251,8 +267,14 @@ private:
     std::unique_ptr<Variable> detach(Variable& variable);
     void attach(std::unique_ptr<Variable> variable, int level);
 
+    /// Takes back the variable of the symbol that `level` kept, or null.
+    std::unique_ptr<Variable> takeKept(const Symbol& symbol, int level);
+
     std::unique_ptr<SymbolTable> symbols_;
     std::vector<std::vector<std::unique_ptr<Variable>>> levels_;
+    /// Of each level above 0: the variables that it held when it last closed, at most kMostKept.
+    std::vector<std::vector<std::unique_ptr<Variable>>> kept_;
+    static constexpr std::size_t kMostKept = 64;
     int level_ = 0;
     std::array<Variable*, kSystemVariableCount> system_{};
     std::uint64_t shape_ = 0;

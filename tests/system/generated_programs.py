@@ -255,7 +255,7 @@ class Layout:
         found = HEAD.match(line)
         if found and " .else " not in line:
             head, branch = found.group(1), found.group(2)
-            pick = rng.randrange(7)
+            pick = rng.randrange(11)
             if pick == 0:
                 return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".end"]
             if pick == 1:
@@ -269,6 +269,19 @@ class Layout:
                 return [f"{indent}{head} {{{branch}}} .else {{e+=2}}"]
             if pick == 5:
                 return [f"{indent}{head} {{", f"{indent}  {branch}", f"{indent}}}"]
+            if pick == 7:
+                # A chain of braces within braces on the line.
+                first, second = self.condition_head(), self.condition_head()
+                return [f"{indent}{first} {{e+=1}} .else {{{second} {{e+=2}} .else {{{head} {{{branch}}} "
+                        f".else {{e+=3}}}}}}"]
+            if pick == 8:
+                return [f"{indent}{self.condition_head()} {{e+=1}} .else {head} {{{branch}}}"]
+            if pick == 10:
+                return [f"{indent}{self.condition_head()} {{e+=6}} .else {branch}"]
+            if pick == 9:
+                # A one-line condition with ".else" inside braces, and braces inside the branch behind ".else".
+                return [f"{indent}{self.condition_head()} {{{head} {branch} .else e+=4}} .else "
+                        f"{{{self.condition_head()} {{e+=5}}}}"]
             return [indent + line]
         return [indent + line]
 
@@ -317,7 +330,27 @@ class Layout:
                 out.append("")
             if rng.random() < 0.15:
                 out.append(f"{indent}.call bump(n{rng.randrange(len(NUMBERS))},k)")
+            if rng.random() < 0.3:
+                out.append(indent + self.call())
         return out
+
+    def call(self):
+        """A call of one of PROCEDURES, with names, values or nothing for its parameters, or within a condition."""
+        rng = self.rng
+        names = [f"n{rng.randrange(len(NUMBERS))}" for _ in range(3)]
+        pick = rng.randrange(8)
+        if pick < 3:
+            return f".call mix({names[0]},{names[1]},{names[2]})"
+        if pick == 3:
+            return f".if({names[0]} > {names[1]}) .call mix({names[1]},k,{names[2]})"
+        if pick == 4:
+            return f".call twice({rng.choice([names[0] + '+1', 'k', '2.5', names[1]])})"
+        if pick == 5:
+            return f".call cap({names[0]})"
+        if pick == 6:
+            return f".call late({names[0]},{names[1]})"
+        return f".call risky({names[0]},{names[1]})"
+
 
     def loop(self, number, rounds, body, way):
         jumps = any(".break" in line or ".continue" in line for line in body)
@@ -332,8 +365,20 @@ class Layout:
         return [f".do(k < {rounds})", *lines, ".end_do"]
 
 
-# A procedure that the layouts call, which changes its first argument by its second.
-PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call"]
+# Procedures that the layouts call. bump changes its first argument by its second. mix computes in places of its own
+# in variables that it makes, within blocks, and calls bump. twice makes a variable of the name of one that its caller
+# has, from that one. cap returns from within a block. late reads the caller's k, then one of its own where it has
+# made one. risky takes its errors itself, and errs where its arguments are too far apart.
+PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call",
+              ".mix:(a,b,c)", "m=[2]zb(a,1000)*0.37+zb(b,100)", ".if(m > 100)", ".begin",
+              "  .if(zb(k,4) == 0) r=0.2100 .else r=0.1500", ".else", "  r=0.1000", ".end", "t=[4]m*r/7",
+              "c=[4]zb(c,100000)+t", "b=[2]zb(b,10000)+m", ".if(t > 50) .call bump(c,b)", ".end_call",
+              ".twice:(x)", "e=zb(e,1000000)+zb(x,1000)*2", "x=zb(x,10000)*2", ".end_call",
+              ".cap:(v)", ".if(v > 500)", ".begin", "  v=500", "  .return", ".end", "v=v+1", ".end_call",
+              ".late:(a,b)", "b=zb(b,100000)+k", ".if(a > b) k=zb(a,1000)-zb(b,1000)", "b=zb(b,100000)+k",
+              ".end_call",
+              ".risky:(a,b)", ".onerr lost", "d=a-b", ".if(abs(d) > 1000) d=d+u", "a=[3]a+d/3", ".return",
+              ".lost:", "e=e+1", ".end_call"]
 
 
 def numeric_program(seed, way="fast", sections=12, shaped=False):

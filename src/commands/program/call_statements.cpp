@@ -4,6 +4,7 @@
 #include "commands/program/program_statements.h"
 #include "interp/expressions.h"
 #include "interp/program/calls.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/end_of_run.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
@@ -87,6 +88,7 @@ using Kind = CallFrame::Kind;
     if (frame == frames.rend() || frame->kind == Kind::Program || frame->kind == Kind::Action) {
         return fail(Error::EndCallOutsideCall);
     }
+    if (frame == frames.rbegin()) compileEndingCall(context);
     leaveFramesAbove(context, static_cast<std::size_t>(frames.rend() - frame) - 1);
     return Action::Continue;
 }

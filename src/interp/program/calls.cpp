@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "interp/flow.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/run_loop.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -23,16 +24,42 @@ struct Target {
     const Label* label;
 };
 
+/// A label found in the text that a cursor reads.
+struct LabelPlace {
+    const ProgramCursor* at;
+    const Label* label;
+};
+
 /// Looks in the text being read, then in those that included it.
-std::optional<Target> findFrom(const FlowState& flow, const ProgramCursor& start, std::string_view name,
-                               LabelReach reach) {
+std::optional<LabelPlace> placeFrom(const FlowState& flow, const ProgramCursor& start, std::string_view name,
+                                    LabelReach reach) {
     for (const ProgramCursor* at = &start; at && at->text; at = at->outer.get()) {
         if (const Label* label = at->text->findRunLabel(name, at->lastRead(), reach, flow.definedNames)) {
-            // A statement behind the colon runs; a subroutine's parameter list does not.
-            return Target{{at->text, label->line + (label->subroutine ? 1 : 0), at->outer}, label};
+            return LabelPlace{at, label};
         }
     }
     return std::nullopt;
+}
+
+Target targetOf(const LabelPlace& place) {
+    // A statement behind the colon runs; a subroutine's parameter list does not.
+    const Label* label = place.label;
+    return {{place.at->text, label->line + (label->subroutine ? 1 : 0), place.at->outer}, label};
+}
+
+std::optional<Target> findFrom(const FlowState& flow, const ProgramCursor& start, std::string_view name,
+                               LabelReach reach) {
+    const std::optional<LabelPlace> place = placeFrom(flow, start, name, reach);
+    return place ? std::optional(targetOf(*place)) : std::nullopt;
+}
+
+/// The procedure of that name in the texts being run, as findSubroutine() finds it there; nothing if it lies in none.
+std::optional<LabelPlace> subroutineInRun(const FlowState& flow, std::string_view name) {
+    std::optional<LabelPlace> place = placeFrom(flow, flow.cursor, name, LabelReach::Subroutines);
+    for (auto frame = flow.frames.rbegin(); !place && frame != flow.frames.rend(); ++frame) {
+        place = placeFrom(flow, frame->cursor, name, LabelReach::Subroutines);
+    }
+    return place;
 }
 
 std::optional<Target> findSubroutine(const FlowState& flow, std::string_view name) {
@@ -95,8 +122,22 @@ std::ptrdiff_t subroutineDepth(const FlowState& flow) {
 
 std::optional<std::string> scanLabelName(InterpreterContext& context) {
     StatementLine& line = context.line;
-    std::string name;
-    for (int c = line.skipBlanks(); c > ' ' && c != ';' && c != '(' && c != ',' && c != '!'; c = line.peek()) {
+    // Letters and digits are taken at once; anything else is read character by character.
+    int c = line.skipBlanks();
+    const std::string_view rest = line.rest();
+    const auto isPlain = [](char letter) {
+        return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z') ||
+               (letter >= '0' && letter <= '9') || letter == '_';
+    };
+    const std::size_t plain =
+        static_cast<std::size_t>(std::find_if_not(rest.begin(), rest.end(), isPlain) - rest.begin());
+    std::string name(rest.substr(0, plain));
+    for (char& letter : name) letter = letter >= 'A' && letter <= 'Z' ? toLowerCz(letter) : letter;
+    if (plain > 0) {
+        line.seek(line.position() + plain);
+        c = line.peek();
+    }
+    for (; c > ' ' && c != ';' && c != '(' && c != ',' && c != '!'; c = line.peek()) {
         name += toLowerCz(static_cast<char>(line.nextChar()));
     }
     if (name.empty()) raiseRuntimeError(Error::LabelExpected);
@@ -127,13 +168,48 @@ Action gosubToLabel(InterpreterContext& context, std::string_view name) {
 Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
                      const std::shared_ptr<ProgramText>& program) {
     const FlowState& flow = *context.flow;
-    std::optional<Target> target =
-        program ? findFrom(flow, {.text = program}, name, LabelReach::Subroutines) : findSubroutine(flow, name);
+    // Most calls find a procedure of the texts being run, whose steps may run the call before a target is made.
+    const std::optional<LabelPlace> running = program ? std::nullopt : subroutineInRun(flow, name);
+    if (running) {
+        CompiledCall* compiled = keptCompiledCall(context, *running->at->text, *running->label, arguments);
+        if (compiled && running->label->fault == Error::None && hasRoomForSubroutine(context)) {
+            const CallSteps ran = runCompiledCall(context, *compiled, arguments);
+            if (ran.ended) {
+                // As the call would have returned.
+                context.flow->loadedLine = nullptr;
+                arguments.clear();
+                context.spareArguments = std::move(arguments);
+                return Action::Continue;
+            }
+            const Action entered =
+                enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(*running), name, std::move(arguments));
+            if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+            return entered;
+        }
+        if (context.aborted()) return Action::Failed;
+    }
+    std::optional<Target> target = running   ? std::optional(targetOf(*running))
+                                   : program ? findFrom(flow, {.text = program}, name, LabelReach::Subroutines)
+                                             : findSubroutine(flow, name);
     if (!target) {
         const bool plainLabel = findFrom(flow, flow.cursor, name, LabelReach::ScopeAndTop).has_value();
         return fail(plainLabel ? Error::SubroutineWithoutParameters : Error::LabelNotFound);
     }
-    return enterSubroutine(context, CallFrame::Kind::Procedure, std::move(*target), name, std::move(arguments));
+    // Its lines are compiled when it ends, for the calls made in the same way after it.
+    ProgramText* const text = target->cursor.text.get();
+    const Label& label = *target->label;
+    std::shared_ptr<CallToCompile> toCompile;
+    if (mayCompileCall(context, *text, label)) {
+        toCompile = std::make_shared<CallToCompile>(CallToCompile{.text = text,
+                                                                  .head = label.line,
+                                                                  .parameterCount = label.parameters.size(),
+                                                                  .callerShape = context.variables.shape(),
+                                                                  .arguments = passedArguments(arguments)});
+    }
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, std::move(*target), name, std::move(arguments));
+    if (entered == Action::NextLine && toCompile) context.flow->frames.back().toCompile = std::move(toCompile);
+    return entered;
 }
 
 std::optional<Value> callUserFunction(InterpreterContext& context, std::string_view name, CallArguments arguments) {

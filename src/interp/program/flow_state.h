@@ -31,6 +31,8 @@ struct ProgramCursor {
 };
 
 /// A call that has not yet returned, with what its return puts back.
+struct CallToCompile;
+
 struct CallFrame {
     enum class Kind {
         Program,    ///< @name
@@ -48,6 +50,8 @@ struct CallFrame {
     int blockDepth;
     int variableLevel;
     std::string errorHandler;
+    /// A call whose lines are to be compiled when it ends (compiled_calls.h).
+    std::shared_ptr<CallToCompile> toCompile = nullptr;
 };
 
 /// A statement run from its kept forms alone: its text, and how much of it the statement line would have read.

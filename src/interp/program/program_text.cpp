@@ -141,6 +141,7 @@ private:
             readParameters(line.substr(head.end), label);
             label.line = next_ - 1;
         }
+        text_.lastSubroutine_ = {};
         std::vector<Label>& namesakes = text_.labels_[labelKey(head.name)];
         const auto unconditional = [](const Label& other) {
             return other.alone && other.scope == 0 && other.guards.empty();
@@ -179,7 +180,11 @@ ProgramText::ProgramText(std::string name, std::vector<std::string> lines, int f
 
 const Label* ProgramText::findRunLabel(std::string_view name, std::size_t from, LabelReach reach,
                                        const DefinedNames& defined) const {
-    const auto namesakes = labels_.find(labelKey(name));
+    const std::string_view key = name.substr(0, kSignificantLabelLength);
+    // A procedure is found by its name alone, where no directive guards it: the last one found is asked for again.
+    const bool bySubroutineName = reach == LabelReach::Subroutines;
+    if (bySubroutineName && lastSubroutine_.label && lastSubroutine_.name == key) return lastSubroutine_.label;
+    const auto namesakes = labels_.find(key);
     if (namesakes == labels_.end()) return nullptr;
     const int scope = from < scopes_.size() ? scopes_[from] : 0;
 
@@ -196,7 +201,12 @@ const Label* ProgramText::findRunLabel(std::string_view name, std::size_t from, 
         return label.scope == 0 ? Outside : label.subroutine ? Subroutine : OutOfReach;
     };
     const Label& best = *std::ranges::min_element(namesakes->second, {}, rankOf);
-    return rankOf(best) == OutOfReach ? nullptr : &best;
+    const Label* found = rankOf(best) == OutOfReach ? nullptr : &best;
+    if (bySubroutineName && found &&
+        std::ranges::all_of(namesakes->second, [](const Label& label) { return label.guards.empty(); })) {
+        lastSubroutine_ = {std::string(key), found};
+    }
+    return found;
 }
 
 ProgramLine::Branch& ProgramLine::keptBranch(std::size_t branchStart, std::string_view branchText) {
@@ -209,6 +219,24 @@ ProgramLine::Branch& ProgramLine::keptBranch(std::size_t branchStart, std::strin
 const ProgramLine::Branch* ProgramLine::findBranch(std::size_t branchStart, std::string_view branchText) const {
     for (const Branch& branch : branches) {
         if (branch.start == branchStart && branch.text == branchText) return &branch;
+    }
+    return nullptr;
+}
+
+std::optional<std::size_t> ProgramLine::textStartOf(const PreparedForms* keptForms) const {
+    if (!keptForms) return std::nullopt;
+    if (keptForms == &forms) return 0;
+    for (const Branch& branch : branches) {
+        if (keptForms == &branch.forms) return branch.start;
+    }
+    return std::nullopt;
+}
+
+std::optional<FoundBraces>* ProgramLine::foundBracesOf(const PreparedForms* keptForms) {
+    if (!keptForms) return nullptr;
+    if (keptForms == &forms) return &foundBraces;
+    for (Branch& branch : branches) {
+        if (keptForms == &branch.forms) return &branch.braces;
     }
     return nullptr;
 }

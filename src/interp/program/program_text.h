@@ -19,6 +19,7 @@
 namespace tuvak::inline interp {
 
 struct CompiledLoop;
+struct CompiledCall;
 class ProgramText;
 
 /// The names of `.define`, in lower case.
@@ -29,6 +30,24 @@ enum class SkipGoal : std::uint8_t { ElseOrEnd, End, EndOfLoop };
 inline constexpr std::size_t kSkipGoalCount = 3;
 
 /// One line of a program, with what has been learnt about it. Nothing here can change what the line does.
+/// Where the text of a branch stands in its line.
+struct BracedText {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+/// "{ ... }", and " .else { ... }" or " .else statement" behind it, all on the line of the first brace.
+struct OneLineBraces {
+    BracedText chosen;
+    std::optional<BracedText> otherwise;
+};
+
+/// What a search of a text for its braces on one line found at the brace `open`, kept with the text.
+struct FoundBraces {
+    std::size_t open = 0;
+    std::optional<OneLineBraces> braces;
+};
+
 struct ProgramLine {
     enum class Kind : std::uint8_t {
         Statement,       ///< Runs from `start` on.
@@ -42,6 +61,7 @@ struct ProgramLine {
         std::size_t start;
         std::string text;
         PreparedForms forms;
+        std::optional<FoundBraces> braces;
     };
 
     /// What follows a one-line condition: where " .else " and a further ".if" stand, as offsets from `position`.
@@ -60,6 +80,11 @@ struct ProgramLine {
     Branch& keptBranch(std::size_t start, std::string_view branchText);
     /// The same if it has been kept; else null.
     [[nodiscard]] const Branch* findBranch(std::size_t start, std::string_view branchText) const;
+    /// Where the text whose kept forms are `keptForms` begins in this line: 0 for the line's own, the start of a
+    /// branch for one of its branches, none for forms kept elsewhere. A branch of a branch is kept with the line too.
+    [[nodiscard]] std::optional<std::size_t> textStartOf(const PreparedForms* keptForms) const;
+    /// The braces found last in the text whose kept forms are `keptForms` (the line's own or a branch's).
+    [[nodiscard]] std::optional<FoundBraces>* foundBracesOf(const PreparedForms* keptForms);
 
     std::string text;
     Kind kind = Kind::Ignored;
@@ -74,6 +99,7 @@ struct ProgramLine {
     std::forward_list<Branch> branches;
     /// Remembered for the last condition of the line that was run while the line stood unchanged.
     std::optional<BranchWords> branchWords;
+    std::optional<FoundBraces> foundBraces;
     /// The line without its comments and with its continuations, and how many lines of the text it was made of.
     std::unique_ptr<ProgramLine> joined;
     std::uint32_t joinedCount = 0;
@@ -84,6 +110,9 @@ struct ProgramLine {
     std::unique_ptr<std::array<std::shared_ptr<ProgramText>, 2>> bracedTexts;
     std::uint8_t loopCompileFailures = 0;
     std::uint8_t loopRefreshes = 0;
+    /// At the head of a procedure: its lines, compiled (compiled_calls.h), and how often they have been.
+    std::shared_ptr<CompiledCall> compiledCall;
+    std::uint8_t callCompiles = 0;
 };
 
 struct Label {
@@ -146,7 +175,18 @@ private:
     std::size_t size_;
     std::vector<int> scopes_;  ///< Of each line.
     int firstLineNumber_;
-    std::unordered_map<std::string, std::vector<Label>> labels_;
+    /// Looked up by the names as they stand, without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::vector<Label>, NameHash, std::equal_to<>> labels_;
+    /// The procedure that findRunLabel() found last, by its name alone.
+    struct FoundSubroutine {
+        std::string name;
+        const Label* label = nullptr;
+    };
+    mutable FoundSubroutine lastSubroutine_;
     std::optional<Fault> fault_;
 };
 

@@ -37,9 +37,23 @@ CallArgument passVariable(InterpreterContext& context, Symbol& symbol) {
 
 struct ArgumentList final : CallNode {
     std::optional<CallArguments> evaluate(InterpreterContext& context) const override {
-        CallArguments values;
+        if (context.aborted()) return std::nullopt;
+        CallArguments values = std::move(context.spareArguments);
+        values.clear();
         values.reserve(arguments.size());
         for (const Argument& argument : arguments) {
+            // Most arguments are names, which are passed as they stand; finding or making one raises no error.
+            if (argument.place && argument.place->isPlainName() && !argument.place->fieldIndex) {
+                Symbol& symbol = *argument.place->symbol;
+                const Variable* variable = context.variables.findVariable(symbol);
+                if (!variable || variable != symbol.constant.get()) {
+                    CallArgument& passed = values.emplace_back();
+                    if (!variable) variable = &context.variables.defineUnset(symbol);
+                    passed.variable = variable->symbol;
+                    passed.level = variable->level;
+                    continue;
+                }
+            }
             values.push_back(evaluate(context, argument));
             if (context.aborted()) return std::nullopt;
         }
@@ -52,6 +66,10 @@ struct ArgumentList final : CallNode {
             std::string text;
             argument.text->append(context, LineEnds::Separators, text);
             return {std::move(text)};
+        }
+        if (argument.place && argument.place->isPlainName() && !argument.place->fieldIndex) {
+            if (context.aborted()) return {};
+            return passVariable(context, *argument.place->symbol);
         }
         const auto reference = argument.place ? argument.place->resolve(context) : std::nullopt;
         if (!reference) return {};
@@ -253,14 +271,28 @@ struct BuiltinNumber final : NumberNode {
         return {};
     }
 
-    /// "abs" of a variable or a literal, whose places are those of its value, as the steps note them.
+    /// `zb` of two variables or literals, and "abs" of one, whose places are those of its value, as the steps note
+    /// them; no other function has steps.
     bool lower(StepBuilder& builder) const override {
-        if (call.function.name != "abs" || !call.number || call.operands.size() != 1) return false;
-        const std::optional<NumberExpression>& operand = call.operands.front().number;
-        if (!operand || operand->places || !operand->root) return false;
-        const NumericValue* value = operand->root->lowerOperand(builder);
-        if (!value || !builder.start(value)) return false;
-        builder.absolute();
+        if (!call.number) return false;
+        if (call.function.name == "abs" && call.operands.size() == 1) {
+            const std::optional<NumberExpression>& operand = call.operands.front().number;
+            if (!operand || operand->places || !operand->root) return false;
+            const NumericValue* value = operand->root->lowerOperand(builder);
+            if (!value || !builder.start(value)) return false;
+            builder.absolute();
+            return true;
+        }
+        if (call.function.name != "zb" || call.operands.size() != 2) return false;
+        const NumericValue* operands[2] = {};
+        for (std::size_t index = 0; index < 2; ++index) {
+            const std::optional<NumberExpression>& operand = call.operands[index].number;
+            if (!operand || operand->places || !operand->root) return false;
+            operands[index] = operand->root->lowerOperand(builder);
+            if (!operands[index]) return false;
+        }
+        if (!builder.load(operands[0])) return false;
+        builder.remainder(operands[1]);
         return true;
     }
 
@@ -363,6 +395,7 @@ void Parser::parseFunctionCall(BuiltinCall& call) {
     const bool callsBefore = std::exchange(hasCalls_, !computesFromOperands(function));
     const bool storesBefore = std::exchange(storesItem_, storesItem(function));
     if (!line_.accept(')')) {
+        call.operands.reserve(std::max<std::size_t>(static_cast<std::size_t>(function.operandCount()), 1));
         do {
             if (const int first = line_.skipBlanks(); first == 0 || first == ';')
                 raiseRuntimeError(Error::MissingArgument);

@@ -15,6 +15,7 @@ namespace {
 struct IntegerConstant final : IntegerNode {
     explicit IntegerConstant(int constant) : value(constant) {}
     int evaluate(InterpreterContext&, int) const override { return value; }
+    std::optional<int> constant() const override { return value; }
 
     int value;
 };

@@ -31,6 +31,8 @@ struct Node {
 struct IntegerNode : Node {
     /// `star` is what "*" stands for in a range.
     virtual int evaluate(InterpreterContext& context, int star = 0) const = 0;
+    /// The value, where it is written in digits.
+    [[nodiscard]] virtual std::optional<int> constant() const { return std::nullopt; }
 };
 using IntegerPtr = std::unique_ptr<IntegerNode>;
 

@@ -155,8 +155,17 @@ const NumericValue* NumberNode::lowerOperand(StepBuilder& builder) const {
 }
 
 bool NumberExpression::lower(StepBuilder& builder, NumberSteps& steps) const {
-    if (places || !builder.lowers()) return false;
+    if (!builder.lowers()) return false;
     builder.begin(steps);
+    if (places) {
+        // A number of places in digits; evaluateToPlaces() takes the largest as no places at all.
+        const std::optional<int> target = places->constant();
+        if (!target || *target < 0 || *target >= kDateTimeTag) return false;
+        if (!root->lower(builder)) return false;
+        steps.steps.front().places = static_cast<std::int8_t>(*target);
+        steps.steps.front().apart = true;
+        return true;
+    }
     steps.lone = root->lowerOperand(builder);
     return steps.lone || root->lower(builder);
 }

@@ -34,14 +34,17 @@ struct Assumption {
     std::uint64_t serial = 0;
 
     [[nodiscard]] bool holds(Variables& variables) const;
-    /// Whether, once it holds, only a change of Variables::shape() can make it fail: the name stands for a variable of
-    /// its own, which no look-up computes or follows elsewhere. A number is always plain, and only a change of kind,
-    /// which changes the shape, can make it text.
-    [[nodiscard]] bool lastsWhileShapeStays() const {
+    /// Whether, once it holds, only a change of Variables::shape() can make it fail: the name stands for a variable,
+    /// its own or the one that a parameter stands for, which no look-up computes. A number is always plain, and only a
+    /// change of kind, which changes the shape, can make it text. What a parameter stands for is found by names and
+    /// levels alone, which change the shape whenever they change.
+    [[nodiscard]] bool lastsWhileShapeStays(Variables& variables) const {
         const Variable* variable = symbol->innermost;
+        if (variable && variable->kind == VariableKind::Reference) [[unlikely]]
+            variable = variables.findVariable(*symbol);
         const bool fixedByKind =
             about == About::Kind || (about == About::PlainValue && variable && variable->kind == VariableKind::Number);
-        return fixedByKind && variable && variable->kind != VariableKind::Reference && !variable->computed;
+        return fixedByKind && variable && !variable->computed;
     }
 };
 

@@ -31,7 +31,7 @@ bool PreparedForm::assumptionsHold(Variables& variables) const {
     bool lasting = true;
     for (const Assumption& assumption : assumptions) {
         if (!assumption.holds(variables)) return false;
-        lasting = lasting && assumption.lastsWhileShapeStays();
+        lasting = lasting && assumption.lastsWhileShapeStays(variables);
     }
     if (lasting) checkedShape = variables.shape();
     return true;

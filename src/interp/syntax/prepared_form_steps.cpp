@@ -1,6 +1,7 @@
 #include "interp/syntax/prepared_form_steps.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "interp/syntax/nodes.h"
@@ -29,12 +30,17 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
     return static_cast<std::uint64_t>(digits) + limit <= 2 * limit;
 }
 
-[[gnu::always_inline]] inline bool read(const NumericValue* operand, int& precision, Digits& value) {
+/// As an operand is noted: its places raise those of products and quotients, up to `raiseBelow`.
+[[gnu::always_inline]] inline void note(int tag, int& precision, int raiseBelow) {
+    if (tag > precision && tag < raiseBelow) precision = tag;
+}
+
+[[gnu::always_inline]] inline bool read(const NumericValue* operand, int& precision, Digits& value,
+                                        int raiseBelow = kDateTimeTag) {
     if (!operand->isSmall()) [[unlikely]]
         return false;
     value = {operand->smallDigits(), operand->tag()};
-    // As an operand is noted: its places raise those of products and quotients.
-    if (value.tag > precision && value.tag < kDateTimeTag) precision = value.tag;
+    note(value.tag, precision, raiseBelow);
     return true;
 }
 
@@ -109,6 +115,31 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
     return false;
 }
 
+/// As `zb`: what is left of the dividend, never negative, with the larger places of the two.
+[[gnu::always_inline]] inline bool remainder(Digits dividend, Digits divisor, Digits& left) {
+    if (dividend.tag >= kDateTimeTag || divisor.tag >= kDateTimeTag) return false;
+    const int common = std::max(dividend.tag, divisor.tag);
+    std::int64_t first = dividend.digits;
+    std::int64_t second = divisor.digits;
+    if (!number_detail::shiftSmall(first, common - dividend.tag, Rounding::Truncate) ||
+        !number_detail::shiftSmall(second, common - divisor.tag, Rounding::Truncate)) {
+        return false;
+    }
+    left = {second == 0 ? 0 : std::abs(first % second), common};
+    return true;
+}
+
+/// As number::withDecimals: the value with `places` places, dropped digits rounded as the settings say.
+[[gnu::always_inline]] inline Digits toPlaces(Digits value, int places, const StepSettings& settings) {
+    if (value.tag == places) return value;
+    if (value.tag >= kDateTimeTag) return kUnknownDigits;
+    if (!number_detail::shiftSmall(value.digits, places - value.tag,
+                                   settings.rounds ? Rounding::Nearest : Rounding::Truncate)) {
+        return kUnknownDigits;
+    }
+    return {value.digits, places};
+}
+
 /// Apart from the sums that count, which the caller does itself.
 [[gnu::noinline]] bool applyOutOfLine(Operator operation, Digits left, Digits right, int places, StepSettings settings,
                                       Digits& result) {
@@ -116,11 +147,18 @@ constexpr int placesOf(int tag) { return tag < kDateTimeTag ? tag : 0; }
 }
 
 /// Steps other than the first and the three operators, which come in the longer expressions only.
-bool computeRare(const NumberStep& step, int& precision, StepSettings settings, Digits& value, Digits* held,
-                 int& depth) {
+bool computeRare(const NumberStep& step, int& precision, int raiseBelow, StepSettings settings, Digits& value,
+                 Digits* held, int& depth) {
     using Code = NumberStep::Code;
     switch (step.code) {
-        case Code::Hold: held[depth++] = value; return read(step.operand, precision, value);
+        case Code::Hold: held[depth++] = value; return read(step.operand, precision, value, raiseBelow);
+        case Code::HoldLoad: held[depth++] = value; return read(step.operand, precision, value, 0);
+        case Code::Remainder: {
+            Digits divisor{0, 0};
+            if (!read(step.operand, precision, divisor, 0) || !remainder(value, divisor, value)) return false;
+            note(value.tag, precision, raiseBelow);
+            return true;
+        }
         case Code::Negate:
             if (value.digits == std::numeric_limits<std::int64_t>::min()) return false;
             value.digits = -value.digits;
@@ -134,7 +172,8 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
         case Code::MultiplyHeld: return multiply(held[--depth], value, precision, settings, value);
         case Code::Divide: {
             Digits operand{0, 0};
-            return read(step.operand, precision, operand) && divide(value, operand, precision, settings, value);
+            return read(step.operand, precision, operand, raiseBelow) &&
+                   divide(value, operand, precision, settings, value);
         }
         case Code::DivideHeld: return divide(held[--depth], value, precision, settings, value);
         default: return false;
@@ -142,39 +181,54 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
 }
 
 /// The first step is always a start. Operators are told apart by tests rather than a table of jumps, which the
-/// processor foresees better where every step would go through the same jump.
-[[gnu::always_inline]] inline Digits chainInLine(const NumberSteps& expression, const StepSettings& settings) {
+/// processor foresees better where every step would go through the same jump. `Apart`: one of the rarer chains
+/// (NumberSteps::apart), which may begin with a load, and where "[n]" fixes the places of products and quotients,
+/// which no operand raises then.
+template <bool Apart>
+[[gnu::always_inline]] inline Digits chainOf(const NumberSteps& expression, const StepSettings& settings) {
     using Code = NumberStep::Code;
-    int precision = settings.defaultPrecision;
     const NumberStep* step = expression.steps.data();
+    const int places = step->places;
+    const bool fixed = Apart && places != NumberStep::kFreePlaces;
+    int precision = fixed ? places : settings.defaultPrecision;
+    const int raiseBelow = fixed ? 0 : kDateTimeTag;
     const NumberStep* const end = step + expression.steps.size();
     Digits value{0, 0};
-    if (!read(step->operand, precision, value)) return kUnknownDigits;
+    if (!read(step->operand, precision, value, Apart && step->code == Code::Load ? 0 : raiseBelow))
+        return kUnknownDigits;
     Digits held[StepBuilder::kMaxHeld];
     int depth = 0;
     for (++step; step != end; ++step) {
         Digits operand{0, 0};
         bool computed = false;
         if (step->code == Code::Add) {
-            computed = read(step->operand, precision, operand) && add(value, operand, settings, value);
+            computed = read(step->operand, precision, operand, raiseBelow) && add(value, operand, settings, value);
         } else if (step->code == Code::Multiply) {
-            computed = read(step->operand, precision, operand) && multiply(value, operand, precision, settings, value);
+            computed = read(step->operand, precision, operand, raiseBelow) &&
+                       multiply(value, operand, precision, settings, value);
         } else if (step->code == Code::Subtract) {
-            computed = read(step->operand, precision, operand) && subtract(value, operand, settings, value);
+            computed = read(step->operand, precision, operand, raiseBelow) && subtract(value, operand, settings, value);
         } else {
             // Copies, so that the value and the places stay in registers on the common steps.
             int rarePrecision = precision;
             Digits rareValue = value;
-            computed = computeRare(*step, rarePrecision, settings, rareValue, held, depth);
+            computed = computeRare(*step, rarePrecision, raiseBelow, settings, rareValue, held, depth);
             precision = rarePrecision;
             value = rareValue;
         }
         if (!computed) return kUnknownDigits;
     }
+    if (fixed) return toPlaces(value, places, settings);
     return value;
 }
 
-/// Where a chain is not the value of an assignment, which computes its own in line.
+/// A chain of an assignment, which computes it in line. `Apart`: one of the rarer chains may come.
+template <bool Apart = false>
+[[gnu::always_inline]] inline Digits chainInLine(const NumberSteps& expression, const StepSettings& settings) {
+    return chainOf<Apart>(expression, settings);
+}
+
+/// Where a chain is not the value of an assignment.
 [[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
     // The magnitude of an operand, as a condition on "abs" asks.
     if (expression.steps.size() == 2 && expression.steps[1].code == NumberStep::Code::Absolute) {
@@ -187,7 +241,7 @@ bool computeRare(const NumberStep& step, int& precision, StepSettings settings, 
         value.digits = std::abs(value.digits);
         return value;
     }
-    return chainInLine(expression, settings);
+    return expression.steps.front().apart ? chainOf<true>(expression, settings) : chainOf<false>(expression, settings);
 }
 
 [[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
@@ -331,26 +385,42 @@ const NumericValue* StepBuilder::fieldOperand(Symbol& symbol, const RecordField&
 bool StepBuilder::start(const NumericValue* operand) {
     if (live_ && held_ == kMaxHeld) return false;
     if (live_) ++held_;
-    steps_->steps.push_back({live_ ? NumberStep::Code::Hold : NumberStep::Code::Start, operand});
+    steps_->steps.push_back({.code = live_ ? NumberStep::Code::Hold : NumberStep::Code::Start, .operand = operand});
     live_ = true;
     return true;
+}
+
+bool StepBuilder::load(const NumericValue* operand) {
+    if (!start(operand)) return false;
+    NumberStep& step = steps_->steps.back();
+    if (step.code == NumberStep::Code::Start) {
+        step.code = NumberStep::Code::Load;
+        step.apart = true;
+    } else {
+        step.code = NumberStep::Code::HoldLoad;
+    }
+    return true;
+}
+
+void StepBuilder::remainder(const NumericValue* divisor) {
+    steps_->steps.push_back({.code = NumberStep::Code::Remainder, .operand = divisor});
 }
 
 void StepBuilder::apply(Operator operation, const NumericValue* operand) {
     using Code = NumberStep::Code;
     static constexpr Code kCodes[] = {Code::Add, Code::Subtract, Code::Multiply, Code::Divide};
-    steps_->steps.push_back({kCodes[operatorIndex(operation)], operand});
+    steps_->steps.push_back({.code = kCodes[operatorIndex(operation)], .operand = operand});
 }
 
 void StepBuilder::applyToHeld(Operator operation) {
     using Code = NumberStep::Code;
     static constexpr Code kCodes[] = {Code::AddToHeld, Code::SubtractFromHeld, Code::MultiplyHeld, Code::DivideHeld};
     --held_;
-    steps_->steps.push_back({kCodes[operatorIndex(operation)]});
+    steps_->steps.push_back({.code = kCodes[operatorIndex(operation)]});
 }
 
-void StepBuilder::negate() { steps_->steps.push_back({NumberStep::Code::Negate}); }
-void StepBuilder::absolute() { steps_->steps.push_back({NumberStep::Code::Absolute}); }
+void StepBuilder::negate() { steps_->steps.push_back({.code = NumberStep::Code::Negate}); }
+void StepBuilder::absolute() { steps_->steps.push_back({.code = NumberStep::Code::Absolute}); }
 
 std::optional<NumericValue> computeLongerSteps(const NumberSteps& steps, const StepSettings& settings) {
     const Digits value = compute(steps, settings);
@@ -389,11 +459,20 @@ namespace {
     return true;
 }
 
+[[gnu::noinline, gnu::cold]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
+
+/// `ApartInLine`: for lines where the rarer chains are common, as in those of procedures; elsewhere they are run
+/// apart, so that the common ones keep their registers.
+template <bool ApartInLine = false>
 [[gnu::always_inline]] inline bool runSteps(const ActionSteps& action, const StepSettings& settings) {
     if (action.counts && count(*action.targets.front(), *action.value.lone, settings)) [[likely]]
         return true;
+    if constexpr (!ApartInLine) {
+        if (!action.value.lone && action.value.steps.front().apart) [[unlikely]]
+            return runApartSteps(action, settings);
+    }
     const NumericValue* lone = action.value.lone;
-    Digits value = !lone             ? chainInLine(action.value, settings)
+    Digits value = !lone             ? chainInLine<ApartInLine>(action.value, settings)
                    : lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()}
                                      : kUnknownDigits;
     if (!value.known()) return false;
@@ -416,6 +495,8 @@ namespace {
     }
     return true;
 }
+
+bool runApartSteps(const ActionSteps& action, const StepSettings& settings) { return runSteps<true>(action, settings); }
 
 }  // namespace
 
@@ -442,6 +523,15 @@ namespace {
 
 /// Joined comparisons, each of which the node makes; the steps know the answer only where they can make them all.
 [[gnu::noinline]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings) {
+    if (steps.parts.size() == 2) {
+        // One connector, the most common join: either order of ranks gives the same.
+        const StepTruth first = testLones(steps.parts[0].test, settings);
+        const StepTruth second = testLones(steps.parts[1].test, settings);
+        if (first == StepTruth::Unknown || second == StepTruth::Unknown) return StepTruth::Unknown;
+        const bool truth = steps.parts[1].afterOr ? first == StepTruth::True || second == StepTruth::True
+                                                  : first == StepTruth::True && second == StepTruth::True;
+        return truth != steps.inverted ? StepTruth::True : StepTruth::False;
+    }
     bool truth = false;
     bool decided = false;  // by rank: an "or" has had a true side; in turn: the answer is known
     bool first = true;
@@ -494,6 +584,38 @@ namespace {
 }
 
 }  // namespace
+
+StepTruth testSteps(const TestSteps& steps, const StepSettings& settings) { return testLones(steps, settings); }
+
+void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t> reads,
+                  std::span<const std::uint64_t> assigns, const StepSettings& settings, StepsOnce& ran) {
+    ran.madeCount = 0;
+    std::uint64_t made = 0;
+    std::size_t at = 0;
+    while (at < lines.size()) {
+        const StepLine& line = lines[at];
+        if ((reads[at] & ~made) != 0) break;
+        if (line.conditional) {
+            const StepTruth truth = line.conditionKnown ? testLones(line.condition, settings) : StepTruth::Unknown;
+            if (truth == StepTruth::False) {
+                at += line.advanceIfFalse;
+                continue;
+            }
+            if (truth == StepTruth::Unknown) break;
+        }
+        if (!line.actionKnown) {
+            if (line.acts) break;
+        } else {
+            if (!runSteps<true>(line.action, settings)) break;
+            for (std::uint64_t fresh = assigns[at] & ~made; fresh != 0; fresh &= fresh - 1) {
+                ran.made[ran.madeCount++] = static_cast<std::uint8_t>(std::countr_zero(fresh));
+            }
+            made |= assigns[at];
+        }
+        at += line.advance;
+    }
+    ran.line = at;
+}
 
 StepRounds runStepRounds(std::span<const StepLine> lines, std::size_t first, const TestSteps& head,
                          const StepSettings& settings, unsigned& round) {

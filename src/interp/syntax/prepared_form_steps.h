@@ -7,6 +7,7 @@
 // Steps hold the addresses of variables. They stay right while the shape of the variables and the settings under which
 // they were lowered stay as they were; whoever keeps steps checks both before running them.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -62,10 +63,22 @@ struct NumberStep {
         SubtractFromHeld,
         MultiplyHeld,
         DivideHeld,
+        /// As Start and Hold, but the places of the operand raise no others: it is an operand of a function.
+        Load,
+        HoldLoad,
+        /// value = the remainder of the value divided by the operand, as `zb` gives it.
+        Remainder,
         Absolute,  ///< value = |value|
     };
 
+    static constexpr std::int8_t kFreePlaces = -1;
+
     Code code;
+    /// Of the first step alone, in room that the operand leaves: the places of "[n]" in front of the expression, to
+    /// which its value is brought and which no operand raises; and whether the expression has such places or begins
+    /// with a load, which the steps compute apart from the common chains.
+    std::int8_t places = kFreePlaces;
+    bool apart = false;
     const NumericValue* operand = nullptr;
 };
 
@@ -74,6 +87,8 @@ struct NumberSteps {
     /// A variable or literal alone, which is taken as it is.
     const NumericValue* lone = nullptr;
     std::vector<NumberStep> steps;
+
+    [[nodiscard]] bool hasPlaces() const { return !steps.empty() && steps.front().places != NumberStep::kFreePlaces; }
 };
 
 /// What few lines need, behind a pointer, so that the steps of the others stay small. A copy copies what it points to.
@@ -270,6 +285,9 @@ public:
     }
     /// False when too many values would be held.
     [[nodiscard]] bool start(const NumericValue* operand);
+    /// start(), for an operand of a function, whose places raise no others.
+    [[nodiscard]] bool load(const NumericValue* operand);
+    void remainder(const NumericValue* divisor);
     void apply(Operator operation, const NumericValue* operand);
     void applyToHeld(Operator operation);
     void negate();
@@ -323,6 +341,23 @@ enum class StepTruth : std::uint8_t { False, True, Unknown };
 /// Computes the value and stores it into the variables that are the targets; false, with nothing changed, if the
 /// steps cannot compute it. Neither loads nor stores fields.
 [[nodiscard]] bool runActionSteps(const ActionSteps& action, const StepSettings& settings);
+
+/// The truth of a test, where the steps can tell it.
+[[nodiscard]] StepTruth testSteps(const TestSteps& steps, const StepSettings& settings);
+
+/// Where runStepsOnce() has stopped: at the first line that the steps could not run, which has then changed nothing,
+/// or behind the last; and which of the variables that the lines may make they have made, in the order of making.
+struct StepsOnce {
+    std::size_t line = 0;
+    std::size_t madeCount = 0;
+    std::array<std::uint8_t, 64> made;  ///< Those up to `madeCount`.
+};
+
+/// The lines once, as for the lines of a procedure whose steps know up to 64 variables that the lines make, as bits:
+/// a line reads the variables of its bits in `reads`, which it finds only where lines before have made them, and
+/// makes those of `assigns` where its action runs.
+void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t> reads,
+                  std::span<const std::uint64_t> assigns, const StepSettings& settings, StepsOnce& ran);
 
 /// Whoever runs rounds of steps looks again at what they assume so often, and at the attention flag every round.
 inline constexpr unsigned kRoundsBetweenChecks = 64;

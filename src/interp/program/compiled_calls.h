@@ -1,0 +1,99 @@
+#pragma once
+
+// The lines of a procedure, compiled once into the steps of a loop body (loop_body.h) that run once for each call.
+// They are compiled at the end of a call that has run line by line, over the variables as they stood there: its
+// parameters, the variables of the caller that these stand for, and the variables that the lines made. A level
+// keeps the variables that it held when it closes for the next that opens at its depth (Variables::isKept), so the
+// next call makes each of them at the same address, and the steps stay right for every call made in the same way:
+// from the same shape of the variables, with the same names passed, under the same settings.
+//
+// A step that assigns to a variable which the call has not made yet makes it, as the assignment would; a step that
+// reads one that the call has not made yet, and any line that the steps cannot run, leaves the rest of the call to the
+// ordinary run, with the variables as the lines before would have left them.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "interp/call_arguments.h"
+#include "interp/program/flow_state.h"
+#include "interp/syntax/prepared_form_steps.h"
+
+namespace tuvak::inline interp {
+
+struct CompiledLoop;
+struct Label;
+class ProgramText;
+
+/// How an argument was passed: the variable itself, or a value of a kind.
+struct PassedArgument {
+    Symbol* variable = nullptr;
+    int level = 0;
+    bool value = false;
+    std::uint8_t kind = 0;  ///< Of the value: the index of its alternative.
+
+    bool operator==(const PassedArgument&) const = default;
+};
+
+struct CompiledCall {
+    std::shared_ptr<CompiledLoop> body;
+    std::size_t endCall = 0;  ///< The line of the `.end_call` that the lines run to.
+    /// What the steps assume of the call.
+    std::uint64_t callerShape = 0;
+    int level = 0;
+    std::vector<PassedArgument> arguments;
+    /// The parameters made at the level, then the variables that the lines made there, which the steps refer to.
+    std::vector<Variable*> parameters;
+    std::vector<Variable*> made;
+    /// For each line of steps: the variables of `made` (as bits) that it reads, and those that it assigns to.
+    std::vector<std::uint64_t> reads;
+    std::vector<std::uint64_t> assigns;
+    bool stale = false;
+    /// How often the ordinary run has taken a call up.
+    std::uint32_t leftEarly = 0;
+};
+
+/// How the arguments of a call are passed.
+[[nodiscard]] std::vector<PassedArgument> passedArguments(const CallArguments& arguments);
+
+/// The compiled lines of the procedure whose head is `label` in the running text, where they hold for a call made now
+/// with these arguments; null otherwise. It is asked before the call has entered the procedure.
+[[nodiscard]] CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                                             const CallArguments& arguments);
+
+/// Where the steps of a call have stopped.
+struct CallSteps {
+    bool stepped = false;  ///< Else they could not run at all.
+    bool ended = false;    ///< At the end of the call.
+    /// The line of steps at which they stopped, and the variables of `made` that they have made.
+    StepsOnce once;
+};
+
+/// Runs the compiled lines of a procedure for a call that keptCompiledCall() has found them for, before the call
+/// enters it: no frame and no level are made while the steps run, as none of them can observe either. The call's
+/// values lie in the variables that its parameters will be, and $strlen is set. Where the steps end before the call
+/// does, the call enters and takeUpCall() leaves it as the lines that have run would have.
+[[nodiscard]] CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call,
+                                        const CallArguments& arguments);
+
+/// Behind runCompiledCall(), once the call has entered the procedure: makes what the steps have made, and puts the
+/// cursor where the ordinary run takes the call up.
+void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran);
+
+/// What a call that runs line by line notes in its frame, so that its lines are compiled when it ends.
+struct CallToCompile {
+    const ProgramText* text = nullptr;
+    std::size_t head = 0;  ///< The line of the label.
+    std::size_t parameterCount = 0;
+    std::uint64_t callerShape = 0;
+    std::vector<PassedArgument> arguments;
+};
+
+/// Whether a call of the procedure whose head is `label` is to note itself for compiling.
+[[nodiscard]] bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label);
+
+/// At `.end_call` of a call that has noted itself so, before it returns: compiles its lines.
+void compileEndingCall(InterpreterContext& context);
+
+}  // namespace tuvak::inline interp
