@@ -32,7 +32,7 @@ struct InputHistoryLines {
 
 namespace {
 
-InputHistoryLines& historyLines() { return screenProcess().inputHistory.get(); }
+std::vector<std::string>& lines() { return screenProcess().inputHistory.get().lines; }
 
 std::uint64_t offsetOf(HistoryList list) { return static_cast<std::uint64_t>(list) * kListSize; }
 
@@ -51,29 +51,29 @@ std::vector<HistoryEntry> readList(FileBlock& file, HistoryList list) {
 
 }  // namespace
 
-const std::vector<std::string>& inputHistory() { return historyLines().lines; }
+const std::vector<std::string>& inputHistory() { return lines(); }
 
 void inputHistoryAdd(std::string_view line) {
     if (!settings().input.history || line.size() + kLineEnd.size() > kHistoryBytes) return;
     // A masked line could be recalled and run with the asterisks for its password.
     if (maskPasswords(line) != line) return;
-    historyLines().lines.emplace_back(line);
-    auto oldestKept = historyLines().lines.end();
-    for (std::size_t used = 0; oldestKept != historyLines().lines.begin(); --oldestKept) {
+    lines().emplace_back(line);
+    auto oldestKept = lines().end();
+    for (std::size_t used = 0; oldestKept != lines().begin(); --oldestKept) {
         used += oldestKept[-1].size() + kLineEnd.size();
         if (used > kHistoryBytes) break;
     }
-    historyLines().lines.erase(historyLines().lines.begin(), oldestKept);
+    lines().erase(lines().begin(), oldestKept);
 }
 
 std::string inputHistoryBytes() {
     std::string bytes;
-    for (const std::string& line : historyLines().lines) bytes.append(line).append(kLineEnd);
+    for (const std::string& line : lines()) bytes.append(line).append(kLineEnd);
     return bytes;
 }
 
 void setInputHistoryBytes(std::string_view bytes) {
-    historyLines().lines.clear();
+    lines().clear();
     for (auto end = bytes.find(kLineEnd); end != std::string_view::npos; end = bytes.find(kLineEnd)) {
         inputHistoryAdd(bytes.substr(0, end));
         bytes.remove_prefix(end + kLineEnd.size());
@@ -81,8 +81,8 @@ void setInputHistoryBytes(std::string_view bytes) {
 }
 
 std::optional<std::size_t> inputHistoryChoose(std::size_t preselected) {
-    if (historyLines().lines.empty() || !inputClient().chooseLine) return std::nullopt;
-    return inputClient().chooseLine(historyLines().lines, std::min(preselected, historyLines().lines.size() - 1));
+    if (lines().empty() || !inputClient().chooseLine) return std::nullopt;
+    return inputClient().chooseLine(lines(), std::min(preselected, lines().size() - 1));
 }
 
 std::vector<HistoryEntry> historyFileRead(HistoryList list) {

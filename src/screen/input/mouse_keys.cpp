@@ -74,11 +74,11 @@ struct MouseHistory {
 
 namespace {
 
-MouseHistory& mouseHistory() { return screenProcess().mouseHistory.get(); }
+unsigned& history() { return screenProcess().mouseHistory.get().history; }
 
 KeyCode keyOfHistory(bool moved, const InputSettings& input) {
     for (const Rule& rule : rulesOf(inputState().mouseKeyMode, input)) {
-        if ((mouseHistory().history & rule.mask) == rule.value && (moved || !rule.needsMove)) return rule.key;
+        if ((history() & rule.mask) == rule.value && (moved || !rule.needsMove)) return rule.key;
     }
     const MouseState& mouse = mouseState();
     if (mouse.middle != mouse.previous.middle && !runState().policy.keys.ownsMiddleButton) {
@@ -99,14 +99,14 @@ KeyCode nextMouseEvent(const InputSettings& input) {
 
     const unsigned direction = event & kDirections;
     const unsigned buttons = (mouseState().left ? kLeft : 0) | (mouseState().right ? kRight : 0);
-    mouseHistory().history = mouseHistory().history << kEventBits | direction << kDirectionShift | buttons;
+    history() = history() << kEventBits | direction << kDirectionShift | buttons;
     return key::kMouseFlag | keyOfHistory(direction != 0, input);
 }
 
-void shortenMouseHistory() { mouseHistory().history &= kKeptAfterKey; }
+void shortenMouseHistory() { history() &= kKeptAfterKey; }
 
 void forgetMouseHistory() {
-    mouseHistory().history = 0;
+    history() = 0;
     mouseState().previous.left = false;
 }
 

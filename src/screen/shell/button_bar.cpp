@@ -39,7 +39,7 @@ struct ButtonBarHover {
 
 namespace {
 
-ButtonBarHover& buttonBarHover() { return screenProcess().buttonBarHover.get(); }
+std::optional<ItemPlace>& hovered() { return screenProcess().buttonBarHover.get().hovered; }
 
 /// Null once an action has removed the bar.
 ButtonBarItem* itemAt(ItemPlace place) {
@@ -120,9 +120,9 @@ void showHint(const ButtonBarItem& item, HintMode mode) {
 }
 
 void hoverOver(std::optional<ItemPlace> place) {
-    if (place != buttonBarHover().hovered) {
-        if (buttonBarHover().hovered) draw(*buttonBarHover().hovered, ButtonLook::Released);
-        buttonBarHover().hovered = place;
+    if (place != hovered()) {
+        if (hovered()) draw(*hovered(), ButtonLook::Released);
+        hovered() = place;
         if (!place) return;
         draw(*place, ButtonLook::Hovered);
         showHint(*itemAt(*place), HintMode::Restart);
@@ -136,7 +136,7 @@ void press(ItemPlace place) {
     draw(place, ButtonLook::Pressed);
     while (mouseState().anyButton()) followPointer();
     draw(place, ButtonLook::Released);
-    buttonBarHover().hovered.reset();
+    hovered().reset();
     if (barArea.contains(mouseState().position)) runAction(place);
 }
 
@@ -150,7 +150,7 @@ struct ButtonBars {
 std::vector<ButtonBar>& buttonBars() { return screenProcess().buttonBars.get().bars; }
 
 void forgetButtonHover() {
-    if (std::exchange(buttonBarHover().hovered, std::nullopt)) hideHintBox();
+    if (std::exchange(hovered(), std::nullopt)) hideHintBox();
 }
 
 void drawButtonBarItem(ButtonBar& bar, std::size_t item, ButtonLook look) {
