@@ -37,11 +37,6 @@ using Kind = CallFrame::Kind;
     return arguments ? callProcedure(context, name, std::move(*arguments), program) : Action::Failed;
 }
 
-[[nodiscard]] Action call(InterpreterContext& context) {
-    const std::optional<std::string> name = scanLabelName(context);
-    return name ? callWithArguments(context, *name) : Action::Failed;
-}
-
 [[nodiscard]] Action returnValue(InterpreterContext& context) {
     FlowState& flow = *context.flow;
     if (flow.frames.back().kind != Kind::Function) return fail(Error::ResultNotExpected);
@@ -220,7 +215,7 @@ std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
 
 void registerCallStatements(StatementRegistry& statements) {
     statements.add(".gosub", gosub);
-    statements.add(".call", call);
+    statements.add(".call", callStatement);
     statements.add(".return", returnFromSubroutine);
     statements.add(".end_call", endCall);
 

@@ -165,27 +165,93 @@ Action gosubToLabel(InterpreterContext& context, std::string_view name) {
     return goTo(context, std::move(*target), name);
 }
 
+namespace {
+
+/// A call of a procedure of the texts being run, whose steps may run the call before a target is made. Nothing where
+/// they cannot, and the call is made in the ordinary way.
+std::optional<Action> callByCompiledSteps(InterpreterContext& context, const LabelPlace& running, std::string_view name,
+                                          CallArguments& arguments) {
+    CompiledCall* compiled = keptCompiledCall(context, *running.at->text, *running.label, arguments);
+    if (!compiled || running.label->fault != Error::None || !hasRoomForSubroutine(context)) return std::nullopt;
+    const CallSteps ran = runCompiledCall(context, *compiled, arguments);
+    if (ran.ended) {
+        // As the call would have returned.
+        context.flow->loadedLine = nullptr;
+        arguments.clear();
+        context.spareArguments = std::move(arguments);
+        return Action::Continue;
+    }
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), name, std::move(arguments));
+    if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
+}
+
+/// The call that a `.call` line has kept, where it still holds: the line is where it was scanned, in the same text,
+/// and the variables have the shape under which its arguments were found.
+std::optional<Action> callAsKept(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    const ProgramLine* line = flow.loadedLine;
+    if (!line || !line->keptCall) return std::nullopt;
+    const KeptCall& kept = *line->keptCall;
+    StatementLine& statement = context.line;
+    if (kept.shape != context.variables.shape() || statement.position() != kept.start ||
+        flow.cursor.text.get() != kept.text || statement.text() != line->text) {
+        return std::nullopt;
+    }
+    CallArguments arguments = std::move(context.spareArguments);
+    arguments.clear();
+    for (const KeptCall::Passed& passed : kept.arguments) {
+        arguments.push_back({.value = std::nullopt, .variable = passed.variable, .level = passed.level});
+    }
+    statement.seek(kept.end);
+    const LabelPlace running{&flow.cursor, kept.label};
+    if (std::optional<Action> done = callByCompiledSteps(context, running, kept.name, arguments)) return done;
+    if (context.aborted()) return Action::Failed;
+    return callProcedure(context, kept.name, std::move(arguments));
+}
+
+/// Keeps what a `.call` line found, where its text cannot change, its arguments are all variables and the procedure
+/// lies in the running text, found by its name alone.
+void keepCall(InterpreterContext& context, std::size_t start, const std::string& name, const CallArguments& arguments) {
+    FlowState& flow = *context.flow;
+    ProgramLine* line = flow.loadedLine;
+    if (!line || line == &flow.madeLine || line->quoted || context.line.text() != line->text) return;
+    const std::optional<LabelPlace> place = subroutineInRun(flow, name);
+    if (!place || place->at != &flow.cursor || !flow.cursor.text->findsProcedureByName(name)) return;
+    auto kept = std::make_shared<KeptCall>(KeptCall{.text = flow.cursor.text.get(),
+                                                    .label = place->label,
+                                                    .name = name,
+                                                    .start = start,
+                                                    .end = context.line.position(),
+                                                    .shape = context.variables.shape()});
+    for (const CallArgument& argument : arguments) {
+        if (argument.value || !argument.variable) return;
+        kept->arguments.push_back({argument.variable, argument.level});
+    }
+    line->keptCall = std::move(kept);
+}
+
+}  // namespace
+
+Action callStatement(InterpreterContext& context) {
+    if (std::optional<Action> kept = callAsKept(context)) return *kept;
+    const std::size_t start = context.line.position();
+    const std::optional<std::string> name = scanLabelName(context);
+    if (!name) return Action::Failed;
+    context.line.skipBlanks();
+    std::optional<CallArguments> arguments = parseCallArguments(context);
+    if (!arguments) return Action::Failed;
+    keepCall(context, start, *name, *arguments);
+    return callProcedure(context, *name, std::move(*arguments));
+}
+
 Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
                      const std::shared_ptr<ProgramText>& program) {
     const FlowState& flow = *context.flow;
-    // Most calls find a procedure of the texts being run, whose steps may run the call before a target is made.
     const std::optional<LabelPlace> running = program ? std::nullopt : subroutineInRun(flow, name);
     if (running) {
-        CompiledCall* compiled = keptCompiledCall(context, *running->at->text, *running->label, arguments);
-        if (compiled && running->label->fault == Error::None && hasRoomForSubroutine(context)) {
-            const CallSteps ran = runCompiledCall(context, *compiled, arguments);
-            if (ran.ended) {
-                // As the call would have returned.
-                context.flow->loadedLine = nullptr;
-                arguments.clear();
-                context.spareArguments = std::move(arguments);
-                return Action::Continue;
-            }
-            const Action entered =
-                enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(*running), name, std::move(arguments));
-            if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
-            return entered;
-        }
+        if (std::optional<Action> done = callByCompiledSteps(context, *running, name, arguments)) return *done;
         if (context.aborted()) return Action::Failed;
     }
     std::optional<Target> target = running   ? std::optional(targetOf(*running))

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interp/call_arguments.h"
 #include "interp/program/flow_state.h"
@@ -25,6 +26,25 @@ namespace tuvak::inline interp {
 /// `.call`: a subroutine of the running program, of a calling one or of a library; or else of `program`, when given.
 [[nodiscard]] Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
                                    const std::shared_ptr<ProgramText>& program = nullptr);
+
+/// What a `.call` line found, kept with it while the variables keep their shape: the procedure in the text that runs
+/// the line, and each argument a variable of the caller. The scan of the line then goes from `start` to `end` at once.
+struct KeptCall {
+    const ProgramText* text = nullptr;
+    const Label* label = nullptr;
+    std::string name;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::uint64_t shape = 0;
+    struct Passed {
+        Symbol* variable;
+        int level;
+    };
+    std::vector<Passed> arguments;
+};
+
+/// The statement `.call name(arguments)`.
+[[nodiscard]] Action callStatement(InterpreterContext& context);
 
 /// Notes the place of a call, so that leaveFrame() can come back to it.
 void enterFrame(InterpreterContext& context, CallFrame::Kind kind);

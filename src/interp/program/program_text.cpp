@@ -178,6 +178,10 @@ ProgramText::ProgramText(std::string name, std::vector<std::string> lines, int f
     Survey(*this).run();
 }
 
+bool ProgramText::findsProcedureByName(std::string_view name) const {
+    return lastSubroutine_.label && lastSubroutine_.name == name.substr(0, kSignificantLabelLength);
+}
+
 const Label* ProgramText::findRunLabel(std::string_view name, std::size_t from, LabelReach reach,
                                        const DefinedNames& defined) const {
     const std::string_view key = name.substr(0, kSignificantLabelLength);

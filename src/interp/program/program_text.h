@@ -20,6 +20,7 @@ namespace tuvak::inline interp {
 
 struct CompiledLoop;
 struct CompiledCall;
+struct KeptCall;
 class ProgramText;
 
 /// The names of `.define`, in lower case.
@@ -88,6 +89,8 @@ struct ProgramLine {
     /// At the head of a procedure: its lines, compiled (compiled_calls.h), and how often they have been.
     std::shared_ptr<CompiledCall> compiledCall;
     std::uint8_t callCompiles = 0;
+    /// Of a `.call` whose arguments are names: what it found, for as long as the variables keep their shape (calls.h).
+    std::shared_ptr<KeptCall> keptCall;
 };
 
 struct Label {
@@ -162,6 +165,12 @@ private:
         const Label* label = nullptr;
     };
     mutable FoundSubroutine lastSubroutine_;
+
+public:
+    /// Whether findRunLabel() finds the procedure of this name by its name alone, with no directive guarding it.
+    [[nodiscard]] bool findsProcedureByName(std::string_view name) const;
+
+private:
     std::optional<Fault> fault_;
 };
 
