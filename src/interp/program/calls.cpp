@@ -6,6 +6,7 @@
 
 #include "interp/flow.h"
 #include "interp/program/compiled_calls.h"
+#include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -187,6 +188,16 @@ std::optional<Action> callByCompiledSteps(InterpreterContext& context, const Lab
     return entered;
 }
 
+/// The arguments that a call has kept, in the room that the last call has left.
+CallArguments keptArguments(InterpreterContext& context, const KeptCall& kept) {
+    CallArguments arguments = std::move(context.spareArguments);
+    arguments.clear();
+    for (const PassedArgument& passed : kept.arguments) {
+        arguments.push_back({.value = std::nullopt, .variable = passed.variable, .level = passed.level});
+    }
+    return arguments;
+}
+
 /// The call that a `.call` line has kept, where it still holds: the line is where it was scanned, in the same text,
 /// and the variables have the shape under which its arguments were found.
 std::optional<Action> callAsKept(InterpreterContext& context) {
@@ -199,11 +210,7 @@ std::optional<Action> callAsKept(InterpreterContext& context) {
         flow.cursor.text.get() != kept.text || statement.text() != line->text) {
         return std::nullopt;
     }
-    CallArguments arguments = std::move(context.spareArguments);
-    arguments.clear();
-    for (const KeptCall::Passed& passed : kept.arguments) {
-        arguments.push_back({.value = std::nullopt, .variable = passed.variable, .level = passed.level});
-    }
+    CallArguments arguments = keptArguments(context, kept);
     statement.seek(kept.end);
     const LabelPlace running{&flow.cursor, kept.label};
     if (std::optional<Action> done = callByCompiledSteps(context, running, kept.name, arguments)) return done;
@@ -227,8 +234,12 @@ void keepCall(InterpreterContext& context, std::size_t start, const std::string&
                                                     .shape = context.variables.shape()});
     for (const CallArgument& argument : arguments) {
         if (argument.value || !argument.variable) return;
-        kept->arguments.push_back({argument.variable, argument.level});
+        kept->arguments.push_back({.variable = argument.variable, .level = argument.level});
     }
+    const std::string_view rest = std::string_view(line->text).substr(kept->end);
+    kept->wholeLine = line->kind == ProgramLine::Kind::Statement && line->keywordKnown &&
+                      line->keyword == keywordNamed(".call") && start == line->arguments &&
+                      rest.find_first_not_of(" \t") == std::string_view::npos;
     line->keptCall = std::move(kept);
 }
 
@@ -244,6 +255,33 @@ Action callStatement(InterpreterContext& context) {
     if (!arguments) return Action::Failed;
     keepCall(context, start, *name, *arguments);
     return callProcedure(context, *name, std::move(*arguments));
+}
+
+std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line) {
+    FlowState& flow = *context.flow;
+    const KeptCall* kept = line.keptCall.get();
+    if (!kept || !kept->wholeLine || kept->shape != context.variables.shape() || flow.cursor.text.get() != kept->text)
+        return std::nullopt;
+    ProgramText& text = *flow.cursor.text;
+    const Label& label = *kept->label;
+    CompiledCall* compiled = keptCompiledCall(context, text, label, kept->arguments);
+    if (!compiled || label.fault != Error::None || !hasRoomForSubroutine(context)) return std::nullopt;
+    const CallSteps ran = runCompiledCallOfVariables(context, *compiled);
+    if (!ran.stepped) return std::nullopt;
+    flow.keyword = line.keyword;
+    if (ran.ended) {
+        flow.loadedLine = nullptr;
+        return Action::Continue;
+    }
+    CallArguments arguments = keptArguments(context, *kept);
+    // The call enters the procedure from its line, scanned to its end, as the statement would have left it.
+    loadLine(context, line);
+    context.line.seek(kept->end);
+    const LabelPlace running{&flow.cursor, &label};
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), kept->name, std::move(arguments));
+    if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
 }
 
 Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interp/call_arguments.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/flow_state.h"
 
 /// Jumps, subroutines, program calls and libraries. Names of labels are in lower case.
@@ -36,15 +37,17 @@ struct KeptCall {
     std::size_t start = 0;
     std::size_t end = 0;
     std::uint64_t shape = 0;
-    struct Passed {
-        Symbol* variable;
-        int level;
-    };
-    std::vector<Passed> arguments;
+    /// The call is the line's one statement, which a round of compiled steps may run without loading it.
+    bool wholeLine = false;
+    std::vector<PassedArgument> arguments;
 };
 
 /// The statement `.call name(arguments)`.
 [[nodiscard]] Action callStatement(InterpreterContext& context);
+
+/// A `.call` line that a round of compiled steps has come to, run from what it has kept as the statement would run it,
+/// with the cursor behind it. Nothing where it cannot be run so; nothing has then been done.
+[[nodiscard]] std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line);
 
 /// Notes the place of a call, so that leaveFrame() can come back to it.
 void enterFrame(InterpreterContext& context, CallFrame::Kind kind);

@@ -136,6 +136,17 @@ private:
     });
 }
 
+/// The steps of a call whose values lie where the steps read the parameters.
+[[nodiscard]] CallSteps runCompiledLines(InterpreterContext& context, CompiledCall& call, std::size_t passed) {
+    CallSteps ran;
+    ran.stepped = true;
+    context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(passed));
+    const CompiledLoop& body = *call.body;
+    runStepsOnce(body.lines, call.reads, call.assigns, body.numbers, ran.once);
+    ran.ended = ran.once.line == body.lines.size();
+    return ran;
+}
+
 }  // namespace
 
 std::vector<PassedArgument> passedArguments(const CallArguments& arguments) {
@@ -151,18 +162,32 @@ std::vector<PassedArgument> passedArguments(const CallArguments& arguments) {
     return passed;
 }
 
-CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
-                               const CallArguments& arguments) {
+namespace {
+
+/// The compiled lines of the procedure, where they hold for a call made now, but for the arguments.
+[[nodiscard]] CompiledCall* compiledCallNow(InterpreterContext& context, ProgramText& text, const Label& label) {
     CompiledCall* call = text[label.line].compiledCall.get();
     if (!call || call->stale) return nullptr;
     const Variables& variables = context.variables;
-    if (call->callerShape != variables.shape() || call->level != variables.level() + 1 || !stepsMayRun(context) ||
-        !sameArguments(call->arguments, arguments)) {
+    if (call->callerShape != variables.shape() || call->level != variables.level() + 1 || !stepsMayRun(context))
         return nullptr;
-    }
     // The switches and the arithmetic, as they were when the lines were compiled.
     const CompiledLoop& body = *call->body;
     return settingsChanges() == body.switchesSeen || body.switchesHold(context.settings()) ? call : nullptr;
+}
+
+}  // namespace
+
+CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                               const CallArguments& arguments) {
+    CompiledCall* call = compiledCallNow(context, text, label);
+    return call && sameArguments(call->arguments, arguments) ? call : nullptr;
+}
+
+CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                               const std::vector<PassedArgument>& variables) {
+    CompiledCall* call = compiledCallNow(context, text, label);
+    return call && call->arguments == variables ? call : nullptr;
 }
 
 bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label) {
@@ -171,20 +196,19 @@ bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label&
 }
 
 CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call, const CallArguments& arguments) {
-    CallSteps ran;
-    if (!keptAsCompiled(context.variables, call, arguments)) return ran;
-    ran.stepped = true;
+    if (!keptAsCompiled(context.variables, call, arguments)) return {};
     // The values passed lie where the steps read the parameters.
     for (std::size_t index = 0; index < arguments.size() && index < call.parameters.size(); ++index) {
         if (const std::optional<Value>& value = arguments[index].value) {
             if (const auto* number = std::get_if<NumericValue>(&*value)) call.parameters[index]->number = *number;
         }
     }
-    context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(arguments.size()));
-    const CompiledLoop& body = *call.body;
-    runStepsOnce(body.lines, call.reads, call.assigns, body.numbers, ran.once);
-    ran.ended = ran.once.line == body.lines.size();
-    return ran;
+    return runCompiledLines(context, call, arguments.size());
+}
+
+CallSteps runCompiledCallOfVariables(InterpreterContext& context, CompiledCall& call) {
+    return keptAsCompiled(context.variables, call, {}) ? runCompiledLines(context, call, call.arguments.size())
+                                                       : CallSteps{};
 }
 
 void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran) {

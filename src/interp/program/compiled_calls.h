@@ -62,6 +62,10 @@ struct CompiledCall {
 [[nodiscard]] CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
                                              const CallArguments& arguments);
 
+/// The same for a call whose arguments are all variables, passed so.
+[[nodiscard]] CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                                             const std::vector<PassedArgument>& variables);
+
 /// Where the steps of a call have stopped.
 struct CallSteps {
     bool stepped = false;  ///< Else they could not run at all.
@@ -76,6 +80,9 @@ struct CallSteps {
 /// does, the call enters and takeUpCall() leaves it as the lines that have run would have.
 [[nodiscard]] CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call,
                                         const CallArguments& arguments);
+
+/// The same for a call that keptCompiledCall() has found them for by its variables.
+[[nodiscard]] CallSteps runCompiledCallOfVariables(InterpreterContext& context, CompiledCall& call);
 
 /// Behind runCompiledCall(), once the call has entered the procedure: makes what the steps have made, and puts the
 /// cursor where the ordinary run takes the call up.
