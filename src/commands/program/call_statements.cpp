@@ -25,11 +25,6 @@ namespace {
 
 using Kind = CallFrame::Kind;
 
-[[nodiscard]] Action gosub(InterpreterContext& context) {
-    const std::optional<std::string> label = scanLabelName(context);
-    return label ? gosubToLabel(context, *label) : Action::Failed;
-}
-
 [[nodiscard]] Action callWithArguments(InterpreterContext& context, std::string_view name,
                                        const std::shared_ptr<ProgramText>& program = nullptr) {
     context.line.skipBlanks();
@@ -72,6 +67,7 @@ using Kind = CallFrame::Kind;
         label = scanLabelName(context);
     }
     if (context.aborted()) return Action::Failed;
+    if (!label && frames.back().kind == Kind::Gosub) compileReturningRoutine(context);
     leaveFrame(context);
     return label ? jumpToLabel(context, *label) : Action::Continue;
 }
@@ -214,7 +210,7 @@ std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
 }  // namespace
 
 void registerCallStatements(StatementRegistry& statements) {
-    statements.add(".gosub", gosub);
+    statements.add(".gosub", gosubStatement);
     statements.add(".call", callStatement);
     statements.add(".return", returnFromSubroutine);
     statements.add(".end_call", endCall);

@@ -163,6 +163,16 @@ Action gosubToLabel(InterpreterContext& context, std::string_view name) {
     std::optional<Target> target = findFrom(*context.flow, context.flow->cursor, name, LabelReach::ScopeAndTop);
     if (!target) return fail(Error::LabelNotFound);
     if (!enterSubroutineFrame(context, CallFrame::Kind::Gosub)) return Action::Failed;
+    // Its lines are compiled at its `.return`, for the next routine made in the same way.
+    ProgramText* const text = target->cursor.text.get();
+    if (text == context.flow->cursor.text.get() && mayCompileRoutine(context, *text, *target->label)) {
+        context.flow->frames.back().toCompile =
+            std::make_shared<CallToCompile>(CallToCompile{.text = text,
+                                                          .head = target->label->line,
+                                                          .callerShape = context.variables.shape(),
+                                                          .routine = true,
+                                                          .blockDepth = context.flow->blockDepth});
+    }
     return goTo(context, std::move(*target), name);
 }
 
@@ -243,7 +253,76 @@ void keepCall(InterpreterContext& context, std::size_t start, const std::string&
     line->keptCall = std::move(kept);
 }
 
+/// The routine that a `.gosub` line has kept, from its compiled steps where they hold: the frame is made only where
+/// they stop before its `.return`. Nothing where they cannot run, and nothing has been done. The statement line is the
+/// `.gosub` line, scanned to its end.
+std::optional<Action> gosubByCompiledSteps(InterpreterContext& context, const KeptCall& kept,
+                                           ProgramLine* toLoad = nullptr) {
+    FlowState& flow = *context.flow;
+    ProgramText& text = *flow.cursor.text;
+    CompiledCall* routine = keptCompiledRoutine(context, text, *kept.label);
+    if (!routine || !hasRoomForSubroutine(context)) return std::nullopt;
+    const CallSteps ran = runCompiledRoutine(*routine);
+    if (toLoad) flow.keyword = toLoad->keyword;
+    if (ran.ended) return Action::Continue;
+    if (toLoad) {
+        loadLine(context, *toLoad);
+        context.line.seek(kept.end);
+    }
+    enterFrame(context, CallFrame::Kind::Gosub);
+    flow.cursor = ProgramCursor{flow.cursor.text, kept.label->line, flow.cursor.outer};
+    takeUpRoutine(context, *routine, ran);
+    return Action::NextLine;
+}
+
+/// The `.gosub` of the statement line from what it has kept, as callAsKept() takes a call.
+std::optional<Action> gosubAsKept(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    const ProgramLine* line = flow.loadedLine;
+    if (!line || !line->keptCall || !line->keptCall->gosub) return std::nullopt;
+    const KeptCall& kept = *line->keptCall;
+    StatementLine& statement = context.line;
+    if (statement.position() != kept.start || flow.cursor.text.get() != kept.text || statement.text() != line->text)
+        return std::nullopt;
+    statement.seek(kept.end);
+    if (std::optional<Action> done = gosubByCompiledSteps(context, kept)) return done;
+    return gosubToLabel(context, kept.name);
+}
+
+/// Keeps what a `.gosub` line found, as keepCall() does.
+void keepGosub(InterpreterContext& context, std::size_t start, const std::string& name) {
+    FlowState& flow = *context.flow;
+    ProgramLine* line = flow.loadedLine;
+    if (!line || line == &flow.madeLine || line->quoted || context.line.text() != line->text || !flow.cursor.text ||
+        !flow.cursor.text->labelsUnguarded(name)) {
+        return;
+    }
+    const Label* label =
+        flow.cursor.text->findRunLabel(name, flow.cursor.lastRead(), LabelReach::ScopeAndTop, flow.definedNames);
+    if (!label || label->subroutine) return;
+    const std::string_view rest = std::string_view(line->text).substr(context.line.position());
+    line->keptCall = std::make_shared<KeptCall>(
+        KeptCall{.text = flow.cursor.text.get(),
+                 .label = label,
+                 .name = name,
+                 .start = start,
+                 .end = context.line.position(),
+                 .wholeLine = line->kind == ProgramLine::Kind::Statement && line->keywordKnown &&
+                              line->keyword == keywordNamed(".gosub") && start == line->arguments &&
+                              rest.find_first_not_of(" \t") == std::string_view::npos,
+                 .gosub = true});
+}
+
 }  // namespace
+
+Action gosubStatement(InterpreterContext& context) {
+    if (std::optional<Action> kept = gosubAsKept(context)) return *kept;
+    const std::size_t start = context.line.position();
+    const std::optional<std::string> name = scanLabelName(context);
+    if (!name) return Action::Failed;
+    keepGosub(context, start, *name);
+    return gosubToLabel(context, *name);
+}
 
 Action callStatement(InterpreterContext& context) {
     if (std::optional<Action> kept = callAsKept(context)) return *kept;
@@ -260,7 +339,12 @@ Action callStatement(InterpreterContext& context) {
 std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line) {
     FlowState& flow = *context.flow;
     const KeptCall* kept = line.keptCall.get();
-    if (!kept || !kept->wholeLine || kept->shape != context.variables.shape() || flow.cursor.text.get() != kept->text)
+    if (kept && kept->gosub && kept->wholeLine && flow.cursor.text.get() == kept->text) {
+        // The frame, where the steps stop early, keeps the line scanned to its end.
+        return gosubByCompiledSteps(context, *kept, &line);
+    }
+    if (!kept || kept->gosub || !kept->wholeLine || kept->shape != context.variables.shape() ||
+        flow.cursor.text.get() != kept->text)
         return std::nullopt;
     ProgramText& text = *flow.cursor.text;
     const Label& label = *kept->label;

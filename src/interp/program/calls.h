@@ -39,14 +39,19 @@ struct KeptCall {
     std::uint64_t shape = 0;
     /// The call is the line's one statement, which a round of compiled steps may run without loading it.
     bool wholeLine = false;
+    /// A `.gosub`, which passes nothing.
+    bool gosub = false;
     std::vector<PassedArgument> arguments;
 };
 
 /// The statement `.call name(arguments)`.
 [[nodiscard]] Action callStatement(InterpreterContext& context);
 
-/// A `.call` line that a round of compiled steps has come to, run from what it has kept as the statement would run it,
-/// with the cursor behind it. Nothing where it cannot be run so; nothing has then been done.
+/// The statement `.gosub label`.
+[[nodiscard]] Action gosubStatement(InterpreterContext& context);
+
+/// A `.call` or `.gosub` line that a round of compiled steps has come to, run from what it has kept as the statement
+/// would run it, with the cursor behind it. Nothing where it cannot be run so; nothing has then been done.
 [[nodiscard]] std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line);
 
 /// Notes the place of a call, so that leaveFrame() can come back to it.

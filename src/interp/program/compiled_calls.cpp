@@ -17,6 +17,7 @@ namespace tuvak::inline interp {
 namespace {
 
 constexpr Keyword kEndCall = keywordNamed(".end_call");
+constexpr Keyword kReturn = keywordNamed(".return");
 /// So often are the lines of one procedure compiled at most: for another caller, or for a branch run at last.
 constexpr std::uint8_t kMostCompiles = 48;
 /// The variables made by the lines that the steps can tell apart.
@@ -97,6 +98,21 @@ private:
         if (line.kind == ProgramLine::Kind::SubroutineHead) return std::nullopt;
         if (line.kind == ProgramLine::Kind::Statement && !line.quoted && line.keywordKnown && line.keyword == kEndCall)
             return index;
+    }
+    return std::nullopt;
+}
+
+/// The line of the first `.return` behind the label at `head`, alone on its line, where no procedure starts first.
+[[nodiscard]] std::optional<std::size_t> endOfRoutine(ProgramText& text, std::size_t head) {
+    for (std::size_t index = head + 1; index < text.size(); ++index) {
+        const ProgramLine& line = text[index];
+        if (line.kind == ProgramLine::Kind::SubroutineHead) return std::nullopt;
+        if (line.kind == ProgramLine::Kind::Statement && !line.quoted && line.keywordKnown && line.keyword == kReturn) {
+            const std::string_view rest =
+                std::string_view(line.text).substr(std::min<std::size_t>(line.arguments, line.text.size()));
+            if (rest.find_first_not_of(" \t") != std::string_view::npos) return std::nullopt;
+            return index;
+        }
     }
     return std::nullopt;
 }
@@ -298,6 +314,87 @@ void compileEndingCall(InterpreterContext& context) {
     }
     if (head.compiledCall) call->leftEarly = head.compiledCall->leftEarly;
     head.compiledCall = std::move(call);
+}
+
+bool mayCompileRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {
+    return text[label.line].routineCompiles < kMostCompiles && stepsMayRun(context) && label.fault == Error::None &&
+           !label.subroutine;
+}
+
+void compileReturningRoutine(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
+    CallFrame& frame = flow.frames.back();
+    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
+    ProgramText* text = flow.cursor.text.get();
+    if (frame.kind != CallFrame::Kind::Gosub || !request->routine || text != request->text || !stepsMayRun(context) ||
+        context.variables.shape() != request->callerShape || context.variables.level() != frame.variableLevel ||
+        flow.blockDepth != request->blockDepth) {
+        return;
+    }
+    ProgramLine& head = (*text)[request->head];
+    const std::optional<std::size_t> end = endOfRoutine(*text, request->head);
+    if (!end || flow.cursor.next != *end + 1 || head.routineCompiles >= kMostCompiles) return;
+    ++head.routineCompiles;
+    auto routine = std::make_shared<CompiledCall>();
+    routine->endCall = *end;
+    routine->callerShape = request->callerShape;
+    routine->level = frame.variableLevel;
+    const BodySource source{.text = *text,
+                            .first = request->head,
+                            .end = *end,
+                            .headForms = nullptr,
+                            .conditionStart = 0,
+                            .repeatsAlways = true};
+    routine->body = compileBody(context, source, plainStatements(), true, true);
+    if (!routine->body || !stopsAtLines(*routine->body)) return;
+    routine->reads.assign(routine->body->lines.size(), 0);
+    routine->assigns.assign(routine->body->lines.size(), 0);
+    if (head.compiledRoutine) routine->leftEarly = head.compiledRoutine->leftEarly;
+    head.compiledRoutine = std::move(routine);
+}
+
+CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {
+    CompiledCall* routine = text[label.line].compiledRoutine.get();
+    if (!routine || routine->stale || routine->callerShape != context.variables.shape() ||
+        routine->level != context.variables.level() || !stepsMayRun(context)) {
+        return nullptr;
+    }
+    const CompiledLoop& body = *routine->body;
+    return settingsChanges() == body.switchesSeen || body.switchesHold(context.settings()) ? routine : nullptr;
+}
+
+CallSteps runCompiledRoutine(CompiledCall& routine) {
+    CallSteps ran;
+    ran.stepped = true;
+    const CompiledLoop& body = *routine.body;
+    runStepsOnce(body.lines, routine.reads, routine.assigns, body.numbers, ran.once);
+    ran.ended = ran.once.line == body.lines.size();
+    return ran;
+}
+
+void takeUpRoutine(InterpreterContext& context, CompiledCall& routine, const CallSteps& ran) {
+    FlowState& flow = *context.flow;
+    const CompiledLoop& body = *routine.body;
+    if (ran.once.line >= body.lines.size()) {
+        flow.cursor.next = routine.endCall;
+        return;
+    }
+    const CompiledLoop::Origin& origin = body.origins[ran.once.line];
+    const bool refresh = origin.refreshes || (!body.blocks && std::has_single_bit(++routine.leftEarly) &&
+                                              std::ranges::any_of(body.origins, &CompiledLoop::Origin::refreshes));
+    if (refresh && !routine.stale) {
+        routine.stale = origin.refreshes;
+        flow.frames.back().toCompile = std::make_shared<CallToCompile>(CallToCompile{
+            .text = flow.cursor.text.get(),
+            .head = body.first,
+            .callerShape = routine.callerShape,
+            .routine = true,
+            .blockDepth = flow.blockDepth,
+        });
+    }
+    flow.cursor.next = origin.index;
+    if (body.blocks) flow.blockDepth += origin.depth;
 }
 
 }  // namespace tuvak::inline interp

@@ -95,6 +95,9 @@ struct CallToCompile {
     std::size_t parameterCount = 0;
     std::uint64_t callerShape = 0;
     std::vector<PassedArgument> arguments;
+    /// Of a `.gosub`: the lines from its label to `.return`, at the level of the caller.
+    bool routine = false;
+    int blockDepth = 0;
 };
 
 /// Whether a call of the procedure whose head is `label` is to note itself for compiling.
@@ -102,5 +105,25 @@ struct CallToCompile {
 
 /// At `.end_call` of a call that has noted itself so, before it returns: compiles its lines.
 void compileEndingCall(InterpreterContext& context);
+
+/// The lines that `.gosub` runs, from its label to the first `.return`, compiled as those of a procedure are, but
+/// over the variables of the caller: a routine makes no level, and the steps hold while the variables keep the shape
+/// that they had at the `.gosub`.
+
+/// Whether a `.gosub` to `label` is to note itself for compiling.
+[[nodiscard]] bool mayCompileRoutine(InterpreterContext& context, ProgramText& text, const Label& label);
+
+/// At a `.return` of a routine that has noted itself so, before it returns: compiles its lines.
+void compileReturningRoutine(InterpreterContext& context);
+
+/// The compiled lines of the routine at `label`, where they hold for a `.gosub` made now; null otherwise.
+[[nodiscard]] CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label);
+
+/// Runs them, before the `.gosub` has made its frame.
+[[nodiscard]] CallSteps runCompiledRoutine(CompiledCall& routine);
+
+/// Behind runCompiledRoutine(), once the frame is made and the cursor is in the routine's text: puts it where the
+/// ordinary run takes the routine up.
+void takeUpRoutine(InterpreterContext& context, CompiledCall& routine, const CallSteps& ran);
 
 }  // namespace tuvak::inline interp
