@@ -264,7 +264,11 @@ std::optional<Action> gosubByCompiledSteps(InterpreterContext& context, const Ke
     if (!routine || !hasRoomForSubroutine(context)) return std::nullopt;
     const CallSteps ran = runCompiledRoutine(*routine);
     if (toLoad) flow.keyword = toLoad->keyword;
-    if (ran.ended) return Action::Continue;
+    if (ran.ended) {
+        // As `.return` would have left the run.
+        flow.loadedLine = nullptr;
+        return Action::Continue;
+    }
     if (toLoad) {
         loadLine(context, *toLoad);
         context.line.seek(kept.end);

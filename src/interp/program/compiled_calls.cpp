@@ -332,16 +332,20 @@ void compileReturningRoutine(InterpreterContext& context) {
         flow.blockDepth != request->blockDepth) {
         return;
     }
+    // A label alone on its line, so that the lines begin with the next.
     ProgramLine& head = (*text)[request->head];
     const std::optional<std::size_t> end = endOfRoutine(*text, request->head);
-    if (!end || flow.cursor.next != *end + 1 || head.routineCompiles >= kMostCompiles) return;
+    if (!end || head.kind != ProgramLine::Kind::Ignored || flow.cursor.next != *end + 1 ||
+        head.routineCompiles >= kMostCompiles) {
+        return;
+    }
     ++head.routineCompiles;
     auto routine = std::make_shared<CompiledCall>();
     routine->endCall = *end;
     routine->callerShape = request->callerShape;
     routine->level = frame.variableLevel;
     const BodySource source{.text = *text,
-                            .first = request->head,
+                            .first = request->head + 1,
                             .end = *end,
                             .headForms = nullptr,
                             .conditionStart = 0,
@@ -387,7 +391,7 @@ void takeUpRoutine(InterpreterContext& context, CompiledCall& routine, const Cal
         routine.stale = origin.refreshes;
         flow.frames.back().toCompile = std::make_shared<CallToCompile>(CallToCompile{
             .text = flow.cursor.text.get(),
-            .head = body.first,
+            .head = body.first - 1,
             .callerShape = routine.callerShape,
             .routine = true,
             .blockDepth = flow.blockDepth,
