@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 
+#include "interp/process_state.h"
 #include "interp/substitution.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -58,18 +61,8 @@ constexpr std::array<BuiltinFunction, kBuiltinFunctionCount> kFunctions = {
 };
 // clang-format on
 
-struct Implementation {
-    NumberFunction number = nullptr;
-    TextFunction text = nullptr;
-    TextAppender appender = nullptr;
-    FunctionReach reach = FunctionReach::Anything;
-    ReadyTextsForm ready;
-};
-
-std::array<Implementation, kBuiltinFunctionCount> implementations;
-
-Implementation& implementationOf(const BuiltinFunction& function) {
-    return implementations[static_cast<std::size_t>(function.number)];
+FunctionImplementation& implementationOf(const BuiltinFunction& function) {
+    return interpreterProcess().functions[static_cast<std::size_t>(function.number)];
 }
 
 template <typename Change>
@@ -81,17 +74,59 @@ void changeEach(std::string_view name, Change change) {
     }
 }
 
-void enter(std::string_view name, Implementation implementation) {
-    changeEach(name, [&](Implementation& entry) { entry = implementation; });
+void enter(std::string_view name, FunctionImplementation implementation) {
+    changeEach(name, [&](FunctionImplementation& entry) { entry = implementation; });
 }
 
 void enterReady(std::string_view name, ReadyTextsForm form) {
-    changeEach(name, [&](Implementation& entry) { entry.ready = form; });
+    changeEach(name, [&](FunctionImplementation& entry) { entry.ready = form; });
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::size_t kLongestFunctionName = 4;
+
+/// A name of ASCII characters, at most four, folded to lower case into one word; nothing for any other name.
+std::optional<std::uint32_t> nameKey(std::string_view name) {
+    if (name.empty() || name.size() > kLongestFunctionName) return std::nullopt;
+    std::uint32_t key = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) return std::nullopt;
+        key = key << 8 | (byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+    }
+    return key;
+}
+
+struct KeyedFunction {
+    std::uint32_t key;
+    const BuiltinFunction* function;
+};
+
+/// The table by the keys of its names; of a name that stands twice, the first entry comes first.
+const std::array<KeyedFunction, kBuiltinFunctionCount>& functionsByKey() {
+    static const auto keyed = [] {
+        std::array<KeyedFunction, kBuiltinFunctionCount> entries{};
+        std::ranges::transform(kFunctions, entries.begin(), [](const BuiltinFunction& function) {
+            return KeyedFunction{*nameKey(function.name), &function};
+        });
+        std::ranges::stable_sort(entries, {}, &KeyedFunction::key);
+        return entries;
+    }();
+    return keyed;
 }
 
 }  // namespace
 
 const BuiltinFunction* lookupBuiltinFunction(std::string_view name) {
+    // Expressions are read again whenever substitution changes a line, so the usual name is found by its key.
+    if (const auto key = nameKey(name)) {
+        const auto& keyed = functionsByKey();
+        const auto found = std::ranges::lower_bound(keyed, *key, {}, &KeyedFunction::key);
+        return found != keyed.end() && found->key == *key ? found->function : nullptr;
+    }
     const auto found =
         std::ranges::find_if(kFunctions, [&](const auto& entry) { return equalsNoCase(entry.name, name); });
     return found == kFunctions.end() ? nullptr : &*found;

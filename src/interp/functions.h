@@ -111,6 +111,15 @@ struct ReadyTextsForm {
 };
 inline constexpr std::size_t kMostReadyTexts = 2;
 
+/// What the floors above registered for one built-in function.
+struct FunctionImplementation {
+    NumberFunction number = nullptr;
+    TextFunction text = nullptr;
+    TextAppender appender = nullptr;
+    FunctionReach reach = FunctionReach::Anything;
+    ReadyTextsForm ready;
+};
+
 /// Enters the form beside what registerFunction() entered for the name, which must give the same results; `count` is
 /// at most kMostReadyTexts.
 void registerReadyTextsForm(std::string_view name, std::size_t count, NumberOfTexts function);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interp/process_state.h"
 #include "runtime/code_page.h"
 #include "runtime/coded_text.h"
 #include "runtime/files/file_block.h"
@@ -45,6 +46,8 @@ void dropCarriageReturns(std::string& line) {
     line.resize(kept);
 }
 
+}  // namespace
+
 class Terminal final : public LineSource {
 public:
     bool readLine(std::string& line) override {
@@ -55,8 +58,6 @@ public:
     std::string name() const override { return "TI:"; }
     bool isTerminal() const override { return true; }
 };
-
-}  // namespace
 
 std::string decodeSourceBytes(std::string bytes, const FileBlock& block) {
     if (block.encoding() == TextEncoding::Bytes) return bytes;
@@ -105,9 +106,6 @@ bool TextLineSource::readLine(std::string& line) {
     return true;
 }
 
-LineSource& terminalSource() {
-    static Terminal terminal;
-    return terminal;
-}
+LineSource& terminalSource() { return interpreterProcess().terminal.get(); }
 
 }  // namespace tuvak::inline interp

@@ -1,5 +1,7 @@
 #include "interp/registries.h"
 
+#include "interp/process_state.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -39,24 +41,12 @@ void ResetRegistry::run(InterpreterContext& context) const {
     for (const Reset& reset : resets_) reset(context);
 }
 
-StatementRegistry& statementRegistry() {
-    static StatementRegistry registry;
-    return registry;
-}
+StatementRegistry& statementRegistry() { return interpreterProcess().statements.get(); }
 
-UtilityRegistry& utilityRegistry() {
-    static UtilityRegistry registry;
-    return registry;
-}
+UtilityRegistry& utilityRegistry() { return interpreterProcess().utilities.get(); }
 
-ResetRegistry& resetRegistry() {
-    static ResetRegistry registry;
-    return registry;
-}
+ResetRegistry& resetRegistry() { return interpreterProcess().resets.get(); }
 
-RunHooks& runHooks() {
-    static RunHooks hooks;
-    return hooks;
-}
+RunHooks& runHooks() { return interpreterProcess().runHooks.get(); }
 
 }  // namespace tuvak::inline interp

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "interp/process_state.h"
+
 namespace tuvak::inline interp {
 
 UpperParts::~UpperParts() {
@@ -10,9 +12,6 @@ UpperParts::~UpperParts() {
     }
 }
 
-std::size_t UpperParts::nextIndex() {
-    static std::atomic<std::size_t> count{0};
-    return count++;
-}
+std::size_t UpperParts::nextIndex() { return interpreterProcess().upperPartCount++; }
 
 }  // namespace tuvak::inline interp

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "interp/process_state.h"
 #include "interp/variables.h"
 #include "runtime/settings.h"
 
@@ -16,14 +17,11 @@ enum class TraceDetail {
     File,        ///< An open or a close.
 };
 
-/// Set by the debugger. Any thread may call it.
-inline void (*detailTracer)(TraceDetail detail, std::string_view text) = nullptr;
-
-/// Whether it is worth putting a text for traceDetail together.
-[[nodiscard]] inline bool tracingDetails() { return settings().run.trace && detailTracer; }
+/// Whether it is worth putting a text for traceDetail together; the debugger sets the tracer.
+[[nodiscard]] inline bool tracingDetails() { return settings().run.trace && interpreterProcess().detailTracer; }
 
 inline void traceDetail(TraceDetail detail, std::string_view text) {
-    if (tracingDetails()) detailTracer(detail, text);
+    if (tracingDetails()) interpreterProcess().detailTracer(detail, text);
 }
 
 /// name = value, as the trace shows it.

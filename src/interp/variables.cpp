@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "interp/parameter_list.h"
+#include "interp/process_state.h"
 #include "interp/system_variables.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -47,10 +48,7 @@ Variable* followReferences(Variable* variable) {
 
 }  // namespace
 
-VariableObject::VariableObject() {
-    static std::atomic<std::uint64_t> count;
-    serial_ = ++count;
-}
+VariableObject::VariableObject() { serial_ = ++interpreterProcess().variableSerial; }
 
 struct Variables::SymbolTable {
     /// The keys are the names inside the symbols.
@@ -62,10 +60,7 @@ struct Variables::SymbolTable {
     }
 };
 
-void Variables::reshape() {
-    static std::atomic<std::uint64_t> stamps;
-    shape_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+void Variables::reshape() { shape_ = interpreterProcess().shapeStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void Variables::reshapeAt(int level) {
     reshape();

@@ -13,6 +13,7 @@
 #include "runtime/messages.h"
 #include "runtime/number_storage.h"
 #include "runtime/number_text.h"
+#include "runtime/process_state.h"
 #include "runtime/scoped.h"
 #include "runtime/thread_state.h"
 
@@ -120,8 +121,7 @@ std::string errorText(Error error) {
 void historyAppend(Error error, Error second, std::string_view extra) {
     const std::string record = historyRecord(error, second, extra);
     // Straight through the host: a history that cannot be written is no reason for another report.
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(runtimeProcess().errorHistoryLock);
     const std::string name = historyFileName(kHistoryFile);
     auto file = host::File::open(toUtf8(name), host::Access::ReadWrite, host::Share::All, host::Creation::OpenOrCreate);
     if (!file) return;

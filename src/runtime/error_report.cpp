@@ -22,6 +22,8 @@ constexpr int kLineNumberWidth = 5;
 /// What handleRuntimeError answers when it asked nobody.
 constexpr int kNoKey = 1;
 
+}  // namespace
+
 class StandardErrorDisplay : public ErrorDisplay {
 public:
     void reveal() override {}
@@ -45,8 +47,7 @@ public:
     std::optional<std::string> textVariable(std::string_view) const override { return std::nullopt; }
 };
 
-constinit StandardErrorDisplay standardErrorDisplay;
-constinit NoProgram noProgram;
+namespace {
 
 using Handler = RunningProgram::Handler;
 
@@ -209,12 +210,12 @@ void setRunningProgram(RunningProgram* program) { runtimeProcess().runningProgra
 
 ErrorDisplay& errorDisplay() {
     ErrorDisplay* display = runtimeProcess().errorDisplay;
-    return display ? *display : standardErrorDisplay;
+    return display ? *display : runtimeProcess().standardErrorDisplay.get();
 }
 
 RunningProgram& runningProgram() {
     RunningProgram* program = runtimeProcess().runningProgram;
-    return program ? *program : noProgram;
+    return program ? *program : runtimeProcess().noProgram.get();
 }
 
 }  // namespace tuvak::inline runtime

@@ -11,6 +11,7 @@
 
 #include "host/system.h"
 #include "runtime/error_report.h"
+#include "runtime/process_state.h"
 #include "runtime/settings.h"
 
 namespace tuvak::inline runtime {
@@ -28,13 +29,21 @@ struct Block {
     std::size_t used = 0;
 };
 
-std::mutex blocksMutex;
-std::array<Block, kHeadCount> blocks;
+}  // namespace
+
+struct MemoryHeads {
+    std::mutex blocksMutex;
+    std::array<Block, kHeadCount> blocks;
+};
+
+namespace {
+
+MemoryHeads& heads() { return runtimeProcess().memoryHeads.get(); }
 
 Block* blockOf(MemoryHead head) {
     const int offset = static_cast<int>(head) - kFirstHead;
     if (offset < 0 || offset % kHeadStep != 0 || offset / kHeadStep >= kHeadCount) return nullptr;
-    return &blocks[static_cast<std::size_t>(offset / kHeadStep)];
+    return &heads().blocks[static_cast<std::size_t>(offset / kHeadStep)];
 }
 
 char* allocateZeroed(std::size_t count) {
@@ -44,11 +53,11 @@ char* allocateZeroed(std::size_t count) {
 }
 
 MemoryHead enterBlock(const Block& block) {
-    const std::lock_guard lock(blocksMutex);
-    const auto vacant = std::ranges::find(blocks, nullptr, &Block::bytes);
-    if (vacant == blocks.end()) return MemoryHead::None;
+    const std::lock_guard lock(heads().blocksMutex);
+    const auto vacant = std::ranges::find(heads().blocks, nullptr, &Block::bytes);
+    if (vacant == heads().blocks.end()) return MemoryHead::None;
     *vacant = block;
-    return static_cast<MemoryHead>(kFirstHead + kHeadStep * (vacant - blocks.begin()));
+    return static_cast<MemoryHead>(kFirstHead + kHeadStep * (vacant - heads().blocks.begin()));
 }
 
 }  // namespace
@@ -68,7 +77,7 @@ MemoryHead memHeadAlloc(std::size_t capacity) {
 void memHeadFree(MemoryHead head) {
     Block* block = blockOf(head);
     if (!block) return;
-    const std::lock_guard lock(blocksMutex);
+    const std::lock_guard lock(heads().blocksMutex);
     std::free(std::exchange(*block, {}).bytes);
 }
 
@@ -109,7 +118,7 @@ bool memHeadReserve(MemoryHead head, std::size_t capacity) {
     char* bytes = allocateZeroed(capacity);
     if (!bytes) return false;
     std::memcpy(bytes, block->bytes, block->capacity);
-    const std::lock_guard lock(blocksMutex);
+    const std::lock_guard lock(heads().blocksMutex);
     std::free(std::exchange(block->bytes, bytes));
     block->capacity = capacity;
     return true;

@@ -1,13 +1,11 @@
 #include "runtime/settings.h"
+#include "runtime/process_state.h"
 
 namespace tuvak::inline runtime {
 
 Settings detail::liveSettings;
 
-Settings& configuredSettings() {
-    static Settings configured;
-    return configured;
-}
+Settings& configuredSettings() { return runtimeProcess().configuredSettings.get(); }
 
 std::array<uint16_t, Configuration::kColourCount> Configuration::defaultColours() {
     constexpr uint16_t kWhiteOnBlack = 0x0F;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/process_state.h"
 #include "runtime/thread_state.h"
 
 // The named switches of the system with their defaults, by subject. The configuration file sets them at start-up,
@@ -14,15 +15,13 @@
 
 namespace tuvak::inline runtime {
 
-namespace detail {
-inline std::atomic<std::uint64_t> settingsChanges{0};
-}  // namespace detail
-
 /// Moves on whenever a counted switch of any thread changes, and whenever a thread takes other settings. Code compiled
 /// under some switches notes the count at which it last found them as it assumes, and looks at them again only once
 /// the count has moved.
-[[nodiscard]] inline std::uint64_t settingsChanges() { return detail::settingsChanges.load(std::memory_order_relaxed); }
-inline void noteSettingsChange() { detail::settingsChanges.fetch_add(1, std::memory_order_relaxed); }
+[[nodiscard]] inline std::uint64_t settingsChanges() {
+    return runtimeProcess().settingsChanges.load(std::memory_order_relaxed);
+}
+inline void noteSettingsChange() { runtimeProcess().settingsChanges.fetch_add(1, std::memory_order_relaxed); }
 
 /// A switch that compiled code depends on. It reads as its value; every write to it, a whole copy of its settings
 /// included, moves settingsChanges() on. It is not bound to a plain reference, so no write can go by unnoted.

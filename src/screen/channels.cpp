@@ -15,6 +15,7 @@
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/line_pictures.h"
+#include "screen/process_state.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_window.h"
 #include "screen/thread_state.h"
@@ -134,10 +135,7 @@ WriteResult writeToEchoFile(std::string_view text) {
 
 }  // namespace
 
-OutputChannels& outputChannels() {
-    static OutputChannels channels;
-    return channels;
-}
+OutputChannels& outputChannels() { return screenProcess().outputChannels.get(); }
 
 int& printerMargin() { return output().printerMargin; }
 

@@ -10,6 +10,7 @@
 #include "runtime/files/directory.h"
 #include "runtime/files/file_operations.h"
 #include "runtime/run_state.h"
+#include "screen/process_state.h"
 #include "screen/text_items.h"
 #include "screen/text_metrics.h"
 #include "screen/window_record.h"
@@ -29,6 +30,8 @@ std::string plainText(std::string_view text) {
     }
     return utf16ToUtf8(shown);
 }
+
+}  // namespace
 
 /// Standard output. The screen breaks a line before it writes the next; a stream should end each line instead.
 class Transcript {
@@ -102,10 +105,9 @@ private:
     bool watched_ = host::standardOutputIsTerminal();
 };
 
-Transcript& transcript() {
-    static Transcript instance;
-    return instance;
-}
+namespace {
+
+Transcript& transcript() { return screenProcess().transcript.get(); }
 
 [[nodiscard]] bool withoutDisplay() { return !host::display().hasWindows(); }
 

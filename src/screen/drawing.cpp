@@ -6,6 +6,7 @@
 #include "graphics/picture_store.h"
 #include "graphics/shapes.h"
 #include "runtime/error_report.h"
+#include "screen/process_state.h"
 #include "screen/virtual_area.h"
 
 namespace tuvak::inline screen {
@@ -24,10 +25,7 @@ PixelRect spanned(PixelPoint a, PixelPoint b) {
 
 }  // namespace
 
-Pen& pen() {
-    static Pen instance;
-    return instance;
-}
+Pen& pen() { return screenProcess().pen.get(); }
 
 PixelPoint transformPoint(PixelPoint point) {
     const Transformation map = pen().transformation.value_or(Transformation{});

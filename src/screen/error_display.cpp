@@ -27,6 +27,8 @@ std::string& unseenLines() { return screenThread().unseenErrors.get().lines; }
 
 [[nodiscard]] bool hasWindowForErrors() { return threadDrawsOnScreen() && currentTextWindowIndex() != kNoWindow; }
 
+}  // namespace
+
 class ScreenErrorDisplay final : public ErrorDisplay {
 public:
     void reveal() override {
@@ -71,12 +73,7 @@ public:
     void noteUnhandledError() override { screenProcess().unhandledError = true; }
 };
 
-}  // namespace
-
-void installScreenErrorDisplay() {
-    static ScreenErrorDisplay display;
-    setErrorDisplay(&display);
-}
+void installScreenErrorDisplay() { setErrorDisplay(&screenProcess().errorDisplay.get()); }
 
 bool takeUnhandledError() { return screenProcess().unhandledError.exchange(false); }
 

@@ -8,6 +8,7 @@
 
 #include "screen/cell_output.h"
 #include "screen/drawing.h"
+#include "screen/process_state.h"
 #include "screen/screen_fonts.h"
 #include "screen/text_metrics.h"
 #include "screen/thread_state.h"
@@ -139,10 +140,7 @@ void drawBox(HintMode mode, Point position, std::string_view text) {
 
 }  // namespace
 
-HintSettings& hintSettings() {
-    static HintSettings instance;
-    return instance;
-}
+HintSettings& hintSettings() { return screenProcess().hintSettings.get(); }
 
 std::optional<int> showHintBox(HintMode mode, Point position, std::string_view text) {
     using Phase = HintState::Phase;

@@ -1,14 +1,12 @@
 #include "screen/line_pictures.h"
+#include "screen/process_state.h"
 
 #include <algorithm>
 #include <array>
 
 namespace tuvak::inline screen {
 
-LinePictureDrawer& linePictureDrawer() {
-    static LinePictureDrawer drawer;
-    return drawer;
-}
+LinePictureDrawer& linePictureDrawer() { return screenProcess().linePictureDrawer.get(); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "runtime/settings.h"
+#include "screen/process_state.h"
 #include "screen/window_record.h"
 
 namespace tuvak::inline screen {
@@ -21,8 +22,16 @@ constexpr Registers plainRegisters() {
     return registers;
 }
 
-Registers registers = plainRegisters();
-std::optional<Palette> savedPalette;
+}  // namespace
+
+struct PaletteRegisters {
+    Registers registers = plainRegisters();
+    std::optional<Palette> savedPalette;
+};
+
+namespace {
+
+PaletteRegisters& paletteRegisters() { return screenProcess().palette.get(); }
 
 constexpr Rgb rgbOfLevels(int red, int green, int blue) {
     return makeRgb(paletteLevelToByte(red), paletteLevelToByte(green), paletteLevelToByte(blue));
@@ -116,22 +125,23 @@ void setupScreenPalette(const Configuration& config) {
         palette[index] = rgbOfLevels(triples[index][0], triples[index][1], triples[index][2]);
     }
     replacePalette(palette);
-    registers = plainRegisters();
+    paletteRegisters().registers = plainRegisters();
 }
 
 void setPaletteRegister(int textColour, int paletteIndex) {
     if (textColour < 0 || textColour >= kTextColourCount || !isPaletteIndex(paletteIndex)) return;
     paintBeforeColoursChange();
-    registers[textColour] = paletteIndex;
+    paletteRegisters().registers[textColour] = paletteIndex;
 }
 
 void savePalette() {
-    if (!savedPalette) savedPalette = currentWindowRecord().palette;
+    if (!paletteRegisters().savedPalette) paletteRegisters().savedPalette = currentWindowRecord().palette;
 }
 
 void restoreSavedPalette(SavedPaletteUse use) {
-    if (savedPalette && use != SavedPaletteUse::Drop) replacePalette(*savedPalette);
-    if (use != SavedPaletteUse::Restore) savedPalette.reset();
+    if (paletteRegisters().savedPalette && use != SavedPaletteUse::Drop)
+        replacePalette(*paletteRegisters().savedPalette);
+    if (use != SavedPaletteUse::Restore) paletteRegisters().savedPalette.reset();
 }
 
 ColourPair userColour(int number) {
@@ -161,7 +171,8 @@ void setUserColour(Configuration& config, int number, ColourPair colours) {
 ColourPair coloursOf(CellAttribute attribute) {
     if (isUserColour(attribute)) return userColour(attribute & kColourMask);
     const Palette& palette = currentWindowRecord().palette;
-    return {palette[registers[foregroundOf(attribute)]], palette[registers[backgroundOf(attribute)]]};
+    return {palette[paletteRegisters().registers[foregroundOf(attribute)]],
+            palette[paletteRegisters().registers[backgroundOf(attribute)]]};
 }
 
 }  // namespace tuvak::inline screen

@@ -14,6 +14,7 @@
 #include "screen/dialogs.h"
 #include "screen/font_line.h"
 #include "screen/palette.h"
+#include "screen/process_state.h"
 #include "screen/thread_state.h"
 
 namespace tuvak::inline screen {
@@ -28,7 +29,15 @@ constexpr int kFittedSystemFonts = 6;
 constexpr std::string_view kFontFile = "font5w";
 constexpr std::string_view kOlderFontFile = "font4w";
 
-std::array<FontSlot, kFontSlotCount> slots;
+}  // namespace
+
+struct FontSlots {
+    std::array<FontSlot, kFontSlotCount> slots;
+};
+
+namespace {
+
+FontSlots& fontSlots() { return screenProcess().fontSlots.get(); }
 
 std::optional<std::string> readFontFile(std::string_view name) {
     constexpr std::uint64_t kLargestFile = 1 << 24;
@@ -58,7 +67,7 @@ CellMetrics cellOf(const FontLine& line) {
 [[nodiscard]] bool defineSlot(const FontLine& line) {
     FontSlot slot;
     if (line.kind == FontLine::Kind::Alias) {
-        slot = fixedSlot(slots[line.aliasOf].glyphs, cellOf(line), line.style);
+        slot = fixedSlot(fontSlots().slots[line.aliasOf].glyphs, cellOf(line), line.style);
     } else if (line.kind == FontLine::Kind::File) {
         auto bytes = readFontFile(line.name);
         if (!bytes || bytes->size() != bitmapFontBytes(line.size)) return false;
@@ -68,7 +77,7 @@ CellMetrics cellOf(const FontLine& line) {
     } else {
         showInfoBox("Font neexistuje", line.name);
     }
-    if (line.slot != 0 || slot.glyphs) slots[line.slot] = std::move(slot);
+    if (line.slot != 0 || slot.glyphs) fontSlots().slots[line.slot] = std::move(slot);
     return true;
 }
 
@@ -106,7 +115,7 @@ std::optional<int> bestFittingSlot(const ScreenSettings& screen) {
     if (!screen.sizeGiven || screen.displayType < kFittedBitmapFonts) return std::nullopt;
     BestFit<int> fit{screen};
     for (int number = 1; number <= kHighestDefinableFontSlot; ++number) {
-        const FontSlot& slot = slots[number];
+        const FontSlot& slot = fontSlots().slots[number];
         if (slot.glyphs && slot.systemFont == (screen.displayType == kFittedSystemFonts)) fit.offer(number, slot.cell);
     }
     return fit.best;
@@ -139,7 +148,8 @@ Loading loadFontSlots(const Settings& live) {
         return defineSlot(line);
     });
     chosen = bestFittingSlot(live.screen).value_or(chosen != 0 ? chosen : kUsualDefaultSlot);
-    if (result == Loading::Done && chosen < kFontSlotCount && slots[chosen].glyphs) slots[0] = slots[chosen];
+    if (result == Loading::Done && chosen < kFontSlotCount && fontSlots().slots[chosen].glyphs)
+        fontSlots().slots[0] = fontSlots().slots[chosen];
     return result;
 }
 
@@ -156,7 +166,7 @@ Loading loadFittedTextFont(const Settings& live) {
         tellOfFileErrorByName(fit.best->name, Error::BadFontFile);
         return Loading::BadLine;
     }
-    slots[0] = fixedSlot(makeBitmapFont(std::move(*bytes), fit.best->size), cellOf(*fit.best));
+    fontSlots().slots[0] = fixedSlot(makeBitmapFont(std::move(*bytes), fit.best->size), cellOf(*fit.best));
     return Loading::Done;
 }
 
@@ -178,7 +188,8 @@ FontSlot plainTextFont(std::string_view fileName, PixelSize cell) {
 
 const FontSlot& fontOf(CellAttribute attribute) {
     const int number = fontSlotOf(attribute);
-    return number < kFontSlotCount && slots[number].glyphs && usesFontSlots() ? slots[number] : slots[0];
+    return number < kFontSlotCount && fontSlots().slots[number].glyphs && usesFontSlots() ? fontSlots().slots[number]
+                                                                                          : fontSlots().slots[0];
 }
 
 void setFontSlot(CellAttribute attribute) { screenThread().fontAttribute = attribute; }
@@ -186,9 +197,11 @@ const FontSlot& currentFont() { return fontOf(screenThread().fontAttribute); }
 int defaultFontSlotNumber() {
     if (!usesFontSlots()) return 0;
     for (int number = 1; number < kFontSlotCount; ++number) {
-        if (slots[number].glyphs == slots[0].glyphs && slots[number].cell == slots[0].cell) return number;
+        if (fontSlots().slots[number].glyphs == fontSlots().slots[0].glyphs &&
+            fontSlots().slots[number].cell == fontSlots().slots[0].cell)
+            return number;
     }
-    return slots[kSlotOfMissingDefault].glyphs ? 0 : kSlotOfMissingDefault;
+    return fontSlots().slots[kSlotOfMissingDefault].glyphs ? 0 : kSlotOfMissingDefault;
 }
 
 bool parseFontLine(std::string_view text) {
@@ -203,8 +216,8 @@ void installScreenFonts(Settings& live, std::string_view fileName, int cellHeigh
     ScreenSettings& configured = live.screen;
     const PixelSize cell{std::clamp(cellHeightPixels, kSmallestCell, kLargestCell), kTextFontWidth};
     const FontSlot plain = plainTextFont(fileName, cell);
-    slots = {};
-    slots[0] = plain;
+    fontSlots().slots = {};
+    fontSlots().slots[0] = plain;
     ScreenState& screen = screenState();
     screen.fontMode = configured.fontMode;
 
@@ -216,12 +229,12 @@ void installScreenFonts(Settings& live, std::string_view fileName, int cellHeigh
     }
     if (result != Loading::Done) {
         screen.fontMode = configured.fontMode = configuredSettings().screen.fontMode = 0;
-        slots = {};
-        slots[0] = plain;
+        fontSlots().slots = {};
+        fontSlots().slots[0] = plain;
         reportFailedInstallation(result);
     }
 
-    screen.cell = slots[0].cell;
+    screen.cell = fontSlots().slots[0].cell;
     // A terminal's cells are the screen's, whatever the configuration says.
     const auto grid = host::display().textGrid();
     const int rows = grid ? grid->rows : configured.rows;

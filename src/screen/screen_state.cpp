@@ -9,6 +9,7 @@
 #include "screen/cursor.h"
 #include "screen/frames.h"
 #include "screen/hint_box.h"
+#include "screen/process_state.h"
 #include "screen/screen_fonts.h"
 
 namespace tuvak::inline screen {
@@ -73,10 +74,7 @@ void openBaseWindow(const ScreenSettings& configured, Rect area) {
 
 }  // namespace
 
-ScreenState& screenState() {
-    static ScreenState state;
-    return state;
-}
+ScreenState& screenState() { return screenProcess().screenState.get(); }
 
 bool usesFontSlots() { return screenState().fontMode != 0; }
 bool usesPanels() { return screenState().fontMode == kPanelFontMode; }

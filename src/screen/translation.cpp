@@ -4,12 +4,19 @@
 #include <mutex>
 
 #include "runtime/coded_text.h"
+#include "screen/process_state.h"
 
 namespace tuvak::inline screen {
+namespace {}  // namespace
+
+struct TranslationTable {
+    std::mutex tableLock;
+    std::map<std::string, std::string, std::less<>> table;
+};
+
 namespace {
 
-std::mutex tableLock;
-std::map<std::string, std::string, std::less<>> table;
+TranslationTable& translations() { return screenProcess().translations.get(); }
 
 /// The part of a text that is looked up.
 std::string_view coreOf(std::string_view text, OuterBlanks blanks) {
@@ -32,21 +39,21 @@ std::string_view coreOf(std::string_view text, OuterBlanks blanks) {
 }  // namespace
 
 void clearTranslations() {
-    const std::lock_guard lock(tableLock);
-    table.clear();
+    const std::lock_guard lock(translations().tableLock);
+    translations().table.clear();
 }
 
 void addTranslation(std::string_view source, std::string_view translation) {
-    const std::lock_guard lock(tableLock);
-    if (!source.empty()) table.emplace(source, translation);
+    const std::lock_guard lock(translations().tableLock);
+    if (!source.empty()) translations().table.emplace(source, translation);
 }
 
 std::string translateText(std::string_view text, OuterBlanks blanks) {
     std::string translated(text);
-    const std::lock_guard lock(tableLock);
-    if (table.empty()) return translated;
+    const std::lock_guard lock(translations().tableLock);
+    if (translations().table.empty()) return translated;
     const std::string_view core = coreOf(text, blanks);
-    if (const auto entry = table.find(core); entry != table.end()) {
+    if (const auto entry = translations().table.find(core); entry != translations().table.end()) {
         translated.replace(core.data() - text.data(), core.size(), entry->second);
     }
     return translated;

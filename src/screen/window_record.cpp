@@ -15,12 +15,16 @@
 #include "screen/thread_state.h"
 
 namespace tuvak::inline screen {
+
+/// The records of the desktop's windows, and what a display of character cells was last given of each.
+struct WindowRecords {
+    std::array<WindowRecord, kWindowRecordCount> records;
+    std::array<std::vector<host::TextCell>, kWindowRecordCount> shownCells;
+};
+
 namespace {
 
-std::array<WindowRecord, kWindowRecordCount>& records() {
-    static std::array<WindowRecord, kWindowRecordCount> table;
-    return table;
-}
+std::array<WindowRecord, kWindowRecordCount>& records() { return screenProcess().windowRecords.get().records; }
 
 }  // namespace
 
@@ -36,8 +40,7 @@ UpdateBracket& bracket() { return screenThread().updateBracket.get(); }
 
 /// What a display of character cells was last given of each record.
 std::array<std::vector<host::TextCell>, kWindowRecordCount>& shownCells() {
-    static std::array<std::vector<host::TextCell>, kWindowRecordCount> cells;
-    return cells;
+    return screenProcess().windowRecords.get().shownCells;
 }
 
 /// Hands the cells of an area to a display that shows cells; the pixels are left unpainted.

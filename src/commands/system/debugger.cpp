@@ -198,7 +198,7 @@ namespace {
 
 void connect(Debugger& debugger) {
     runHooks().trace = [&](InterpreterContext& context, std::string_view text) { debugger.traceLine(context, text); };
-    detailTracer = [](TraceDetail detail, std::string_view text) {
+    interpreterProcess().detailTracer = [](TraceDetail detail, std::string_view text) {
         commandsProcess().debugger.get().traceDetail(detail, text);
     };
     runHooks().beforeTracedStatement = [&](Keyword keyword) {

@@ -38,13 +38,38 @@ Slot slotOf(std::string_view form, char letter) {
     return {form.find(letter), static_cast<int>(std::ranges::count(form, letter))};
 }
 
-std::string writeDate(const Date& date, std::string_view form, const DateSettings& rules) {
+/// A part below zero keeps its sign where its letters leave room for it.
+std::string writeSignedDate(const Date& date, std::string_view form, const DateSettings& rules) {
     std::string text(form);
     for (const auto& [letter, value] : {std::pair('d', date.day), {'m', date.month}, {'y', date.year}}) {
         if (const Slot slot = slotOf(form, letter); slot.width > 0)
             formatIntRight(value, text, slot.start, -slot.width);
     }
     std::ranges::replace(text, '#', yearSeparatorFor(date.year, rules));
+    return text;
+}
+
+/// Each part fills the run of its letters with its last digits, zeros in front; a year beyond its two letters loses its
+/// century. The form is walked once from its end, as each part's letters stand together.
+std::string writeDate(const Date& date, std::string_view form, const DateSettings& rules) {
+    if (date.day < 0 || date.month < 0 || date.year < 0) [[unlikely]]
+        return writeSignedDate(date, form, rules);
+    std::string text(form);
+    int day = date.day, month = date.month, year = date.year;
+    const auto nextDigit = [](int& value) {
+        const char digit = static_cast<char>('0' + value % 10);
+        value /= 10;
+        return digit;
+    };
+    for (std::size_t at = text.size(); at-- > 0;) {
+        switch (text[at]) {
+            case 'd': text[at] = nextDigit(day); break;
+            case 'm': text[at] = nextDigit(month); break;
+            case 'y': text[at] = nextDigit(year); break;
+            case '#': text[at] = yearSeparatorFor(date.year, rules); break;
+            default: break;
+        }
+    }
     return text;
 }
 

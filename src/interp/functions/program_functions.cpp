@@ -14,6 +14,7 @@
 #include "runtime/error_report.h"
 #include "runtime/files/read_statistics.h"
 #include "runtime/letters.h"
+#include "runtime/process_state.h"
 #include "runtime/run_state.h"
 #include "runtime/scoped.h"
 #include "runtime/settings.h"

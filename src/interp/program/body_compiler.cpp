@@ -50,9 +50,9 @@ std::atomic<std::uint64_t> lastSerial{0};
 
 /// The test turned round: true where it was false.
 void invert(TestSteps& steps) {
-    if (steps.flag) {
-        steps.flagTruths ^= TestSteps::kFlagYes | TestSteps::kFlagNo | TestSteps::kFlagUnset;
-    } else if (steps.joined || steps.texts) {
+    if (steps.other && steps.other->flag) {
+        steps.other->flagTruths ^= OtherTest::kFlagYes | OtherTest::kFlagNo | OtherTest::kFlagUnset;
+    } else if (steps.apart) {
         steps.inverted = !steps.inverted;
     } else {
         steps.truths ^= 0b111;
@@ -63,7 +63,7 @@ void invert(TestSteps& steps) {
 void takeAsUpdate(ActionSteps& steps) {
     using Code = NumberStep::Code;
     const std::vector<NumberStep>& chain = steps.value.steps;
-    if (steps.code != ActionSteps::Code::Assign || steps.field || steps.targets.size() != 1 || steps.value.lone ||
+    if (steps.code != ActionSteps::Code::Assign || steps.field() || steps.targets.size() != 1 || steps.value.lone ||
         steps.value.hasPlaces() || chain.size() != 2 || chain[0].code != Code::Start ||
         chain[0].operand != steps.targets.front() || chain[1].code != Code::Add) {
         return;
@@ -255,9 +255,10 @@ private:
         const Variable* variable = variables_.findVariable(symbol);
         if (!variable || variable != symbol.innermost || variable->kind != VariableKind::Flag || variable->computed)
             return false;
-        test = {.flag = &variable->flag,
-                .flagTruths = TestSteps::kFlagYes,
-                .flagKnown = TestSteps::kFlagYes | TestSteps::kFlagNo};
+        test = {.other = OtherTest{.flag = &variable->flag,
+                                   .flagTruths = OtherTest::kFlagYes,
+                                   .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo},
+                .apart = true};
         return true;
     }
 
@@ -267,9 +268,10 @@ private:
         const Variable* variable = variables_.findVariable(symbol);
         if (!variable || variable != symbol.innermost || variable->computed) return false;
         if (variable->kind == VariableKind::Flag) {
-            test = {.flag = &variable->flag,
-                    .flagTruths = TestSteps::kFlagYes | TestSteps::kFlagNo,
-                    .flagKnown = TestSteps::kFlagYes | TestSteps::kFlagNo | TestSteps::kFlagUnset};
+            test = {.other = OtherTest{.flag = &variable->flag,
+                                       .flagTruths = OtherTest::kFlagYes | OtherTest::kFlagNo,
+                                       .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo | OtherTest::kFlagUnset},
+                    .apart = true};
         } else {
             // Zero equals zero.
             const NumericValue* zero = builder_.constant(NumericValue(0, 0));
@@ -598,7 +600,8 @@ private:
             CompiledLoop::Origin& origin = body_.origins[at];
             if (origin.branch) {
                 // A line of a branch within this one.
-                origin.around.insert(origin.around.begin(), {branch, behind});
+                if (!origin.around) origin.around = std::vector<CompiledLoop::Origin::Around>{};
+                origin.around->insert(origin.around->begin(), {branch, behind});
                 continue;
             }
             origin.branch = branch;
@@ -974,7 +977,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     }
     compiler.finish();
     for (StepLine& line : body->lines) {
-        if (line.actionKnown && line.action.text) line.actionKnown = false;
+        if (line.action.text()) line.actionKnown = line.acts = false;
     }
     return body;
 }

@@ -92,21 +92,32 @@ std::optional<std::size_t> CompiledLoop::stepAt(std::size_t index, std::size_t l
     return static_cast<std::size_t>(found - origins.begin());
 }
 
-bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index) {
+namespace {
+
+/// takeUpLine() for a line of a branch in braces, apart, so that the lines of the loop's own text take it up in few
+/// instructions.
+[[gnu::noinline]] bool takeUpBranchLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index) {
     ProgramCursor& cursor = flow.cursor;
-    if (!origin.branch) {
-        cursor.next = index = origin.index;
-        return true;
-    }
     // As the branch's condition has left it: behind the closing brace, with the branch included, and so each of the
     // branches around it.
-    for (const CompiledLoop::Origin::Around& around : origin.around) {
-        cursor.next = around.behind;
-        if (!includeText(flow, around.branch)) return false;
+    if (origin.around) {
+        for (const CompiledLoop::Origin::Around& around : *origin.around) {
+            cursor.next = around.behind;
+            if (!includeText(flow, around.branch)) return false;
+        }
     }
     cursor.next = origin.behind;
     if (!includeText(flow, origin.branch)) return false;
     cursor.next = index = origin.branchLine;
+    return true;
+}
+
+}  // namespace
+
+bool takeUpLine(FlowState& flow, const CompiledLoop::Origin& origin, std::size_t& index) {
+    if (origin.branch) [[unlikely]]
+        return takeUpBranchLine(flow, origin, index);
+    flow.cursor.next = index = origin.index;
     return true;
 }
 

@@ -47,6 +47,8 @@ struct CompiledLoop {
         bool ordinary = false;
         /// An assignment that reads or stores fields, which the run loop does around the steps.
         bool touchesFields = false;
+        /// It is the line that the reader keeps without the comment behind its statement.
+        bool joined = false;
         /// The `.begin` blocks around it within the body, which the ordinary run has entered when it runs the line.
         int depth = 0;
         /// A statement behind ";" in its line, or in the branch in braces `resumeBranch` of the line: the rest of
@@ -55,18 +57,16 @@ struct CompiledLoop {
         ProgramLine::Branch* resumeBranch = nullptr;
         /// A line of a branch in braces over lines, compiled from the text of the branch (braces.h). The ordinary run
         /// takes it up in that text, as its line `branchLine`, and goes on behind the closing brace, at `behind`.
-        /// It is the line that the reader keeps without the comment behind its statement.
-        bool joined = false;
         std::shared_ptr<ProgramText> branch;
         std::size_t branchLine = 0;
         std::size_t behind = 0;
         /// The branches over lines around that one, the outermost first: each is taken up in the one before it (the
-        /// first in the text of the loop), behind its closing brace in that text.
+        /// first in the text of the loop), behind its closing brace in that text. Few lines lie in nested branches.
         struct Around {
             std::shared_ptr<ProgramText> branch;
             std::size_t behind = 0;
         };
-        std::vector<Around> around;
+        Rare<std::vector<Around>> around;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.

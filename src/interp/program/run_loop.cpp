@@ -539,8 +539,9 @@ private:
     /// every record is still the one that the steps were compiled for; else (false) the line must run from its form.
     /// An error of a field is that of the line. Nothing that the steps assume can change by it.
     bool runFieldLine(const ActionSteps& action, const CompiledLoop::Origin& line, const StepSettings& numbers) {
-        RecordAccess* target = action.field ? action.field->record() : nullptr;
-        if (action.field && !target) return false;
+        const FieldTarget* field = action.field();
+        RecordAccess* target = field ? field->record() : nullptr;
+        if (field && !target) return false;
         const auto current = [](const FieldLoad& load) { return load.source.record() != nullptr; };
         if (!std::ranges::all_of(action.loads, current)) return false;
         ProgramCursor& cursor = flow_.cursor;
@@ -555,7 +556,7 @@ private:
         if (!target) return runActionSteps(action, numbers);
         const std::optional<NumericValue> value = computeSteps(action.value, numbers);
         if (!value) return false;
-        leaveToRunState(target->writeNumber(action.field->field, *value));
+        leaveToRunState(target->writeNumber(field->field, *value));
         return true;
     }
 

@@ -108,8 +108,11 @@ struct NumberAssignment final : ActionNode {
         if (const Place& target = targets.front(); targets.size() == 1 && target.field && !target.fieldIndex &&
                                                    target.nameIndexes.empty() && target.arrayIndexes.empty() &&
                                                    !target.fault) {
-            steps.field = builder.fieldTarget(*target.symbol, *target.field, target.recordSerial);
-            return steps.field && expression.lower(builder, steps.value);
+            const std::optional<FieldTarget> field =
+                builder.fieldTarget(*target.symbol, *target.field, target.recordSerial);
+            if (!field) return false;
+            steps.store = *field;
+            return expression.lower(builder, steps.value);
         }
         for (const Place& target : targets) {
             NumericValue* slot = target.isPlainName() ? builder.assignable(*target.symbol) : nullptr;
@@ -147,7 +150,7 @@ struct TextAssignment final : ActionNode {
             return false;
         }
         steps = {};
-        steps.text = std::make_shared<const TextCopy>(std::move(copy));
+        steps.store = Rare<const TextCopy>(std::move(copy));
         return true;
     }
 

@@ -395,6 +395,7 @@ void Parser::parseFunctionCall(BuiltinCall& call) {
     const bool callsBefore = std::exchange(hasCalls_, !computesFromOperands(function));
     const bool storesBefore = std::exchange(storesItem_, storesItem(function));
     if (!line_.accept(')')) {
+        call.operands.reserve(std::max<std::size_t>(static_cast<std::size_t>(function.operandCount()), 1));
         do {
             if (const int first = line_.skipBlanks(); first == 0 || first == ';')
                 raiseRuntimeError(Error::MissingArgument);

@@ -130,7 +130,8 @@ struct TextComparison final : TestNode {
             !lowerSide(builder, right.front(), texts.right))
             return false;
         steps = {};
-        steps.texts = std::make_shared<const TextTest>(texts);
+        steps.other = OtherTest{.texts = std::move(texts)};
+        steps.apart = true;
         return true;
     }
 
@@ -190,7 +191,7 @@ struct Inversion final : TestNode {
     bool holds(InterpreterContext& context) const override { return !test->holds(context); }
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
         if (!test->lower(builder, steps)) return false;
-        if (steps.parts.empty() && !steps.texts) {
+        if (steps.parts.empty() && !steps.other) {
             steps.truths ^= kAllTruths;
         } else {
             steps.inverted = !steps.inverted;
@@ -240,7 +241,7 @@ struct ConnectedTests final : TestNode {
     }
 
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
-        steps = {.joined = true, .byRank = builder.language().version3};
+        steps = {.apart = true, .byRank = builder.language().version3};
         steps.parts.resize(links.size() + 1);
         if (!first->lower(builder, steps.parts.front().test)) return false;
         for (std::size_t index = 0; index < links.size(); ++index) {

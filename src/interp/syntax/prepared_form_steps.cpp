@@ -267,11 +267,11 @@ template <bool Apart = false>
     return true;
 }
 
-StepTruth testFlag(const TestSteps& test) {
+StepTruth testFlag(const OtherTest& test) {
     const Flag state = *test.flag;
-    const std::uint8_t bit = state == Flag::Yes  ? TestSteps::kFlagYes
-                             : state == Flag::No ? TestSteps::kFlagNo
-                                                 : TestSteps::kFlagUnset;
+    const std::uint8_t bit = state == Flag::Yes  ? OtherTest::kFlagYes
+                             : state == Flag::No ? OtherTest::kFlagNo
+                                                 : OtherTest::kFlagUnset;
     if ((test.flagKnown & bit) == 0) return StepTruth::Unknown;
     return (test.flagTruths & bit) != 0 ? StepTruth::True : StepTruth::False;
 }
@@ -292,16 +292,15 @@ StepTruth testTexts(const TextTest& texts) {
 }
 
 /// A test of a flag or of texts in place of numbers.
-[[gnu::noinline]] StepTruth testFlagOrTexts(const TestSteps& test) {
-    if (test.flag) return testFlag(test);
-    const StepTruth truth = testTexts(*test.texts);
+[[nodiscard]] StepTruth testOther(const TestSteps& test) {
+    if (test.other->flag) return testFlag(*test.other);
+    const StepTruth truth = testTexts(test.other->texts);
     if (truth == StepTruth::Unknown || !test.inverted) return truth;
     return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
 }
 
+/// A comparison of numbers: the tests of other kinds testLones() has sent apart.
 [[gnu::always_inline]] inline StepTruth test(const TestSteps& test, const StepSettings& settings) {
-    if (test.flag || test.texts) [[unlikely]]
-        return testFlagOrTexts(test);
     const Digits left = compute(test.left, settings);
     const Digits right = compute(test.right, settings);
     int order = 0;
@@ -505,12 +504,12 @@ bool runActionSteps(const ActionSteps& action, const StepSettings& settings) { r
 
 namespace {
 
-[[nodiscard]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings);
+[[nodiscard]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings);
 
 /// test(), with the two lone small numbers of the same places that most conditions compare told apart first.
 [[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
-    if (steps.joined) [[unlikely]]
-        return testJoined(steps, settings);
+    if (steps.apart) [[unlikely]]
+        return testApart(steps, settings);
     const NumericValue* left = steps.left.lone;
     const NumericValue* right = steps.right.lone;
     if (left && right && left->isSmallAlike(*right)) [[likely]] {
@@ -522,8 +521,10 @@ namespace {
     return test(steps, settings);
 }
 
-/// Joined comparisons, each of which the node makes; the steps know the answer only where they can make them all.
-[[gnu::noinline]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings) {
+/// A test of a flag or of texts, or joined comparisons, each of which the node makes; the steps know the answer of
+/// these only where they can make them all.
+[[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
+    if (steps.other) return testOther(steps);
     bool truth = false;
     bool decided = false;  // by rank: an "or" has had a true side; in turn: the answer is known
     bool first = true;
@@ -559,12 +560,9 @@ namespace {
             if (truth == StepTruth::Unknown) break;
         }
         if (!line->actionKnown) [[unlikely]] {
-            // A text assignment keeps to this branch, off the way of the numbers.
-            if (line->action.text && copyText(*line->action.text)) {
-                line += line->advance;
-                continue;
-            }
             if (line->acts) break;
+            // A text assignment keeps to this branch, off the way of the numbers.
+            if (const TextCopy* copy = line->action.text(); copy && !copyText(*copy)) break;
         } else if (!runSteps(line->action, settings)) {
             break;
         }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "interp/record_access.h"
@@ -90,32 +91,31 @@ struct NumberSteps {
     [[nodiscard]] bool hasPlaces() const { return !steps.empty() && steps.front().places != NumberStep::kFreePlaces; }
 };
 
-/// A comparison of two numbers, or comparisons joined by "and" and "or".
-struct TestSteps {
-    struct Part;
+/// What few lines need, behind a pointer, so that the steps of the others stay small. A copy copies what it points to.
+template <typename T>
+class Rare {
+public:
+    Rare() = default;
+    Rare(T value) : held_(std::make_unique<T>(std::move(value))) {}  // NOLINT(google-explicit-constructor)
+    Rare(const Rare& other) : held_(copied(other)) {}
+    Rare(Rare&&) noexcept = default;
+    Rare& operator=(const Rare& other) {
+        if (this != &other) held_ = copied(other);
+        return *this;
+    }
+    Rare& operator=(Rare&&) noexcept = default;
+    ~Rare() = default;
 
-    NumberSteps left;
-    NumberSteps right;
-    /// Bit 0, 1 or 2 is set if left < right, left == right or left > right makes the test true.
-    std::uint8_t truths = 0;
-    /// Where there are any, the test is these in place of the one comparison above, and `joined` says so.
-    std::vector<Part> parts;
-    bool joined = false;
-    /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
-    bool byRank = false;
-    /// The answer of the joined parts, or of the texts, is turned.
-    bool inverted = false;
-    /// In place of a comparison: a flag, which the test finds true in the states whose bits (kFlagYes ...) are set in
-    /// `flagTruths`. A state outside `flagKnown` leaves the test to the line.
-    const Flag* flag = nullptr;
-    std::uint8_t flagTruths = 0;
-    std::uint8_t flagKnown = 0;
-    /// In place of a comparison of numbers: one of two texts (TextTest).
-    std::shared_ptr<const struct TextTest> texts;
+    explicit operator bool() const { return held_ != nullptr; }
+    T* get() const { return held_.get(); }
+    T* operator->() const { return held_.get(); }
+    T& operator*() const { return *held_; }
 
-    static constexpr std::uint8_t kFlagYes = 1;
-    static constexpr std::uint8_t kFlagNo = 2;
-    static constexpr std::uint8_t kFlagUnset = 4;
+private:
+    static std::unique_ptr<T> copied(const Rare& other) {
+        return other.held_ ? std::make_unique<T>(*other.held_) : nullptr;
+    }
+    std::unique_ptr<T> held_;
 };
 
 /// Two texts compared, each a literal or the text of a variable, which `holds` judges. A text of a variable that
@@ -131,6 +131,43 @@ struct TextTest {
     bool (*holds)(int relation, std::string_view left, std::string_view right) = nullptr;
     /// The texts are only asked to be equal, byte for byte, or not equal where `inverted`.
     bool exact = false;
+    bool inverted = false;
+};
+
+/// A test of a flag or of two texts, in place of a comparison of numbers.
+struct OtherTest {
+    /// A flag, which the test finds true in the states whose bits (kFlagYes ...) are set in `flagTruths`. A state
+    /// outside `flagKnown` leaves the test to the line. Without a flag, the texts are compared.
+    const Flag* flag = nullptr;
+    std::uint8_t flagTruths = 0;
+    std::uint8_t flagKnown = 0;
+    TextTest texts;
+
+    static constexpr std::uint8_t kFlagYes = 1;
+    static constexpr std::uint8_t kFlagNo = 2;
+    static constexpr std::uint8_t kFlagUnset = 4;
+};
+
+/// A comparison of two numbers, or comparisons joined by "and" and "or".
+///
+/// The steps of a line take 256 bytes, so that passing over lines costs a shift: what few lines need lies behind one
+/// pointer each, here and in ActionSteps.
+struct TestSteps {
+    struct Part;
+
+    NumberSteps left;
+    NumberSteps right;
+    /// Where there are any, the test is these in place of the one comparison above.
+    std::vector<Part> parts;
+    /// In place of a comparison of numbers or of the parts.
+    Rare<OtherTest> other;
+    /// Bit 0, 1 or 2 is set if left < right, left == right or left > right makes the test true.
+    std::uint8_t truths = 0;
+    /// The test is `other` or the parts, which are run apart from the comparisons of numbers.
+    bool apart = false;
+    /// "And" binds tighter than "or"; else each connector decides in its turn, as the syntax of the version has it.
+    bool byRank = false;
+    /// The answer of the joined parts, or of the texts, is turned.
     bool inverted = false;
 };
 
@@ -179,14 +216,18 @@ struct ActionSteps {
     /// What is assigned, or the operand of the update.
     NumberSteps value;
     std::vector<NumericValue*> targets;
-    /// In place of the targets: a store that may fail with an error, which the steps leave to whoever runs them.
-    std::optional<FieldTarget> field;
-    /// Fields read before the value is computed, which may fail in the same way.
+    /// Fields read before the value is computed, which may fail in the same way as a store into a field.
     std::vector<FieldLoad> loads;
-    /// In place of all the above: a text assignment, which a line of steps runs where its action is not known.
-    std::shared_ptr<const TextCopy> text;
+    /// In place of the targets: a field, whose store may fail with an error, which the steps leave to whoever runs
+    /// them. In place of all the above: a text assignment, which a line of steps runs where its action is not known.
+    std::variant<std::monostate, FieldTarget, Rare<const TextCopy>> store;
 
-    [[nodiscard]] bool touchesFields() const { return field || !loads.empty(); }
+    [[nodiscard]] const FieldTarget* field() const { return std::get_if<FieldTarget>(&store); }
+    [[nodiscard]] const TextCopy* text() const {
+        const auto* copy = std::get_if<Rare<const TextCopy>>(&store);
+        return copy ? copy->get() : nullptr;
+    }
+    [[nodiscard]] bool touchesFields() const { return field() || !loads.empty(); }
 };
 
 /// Binds variables while nodes are lowered.
@@ -271,6 +312,8 @@ private:
 struct StepLine {
     bool conditional = false;
     bool conditionKnown = false;
+    /// Once the body is compiled, a text assignment counts as no action, so that the lines that the steps cannot run
+    /// are told by the two switches alone; its action then holds the text.
     bool acts = true;
     bool actionKnown = false;
     /// The line that follows, as a count of lines on: behind the action, and where the condition does not hold.
@@ -280,7 +323,7 @@ struct StepLine {
     ActionSteps action;
 
     /// Whether the steps can go on from this line at all.
-    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts || action.text; }
+    [[nodiscard]] bool runnable() const { return actionKnown || conditional || !acts; }
 };
 
 enum class StepTruth : std::uint8_t { False, True, Unknown };

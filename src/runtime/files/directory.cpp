@@ -14,6 +14,7 @@
 #include "runtime/files/page_cache.h"
 #include "runtime/letters.h"
 #include "runtime/path_parts.h"
+#include "runtime/process_state.h"
 #include "runtime/settings.h"
 #include "runtime/thread_state.h"
 
@@ -38,10 +39,10 @@ struct DirectorySearches {
 namespace {
 
 /// Slot 0 is the thread's own; the numbered slots are shared by all threads.
-DirectorySearches numberedSearches;
+DirectorySearches& numberedSearches() { return runtimeProcess().numberedSearches.get(); }
 
 DirectorySearches& searchesOf(int slot) {
-    return slot == 0 ? runtimeThread().directorySearches.get() : numberedSearches;
+    return slot == 0 ? runtimeThread().directorySearches.get() : numberedSearches();
 }
 
 DirEntry entryOf(const host::FileInfo& info) {
@@ -152,8 +153,8 @@ void dirSearchClose(int slot) {
 
 void dirSearchCloseAll() {
     dirSearchClose(0);
-    const std::lock_guard lock(numberedSearches.mutex);
-    numberedSearches.bySlot.clear();
+    const std::lock_guard lock(numberedSearches().mutex);
+    numberedSearches().bySlot.clear();
 }
 
 std::string formatDirListingLine(const DirEntry& entry, ListingForm form) {

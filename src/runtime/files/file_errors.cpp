@@ -20,8 +20,6 @@ namespace {
 FileAttempt& lastAttempt() { return runtimeThread().fileAttempt.get(); }
 FileStatus& lastStatus() { return runtimeThread().lastFileStatus; }
 
-FileClient idleClient;
-
 Error reasonFor(FileStatus status) {
     switch (status) {
         case FileStatus::TooManyFiles: return Error::BecauseTooManyFiles;
@@ -101,7 +99,7 @@ void reportCurrentFileError(Error error) { reportFileErrorByName(lastFileName(),
 void setFileClient(FileClient* client) { runtimeProcess().fileClient = client; }
 FileClient& fileClient() {
     FileClient* client = runtimeProcess().fileClient;
-    return client ? *client : idleClient;
+    return client ? *client : runtimeProcess().idleFileClient.get();
 }
 
 }  // namespace tuvak::inline runtime

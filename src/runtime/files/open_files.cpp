@@ -10,6 +10,7 @@
 #include "host/testing.h"
 #include "runtime/code_page.h"
 #include "runtime/files/disk_file.h"
+#include "runtime/process_state.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 
@@ -75,6 +76,8 @@ private:
     std::string content_;
 };
 
+}  // namespace
+
 struct OpenFiles {
     std::mutex mutex;
     int uses = 0;
@@ -84,10 +87,9 @@ struct OpenFiles {
     std::vector<std::pair<const SharedFile*, OpenFileEntry>> inUse;
 };
 
-OpenFiles& table() {
-    static OpenFiles& files = *new OpenFiles;  // blocks are still closed while statics are destroyed
-    return files;
-}
+namespace {
+
+OpenFiles& table() { return runtimeProcess().openFiles.get(); }
 
 [[nodiscard]] bool inMainThread() { return runState().threadNumber == kMainThreadNumber; }
 

@@ -28,11 +28,16 @@ void countRead(std::size_t bytes) {
 
 }  // namespace
 
-void recheckAllCaches() { ++PageCache::checkRound_; }
+/// The cache of each file, found by the file's identity, under a lock of its own.
+struct PageCaches {
+    std::mutex mutex;
+    std::map<host::FileId, std::weak_ptr<PageCache>> caches;
+};
+
+void recheckAllCaches() { ++runtimeProcess().cacheCheckRound; }
 
 std::shared_ptr<PageCache> PageCache::of(const host::File& file) {
-    static std::mutex mutex;
-    static std::map<host::FileId, std::weak_ptr<PageCache>> caches;
+    auto& [mutex, caches] = runtimeProcess().pageCaches.get();
     const std::lock_guard lock(mutex);
     std::erase_if(caches, [](const auto& entry) { return entry.second.expired(); });
     std::shared_ptr<PageCache> cache = caches[file.id()].lock();
@@ -122,12 +127,12 @@ void PageCache::clear() {
 
 void PageCache::vouch() {
     const std::lock_guard lock(mutex_);
-    checkedRound_ = checkRound_.load(std::memory_order_relaxed);
+    checkedRound_ = runtimeProcess().cacheCheckRound.load(std::memory_order_relaxed);
     checkedTick_ = host::coarseTickMilliseconds();
 }
 
 void PageCache::forgetIfChanged(const host::File& file) {
-    const std::uint64_t round = checkRound_.load(std::memory_order_relaxed);
+    const std::uint64_t round = runtimeProcess().cacheCheckRound.load(std::memory_order_relaxed);
     const std::uint64_t tick = host::coarseTickMilliseconds();
     if (checkedLately(round, tick)) return;
     checkedRound_ = round;

@@ -9,6 +9,7 @@
 #include "host/clock.h"
 #include "host/file.h"
 #include "runtime/files/page_memory.h"
+#include "runtime/process_state.h"
 
 namespace tuvak::inline runtime {
 
@@ -41,7 +42,8 @@ public:
     /// read does.
     std::uint64_t stamp(const host::File& file) {
         // A change that another thread makes meanwhile counts as made after this look.
-        if (checkedLately(checkRound_.load(std::memory_order_relaxed), host::coarseTickMilliseconds())) {
+        if (checkedLately(runtimeProcess().cacheCheckRound.load(std::memory_order_relaxed),
+                          host::coarseTickMilliseconds())) {
             return changes_.load(std::memory_order_acquire);
         }
         return stampAfterLook(file);
@@ -82,10 +84,6 @@ private:
     Slot* find(std::uint64_t number);
     /// Null when the page has no place and the budget is spent.
     host::Result<Slot*> load(const host::File& file, std::uint64_t number);
-
-    friend void recheckAllCaches();
-    /// Moves whenever every cache is to look at its file before its next read.
-    static inline std::atomic<std::uint64_t> checkRound_{1};
 
     const bool remote_;
     std::mutex mutex_;

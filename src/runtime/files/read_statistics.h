@@ -11,9 +11,4 @@ struct ReadStatistics {
     std::atomic<std::int64_t> bytes{0};
 };
 
-inline ReadStatistics& readStatistics() {
-    static constinit ReadStatistics statistics;
-    return statistics;
-}
-
 }  // namespace tuvak::inline runtime

@@ -6,20 +6,18 @@
 #include "host/paths.h"
 #include "runtime/code_page.h"
 #include "runtime/files/directory.h"
+#include "runtime/process_state.h"
 
 namespace tuvak::inline runtime {
-namespace {
-
 struct ShellNames {
     std::mutex mutex;
     std::string folder;  ///< the system path, with a final slash
     std::map<std::string, std::string, std::less<>> given;
 };
 
-ShellNames& shellNames() {
-    static ShellNames names;
-    return names;
-}
+namespace {
+
+ShellNames& shellNames() { return runtimeProcess().shellNames.get(); }
 
 std::string systemPath(std::string_view name) {
     if (isVirtualFileName(name)) return std::string(name);

@@ -17,21 +17,18 @@
 #include "screen/shell/commands.h"
 
 namespace tuvak::inline screen {
-namespace {
-
-/// No thread, until one claims the input: then every thread may read it.
-std::atomic<std::thread::id> inputOwner{};
-
-/// The threads that hold an `InputClaim`, the newest last, and the owner from before the first of them.
-struct Claims {
+/// Who reads the input, and the threads that hold an `InputClaim`, the newest last, with the owner from before the
+/// first of them.
+struct InputClaims {
+    /// No thread, until one claims the input: then every thread may read it.
+    std::atomic<std::thread::id> owner{};
     std::mutex mutex;
     std::vector<std::thread::id> holders;
     std::thread::id before;
 };
-Claims& claims() {
-    static Claims table;
-    return table;
-}
+namespace {
+
+InputClaims& claims() { return screenProcess().inputClaims.get(); }
 
 void serve(WindowRequest request) {
     switch (request.kind) {
@@ -43,27 +40,27 @@ void serve(WindowRequest request) {
 
 }  // namespace
 
-void claimInput() { inputOwner = std::this_thread::get_id(); }
+void claimInput() { claims().owner = std::this_thread::get_id(); }
 
 InputClaim::InputClaim() {
-    Claims& table = claims();
+    InputClaims& table = claims();
     const std::lock_guard lock(table.mutex);
-    if (table.holders.empty()) table.before = inputOwner;
+    if (table.holders.empty()) table.before = claims().owner;
     table.holders.push_back(std::this_thread::get_id());
-    inputOwner = table.holders.back();
+    claims().owner = table.holders.back();
     host::display().wake();
 }
 
 InputClaim::~InputClaim() {
-    Claims& table = claims();
+    InputClaims& table = claims();
     const std::lock_guard lock(table.mutex);
     std::erase(table.holders, std::this_thread::get_id());
-    inputOwner = table.holders.empty() ? table.before : table.holders.back();
+    claims().owner = table.holders.empty() ? table.before : table.holders.back();
     host::display().wake();
 }
 
 bool threadHasInput() {
-    const std::thread::id owner = inputOwner;
+    const std::thread::id owner = claims().owner;
     return owner == std::this_thread::get_id() || owner == std::thread::id{};
 }
 
@@ -79,7 +76,7 @@ void requestShutdown() {
 void resetAttention() {
     screenProcess().shuttingDown = screenProcess().closeIsRequested = screenProcess().closeCameFromUser =
         attentionFlag = false;
-    inputOwner = std::thread::id{};
+    claims().owner = std::thread::id{};
 }
 
 bool closeRequested() { return screenProcess().closeIsRequested; }
@@ -130,9 +127,6 @@ void serveAttention() {
     }
 }
 
-InputClient& inputClient() {
-    static InputClient client;
-    return client;
-}
+InputClient& inputClient() { return screenProcess().inputClient.get(); }
 
 }  // namespace tuvak::inline screen

@@ -16,6 +16,7 @@
 #include "screen/main_window.h"
 #include "screen/mouse.h"
 #include "screen/palette.h"
+#include "screen/process_state.h"
 #include "screen/shell/commands.h"
 #include "screen/text_window.h"
 #include "screen/window_record.h"
@@ -31,11 +32,16 @@ constexpr KeyCode kPositionKey = key::control('a');
 constexpr KeyCode kAccentKey = '`';
 constexpr KeyCode kUncoverKey = key::function(9);
 
+}  // namespace
+
 struct ProgramKeys {
     std::vector<KeyCode> codes;
     bool all = false;
 };
-ProgramKeys programKeys;
+
+namespace {
+
+ProgramKeys& programKeys() { return screenProcess().programKeys.get(); }
 
 /// Calls what a higher floor has filled in, if it has.
 void callClient(const std::function<void()>& entry) {
@@ -224,10 +230,10 @@ KeyCode getButtonKey() {
     }
 }
 
-void setProgramKeys(std::vector<KeyCode> keys) { programKeys = {std::move(keys)}; }
+void setProgramKeys(std::vector<KeyCode> keys) { programKeys() = {std::move(keys)}; }
 
 bool isKeyEnabled(KeyCode code) {
-    return !programKeys.all && std::ranges::find(programKeys.codes, code) == programKeys.codes.end();
+    return !programKeys().all && std::ranges::find(programKeys().codes, code) == programKeys().codes.end();
 }
 
 }  // namespace tuvak::inline screen

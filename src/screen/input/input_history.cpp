@@ -10,6 +10,7 @@
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
 #include "screen/input_client.h"
+#include "screen/process_state.h"
 
 namespace tuvak::inline screen {
 namespace {
@@ -23,7 +24,15 @@ constexpr std::size_t kEntryTextSize = 80;
 constexpr std::size_t kLongestEntry = 78;
 constexpr std::size_t kListSize = sizeof(std::uint16_t) + kEntriesPerList * (sizeof(std::int32_t) + kEntryTextSize);
 
-std::vector<std::string> lines;
+}  // namespace
+
+struct InputHistoryLines {
+    std::vector<std::string> lines;
+};
+
+namespace {
+
+InputHistoryLines& historyLines() { return screenProcess().inputHistory.get(); }
 
 std::uint64_t offsetOf(HistoryList list) { return static_cast<std::uint64_t>(list) * kListSize; }
 
@@ -42,29 +51,29 @@ std::vector<HistoryEntry> readList(FileBlock& file, HistoryList list) {
 
 }  // namespace
 
-const std::vector<std::string>& inputHistory() { return lines; }
+const std::vector<std::string>& inputHistory() { return historyLines().lines; }
 
 void inputHistoryAdd(std::string_view line) {
     if (!settings().input.history || line.size() + kLineEnd.size() > kHistoryBytes) return;
     // A masked line could be recalled and run with the asterisks for its password.
     if (maskPasswords(line) != line) return;
-    lines.emplace_back(line);
-    auto oldestKept = lines.end();
-    for (std::size_t used = 0; oldestKept != lines.begin(); --oldestKept) {
+    historyLines().lines.emplace_back(line);
+    auto oldestKept = historyLines().lines.end();
+    for (std::size_t used = 0; oldestKept != historyLines().lines.begin(); --oldestKept) {
         used += oldestKept[-1].size() + kLineEnd.size();
         if (used > kHistoryBytes) break;
     }
-    lines.erase(lines.begin(), oldestKept);
+    historyLines().lines.erase(historyLines().lines.begin(), oldestKept);
 }
 
 std::string inputHistoryBytes() {
     std::string bytes;
-    for (const std::string& line : lines) bytes.append(line).append(kLineEnd);
+    for (const std::string& line : historyLines().lines) bytes.append(line).append(kLineEnd);
     return bytes;
 }
 
 void setInputHistoryBytes(std::string_view bytes) {
-    lines.clear();
+    historyLines().lines.clear();
     for (auto end = bytes.find(kLineEnd); end != std::string_view::npos; end = bytes.find(kLineEnd)) {
         inputHistoryAdd(bytes.substr(0, end));
         bytes.remove_prefix(end + kLineEnd.size());
@@ -72,8 +81,8 @@ void setInputHistoryBytes(std::string_view bytes) {
 }
 
 std::optional<std::size_t> inputHistoryChoose(std::size_t preselected) {
-    if (lines.empty() || !inputClient().chooseLine) return std::nullopt;
-    return inputClient().chooseLine(lines, std::min(preselected, lines.size() - 1));
+    if (historyLines().lines.empty() || !inputClient().chooseLine) return std::nullopt;
+    return inputClient().chooseLine(historyLines().lines, std::min(preselected, historyLines().lines.size() - 1));
 }
 
 std::vector<HistoryEntry> historyFileRead(HistoryList list) {

@@ -6,6 +6,7 @@
 #include "screen/attention.h"
 #include "screen/console.h"
 #include "screen/input/key_translation.h"
+#include "screen/process_state.h"
 #include "screen/window_record.h"
 
 namespace tuvak::inline screen {
@@ -33,10 +34,7 @@ std::optional<Item> takeFront(std::deque<Item>& queue) {
 
 }  // namespace
 
-InputQueue& inputQueue() {
-    static InputQueue queue;
-    return queue;
-}
+InputQueue& inputQueue() { return screenProcess().inputQueue.get(); }
 
 /// Alt with the keypad's digits types the character of that number. True when the event was part of that.
 bool InputQueue::compose(const host::KeyEvent& event) {

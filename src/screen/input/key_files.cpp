@@ -7,6 +7,7 @@
 #include "runtime/run_state.h"
 #include "screen/cell_output.h"
 #include "screen/input.h"
+#include "screen/process_state.h"
 
 namespace tuvak::inline screen {
 namespace {
@@ -92,8 +93,16 @@ struct KeyRecorder {
     bool afterName = false;
 };
 
-std::optional<KeyPlayer> player;
-std::optional<KeyRecorder> recorder;
+}  // namespace
+
+struct KeyFiles {
+    std::optional<KeyPlayer> player;
+    std::optional<KeyRecorder> recorder;
+};
+
+namespace {
+
+KeyFiles& keyFiles() { return screenProcess().keyFiles.get(); }
 
 }  // namespace
 
@@ -102,20 +111,20 @@ bool openKeyInputFile(std::string_view name) {
     FileBlock file;
     if (!files::openText(file, name)) return false;
     auto bytes = files::readBytes(file, file.textStart(), file.end() - file.textStart());
-    if (bytes) player.emplace(std::move(*bytes));
+    if (bytes) keyFiles().player.emplace(std::move(*bytes));
     return bytes.has_value();
 }
 
-void closeKeyInputFile() { player.reset(); }
+void closeKeyInputFile() { keyFiles().player.reset(); }
 
 std::optional<KeyCode> nextPlayedKey() {
-    if (!player) return std::nullopt;
-    const auto code = player->next();
+    if (!keyFiles().player) return std::nullopt;
+    const auto code = keyFiles().player->next();
     if (!code) {
         closeKeyInputFile();
         return std::nullopt;
     }
-    sleepAttentively(player->takeDelay());
+    sleepAttentively(keyFiles().player->takeDelay());
     return code;
 }
 
@@ -123,28 +132,28 @@ bool startKeyRecording(std::string_view name, KeyRecording mode) {
     stopKeyRecording();
     FileBlock file;
     if (!(mode == KeyRecording::Append ? files::openForAppend(file, name) : files::create(file, name))) return false;
-    recorder.emplace(std::move(file));
+    keyFiles().recorder.emplace(std::move(file));
     return true;
 }
 
 void stopKeyRecording() {
-    if (recorder) leaveToRunState(closeDataFile(recorder->file));
-    recorder.reset();
+    if (keyFiles().recorder) leaveToRunState(closeDataFile(keyFiles().recorder->file));
+    keyFiles().recorder.reset();
 }
 
-bool isRecordingKeys() { return recorder.has_value(); }
+bool isRecordingKeys() { return keyFiles().recorder.has_value(); }
 
 void recordKey(KeyCode code) {
     const std::string_view name = keyNameOf(code);
-    if (!recorder || (name.empty() && code >= key::kExtended)) return;
+    if (!keyFiles().recorder || (name.empty() && code >= key::kExtended)) return;
     std::string bytes;
     if (!name.empty()) {
         bytes.append(kBreakBeforeName).append(name);
     } else {
-        bytes.append(recorder->afterName ? kLineBreak : "").push_back(static_cast<char>(code));
+        bytes.append(keyFiles().recorder->afterName ? kLineBreak : "").push_back(static_cast<char>(code));
     }
-    recorder->afterName = !name.empty();
-    leaveToRunState(files::write(recorder->file, bytes));
+    keyFiles().recorder->afterName = !name.empty();
+    leaveToRunState(files::write(keyFiles().recorder->file, bytes));
 }
 
 }  // namespace tuvak::inline screen

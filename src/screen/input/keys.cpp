@@ -6,6 +6,7 @@
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
 #include "screen/input/key_files.h"
+#include "screen/process_state.h"
 
 namespace tuvak::inline screen {
 namespace {
@@ -79,10 +80,12 @@ KeyCode key::alt(char character) {
     return kNone;
 }
 
-std::array<KeyCode, kUserKeyCount>& userKeys() {
-    static std::array<KeyCode, kUserKeyCount> codes{};
-    return codes;
-}
+/// The codes that the program gave its own keys.
+struct UserKeys {
+    std::array<KeyCode, kUserKeyCount> codes{};
+};
+
+std::array<KeyCode, kUserKeyCount>& userKeys() { return screenProcess().userKeys.get().codes; }
 
 std::optional<KeyCode> keyCodeOfName(std::string_view name) {
     name = trimRight(name);

@@ -14,6 +14,7 @@
 #include "screen/input.h"
 #include "screen/input/input_queue.h"
 #include "screen/input/polling.h"
+#include "screen/process_state.h"
 #include "screen/sub_windows.h"
 #include "screen/virtual_area.h"
 #include "screen/window_record.h"
@@ -29,6 +30,8 @@ constexpr int kShapeModulus = 100;
 constexpr int kDragStepsDown = 200;
 constexpr int kDragStepsAcross = 400;
 
+}  // namespace
+
 struct Pointer {
     MouseState state;
     MouseReading reported;                ///< what `translateMouseInput` told last
@@ -37,31 +40,34 @@ struct Pointer {
     int shape = pointer_shape::kArrow;
     bool windowsPinned = false;
 };
-Pointer pointer;
 
-[[nodiscard]] bool leftWasPressed() { return pointer.state.left && !pointer.state.previous.left; }
+namespace {
+
+Pointer& pointer() { return screenProcess().pointer.get(); }
+
+[[nodiscard]] bool leftWasPressed() { return pointer().state.left && !pointer().state.previous.left; }
 
 KeyCode middleDragKey() {
-    const MouseState& mouse = pointer.state;
+    const MouseState& mouse = pointer().state;
     if (!mouse.middle || !mouse.previous.middle) {
-        pointer.middleOrigin = mouse.position;
+        pointer().middleOrigin = mouse.position;
         return key::kNone;
     }
     if (!runState().policy.editor.middleDragMovesCursor && inputState().listMode == ListMode::None) return key::kNone;
     const host::PixelSize desktop = host::display().desktopSize();
-    const Point moved = mouse.position - pointer.middleOrigin;
+    const Point moved = mouse.position - pointer().middleOrigin;
     const int down = moved.row / std::max(desktop.height / kDragStepsDown, 1);
     const int right = moved.column / std::max(desktop.width / kDragStepsAcross, 1);
     if (down == 0 && right == 0) return key::kNone;
-    mousePositionEvent(pointer.middleOrigin);
+    mousePositionEvent(pointer().middleOrigin);
     if (std::abs(down) > std::abs(right)) return down < 0 ? key::kUp : key::kDown;
     return right < 0 ? key::kLeft : key::kRight;
 }
 
 [[nodiscard]] bool workScrollBars() {
-    const auto work = [] { return scrollVirtualAreaByMouse({pointer.state.position, pointer.state.left}); };
+    const auto work = [] { return scrollVirtualAreaByMouse({pointer().state.position, pointer().state.left}); };
     if (!leftWasPressed() || !currentTextWindow().virtualArea || !work()) return false;
-    while (pointer.state.left) {
+    while (pointer().state.left) {
         followPointer();
         work();
     }
@@ -73,11 +79,11 @@ KeyCode middleDragKey() {
     if (!leftWasPressed()) return false;
     Rect button = closeButtonRect();
     KeyCode code = key::kEscape;
-    if (currentTextWindow().frame.titleButtons > 1 && !button.contains(pointer.state.position)) {
+    if (currentTextWindow().frame.titleButtons > 1 && !button.contains(pointer().state.position)) {
         button.left -= button.width;
         code = key::kEnter;
     }
-    if (!button.contains(pointer.state.position)) return false;
+    if (!button.contains(pointer().state.position)) return false;
     const OutsideVirtualArea frame;
     drawButtonFrame(button, ButtonStyle::Pressed);
     waitWhileBusy();
@@ -88,12 +94,12 @@ KeyCode middleDragKey() {
 
 /// The window whose top side lies under the pointer, if the user may move it.
 std::optional<int> windowGrabbed() {
-    if (!leftWasPressed() || pointer.windowsPinned || currentTextWindowIndex() <= kBaseWindow) return std::nullopt;
-    const int index = textWindowAt(pointer.state.position);
+    if (!leftWasPressed() || pointer().windowsPinned || currentTextWindowIndex() <= kBaseWindow) return std::nullopt;
+    const int index = textWindowAt(pointer().state.position);
     const TextWindow& window = textWindow(index);
     const int textTop = window.split.parts.empty() ? window.edges.top : window.split.parts.front().edges.top;
     const bool movable = index > kBaseWindow && window.owner.role == ChildRole::None && window.cover.keeps;
-    return movable && pointer.state.position.row < textTop ? std::optional(index) : std::nullopt;
+    return movable && pointer().state.position.row < textTop ? std::optional(index) : std::nullopt;
 }
 
 [[nodiscard]] bool dragWindow() {
@@ -111,16 +117,16 @@ std::optional<int> windowGrabbed() {
     const Size shadow = window.frame.shadow ? shadowSize() : Size{};
     const Point last{screen.height - window.outer.height - shadow.height,
                      screen.width - window.outer.width - shadow.width};
-    const Point grip = pointer.state.position - window.outer.corner();
+    const Point grip = pointer().state.position - window.outer.corner();
     const Point step = screenState().graphicScreen ? Point{kTenthsPerPixel, kTenthsPerPixel}
                                                    : Point{screenState().cell.height, screenState().cell.width};
     const auto fit = [](int wanted, int highest, int unit) {
         return std::max(std::min(wanted + unit / 2, highest), 0) / unit * unit;
     };
     raiseTextWindow(*index);
-    while (pointer.state.left) {
+    while (pointer().state.left) {
         followPointer();
-        const Point wanted = pointer.state.position - grip;
+        const Point wanted = pointer().state.position - grip;
         const Point corner{fit(wanted.row, last.row, step.row), fit(wanted.column, last.column, step.column)};
         if (corner == window.outer.corner()) continue;
         const ScreenUpdate update;
@@ -132,7 +138,7 @@ std::optional<int> windowGrabbed() {
 /// Whether the left button gets into that state within the time of a double click.
 [[nodiscard]] bool leftButtonBecomes(bool down, int ticks) {
     const auto deadline = Clock::now() + ticks * kTick;
-    while (pointer.state.left != down) {
+    while (pointer().state.left != down) {
         if (!inputQueue().hasPointerEvents()) {
             const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
             if (left <= milliseconds::zero()) return false;
@@ -146,20 +152,20 @@ std::optional<int> windowGrabbed() {
 /// A single click is reported late, as its press now and its release with the next reading.
 [[nodiscard]] bool isDoubleClick(int ticks) {
     if (ticks <= 0 || !leftWasPressed()) return false;
-    const MouseState press = pointer.state;
+    const MouseState press = pointer().state;
     if (!leftButtonBecomes(false, ticks)) return false;
     if (leftButtonBecomes(true, ticks)) return leftButtonBecomes(false, ticks);
-    pointer.putBack = pointer.state;
-    pointer.state = press;
+    pointer().putBack = pointer().state;
+    pointer().state = press;
     inputQueue().onPointer(inputQueue().latestPointer());
     return false;
 }
 
 int reportChange() {
-    MouseReading now = pointer.state;
-    const MouseReading before = pointer.reported;
+    MouseReading now = pointer().state;
+    const MouseReading before = pointer().reported;
     if (inputState().mouseKeyMode == MouseKeyMode::EnterEscape) now.position = before.position;
-    pointer.reported = pointer.state;
+    pointer().reported = pointer().state;
     if (now == before) return 0;
     const Point moved = now.position - before.position;
     if (moved.column != 0) return moved.column > 0 ? mouse_event::kMovedRight : mouse_event::kMovedLeft;
@@ -169,16 +175,16 @@ int reportChange() {
 
 }  // namespace
 
-MouseState& mouseState() { return pointer.state; }
+MouseState& mouseState() { return pointer().state; }
 
-bool& windowsPinned() { return pointer.windowsPinned; }
+bool& windowsPinned() { return pointer().windowsPinned; }
 
 void mouseButtonEvent() {
-    MouseState& mouse = pointer.state;
+    MouseState& mouse = pointer().state;
     MouseReading& reading = mouse;
     mouse.previous = reading;
-    if (pointer.putBack) {
-        reading = *std::exchange(pointer.putBack, std::nullopt);
+    if (pointer().putBack) {
+        reading = *std::exchange(pointer().putBack, std::nullopt);
     } else if (const auto event = inputQueue().takePointer()) {
         // Only the window that the program draws in has a mouse.
         const bool here = event->window == currentWindowRecord().number;
@@ -190,7 +196,7 @@ void mouseButtonEvent() {
 }
 
 void mousePositionEvent(Point position) {
-    pointer.state.position = pointer.reported.position = position;
+    pointer().state.position = pointer().reported.position = position;
     const PixelPoint pixel = toPixels(position);
     host::display().movePointer(currentWindowRecord().number, {pixel.row, pixel.column});
 }
@@ -205,19 +211,19 @@ void setMouseCursor(int shape) {
     constexpr host::PointerShape kShapes[] = {
         Arrow,      Move, Arrow,   Wait, Hand, Hidden, WestEast, Cross, NorthEastSouthWest, NorthWestSouthEast,
         NorthSouth, Move, WestEast};
-    if (!threadHasInput() || std::exchange(pointer.shape, shape) == shape) return;
+    if (!threadHasInput() || std::exchange(pointer().shape, shape) == shape) return;
     const auto index = static_cast<std::size_t>(shape % kShapeModulus);
     host::display().setPointerShape(currentWindowRecord().number, index < std::size(kShapes) ? kShapes[index] : Arrow);
 }
 
-int mouseCursorShape() { return pointer.shape; }
+int mouseCursorShape() { return pointer().shape; }
 
 MouseCell mouseToCell(MouseOrigin origin) {
-    const int index = textWindowAt(pointer.state.position);
+    const int index = textWindowAt(pointer().state.position);
     const TextWindow& window = textWindow(index);
     const bool inWindow = origin == MouseOrigin::Window;
     const CellMetrics cell = inWindow ? window.cell : screenState().cell;
-    const Point offset = pointer.state.position - (inWindow ? window.edges.rect().corner() : Point{});
+    const Point offset = pointer().state.position - (inWindow ? window.edges.rect().corner() : Point{});
     const auto ordinal = [](int distance, int size) { return distance < 0 ? 0 : distance / size + 1; };
     return {index, {ordinal(offset.row, cell.height), ordinal(offset.column, cell.width)}};
 }
@@ -227,7 +233,7 @@ int translateMouseInput(const InputSettings& input) {
     if (const KeyCode code = middleDragKey()) return inputState().pendingEvent = code;
     const bool used = subWindowMouse() || workScrollBars() || buttonBarMouse() || pressTitleButton() || dragWindow();
     if (!used && !isDoubleClick(input.doubleClickTicks)) return reportChange();
-    pointer.reported = pointer.state;
+    pointer().reported = pointer().state;
     return used ? 0 : key::kDoubleClick;
 }
 

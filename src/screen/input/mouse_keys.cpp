@@ -6,6 +6,7 @@
 #include "runtime/settings.h"
 #include "screen/input.h"
 #include "screen/mouse.h"
+#include "screen/process_state.h"
 
 namespace tuvak::inline screen {
 namespace {
@@ -65,11 +66,19 @@ std::span<const Rule> rulesOf(MouseKeyMode mode, const InputSettings& input) {
     }
 }
 
-unsigned history = 0;
+}  // namespace
+
+struct MouseHistory {
+    unsigned history = 0;
+};
+
+namespace {
+
+MouseHistory& mouseHistory() { return screenProcess().mouseHistory.get(); }
 
 KeyCode keyOfHistory(bool moved, const InputSettings& input) {
     for (const Rule& rule : rulesOf(inputState().mouseKeyMode, input)) {
-        if ((history & rule.mask) == rule.value && (moved || !rule.needsMove)) return rule.key;
+        if ((mouseHistory().history & rule.mask) == rule.value && (moved || !rule.needsMove)) return rule.key;
     }
     const MouseState& mouse = mouseState();
     if (mouse.middle != mouse.previous.middle && !runState().policy.keys.ownsMiddleButton) {
@@ -90,14 +99,14 @@ KeyCode nextMouseEvent(const InputSettings& input) {
 
     const unsigned direction = event & kDirections;
     const unsigned buttons = (mouseState().left ? kLeft : 0) | (mouseState().right ? kRight : 0);
-    history = history << kEventBits | direction << kDirectionShift | buttons;
+    mouseHistory().history = mouseHistory().history << kEventBits | direction << kDirectionShift | buttons;
     return key::kMouseFlag | keyOfHistory(direction != 0, input);
 }
 
-void shortenMouseHistory() { history &= kKeptAfterKey; }
+void shortenMouseHistory() { mouseHistory().history &= kKeptAfterKey; }
 
 void forgetMouseHistory() {
-    history = 0;
+    mouseHistory().history = 0;
     mouseState().previous.left = false;
 }
 

@@ -11,6 +11,7 @@
 #include "screen/cell_output.h"
 #include "screen/input.h"
 #include "screen/input/polling.h"
+#include "screen/process_state.h"
 #include "screen/screen_state.h"
 #include "screen/thread_state.h"
 #include "screen/virtual_area.h"
@@ -79,22 +80,30 @@ struct ScreenClock {
     Clock::time_point nextTick;
 };
 
-Alarm alarm;
-ScreenClock screenClock;
+}  // namespace
+
+struct TimerParts {
+    Alarm alarm;
+    ScreenClock screenClock;
+};
+
+namespace {
+
+TimerParts& timers() { return screenProcess().timers.get(); }
 TimeLimit& timeLimit() { return screenThread().timeLimit.get(); }
 
 std::string clockText() {
-    if (screenClock.options.mode == ClockMode::TimeOfDay) {
+    if (timers().screenClock.options.mode == ClockMode::TimeOfDay) {
         const host::LocalTime now = host::localNow();
         return fmt::format("{:02}:{:02}:{:02}", now.hour, now.minute, now.second);
     }
-    const std::chrono::hh_mm_ss elapsed(Clock::now() - screenClock.start);
+    const std::chrono::hh_mm_ss elapsed(Clock::now() - timers().screenClock.start);
     return fmt::format("{:02}:{:02}:{:02}", elapsed.hours().count() % 100, elapsed.minutes().count(),
                        elapsed.seconds().count());
 }
 
 void showClock() {
-    const ClockOptions& options = screenClock.options;
+    const ClockOptions& options = timers().screenClock.options;
     const CellMetrics cell = screenState().cell;
     const Size screen = currentWindowRecord().screenSize;
     std::vector<Cell> cells;
@@ -111,18 +120,18 @@ void showClock() {
 }
 
 void serveClock() {
-    if (!threadHasInput() || screenClock.options.mode == ClockMode::Off) return;
-    if (const auto now = Clock::now(); now >= screenClock.nextTick) {
+    if (!threadHasInput() || timers().screenClock.options.mode == ClockMode::Off) return;
+    if (const auto now = Clock::now(); now >= timers().screenClock.nextTick) {
         showClock();
-        screenClock.nextTick = now + kSecond - (now - screenClock.start) % kSecond;
+        timers().screenClock.nextTick = now + kSecond - (now - timers().screenClock.start) % kSecond;
     }
-    alarm.set(screenClock.nextTick);
+    timers().alarm.set(timers().screenClock.nextTick);
 }
 
 void serveTimeLimit() {
     TimeLimit& limit = timeLimit();
     if (!limit.deadline) return;
-    if (Clock::now() < *limit.deadline) return alarm.set(*limit.deadline);
+    if (Clock::now() < *limit.deadline) return timers().alarm.set(*limit.deadline);
     limit.deadline.reset();
     if (limit.kind == TimeLimitKind::Soft) {
         limit.length = {};
@@ -137,7 +146,7 @@ void startTimeLimit() {
     TimeLimit& limit = timeLimit();
     if (limit.length == milliseconds::zero()) return;
     limit.deadline = Clock::now() + limit.length;
-    alarm.set(*limit.deadline);
+    timers().alarm.set(*limit.deadline);
 }
 
 }  // namespace
@@ -156,10 +165,10 @@ void setWaitDeadline() {
     if (timeLimit().perStatement) startTimeLimit();
 }
 
-bool clockIsShown() { return screenClock.options.mode != ClockMode::Off; }
+bool clockIsShown() { return timers().screenClock.options.mode != ClockMode::Off; }
 
 void setClock(const ClockOptions& options) {
-    screenClock = {options, Clock::now(), Clock::now()};
+    timers().screenClock = {options, Clock::now(), Clock::now()};
     serveClock();
 }
 
@@ -169,8 +178,8 @@ void serveTimers() {
 }
 
 void stopTimers() {
-    alarm.stop();
-    screenClock = {};
+    timers().alarm.stop();
+    timers().screenClock = {};
 }
 
 }  // namespace tuvak::inline screen

@@ -31,7 +31,15 @@ struct ItemPlace {
     bool operator==(const ItemPlace&) const = default;
 };
 
-std::optional<ItemPlace> hovered;
+}  // namespace
+
+struct ButtonBarHover {
+    std::optional<ItemPlace> hovered;
+};
+
+namespace {
+
+ButtonBarHover& buttonBarHover() { return screenProcess().buttonBarHover.get(); }
 
 /// Null once an action has removed the bar.
 ButtonBarItem* itemAt(ItemPlace place) {
@@ -112,9 +120,9 @@ void showHint(const ButtonBarItem& item, HintMode mode) {
 }
 
 void hoverOver(std::optional<ItemPlace> place) {
-    if (place != hovered) {
-        if (hovered) draw(*hovered, ButtonLook::Released);
-        hovered = place;
+    if (place != buttonBarHover().hovered) {
+        if (buttonBarHover().hovered) draw(*buttonBarHover().hovered, ButtonLook::Released);
+        buttonBarHover().hovered = place;
         if (!place) return;
         draw(*place, ButtonLook::Hovered);
         showHint(*itemAt(*place), HintMode::Restart);
@@ -128,19 +136,21 @@ void press(ItemPlace place) {
     draw(place, ButtonLook::Pressed);
     while (mouseState().anyButton()) followPointer();
     draw(place, ButtonLook::Released);
-    hovered.reset();
+    buttonBarHover().hovered.reset();
     if (barArea.contains(mouseState().position)) runAction(place);
 }
 
 }  // namespace
 
-std::vector<ButtonBar>& buttonBars() {
-    static std::vector<ButtonBar> bars;
-    return bars;
-}
+/// The button bars that the program has set up.
+struct ButtonBars {
+    std::vector<ButtonBar> bars;
+};
+
+std::vector<ButtonBar>& buttonBars() { return screenProcess().buttonBars.get().bars; }
 
 void forgetButtonHover() {
-    if (std::exchange(hovered, std::nullopt)) hideHintBox();
+    if (std::exchange(buttonBarHover().hovered, std::nullopt)) hideHintBox();
 }
 
 void drawButtonBarItem(ButtonBar& bar, std::size_t item, ButtonLook look) {

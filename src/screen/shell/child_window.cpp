@@ -6,6 +6,7 @@
 #include "host/display.h"
 #include "runtime/code_page.h"
 #include "screen/frames.h"
+#include "screen/process_state.h"
 #include "screen/screen_fonts.h"
 #include "screen/window_record.h"
 
@@ -18,10 +19,7 @@ constexpr int kWidthStep = 8;
 constexpr PixelSize kSmallestWindow{48, 64};
 
 /// An editor beside the program opens and closes its desktop window on a thread of its own.
-std::mutex& recordChoice() {
-    static std::mutex mutex;
-    return mutex;
-}
+std::mutex& recordChoice() { return screenProcess().recordChoice; }
 
 int freeRecordNumber() {
     int number = 1;

@@ -16,6 +16,7 @@
 #include "screen/input.h"
 #include "screen/input/input_queue.h"
 #include "screen/input/polling.h"
+#include "screen/process_state.h"
 #include "screen/screen_state.h"
 #include "screen/shell/picture_files.h"
 #include "screen/text_window.h"
@@ -33,14 +34,23 @@ constexpr int kExitTerminated = 143;
 constexpr int kExitBySignal = 128;
 constexpr host::PixelSize kLogoSize{337, 613};
 
-std::string title = std::string(kSystemName);
-
 struct SavedScreen {
     WindowRecord record;
     TextWindowTable windows;
     ScreenState state;
 };
-std::unique_ptr<SavedScreen> savedScreen;
+
+}  // namespace
+
+/// The title of the main window, and the screen kept while a child window takes its place.
+struct MainWindowParts {
+    std::string title = std::string(kSystemName);
+    std::unique_ptr<SavedScreen> savedScreen;
+};
+
+namespace {
+
+MainWindowParts& mainWindow() { return screenProcess().mainWindow.get(); }
 
 int runInterpreter(const std::function<int()>& interpreter) {
     claimInput();
@@ -62,7 +72,7 @@ void showAs(ShowState state) { host::display().setShowState(kMainWindow, state);
 
 int runWithDisplay(const std::function<int()>& interpreter) {
     host::installDisplay(host::openDisplay(inputQueue()));
-    setWindowTitle(title);
+    setWindowTitle(mainWindow().title);
     refreshToolbar();
 
     int exitCode = 0;
@@ -80,11 +90,11 @@ int runWithDisplay(const std::function<int()>& interpreter) {
 
 bool hasDesktopWindow() { return host::display().hasWindows(); }
 
-const std::string& windowTitle() { return title; }
+const std::string& windowTitle() { return mainWindow().title; }
 
 void setWindowTitle(std::string_view text) {
-    title = std::string(text);
-    host::display().setTitle(kMainWindow, toUtf8(title));
+    mainWindow().title = std::string(text);
+    host::display().setTitle(kMainWindow, toUtf8(mainWindow().title));
 }
 
 void minimizeMainWindow() { showAs(ShowState::Minimised); }
@@ -109,7 +119,8 @@ void fitMainWindowToScreen() {
 void showLogo(PixelPoint position, std::string_view fileName) {
     if (!hasDesktopWindow()) return;
     auto logo = fileName.empty() ? nullptr : loadBitmapFile(fileName, kLogoSize);
-    if (!logo) logo = std::make_shared<host::Image>(host::drawTitlePicture(kLogoSize, "TUVAK", toUtf8(title)));
+    if (!logo)
+        logo = std::make_shared<host::Image>(host::drawTitlePicture(kLogoSize, "TUVAK", toUtf8(mainWindow().title)));
     host::display().setOverlay(kMainWindow, std::move(logo), {position.row, position.column});
 }
 
@@ -188,11 +199,12 @@ bool setSystemHotKey(int keyNumber, HotKeyModifiers modifiers) {
 
 void saveWholeScreen() {
     flushScreenUpdate();
-    if (!savedScreen) savedScreen = std::make_unique<SavedScreen>(currentWindowRecord(), textWindows(), screenState());
+    if (!mainWindow().savedScreen)
+        mainWindow().savedScreen = std::make_unique<SavedScreen>(currentWindowRecord(), textWindows(), screenState());
 }
 
 void restoreSavedScreen() {
-    const auto saved = std::move(savedScreen);
+    const auto saved = std::move(mainWindow().savedScreen);
     if (!saved) return;
     const int number = saved->record.number;
     windowRecord(number) = std::move(saved->record);

@@ -4,6 +4,7 @@
 #include "screen/input.h"
 #include "screen/input/polling.h"
 #include "screen/main_window.h"
+#include "screen/process_state.h"
 #include "screen/shell/commands.h"
 #include "screen/window_menu.h"
 
@@ -14,6 +15,8 @@ using host::Icon;
 
 constexpr int kStyleWithoutMenu = 3;
 
+}  // namespace
+
 /// What the program allows the user to do with the window.
 struct Permissions {
     int closingForbidden = 0;
@@ -23,7 +26,10 @@ struct Permissions {
     bool printerTest = true;
     bool toolbar = true;
 };
-Permissions permissions;
+
+namespace {
+
+Permissions& permissions() { return screenProcess().toolbarPermissions.get(); }
 
 class ToolbarBuilder {
 public:
@@ -32,8 +38,8 @@ public:
                         .text = std::move(name),
                         .tooltip = std::move(tooltip),
                         .icon = icon,
-                        .enabled = permissions.toolbar,
-                        .greyed = !permissions.toolbar});
+                        .enabled = permissions().toolbar,
+                        .greyed = !permissions().toolbar});
     }
 
     void addProgramMenu() {
@@ -45,14 +51,14 @@ public:
             {.text = "Tuvak",
              .tooltip = "Informace o programu a tiskárnách",
              .icon = Icon::Application,
-             .children = {item(Command::PrinterSetup, "&Nastavení tisku", permissions.printerSetup),
-                          item(Command::PrinterParameters, "&Parametry tisku", permissions.printerParameters),
-                          item(Command::PrinterTest, "&Zkouška tisku", permissions.printerTest),
+             .children = {item(Command::PrinterSetup, "&Nastavení tisku", permissions().printerSetup),
+                          item(Command::PrinterParameters, "&Parametry tisku", permissions().printerParameters),
+                          item(Command::PrinterTest, "&Zkouška tisku", permissions().printerTest),
                           {.separator = true},
                           item(Command::About, "&O aplikaci Tuvak"),
                           item(Command::SystemVersion, "&Verze systému"),
                           {.separator = true},
-                          item(Command::Quit, "&Konec", permissions.closingForbidden == 0)}});
+                          item(Command::Quit, "&Konec", permissions().closingForbidden == 0)}});
     }
 
     void addGap() { bar_.push_back({.separator = true}); }
@@ -107,23 +113,23 @@ host::Menu standardMenuBar(const Settings& current) {
 void change(MenuEnabling how) {
     using enum MenuEnabling;
     switch (how) {
-        case Reset: permissions = {}; return host::display().setMovable(host::kMainWindow, true);
+        case Reset: permissions() = {}; return host::display().setMovable(host::kMainWindow, true);
         case Immovable: return host::display().setMovable(host::kMainWindow, false);
-        case AllowClosing: permissions.closingForbidden -= permissions.closingForbidden > 0; break;
-        case ForbidClosing: ++permissions.closingForbidden; break;
+        case AllowClosing: permissions().closingForbidden -= permissions().closingForbidden > 0; break;
+        case ForbidClosing: ++permissions().closingForbidden; break;
         case CloseLocked:
         case CloseByProgram:
-            permissions.closingForbidden = how == CloseLocked;
-            permissions.closeByProgram = how == CloseByProgram;
+            permissions().closingForbidden = how == CloseLocked;
+            permissions().closeByProgram = how == CloseByProgram;
             break;
         case EnablePrinterSetup:
-        case DisablePrinterSetup: permissions.printerSetup = how == EnablePrinterSetup; break;
+        case DisablePrinterSetup: permissions().printerSetup = how == EnablePrinterSetup; break;
         case EnablePrinterParameters:
-        case DisablePrinterParameters: permissions.printerParameters = how == EnablePrinterParameters; break;
+        case DisablePrinterParameters: permissions().printerParameters = how == EnablePrinterParameters; break;
         case EnablePrinterTest:
-        case DisablePrinterTest: permissions.printerTest = how == EnablePrinterTest; break;
+        case DisablePrinterTest: permissions().printerTest = how == EnablePrinterTest; break;
         case EnableToolbar:
-        case DisableToolbar: permissions.toolbar = how == EnableToolbar; break;
+        case DisableToolbar: permissions().toolbar = how == EnableToolbar; break;
     }
 }
 
@@ -144,10 +150,10 @@ void updateMenuEnabling(MenuEnabling how) {
 }
 
 void serveCloseButton(int windowRecordNumber) {
-    if (permissions.closingForbidden > 0) return;
+    if (permissions().closingForbidden > 0) return;
     if (windowRecordNumber != host::kMainWindow || runState().policy.keys.closesWithEscape) {
         keyQueuePut(key::kEscape);
-    } else if (permissions.closeByProgram) {
+    } else if (permissions().closeByProgram) {
         requestClose(CloseCause::User);
     } else {
         requestShutdown();

@@ -13,6 +13,7 @@
 #include "screen/input/polling.h"
 #include "screen/input_client.h"
 #include "screen/main_window.h"
+#include "screen/process_state.h"
 #include "screen/shell/commands.h"
 #include "screen/shell/picture_files.h"
 #include "screen/window_record.h"
@@ -35,6 +36,8 @@ struct WindowMenuItem {
     MenuItemState state = MenuItemState::Enabled;
 };
 
+}  // namespace
+
 struct WindowMenu {
     std::vector<WindowMenuItem> items;
     bool installed = false;
@@ -42,7 +45,10 @@ struct WindowMenu {
     bool runningAction = false;
     std::optional<std::size_t> chosen;
 };
-WindowMenu menu;
+
+namespace {
+
+WindowMenu& menu() { return screenProcess().windowMenu.get(); }
 
 /// Takes the text up to the next comma; between quotes a comma is text.
 std::string_view takeField(std::string_view& rest) {
@@ -72,8 +78,8 @@ void splitHint(std::string_view marked, MenuItemLine& item) {
 /// Builds the items of one level, from `next` on.
 host::Menu buildLevel(std::size_t level, std::size_t& next) {
     host::Menu built;
-    while (next < menu.items.size() && menu.items[next].level == level) {
-        const WindowMenuItem& item = menu.items[next];
+    while (next < menu().items.size() && menu().items[next].level == level) {
+        const WindowMenuItem& item = menu().items[next];
         const std::string_view text = trimRight(item.line.text);
         built.push_back({.command = kFirstProgramCommand + static_cast<int>(next++),
                          .text = toUtf8(text),
@@ -95,25 +101,25 @@ host::Menu buildLevel(std::size_t level, std::size_t& next) {
 
 /// The event that the item leaves for the program.
 KeyCode carryOut(std::size_t index) {
-    const MenuItemLine item = menu.items[index].line;
+    const MenuItemLine item = menu().items[index].line;
     const InputClient& client = inputClient();
     if (item.action.empty()) return item.key;
     if (!isStatement(item.action)) {
         if (client.setMenuVariable) client.setMenuVariable(item.action);
         return key::kNone;
     }
-    const ScopedValue running(menu.runningAction, true);
-    const ScopedValue awaited(menu.awaited, false);
+    const ScopedValue running(menu().runningAction, true);
+    const ScopedValue awaited(menu().awaited, false);
     if (client.runMenuStatement) client.runMenuStatement(item.action);
     return kStatementRan;
 }
 
 std::optional<std::size_t> itemOfKey(KeyCode code) {
-    const auto found = std::ranges::find_if(menu.items, [code](const WindowMenuItem& item) {
+    const auto found = std::ranges::find_if(menu().items, [code](const WindowMenuItem& item) {
         return item.line.key == code && item.state == MenuItemState::Enabled;
     });
-    if (!menu.installed || code == key::kNone || found == menu.items.end()) return std::nullopt;
-    return found - menu.items.begin();
+    if (!menu().installed || code == key::kNone || found == menu().items.end()) return std::nullopt;
+    return found - menu().items.begin();
 }
 
 int choosePopupItemByKeys(std::span<const PopupItem> items) {
@@ -162,53 +168,53 @@ bool parseWindowMenuDefinition(const std::function<std::optional<std::string>()>
         }
         items.push_back({level, *item, item->pictureFile.empty() ? nullptr : loadBitmapFile(item->pictureFile)});
     }
-    menu.items = std::move(items);
-    menu.chosen.reset();
+    menu().items = std::move(items);
+    menu().chosen.reset();
     reinstallWindowMenu();
     return true;
 }
 
 void reinstallWindowMenu() {
-    menu.installed = !menu.items.empty();
-    if (!menu.installed) return refreshToolbar();
+    menu().installed = !menu().items.empty();
+    if (!menu().installed) return refreshToolbar();
     std::size_t next = 0;
     host::display().setMenuBar(host::kMainWindow, buildLevel(0, next));
 }
 
 void removeWindowMenu() {
-    menu.chosen.reset();
-    if (std::exchange(menu.installed, false)) refreshToolbar();
+    menu().chosen.reset();
+    if (std::exchange(menu().installed, false)) refreshToolbar();
 }
 
-bool hasWindowMenu() { return menu.installed; }
+bool hasWindowMenu() { return menu().installed; }
 
 void enableWindowMenuItem(std::string_view action, MenuItemState state) {
-    for (WindowMenuItem& item : menu.items) {
+    for (WindowMenuItem& item : menu().items) {
         if (action.empty() ? item.level != 0 : !equalsNoCase(item.line.action, action)) continue;
         item.state = state;
         if (!action.empty()) break;
     }
-    if (menu.installed) reinstallWindowMenu();
+    if (menu().installed) reinstallWindowMenu();
 }
 
 void chooseWindowMenuItem(int index) {
-    const bool exists = menu.installed && static_cast<std::size_t>(index) < menu.items.size();
-    if (exists && inputState().listMode == ListMode::None) menu.chosen = index;
+    const bool exists = menu().installed && static_cast<std::size_t>(index) < menu().items.size();
+    if (exists && inputState().listMode == ListMode::None) menu().chosen = index;
 }
 
 void runMenuItemAction() {
-    if (!menu.chosen || menu.awaited || menu.runningAction) return;
-    const KeyCode left = carryOut(*std::exchange(menu.chosen, std::nullopt));
+    if (!menu().chosen || menu().awaited || menu().runningAction) return;
+    const KeyCode left = carryOut(*std::exchange(menu().chosen, std::nullopt));
     inputState().pendingEvent = left;
 }
 
 KeyCode waitWindowMenu() {
-    const ScopedValue awaited(menu.awaited, true);
+    const ScopedValue awaited(menu().awaited, true);
     const ScopedValue mode(inputState().mouseKeyMode, MouseKeyMode::Raw);
     while (!aborted()) {
         const KeyCode event = pollOrEscape();
         takePendingEvent();
-        const auto item = menu.chosen ? std::exchange(menu.chosen, std::nullopt) : itemOfKey(event);
+        const auto item = menu().chosen ? std::exchange(menu().chosen, std::nullopt) : itemOfKey(event);
         if (!item && mainWindowIsMinimized()) return key::kEscape;
         if (item) {
             const KeyCode left = carryOut(*item);
