@@ -82,12 +82,16 @@ private:
         return false;
     };
     const auto inTest = [&](const auto& self, const TestSteps& test) -> bool {
-        if (test.flag && ofFlag(test.flag)) return true;
-        if (test.texts && (onLevel(test.texts->left.variable) || onLevel(test.texts->right.variable))) return true;
+        if (const OtherTest* other = test.other.get()) {
+            if (other->flag ? ofFlag(other->flag)
+                            : onLevel(other->texts.left.variable) || onLevel(other->texts.right.variable)) {
+                return true;
+            }
+        }
         return std::ranges::any_of(test.parts, [&](const TestSteps::Part& part) { return self(self, part.test); });
     };
     if (line.conditional && inTest(inTest, line.condition)) return true;
-    const TextCopy* copy = line.action.text.get();
+    const TextCopy* copy = line.action.text();
     return copy && (onLevel(copy->source.variable) || onLevel(copy->target));
 }
 
