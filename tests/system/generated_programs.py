@@ -255,7 +255,7 @@ class Layout:
         found = HEAD.match(line)
         if found and " .else " not in line:
             head, branch = found.group(1), found.group(2)
-            pick = rng.randrange(7)
+            pick = rng.randrange(11)
             if pick == 0:
                 return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".end"]
             if pick == 1:
@@ -269,6 +269,19 @@ class Layout:
                 return [f"{indent}{head} {{{branch}}} .else {{e+=2}}"]
             if pick == 5:
                 return [f"{indent}{head} {{", f"{indent}  {branch}", f"{indent}}}"]
+            if pick == 7:
+                # A chain of braces within braces on the line.
+                first, second = self.condition_head(), self.condition_head()
+                return [f"{indent}{first} {{e+=1}} .else {{{second} {{e+=2}} .else {{{head} {{{branch}}} "
+                        f".else {{e+=3}}}}}}"]
+            if pick == 8:
+                return [f"{indent}{self.condition_head()} {{e+=1}} .else {head} {{{branch}}}"]
+            if pick == 10:
+                return [f"{indent}{self.condition_head()} {{e+=6}} .else {branch}"]
+            if pick == 9:
+                # A one-line condition with ".else" inside braces, and braces inside the branch behind ".else".
+                return [f"{indent}{self.condition_head()} {{{head} {branch} .else e+=4}} .else "
+                        f"{{{self.condition_head()} {{e+=5}}}}"]
             return [indent + line]
         return [indent + line]
 

@@ -106,11 +106,12 @@ ProgramLine* nextStatementLine(InterpreterContext& context, ReadPurpose purpose)
 [[nodiscard]] Action runCutBranch(InterpreterContext& context, std::size_t length) {
     StatementLine& line = context.line;
     ProgramLine* source = context.flow->loadedLine;
-    if (!line.preparedForms() || !source || line.preparedForms() != &source->forms) {
+    const std::optional<std::size_t> textStart = source ? source->textStartOf(line.preparedForms()) : std::nullopt;
+    if (!textStart) {
         line.truncate(line.position() + length);
         return Action::RunRest;
     }
-    ProgramLine::Branch& branch = source->keptBranch(line.position(), line.rest().substr(0, length));
+    ProgramLine::Branch& branch = source->keptBranch(*textStart + line.position(), line.rest().substr(0, length));
     line.load(branch.text, &branch.forms);
     return Action::RunRest;
 }

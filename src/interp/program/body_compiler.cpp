@@ -768,21 +768,11 @@ private:
             open == std::string::npos ? std::nullopt : oneLineBraces(line.text, open);
         if (!braces) return false;
 
-        if (joinedInBraces(line, braces->chosen).size() > 1 ||
-            (braces->otherwise && joinedInBraces(line, *braces->otherwise).size() > 1)) {
-            // A test that passes over the statements of the branch, as a block does.
-            const std::size_t opening = body_.lines.size();
-            emit(blockTest(condition), {.index = index, .ordinary = true, .depth = depth});
-            emitBraced(line, braces->chosen, index, depth);
-            std::size_t passed = body_.lines.size();
-            if (braces->otherwise) {
-                const std::size_t jump = body_.lines.size();
-                emit({.acts = false}, {.index = index, .ordinary = true, .depth = depth});
-                passed = body_.lines.size();
-                emitBraced(line, *braces->otherwise, index, depth);
-                body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
-            }
-            body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+        const auto wide = [&](const BracedText& place) {
+            return joinedInBraces(line, place).size() > 1 || nestedBraces(line, place);
+        };
+        if (wide(braces->chosen) || (braces->otherwise && wide(*braces->otherwise))) {
+            emitBracedChoice(line, condition, *braces, index, depth);
             return true;
         }
         StepLine chosen{.conditional = true, .advance = braces->otherwise ? 2U : 1U};
@@ -798,6 +788,57 @@ private:
             emit(otherwise, second);
         }
         return true;
+    }
+
+    /// A test that passes over the statements of the first branch, as a block does, and the second behind it. Each
+    /// branch may hold a further condition with braces of its own, to any depth; where a step of one cannot run, the
+    /// ordinary run takes the line up from its start, which only tests again what the steps have tested.
+    void emitBracedChoice(ProgramLine& line, const std::optional<ConditionHead>& condition, const OneLineBraces& braces,
+                          std::size_t index, int depth) {
+        const std::size_t opening = body_.lines.size();
+        emit(blockTest(condition), {.index = index, .ordinary = true, .depth = depth});
+        emitBracedPart(line, braces.chosen, index, depth);
+        std::size_t passed = body_.lines.size();
+        if (braces.otherwise) {
+            const std::size_t jump = body_.lines.size();
+            emit({.acts = false}, {.index = index, .ordinary = true, .depth = depth});
+            passed = body_.lines.size();
+            emitBracedPart(line, *braces.otherwise, index, depth);
+            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+        }
+        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+    }
+
+    void emitBracedPart(ProgramLine& line, const BracedText& place, std::size_t index, int depth) {
+        if (const std::optional<NestedBraces> nested = nestedBraces(line, place)) {
+            emitBracedChoice(line, nested->condition, nested->braces, index, depth);
+        } else {
+            emitBraced(line, place, index, depth);
+        }
+    }
+
+    /// A branch in braces that holds a further condition with braces on the line and nothing else, from the forms
+    /// that the ordinary run keeps for the branch; its braces as places in the whole line.
+    struct NestedBraces {
+        std::optional<ConditionHead> condition;
+        OneLineBraces braces;
+    };
+    std::optional<NestedBraces> nestedBraces(const ProgramLine& line, const BracedText& place) {
+        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
+        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
+        const std::size_t statement = text.find_first_not_of(" \t");
+        if (!branch || statement == std::string_view::npos) return std::nullopt;
+        const KeywordMatch match = matchKeyword(text.substr(statement));
+        if (!match || !isPlainCondition(match.keyword)) return std::nullopt;
+        std::optional<ConditionHead> condition =
+            conditionHead(branch->forms, branch->text, match.keyword, statement + match.end);
+        if (!condition) return std::nullopt;
+        const std::size_t open = text.find_first_not_of(" \t", condition->end);
+        std::optional<OneLineBraces> braces = open == std::string_view::npos ? std::nullopt : oneLineBraces(text, open);
+        if (!braces) return std::nullopt;
+        braces->chosen.start += place.start;
+        if (braces->otherwise) braces->otherwise->start += place.start;
+        return NestedBraces{std::move(condition), *braces};
     }
 
     /// The assignments joined by ";" of a branch in braces on its line, as the ordinary run keeps them.

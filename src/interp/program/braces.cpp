@@ -100,19 +100,36 @@ std::optional<std::size_t> closingBrace(std::string_view text, std::size_t open)
     return std::nullopt;
 }
 
-/// Runs a branch in braces that stood on one line. Taken from the line that the program holds, it keeps its forms.
-Action runOneLineBranch(InterpreterContext& context, const std::string& text, std::size_t open, bool truth) {
+/// The braces on one line at `open`, in a text kept with the line that the program holds; found once for each.
+std::optional<OneLineBraces> keptOneLineBraces(InterpreterContext& context, std::size_t open) {
+    ProgramLine* source = context.flow->loadedLine;
+    std::optional<FoundBraces>* found = source ? source->foundBracesOf(context.line.preparedForms()) : nullptr;
+    if (!found) return std::nullopt;
+    if (!*found || (*found)->open != open) *found = FoundBraces{open, oneLineBraces(context.line.text(), open)};
+    return (*found)->braces;
+}
+
+/// Runs the branch at `place` in a text kept with the line that the program holds, from forms kept with that line.
+Action runKeptBranch(InterpreterContext& context, BracedText place) {
+    StatementLine& line = context.line;
+    ProgramLine& source = *context.flow->loadedLine;
+    const std::size_t textStart = source.textStartOf(line.preparedForms()).value_or(0);
+    ProgramLine::Branch& branch =
+        source.keptBranch(textStart + place.start, line.text().substr(place.start, place.length));
+    line.load(branch.text, &branch.forms);
+    return Action::RunRest;
+}
+
+/// Runs a branch that stood on the line of its condition, at `start` in it. Taken from the line that the program
+/// holds, or from a branch kept with it (braces within braces), it keeps its forms.
+Action runLineBranchAt(InterpreterContext& context, const std::string& text, std::size_t start) {
     StatementLine& line = context.line;
     ProgramLine* source = context.flow->loadedLine;
-    const std::optional<OneLineBraces> braces =
-        source && line.preparedForms() == &source->forms ? oneLineBraces(line.text(), open) : std::nullopt;
-    const std::optional<BracedText> place = !braces ? std::nullopt : truth ? braces->chosen : braces->otherwise;
-    if (!place || line.text().substr(place->start, place->length) != text) {
-        line.load(text);
-        return Action::RunRest;
+    if (source && source->textStartOf(line.preparedForms()) && start <= line.text().size() &&
+        line.text().substr(start, text.size()) == text) {
+        return runKeptBranch(context, BracedText{start, text.size()});
     }
-    ProgramLine::Branch& branch = source->keptBranch(place->start, text);
-    line.load(branch.text, &branch.forms);
+    line.load(text);
     return Action::RunRest;
 }
 
@@ -144,7 +161,14 @@ std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t op
     std::string_view rest = withoutLeadingBlanks(line.substr(*close + 1));
     if (rest.empty()) return braces;
     if (!startsWithNoCase(rest, kElseWord)) return std::nullopt;
+    const std::size_t statement = line.size() - rest.size() + kElseWord.size();
     rest = withoutLeadingBlanks(rest.substr(kElseWord.size()));
+    if (rest.empty()) return std::nullopt;
+    // A statement behind ".else" that opens no braces is the other branch, to the end of the line.
+    if (!rest.starts_with('{')) {
+        braces.otherwise = BracedText{statement, line.size() - statement};
+        return braces;
+    }
     const std::size_t other = line.size() - rest.size();
     const std::optional<std::size_t> otherClose = rest.starts_with('{') ? closingBrace(line, other) : std::nullopt;
     if (!otherClose || !withoutLeadingBlanks(line.substr(*otherClose + 1)).empty()) return std::nullopt;
@@ -155,31 +179,45 @@ std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t op
 Action selectBracedBranch(InterpreterContext& context, bool truth) {
     FlowState& flow = *context.flow;
     const std::size_t open = context.line.position();
+    // Both branches closing on a line that the program holds, nothing behind them: the branch runs from its kept
+    // forms, and nothing is read for it.
+    if (const std::optional<OneLineBraces> braces = keptOneLineBraces(context, open); braces && braces->otherwise) {
+        return runKeptBranch(context, truth ? braces->chosen : *braces->otherwise);
+    }
     const std::size_t lineAt = flow.cursor.next;
+    // Where each branch begins in the line, while the reader is still on it.
+    const std::size_t lineSize = context.line.text().size();
     BraceReader reader(context);
     reader.accept("{");
+    std::size_t chosenAt = lineSize - reader.rest().size();
     std::optional<BracedBlock> chosen = reader.readBlock();
     if (!chosen) return Action::Failed;
 
     std::optional<BracedBlock> otherwise;
+    std::size_t otherwiseAt = std::string::npos;
     std::string_view after = withoutLeadingBlanks(reader.rest());
     if (startsWithNoCase(after, kElseWord) || after.empty()) {
         if (reader.acceptBracedElse()) {
+            otherwiseAt = lineSize - reader.rest().size();
             otherwise = reader.readBlock();
             if (!otherwise) return Action::Failed;
         }
         after = withoutLeadingBlanks(reader.rest());
     }
     if (!otherwise && startsWithNoCase(after, kElseWord)) {
+        otherwiseAt = lineSize - after.size() + kElseWord.size();
         otherwise = BracedBlock{flow.cursor.named().lineNumber(), {std::string(after.substr(kElseWord.size()))}};
         after = {};
     }
-    if (!truth) chosen = otherwise.value_or(BracedBlock{flow.cursor.named().lineNumber(), {}});
+    if (!truth) {
+        chosen = otherwise.value_or(BracedBlock{flow.cursor.named().lineNumber(), {}});
+        chosenAt = otherwiseAt;
+    }
     if (after.starts_with(';')) chosen->lines.emplace_back(after.substr(1));
 
     if (chosen->lines.empty()) return Action::NextLine;
     if (chosen->lines.size() == 1) {
-        if (flow.cursor.next == lineAt) return runOneLineBranch(context, chosen->lines.front(), open, truth);
+        if (flow.cursor.next == lineAt) return runLineBranchAt(context, chosen->lines.front(), chosenAt);
         context.line.load(chosen->lines.front());
         return Action::RunRest;
     }

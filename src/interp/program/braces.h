@@ -8,26 +8,15 @@
 #include <vector>
 
 #include "interp/action.h"
+#include "interp/program/program_text.h"
 
 namespace tuvak::inline interp {
 
 struct InterpreterContext;
 
-/// Where the text of a branch stands in its line.
-struct BracedText {
-    std::size_t start = 0;
-    std::size_t length = 0;
-};
-
-/// "{ ... }", and " .else { ... }" behind it, where both close on the line of the brace at `open` and nothing follows.
-struct OneLineBraces {
-    BracedText chosen;
-    std::optional<BracedText> otherwise;
-};
+/// "{ ... }", and " .else { ... }" behind it, where both close on the line of the brace at `open` and nothing follows;
+/// or " .else statement" behind it, the rest of the line.
 [[nodiscard]] std::optional<OneLineBraces> oneLineBraces(std::string_view line, std::size_t open);
-
-class ProgramText;
-struct ProgramLine;
 
 /// The text of a branch in braces over lines, which runs as an inclusion of its lines: the one kept with the line of
 /// its condition where that holds the same lines, so that their forms stay parsed from one run to the next.

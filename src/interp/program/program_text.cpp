@@ -233,4 +233,22 @@ const ProgramLine::Branch* ProgramLine::findBranch(std::size_t branchStart, std:
     return nullptr;
 }
 
+std::optional<std::size_t> ProgramLine::textStartOf(const PreparedForms* keptForms) const {
+    if (!keptForms) return std::nullopt;
+    if (keptForms == &forms) return 0;
+    for (const Branch& branch : branches) {
+        if (keptForms == &branch.forms) return branch.start;
+    }
+    return std::nullopt;
+}
+
+std::optional<FoundBraces>* ProgramLine::foundBracesOf(const PreparedForms* keptForms) {
+    if (!keptForms) return nullptr;
+    if (keptForms == &forms) return &foundBraces;
+    for (Branch& branch : branches) {
+        if (keptForms == &branch.forms) return &branch.braces;
+    }
+    return nullptr;
+}
+
 }  // namespace tuvak::inline interp

@@ -31,6 +31,24 @@ enum class SkipGoal : std::uint8_t { ElseOrEnd, End, EndOfLoop };
 inline constexpr std::size_t kSkipGoalCount = 3;
 
 /// One line of a program, with what has been learnt about it. Nothing here can change what the line does.
+/// Where the text of a branch stands in its line.
+struct BracedText {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+/// "{ ... }", and " .else { ... }" or " .else statement" behind it, all on the line of the first brace.
+struct OneLineBraces {
+    BracedText chosen;
+    std::optional<BracedText> otherwise;
+};
+
+/// What a search of a text for its braces on one line found at the brace `open`, kept with the text.
+struct FoundBraces {
+    std::size_t open = 0;
+    std::optional<OneLineBraces> braces;
+};
+
 struct ProgramLine {
     enum class Kind : std::uint8_t {
         Statement,       ///< Runs from `start` on.
@@ -44,6 +62,7 @@ struct ProgramLine {
         std::size_t start;
         std::string text;
         PreparedForms forms;
+        std::optional<FoundBraces> braces;
     };
 
     /// What follows a one-line condition: where " .else " and a further ".if" stand, as offsets from `position`.
@@ -62,6 +81,11 @@ struct ProgramLine {
     Branch& keptBranch(std::size_t start, std::string_view branchText);
     /// The same if it has been kept; else null.
     [[nodiscard]] const Branch* findBranch(std::size_t start, std::string_view branchText) const;
+    /// Where the text whose kept forms are `keptForms` begins in this line: 0 for the line's own, the start of a
+    /// branch for one of its branches, none for forms kept elsewhere. A branch of a branch is kept with the line too.
+    [[nodiscard]] std::optional<std::size_t> textStartOf(const PreparedForms* keptForms) const;
+    /// The braces found last in the text whose kept forms are `keptForms` (the line's own or a branch's).
+    [[nodiscard]] std::optional<FoundBraces>* foundBracesOf(const PreparedForms* keptForms);
 
     std::string text;
     Kind kind = Kind::Ignored;
@@ -76,6 +100,7 @@ struct ProgramLine {
     std::forward_list<Branch> branches;
     /// Remembered for the last condition of the line that was run while the line stood unchanged.
     std::optional<BranchWords> branchWords;
+    std::optional<FoundBraces> foundBraces;
     /// The line without its comments and with its continuations, and how many lines of the text it was made of.
     std::unique_ptr<ProgramLine> joined;
     std::uint32_t joinedCount = 0;

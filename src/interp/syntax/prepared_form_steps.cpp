@@ -525,6 +525,15 @@ namespace {
 /// these only where they can make them all.
 [[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
     if (steps.other) return testOther(steps);
+    if (steps.parts.size() == 2) {
+        // One connector, the most common join: either order of ranks gives the same.
+        const StepTruth first = testLones(steps.parts[0].test, settings);
+        const StepTruth second = testLones(steps.parts[1].test, settings);
+        if (first == StepTruth::Unknown || second == StepTruth::Unknown) return StepTruth::Unknown;
+        const bool truth = steps.parts[1].afterOr ? first == StepTruth::True || second == StepTruth::True
+                                                  : first == StepTruth::True && second == StepTruth::True;
+        return truth != steps.inverted ? StepTruth::True : StepTruth::False;
+    }
     bool truth = false;
     bool decided = false;  // by rank: an "or" has had a true side; in turn: the answer is known
     bool first = true;
