@@ -332,6 +332,8 @@ class Layout:
                 out.append(f"{indent}.call bump(n{rng.randrange(len(NUMBERS))},k)")
             if rng.random() < 0.3:
                 out.append(indent + self.call())
+            if rng.random() < 0.1:
+                out.append(indent + rng.choice([".gosub tally", ".gosub tally", ".gosub sour"]))
         return out
 
     def call(self):
@@ -356,7 +358,8 @@ class Layout:
         jumps = any(".break" in line or ".continue" in line for line in body)
         lines = self.body(body)
         if way == "plain":
-            words = (".begin", ".end", ".else", "}", ".call")
+            # A call read as text finds its procedure and its arguments anew each time.
+            words = (".begin", ".end", ".else", "}")
             lines = [line + "'z'" if line.strip() and not line.strip().startswith(words) and
                      not line.lstrip().startswith(";") and not line.rstrip().endswith(("{", "}")) else line
                      for line in lines]
@@ -368,7 +371,8 @@ class Layout:
 # Procedures that the layouts call. bump changes its first argument by its second. mix computes in places of its own
 # in variables that it makes, within blocks, and calls bump. twice makes a variable of the name of one that its caller
 # has, from that one. cap returns from within a block. late reads the caller's k, then one of its own where it has
-# made one. risky takes its errors itself, and errs where its arguments are too far apart.
+# made one. risky takes its errors itself, and errs where its arguments are too far apart, telling where. The
+# routines that `.gosub` runs work on the caller's variables: tally within a block, sour erring where n1 grows large.
 PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call",
               ".mix:(a,b,c)", "m=[2]zb(a,1000)*0.37+zb(b,100)", ".if(m > 100)", ".begin",
               "  .if(zb(k,4) == 0) r=0.2100 .else r=0.1500", ".else", "  r=0.1000", ".end", "t=[4]m*r/7",
@@ -378,7 +382,9 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call"
               ".late:(a,b)", "b=zb(b,100000)+k", ".if(a > b) k=zb(a,1000)-zb(b,1000)", "b=zb(b,100000)+k",
               ".end_call",
               ".risky:(a,b)", ".onerr lost", "d=a-b", ".if(abs(d) > 1000) d=d+u", "a=[3]a+d/3", ".return",
-              ".lost:", "e=e+1", ".end_call"]
+              ".lost:", "e=e+1", ";lost '$filerr' on '$poc1'", ".end_call",
+              ".tally:", "e=zb(e,100000)+k", ".if(k > 10)", ".begin", "  e=e+n0", ".end", ".return",
+              ".sour:", "e=zb(e,100000)+1", ".if(abs(n1) > 5000) e=e+u", ".return"]
 
 
 def numeric_program(seed, way="fast", sections=12, shaped=False):

@@ -25,21 +25,11 @@ namespace {
 
 using Kind = CallFrame::Kind;
 
-[[nodiscard]] Action gosub(InterpreterContext& context) {
-    const std::optional<std::string> label = scanLabelName(context);
-    return label ? gosubToLabel(context, *label) : Action::Failed;
-}
-
 [[nodiscard]] Action callWithArguments(InterpreterContext& context, std::string_view name,
                                        const std::shared_ptr<ProgramText>& program = nullptr) {
     context.line.skipBlanks();
     std::optional<CallArguments> arguments = parseCallArguments(context);
     return arguments ? callProcedure(context, name, std::move(*arguments), program) : Action::Failed;
-}
-
-[[nodiscard]] Action call(InterpreterContext& context) {
-    const std::optional<std::string> name = scanLabelName(context);
-    return name ? callWithArguments(context, *name) : Action::Failed;
 }
 
 [[nodiscard]] Action returnValue(InterpreterContext& context) {
@@ -77,6 +67,7 @@ using Kind = CallFrame::Kind;
         label = scanLabelName(context);
     }
     if (context.aborted()) return Action::Failed;
+    if (!label && frames.back().kind == Kind::Gosub) compileReturningRoutine(context);
     leaveFrame(context);
     return label ? jumpToLabel(context, *label) : Action::Continue;
 }
@@ -219,8 +210,8 @@ std::optional<ProgramCall> scanProgramCall(InterpreterContext& context) {
 }  // namespace
 
 void registerCallStatements(StatementRegistry& statements) {
-    statements.add(".gosub", gosub);
-    statements.add(".call", call);
+    statements.add(".gosub", gosubStatement);
+    statements.add(".call", callStatement);
     statements.add(".return", returnFromSubroutine);
     statements.add(".end_call", endCall);
 

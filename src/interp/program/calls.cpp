@@ -6,6 +6,7 @@
 
 #include "interp/flow.h"
 #include "interp/program/compiled_calls.h"
+#include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
@@ -162,30 +163,221 @@ Action gosubToLabel(InterpreterContext& context, std::string_view name) {
     std::optional<Target> target = findFrom(*context.flow, context.flow->cursor, name, LabelReach::ScopeAndTop);
     if (!target) return fail(Error::LabelNotFound);
     if (!enterSubroutineFrame(context, CallFrame::Kind::Gosub)) return Action::Failed;
+    // Its lines are compiled at its `.return`, for the next routine made in the same way.
+    ProgramText* const text = target->cursor.text.get();
+    if (text == context.flow->cursor.text.get() && mayCompileRoutine(context, *text, *target->label)) {
+        context.flow->frames.back().toCompile =
+            std::make_shared<CallToCompile>(CallToCompile{.text = text,
+                                                          .head = target->label->line,
+                                                          .callerShape = context.variables.shape(),
+                                                          .routine = true,
+                                                          .blockDepth = context.flow->blockDepth});
+    }
     return goTo(context, std::move(*target), name);
+}
+
+namespace {
+
+/// A call of a procedure of the texts being run, whose steps may run the call before a target is made. Nothing where
+/// they cannot, and the call is made in the ordinary way.
+std::optional<Action> callByCompiledSteps(InterpreterContext& context, const LabelPlace& running, std::string_view name,
+                                          CallArguments& arguments) {
+    CompiledCall* compiled = keptCompiledCall(context, *running.at->text, *running.label, arguments);
+    if (!compiled || running.label->fault != Error::None || !hasRoomForSubroutine(context)) return std::nullopt;
+    const CallSteps ran = runCompiledCall(context, *compiled, arguments);
+    if (ran.ended) {
+        // As the call would have returned.
+        context.flow->loadedLine = nullptr;
+        arguments.clear();
+        context.spareArguments = std::move(arguments);
+        return Action::Continue;
+    }
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), name, std::move(arguments));
+    if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
+}
+
+/// The arguments that a call has kept, in the room that the last call has left.
+CallArguments keptArguments(InterpreterContext& context, const KeptCall& kept) {
+    CallArguments arguments = std::move(context.spareArguments);
+    arguments.clear();
+    for (const PassedArgument& passed : kept.arguments) {
+        arguments.push_back({.value = std::nullopt, .variable = passed.variable, .level = passed.level});
+    }
+    return arguments;
+}
+
+/// The call that a `.call` line has kept, where it still holds: the line is where it was scanned, in the same text,
+/// and the variables have the shape under which its arguments were found.
+std::optional<Action> callAsKept(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    const ProgramLine* line = flow.loadedLine;
+    if (!line || !line->keptCall) return std::nullopt;
+    const KeptCall& kept = *line->keptCall;
+    StatementLine& statement = context.line;
+    if (kept.shape != context.variables.shape() || statement.position() != kept.start ||
+        flow.cursor.text.get() != kept.text || statement.text() != line->text) {
+        return std::nullopt;
+    }
+    CallArguments arguments = keptArguments(context, kept);
+    statement.seek(kept.end);
+    const LabelPlace running{&flow.cursor, kept.label};
+    if (std::optional<Action> done = callByCompiledSteps(context, running, kept.name, arguments)) return done;
+    if (context.aborted()) return Action::Failed;
+    return callProcedure(context, kept.name, std::move(arguments));
+}
+
+/// Keeps what a `.call` line found, where its text cannot change, its arguments are all variables and the procedure
+/// lies in the running text, found by its name alone.
+void keepCall(InterpreterContext& context, std::size_t start, const std::string& name, const CallArguments& arguments) {
+    FlowState& flow = *context.flow;
+    ProgramLine* line = flow.loadedLine;
+    if (!line || line == &flow.madeLine || line->quoted || context.line.text() != line->text) return;
+    const std::optional<LabelPlace> place = subroutineInRun(flow, name);
+    if (!place || place->at != &flow.cursor || !flow.cursor.text->findsProcedureByName(name)) return;
+    auto kept = std::make_shared<KeptCall>(KeptCall{.text = flow.cursor.text.get(),
+                                                    .label = place->label,
+                                                    .name = name,
+                                                    .start = start,
+                                                    .end = context.line.position(),
+                                                    .shape = context.variables.shape()});
+    for (const CallArgument& argument : arguments) {
+        if (argument.value || !argument.variable) return;
+        kept->arguments.push_back({.variable = argument.variable, .level = argument.level});
+    }
+    const std::string_view rest = std::string_view(line->text).substr(kept->end);
+    kept->wholeLine = line->kind == ProgramLine::Kind::Statement && line->keywordKnown &&
+                      line->keyword == keywordNamed(".call") && start == line->arguments &&
+                      rest.find_first_not_of(" \t") == std::string_view::npos;
+    line->keptCall = std::move(kept);
+}
+
+/// The routine that a `.gosub` line has kept, from its compiled steps where they hold: the frame is made only where
+/// they stop before its `.return`. Nothing where they cannot run, and nothing has been done. The statement line is the
+/// `.gosub` line, scanned to its end.
+std::optional<Action> gosubByCompiledSteps(InterpreterContext& context, const KeptCall& kept,
+                                           ProgramLine* toLoad = nullptr) {
+    FlowState& flow = *context.flow;
+    ProgramText& text = *flow.cursor.text;
+    CompiledCall* routine = keptCompiledRoutine(context, text, *kept.label);
+    if (!routine || !hasRoomForSubroutine(context)) return std::nullopt;
+    const CallSteps ran = runCompiledRoutine(*routine);
+    if (toLoad) flow.keyword = toLoad->keyword;
+    if (ran.ended) {
+        // As `.return` would have left the run.
+        flow.loadedLine = nullptr;
+        return Action::Continue;
+    }
+    if (toLoad) {
+        loadLine(context, *toLoad);
+        context.line.seek(kept.end);
+    }
+    enterFrame(context, CallFrame::Kind::Gosub);
+    flow.cursor = ProgramCursor{flow.cursor.text, kept.label->line, flow.cursor.outer};
+    takeUpRoutine(context, *routine, ran);
+    return Action::NextLine;
+}
+
+/// The `.gosub` of the statement line from what it has kept, as callAsKept() takes a call.
+std::optional<Action> gosubAsKept(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    const ProgramLine* line = flow.loadedLine;
+    if (!line || !line->keptCall || !line->keptCall->gosub) return std::nullopt;
+    const KeptCall& kept = *line->keptCall;
+    StatementLine& statement = context.line;
+    if (statement.position() != kept.start || flow.cursor.text.get() != kept.text || statement.text() != line->text)
+        return std::nullopt;
+    statement.seek(kept.end);
+    if (std::optional<Action> done = gosubByCompiledSteps(context, kept)) return done;
+    return gosubToLabel(context, kept.name);
+}
+
+/// Keeps what a `.gosub` line found, as keepCall() does.
+void keepGosub(InterpreterContext& context, std::size_t start, const std::string& name) {
+    FlowState& flow = *context.flow;
+    ProgramLine* line = flow.loadedLine;
+    if (!line || line == &flow.madeLine || line->quoted || context.line.text() != line->text || !flow.cursor.text ||
+        !flow.cursor.text->labelsUnguarded(name)) {
+        return;
+    }
+    const Label* label =
+        flow.cursor.text->findRunLabel(name, flow.cursor.lastRead(), LabelReach::ScopeAndTop, flow.definedNames);
+    if (!label || label->subroutine) return;
+    const std::string_view rest = std::string_view(line->text).substr(context.line.position());
+    line->keptCall = std::make_shared<KeptCall>(
+        KeptCall{.text = flow.cursor.text.get(),
+                 .label = label,
+                 .name = name,
+                 .start = start,
+                 .end = context.line.position(),
+                 .wholeLine = line->kind == ProgramLine::Kind::Statement && line->keywordKnown &&
+                              line->keyword == keywordNamed(".gosub") && start == line->arguments &&
+                              rest.find_first_not_of(" \t") == std::string_view::npos,
+                 .gosub = true});
+}
+
+}  // namespace
+
+Action gosubStatement(InterpreterContext& context) {
+    if (std::optional<Action> kept = gosubAsKept(context)) return *kept;
+    const std::size_t start = context.line.position();
+    const std::optional<std::string> name = scanLabelName(context);
+    if (!name) return Action::Failed;
+    keepGosub(context, start, *name);
+    return gosubToLabel(context, *name);
+}
+
+Action callStatement(InterpreterContext& context) {
+    if (std::optional<Action> kept = callAsKept(context)) return *kept;
+    const std::size_t start = context.line.position();
+    const std::optional<std::string> name = scanLabelName(context);
+    if (!name) return Action::Failed;
+    context.line.skipBlanks();
+    std::optional<CallArguments> arguments = parseCallArguments(context);
+    if (!arguments) return Action::Failed;
+    keepCall(context, start, *name, *arguments);
+    return callProcedure(context, *name, std::move(*arguments));
+}
+
+std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line) {
+    FlowState& flow = *context.flow;
+    const KeptCall* kept = line.keptCall.get();
+    if (kept && kept->gosub && kept->wholeLine && flow.cursor.text.get() == kept->text) {
+        // The frame, where the steps stop early, keeps the line scanned to its end.
+        return gosubByCompiledSteps(context, *kept, &line);
+    }
+    if (!kept || kept->gosub || !kept->wholeLine || kept->shape != context.variables.shape() ||
+        flow.cursor.text.get() != kept->text)
+        return std::nullopt;
+    ProgramText& text = *flow.cursor.text;
+    const Label& label = *kept->label;
+    CompiledCall* compiled = keptCompiledCall(context, text, label, kept->arguments);
+    if (!compiled || label.fault != Error::None || !hasRoomForSubroutine(context)) return std::nullopt;
+    const CallSteps ran = runCompiledCallOfVariables(context, *compiled);
+    if (!ran.stepped) return std::nullopt;
+    flow.keyword = line.keyword;
+    if (ran.ended) {
+        flow.loadedLine = nullptr;
+        return Action::Continue;
+    }
+    CallArguments arguments = keptArguments(context, *kept);
+    // The call enters the procedure from its line, scanned to its end, as the statement would have left it.
+    loadLine(context, line);
+    context.line.seek(kept->end);
+    const LabelPlace running{&flow.cursor, &label};
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), kept->name, std::move(arguments));
+    if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
 }
 
 Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
                      const std::shared_ptr<ProgramText>& program) {
     const FlowState& flow = *context.flow;
-    // Most calls find a procedure of the texts being run, whose steps may run the call before a target is made.
     const std::optional<LabelPlace> running = program ? std::nullopt : subroutineInRun(flow, name);
     if (running) {
-        CompiledCall* compiled = keptCompiledCall(context, *running->at->text, *running->label, arguments);
-        if (compiled && running->label->fault == Error::None && hasRoomForSubroutine(context)) {
-            const CallSteps ran = runCompiledCall(context, *compiled, arguments);
-            if (ran.ended) {
-                // As the call would have returned.
-                context.flow->loadedLine = nullptr;
-                arguments.clear();
-                context.spareArguments = std::move(arguments);
-                return Action::Continue;
-            }
-            const Action entered =
-                enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(*running), name, std::move(arguments));
-            if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
-            return entered;
-        }
+        if (std::optional<Action> done = callByCompiledSteps(context, *running, name, arguments)) return *done;
         if (context.aborted()) return Action::Failed;
     }
     std::optional<Target> target = running   ? std::optional(targetOf(*running))

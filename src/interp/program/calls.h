@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interp/call_arguments.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/flow_state.h"
 
 /// Jumps, subroutines, program calls and libraries. Names of labels are in lower case.
@@ -25,6 +27,32 @@ namespace tuvak::inline interp {
 /// `.call`: a subroutine of the running program, of a calling one or of a library; or else of `program`, when given.
 [[nodiscard]] Action callProcedure(InterpreterContext& context, std::string_view name, CallArguments arguments,
                                    const std::shared_ptr<ProgramText>& program = nullptr);
+
+/// What a `.call` line found, kept with it while the variables keep their shape: the procedure in the text that runs
+/// the line, and each argument a variable of the caller. The scan of the line then goes from `start` to `end` at once.
+struct KeptCall {
+    const ProgramText* text = nullptr;
+    const Label* label = nullptr;
+    std::string name;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::uint64_t shape = 0;
+    /// The call is the line's one statement, which a round of compiled steps may run without loading it.
+    bool wholeLine = false;
+    /// A `.gosub`, which passes nothing.
+    bool gosub = false;
+    std::vector<PassedArgument> arguments;
+};
+
+/// The statement `.call name(arguments)`.
+[[nodiscard]] Action callStatement(InterpreterContext& context);
+
+/// The statement `.gosub label`.
+[[nodiscard]] Action gosubStatement(InterpreterContext& context);
+
+/// A `.call` or `.gosub` line that a round of compiled steps has come to, run from what it has kept as the statement
+/// would run it, with the cursor behind it. Nothing where it cannot be run so; nothing has then been done.
+[[nodiscard]] std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line);
 
 /// Notes the place of a call, so that leaveFrame() can come back to it.
 void enterFrame(InterpreterContext& context, CallFrame::Kind kind);

@@ -17,6 +17,7 @@ namespace tuvak::inline interp {
 namespace {
 
 constexpr Keyword kEndCall = keywordNamed(".end_call");
+constexpr Keyword kReturn = keywordNamed(".return");
 /// So often are the lines of one procedure compiled at most: for another caller, or for a branch run at last.
 constexpr std::uint8_t kMostCompiles = 48;
 /// The variables made by the lines that the steps can tell apart.
@@ -105,6 +106,21 @@ private:
     return std::nullopt;
 }
 
+/// The line of the first `.return` behind the label at `head`, alone on its line, where no procedure starts first.
+[[nodiscard]] std::optional<std::size_t> endOfRoutine(ProgramText& text, std::size_t head) {
+    for (std::size_t index = head + 1; index < text.size(); ++index) {
+        const ProgramLine& line = text[index];
+        if (line.kind == ProgramLine::Kind::SubroutineHead) return std::nullopt;
+        if (line.kind == ProgramLine::Kind::Statement && !line.quoted && line.keywordKnown && line.keyword == kReturn) {
+            const std::string_view rest =
+                std::string_view(line.text).substr(std::min<std::size_t>(line.arguments, line.text.size()));
+            if (rest.find_first_not_of(" \t") != std::string_view::npos) return std::nullopt;
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
 /// Whether the steps can stop at the start of each of their lines, where the ordinary run takes up the line.
 [[nodiscard]] bool stopsAtLines(const CompiledLoop& body) {
     return std::ranges::none_of(body.origins, [](const CompiledLoop::Origin& origin) {
@@ -140,6 +156,17 @@ private:
     });
 }
 
+/// The steps of a call whose values lie where the steps read the parameters.
+[[nodiscard]] CallSteps runCompiledLines(InterpreterContext& context, CompiledCall& call, std::size_t passed) {
+    CallSteps ran;
+    ran.stepped = true;
+    context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(passed));
+    const CompiledLoop& body = *call.body;
+    runStepsOnce(body.lines, call.reads, call.assigns, body.numbers, ran.once);
+    ran.ended = ran.once.line == body.lines.size();
+    return ran;
+}
+
 }  // namespace
 
 std::vector<PassedArgument> passedArguments(const CallArguments& arguments) {
@@ -155,18 +182,32 @@ std::vector<PassedArgument> passedArguments(const CallArguments& arguments) {
     return passed;
 }
 
-CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
-                               const CallArguments& arguments) {
+namespace {
+
+/// The compiled lines of the procedure, where they hold for a call made now, but for the arguments.
+[[nodiscard]] CompiledCall* compiledCallNow(InterpreterContext& context, ProgramText& text, const Label& label) {
     CompiledCall* call = text[label.line].compiledCall.get();
     if (!call || call->stale) return nullptr;
     const Variables& variables = context.variables;
-    if (call->callerShape != variables.shape() || call->level != variables.level() + 1 || !stepsMayRun(context) ||
-        !sameArguments(call->arguments, arguments)) {
+    if (call->callerShape != variables.shape() || call->level != variables.level() + 1 || !stepsMayRun(context))
         return nullptr;
-    }
     // The switches and the arithmetic, as they were when the lines were compiled.
     const CompiledLoop& body = *call->body;
     return settingsChanges() == body.switchesSeen || body.switchesHold(context.settings()) ? call : nullptr;
+}
+
+}  // namespace
+
+CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                               const CallArguments& arguments) {
+    CompiledCall* call = compiledCallNow(context, text, label);
+    return call && sameArguments(call->arguments, arguments) ? call : nullptr;
+}
+
+CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                               const std::vector<PassedArgument>& variables) {
+    CompiledCall* call = compiledCallNow(context, text, label);
+    return call && call->arguments == variables ? call : nullptr;
 }
 
 bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label) {
@@ -175,20 +216,19 @@ bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label&
 }
 
 CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call, const CallArguments& arguments) {
-    CallSteps ran;
-    if (!keptAsCompiled(context.variables, call, arguments)) return ran;
-    ran.stepped = true;
+    if (!keptAsCompiled(context.variables, call, arguments)) return {};
     // The values passed lie where the steps read the parameters.
     for (std::size_t index = 0; index < arguments.size() && index < call.parameters.size(); ++index) {
         if (const std::optional<Value>& value = arguments[index].value) {
             if (const auto* number = std::get_if<NumericValue>(&*value)) call.parameters[index]->number = *number;
         }
     }
-    context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(arguments.size()));
-    const CompiledLoop& body = *call.body;
-    runStepsOnce(body.lines, call.reads, call.assigns, body.numbers, ran.once);
-    ran.ended = ran.once.line == body.lines.size();
-    return ran;
+    return runCompiledLines(context, call, arguments.size());
+}
+
+CallSteps runCompiledCallOfVariables(InterpreterContext& context, CompiledCall& call) {
+    return keptAsCompiled(context.variables, call, {}) ? runCompiledLines(context, call, call.arguments.size())
+                                                       : CallSteps{};
 }
 
 void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran) {
@@ -278,6 +318,91 @@ void compileEndingCall(InterpreterContext& context) {
     }
     if (head.compiledCall) call->leftEarly = head.compiledCall->leftEarly;
     head.compiledCall = std::move(call);
+}
+
+bool mayCompileRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {
+    return text[label.line].routineCompiles < kMostCompiles && stepsMayRun(context) && label.fault == Error::None &&
+           !label.subroutine;
+}
+
+void compileReturningRoutine(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
+    CallFrame& frame = flow.frames.back();
+    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
+    ProgramText* text = flow.cursor.text.get();
+    if (frame.kind != CallFrame::Kind::Gosub || !request->routine || text != request->text || !stepsMayRun(context) ||
+        context.variables.shape() != request->callerShape || context.variables.level() != frame.variableLevel ||
+        flow.blockDepth != request->blockDepth) {
+        return;
+    }
+    // A label alone on its line, so that the lines begin with the next.
+    ProgramLine& head = (*text)[request->head];
+    const std::optional<std::size_t> end = endOfRoutine(*text, request->head);
+    if (!end || head.kind != ProgramLine::Kind::Ignored || flow.cursor.next != *end + 1 ||
+        head.routineCompiles >= kMostCompiles) {
+        return;
+    }
+    ++head.routineCompiles;
+    auto routine = std::make_shared<CompiledCall>();
+    routine->endCall = *end;
+    routine->callerShape = request->callerShape;
+    routine->level = frame.variableLevel;
+    const BodySource source{.text = *text,
+                            .first = request->head + 1,
+                            .end = *end,
+                            .headForms = nullptr,
+                            .conditionStart = 0,
+                            .repeatsAlways = true};
+    routine->body = compileBody(context, source, plainStatements(), true, true);
+    if (!routine->body || !stopsAtLines(*routine->body)) return;
+    routine->reads.assign(routine->body->lines.size(), 0);
+    routine->assigns.assign(routine->body->lines.size(), 0);
+    if (head.compiledRoutine) routine->leftEarly = head.compiledRoutine->leftEarly;
+    head.compiledRoutine = std::move(routine);
+}
+
+CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {
+    CompiledCall* routine = text[label.line].compiledRoutine.get();
+    if (!routine || routine->stale || routine->callerShape != context.variables.shape() ||
+        routine->level != context.variables.level() || !stepsMayRun(context)) {
+        return nullptr;
+    }
+    const CompiledLoop& body = *routine->body;
+    return settingsChanges() == body.switchesSeen || body.switchesHold(context.settings()) ? routine : nullptr;
+}
+
+CallSteps runCompiledRoutine(CompiledCall& routine) {
+    CallSteps ran;
+    ran.stepped = true;
+    const CompiledLoop& body = *routine.body;
+    runStepsOnce(body.lines, routine.reads, routine.assigns, body.numbers, ran.once);
+    ran.ended = ran.once.line == body.lines.size();
+    return ran;
+}
+
+void takeUpRoutine(InterpreterContext& context, CompiledCall& routine, const CallSteps& ran) {
+    FlowState& flow = *context.flow;
+    const CompiledLoop& body = *routine.body;
+    if (ran.once.line >= body.lines.size()) {
+        flow.cursor.next = routine.endCall;
+        return;
+    }
+    const CompiledLoop::Origin& origin = body.origins[ran.once.line];
+    const bool refresh = origin.refreshes || (!body.blocks && std::has_single_bit(++routine.leftEarly) &&
+                                              std::ranges::any_of(body.origins, &CompiledLoop::Origin::refreshes));
+    if (refresh && !routine.stale) {
+        routine.stale = origin.refreshes;
+        flow.frames.back().toCompile = std::make_shared<CallToCompile>(CallToCompile{
+            .text = flow.cursor.text.get(),
+            .head = body.first - 1,
+            .callerShape = routine.callerShape,
+            .routine = true,
+            .blockDepth = flow.blockDepth,
+        });
+    }
+    flow.cursor.next = origin.index;
+    if (body.blocks) flow.blockDepth += origin.depth;
 }
 
 }  // namespace tuvak::inline interp

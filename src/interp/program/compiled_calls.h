@@ -62,6 +62,10 @@ struct CompiledCall {
 [[nodiscard]] CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
                                              const CallArguments& arguments);
 
+/// The same for a call whose arguments are all variables, passed so.
+[[nodiscard]] CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                                             const std::vector<PassedArgument>& variables);
+
 /// Where the steps of a call have stopped.
 struct CallSteps {
     bool stepped = false;  ///< Else they could not run at all.
@@ -77,6 +81,9 @@ struct CallSteps {
 [[nodiscard]] CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call,
                                         const CallArguments& arguments);
 
+/// The same for a call that keptCompiledCall() has found them for by its variables.
+[[nodiscard]] CallSteps runCompiledCallOfVariables(InterpreterContext& context, CompiledCall& call);
+
 /// Behind runCompiledCall(), once the call has entered the procedure: makes what the steps have made, and puts the
 /// cursor where the ordinary run takes the call up.
 void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran);
@@ -88,6 +95,9 @@ struct CallToCompile {
     std::size_t parameterCount = 0;
     std::uint64_t callerShape = 0;
     std::vector<PassedArgument> arguments;
+    /// Of a `.gosub`: the lines from its label to `.return`, at the level of the caller.
+    bool routine = false;
+    int blockDepth = 0;
 };
 
 /// Whether a call of the procedure whose head is `label` is to note itself for compiling.
@@ -95,5 +105,25 @@ struct CallToCompile {
 
 /// At `.end_call` of a call that has noted itself so, before it returns: compiles its lines.
 void compileEndingCall(InterpreterContext& context);
+
+/// The lines that `.gosub` runs, from its label to the first `.return`, compiled as those of a procedure are, but
+/// over the variables of the caller: a routine makes no level, and the steps hold while the variables keep the shape
+/// that they had at the `.gosub`.
+
+/// Whether a `.gosub` to `label` is to note itself for compiling.
+[[nodiscard]] bool mayCompileRoutine(InterpreterContext& context, ProgramText& text, const Label& label);
+
+/// At a `.return` of a routine that has noted itself so, before it returns: compiles its lines.
+void compileReturningRoutine(InterpreterContext& context);
+
+/// The compiled lines of the routine at `label`, where they hold for a `.gosub` made now; null otherwise.
+[[nodiscard]] CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label);
+
+/// Runs them, before the `.gosub` has made its frame.
+[[nodiscard]] CallSteps runCompiledRoutine(CompiledCall& routine);
+
+/// Behind runCompiledRoutine(), once the frame is made and the cursor is in the routine's text: puts it where the
+/// ordinary run takes the routine up.
+void takeUpRoutine(InterpreterContext& context, CompiledCall& routine, const CallSteps& ran);
 
 }  // namespace tuvak::inline interp

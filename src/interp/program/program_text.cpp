@@ -178,6 +178,16 @@ ProgramText::ProgramText(std::string name, std::vector<std::string> lines, int f
     Survey(*this).run();
 }
 
+bool ProgramText::findsProcedureByName(std::string_view name) const {
+    return lastSubroutine_.label && lastSubroutine_.name == name.substr(0, kSignificantLabelLength);
+}
+
+bool ProgramText::labelsUnguarded(std::string_view name) const {
+    const auto namesakes = labels_.find(name.substr(0, kSignificantLabelLength));
+    return namesakes != labels_.end() &&
+           std::ranges::all_of(namesakes->second, [](const Label& label) { return label.guards.empty(); });
+}
+
 const Label* ProgramText::findRunLabel(std::string_view name, std::size_t from, LabelReach reach,
                                        const DefinedNames& defined) const {
     const std::string_view key = name.substr(0, kSignificantLabelLength);

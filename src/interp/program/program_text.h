@@ -20,6 +20,7 @@ namespace tuvak::inline interp {
 
 struct CompiledLoop;
 struct CompiledCall;
+struct KeptCall;
 class ProgramText;
 
 /// The names of `.define`, in lower case.
@@ -113,6 +114,12 @@ struct ProgramLine {
     /// At the head of a procedure: its lines, compiled (compiled_calls.h), and how often they have been.
     std::shared_ptr<CompiledCall> compiledCall;
     std::uint8_t callCompiles = 0;
+    /// At a label that `.gosub` goes to: the lines to its `.return`, compiled in the same way, and how often.
+    std::shared_ptr<CompiledCall> compiledRoutine;
+    std::uint8_t routineCompiles = 0;
+    /// Of a `.call` whose arguments are names, or of a `.gosub`: what it found, for as long as the variables keep their
+    /// shape (calls.h).
+    std::shared_ptr<KeptCall> keptCall;
 };
 
 struct Label {
@@ -187,6 +194,14 @@ private:
         const Label* label = nullptr;
     };
     mutable FoundSubroutine lastSubroutine_;
+
+public:
+    /// Whether findRunLabel() finds the procedure of this name by its name alone, with no directive guarding it.
+    [[nodiscard]] bool findsProcedureByName(std::string_view name) const;
+    /// Whether no directive guards a label of this name, so that a line finds the same one each time.
+    [[nodiscard]] bool labelsUnguarded(std::string_view name) const;
+
+private:
     std::optional<Fault> fault_;
 };
 

@@ -386,6 +386,13 @@ private:
                     return Action::Failed;
                 continue;
             }
+            if (ProgramLine& source = (*cursor.text)[origin.index];
+                source.keptCall && !origin.branch && !origin.joined && origin.resumeAt == std::string_view::npos) {
+                if (const std::optional<Action> called = runKeptCall(*body, origin, source, next)) {
+                    if (*called == Action::Continue) continue;
+                    return *called;
+                }
+            }
             std::optional<Action> left = runOrdinarily(*body, origin);
             if (!left) continue;
             const std::size_t index = origin.index;
@@ -463,6 +470,28 @@ private:
         if (*step == kept->lines.size()) leaveAsEndOfLoop();
         body = kept;
         return step;
+    }
+
+    /// A `.call` line of the body, run from what it has kept (calls.h) as runStatementInRound() would run it. Continue
+    /// where the round goes on from its steps behind it; nothing where the line must run in the ordinary way.
+    std::optional<Action> runKeptCall(const CompiledLoop& body, const CompiledLoop::Origin& origin, ProgramLine& line,
+                                      std::size_t step) {
+        if (attentionNeeded() || flow_.errorHandler == kMarkErrorOnly) return std::nullopt;
+        flow_.cursor.next = origin.index + 1;
+        if (body.blocks) flow_.blockDepth = flow_.loops.back().blockDepth + origin.depth;
+        const RoundLeft left{.end = body.end,
+                             .line = std::string_view::npos,
+                             .loops = flow_.loops.size(),
+                             .loopStamp = flow_.loops.back().stamp,
+                             .step = step};
+        const std::optional<Action> called = callFromSteps(context_, line);
+        if (!called) return std::nullopt;
+        argumentStart_ = line.arguments;
+        if (context_.aborted()) return Action::Failed;
+        // The steps of the call leave the variables in their shape and the settings as they were.
+        if (*called == Action::Continue) return Action::Continue;
+        roundLeft_ = left;
+        return *called;
     }
 
     /// Runs a line of a compiled body from its kept forms, or leaves it to the ordinary run with the cursor on it;
