@@ -66,6 +66,7 @@ struct Implementation {
     TextAppender appender = nullptr;
     FunctionReach reach = FunctionReach::Anything;
     ReadyTextsForm ready;
+    ReadyNumbersForm readyNumbers;
 };
 
 std::array<Implementation, kBuiltinFunctionCount> implementations;
@@ -89,6 +90,10 @@ void enter(std::string_view name, Implementation implementation) {
 
 void enterReady(std::string_view name, ReadyTextsForm form) {
     changeEach(name, [&](Implementation& entry) { entry.ready = form; });
+}
+
+void enterReady(std::string_view name, ReadyNumbersForm form) {
+    changeEach(name, [&](Implementation& entry) { entry.readyNumbers = form; });
 }
 
 }  // namespace
@@ -172,6 +177,14 @@ void registerReadyTextsForm(std::string_view name, std::size_t count, TextOfText
 }
 
 ReadyTextsForm registeredReadyTextsForm(const BuiltinFunction& function) { return implementationOf(function).ready; }
+
+void registerReadyNumbersForm(std::string_view name, std::size_t count, NumberOfNumbers function) {
+    enterReady(name, ReadyNumbersForm{.number = function, .count = count});
+}
+
+ReadyNumbersForm registeredReadyNumbersForm(const BuiltinFunction& function) {
+    return implementationOf(function).readyNumbers;
+}
 
 std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call) {
     const NumberFunction run = implementationOf(function).number;

@@ -117,6 +117,20 @@ void registerReadyTextsForm(std::string_view name, std::size_t count, NumberOfTe
 void registerReadyTextsForm(std::string_view name, std::size_t count, TextOfTexts function);
 [[nodiscard]] ReadyTextsForm registeredReadyTextsForm(const BuiltinFunction& function);
 
+/// A function whose operands are all numbers, as it runs on their values: `numbers` holds as many as it fetches, as
+/// fetchNumOperand() would give them. A caller that has them so makes no FunctionCall.
+using NumberOfNumbers = std::optional<NumericValue> (*)(std::span<const NumericValue> numbers);
+
+struct ReadyNumbersForm {
+    NumberOfNumbers number = nullptr;
+    std::size_t count = 0;
+};
+inline constexpr std::size_t kMostReadyNumbers = 2;
+
+/// As registerReadyTextsForm(), for a function of numbers; `count` is at most kMostReadyNumbers.
+void registerReadyNumbersForm(std::string_view name, std::size_t count, NumberOfNumbers function);
+[[nodiscard]] ReadyNumbersForm registeredReadyNumbersForm(const BuiltinFunction& function);
+
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.
 [[nodiscard]] std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call);
