@@ -43,6 +43,6 @@ i+=1
 s:=s+cu("ABCDEFGHIJ",zb(i,10)+1,1)
 .end_do
 ;letters 's'
-t:=cu("aαβγ",2,2)+cu("čřž",3,1)+cu("xyz",0,2)+cu("xyz",3,5)+"|"
+t:=cu("aαβγ",2,2)+cu("αβγ",1,1)+cu("αβγ",2,1)+cu("",1,1)+cu("čřž",3,1)+cu("xyz",0,2)+cu("xyz",3,5)+"|"
 ;parts 't'
 bye
