@@ -82,6 +82,10 @@ void enterReady(std::string_view name, ReadyTextsForm form) {
     changeEach(name, [&](FunctionImplementation& entry) { entry.ready = form; });
 }
 
+void enterReady(std::string_view name, ReadyNumbersForm form) {
+    changeEach(name, [&](FunctionImplementation& entry) { entry.readyNumbers = form; });
+}
+
 }  // namespace
 
 namespace {
@@ -163,6 +167,14 @@ void registerReadyTextsForm(std::string_view name, std::size_t count, TextOfText
 }
 
 ReadyTextsForm registeredReadyTextsForm(const BuiltinFunction& function) { return implementationOf(function).ready; }
+
+void registerReadyNumbersForm(std::string_view name, std::size_t count, NumberOfNumbers function) {
+    enterReady(name, ReadyNumbersForm{.number = function, .count = count});
+}
+
+ReadyNumbersForm registeredReadyNumbersForm(const BuiltinFunction& function) {
+    return implementationOf(function).readyNumbers;
+}
 
 std::optional<NumericValue> evalFunction(const BuiltinFunction& function, FunctionCall& call) {
     const NumberFunction run = implementationOf(function).number;

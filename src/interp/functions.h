@@ -111,6 +111,16 @@ struct ReadyTextsForm {
 };
 inline constexpr std::size_t kMostReadyTexts = 2;
 
+/// A function whose operands are all numbers, as it runs on their values: `numbers` holds as many as it fetches, as
+/// fetchNumOperand() would give them. A caller that has them so makes no FunctionCall.
+using NumberOfNumbers = std::optional<NumericValue> (*)(std::span<const NumericValue> numbers);
+
+struct ReadyNumbersForm {
+    NumberOfNumbers number = nullptr;
+    std::size_t count = 0;
+};
+inline constexpr std::size_t kMostReadyNumbers = 2;
+
 /// What the floors above registered for one built-in function.
 struct FunctionImplementation {
     NumberFunction number = nullptr;
@@ -118,6 +128,7 @@ struct FunctionImplementation {
     TextAppender appender = nullptr;
     FunctionReach reach = FunctionReach::Anything;
     ReadyTextsForm ready;
+    ReadyNumbersForm readyNumbers;
 };
 
 /// Enters the form beside what registerFunction() entered for the name, which must give the same results; `count` is
@@ -125,6 +136,10 @@ struct FunctionImplementation {
 void registerReadyTextsForm(std::string_view name, std::size_t count, NumberOfTexts function);
 void registerReadyTextsForm(std::string_view name, std::size_t count, TextOfTexts function);
 [[nodiscard]] ReadyTextsForm registeredReadyTextsForm(const BuiltinFunction& function);
+
+/// As registerReadyTextsForm(), for a function of numbers; `count` is at most kMostReadyNumbers.
+void registerReadyNumbersForm(std::string_view name, std::size_t count, NumberOfNumbers function);
+[[nodiscard]] ReadyNumbersForm registeredReadyNumbersForm(const BuiltinFunction& function);
 
 /// Runs a function for a number. A function that nobody has registered, or that yields a text, raises an error.
 /// No value: the statement is abandoned.

@@ -160,6 +160,9 @@ std::size_t characterCount(std::string_view text) {
 }
 
 std::size_t characterOffset(std::string_view text, std::size_t index) {
+    // The first character, as a part of one character asks for, needs no search of the text.
+    if (index == 0 || text.empty()) return 0;
+    if (index == 1) return isTokenAt(text, 0) ? kTokenSize : 1;
     if (text.substr(0, index).find(kTokenLead) == text.npos) return std::min(index, text.size());
     std::size_t at = 0;
     for (; at < text.size() && index > 0; --index) at += isTokenAt(text, at) ? kTokenSize : 1;

@@ -31,15 +31,28 @@ NumberResult digitsOf(FunctionCall& call) {
     return number::fromDigits(part, false).value_or(NumericValue());
 }
 
-/// The whole quotient of the next two operands, and what is left of the first.
-Division fetchDivision(FunctionCall& call) {
-    const NumericValue dividend = call.fetchNumOperand();
-    const NumericValue divisor = call.fetchNumOperand();
+/// The whole quotient of two numbers, and what is left of the first.
+Division divideWhole(const NumericValue& dividend, const NumericValue& divisor) {
+    // Two whole numbers, or two of the same places, as nearly all are: the digits divide as they stand. A divisor of
+    // 0 and the one quotient that does not fit (the least number by -1) take the general way.
+    if (dividend.isSmallAlike(divisor) && dividend.tag() < kDateTimeTag) [[likely]] {
+        const std::int64_t digits = dividend.smallDigits();
+        const std::int64_t by = divisor.smallDigits();
+        if (by != 0 && by != -1)
+            return {NumericValue(digits / by), NumericValue(std::abs(digits % by), dividend.tag())};
+    }
     const auto places = [](const NumericValue& value) { return value.tag() < kDateTimeTag ? value.tag() : 0; };
     const int common = std::max(places(dividend), places(divisor));
     const auto [quotient, remainder] = number::divideWithRemainder(
         number::withDecimals(dividend, common), number::withDecimals(divisor, common), 0, Rounding::Truncate);
     return {quotient.withTag(0), remainder.withTag(common)};
+}
+
+/// Of the next two operands.
+Division fetchDivision(FunctionCall& call) {
+    const NumericValue dividend = call.fetchNumOperand();
+    const NumericValue divisor = call.fetchNumOperand();
+    return divideWhole(dividend, divisor);
 }
 
 /// dv(a, b, variable): the remainder goes to the variable.
@@ -91,11 +104,21 @@ void registerNumberFunctions() {
         "abs", [](FunctionCall& call) -> NumberResult { return number::abs(call.fetchNumOperand()); }, kOperandsOnly);
     registerFunction(
         "sgn", [](FunctionCall& call) -> NumberResult { return whole(call.fetchNumOperand().sign()); }, kOperandsOnly);
+    registerReadyNumbersForm(
+        "abs", 1, [](std::span<const NumericValue> numbers) -> NumberResult { return number::abs(numbers[0]); });
+    registerReadyNumbersForm(
+        "sgn", 1, [](std::span<const NumericValue> numbers) -> NumberResult { return whole(numbers[0].sign()); });
     registerFunction("cf", digitsOf, kOperandsOnly);
     registerFunction(
         "dc", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).quotient; }, kOperandsOnly);
     registerFunction(
         "zb", [](FunctionCall& call) -> NumberResult { return fetchDivision(call).remainder; }, kOperandsOnly);
+    registerReadyNumbersForm("dc", 2, [](std::span<const NumericValue> numbers) -> NumberResult {
+        return divideWhole(numbers[0], numbers[1]).quotient;
+    });
+    registerReadyNumbersForm("zb", 2, [](std::span<const NumericValue> numbers) -> NumberResult {
+        return divideWhole(numbers[0], numbers[1]).remainder;
+    });
     registerFunction("dv", divideKeepingRemainder, kOperandsOnly);
     registerFunction("and", bitwise<std::bit_and<>>, kOperandsOnly);
     registerFunction("ior", bitwise<std::bit_or<>>, kOperandsOnly);

@@ -73,12 +73,12 @@ std::string replaced(FunctionCall& call) {
 }
 
 /// cu(text, from, count)
-std::string substring(FunctionCall& call) {
+void appendSubstring(FunctionCall& call, std::string& result) {
     std::string_view text = call.fetchTextOperand();
     const int from = std::max(fetchInt(call), 1);
     const int count = std::max(fetchInt(call), 0);
     text.remove_prefix(characterOffset(text, static_cast<std::size_t>(from - 1)));
-    return std::string(text.substr(0, characterOffset(text, static_cast<std::size_t>(count))));
+    result += text.substr(0, characterOffset(text, static_cast<std::size_t>(count)));
 }
 
 /// ce(text, place) keeps the text's width.
@@ -230,7 +230,7 @@ std::string codeListText(FunctionCall& call) {
 void registerTextFunctions() {
     registerFunction("pa", textBetween, kOperandsOnly);
     registerFunction("rp", replaced, kOperandsOnly);
-    registerFunction("cu", substring, kOperandsOnly);
+    registerFunction("cu", appendSubstring, kOperandsOnly);
     registerFunction("ce", aligned, kOperandsOnly);
     registerTextsAppender<1, appendInCase<LetterChange::Lower>>("lo");
     registerTextsAppender<1, appendInCase<LetterChange::Upper>>("up");

@@ -227,7 +227,8 @@ struct BuiltinCall {
           number(registeredNumberFunction(builtin)),
           text(registeredTextFunction(builtin)),
           appender(registeredTextAppender(builtin)),
-          ready(registeredReadyTextsForm(builtin)) {}
+          ready(registeredReadyTextsForm(builtin)),
+          readyNumbers(registeredReadyNumbersForm(builtin)) {}
 
     /// Takes the texts of the operands where each lies as fetchTextOperand() would lend it at once; false where one
     /// does not, or where the ready form of the function does not fit the operands.
@@ -248,10 +249,13 @@ struct BuiltinCall {
     TextAppender appender;
     std::vector<Argument> operands;
     ReadyTextsForm ready;
+    ReadyNumbersForm readyNumbers;
     /// The function and its operands only compute; see StatementCall.
     bool variablesStay = false;
     /// The operands are as many texts as the ready form takes.
     bool takesReadyTexts = false;
+    /// The operands are as many numbers as the ready form of numbers takes.
+    bool takesReadyNumbers = false;
 };
 
 namespace {
@@ -298,8 +302,20 @@ struct BuiltinNumber final : NumberNode {
 
     /// Apart, so that a function of ready texts makes no frame for the operands of a call.
     [[gnu::noinline]] std::optional<NumericValue> evaluateByCall(InterpreterContext& context) const {
+        if (call.takesReadyNumbers) return evaluateReadyNumbers(context);
         StatementCall operands(context, call.operands, call.variablesStay);
         return call.number ? call.number(operands) : evalFunction(call.function, operands);
+    }
+
+    /// The operands computed in turn, as fetchNumOperand() computes them, and handed over without a FunctionCall.
+    std::optional<NumericValue> evaluateReadyNumbers(InterpreterContext& context) const {
+        NumericValue numbers[kMostReadyNumbers];
+        const std::size_t count = call.readyNumbers.count;
+        for (std::size_t index = 0; index < count; ++index) {
+            numbers[index] = call.operands[index].number->evaluate(context);
+            if (context.aborted()) return std::nullopt;
+        }
+        return call.readyNumbers.number({numbers, count});
     }
 
     BuiltinCall call;
@@ -415,6 +431,9 @@ void Parser::parseFunctionCall(BuiltinCall& call) {
     call.takesReadyTexts =
         call.ready.count > 0 && call.operands.size() == call.ready.count &&
         std::ranges::all_of(call.operands, [](const Argument& operand) { return operand.text != nullptr; });
+    call.takesReadyNumbers =
+        call.readyNumbers.count > 0 && call.operands.size() == call.readyNumbers.count &&
+        std::ranges::all_of(call.operands, [](const Argument& operand) { return operand.number.has_value(); });
     hasCalls_ = hasCalls_ || callsBefore;
     storesItem_ = storesItem_ || storesBefore;
 }
