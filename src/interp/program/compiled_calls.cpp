@@ -231,6 +231,35 @@ CallSteps runCompiledCallOfVariables(InterpreterContext& context, CompiledCall& 
                                                        : CallSteps{};
 }
 
+namespace {
+
+/// Where the steps of a call or a routine stopped before its end: the ordinary run takes up the line they stopped at.
+/// A branch that has run for the first time is compiled at once; lines compiled without their blocks, for a branch
+/// within that had not run yet, are compiled again now and then, ever more seldom. `note` adds what the request to
+/// compile needs beside the lines.
+template <typename Note>
+void takeUpAt(FlowState& flow, CompiledCall& call, const CallSteps& ran, Note note) {
+    const CompiledLoop& body = *call.body;
+    if (ran.once.line >= body.lines.size()) {
+        flow.cursor.next = call.endCall;
+        return;
+    }
+    const CompiledLoop::Origin& origin = body.origins[ran.once.line];
+    const bool refresh = origin.refreshes || (!body.blocks && std::has_single_bit(++call.leftEarly) &&
+                                              std::ranges::any_of(body.origins, &CompiledLoop::Origin::refreshes));
+    if (refresh && !call.stale) {
+        call.stale = origin.refreshes;
+        auto request = std::make_shared<CallToCompile>(
+            CallToCompile{.text = flow.cursor.text.get(), .head = body.first - 1, .callerShape = call.callerShape});
+        note(*request);
+        flow.frames.back().toCompile = std::move(request);
+    }
+    flow.cursor.next = origin.index;
+    if (body.blocks) flow.blockDepth += origin.depth;
+}
+
+}  // namespace
+
 void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran) {
     if (!ran.stepped) return;
     Variables& variables = context.variables;
@@ -239,28 +268,10 @@ void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps
         // keptAsCompiled() has found that each is made so.
         static_cast<void>(variables.makeKeptNumber(*call.made[ran.once.made[index]]));
     }
-    const CompiledLoop& body = *call.body;
-    if (ran.once.line >= body.lines.size()) {
-        flow.cursor.next = call.endCall;
-        return;
-    }
-    const CompiledLoop::Origin& origin = body.origins[ran.once.line];
-    // A branch that has run for the first time is compiled at once. Lines compiled without their blocks, for a
-    // branch within that had not run yet, are compiled again now and then, ever more seldom.
-    const bool refresh = origin.refreshes || (!body.blocks && std::has_single_bit(++call.leftEarly) &&
-                                              std::ranges::any_of(body.origins, &CompiledLoop::Origin::refreshes));
-    if (refresh && !call.stale) {
-        call.stale = origin.refreshes;
-        flow.frames.back().toCompile = std::make_shared<CallToCompile>(CallToCompile{
-            .text = flow.cursor.text.get(),
-            .head = body.first - 1,
-            .parameterCount = call.parameters.size(),
-            .callerShape = call.callerShape,
-            .arguments = call.arguments,
-        });
-    }
-    flow.cursor.next = origin.index;
-    if (body.blocks) flow.blockDepth += origin.depth;
+    takeUpAt(flow, call, ran, [&](CallToCompile& request) {
+        request.parameterCount = call.parameters.size();
+        request.arguments = call.arguments;
+    });
 }
 
 void compileEndingCall(InterpreterContext& context) {
@@ -383,26 +394,11 @@ CallSteps runCompiledRoutine(CompiledCall& routine) {
 
 void takeUpRoutine(InterpreterContext& context, CompiledCall& routine, const CallSteps& ran) {
     FlowState& flow = *context.flow;
-    const CompiledLoop& body = *routine.body;
-    if (ran.once.line >= body.lines.size()) {
-        flow.cursor.next = routine.endCall;
-        return;
-    }
-    const CompiledLoop::Origin& origin = body.origins[ran.once.line];
-    const bool refresh = origin.refreshes || (!body.blocks && std::has_single_bit(++routine.leftEarly) &&
-                                              std::ranges::any_of(body.origins, &CompiledLoop::Origin::refreshes));
-    if (refresh && !routine.stale) {
-        routine.stale = origin.refreshes;
-        flow.frames.back().toCompile = std::make_shared<CallToCompile>(CallToCompile{
-            .text = flow.cursor.text.get(),
-            .head = body.first - 1,
-            .callerShape = routine.callerShape,
-            .routine = true,
-            .blockDepth = flow.blockDepth,
-        });
-    }
-    flow.cursor.next = origin.index;
-    if (body.blocks) flow.blockDepth += origin.depth;
+    const int blockDepth = flow.blockDepth;
+    takeUpAt(flow, routine, ran, [&](CallToCompile& request) {
+        request.routine = true;
+        request.blockDepth = blockDepth;
+    });
 }
 
 }  // namespace tuvak::inline interp
