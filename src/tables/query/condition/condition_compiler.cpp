@@ -508,57 +508,62 @@ private:
     std::optional<NamedSeed> namedSeed_;
 };
 
-/// The part of a condition in front of the number that it ends with, for a condition that has the form of a name, an
-/// operator and a number, short enough not to go on in the next line. Nothing for any other condition.
-std::optional<std::string_view> comparisonShape(std::string_view text) {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (text.size() > kSelfEndingLength) return std::nullopt;
+/// A reader of a short condition text, a class of characters at a time.
+struct ShortText {
+    std::string_view text;
     std::size_t at = 0;
-    const auto skip = [&](auto belongs) {
+
+    /// Passes over the characters from here on that belong; whether there was one.
+    template <typename Belongs>
+    bool skip(Belongs belongs) {
         const std::size_t start = at;
         while (at < text.size() && belongs(text[at])) ++at;
         return at > start;
-    };
-    const auto blank = [](char c) { return c == ' '; };
+    }
+    bool accept(char c) { return at < text.size() && text[at] == c && (++at, true); }
+    void skipBlanks() {
+        skip([](char c) { return c == ' '; });
+    }
+    [[nodiscard]] bool ended() const { return at == text.size(); }
+};
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+/// The part of a condition in front of the number that it ends with, for a condition that has the form of a name, an
+/// operator and a number, short enough not to go on in the next line. Nothing for any other condition.
+std::optional<std::string_view> comparisonShape(std::string_view text) {
+    if (text.size() > kSelfEndingLength) return std::nullopt;
+    ShortText reader{text};
     const auto digit = [](char c) { return isDecimalDigit(c); };
-    skip(blank);
-    if (at == text.size() || !letter(text[at])) return std::nullopt;
-    skip([&](char c) { return letter(c) || isDecimalDigit(c); });
-    skip(blank);
-    if (!skip([](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; })) return std::nullopt;
-    skip(blank);
-    const std::size_t prefix = at;
-    if (at < text.size() && text[at] == '-') ++at;
-    if (!skip(digit)) return std::nullopt;
-    if (at < text.size() && text[at] == '.' && (++at, !skip(digit))) return std::nullopt;
-    skip(blank);
-    if (at != text.size()) return std::nullopt;
+    reader.skipBlanks();
+    if (reader.ended() || !isLetter(text[reader.at])) return std::nullopt;
+    reader.skip([](char c) { return isLetter(c) || isDecimalDigit(c); });
+    reader.skipBlanks();
+    if (!reader.skip([](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; })) return std::nullopt;
+    reader.skipBlanks();
+    const std::size_t prefix = reader.at;
+    reader.accept('-');
+    if (!reader.skip(digit)) return std::nullopt;
+    if (reader.accept('.') && !reader.skip(digit)) return std::nullopt;
+    reader.skipBlanks();
+    if (!reader.ended()) return std::nullopt;
     return text.substr(0, prefix);
 }
 
 /// Whether a condition has the form of a name, "==" and a variable in brackets, short enough not to go on in the next
 /// line, so that it compiles alike for as long as the variable is of the same kind.
 [[nodiscard]] bool isNamedComparison(std::string_view text) {
-    const auto word = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDecimalDigit(c);
-    };
+    const auto word = [](char c) { return isLetter(c) || isDecimalDigit(c); };
     if (text.size() > kSelfEndingLength) return false;
-    std::size_t at = 0;
-    const auto skip = [&](auto belongs) {
-        const std::size_t start = at;
-        while (at < text.size() && belongs(text[at])) ++at;
-        return at > start;
-    };
-    const auto blank = [](char c) { return c == ' '; };
-    const auto accept = [&](char c) { return at < text.size() && text[at] == c && (++at, true); };
-    skip(blank);
-    if (at == text.size() || isDecimalDigit(text[at]) || !skip(word)) return false;
-    skip(blank);
-    if (!accept('=') || !accept('=')) return false;
-    skip(blank);
-    if (!accept('[') || !skip(word) || !accept(']')) return false;
-    skip(blank);
-    return at == text.size();
+    ShortText reader{text};
+    reader.skipBlanks();
+    if (reader.ended() || isDecimalDigit(text[reader.at]) || !reader.skip(word)) return false;
+    reader.skipBlanks();
+    if (!reader.accept('=') || !reader.accept('=')) return false;
+    reader.skipBlanks();
+    if (!reader.accept('[') || !reader.skip(word) || !reader.accept(']')) return false;
+    reader.skipBlanks();
+    return reader.ended();
 }
 
 }  // namespace
