@@ -128,6 +128,16 @@ private:
     });
 }
 
+/// The lines behind the label at `head` up to `end`, compiled to steps that stop at lines; null where they are not.
+[[nodiscard]] std::unique_ptr<CompiledLoop> compileLines(InterpreterContext& context, ProgramText& text,
+                                                         std::size_t head, std::size_t end) {
+    const BodySource source{
+        .text = text, .first = head + 1, .end = end, .headForms = nullptr, .conditionStart = 0, .repeatsAlways = true};
+    std::unique_ptr<CompiledLoop> body = compileBody(context, source, plainStatements(), true, true);
+    if (body && !stopsAtLines(*body)) body.reset();
+    return body;
+}
+
 [[nodiscard]] bool sameArguments(const std::vector<PassedArgument>& passed, const CallArguments& arguments) {
     if (passed.size() != arguments.size()) return false;
     for (std::size_t index = 0; index < passed.size(); ++index) {
@@ -301,14 +311,8 @@ void compileEndingCall(InterpreterContext& context) {
     for (std::size_t index = 0; index < count; ++index) {
         (index < request->parameterCount ? call->parameters : call->made).push_back(variables.memberOf(level, index));
     }
-    const BodySource source{.text = *text,
-                            .first = request->head + 1,
-                            .end = *end,
-                            .headForms = nullptr,
-                            .conditionStart = 0,
-                            .repeatsAlways = true};
-    call->body = compileBody(context, source, plainStatements(), true, true);
-    if (!call->body || !stopsAtLines(*call->body)) return;
+    call->body = compileLines(context, *text, request->head, *end);
+    if (!call->body) return;
     for (const StepLine& line : call->body->lines) {
         if (touchesLevelOtherwise(line, variables, level)) return;
     }
@@ -359,14 +363,8 @@ void compileReturningRoutine(InterpreterContext& context) {
     routine->endCall = *end;
     routine->callerShape = request->callerShape;
     routine->level = frame.variableLevel;
-    const BodySource source{.text = *text,
-                            .first = request->head + 1,
-                            .end = *end,
-                            .headForms = nullptr,
-                            .conditionStart = 0,
-                            .repeatsAlways = true};
-    routine->body = compileBody(context, source, plainStatements(), true, true);
-    if (!routine->body || !stopsAtLines(*routine->body)) return;
+    routine->body = compileLines(context, *text, request->head, *end);
+    if (!routine->body) return;
     routine->reads.assign(routine->body->lines.size(), 0);
     routine->assigns.assign(routine->body->lines.size(), 0);
     if (head.compiledRoutine) routine->leftEarly = head.compiledRoutine->leftEarly;
