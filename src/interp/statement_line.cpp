@@ -88,8 +88,6 @@ void StatementLine::prescanTo(std::string_view separators) {
     position_ = start;
 }
 
-bool StatementLine::restIsPlain() const { return isPlain(rest()); }
-
 bool StatementLine::isPlain(std::string_view text) {
     // Asked of every condition that a table statement reads, so the answer for each byte is looked up.
     static const auto kPlain = [] {
@@ -102,6 +100,17 @@ bool StatementLine::isPlain(std::string_view text) {
         return plain;
     }();
     return std::ranges::all_of(text, [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
+}
+
+bool StatementLine::reachesLineEnd(std::string_view text) {
+    static const auto kPassed = [] {
+        std::array<bool, kByteValues> passed{};
+        for (std::size_t byte = 0; byte < kByteValues; ++byte) {
+            passed[byte] = isInert(static_cast<char>(byte)) && byte != ';';
+        }
+        return passed;
+    }();
+    return std::ranges::all_of(text, [](char c) { return kPassed[static_cast<unsigned char>(c)]; });
 }
 
 void StatementLine::replace(std::size_t start, std::size_t count, std::string_view text) {

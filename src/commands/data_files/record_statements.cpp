@@ -146,19 +146,26 @@ ReadStatus readAsAsked(InterpreterContext& context, const TableArgument& argumen
 
 // ---- Conditions
 
-/// A condition such as "id == 'k'" of a shape that was compiled before, and whose number comes from the form of a plain
-/// variable, read without a scan: the form is substituted as the scan would do it, and the shape takes the number.
-/// Null for any other; the scan then goes on from where this left the line.
+/// A condition such as "id == 'k'" or "id >= 'k' && id <= 'k'" of a shape that was compiled before, and whose numbers
+/// come from forms of plain variables, read without a scan: the forms are substituted as the scan would do it, and the
+/// shape takes the numbers. Null for any other; the scan then goes on from where this left the line.
 std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& context, const TableArgument& argument) {
     StatementLine& line = context.line;
-    const std::string_view rest = line.rest();
-    const std::size_t offset = rest.find('\'');
-    if (!argument.file.conditions || offset == std::string_view::npos) return nullptr;
-    // Nothing in the condition, the value included, is what the scan to the end of the statement would treat apart.
-    const std::size_t form = line.position() + offset;
-    if (!StatementLine::isPlain(rest.substr(0, offset)) || !substitutePlainForm(context, form) ||
-        !StatementLine::isPlain(line.text().substr(form))) {
-        return nullptr;
+    if (!argument.file.conditions || line.rest().find('\'') == std::string_view::npos) return nullptr;
+    // Nothing in the condition, the values included, is what the scan to the end of the statement would treat apart.
+    for (std::size_t at = line.position();;) {
+        const std::string_view rest = line.text().substr(at);
+        const std::size_t offset = rest.find('\'');
+        if (!StatementLine::isPlain(rest.substr(0, offset))) return nullptr;
+        if (offset == std::string_view::npos) break;
+        // A plain form holds only a name, so it ends at the next apostrophe. The next form begins behind the value,
+        // which must be plain text, as the scan would have nothing of it to treat again.
+        const std::size_t formEnd = rest.find('\'', offset + 1);
+        const std::size_t length = line.length();
+        if (formEnd == std::string_view::npos || !substitutePlainForm(context, at + offset)) return nullptr;
+        const std::size_t valueEnd = at + formEnd + 1 + line.length() - length;
+        if (!StatementLine::isPlain(line.text().substr(at + offset, valueEnd - (at + offset)))) return nullptr;
+        at = valueEnd;
     }
     auto condition =
         argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout, context.settings().language);
@@ -174,7 +181,7 @@ std::shared_ptr<const ConditionList> readCondition(InterpreterContext& context, 
     if (context.aborted()) return nullptr;
     line.prescanToSemicolon();
     const std::size_t start = line.position();
-    if (line.restIsPlain()) {
+    if (StatementLine::reachesLineEnd(line.rest())) {
         line.seekToEnd();
     } else {
         leaveToRunState(skipBalanced(context, ';'));
