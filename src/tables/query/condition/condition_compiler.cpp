@@ -649,50 +649,96 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     return reader.ended();
 }
 
-/// Reads a condition of two or more comparisons joined by "&&", each of a name with a number or a variable in
-/// brackets ("id >= 5 && id <= [k]"), which compiles alike for as long as only its numbers change. `marked` takes its
-/// text with each number put as a mark of its form, `numbers` the numbers, and `stated` whether each comparison is of
-/// a number. False for any other condition.
-bool readJoinedForm(std::string_view text, std::string& marked, std::vector<std::string_view>& numbers,
-                    std::vector<bool>& stated) {
+/// What `readJoinedForm` learns of a condition.
+struct JoinedText {
+    /// The text with each number that is a whole value put as a mark of its form.
+    std::string& marked;
+    std::vector<std::string_view>& numbers;
+    /// Whether each comparison is of a number as written; else of a value in which variables in brackets stand.
+    std::vector<bool>& stated;
+    /// The variables in brackets, in the order written.
+    std::vector<std::string_view>& names;
+};
+
+/// What the value of a comparison in a joined condition is.
+enum class JoinedValue : std::uint8_t { Number, Variable, Computed };
+
+/// Reads the value of a comparison in a joined condition: a number, a variable in brackets, or numbers and variables in
+/// brackets joined by operators, in which one variable at least stands. Nothing for any other.
+std::optional<JoinedValue> readJoinedValue(ShortText& reader, JoinedText& form, std::size_t& copied) {
     constexpr char kNumberMark = '\x01';
+    constexpr std::string_view kOperators = " .+-*/";
     const auto word = [](char c) { return isLetter(c) || isDecimalDigit(c); };
     const auto digit = [](char c) { return isDecimalDigit(c); };
-    marked.clear();
-    numbers.clear();
-    stated.clear();
+    const std::string_view text = reader.text;
+    const std::size_t start = reader.at;
+    const bool negative = reader.accept('-');
+    bool number = reader.skip(digit);
+    const bool decimals = number && reader.accept('.');
+    if (decimals) number = reader.skip(digit);
+    if (number) {
+        const std::size_t end = reader.at;
+        reader.skipBlanks();
+        if (reader.ended() || text[reader.at] == '&') {
+            // A number of another form might be read otherwise, so the mark tells its sign and its decimal point.
+            form.marked.append(text.substr(copied, start - copied)).push_back(kNumberMark);
+            if (negative) form.marked.push_back('-');
+            if (decimals) form.marked.push_back('.');
+            form.numbers.push_back(text.substr(start, end - start));
+            copied = end;
+            form.stated.push_back(true);
+            return JoinedValue::Number;
+        }
+    }
+    reader.at = start;
+    const std::size_t names = form.names.size();
+    // A parenthesis left open would take in the next line.
+    int depth = 0;
+    while (!reader.ended() && text[reader.at] != '&') {
+        depth += (text[reader.at] == '(') - (text[reader.at] == ')');
+        if (depth < 0) return std::nullopt;
+        if (reader.accept('(') || reader.accept(')')) continue;
+        if (reader.accept('[')) {
+            const std::size_t name = reader.at;
+            if (!reader.skip(word) || !reader.accept(']')) return std::nullopt;
+            form.names.push_back(text.substr(name, reader.at - 1 - name));
+        } else if (!reader.skip([&](char c) { return digit(c) || kOperators.find(c) != std::string_view::npos; })) {
+            return std::nullopt;
+        }
+    }
+    form.stated.push_back(false);
+    if (depth != 0 || form.names.size() == names) return std::nullopt;
+    const std::string_view value = trim(text.substr(start, reader.at - start));
+    const bool alone = form.names.size() == names + 1 && value.front() == '[' && value.back() == ']';
+    return alone ? JoinedValue::Variable : JoinedValue::Computed;
+}
+
+/// Reads a condition of comparisons joined by "&&", each of a name with a value that `readJoinedValue` reads ("id >= 5
+/// && id <= [k]", "id == [k]+1"), which compiles alike for as long as only its numbers change, and answers whether it
+/// is one. A lone comparison is one only where its value is computed.
+bool readJoinedForm(std::string_view text, JoinedText form) {
+    form.marked.clear();
+    form.numbers.clear();
+    form.stated.clear();
+    form.names.clear();
     ShortText reader{text};
     std::size_t copied = 0;
+    bool computed = false;
     for (;;) {
         reader.skipBlanks();
         if (reader.ended() || !isLetter(text[reader.at])) return false;
-        reader.skip(word);
+        reader.skip([](char c) { return isLetter(c) || isDecimalDigit(c); });
         reader.skipBlanks();
         if (!reader.skip([](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; })) return false;
         reader.skipBlanks();
-        if (reader.accept('[')) {
-            if (!reader.skip(word) || !reader.accept(']')) return false;
-            stated.push_back(false);
-        } else {
-            // A number of another form might be read otherwise, so the mark tells its sign and its decimal point.
-            const std::size_t start = reader.at;
-            const bool negative = reader.accept('-');
-            if (!reader.skip(digit)) return false;
-            const bool decimals = reader.accept('.');
-            if (decimals && !reader.skip(digit)) return false;
-            marked.append(text.substr(copied, start - copied)).push_back(kNumberMark);
-            if (negative) marked.push_back('-');
-            if (decimals) marked.push_back('.');
-            numbers.push_back(text.substr(start, reader.at - start));
-            copied = reader.at;
-            stated.push_back(true);
-        }
-        reader.skipBlanks();
+        const std::optional<JoinedValue> value = readJoinedValue(reader, form, copied);
+        if (!value) return false;
+        computed = computed || *value == JoinedValue::Computed;
         if (reader.ended()) break;
         if (!reader.accept('&') || !reader.accept('&')) return false;
     }
-    marked.append(text.substr(copied));
-    return stated.size() >= 2;
+    form.marked.append(text.substr(copied));
+    return form.stated.size() >= 2 || computed;
 }
 
 }  // namespace
@@ -778,8 +824,9 @@ struct ConditionShapes::JoinedShape {
     /// The text with its numbers marked, as `readJoinedForm` gives it.
     std::string marked;
     std::vector<JoinedPart> parts;
-    /// What the text was compiled under: the kinds of the variables in brackets, and the switches of the parser.
-    std::vector<NamedKind> kinds;
+    /// What the text was compiled under: the variables in brackets, each with its kind, and the switches of the
+    /// parser.
+    std::vector<std::pair<std::string, NamedKind>> names;
     bool precedence = false;
     bool identifierLexer = false;
     /// The list made last by `withNumbers`, and the numbers stated in its test, one for each comparison of a number.
@@ -790,9 +837,7 @@ struct ConditionShapes::JoinedShape {
     [[nodiscard]] bool compiledAlike(std::string_view other, const LanguageSettings& language) const {
         if (marked != other || precedence != language.precedence || identifierLexer != language.identifierLexer)
             return false;
-        auto kind = kinds.begin();
-        return std::ranges::all_of(
-            parts, [&](const JoinedPart& part) { return !part.steady || kindOfNamed(part.steady->name) == *kind++; });
+        return std::ranges::all_of(names, [](const auto& named) { return kindOfNamed(named.first) == named.second; });
     }
 
     /// What the compiler makes of the condition when `written` stand in it for its numbers; null when one of them is
@@ -1024,7 +1069,8 @@ std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_vi
 }
 
 bool ConditionShapes::isJoined(std::string_view text, const LanguageSettings& language) {
-    return language.version3 && !anyNameSubstitutions() && readJoinedForm(text, marked_, numbers_, stated_);
+    return language.version3 && !anyNameSubstitutions() &&
+           readJoinedForm(text, {.marked = marked_, .numbers = numbers_, .stated = stated_, .names = names_});
 }
 
 std::shared_ptr<const ConditionList> ConditionShapes::compileJoined(const LanguageSettings& language) {
@@ -1044,11 +1090,11 @@ void ConditionShapes::keepJoined(std::vector<JoinedPart> parts, const LanguageSe
     if (!alike) return;
     JoinedShape shape{
         .marked = marked_, .precedence = language.precedence, .identifierLexer = language.identifierLexer};
-    for (const JoinedPart& part : parts) {
-        if (part.steady) shape.kinds.push_back(kindOfNamed(part.steady->name));
-    }
+    for (const std::string_view name : names_) shape.names.emplace_back(toLowerCz(name), kindOfNamed(toLowerCz(name)));
     shape.parts = std::move(parts);
     shape.learnParts();
+    // A shape whose numbers could not be taken is compiled again, and replaces the one kept.
+    std::erase_if(joinedShapes_, [&](const JoinedShape& kept) { return kept.marked == shape.marked; });
     if (joinedShapes_.size() == kMostShapes) joinedShapes_.pop_back();
     joinedShapes_.insert(joinedShapes_.begin(), std::move(shape));
 }

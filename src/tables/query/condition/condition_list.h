@@ -115,10 +115,12 @@ private:
     std::vector<Shape> shapes_;              ///< the one used last first
     std::vector<NamedShape> namedShapes_;    ///< the one used last first
     std::vector<JoinedShape> joinedShapes_;  ///< the one used last first
-    /// What `isJoined` read last: the text with its numbers marked, the numbers, and which comparisons are of numbers.
+    /// What `isJoined` read last: the text with its numbers marked, the numbers, which comparisons are of numbers, and
+    /// the variables in brackets.
     std::string marked_;
     std::vector<std::string_view> numbers_;
     std::vector<bool> stated_;
+    std::vector<std::string_view> names_;
 };
 
 /// TRUE when the record meets the condition.
