@@ -153,19 +153,18 @@ std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& conte
     StatementLine& line = context.line;
     if (!argument.file.conditions || line.rest().find('\'') == std::string_view::npos) return nullptr;
     // Nothing in the condition, the values included, is what the scan to the end of the statement would treat apart.
-    for (std::size_t at = line.position();;) {
-        const std::string_view rest = line.text().substr(at);
-        const std::size_t offset = rest.find('\'');
-        if (!StatementLine::isPlain(rest.substr(0, offset))) return nullptr;
-        if (offset == std::string_view::npos) break;
-        // A plain form holds only a name, so it ends at the next apostrophe. The next form begins behind the value,
-        // which must be plain text, as the scan would have nothing of it to treat again.
-        const std::size_t formEnd = rest.find('\'', offset + 1);
-        const std::size_t length = line.length();
-        if (formEnd == std::string_view::npos || !substitutePlainForm(context, at + offset)) return nullptr;
-        const std::size_t valueEnd = at + formEnd + 1 + line.length() - length;
-        if (!StatementLine::isPlain(line.text().substr(at + offset, valueEnd - (at + offset)))) return nullptr;
-        at = valueEnd;
+    constexpr int kMostForms = 8;
+    std::size_t checked = line.position();  // the text from here on is yet to be found plain
+    std::size_t at = checked;               // and forms are looked for from here on
+    for (int forms = 0;; ++forms) {
+        const std::size_t form = line.text().find('\'', at);
+        const std::size_t end = std::min(form, line.length());
+        if (!StatementLine::isPlain(line.text().substr(checked, end - checked))) return nullptr;
+        if (form == std::string_view::npos) break;
+        if (forms == kMostForms || !substitutePlainForm(context, form)) return nullptr;
+        // The value is plain text to the scan, which must pass it unchanged, unless values are substituted again.
+        checked = form;
+        at = std::max(form, line.substitutedEnd());
     }
     auto condition =
         argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout, context.settings().language);

@@ -426,16 +426,9 @@ private:
             name = toLowerCz(valueText.substr(1, valueText.size() - 2));
             if (name.find_first_of("[]:.# \t") != std::string::npos) name.clear();
         }
-        // The value that the field is compared with is read as the comparison read it.
-        ExpressionPtr value;
-        if (reach != Reach::None && !field.item.holdsText()) {
-            cursor_.seek(operatorStart + valueStart);
-            value = ExpressionParser(cursor_.arguments(), scope_).arithmetic();
-            const std::size_t read = cursor_.position();
-            if (read > end || !trim(cursor_.rest().substr(0, end - std::min(end, read))).empty()) value = nullptr;
-        }
+        // The comparison begins with the field, and its relation stands behind it.
+        ExpressionPtr value = reach != Reach::None && !field.item.holdsText() ? comparedNumber(test.test) : nullptr;
         cursor_.seek(end);
-        if (aborted()) return {};
         if (!value && (name.empty() || !field.item.holdsText())) return test;
         SteadySeed seed{.field = field, .reach = reach, .value = std::move(value), .name = name, .test = test.test};
         Element demand = demandOf(seed);
@@ -1069,7 +1062,9 @@ std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_vi
 }
 
 bool ConditionShapes::isJoined(std::string_view text, const LanguageSettings& language) {
-    return language.version3 && !anyNameSubstitutions() &&
+    // A joined condition has "&&" or a variable in brackets; most others are told apart by that alone.
+    const bool mayBe = text.find('&') != std::string_view::npos || text.find('[') != std::string_view::npos;
+    return mayBe && language.version3 && !anyNameSubstitutions() &&
            readJoinedForm(text, {.marked = marked_, .numbers = numbers_, .stated = stated_, .names = names_});
 }
 

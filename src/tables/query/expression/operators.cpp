@@ -98,6 +98,7 @@ public:
         const NumericValue left = left_->number(frame);
         return satisfies(relation_, number::compare(left, right_->number(frame)));
     }
+    const ExpressionPtr& right() const { return right_; }
 
 private:
     ExpressionPtr left_;
@@ -160,6 +161,11 @@ ExpressionPtr makeNumberComparison(ExpressionPtr left, Relation relation, Expres
 
 ExpressionPtr makeTextComparison(ExpressionPtr left, Relation relation, ExpressionPtr right) {
     return std::make_shared<TextComparison>(std::move(left), relation, std::move(right));
+}
+
+ExpressionPtr comparedNumber(const ExpressionPtr& expression) {
+    const auto* comparison = dynamic_cast<const NumberComparison*>(expression.get());
+    return comparison ? comparison->right() : nullptr;
 }
 
 }  // namespace tuvak::inline tables
