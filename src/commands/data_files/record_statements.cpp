@@ -151,20 +151,22 @@ ReadStatus readAsAsked(InterpreterContext& context, const TableArgument& argumen
 /// shape takes the numbers. Null for any other; the scan then goes on from where this left the line.
 std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& context, const TableArgument& argument) {
     StatementLine& line = context.line;
-    if (!argument.file.conditions || line.rest().find('\'') == std::string_view::npos) return nullptr;
+    std::size_t checked = line.position();  // the text from here on is yet to be found plain
+    std::size_t form = line.text().find('\'', checked);
+    if (!argument.file.conditions || form == std::string_view::npos) return nullptr;
     // Nothing in the condition, the values included, is what the scan to the end of the statement would treat apart.
     constexpr int kMostForms = 8;
-    std::size_t checked = line.position();  // the text from here on is yet to be found plain
-    std::size_t at = checked;               // and forms are looked for from here on
     for (int forms = 0;; ++forms) {
-        const std::size_t form = line.text().find('\'', at);
-        const std::size_t end = std::min(form, line.length());
-        if (!StatementLine::isPlain(line.text().substr(checked, end - checked))) return nullptr;
-        if (form == std::string_view::npos) break;
-        if (forms == kMostForms || !substitutePlainForm(context, form)) return nullptr;
+        if (forms == kMostForms || !StatementLine::isPlain(line.text().substr(checked, form - checked)) ||
+            !substitutePlainForm(context, form)) {
+            return nullptr;
+        }
+        // Most conditions hold one form, and the rest is plain then.
+        if (StatementLine::isPlain(line.text().substr(form))) break;
         // The value is plain text to the scan, which must pass it unchanged, unless values are substituted again.
         checked = form;
-        at = std::max(form, line.substitutedEnd());
+        form = line.text().find('\'', std::max(form, line.substitutedEnd()));
+        if (form == std::string_view::npos) return nullptr;
     }
     auto condition =
         argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout, context.settings().language);

@@ -1056,9 +1056,8 @@ std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_vi
                                                                   const LanguageSettings& language) {
     if (aborted()) return nullptr;
     follow(chain);
-    if (isJoined(text, language)) return compileJoined(language);
-    const Found found = find(text, language);
-    return found.number ? found.kept->withNumber(*found.number) : nullptr;
+    if (const Found found = find(text, language); found.number) return found.kept->withNumber(*found.number);
+    return isJoined(text, language) ? compileJoined(language) : nullptr;
 }
 
 bool ConditionShapes::isJoined(std::string_view text, const LanguageSettings& language) {
