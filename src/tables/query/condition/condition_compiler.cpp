@@ -177,19 +177,23 @@ struct SteadySeed {
     ExpressionPtr test;
 };
 
-/// The bound or the end of a range that a steady comparison gives its field now. A text field is bounded only by a text
-/// variable, which the expression compares exactly; a number field by a number, a flag or a text as the expression
-/// takes it.
-Element demandOf(const SteadySeed& seed) {
-    Element demand;
+/// What a comparison demands of its field now: nothing, one value (a text, for a text field), or one end.
+struct Demand {
+    Reach reach = Reach::None;
+    NumericValue value;
+    std::optional<std::string> text;
+};
+
+/// What a steady comparison demands now. A text field is bounded only by a text variable, which the expression
+/// compares exactly; a number field by a number, a flag or a text as the expression takes it.
+Demand demandNow(const SteadySeed& seed) {
     const FieldPart& field = seed.field;
-    if (seed.reach == Reach::None || field.item.arrayCount > 0 || field.item.isGrouped()) return demand;
+    if (seed.reach == Reach::None || field.item.arrayCount > 0 || field.item.isGrouped()) return {};
     if (field.item.holdsText()) {
         if (seed.reach != Reach::Equal || seed.name.empty() || !isSearchableText(field.item) || !field.range.isWhole())
-            return demand;
-        if (std::optional<std::string> text = plainTextNamed(seed.name))
-            demand.bounds.push_back({field, {}, {}, std::move(*text), false});
-        return demand;
+            return {};
+        std::optional<std::string> text = plainTextNamed(seed.name);
+        return text ? Demand{.reach = Reach::Equal, .text = std::move(text)} : Demand{};
     }
     std::optional<NumericValue> value;
     if (!seed.name.empty()) {
@@ -198,13 +202,21 @@ Element demandOf(const SteadySeed& seed) {
         RecordFrame frame{RecordView()};
         value = seed.value->number(frame);
     }
-    if (!value) return demand;
-    if (seed.reach == Reach::Equal) {
-        demand.bounds.push_back({field, *value, *value, {}, false});
-    } else {
-        demand.ends.push_back({field, *value, seed.reach == Reach::Low});
+    return value ? Demand{.reach = seed.reach, .value = *value} : Demand{};
+}
+
+/// The bound or the end of a range that a steady comparison gives its field now.
+Element demandOf(const SteadySeed& seed) {
+    Demand demand = demandNow(seed);
+    Element element;
+    if (demand.reach == Reach::Equal && demand.text) {
+        element.bounds.push_back({seed.field, {}, {}, std::move(*demand.text), false});
+    } else if (demand.reach == Reach::Equal) {
+        element.bounds.push_back({seed.field, demand.value, demand.value, {}, false});
+    } else if (demand.reach != Reach::None) {
+        element.ends.push_back({seed.field, demand.value, demand.reach == Reach::Low});
     }
-    return demand;
+    return element;
 }
 
 }  // namespace
@@ -881,13 +893,6 @@ struct ConditionShapes::JoinedShape {
         boundParts.clear();
     }
 
-    /// What one comparison demands of its field now.
-    struct Demand {
-        Reach reach = Reach::None;
-        NumericValue value;
-        std::optional<std::string> text;
-    };
-
     /// A bound of the list: the comparison whose field it bounds, and its values.
     struct Slot {
         std::size_t part = 0;
@@ -898,14 +903,7 @@ struct ConditionShapes::JoinedShape {
 
     Demand demandNow(const JoinedPart& part, std::size_t index, const NumericValue*& value) const {
         if (part.stated) return {.reach = statedReach[index], .value = *value++};
-        Element demand = demandOf(*part.steady);
-        if (!demand.bounds.empty()) {
-            KeyBound& bound = demand.bounds.front();
-            if (part.steady->field.item.holdsText()) return {.reach = Reach::Equal, .text = std::move(bound.text)};
-            return {.reach = Reach::Equal, .value = bound.low};
-        }
-        if (demand.ends.empty()) return {};
-        return {.reach = demand.ends.front().low ? Reach::Low : Reach::High, .value = demand.ends.front().value};
+        return tables::demandNow(*part.steady);
     }
 
     /// Gives the list the bounds that the comparisons give their fields now, as the compiler would find them: those of
