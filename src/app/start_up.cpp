@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include <fmt/core.h>
 
@@ -153,6 +154,9 @@ void setUpScreen(Settings& live) {
 
 int runSystem(const CommandLine& commandLine) {
     noteShellFolder();
+    // The start looks for many names in the same few folders; a folder is listed once for all of them, until the
+    // first program has been found.
+    std::optional<host::ListingMemo> startListings(std::in_place);
     // Start-up runs before any program, on the program's own settings.
     Settings& live = settings();
     selectCodePage(live.text.codePage);
@@ -169,6 +173,7 @@ int runSystem(const CommandLine& commandLine) {
         {.arguments = std::move(arguments),
          .showTitle = showTitleWindow,
          .startPrinter = [driverResult](InterpreterContext& context) { startPrinter(context, driverResult); },
+         .started = [&] { startListings.reset(); },
          .keepPrompt = commandLine.keepPrompt});
     endEditorThreads();
 
