@@ -88,6 +88,8 @@ void StatementLine::prescanTo(std::string_view separators) {
     position_ = start;
 }
 
+bool StatementLine::restIsPlain() const { return isPlain(rest()); }
+
 bool StatementLine::isPlain(std::string_view text) {
     // Asked of every condition that a table statement reads, so the answer for each byte is looked up.
     static const auto kPlain = [] {

@@ -92,8 +92,10 @@ public:
     void prescanToSemicolon() { prescanTo(";"); }
     void prescanToSeparator() { prescanTo("; ,="); }
     void prescanToSeparatorList() { prescanTo(";,"); }
-    /// Whether a text is plain: nothing in it is a quote, an escape, a bracket, a semicolon, an apostrophe, a coded
-    /// character, a tab or a zero byte. A scan for the end of a statement passes it unchanged.
+    /// Whether the rest of the line is plain text: nothing in it is a quote, an escape, a bracket, a semicolon, an
+    /// apostrophe, a coded character, a tab or a zero byte. A scan for the end of a statement passes it unchanged.
+    [[nodiscard]] bool restIsPlain() const;
+    /// The same of any text.
     [[nodiscard]] static bool isPlain(std::string_view text);
     /// Whether a scan for the end of a statement, which passes over what stands in parentheses, brackets or braces,
     /// reaches the end of the line through the text, and changes nothing in it: it holds none of the characters that
