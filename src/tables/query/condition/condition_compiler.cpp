@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "runtime/coded_text.h"
 #include "runtime/letters.h"
@@ -179,6 +180,12 @@ public:
     /// The comparison that the condition just compiled consists of, if that is all it is.
     [[nodiscard]] std::optional<ComparisonSeed> soleComparison() const {
         return elements_ == 1 && !ranOver_ ? seed_ : std::nullopt;
+    }
+
+    /// The two comparisons that the condition just compiled consists of, if that is all it is.
+    [[nodiscard]] std::optional<std::array<ComparisonSeed, 2>> twoComparisons() const {
+        if (elements_ != 2 || ranOver_ || seeds_.size() != 2) return std::nullopt;
+        return std::array<ComparisonSeed, 2>{seeds_[0], seeds_[1]};
     }
 
     /// The same for a comparison of a field with a variable in brackets.
@@ -381,7 +388,10 @@ private:
             const std::size_t operatorStart = cursor_.position();
             Comparison comparison;
             const Element test = field ? fieldTest(*field, name.state, &comparison) : Element{};
-            if (test.test) seed_ = ComparisonSeed{*field, name.state, operatorStart, std::move(comparison)};
+            if (test.test) {
+                seed_ = ComparisonSeed{*field, name.state, operatorStart, std::move(comparison)};
+                seeds_.push_back(*seed_);
+            }
             if (test.test || !field || aborted()) return test.test ? test : expressionInstead(start);
             return withBoundOfNamed(expressionInstead(start), *field, operatorStart);
         }
@@ -504,6 +514,8 @@ private:
     int elements_ = 0;
     /// The last comparison of a field that was read.
     std::optional<ComparisonSeed> seed_;
+    /// Every comparison met, in order.
+    std::vector<ComparisonSeed> seeds_;
     /// The last comparison of a field with a variable in brackets that gave a bound.
     std::optional<NamedSeed> namedSeed_;
 };
@@ -557,6 +569,49 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     reader.skipBlanks();
     if (!reader.ended()) return std::nullopt;
     return text.substr(0, prefix);
+}
+
+/// The parts of a condition of two comparisons of a name with a number, joined by "&&" ("id >= 10 && id <= 20"),
+/// short enough not to go on in the next line: the text in front of the first number and that between the two, and
+/// where each number stands. Nothing for any other condition.
+struct JoinedText {
+    std::string_view first;
+    std::string_view middle;
+    std::array<std::string_view, 2> numbers;
+};
+
+/// Reads a name, an operator and a number from `reader` on; where the number stands.
+std::optional<std::string_view> readNamedNumber(ShortText& reader) {
+    const std::string_view text = reader.text;
+    const auto digit = [](char c) { return isDecimalDigit(c); };
+    reader.skipBlanks();
+    if (reader.ended() || !isLetter(text[reader.at])) return std::nullopt;
+    reader.skip([](char c) { return isLetter(c) || isDecimalDigit(c); });
+    reader.skipBlanks();
+    if (!reader.skip(isOperatorCharacter)) return std::nullopt;
+    reader.skipBlanks();
+    const std::size_t start = reader.at;
+    reader.accept('-');
+    if (!reader.skip(digit)) return std::nullopt;
+    if (reader.accept('.') && !reader.skip(digit)) return std::nullopt;
+    return text.substr(start, reader.at - start);
+}
+
+std::optional<JoinedText> joinedShape(std::string_view text) {
+    if (text.size() > kSelfEndingLength) return std::nullopt;
+    ShortText reader{text};
+    const std::optional<std::string_view> one = readNamedNumber(reader);
+    if (!one) return std::nullopt;
+    reader.skipBlanks();
+    if (!reader.accept('&') || !reader.accept('&')) return std::nullopt;
+    const std::optional<std::string_view> other = readNamedNumber(reader);
+    if (!other) return std::nullopt;
+    reader.skipBlanks();
+    if (!reader.ended()) return std::nullopt;
+    const std::size_t firstEnd = static_cast<std::size_t>(one->data() - text.data());
+    const std::size_t middleStart = firstEnd + one->size();
+    const std::size_t middleEnd = static_cast<std::size_t>(other->data() - text.data());
+    return JoinedText{text.substr(0, firstEnd), text.substr(middleStart, middleEnd - middleStart), {*one, *other}};
 }
 
 /// Whether the part in front of the number of a comparison shape ends in a blank behind the name, not in an operator.
@@ -660,6 +715,70 @@ struct ConditionShapes::NamedShape {
     }
 };
 
+struct ConditionShapes::JoinedShape {
+    /// The texts in front of the numbers, and whether each number has a sign and decimals.
+    std::string first;
+    std::string middle;
+    std::array<bool, 2> negative{};
+    std::array<bool, 2> decimals{};
+    std::array<ComparisonSeed, 2> seeds;
+    /// The list made last, the numbers stated in its tests, and which of them is the low end of its one bound, where
+    /// that bound is the range that the two set.
+    std::shared_ptr<ConditionList> list;
+    std::array<NumericValue*, 2> numbers{};
+    std::optional<std::size_t> lowEnd;
+
+    [[nodiscard]] bool fits(const JoinedText& text) const {
+        for (std::size_t at = 0; at < 2; ++at) {
+            if (negative[at] != text.numbers[at].starts_with('-') ||
+                decimals[at] != (text.numbers[at].find('.') != std::string_view::npos)) {
+                return false;
+            }
+        }
+        return first == text.first && middle == text.middle;
+    }
+
+    /// What the compiler makes of the two comparisons with these numbers in them, as `alternatives` joins them.
+    std::shared_ptr<const ConditionList> withNumbers(const std::array<NumericValue, 2>& stated) {
+        const std::array<NumericValue, 2> values{seeds[0].field.select(stated[0]), seeds[1].field.select(stated[1])};
+        // A list that nobody holds any more takes the numbers where the last ones stood, and a range its new ends,
+        // unless they no longer make one.
+        if (list && list.use_count() == 1 && lowEnd && compareFieldValues(values[*lowEnd], values[1 - *lowEnd]) <= 0) {
+            *numbers[0] = values[0];
+            *numbers[1] = values[1];
+            list->bounds.front().low = values[*lowEnd];
+            list->bounds.front().high = values[1 - *lowEnd];
+            return list;
+        }
+        std::vector<ExpressionPtr> tests;
+        std::vector<KeyBound> bounds;
+        std::vector<RangeEnd> ends;
+        for (std::size_t at = 0; at < 2; ++at) {
+            const ComparisonSeed& seed = seeds[at];
+            Alternatives alternatives = seed.comparison.alternatives;
+            alternatives.front().value.number = values[at];
+            NumberFieldTest made = makeNumberFieldTest(seed.field, seed.state, alternatives);
+            numbers[at] = made.number;
+            Element test{made.test, boundsOf(seed.field, alternatives), endsOf(seed.field, alternatives)};
+            if (seed.comparison.unequal != seed.comparison.negated) test = negate(test);
+            tests.push_back(std::move(test.test));
+            std::ranges::move(test.bounds, std::back_inserter(bounds));
+            std::ranges::move(test.ends, std::back_inserter(ends));
+        }
+        lowEnd.reset();
+        if (bounds.empty() && ends.size() == 2 && ends[0].low != ends[1].low) lowEnd = ends[0].low ? 0 : 1;
+        for (KeyBound& range : boundsOfRanges(ends)) {
+            const auto same = [&](const KeyBound& bound) { return bound.field.sameAs(range.field); };
+            if (std::ranges::none_of(bounds, same)) bounds.push_back(std::move(range));
+        }
+        if (bounds.size() != 1) lowEnd.reset();
+        list = std::make_shared<ConditionList>();
+        list->test = makeAnyOfAll({std::move(tests)});
+        list->bounds = std::move(bounds);
+        return list;
+    }
+};
+
 ConditionShapes::ConditionShapes() = default;
 ConditionShapes::~ConditionShapes() = default;
 
@@ -676,6 +795,7 @@ void ConditionShapes::follow(const Layout& chain) {
     shifts_.clear();
     shapes_.clear();
     namedShapes_.clear();
+    joinedShapes_.clear();
     for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
         definitions_.push_back(layout->definition);
         aliases_.push_back(layout->alias);
@@ -734,6 +854,14 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
         arguments.seek(start + text.size());
         return found.kept->withNumber(*found.number);
     }
+    const std::optional<JoinedText> joined =
+        found.prefix || !language.version3 || anyNameSubstitutions() ? std::nullopt : joinedShape(text);
+    if (joined) {
+        if (auto list = compileJoined(text)) {
+            arguments.seek(start + text.size());
+            return list;
+        }
+    }
     if (found.kept) {
         ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
         const std::size_t nameStart = start + text.find_first_not_of(' ');
@@ -756,6 +884,16 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
         shape.seed = *seed;
         shapes_.insert(shapes_.begin(), std::move(shape));
     }
+    if (const auto seeds = list && joined ? compiler.twoComparisons() : std::nullopt;
+        seeds && takesPlainNumber((*seeds)[0]) && takesPlainNumber((*seeds)[1])) {
+        if (joinedShapes_.size() == kMostShapes) joinedShapes_.pop_back();
+        JoinedShape kept{.first = std::string(joined->first), .middle = std::string(joined->middle), .seeds = *seeds};
+        for (std::size_t at = 0; at < 2; ++at) {
+            kept.negative[at] = joined->numbers[at].starts_with('-');
+            kept.decimals[at] = joined->numbers[at].find('.') != std::string_view::npos;
+        }
+        joinedShapes_.insert(joinedShapes_.begin(), std::move(kept));
+    }
     if (const auto seed = list && named && list->bounds.size() == 1 ? compiler.soleNamedComparison() : std::nullopt) {
         if (namedShapes_.size() == kMostShapes) namedShapes_.pop_back();
         auto kept = std::make_shared<ConditionList>(std::move(*list));
@@ -769,6 +907,22 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
         return kept;
     }
     return list ? std::make_shared<const ConditionList>(std::move(*list)) : nullptr;
+}
+
+std::shared_ptr<const ConditionList> ConditionShapes::compileJoined(std::string_view condition) {
+    const std::optional<JoinedText> joined = joinedShape(condition);
+    if (!joined) return nullptr;
+    const JoinedText& text = *joined;
+    const auto known = std::ranges::find_if(joinedShapes_, [&](const JoinedShape& kept) { return kept.fits(text); });
+    if (known == joinedShapes_.end()) return nullptr;
+    std::rotate(joinedShapes_.begin(), known, known + 1);
+    std::array<NumericValue, 2> numbers;
+    for (std::size_t at = 0; at < 2; ++at) {
+        const std::optional<NumericValue> number = readShapeNumber(text.numbers[at]);
+        if (!number) return nullptr;
+        numbers[at] = *number;
+    }
+    return joinedShapes_.front().withNumbers(numbers);
 }
 
 std::shared_ptr<const ConditionList> ConditionShapes::compileNamed(std::string_view text,

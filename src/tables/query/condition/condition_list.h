@@ -79,6 +79,7 @@ public:
 
     struct Shape;
     struct NamedShape;
+    struct JoinedShape;
 
 private:
     /// What `find` learnt of a text: its shape, where it has one, and the kept one of that shape.
@@ -98,14 +99,18 @@ private:
     /// The condition of a kept comparison with a variable in brackets that the text compiles to alike, with the bound
     /// that the variable gives now; the shape then goes first. Null for any other.
     std::shared_ptr<const ConditionList> compileNamed(std::string_view text, const LanguageSettings& language);
+    /// The condition of two kept comparisons of plain numbers joined by "&&", with the numbers of the text; the shape
+    /// then goes first. Null for any other.
+    std::shared_ptr<const ConditionList> compileJoined(std::string_view text);
 
     /// The definitions that the shapes were found in, held so that none can be replaced by another at its address.
     std::vector<std::shared_ptr<const RelationDefinition>> definitions_;
     std::vector<std::string> aliases_;
     std::vector<int> shifts_;
     FieldScope scope_;
-    std::vector<Shape> shapes_;            ///< the one used last first
-    std::vector<NamedShape> namedShapes_;  ///< the one used last first
+    std::vector<Shape> shapes_;              ///< the one used last first
+    std::vector<NamedShape> namedShapes_;    ///< the one used last first
+    std::vector<JoinedShape> joinedShapes_;  ///< the one used last first
 };
 
 /// TRUE when the record meets the condition.
