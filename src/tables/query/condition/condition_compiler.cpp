@@ -136,6 +136,14 @@ struct NamedSeed {
     std::string name;
 };
 
+/// An end of a range of a number field that a variable in brackets sets ("id >= [low]"): the variable's name in small
+/// letters.
+struct NamedEnd {
+    FieldPart field;
+    std::string name;
+    bool low = false;
+};
+
 /// The bound that `seed` takes from its variable now; nothing when the variable cannot give one.
 std::optional<KeyBound> boundOfNamed(const NamedSeed& seed) {
     if (!seed.field.item.holdsText()) {
@@ -186,6 +194,15 @@ public:
     [[nodiscard]] std::optional<std::array<ComparisonSeed, 2>> twoComparisons() const {
         if (elements_ != 2 || ranOver_ || seeds_.size() != 2) return std::nullopt;
         return std::array<ComparisonSeed, 2>{seeds_[0], seeds_[1]};
+    }
+
+    /// The two ends of one field's range that variables in brackets set, if that is all the condition is.
+    [[nodiscard]] std::optional<std::array<NamedEnd, 2>> namedRange() const {
+        if (elements_ != 2 || ranOver_ || namedEnds_.size() != 2 || namedEnds_[0].low == namedEnds_[1].low ||
+            !namedEnds_[0].field.sameAs(namedEnds_[1].field)) {
+            return std::nullopt;
+        }
+        return std::array<NamedEnd, 2>{namedEnds_[0], namedEnds_[1]};
     }
 
     /// The same for a comparison of a field with a variable in brackets.
@@ -356,7 +373,12 @@ private:
         if (compared.size() < 3 || compared.front() != '[' || compared.back() != ']') return test;
         const std::string_view name = compared.substr(1, compared.size() - 2);
         if (name.find_first_of("[]:.# \t") != std::string_view::npos) return test;
-        if (relation != "==") return withEndOfNamed(std::move(test), field, relation, toLowerCz(name));
+        if (relation != "==") {
+            std::string lowered = toLowerCz(name);
+            Element ended = withEndOfNamed(std::move(test), field, relation, lowered);
+            if (!ended.ends.empty()) namedEnds_.push_back({field, std::move(lowered), ended.ends.front().low});
+            return ended;
+        }
         if (field.item.holdsText() && !(isSearchableText(field.item) && field.range.isWhole())) return test;
         NamedSeed seed{field, toLowerCz(name)};
         if (std::optional<KeyBound> bound = boundOfNamed(seed)) {
@@ -516,6 +538,8 @@ private:
     std::optional<ComparisonSeed> seed_;
     /// Every comparison met, in order.
     std::vector<ComparisonSeed> seeds_;
+    /// Every end of a range that a variable in brackets set, in order.
+    std::vector<NamedEnd> namedEnds_;
     /// The last comparison of a field with a variable in brackets that gave a bound.
     std::optional<NamedSeed> namedSeed_;
 };
@@ -612,6 +636,26 @@ std::optional<JoinedText> joinedShape(std::string_view text) {
     const std::size_t middleStart = firstEnd + one->size();
     const std::size_t middleEnd = static_cast<std::size_t>(other->data() - text.data());
     return JoinedText{text.substr(0, firstEnd), text.substr(middleStart, middleEnd - middleStart), {*one, *other}};
+}
+
+/// Whether a condition has the form of two comparisons of a name with a variable in brackets by an ordering operator,
+/// joined by "&&" ("id >= [low] && id <= [high]"), short enough not to go on in the next line.
+[[nodiscard]] bool isNamedRange(std::string_view text) {
+    const auto word = [](char c) { return isLetter(c) || isDecimalDigit(c); };
+    if (text.size() > kSelfEndingLength) return false;
+    ShortText reader{text};
+    for (int side = 0; side < 2; ++side) {
+        if (side == 1 && (!reader.accept('&') || !reader.accept('&'))) return false;
+        reader.skipBlanks();
+        if (reader.ended() || isDecimalDigit(text[reader.at]) || !reader.skip(word)) return false;
+        reader.skipBlanks();
+        if (!reader.accept('<') && !reader.accept('>')) return false;
+        reader.accept('=');
+        reader.skipBlanks();
+        if (!reader.accept('[') || !reader.skip(word) || !reader.accept(']')) return false;
+        reader.skipBlanks();
+    }
+    return reader.ended();
 }
 
 /// Whether the part in front of the number of a comparison shape ends in a blank behind the name, not in an operator.
@@ -779,6 +823,38 @@ struct ConditionShapes::JoinedShape {
     }
 };
 
+struct ConditionShapes::NamedRange {
+    std::string text;
+    std::array<NamedEnd, 2> ends;
+    /// What the text was compiled under: the kinds of the variables, and the switches of the expression parser.
+    std::array<NamedKind, 2> kinds{};
+    bool precedence = false;
+    bool identifierLexer = false;
+    /// How much of the text the condition took, and the list made last.
+    std::size_t length = 0;
+    std::shared_ptr<ConditionList> list;
+
+    /// The list with the bound that the variables give now, as the compiler would make it; null when one of them
+    /// gives no end.
+    std::shared_ptr<const ConditionList> withBound() {
+        std::vector<RangeEnd> now;
+        for (const NamedEnd& end : ends) {
+            const std::optional<NumericValue> value = plainNumberNamed(end.name);
+            if (!value) return nullptr;
+            now.push_back({end.field, *value, end.low});
+        }
+        std::vector<KeyBound> bounds = boundsOfRanges(now);
+        if (list.use_count() != 1) list = std::make_shared<ConditionList>(*list);
+        list->bounds = std::move(bounds);
+        return list;
+    }
+
+    [[nodiscard]] bool compiledAlike(std::string_view other, const LanguageSettings& language) const {
+        return text == other && precedence == language.precedence && identifierLexer == language.identifierLexer &&
+               kinds[0] == kindOfNamed(ends[0].name) && kinds[1] == kindOfNamed(ends[1].name);
+    }
+};
+
 ConditionShapes::ConditionShapes() = default;
 ConditionShapes::~ConditionShapes() = default;
 
@@ -796,6 +872,7 @@ void ConditionShapes::follow(const Layout& chain) {
     shapes_.clear();
     namedShapes_.clear();
     joinedShapes_.clear();
+    namedRanges_.clear();
     for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
         definitions_.push_back(layout->definition);
         aliases_.push_back(layout->alias);
@@ -849,6 +926,19 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
         }
         if (aborted()) return nullptr;
     }
+    const bool namedRange = language.version3 && !anyNameSubstitutions() && !named && isNamedRange(text);
+    if (namedRange) {
+        const auto known = std::ranges::find_if(
+            namedRanges_, [&](const NamedRange& kept) { return kept.compiledAlike(text, language); });
+        if (known != namedRanges_.end()) {
+            std::rotate(namedRanges_.begin(), known, known + 1);
+            if (auto list = namedRanges_.front().withBound()) {
+                arguments.seek(start + namedRanges_.front().length);
+                return list;
+            }
+            if (aborted()) return nullptr;
+        }
+    }
     const Found found = find(text, language);
     if (found.number) {
         arguments.seek(start + text.size());
@@ -893,6 +983,19 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
             kept.decimals[at] = joined->numbers[at].find('.') != std::string_view::npos;
         }
         joinedShapes_.insert(joinedShapes_.begin(), std::move(kept));
+    }
+    if (const auto ends = list && namedRange ? compiler.namedRange() : std::nullopt) {
+        if (namedRanges_.size() == kMostShapes) namedRanges_.pop_back();
+        auto kept = std::make_shared<ConditionList>(std::move(*list));
+        namedRanges_.insert(namedRanges_.begin(),
+                            NamedRange{.text = std::string(text),
+                                       .ends = *ends,
+                                       .kinds = {kindOfNamed((*ends)[0].name), kindOfNamed((*ends)[1].name)},
+                                       .precedence = language.precedence,
+                                       .identifierLexer = language.identifierLexer,
+                                       .length = arguments.position() - start,
+                                       .list = kept});
+        return kept;
     }
     if (const auto seed = list && named && list->bounds.size() == 1 ? compiler.soleNamedComparison() : std::nullopt) {
         if (namedShapes_.size() == kMostShapes) namedShapes_.pop_back();

@@ -80,6 +80,7 @@ public:
     struct Shape;
     struct NamedShape;
     struct JoinedShape;
+    struct NamedRange;
 
 private:
     /// What `find` learnt of a text: its shape, where it has one, and the kept one of that shape.
@@ -111,6 +112,7 @@ private:
     std::vector<Shape> shapes_;              ///< the one used last first
     std::vector<NamedShape> namedShapes_;    ///< the one used last first
     std::vector<JoinedShape> joinedShapes_;  ///< the one used last first
+    std::vector<NamedRange> namedRanges_;    ///< the one used last first
 };
 
 /// TRUE when the record meets the condition.
