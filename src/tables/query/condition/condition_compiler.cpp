@@ -926,6 +926,11 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
         }
         if (aborted()) return nullptr;
     }
+    const Found found = find(text, language);
+    if (found.number) {
+        arguments.seek(start + text.size());
+        return found.kept->withNumber(*found.number);
+    }
     const bool namedRange = language.version3 && !anyNameSubstitutions() && !named && isNamedRange(text);
     if (namedRange) {
         const auto known = std::ranges::find_if(
@@ -938,11 +943,6 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
             }
             if (aborted()) return nullptr;
         }
-    }
-    const Found found = find(text, language);
-    if (found.number) {
-        arguments.seek(start + text.size());
-        return found.kept->withNumber(*found.number);
     }
     const std::optional<JoinedText> joined =
         found.prefix || !language.version3 || anyNameSubstitutions() ? std::nullopt : joinedShape(text);
