@@ -207,10 +207,11 @@ ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument,
     const Direction direction = argument.prefixes.direction();
     if (std::exchange(file.recordWaits, false) || argument.prefixes.doubled) file.table().rewind(direction);
     Layout* chain = file.hasLinks() ? file.layout.get() : nullptr;
-    const ReadStatus status = start == SearchStart::Current
-                                  ? seekNextSelected(file.table(), *condition, argument.record(), direction, chain)
-                                  : findNextMatchingRecord(file.table(), *condition, argument.record(),
-                                                           context.settings().tables, direction, chain);
+    const ReadStatus status =
+        start == SearchStart::Current
+            ? seekNextSelectedInOrder(file.table(), *condition, argument.record(), direction, chain)
+            : findNextMatchingRecord(file.table(), *condition, argument.record(), context.settings().tables, direction,
+                                     chain);
     leaveToRunState(finishRead(context, argument, status));
     return status;
 }

@@ -617,8 +617,12 @@ struct ShortText {
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
+[[nodiscard]] bool isOperatorCharacter(char c) { return c == '=' || c == '<' || c == '>' || c == '!'; }
+
 /// The part of a condition in front of the number that it ends with, for a condition that has the form of a name, an
-/// operator and a number, short enough not to go on in the next line. Nothing for any other condition.
+/// operator and a number, short enough not to go on in the next line. Nothing for any other condition. A blank alone
+/// is equality there: then the number is plain digits, which read alike as a value typed into a field and as one of
+/// an expression.
 std::optional<std::string_view> comparisonShape(std::string_view text) {
     if (text.size() > kSelfEndingLength) return std::nullopt;
     ShortText reader{text};
@@ -626,8 +630,13 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     reader.skipBlanks();
     if (reader.ended() || !isLetter(text[reader.at])) return std::nullopt;
     reader.skip([](char c) { return isLetter(c) || isDecimalDigit(c); });
-    reader.skipBlanks();
-    if (!reader.skip([](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; })) return std::nullopt;
+    const bool blank = reader.skip([](char c) { return c == ' '; });
+    if (!reader.skip(isOperatorCharacter)) {
+        const std::size_t number = reader.at;
+        if (!blank || !reader.skip(digit)) return std::nullopt;
+        reader.skipBlanks();
+        return reader.ended() ? std::optional(text.substr(0, number)) : std::nullopt;
+    }
     reader.skipBlanks();
     const std::size_t prefix = reader.at;
     reader.accept('-');
@@ -636,6 +645,12 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     reader.skipBlanks();
     if (!reader.ended()) return std::nullopt;
     return text.substr(0, prefix);
+}
+
+/// Whether the part in front of the number of a comparison shape ends in a blank behind the name, not in an operator.
+[[nodiscard]] bool isBlankEquality(std::string_view prefix) {
+    const std::size_t last = prefix.find_last_not_of(' ');
+    return last != std::string_view::npos && !isOperatorCharacter(prefix[last]);
 }
 
 /// Whether a condition has the form of a name, "==" and a variable in brackets, short enough not to go on in the next
@@ -1134,7 +1149,9 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
     ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
     std::optional<ConditionList> list = compiler.compile();
     if (joined && list) keepJoined(std::move(compiler).joinedComparisons(), language);
-    if (const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt) {
+    const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt;
+    // The equality of a blank is kept only where it takes the number as it stands.
+    if (seed && (takesPlainNumber(*seed) || !isBlankEquality(*prefix))) {
         if (shapes_.size() == kMostShapes) shapes_.pop_back();
         shape.takesNumber = takesPlainNumber(*seed);
         shape.seed = *seed;
