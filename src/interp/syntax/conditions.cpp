@@ -249,6 +249,11 @@ struct ConnectedTests final : TestNode {
             part.afterOr = links[index].connector == Connector::Or;
             if (!links[index].test->lower(builder, part.test)) return false;
         }
+        steps.lonePair = std::ranges::all_of(steps.parts,
+                                             [](const TestSteps::Part& part) {
+                                                 return !part.test.apart && part.test.left.lone && part.test.right.lone;
+                                             }) &&
+                         steps.parts.size() == 2;
         return true;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "interp/syntax/nodes.h"
@@ -267,7 +268,7 @@ template <bool Apart = false>
     return true;
 }
 
-StepTruth testFlag(const OtherTest& test) {
+[[gnu::always_inline]] inline StepTruth testFlag(const OtherTest& test) {
     const Flag state = *test.flag;
     const std::uint8_t bit = state == Flag::Yes  ? OtherTest::kFlagYes
                              : state == Flag::No ? OtherTest::kFlagNo
@@ -277,25 +278,42 @@ StepTruth testFlag(const OtherTest& test) {
 }
 
 /// The text of one side, where it lies as the reader would take it.
-[[nodiscard]] const std::string* sideText(const TextTest::Side& side) {
+[[gnu::always_inline]] [[nodiscard]] inline const std::string* sideText(const TextTest::Side& side) {
     if (side.literal) return &*side.literal;
     const Variable* variable = side.variable;
     return variable->kind == VariableKind::Text && !variable->textHoldsNul() ? &variable->text : nullptr;
 }
 
-StepTruth testTexts(const TextTest& texts) {
+/// Whether two texts are the same, byte for byte: the short texts that conditions most often compare without a call.
+[[gnu::always_inline]] inline bool sameBytes(const std::string& left, const std::string& right) {
+    constexpr std::size_t kShort = 16;
+    const std::size_t size = left.size();
+    if (size != right.size()) return false;
+    if (size > kShort) return std::memcmp(left.data(), right.data(), size) == 0;
+    const char* first = left.data();
+    const char* second = right.data();
+    for (std::size_t at = 0; at < size; ++at) {
+        if (first[at] != second[at]) return false;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline StepTruth testTexts(const TextTest& texts) {
     const std::string* left = sideText(texts.left);
     const std::string* right = sideText(texts.right);
-    if (!left || !right) return StepTruth::Unknown;
-    const bool truth = texts.exact ? (*left == *right) != texts.inverted : texts.holds(texts.relation, *left, *right);
+    if (!left || !right) [[unlikely]]
+        return StepTruth::Unknown;
+    const bool truth =
+        texts.exact ? sameBytes(*left, *right) != texts.inverted : texts.holds(texts.relation, *left, *right);
     return truth ? StepTruth::True : StepTruth::False;
 }
 
-/// A test of a flag or of texts in place of numbers.
-[[gnu::noinline]] StepTruth testOther(const TestSteps& test) {
-    if (test.other->flag) return testFlag(*test.other);
-    const StepTruth truth = testTexts(test.other->texts);
-    if (truth == StepTruth::Unknown || !test.inverted) return truth;
+/// A test of a flag or of texts in place of numbers. `inverted` turns the answer of texts; a flag's truths are
+/// turned where they are made.
+[[gnu::always_inline]] inline StepTruth testOther(const OtherTest& other, bool inverted) {
+    if (other.flag) return testFlag(other);
+    const StepTruth truth = testTexts(other.texts);
+    if (truth == StepTruth::Unknown || !inverted) return truth;
     return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
 }
 
@@ -448,7 +466,8 @@ namespace {
     Variable& target = *copy.target;
     if (!source || source->size() > kMaxTextLength || target.kind != VariableKind::Text) return false;
     const std::size_t length = source->size();
-    if (source != &target.text) target.text.assign(*source);
+    // A literal assigned round after round is most often there already.
+    if (source != &target.text && !sameBytes(target.text, *source)) target.text.assign(*source);
     if (copy.withoutNul) {
         target.textWithoutNul = true;
     } else {
@@ -521,22 +540,38 @@ namespace {
     return test(steps, settings);
 }
 
+/// A comparison of two lone operands that are small numbers of the same places, as most comparisons are: its truth
+/// as 0 or 1, or -1 where the operands are of other kinds.
+[[gnu::always_inline]] inline int alikeTruth(const TestSteps& part) {
+    const NumericValue* left = part.left.lone;
+    const NumericValue* right = part.right.lone;
+    if (!left->isSmallAlike(*right)) return -1;
+    const std::int64_t first = left->smallDigits();
+    const std::int64_t second = right->smallDigits();
+    const int order = (first > second) - (first < second);
+    return part.truths >> (order + 1) & 1;
+}
+
+/// alikeTruth() of any test, which is -1 where the test is of another kind.
+[[gnu::always_inline]] inline int loneTruth(const TestSteps& part) {
+    if (part.apart || !part.left.lone || !part.right.lone) return -1;
+    return alikeTruth(part);
+}
+
+[[gnu::always_inline]] inline StepTruth testPart(const TestSteps& part, const StepSettings& settings) {
+    if (const int truth = loneTruth(part); truth >= 0) [[likely]]
+        return static_cast<StepTruth>(truth);
+    if (part.other) return testOther(*part.other, part.inverted);
+    return testLones(part, settings);
+}
+
 /// Joined comparisons, each of which the node makes; the steps know the answer only where they can make them all.
 [[gnu::noinline]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings) {
-    if (steps.parts.size() == 2) {
-        // One connector, the most common join: either order of ranks gives the same.
-        const StepTruth first = testLones(steps.parts[0].test, settings);
-        const StepTruth second = testLones(steps.parts[1].test, settings);
-        if (first == StepTruth::Unknown || second == StepTruth::Unknown) return StepTruth::Unknown;
-        const bool truth = steps.parts[1].afterOr ? first == StepTruth::True || second == StepTruth::True
-                                                  : first == StepTruth::True && second == StepTruth::True;
-        return truth != steps.inverted ? StepTruth::True : StepTruth::False;
-    }
     bool truth = false;
     bool decided = false;  // by rank: an "or" has had a true side; in turn: the answer is known
     bool first = true;
     for (const TestSteps::Part& part : steps.parts) {
-        const StepTruth found = testLones(part.test, settings);
+        const StepTruth found = testPart(part.test, settings);
         if (found == StepTruth::Unknown) return StepTruth::Unknown;
         const bool holds = found == StepTruth::True;
         if (std::exchange(first, false)) {
@@ -554,9 +589,36 @@ namespace {
     return (decided || truth) != steps.inverted ? StepTruth::True : StepTruth::False;
 }
 
-/// A test of a flag or of texts, or joined comparisons.
+/// Two parts joined by one connector, the most common join: either order of ranks gives the same.
+[[gnu::always_inline]] inline StepTruth joinPair(StepTruth first, StepTruth second, const TestSteps& steps) {
+    const unsigned both = steps.parts[1].afterOr ? static_cast<unsigned>(first) | static_cast<unsigned>(second)
+                                                 : static_cast<unsigned>(first) & static_cast<unsigned>(second);
+    return static_cast<StepTruth>(both ^ static_cast<unsigned>(steps.inverted));
+}
+
+/// testApart() for all that it does not answer itself.
+[[gnu::noinline]] StepTruth testApartFurther(const TestSteps& steps, const StepSettings& settings) {
+    if (steps.other) return testOther(*steps.other, steps.inverted);
+    if (steps.parts.size() != 2) return testJoined(steps, settings);
+    const StepTruth first = testPart(steps.parts[0].test, settings);
+    if (first == StepTruth::Unknown) return StepTruth::Unknown;
+    const StepTruth second = testPart(steps.parts[1].test, settings);
+    if (second == StepTruth::Unknown) return StepTruth::Unknown;
+    return joinPair(first, second, steps);
+}
+
+/// A test of a flag or of texts, or joined comparisons. A flag, and a pair of comparisons of lone numbers, are
+/// answered here, where no register has to be saved for a call; the rest goes on further.
 [[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
-    return steps.other ? testOther(steps) : testJoined(steps, settings);
+    if (steps.lonePair) {
+        const int first = alikeTruth(steps.parts[0].test);
+        const int second = alikeTruth(steps.parts[1].test);
+        if ((first | second) >= 0)
+            return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
+    } else if (const OtherTest* other = steps.other.get(); other && other->flag) {
+        return testFlag(*other);
+    }
+    return testApartFurther(steps, settings);
 }
 
 /// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.

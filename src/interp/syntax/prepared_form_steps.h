@@ -169,6 +169,8 @@ struct TestSteps {
     bool byRank = false;
     /// The answer of the joined parts, or of the texts, is turned.
     bool inverted = false;
+    /// The parts are two comparisons of lone operands, joined by one connector.
+    bool lonePair = false;
 };
 
 struct TestSteps::Part {
