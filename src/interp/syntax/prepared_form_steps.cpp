@@ -667,6 +667,7 @@ void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t
         }
         if (!line.actionKnown) {
             if (line.acts) break;
+            if (const TextCopy* copy = line.action.text(); copy && !copyText(*copy)) break;
         } else {
             if (!runSteps<true>(line.action, settings)) break;
             for (std::uint64_t fresh = assigns[at] & ~made; fresh != 0; fresh &= fresh - 1) {
