@@ -284,18 +284,32 @@ template <bool Apart = false>
     return variable->kind == VariableKind::Text && !variable->textHoldsNul() ? &variable->text : nullptr;
 }
 
-/// Whether two texts are the same, byte for byte: the short texts that conditions most often compare without a call.
-[[gnu::always_inline]] inline bool sameBytes(const std::string& left, const std::string& right) {
-    constexpr std::size_t kShort = 16;
+constexpr std::size_t kShortText = 16;
+
+/// Whether the words at both ends of two texts of `size` bytes, at least a word long, are the same; they may overlap.
+template <typename Word>
+[[gnu::always_inline]] inline bool sameEnds(const char* first, const char* second, std::size_t size) {
+    Word words[4];
+    const std::size_t last = size - sizeof(Word);
+    std::memcpy(&words[0], first, sizeof(Word));
+    std::memcpy(&words[1], second, sizeof(Word));
+    std::memcpy(&words[2], first + last, sizeof(Word));
+    std::memcpy(&words[3], second + last, sizeof(Word));
+    return ((words[0] ^ words[1]) | (words[2] ^ words[3])) == 0;
+}
+
+/// Whether two texts of at most kShortText bytes are the same, byte for byte, compared without a call; false for
+/// longer ones.
+[[gnu::always_inline]] inline bool sameShortBytes(const std::string& left, const std::string& right) {
     const std::size_t size = left.size();
-    if (size != right.size()) return false;
-    if (size > kShort) return std::memcmp(left.data(), right.data(), size) == 0;
+    if (size != right.size() || size > kShortText) return false;
     const char* first = left.data();
     const char* second = right.data();
-    for (std::size_t at = 0; at < size; ++at) {
-        if (first[at] != second[at]) return false;
-    }
-    return true;
+    if (size >= sizeof(std::uint64_t)) return sameEnds<std::uint64_t>(first, second, size);
+    if (size >= sizeof(std::uint32_t)) return sameEnds<std::uint32_t>(first, second, size);
+    if (size == 0) return true;
+    const std::size_t middle = size / 2;
+    return first[0] == second[0] && first[middle] == second[middle] && first[size - 1] == second[size - 1];
 }
 
 [[gnu::always_inline]] inline StepTruth testTexts(const TextTest& texts) {
@@ -303,9 +317,9 @@ template <bool Apart = false>
     const std::string* right = sideText(texts.right);
     if (!left || !right) [[unlikely]]
         return StepTruth::Unknown;
-    const bool truth =
-        texts.exact ? sameBytes(*left, *right) != texts.inverted : texts.holds(texts.relation, *left, *right);
-    return truth ? StepTruth::True : StepTruth::False;
+    if (!texts.exact) return texts.holds(texts.relation, *left, *right) ? StepTruth::True : StepTruth::False;
+    const bool same = left->size() <= kShortText ? sameShortBytes(*left, *right) : *left == *right;
+    return same != texts.inverted ? StepTruth::True : StepTruth::False;
 }
 
 /// A test of a flag or of texts in place of numbers. `inverted` turns the answer of texts; a flag's truths are
@@ -461,13 +475,13 @@ namespace {
     return true;
 }
 
-[[gnu::noinline]] bool copyText(const TextCopy& copy) {
+/// copyText() where the text may have to be written.
+[[gnu::noinline]] bool writeText(const TextCopy& copy) {
     const std::string* source = sideText(copy.source);
     Variable& target = *copy.target;
     if (!source || source->size() > kMaxTextLength || target.kind != VariableKind::Text) return false;
     const std::size_t length = source->size();
-    // A literal assigned round after round is most often there already.
-    if (source != &target.text && !sameBytes(target.text, *source)) target.text.assign(*source);
+    if (source != &target.text) target.text.assign(*source);
     if (copy.withoutNul) {
         target.textWithoutNul = true;
     } else {
@@ -476,6 +490,19 @@ namespace {
     }
     *copy.length = number::fromInt(static_cast<std::int64_t>(length));
     return true;
+}
+
+/// A text assignment. A short literal assigned round after round is most often there already: then only its length
+/// is noted, by a call that saves no registers.
+[[gnu::noinline]] bool copyText(const TextCopy& copy) {
+    if (const std::optional<std::string>& literal = copy.source.literal) {
+        const Variable& target = *copy.target;
+        if (target.kind == VariableKind::Text && sameShortBytes(target.text, *literal)) {
+            *copy.length = number::fromInt(static_cast<std::int64_t>(literal->size()));
+            return true;
+        }
+    }
+    return writeText(copy);
 }
 
 [[gnu::noinline, gnu::cold]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
@@ -558,6 +585,23 @@ namespace {
     return alikeTruth(part);
 }
 
+/// A test of two short texts asked only to be equal or not, as 0 or 1, or -1 where it is not one or the texts are
+/// longer; `inverted` turns the answer.
+[[gnu::always_inline]] inline int shortTextsTruth(const OtherTest& other, bool inverted) {
+    const TextTest& texts = other.texts;
+    if (other.flag || !texts.exact) return -1;
+    const std::string* left = sideText(texts.left);
+    const std::string* right = sideText(texts.right);
+    if (!left || !right || left->size() > kShortText) return -1;
+    return static_cast<int>((sameShortBytes(*left, *right) != texts.inverted) != inverted);
+}
+
+/// loneTruth() or shortTextsTruth() of a part of joined comparisons, which are answered without a call.
+[[gnu::always_inline]] inline int quickTruth(const TestSteps& part) {
+    if (const OtherTest* other = part.other.get()) return shortTextsTruth(*other, part.inverted);
+    return loneTruth(part);
+}
+
 [[gnu::always_inline]] inline StepTruth testPart(const TestSteps& part, const StepSettings& settings) {
     if (const int truth = loneTruth(part); truth >= 0) [[likely]]
         return static_cast<StepTruth>(truth);
@@ -607,18 +651,31 @@ namespace {
     return joinPair(first, second, steps);
 }
 
-/// A test of a flag or of texts, or joined comparisons. A flag, and a pair of comparisons of lone numbers, are
-/// answered here, where no register has to be saved for a call; the rest goes on further.
+/// testApart() of a flag, of texts, or of a pair of comparisons with texts among them.
+[[gnu::noinline]] StepTruth testOtherApart(const TestSteps& steps, const StepSettings& settings) {
+    if (const OtherTest* other = steps.other.get()) {
+        if (const int truth = shortTextsTruth(*other, steps.inverted); truth >= 0) return static_cast<StepTruth>(truth);
+    } else if (steps.parts.size() == 2) {
+        const int first = quickTruth(steps.parts[0].test);
+        const int second = quickTruth(steps.parts[1].test);
+        if ((first | second) >= 0)
+            return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
+    }
+    return testApartFurther(steps, settings);
+}
+
+/// A test of a flag or of texts, or joined comparisons. A pair of comparisons of lone numbers is answered here, and a
+/// flag or short texts in the next call, where no register has to be saved for a call; the rest goes on further.
 [[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
     if (steps.lonePair) {
         const int first = alikeTruth(steps.parts[0].test);
         const int second = alikeTruth(steps.parts[1].test);
         if ((first | second) >= 0)
             return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
-    } else if (const OtherTest* other = steps.other.get(); other && other->flag) {
-        return testFlag(*other);
+        return testApartFurther(steps, settings);
     }
-    return testApartFurther(steps, settings);
+    if (const OtherTest* other = steps.other.get(); other && other->flag) return testFlag(*other);
+    return testOtherApart(steps, settings);
 }
 
 /// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.
