@@ -275,7 +275,7 @@ private:
         } else {
             // Zero equals zero.
             const NumericValue* zero = builder_.constant(NumericValue(0, 0));
-            test = {.left = {.lone = zero}, .right = {.lone = zero}, .truths = 0b010};
+            test = TestSteps::ofLones(zero, zero, 0b010);
         }
         return true;
     }
@@ -978,6 +978,21 @@ private:
     std::vector<std::size_t> continueSteps_;
 };
 
+/// Whether the steps only go on elsewhere from the line, as from ".else" and the end of a branch.
+[[nodiscard]] bool onlyGoesOn(const StepLine& line) {
+    return !line.conditional && !line.actionKnown && !line.acts && !line.action.text() && line.advance > 0;
+}
+
+/// A count of lines on from `from`, taken past the lines that only go on elsewhere, which the steps then need not
+/// visit: they stop at none of them.
+[[nodiscard]] std::uint32_t pastJumps(std::span<const StepLine> lines, std::size_t from, std::uint32_t advance) {
+    std::size_t at = from + advance;
+    for (std::size_t jumps = 0; at < lines.size() && onlyGoesOn(lines[at]) && jumps < lines.size(); ++jumps) {
+        at += lines[at].advance;
+    }
+    return static_cast<std::uint32_t>(at - from);
+}
+
 }  // namespace
 
 std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const BodySource& source,
@@ -1000,7 +1015,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     if (source.repeatsAlways) {
         // Zero equals zero.
         const NumericValue* zero = builder.constant(NumericValue(0, 0));
-        body->condition = {.left = {.lone = zero}, .right = {.lone = zero}, .truths = 0b010};
+        body->condition = TestSteps::ofLones(zero, zero, 0b010);
     } else {
         const PreparedForm* head =
             findSelfContainedForm(source.headForms, source.conditionStart, Grammar::Condition, variables);
@@ -1019,6 +1034,11 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     compiler.finish();
     for (StepLine& line : body->lines) {
         if (line.action.text()) line.actionKnown = line.acts = false;
+    }
+    for (std::size_t at = 0; at < body->lines.size(); ++at) {
+        StepLine& line = body->lines[at];
+        line.advance = pastJumps(body->lines, at, line.advance);
+        if (line.conditional) line.advanceIfFalse = pastJumps(body->lines, at, line.advanceIfFalse);
     }
     return body;
 }

@@ -78,14 +78,16 @@ struct NumberComparison final : TestNode {
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
         if (right.size() != 1 || !left.lower(builder, steps.left) || !right.front().lower(builder, steps.right))
             return false;
-        if (steps.left.lone && steps.right.lone) {
-            steps.right.lone = builder.comparedLiteral(steps.right.lone, *steps.left.lone);
-            steps.left.lone = builder.comparedLiteral(steps.left.lone, *steps.right.lone);
-        }
+        // A literal gets the places of what it is compared with, the operand of "abs" included.
+        const NumericValue* left = steps.left.lone ? steps.left.lone : steps.left.magnitudeOf();
+        const NumericValue* right = steps.right.lone ? steps.right.lone : steps.right.magnitudeOf();
+        if (steps.right.lone && left) steps.right.lone = builder.comparedLiteral(steps.right.lone, *left);
+        if (steps.left.lone && right) steps.left.lone = builder.comparedLiteral(steps.left.lone, *right);
         for (int order = -1; order <= 1; ++order) {
             if (satisfies(askedOfEach(relation), order) != (relation == Relation::NotEqual))
                 steps.truths |= static_cast<std::uint8_t>(1U << (order + 1));
         }
+        steps.lones = steps.left.lone && steps.right.lone;
         return true;
     }
 
@@ -249,11 +251,9 @@ struct ConnectedTests final : TestNode {
             part.afterOr = links[index].connector == Connector::Or;
             if (!links[index].test->lower(builder, part.test)) return false;
         }
-        steps.lonePair = std::ranges::all_of(steps.parts,
-                                             [](const TestSteps::Part& part) {
-                                                 return !part.test.apart && part.test.left.lone && part.test.right.lone;
-                                             }) &&
-                         steps.parts.size() == 2;
+        steps.lonePair =
+            std::ranges::all_of(steps.parts, [](const TestSteps::Part& part) { return part.test.lones; }) &&
+            steps.parts.size() == 2;
         return true;
     }
 

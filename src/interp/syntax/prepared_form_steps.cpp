@@ -231,23 +231,18 @@ template <bool Apart = false>
 
 /// Where a chain is not the value of an assignment.
 [[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
-    // The magnitude of an operand, as a condition on "abs" asks.
-    if (expression.steps.size() == 2 && expression.steps[1].code == NumberStep::Code::Absolute) {
-        int precision = settings.defaultPrecision;
-        Digits value{0, 0};
-        if (!read(expression.steps[0].operand, precision, value) ||
-            value.digits == std::numeric_limits<std::int64_t>::min()) {
-            return kUnknownDigits;
-        }
-        value.digits = std::abs(value.digits);
-        return value;
-    }
     return expression.steps.front().apart ? chainOf<true>(expression, settings) : chainOf<false>(expression, settings);
 }
 
+/// The value of an expression in a test. The magnitude of an operand, as a condition on "abs" asks, needs no chain.
 [[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
     if (const NumericValue* lone = expression.lone) [[likely]]
         return lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()} : kUnknownDigits;
+    if (const NumericValue* operand = expression.magnitudeOf()) {
+        if (!operand->isSmall() || operand->smallDigits() == std::numeric_limits<std::int64_t>::min())
+            return kUnknownDigits;
+        return {std::abs(operand->smallDigits()), operand->tag()};
+    }
     return computeChain(expression, settings);
 }
 
@@ -552,19 +547,51 @@ namespace {
 
 [[nodiscard]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings);
 
+/// testComputed() of all that it does not answer itself.
+[[gnu::noinline]] StepTruth testLonger(const TestSteps& steps, const StepSettings& settings) {
+    return test(steps, settings);
+}
+
+/// The digits of an operand that is a lone small number or the magnitude of one, where no chain computes it.
+[[gnu::always_inline]] inline bool plainOperand(const NumberSteps& expression, std::int64_t& digits, int& tag) {
+    const NumericValue* operand = expression.lone;
+    const bool magnitude = !operand;
+    if (magnitude) operand = expression.magnitudeOf();
+    if (!operand || !operand->isSmall()) return false;
+    digits = operand->smallDigits();
+    tag = operand->tag();
+    if (magnitude) digits = digits < 0 ? -digits : digits;  // a small number is never the least of 64 bits
+    return true;
+}
+
+/// test() apart from the steps that call it, which then keep their registers for the lone small numbers. Two
+/// operands of the same places, each lone or the magnitude of one, are compared here without a call.
+[[gnu::noinline]] StepTruth testComputed(const TestSteps& steps, const StepSettings& settings) {
+    std::int64_t first = 0;
+    std::int64_t second = 0;
+    int firstTag = 0;
+    int secondTag = 0;
+    if (plainOperand(steps.left, first, firstTag) && plainOperand(steps.right, second, secondTag) &&
+        firstTag == secondTag) {
+        const int order = (first > second) - (first < second);
+        return static_cast<StepTruth>(steps.truths >> (order + 1) & 1);
+    }
+    return testLonger(steps, settings);
+}
+
 /// test(), with the two lone small numbers of the same places that most conditions compare told apart first.
 [[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
-    if (steps.apart) [[unlikely]]
-        return testApart(steps, settings);
+    if (!steps.lones) [[unlikely]]
+        return steps.apart ? testApart(steps, settings) : testComputed(steps, settings);
     const NumericValue* left = steps.left.lone;
     const NumericValue* right = steps.right.lone;
-    if (left && right && left->isSmallAlike(*right)) [[likely]] {
+    if (left->isSmallAlike(*right)) [[likely]] {
         const std::int64_t first = left->smallDigits();
         const std::int64_t second = right->smallDigits();
         const int order = (first > second) - (first < second);
         return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
     }
-    return test(steps, settings);
+    return testComputed(steps, settings);
 }
 
 /// A comparison of two lone operands that are small numbers of the same places, as most comparisons are: its truth
@@ -580,10 +607,7 @@ namespace {
 }
 
 /// alikeTruth() of any test, which is -1 where the test is of another kind.
-[[gnu::always_inline]] inline int loneTruth(const TestSteps& part) {
-    if (part.apart || !part.left.lone || !part.right.lone) return -1;
-    return alikeTruth(part);
-}
+[[gnu::always_inline]] inline int loneTruth(const TestSteps& part) { return part.lones ? alikeTruth(part) : -1; }
 
 /// A test of two short texts asked only to be equal or not, as 0 or 1, or -1 where it is not one or the texts are
 /// longer; `inverted` turns the answer.

@@ -89,6 +89,11 @@ struct NumberSteps {
     std::vector<NumberStep> steps;
 
     [[nodiscard]] bool hasPlaces() const { return !steps.empty() && steps.front().places != NumberStep::kFreePlaces; }
+    /// The operand whose absolute value the steps compute, where that is all that they compute.
+    [[nodiscard]] const NumericValue* magnitudeOf() const {
+        return steps.size() == 2 && steps[1].code == NumberStep::Code::Absolute && !hasPlaces() ? steps[0].operand
+                                                                                                : nullptr;
+    }
 };
 
 /// What few lines need, behind a pointer, so that the steps of the others stay small. A copy copies what it points to.
@@ -171,6 +176,13 @@ struct TestSteps {
     bool inverted = false;
     /// The parts are two comparisons of lone operands, joined by one connector.
     bool lonePair = false;
+    /// The test compares two lone operands; without this mark it is told by the longer way.
+    bool lones = false;
+
+    /// A comparison of two lone operands, marked so.
+    static TestSteps ofLones(const NumericValue* left, const NumericValue* right, std::uint8_t truths) {
+        return {.left = {.lone = left}, .right = {.lone = right}, .truths = truths, .lones = true};
+    }
 };
 
 struct TestSteps::Part {
