@@ -626,10 +626,31 @@ namespace {
     return loneTruth(part);
 }
 
+/// The value of a function of texts compared with a number, where the function gives a small number.
+[[gnu::noinline]] StepTruth testCall(const TestSteps& steps) {
+    const OtherTest& other = *steps.other;
+    const TextsCall& call = other.call;
+    std::string_view texts[kMostReadyTexts];
+    for (std::size_t index = 0; index < call.count; ++index) {
+        const std::string* text = sideText(call.texts[index]);
+        if (!text) return StepTruth::Unknown;
+        texts[index] = *text;
+    }
+    const std::optional<NumericValue> value = call.function({texts, call.count});
+    const NumericValue* compared = other.compared;
+    if (!value || !value->isSmall() || !compared->isSmall()) return StepTruth::Unknown;
+    const Digits computed{value->smallDigits(), value->tag()};
+    const Digits operand{compared->smallDigits(), compared->tag()};
+    int order = 0;
+    if (!compare(other.callFirst ? computed : operand, other.callFirst ? operand : computed, order))
+        return StepTruth::Unknown;
+    return static_cast<StepTruth>(((steps.truths >> (order + 1) & 1) != 0) != steps.inverted);
+}
+
 [[gnu::always_inline]] inline StepTruth testPart(const TestSteps& part, const StepSettings& settings) {
     if (const int truth = loneTruth(part); truth >= 0) [[likely]]
         return static_cast<StepTruth>(truth);
-    if (part.other) return testOther(*part.other, part.inverted);
+    if (part.other) return part.other->call.function ? testCall(part) : testOther(*part.other, part.inverted);
     return testLones(part, settings);
 }
 
@@ -666,7 +687,7 @@ namespace {
 
 /// testApart() for all that it does not answer itself.
 [[gnu::noinline]] StepTruth testApartFurther(const TestSteps& steps, const StepSettings& settings) {
-    if (steps.other) return testOther(*steps.other, steps.inverted);
+    if (steps.other) return steps.other->call.function ? testCall(steps) : testOther(*steps.other, steps.inverted);
     if (steps.parts.size() != 2) return testJoined(steps, settings);
     const StepTruth first = testPart(steps.parts[0].test, settings);
     if (first == StepTruth::Unknown) return StepTruth::Unknown;

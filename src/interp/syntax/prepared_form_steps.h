@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "interp/functions.h"
 #include "interp/record_access.h"
 #include "interp/variables.h"
 #include "runtime/number.h"
@@ -139,14 +140,27 @@ struct TextTest {
     bool inverted = false;
 };
 
-/// A test of a flag or of two texts, in place of a comparison of numbers.
+/// A function that only computes from texts, each a literal or the text of a variable, as the node of its call runs
+/// it where they lie ready.
+struct TextsCall {
+    NumberOfTexts function = nullptr;
+    std::array<TextTest::Side, kMostReadyTexts> texts;
+    std::size_t count = 0;
+};
+
+/// A test of a flag, of two texts, or of the value of a function of texts, in place of a comparison of numbers.
 struct OtherTest {
     /// A flag, which the test finds true in the states whose bits (kFlagYes ...) are set in `flagTruths`. A state
-    /// outside `flagKnown` leaves the test to the line. Without a flag, the texts are compared.
+    /// outside `flagKnown` leaves the test to the line. Without a flag or a function, the texts are compared.
     const Flag* flag = nullptr;
     std::uint8_t flagTruths = 0;
     std::uint8_t flagKnown = 0;
     TextTest texts;
+    /// Where it has a function: its value is compared with `compared` by the truths of the test, the value on the left
+    /// where `callFirst`.
+    TextsCall call;
+    const NumericValue* compared = nullptr;
+    bool callFirst = true;
 
     static constexpr std::uint8_t kFlagYes = 1;
     static constexpr std::uint8_t kFlagNo = 2;
