@@ -156,6 +156,12 @@ struct TextComparison final : TestNode {
         if (right.size() != 1 || !lowerSide(builder, left, texts.left) ||
             !lowerSide(builder, right.front(), texts.right))
             return false;
+        if (texts.exact) {
+            const TextTest::Side& literal = texts.left.literal ? texts.left : texts.right;
+            const TextTest::Side& variable = texts.left.literal ? texts.right : texts.left;
+            texts.shortLiteral = literal.literal ? ShortLiteral::of(*literal.literal) : ShortLiteral{};
+            if (texts.shortLiteral.held) texts.shortVariable = variable.variable;
+        }
         steps = {};
         steps.other = OtherTest{.texts = std::move(texts)};
         steps.apart = true;
@@ -276,9 +282,16 @@ struct ConnectedTests final : TestNode {
             part.afterOr = links[index].connector == Connector::Or;
             if (!links[index].test->lower(builder, part.test)) return false;
         }
-        steps.lonePair =
-            std::ranges::all_of(steps.parts, [](const TestSteps::Part& part) { return part.test.lones; }) &&
-            steps.parts.size() == 2;
+        if (steps.parts.size() == 2) {
+            const auto lones = [](const TestSteps::Part& part) { return part.test.lones; };
+            steps.lonePair = std::ranges::all_of(steps.parts, lones);
+            steps.quickPair = !steps.lonePair && std::ranges::all_of(steps.parts, [&](const TestSteps::Part& part) {
+                return lones(part) || part.test.isShortText();
+            });
+            for (std::size_t index = 0; index < steps.parts.size(); ++index) {
+                if (steps.parts[index].test.isShortText()) steps.shortTexts |= static_cast<std::uint8_t>(1U << index);
+            }
+        }
         return true;
     }
 

@@ -307,6 +307,20 @@ template <typename Word>
     return first[0] == second[0] && first[middle] == second[middle] && first[size - 1] == second[size - 1];
 }
 
+/// Whether a text is the short literal, byte for byte, told by whole words: those of the literal lie in its room,
+/// which is always whole.
+[[gnu::always_inline]] inline bool isLiteral(const std::string& text, const ShortLiteral& literal) {
+    const std::size_t size = text.size();
+    if (size != literal.size) return false;
+    const char* first = text.data();
+    const char* second = literal.bytes.data();
+    if (size >= sizeof(std::uint64_t)) return sameEnds<std::uint64_t>(first, second, size);
+    if (size >= sizeof(std::uint32_t)) return sameEnds<std::uint32_t>(first, second, size);
+    if (size == 0) return true;
+    const std::size_t middle = size / 2;
+    return first[0] == second[0] && first[middle] == second[middle] && first[size - 1] == second[size - 1];
+}
+
 [[gnu::always_inline]] inline StepTruth testTexts(const TextTest& texts) {
     const std::string* left = sideText(texts.left);
     const std::string* right = sideText(texts.right);
@@ -490,10 +504,10 @@ namespace {
 /// A text assignment. A short literal assigned round after round is most often there already: then only its length
 /// is noted, by a call that saves no registers.
 [[gnu::noinline]] bool copyText(const TextCopy& copy) {
-    if (const std::optional<std::string>& literal = copy.source.literal) {
+    if (const ShortLiteral& literal = copy.shortLiteral; literal.held) {
         const Variable& target = *copy.target;
-        if (target.kind == VariableKind::Text && sameShortBytes(target.text, *literal)) {
-            *copy.length = number::fromInt(static_cast<std::int64_t>(literal->size()));
+        if (target.kind == VariableKind::Text && isLiteral(target.text, literal)) {
+            *copy.length = number::fromInt(literal.size);
             return true;
         }
     }
@@ -613,11 +627,25 @@ namespace {
 /// longer; `inverted` turns the answer.
 [[gnu::always_inline]] inline int shortTextsTruth(const OtherTest& other, bool inverted) {
     const TextTest& texts = other.texts;
+    // A variable beside a short literal; one not searched for a NUL since it changed goes the longer way.
+    if (const Variable* variable = texts.shortVariable) {
+        if (variable->kind != VariableKind::Text || !variable->textWithoutNul) return -1;
+        return static_cast<int>((isLiteral(variable->text, texts.shortLiteral) != texts.inverted) != inverted);
+    }
     if (other.flag || !texts.exact) return -1;
     const std::string* left = sideText(texts.left);
     const std::string* right = sideText(texts.right);
     if (!left || !right || left->size() > kShortText) return -1;
     return static_cast<int>((sameShortBytes(*left, *right) != texts.inverted) != inverted);
+}
+
+/// The truth of a test of a variable beside a short literal, or -1 where the variable's text is not one that the
+/// short way can tell.
+[[gnu::always_inline]] inline int shortTextTruth(const TestSteps& test) {
+    const TextTest& texts = test.other->texts;
+    const Variable* variable = texts.shortVariable;
+    if (variable->kind != VariableKind::Text || !variable->textWithoutNul) return -1;
+    return static_cast<int>((isLiteral(variable->text, texts.shortLiteral) != texts.inverted) != test.inverted);
 }
 
 /// loneTruth() or shortTextsTruth() of a part of joined comparisons, which are answered without a call.
@@ -696,6 +724,21 @@ namespace {
     return joinPair(first, second, steps);
 }
 
+/// testApart() of a pair whose parts each compare lone operands or a variable with a short literal.
+[[gnu::noinline]] StepTruth testQuickPair(const TestSteps& steps, const StepSettings& settings) {
+    const TestSteps::Part* parts = steps.parts.data();
+    const int first = (steps.shortTexts & 1) != 0 ? shortTextTruth(parts[0].test) : alikeTruth(parts[0].test);
+    const int second = (steps.shortTexts & 2) != 0 ? shortTextTruth(parts[1].test) : alikeTruth(parts[1].test);
+    if ((first | second) < 0) return testApartFurther(steps, settings);
+    return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
+}
+
+/// testApart() of a variable compared with a short literal.
+[[gnu::noinline]] StepTruth testShortText(const TestSteps& steps, const StepSettings& settings) {
+    const int truth = shortTextTruth(steps);
+    return truth >= 0 ? static_cast<StepTruth>(truth) : testApartFurther(steps, settings);
+}
+
 /// testApart() of a flag, of texts, or of a pair of comparisons with texts among them.
 [[gnu::noinline]] StepTruth testOtherApart(const TestSteps& steps, const StepSettings& settings) {
     if (const OtherTest* other = steps.other.get()) {
@@ -719,7 +762,11 @@ namespace {
             return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
         return testApartFurther(steps, settings);
     }
-    if (const OtherTest* other = steps.other.get(); other && other->flag) return testFlag(*other);
+    if (steps.quickPair) return testQuickPair(steps, settings);
+    if (const OtherTest* other = steps.other.get()) {
+        if (other->flag) return testFlag(*other);
+        if (other->texts.shortVariable) return testShortText(steps, settings);
+    }
     return testOtherApart(steps, settings);
 }
 

@@ -7,6 +7,7 @@
 // Steps hold the addresses of variables. They stay right while the shape of the variables and the settings under which
 // they were lowered stay as they were; whoever keeps steps checks both before running them.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -124,6 +125,25 @@ private:
     std::unique_ptr<T> held_;
 };
 
+/// A literal of at most kBytes bytes, kept where whole words of it may be read, so that a text is compared with it
+/// without a call.
+struct ShortLiteral {
+    static constexpr std::size_t kBytes = 16;
+    std::array<char, kBytes> bytes{};
+    std::uint8_t size = 0;
+    bool held = false;
+
+    /// The literal, if it is short enough; else one that is not held.
+    static ShortLiteral of(std::string_view text) {
+        ShortLiteral literal;
+        if (text.size() > kBytes) return literal;
+        std::ranges::copy(text, literal.bytes.begin());
+        literal.size = static_cast<std::uint8_t>(text.size());
+        literal.held = true;
+        return literal;
+    }
+};
+
 /// Two texts compared, each a literal or the text of a variable, which `holds` judges. A text of a variable that
 /// holds a NUL, which a reader would turn into a blank, leaves the test to the line.
 struct TextTest {
@@ -138,6 +158,9 @@ struct TextTest {
     /// The texts are only asked to be equal, byte for byte, or not equal where `inverted`.
     bool exact = false;
     bool inverted = false;
+    /// Where they are so asked and are a variable and a short literal: those, which the steps compare the short way.
+    const Variable* shortVariable = nullptr;
+    ShortLiteral shortLiteral;
 };
 
 /// A function that only computes from texts, each a literal or the text of a variable, as the node of its call runs
@@ -190,8 +213,15 @@ struct TestSteps {
     bool inverted = false;
     /// The parts are two comparisons of lone operands, joined by one connector.
     bool lonePair = false;
+    /// The parts are two, joined by one connector, each a comparison of lone operands or a short text test (see
+    /// TextTest::shortVariable), which the bits of `shortTexts` tell for each.
+    bool quickPair = false;
+    std::uint8_t shortTexts = 0;
     /// The test compares two lone operands; without this mark it is told by the longer way.
     bool lones = false;
+
+    /// A test of a variable beside a short literal, which the steps compare the short way.
+    [[nodiscard]] bool isShortText() const { return other && other->texts.shortVariable; }
 
     /// A comparison of two lone operands, marked so.
     static TestSteps ofLones(const NumericValue* left, const NumericValue* right, std::uint8_t truths) {
@@ -231,6 +261,8 @@ struct TextCopy {
     NumericValue* length = nullptr;
     /// The source is a literal without a NUL.
     bool withoutNul = false;
+    /// The literal, where it is short.
+    ShortLiteral shortLiteral;
 };
 
 /// A numeric assignment, or an update by an operator.
