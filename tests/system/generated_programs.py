@@ -157,8 +157,10 @@ class Generator:
         """The head of a one-line condition of any kind; now and then one whose test is an error."""
         rng = self.rng
         pick = rng.randrange(40)
-        if pick < 20:
+        if pick < 18:
             return f".if({self.condition()})"
+        if pick < 20:
+            return f".ifnth({self.condition()})"
         if pick < 24:
             return f".ifnot({self.condition()})"
         if pick < 31:

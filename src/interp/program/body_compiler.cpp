@@ -24,6 +24,7 @@ constexpr Keyword kIfTrue = keywordNamed(".ift");
 constexpr Keyword kIfFalse = keywordNamed(".iff");
 constexpr Keyword kIfDefined = keywordNamed(".ifdf");
 constexpr Keyword kIfUndefined = keywordNamed(".ifndf");
+constexpr Keyword kIfNoThreads = keywordNamed(".ifnth");
 constexpr Keyword kIncrement = keywordNamed(".inc");
 constexpr Keyword kDecrement = keywordNamed(".dec");
 constexpr Keyword kBegin = keywordNamed(".begin");
@@ -125,6 +126,7 @@ public:
           ifNots_(plain.ifNots),
           flagTests_(plain.flagTests),
           definedTests_(plain.definedTests),
+          noThreadTests_(plain.noThreadTests),
           increments_(plain.increments),
           continues_(continues),
           mayRefresh_(mayRefresh),
@@ -283,11 +285,33 @@ private:
     /// The condition of a one-line condition without ".else", as the run before has found it; its statement begins
     /// at the position of the line's branch words.
     std::optional<ConditionHead> oneLineHead(ProgramLine& line) {
-        std::optional<ConditionHead> head = conditionHead(line);
+        std::optional<ConditionHead> head = isNoThreadsTest(line) ? noThreadsHead(line) : conditionHead(line);
         const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
         if (!head || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
             !onlyBlanksBetween(line.text, head->end, words->position)) {
             return std::nullopt;
+        }
+        return head;
+    }
+
+    [[nodiscard]] bool isNoThreadsTest(const ProgramLine& line) const {
+        return noThreadTests_ && isConditionLine(line) && line.keyword == kIfNoThreads;
+    }
+
+    /// ".ifnth", whose condition is that of ".if" and holds only while no script of threads is being written, which
+    /// the steps ask at each test. It is taken only on one line without ".else": while a script is written, the
+    /// whole line is passed over.
+    std::optional<ConditionHead> noThreadsHead(const ProgramLine& line) {
+        if (!ifBranches_) return std::nullopt;
+        std::optional<ConditionHead> head = conditionHead(line.forms, line.text, kIf, line.arguments);
+        if (!head) return std::nullopt;
+        head->plainIf = false;
+        if (head->known) {
+            TestSteps joined{.apart = true, .partKinds = TestSteps::kGuardedByThreads};
+            joined.parts.resize(2);
+            joined.parts[0].test = {.other = OtherTest{.whileNoThreads = true}, .apart = true};
+            joined.parts[1].test = std::move(head->test);
+            head->test = std::move(joined);
         }
         return head;
     }
@@ -968,6 +992,7 @@ private:
     /// ".ift" and ".iff", ".ifdf" and ".ifndf" are the plain tests of a variable.
     const bool flagTests_;
     const bool definedTests_;
+    const bool noThreadTests_;
     /// ".inc" and ".dec" are the plain updates.
     const bool increments_;
     /// ".continue" is the plain one, of this loop.

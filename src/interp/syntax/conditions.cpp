@@ -289,7 +289,7 @@ struct ConnectedTests final : TestNode {
                 return lones(part) || part.test.isShortText();
             });
             for (std::size_t index = 0; index < steps.parts.size(); ++index) {
-                if (steps.parts[index].test.isShortText()) steps.shortTexts |= static_cast<std::uint8_t>(1U << index);
+                if (steps.parts[index].test.isShortText()) steps.partKinds |= static_cast<std::uint8_t>(1U << index);
             }
         }
         return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "interp/registries.h"
 #include "interp/syntax/nodes.h"
 #include "interp/variables.h"
 #include "screen/attention.h"
@@ -335,6 +336,7 @@ template <typename Word>
 /// turned where they are made.
 [[gnu::always_inline]] inline StepTruth testOther(const OtherTest& other, bool inverted) {
     if (other.flag) return testFlag(other);
+    if (other.whileNoThreads) return threadScriptInUse() ? StepTruth::False : StepTruth::True;
     const StepTruth truth = testTexts(other.texts);
     if (truth == StepTruth::Unknown || !inverted) return truth;
     return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
@@ -727,8 +729,8 @@ namespace {
 /// testApart() of a pair whose parts each compare lone operands or a variable with a short literal.
 [[gnu::noinline]] StepTruth testQuickPair(const TestSteps& steps, const StepSettings& settings) {
     const TestSteps::Part* parts = steps.parts.data();
-    const int first = (steps.shortTexts & 1) != 0 ? shortTextTruth(parts[0].test) : alikeTruth(parts[0].test);
-    const int second = (steps.shortTexts & 2) != 0 ? shortTextTruth(parts[1].test) : alikeTruth(parts[1].test);
+    const int first = (steps.partKinds & 1) != 0 ? shortTextTruth(parts[0].test) : alikeTruth(parts[0].test);
+    const int second = (steps.partKinds & 2) != 0 ? shortTextTruth(parts[1].test) : alikeTruth(parts[1].test);
     if ((first | second) < 0) return testApartFurther(steps, settings);
     return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
 }
@@ -741,6 +743,11 @@ namespace {
 
 /// testApart() of a flag, of texts, or of a pair of comparisons with texts among them.
 [[gnu::noinline]] StepTruth testOtherApart(const TestSteps& steps, const StepSettings& settings) {
+    if ((steps.partKinds & TestSteps::kGuardedByThreads) != 0) {
+        const StepTruth guarded = testPart(steps.parts[1].test, settings);
+        if (guarded == StepTruth::Unknown || threadScriptInUse()) return StepTruth::Unknown;
+        return static_cast<StepTruth>(static_cast<unsigned>(guarded) ^ static_cast<unsigned>(steps.inverted));
+    }
     if (const OtherTest* other = steps.other.get()) {
         if (const int truth = shortTextsTruth(*other, steps.inverted); truth >= 0) return static_cast<StepTruth>(truth);
     } else if (steps.parts.size() == 2) {

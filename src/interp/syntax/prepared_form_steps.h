@@ -184,6 +184,8 @@ struct OtherTest {
     TextsCall call;
     const NumericValue* compared = nullptr;
     bool callFirst = true;
+    /// In place of all the above: true while no script of threads is being written, as `.ifnth` asks.
+    bool whileNoThreads = false;
 
     static constexpr std::uint8_t kFlagYes = 1;
     static constexpr std::uint8_t kFlagNo = 2;
@@ -214,9 +216,12 @@ struct TestSteps {
     /// The parts are two comparisons of lone operands, joined by one connector.
     bool lonePair = false;
     /// The parts are two, joined by one connector, each a comparison of lone operands or a short text test (see
-    /// TextTest::shortVariable), which the bits of `shortTexts` tell for each.
+    /// TextTest::shortVariable), which bit 0 and 1 of `partKinds` tell for each.
     bool quickPair = false;
-    std::uint8_t shortTexts = 0;
+    std::uint8_t partKinds = 0;
+    /// A bit of `partKinds`: the first of two parts joined by "and" asks whether no script of threads is being
+    /// written (OtherTest::whileNoThreads), and the second is the condition that it guards.
+    static constexpr std::uint8_t kGuardedByThreads = 0x80;
     /// The test compares two lone operands; without this mark it is told by the longer way.
     bool lones = false;
 
