@@ -280,7 +280,7 @@ template <bool Apart = false>
     return variable->kind == VariableKind::Text && !variable->textHoldsNul() ? &variable->text : nullptr;
 }
 
-constexpr std::size_t kShortText = 16;
+constexpr std::size_t kShortText = ShortLiteral::kBytes;
 
 /// Whether the words at both ends of two texts of `size` bytes, at least a word long, are the same; they may overlap.
 template <typename Word>
@@ -294,13 +294,9 @@ template <typename Word>
     return ((words[0] ^ words[1]) | (words[2] ^ words[3])) == 0;
 }
 
-/// Whether two texts of at most kShortText bytes are the same, byte for byte, compared without a call; false for
-/// longer ones.
-[[gnu::always_inline]] inline bool sameShortBytes(const std::string& left, const std::string& right) {
-    const std::size_t size = left.size();
-    if (size != right.size() || size > kShortText) return false;
-    const char* first = left.data();
-    const char* second = right.data();
+/// Whether so many bytes at two places, at most two words, are the same, told by whole words
+/// without a call.
+[[gnu::always_inline]] inline bool sameShortRun(const char* first, const char* second, std::size_t size) {
     if (size >= sizeof(std::uint64_t)) return sameEnds<std::uint64_t>(first, second, size);
     if (size >= sizeof(std::uint32_t)) return sameEnds<std::uint32_t>(first, second, size);
     if (size == 0) return true;
@@ -308,18 +304,15 @@ template <typename Word>
     return first[0] == second[0] && first[middle] == second[middle] && first[size - 1] == second[size - 1];
 }
 
-/// Whether a text is the short literal, byte for byte, told by whole words: those of the literal lie in its room,
-/// which is always whole.
+/// Whether two texts of at most kShortText bytes are the same, byte for byte; false for longer ones.
+[[gnu::always_inline]] inline bool sameShortBytes(const std::string& left, const std::string& right) {
+    const std::size_t size = left.size();
+    return size == right.size() && size <= kShortText && sameShortRun(left.data(), right.data(), size);
+}
+
+/// Whether a text is the short literal, byte for byte: the words of the literal lie in its room, which is whole.
 [[gnu::always_inline]] inline bool isLiteral(const std::string& text, const ShortLiteral& literal) {
-    const std::size_t size = text.size();
-    if (size != literal.size) return false;
-    const char* first = text.data();
-    const char* second = literal.bytes.data();
-    if (size >= sizeof(std::uint64_t)) return sameEnds<std::uint64_t>(first, second, size);
-    if (size >= sizeof(std::uint32_t)) return sameEnds<std::uint32_t>(first, second, size);
-    if (size == 0) return true;
-    const std::size_t middle = size / 2;
-    return first[0] == second[0] && first[middle] == second[middle] && first[size - 1] == second[size - 1];
+    return text.size() == literal.size && sameShortRun(text.data(), literal.bytes.data(), literal.size);
 }
 
 [[gnu::always_inline]] inline StepTruth testTexts(const TextTest& texts) {
