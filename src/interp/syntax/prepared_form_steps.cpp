@@ -734,13 +734,17 @@ namespace {
     return truth >= 0 ? static_cast<StepTruth>(truth) : testApartFurther(steps, settings);
 }
 
+/// testApart() of a condition that holds only while no script of threads is being written; while one is, the line
+/// is left to the ordinary run, which passes it over.
+[[gnu::noinline]] StepTruth testGuarded(const TestSteps& steps, const StepSettings& settings) {
+    if (threadScriptInUse()) return StepTruth::Unknown;
+    const StepTruth guarded = testLones(steps.parts[1].test, settings);
+    if (guarded == StepTruth::Unknown || !steps.inverted) return guarded;
+    return guarded == StepTruth::True ? StepTruth::False : StepTruth::True;
+}
+
 /// testApart() of a flag, of texts, or of a pair of comparisons with texts among them.
 [[gnu::noinline]] StepTruth testOtherApart(const TestSteps& steps, const StepSettings& settings) {
-    if ((steps.partKinds & TestSteps::kGuardedByThreads) != 0) {
-        const StepTruth guarded = testPart(steps.parts[1].test, settings);
-        if (guarded == StepTruth::Unknown || threadScriptInUse()) return StepTruth::Unknown;
-        return static_cast<StepTruth>(static_cast<unsigned>(guarded) ^ static_cast<unsigned>(steps.inverted));
-    }
     if (const OtherTest* other = steps.other.get()) {
         if (const int truth = shortTextsTruth(*other, steps.inverted); truth >= 0) return static_cast<StepTruth>(truth);
     } else if (steps.parts.size() == 2) {
@@ -767,6 +771,7 @@ namespace {
         if (other->flag) return testFlag(*other);
         if (other->texts.shortVariable) return testShortText(steps, settings);
     }
+    if ((steps.partKinds & TestSteps::kGuardedByThreads) != 0) return testGuarded(steps, settings);
     return testOtherApart(steps, settings);
 }
 
