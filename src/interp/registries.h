@@ -110,7 +110,7 @@ struct RunHooks {
     StatementHandler command;
 
     /// Whether a script of threads is being written, from `.begin_thr` until its threads have been waited for.
-    std::function<bool()> threadScriptInUse;
+    bool (*threadScriptInUse)() = nullptr;
 
     /// Called before a nested action runs. The function that it returns is called afterwards, and puts back what the
     /// interrupted statement had pending (a menu being built, the answers of a utility).
@@ -124,7 +124,7 @@ RunHooks& runHooks();
 
 /// Whether `.ifnth` passes its line over now, as a script of threads is being written.
 [[nodiscard]] inline bool threadScriptInUse() {
-    const std::function<bool()>& inUse = runHooks().threadScriptInUse;
+    bool (*inUse)() = runHooks().threadScriptInUse;
     return inUse && inUse();
 }
 

@@ -9,6 +9,7 @@
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
+#include "interp/registries.h"
 #include "interp/syntax/nodes.h"
 #include "interp/syntax/prepared_form.h"
 #include "runtime/letters.h"
@@ -309,7 +310,8 @@ private:
         if (head->known) {
             TestSteps joined{.apart = true, .partKinds = TestSteps::kGuardedByThreads};
             joined.parts.resize(2);
-            joined.parts[0].test = {.other = OtherTest{.whileNoThreads = true}, .apart = true};
+            joined.parts[0].test = {
+                .other = OtherTest{.whileNoThreads = true, .scriptInUse = runHooks().threadScriptInUse}, .apart = true};
             joined.parts[1].test = std::move(head->test);
             head->test = std::move(joined);
         }

@@ -329,7 +329,7 @@ template <typename Word>
 /// turned where they are made.
 [[gnu::always_inline]] inline StepTruth testOther(const OtherTest& other, bool inverted) {
     if (other.flag) return testFlag(other);
-    if (other.whileNoThreads) return threadScriptInUse() ? StepTruth::False : StepTruth::True;
+    if (other.whileNoThreads) return other.scriptInUse && other.scriptInUse() ? StepTruth::False : StepTruth::True;
     const StepTruth truth = testTexts(other.texts);
     if (truth == StepTruth::Unknown || !inverted) return truth;
     return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
@@ -737,7 +737,7 @@ namespace {
 /// testApart() of a condition that holds only while no script of threads is being written; while one is, the line
 /// is left to the ordinary run, which passes it over.
 [[gnu::noinline]] StepTruth testGuarded(const TestSteps& steps, const StepSettings& settings) {
-    if (threadScriptInUse()) return StepTruth::Unknown;
+    if (bool (*inUse)() = steps.parts[0].test.other->scriptInUse; inUse && inUse()) return StepTruth::Unknown;
     const StepTruth guarded = testLones(steps.parts[1].test, settings);
     if (guarded == StepTruth::Unknown || !steps.inverted) return guarded;
     return guarded == StepTruth::True ? StepTruth::False : StepTruth::True;

@@ -184,8 +184,10 @@ struct OtherTest {
     TextsCall call;
     const NumericValue* compared = nullptr;
     bool callFirst = true;
-    /// In place of all the above: true while no script of threads is being written, as `.ifnth` asks.
+    /// In place of all the above: true while no script of threads is being written, as `.ifnth` asks, which
+    /// `scriptInUse` tells where it is set (the hook of that name, as it was when the test was made).
     bool whileNoThreads = false;
+    bool (*scriptInUse)() = nullptr;
 
     static constexpr std::uint8_t kFlagYes = 1;
     static constexpr std::uint8_t kFlagNo = 2;
