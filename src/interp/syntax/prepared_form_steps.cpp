@@ -294,8 +294,7 @@ template <typename Word>
     return ((words[0] ^ words[1]) | (words[2] ^ words[3])) == 0;
 }
 
-/// Whether so many bytes at two places, at most two words, are the same, told by whole words
-/// without a call.
+/// Whether so many bytes at two places, at most two words, are the same, told by whole words without a call.
 [[gnu::always_inline]] inline bool sameShortRun(const char* first, const char* second, std::size_t size) {
     if (size >= sizeof(std::uint64_t)) return sameEnds<std::uint64_t>(first, second, size);
     if (size >= sizeof(std::uint32_t)) return sameEnds<std::uint32_t>(first, second, size);
@@ -756,8 +755,9 @@ namespace {
     return testApartFurther(steps, settings);
 }
 
-/// A test of a flag or of texts, or joined comparisons. A pair of comparisons of lone numbers is answered here, and a
-/// flag or short texts in the next call, where no register has to be saved for a call; the rest goes on further.
+/// A test of a flag or of texts, or joined comparisons. A pair of comparisons of lone numbers and a flag are answered
+/// here, and a pair with short texts among them, a short text and a condition that `.ifnth` guards each in a call of
+/// its own, where no register has to be saved for a call; the rest goes on further.
 [[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
     if (steps.lonePair) {
         const int first = alikeTruth(steps.parts[0].test);
