@@ -19,6 +19,16 @@ i=0
   .if(i == 25) .gosub away
 .end_do
 ;count 'seen' 'far'
+.; Texts that its lines assign, of a literal and of another text, reach the caller in every round.
+i=0
+word:=""
+last:="none"
+.do(i < 30)
+  i+=1
+  word:="a"
+  .gosub name
+.end_do
+;name 'word' 'last' 'i' '$strlen'
 .; An error in its lines, once they run from their steps, names the line.
 i=0
 .do(i < 3000)
@@ -43,6 +53,10 @@ seen=seen+i
 .return
 .away:
 far=i
+.return
+.name:
+last:=word
+word:="routine"
 .return
 .risky:
 r=[2]i*1.5
