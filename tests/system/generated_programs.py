@@ -333,7 +333,8 @@ class Layout:
             if rng.random() < 0.3:
                 out.append(indent + self.call())
             if rng.random() < 0.1:
-                out.append(indent + rng.choice([".gosub tally", ".gosub tally", ".gosub sour"]))
+                out.append(indent + rng.choice([".gosub tally", ".gosub tally", ".gosub sour", ".gosub deep",
+                                                ".gosub mark"]))
         return out
 
     def call(self):
@@ -372,7 +373,8 @@ class Layout:
 # in variables that it makes, within blocks, and calls bump. twice makes a variable of the name of one that its caller
 # has, from that one. cap returns from within a block. late reads the caller's k, then one of its own where it has
 # made one. risky takes its errors itself, and errs where its arguments are too far apart, telling where. The
-# routines that `.gosub` runs work on the caller's variables: tally within a block, sour erring where n1 grows large.
+# routines that `.gosub` runs work on the caller's variables: tally within a block, sour erring where n1 grows large,
+# deep running tally and calling bump late in the loop, mark setting a text and testing it.
 PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call",
               ".mix:(a,b,c)", "m=[2]zb(a,1000)*0.37+zb(b,100)", ".if(m > 100)", ".begin",
               "  .if(zb(k,4) == 0) r=0.2100 .else r=0.1500", ".else", "  r=0.1000", ".end", "t=[4]m*r/7",
@@ -384,7 +386,9 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call"
               ".risky:(a,b)", ".onerr lost", "d=a-b", ".if(abs(d) > 1000) d=d+u", "a=[3]a+d/3", ".return",
               ".lost:", "e=e+1", ";lost '$filerr' on '$poc1'", ".end_call",
               ".tally:", "e=zb(e,100000)+k", ".if(k > 10)", ".begin", "  e=e+n0", ".end", ".return",
-              ".sour:", "e=zb(e,100000)+1", ".if(abs(n1) > 5000) e=e+u", ".return"]
+              ".sour:", "e=zb(e,100000)+1", ".if(abs(n1) > 5000) e=e+u", ".return",
+              ".deep:", "e=zb(e,100000)+2", ".gosub tally", ".if(k > 20) .call bump(e,k)", ".return",
+              ".mark:", "t2:=\"mark\"", ".if(t2 == t1) e=e+7 .else e=e+1", ".if(k > 30) t1:=t2", ".return"]
 
 
 def numeric_program(seed, way="fast", sections=12, shaped=False):

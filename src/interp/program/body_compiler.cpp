@@ -6,6 +6,8 @@
 
 #include "interp/program/blocks.h"
 #include "interp/program/braces.h"
+#include "interp/program/calls.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
@@ -31,6 +33,8 @@ constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
 constexpr Keyword kGoto = keywordNamed(".goto");
 constexpr Keyword kContinue = keywordNamed(".continue");
+constexpr Keyword kCall = keywordNamed(".call");
+constexpr Keyword kGosub = keywordNamed(".gosub");
 
 std::atomic<std::uint64_t> lastSerial{0};
 
@@ -102,10 +106,14 @@ constexpr std::string_view kElseWord = ".else";
     return std::nullopt;
 }
 
+/// A line as a keyword statement.
+[[nodiscard]] bool isStatement(const ProgramLine& line, Keyword keyword) {
+    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == keyword;
+}
+
 /// A line as a keyword statement that stands alone on it, but for blanks.
 [[nodiscard]] bool isBare(const ProgramLine& line, Keyword keyword) {
-    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == keyword &&
-           onlyBlanksFrom(line.text, line.arguments);
+    return isStatement(line, keyword) && onlyBlanksFrom(line.text, line.arguments);
 }
 
 /// The lines of a body as steps. Blocks, branches behind ".else" and statements joined by ";" become steps of their
@@ -115,7 +123,7 @@ class BodyCompiler {
 public:
     BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
                  CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks,
-                 const LanguageSettings& language)
+                 const LanguageSettings& language, InterpreterContext* routines)
         : text_(text),
           cursor_(cursor),
           builder_(builder),
@@ -129,7 +137,8 @@ public:
           continues_(continues),
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks),
-          language_(language) {}
+          language_(language),
+          routines_(routines) {}
 
     /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
     [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
@@ -165,8 +174,11 @@ public:
 
     /// A line that is a step of its own, or none.
     void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
+        if (!branch_ && inlineRoutine(line, index, depth)) return;
         CompiledLoop::Origin origin{.index = index, .depth = depth};
         body_.lines.push_back(compileLine(line, origin));
+        if (!branch_ && (isStatement(line, kCall) || isStatement(line, kGosub)))
+            origin.special = CompiledLoop::Origin::Special::Call;
         // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
         if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
             !isStatementGroup(line.keyword.group)) {
@@ -180,6 +192,29 @@ public:
             continueSteps_.push_back(body_.lines.size() - 1);
         }
         body_.origins.push_back(origin);
+    }
+
+    /// The steps of the routine of a `.gosub` line, in its place, where they hold for this body.
+    bool inlineRoutine(const ProgramLine& line, std::size_t index, int depth) {
+        if (!routines_ || !isStatement(line, kGosub)) return false;
+        std::shared_ptr<CompiledCall> routine = routineToInline(*routines_, text_, line, body_);
+        if (!routine) return false;
+        const CompiledLoop& steps = *routine->body;
+        auto& inlined = body_.routines.emplace_back(std::make_unique<InlinedRoutine>(
+            InlinedRoutine{.label = steps.first - 1, .scanEnd = line.keptCall->end, .steps = steps.lines.size()}));
+        inlined->routine = std::move(routine);
+        for (std::size_t at = 0; at < steps.lines.size(); ++at) {
+            body_.lines.push_back(steps.lines[at]);
+            body_.origins.push_back({.index = index,
+                                     .refreshes = steps.origins[at].refreshes,
+                                     .ordinary = true,
+                                     .special = CompiledLoop::Origin::Special::Routine,
+                                     .depth = depth,
+                                     .routine = inlined.get(),
+                                     .routineStep = static_cast<std::uint32_t>(at)});
+        }
+        body_.joinsComments |= steps.joinsComments;
+        return true;
     }
 
     /// Makes each ".continue" go on at the head, behind the last line.
@@ -308,8 +343,10 @@ private:
             std::vector<FieldLoad> loads = builder_.takeLoads();
             // The run loop reads and stores the fields, where an error names the line.
             if (compiled.actionKnown) compiled.action.loads = std::move(loads);
-            origin.touchesFields = compiled.action.touchesFields();
-            if (origin.touchesFields) compiled.actionKnown = false;
+            if (compiled.action.touchesFields()) {
+                origin.special = CompiledLoop::Origin::Special::Fields;
+                compiled.actionKnown = false;
+            }
             return compiled;
         }
         origin.ordinary = true;
@@ -975,6 +1012,8 @@ private:
     const bool mayRefresh_;
     const bool withBlocks_;
     const LanguageSettings& language_;
+    /// Where routines are inlined: what their steps are looked up in.
+    InterpreterContext* routines_;
     std::vector<std::size_t> continueSteps_;
 };
 
@@ -1012,7 +1051,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
         continues = source.text[at].kind != ProgramLine::Kind::Preprocessed;
     }
     BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
-                          withBlocks, context.settings().language);
+                          withBlocks, context.settings().language, source.inlinesRoutines ? &context : nullptr);
     if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
     }

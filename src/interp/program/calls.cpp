@@ -466,8 +466,10 @@ bool hasRoomForProgram(const InterpreterContext& context) {
     return !context.aborted();
 }
 
+bool subroutineFits(const FlowState& flow) { return subroutineDepth(flow) < kMaxSubroutineDepth; }
+
 bool hasRoomForSubroutine(const InterpreterContext& context) {
-    if (subroutineDepth(*context.flow) >= kMaxSubroutineDepth) raiseRuntimeError(Error::SubroutinesTooDeep);
+    if (!subroutineFits(*context.flow)) raiseRuntimeError(Error::SubroutinesTooDeep);
     return !context.aborted();
 }
 

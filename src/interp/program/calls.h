@@ -81,4 +81,7 @@ std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::strin
 /// The same for subroutines and actions.
 [[nodiscard]] bool hasRoomForSubroutine(const InterpreterContext& context);
 
+/// Whether one more subroutine fits, without an error where it does not.
+[[nodiscard]] bool subroutineFits(const FlowState& flow);
+
 }  // namespace tuvak::inline interp

@@ -8,6 +8,7 @@
 #include "interp/program/body_compiler.h"
 #include "interp/program/calls.h"
 #include "interp/program/loop_body.h"
+#include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
 #include "interp/registries.h"
 #include "interp/syntax/prepared_form.h"
@@ -379,6 +380,33 @@ CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text
     }
     const CompiledLoop& body = *routine->body;
     return settingsChanges() == body.switchesSeen || body.switchesHold(context.settings()) ? routine : nullptr;
+}
+
+std::shared_ptr<CompiledCall> routineToInline(const InterpreterContext& context, ProgramText& text,
+                                              const ProgramLine& line, const CompiledLoop& body) {
+    const KeptCall* kept = line.keptCall.get();
+    if (!kept || !kept->gosub || !kept->wholeLine || kept->text != &text) return nullptr;
+    const std::shared_ptr<CompiledCall>& routine = text[kept->label->line].compiledRoutine;
+    if (!routine || routine->stale || routine->callerShape != body.shape ||
+        routine->level != context.variables.level()) {
+        return nullptr;
+    }
+    const CompiledLoop& steps = *routine->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers)) return nullptr;
+    return routine->endCall < body.first || steps.first > body.end ? routine : nullptr;
+}
+
+void takeUpInlinedRoutine(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                          std::size_t step) {
+    FlowState& flow = *context.flow;
+    flow.keyword = line.keyword;
+    loadLine(context, line);
+    context.line.seek(inlined.scanEnd);
+    enterFrame(context, CallFrame::Kind::Gosub);
+    flow.cursor = ProgramCursor{flow.cursor.text, inlined.label, flow.cursor.outer};
+    CallSteps ran{.stepped = true};
+    ran.once.line = step;
+    takeUpRoutine(context, *inlined.routine, ran);
 }
 
 CallSteps runCompiledRoutine(CompiledCall& routine) {

@@ -23,6 +23,7 @@
 namespace tuvak::inline interp {
 
 struct CompiledLoop;
+struct InlinedRoutine;
 struct Label;
 class ProgramText;
 
@@ -119,8 +120,20 @@ void compileReturningRoutine(InterpreterContext& context);
 /// The compiled lines of the routine at `label`, where they hold for a `.gosub` made now; null otherwise.
 [[nodiscard]] CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label);
 
+/// The compiled lines of the routine that a `.gosub` alone on `line` of `text` goes to, where they hold wherever the
+/// steps of `body` do: compiled for the same shape of the variables at this level, under the same switches, and
+/// lying outside the body's lines. Null otherwise.
+[[nodiscard]] std::shared_ptr<CompiledCall> routineToInline(const InterpreterContext& context, ProgramText& text,
+                                                            const ProgramLine& line, const CompiledLoop& body);
+
 /// Runs them, before the `.gosub` has made its frame.
 [[nodiscard]] CallSteps runCompiledRoutine(CompiledCall& routine);
+
+/// Where the steps of a routine inlined in a loop body (loop_body.h) stop before its end, at its step `step`: makes
+/// the frame of the `.gosub` on `line`, which the cursor has passed, and puts the cursor where the ordinary run takes
+/// the routine up.
+void takeUpInlinedRoutine(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                          std::size_t step);
 
 /// Behind runCompiledRoutine(), once the frame is made and the cursor is in the routine's text: puts it where the
 /// ordinary run takes the routine up.

@@ -6,6 +6,7 @@
 #include "interp/program/blocks.h"
 #include "interp/program/body_compiler.h"
 #include "interp/program/braces.h"
+#include "interp/program/calls.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
@@ -128,6 +129,9 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
         context.flow->statementsAreTimed || context.aborted()) {
         return false;
     }
+    // A `.gosub` that has no room fails before its routine runs.
+    if (!routines.empty() && !subroutineFits(*context.flow)) [[unlikely]]
+        return false;
     return settingsChanges() == switchesSeen || switchesHold(context.settings());
 }
 
@@ -166,7 +170,8 @@ CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, st
                             .end = endIndex,
                             .headForms = loop.forms,
                             .conditionStart = loop.conditionStart,
-                            .continues = plain.continues};
+                            .continues = plain.continues,
+                            .inlinesRoutines = true};
     return recompiled(context, endLine, source, plain);
 }
 
@@ -176,7 +181,8 @@ CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::
     if (jump.kind != ProgramLine::Kind::Statement || !jump.keywordKnown || jump.text.find('\'') != std::string::npos) {
         return nullptr;
     }
-    BodySource source{.text = text, .first = target, .end = jumpIndex, .headForms = &jump.forms};
+    BodySource source{
+        .text = text, .first = target, .end = jumpIndex, .headForms = &jump.forms, .inlinesRoutines = true};
     if (jump.keyword == kIf) {
         // ".if(condition) .goto label", and nothing behind the label.
         if (!keptOneLineCondition(jump, context.variables)) return nullptr;

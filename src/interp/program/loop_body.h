@@ -18,6 +18,17 @@
 namespace tuvak::inline interp {
 
 class PreparedForm;
+struct CompiledCall;
+
+/// The steps of a routine that a `.gosub` line of the body runs, copied into the body in the place of that line. Where
+/// one of them cannot run, the `.gosub` makes its frame and the ordinary run takes the routine up at that line.
+struct InlinedRoutine {
+    std::shared_ptr<CompiledCall> routine;  ///< Which holds the constants that the steps read.
+    std::size_t label = 0;                  ///< The line of its label.
+    std::size_t scanEnd = 0;                ///< Where the `.gosub` line is scanned to.
+    std::size_t steps = 0;                  ///< How many there are.
+    mutable std::uint32_t leftEarly = 0;    ///< How often the ordinary run has taken it up.
+};
 
 [[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position);
 /// Whether only blanks stand between the two places.
@@ -45,8 +56,14 @@ struct CompiledLoop {
         bool refreshes = false;
         /// Its kept forms do not say all that it does, so it runs in the ordinary way, loaded.
         bool ordinary = false;
-        /// An assignment that reads or stores fields, which the run loop does around the steps.
-        bool touchesFields = false;
+        /// What the run loop does for it itself, where the steps stop at it.
+        enum class Special : std::uint8_t {
+            None,
+            Fields,  ///< An assignment that reads or stores fields, which the run loop does around the steps.
+            Call,    ///< A `.call` or `.gosub` alone on its line, which may run from what it has kept (calls.h).
+            Routine  ///< A step of an inlined routine, `routineStep` of its steps.
+        };
+        Special special = Special::None;
         /// It is the line that the reader keeps without the comment behind its statement.
         bool joined = false;
         /// The `.begin` blocks around it within the body, which the ordinary run has entered when it runs the line.
@@ -67,6 +84,8 @@ struct CompiledLoop {
             std::size_t behind = 0;
         };
         Rare<std::vector<Around>> around;
+        const InlinedRoutine* routine = nullptr;
+        std::uint32_t routineStep = 0;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.
@@ -84,6 +103,8 @@ struct CompiledLoop {
     std::vector<StepLine> lines;  ///< Without the empty ones.
     std::vector<Origin> origins;  ///< Of each of the lines.
     TestSteps condition;          ///< Of the head.
+    /// The routines whose steps lie among the lines; while there are any, the steps run only where a `.gosub` has room.
+    std::vector<std::unique_ptr<InlinedRoutine>> routines;
     /// Its `.begin` blocks are compiled, so a line that runs in the ordinary way needs the depth of its origin.
     bool blocks = false;
     /// Some of its lines are taken without their comments, as the reader keeps them under the usual rules.
