@@ -8,6 +8,7 @@
 #include "interp/program/compiled_calls.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
+#include "interp/syntax/prepared_form.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -220,17 +221,27 @@ std::optional<Action> callAsKept(InterpreterContext& context) {
         flow.cursor.text.get() != kept.text || statement.text() != line->text) {
         return std::nullopt;
     }
-    CallArguments arguments = keptArguments(context, kept);
-    statement.seek(kept.end);
+    CallArguments arguments;
+    if (kept.values == std::string_view::npos) {
+        arguments = keptArguments(context, kept);
+        statement.seek(kept.end);
+    } else {
+        statement.seek(kept.values);
+        std::optional<CallArguments> computed = parseCallArguments(context);
+        if (!computed) return Action::Failed;
+        arguments = std::move(*computed);
+    }
     const LabelPlace running{&flow.cursor, kept.label};
     if (std::optional<Action> done = callByCompiledSteps(context, running, kept.name, arguments)) return done;
     if (context.aborted()) return Action::Failed;
     return callProcedure(context, kept.name, std::move(arguments));
 }
 
-/// Keeps what a `.call` line found, where its text cannot change, its arguments are all variables and the procedure
-/// lies in the running text, found by its name alone.
-void keepCall(InterpreterContext& context, std::size_t start, const std::string& name, const CallArguments& arguments) {
+/// Keeps what a `.call` line found, where its text cannot change, its arguments are variables or computed by a form
+/// that calls nothing, and the procedure lies in the running text, found by its name alone. The arguments begin at
+/// `values`.
+void keepCall(InterpreterContext& context, std::size_t start, const std::string& name, const CallArguments& arguments,
+              std::size_t values) {
     FlowState& flow = *context.flow;
     ProgramLine* line = flow.loadedLine;
     if (!line || line == &flow.madeLine || line->quoted || context.line.text() != line->text) return;
@@ -243,8 +254,17 @@ void keepCall(InterpreterContext& context, std::size_t start, const std::string&
                                                     .end = context.line.position(),
                                                     .shape = context.variables.shape()});
     for (const CallArgument& argument : arguments) {
-        if (argument.value || !argument.variable) return;
+        if (argument.value) {
+            kept->values = values;
+        } else if (!argument.variable) {
+            return;
+        }
         kept->arguments.push_back({.variable = argument.variable, .level = argument.level});
+    }
+    if (kept->values != std::string_view::npos) {
+        const PreparedForm* form = findPreparedForm(&line->forms, values, Grammar::Arguments);
+        if (!form || !static_cast<const CallNode&>(*form->root).callsNothing || form->end != kept->end) return;
+        kept->arguments.clear();
     }
     const std::string_view rest = std::string_view(line->text).substr(kept->end);
     kept->wholeLine = line->kind == ProgramLine::Kind::Statement && line->keywordKnown &&
@@ -317,6 +337,43 @@ void keepGosub(InterpreterContext& context, std::size_t start, const std::string
                  .gosub = true});
 }
 
+/// callFromSteps() for a call whose kept form computes its arguments, from the line as it stands, which it names in an
+/// error. Where the steps of the procedure do not hold, the call is made from its line, scanned to its end, with the
+/// arguments computed.
+std::optional<Action> callOfValuesFromSteps(InterpreterContext& context, ProgramLine& line, const KeptCall& kept) {
+    FlowState& flow = *context.flow;
+    PreparedForm* form = findPreparedForm(&line.forms, kept.values, Grammar::Arguments);
+    if (!form || !form->isValid(context.variables)) return std::nullopt;
+    std::optional<CallArguments> arguments;
+    {
+        const UnloadedStatement unloaded{line.text, form->end};
+        const ScopedValue scoped(flow.unloaded, &unloaded);
+        const ScopedValue running(form->running, true);
+        arguments = static_cast<const CallNode&>(*form->root).evaluate(context);
+    }
+    if (!arguments || context.aborted()) return Action::Failed;
+    flow.keyword = line.keyword;
+    const Label& label = *kept.label;
+    CompiledCall* compiled = label.fault == Error::None && subroutineFits(flow)
+                                 ? keptCompiledCall(context, *flow.cursor.text, label, *arguments)
+                                 : nullptr;
+    const CallSteps ran = compiled ? runCompiledCall(context, *compiled, *arguments) : CallSteps{};
+    if (ran.ended) {
+        flow.loadedLine = nullptr;
+        arguments->clear();
+        context.spareArguments = std::move(*arguments);
+        return Action::Continue;
+    }
+    loadLine(context, line);
+    context.line.seek(kept.end);
+    if (!ran.stepped) return callProcedure(context, kept.name, std::move(*arguments));
+    const LabelPlace running{&flow.cursor, &label};
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), kept.name, std::move(*arguments));
+    if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
+}
+
 }  // namespace
 
 Action gosubStatement(InterpreterContext& context) {
@@ -334,9 +391,10 @@ Action callStatement(InterpreterContext& context) {
     const std::optional<std::string> name = scanLabelName(context);
     if (!name) return Action::Failed;
     context.line.skipBlanks();
+    const std::size_t values = context.line.position();
     std::optional<CallArguments> arguments = parseCallArguments(context);
     if (!arguments) return Action::Failed;
-    keepCall(context, start, *name, *arguments);
+    keepCall(context, start, *name, *arguments, values);
     return callProcedure(context, *name, std::move(*arguments));
 }
 
@@ -350,6 +408,7 @@ std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& li
     if (!kept || kept->gosub || !kept->wholeLine || kept->shape != context.variables.shape() ||
         flow.cursor.text.get() != kept->text)
         return std::nullopt;
+    if (kept->values != std::string_view::npos) return callOfValuesFromSteps(context, line, *kept);
     ProgramText& text = *flow.cursor.text;
     const Label& label = *kept->label;
     CompiledCall* compiled = keptCompiledCall(context, text, label, kept->arguments);

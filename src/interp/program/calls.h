@@ -29,7 +29,8 @@ namespace tuvak::inline interp {
                                    const std::shared_ptr<ProgramText>& program = nullptr);
 
 /// What a `.call` line found, kept with it while the variables keep their shape: the procedure in the text that runs
-/// the line, and each argument a variable of the caller. The scan of the line then goes from `start` to `end` at once.
+/// the line, and each argument a variable of the caller, or else the kept form of the arguments, which calls no
+/// function. The scan of the line then goes from `start` to `end` at once.
 struct KeptCall {
     const ProgramText* text = nullptr;
     const Label* label = nullptr;
@@ -42,6 +43,8 @@ struct KeptCall {
     /// A `.gosub`, which passes nothing.
     bool gosub = false;
     std::vector<PassedArgument> arguments;
+    /// Where some arguments are values: the start of their list, whose kept form computes them for each call.
+    std::size_t values = std::string_view::npos;
 };
 
 /// The statement `.call name(arguments)`.

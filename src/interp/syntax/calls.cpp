@@ -444,9 +444,15 @@ std::unique_ptr<CallNode> Parser::parseArguments() {
             continue;
         return line_.peek();
     };
-    hasCalls_ = true;
+    // The list belongs to a call; whether its arguments call anything themselves is noted in it.
+    hasCalls_ = false;
     auto list = std::make_unique<ArgumentList>();
-    if (!expect('(', Error::CallParenthesisExpected)) return list;
+    const auto done = [&] {
+        list->callsNothing = !hasCalls_;
+        hasCalls_ = true;
+        return std::move(list);
+    };
+    if (!expect('(', Error::CallParenthesisExpected)) return done();
     for (bool more = skipToArgument() != ')'; more && !context_.aborted(); more = line_.accept(',')) {
         const int first = skipToArgument();
         Argument& argument = list->arguments.emplace_back();
@@ -460,7 +466,7 @@ std::unique_ptr<CallNode> Parser::parseArguments() {
         }
     }
     leaveToRunState(expect(')', Error::BadCallArguments));
-    return list;
+    return done();
 }
 
 }  // namespace tuvak::inline interp

@@ -71,6 +71,8 @@ struct ParsedPlace {
 
 struct CallNode : Node {
     [[nodiscard]] virtual std::optional<CallArguments> evaluate(InterpreterContext& context) const = 0;
+    /// No argument calls a function, so computing them runs no other line.
+    bool callsNothing = false;
 };
 
 /// Turns the NUL bytes from `start` on into blanks, but not those inside codes.
