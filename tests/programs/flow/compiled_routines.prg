@@ -19,6 +19,15 @@ i=0
   .if(i == 25) .gosub away
 .end_do
 ;count 'seen' 'far'
+.; A text that a routine assigns, where it runs from the statement behind ";".
+word:="first"
+who:=""
+i=0
+.do(i < 3)
+  .if(i == 2) word:="third"
+  i+=1; .gosub name
+.end_do
+;name 'who' 'strl(who)'
 .; An error in its lines, once they run from their steps, names the line.
 i=0
 .do(i < 3000)
@@ -43,6 +52,9 @@ seen=seen+i
 .return
 .away:
 far=i
+.return
+.name:
+who:=word
 .return
 .risky:
 r=[2]i*1.5
