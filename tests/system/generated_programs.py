@@ -341,7 +341,13 @@ class Layout:
         """A call of one of PROCEDURES, with names, values or nothing for its parameters, or within a condition."""
         rng = self.rng
         names = [f"n{rng.randrange(len(NUMBERS))}" for _ in range(3)]
-        pick = rng.randrange(8)
+        pick = rng.randrange(11)
+        if pick == 8:
+            return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same'])}({names[1]})"
+        if pick == 9:
+            return f".if(half({names[0]}+1) > {rng.randint(0, 300)}) {names[1]}=zb({names[1]},1000)+1"
+        if pick == 10:
+            return f"{names[0]}=zb({names[0]},100000)+same({rng.choice([names[1] + '*2', '7', names[2]])})"
         if pick < 3:
             return f".call mix({names[0]},{names[1]},{names[2]})"
         if pick == 3:
@@ -374,7 +380,9 @@ class Layout:
 # has, from that one. cap returns from within a block. late reads the caller's k, then one of its own where it has
 # made one. risky takes its errors itself, and errs where its arguments are too far apart, telling where. The
 # routines that `.gosub` runs work on the caller's variables: tally within a block, sour erring where n1 grows large,
-# deep running tally and calling bump late in the loop, mark setting a text and testing it.
+# deep running tally and calling bump late in the loop, mark setting a text and testing it. The functions give the
+# value of a variable that they make (half, odd erring where its argument is large and taking the error, pick returning within a block too)
+# or of their parameter (same, which changes it, and the caller's variable with it where a name is passed).
 PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call",
               ".mix:(a,b,c)", "m=[2]zb(a,1000)*0.37+zb(b,100)", ".if(m > 100)", ".begin",
               "  .if(zb(k,4) == 0) r=0.2100 .else r=0.1500", ".else", "  r=0.1000", ".end", "t=[4]m*r/7",
@@ -388,7 +396,13 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call"
               ".tally:", "e=zb(e,100000)+k", ".if(k > 10)", ".begin", "  e=e+n0", ".end", ".return",
               ".sour:", "e=zb(e,100000)+1", ".if(abs(n1) > 5000) e=e+u", ".return",
               ".deep:", "e=zb(e,100000)+2", ".gosub tally", ".if(k > 20) .call bump(e,k)", ".return",
-              ".mark:", "t2:=\"mark\"", ".if(t2 == t1) e=e+7 .else e=e+1", ".if(k > 30) t1:=t2", ".return"]
+              ".mark:", "t2:=\"mark\"", ".if(t2 == t1) e=e+7 .else e=e+1", ".if(k > 30) t1:=t2", ".return",
+              ".half:(x)", "hv=[2]zb(x,10000)/2", ".if(hv > 100) hv=hv-1", ".return(hv)", ".end_call",
+              ".odd:(x)", ".onerr oddlost", "ov=zb(x,1000)+1", ".if(abs(x) > 4000) ov=ov+u", ".return(ov)",
+              ".oddlost:", "ov=-1", ";odd lost '$filerr' on '$poc1'", ".return(ov)", ".end_call",
+              ".pick:(x)", ".if(x > 0)", ".begin", "  pv=zb(x,100)", "  .return(pv)", ".end", "pv=k", ".return(pv)",
+              ".end_call",
+              ".same:(x)", "x=zb(x,1000)+1", ".return(x)", ".end_call"]
 
 
 def numeric_program(seed, way="fast", sections=12, shaped=False):

@@ -464,13 +464,48 @@ Action callProcedure(InterpreterContext& context, std::string_view name, CallArg
 }
 
 std::optional<Value> callUserFunction(InterpreterContext& context, std::string_view name, CallArguments arguments) {
-    std::optional<Target> target = context.flow ? findSubroutine(*context.flow, name) : std::nullopt;
+    FlowState* flow = context.flow;
+    // A function of the texts being run may run from its compiled lines, without a frame where they give its value.
+    const std::optional<LabelPlace> running = flow ? subroutineInRun(*flow, name) : std::nullopt;
+    std::optional<Target> target = running ? std::optional(targetOf(*running))
+                                   : flow  ? findSubroutine(*flow, name)
+                                           : std::nullopt;
     if (!target) {
         raiseRuntimeError(Error::FunctionNotFound);
         return std::nullopt;
     }
+    CompiledCall* compiled = nullptr;
+    CallSteps ran;
+    std::shared_ptr<CallToCompile> toCompile;
+    if (running && running->label->fault == Error::None && subroutineFits(*flow)) {
+        ProgramText& text = *running->at->text;
+        compiled = keptCompiledFunction(context, text, *running->label, arguments);
+        if (compiled) ran = runCompiledCall(context, *compiled, arguments);
+        if (const std::optional<NumericValue> value =
+                compiled ? functionValue(*compiled, ran, arguments) : std::nullopt) {
+            arguments.clear();
+            context.spareArguments = std::move(arguments);
+            return Value(*value);
+        }
+        if (!ran.stepped && mayCompileCall(context, text, *running->label, true)) {
+            toCompile =
+                std::make_shared<CallToCompile>(CallToCompile{.text = &text,
+                                                              .head = running->label->line,
+                                                              .parameterCount = running->label->parameters.size(),
+                                                              .callerShape = context.variables.shape(),
+                                                              .arguments = passedArguments(arguments),
+                                                              .function = true});
+        }
+    }
     const Action first =
         enterSubroutine(context, CallFrame::Kind::Function, std::move(*target), name, std::move(arguments));
+    if (first == Action::NextLine) {
+        if (ran.stepped) {
+            takeUpFunction(context, *compiled, ran);
+        } else if (toCompile) {
+            flow->frames.back().toCompile = std::move(toCompile);
+        }
+    }
     if (first == Action::Failed || !runNested(context, first)) return std::nullopt;
 
     std::optional<Value> result = std::exchange(context.flow->functionResult, std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <span>
 
 #include "interp/program/blocks.h"
@@ -195,9 +196,12 @@ std::vector<PassedArgument> passedArguments(const CallArguments& arguments) {
 
 namespace {
 
-/// The compiled lines of the procedure, where they hold for a call made now, but for the arguments.
-[[nodiscard]] CompiledCall* compiledCallNow(InterpreterContext& context, ProgramText& text, const Label& label) {
-    CompiledCall* call = text[label.line].compiledCall.get();
+/// The compiled lines of the procedure, where they hold for a call made now, but for the arguments; those of a call in
+/// an expression where `function`.
+[[nodiscard]] CompiledCall* compiledCallNow(InterpreterContext& context, ProgramText& text, const Label& label,
+                                            bool function = false) {
+    const ProgramLine& head = text[label.line];
+    CompiledCall* call = (function ? head.compiledFunction : head.compiledCall).get();
     if (!call || call->stale) return nullptr;
     const Variables& variables = context.variables;
     if (call->callerShape != variables.shape() || call->level != variables.level() + 1 || !stepsMayRun(context))
@@ -215,15 +219,22 @@ CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, c
     return call && sameArguments(call->arguments, arguments) ? call : nullptr;
 }
 
+CompiledCall* keptCompiledFunction(InterpreterContext& context, ProgramText& text, const Label& label,
+                                   const CallArguments& arguments) {
+    CompiledCall* call = compiledCallNow(context, text, label, true);
+    return call && sameArguments(call->arguments, arguments) ? call : nullptr;
+}
+
 CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
                                const std::vector<PassedArgument>& variables) {
     CompiledCall* call = compiledCallNow(context, text, label);
     return call && call->arguments == variables ? call : nullptr;
 }
 
-bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label) {
+bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label, bool function) {
     const ProgramLine& head = text[label.line];
-    return head.callCompiles < kMostCompiles && stepsMayRun(context) && label.fault == Error::None;
+    return (function ? head.functionCompiles : head.callCompiles) < kMostCompiles && stepsMayRun(context) &&
+           label.fault == Error::None;
 }
 
 CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call, const CallArguments& arguments) {
@@ -269,9 +280,7 @@ void takeUpAt(FlowState& flow, CompiledCall& call, const CallSteps& ran, Note no
     if (body.blocks) flow.blockDepth += origin.depth;
 }
 
-}  // namespace
-
-void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran) {
+void takeUpProcedure(InterpreterContext& context, CompiledCall& call, const CallSteps& ran, bool function) {
     if (!ran.stepped) return;
     Variables& variables = context.variables;
     FlowState& flow = *context.flow;
@@ -282,40 +291,42 @@ void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps
     takeUpAt(flow, call, ran, [&](CallToCompile& request) {
         request.parameterCount = call.parameters.size();
         request.arguments = call.arguments;
+        request.function = function;
     });
 }
 
-void compileEndingCall(InterpreterContext& context) {
-    FlowState& flow = *context.flow;
-    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
-    CallFrame& frame = flow.frames.back();
-    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
-    Variables& variables = context.variables;
-    ProgramText* text = flow.cursor.text.get();
-    if (frame.kind != CallFrame::Kind::Procedure || text != request->text || !stepsMayRun(context) ||
-        variables.level() != frame.variableLevel + 1) {
-        return;
-    }
-    ProgramLine& head = (*text)[request->head];
-    const std::optional<std::size_t> end = endOfProcedure(*text, request->head);
-    if (!end || flow.cursor.next != *end + 1 || head.callCompiles >= kMostCompiles) return;
-    ++head.callCompiles;
+}  // namespace
 
+void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran) {
+    takeUpProcedure(context, call, ran, false);
+}
+
+void takeUpFunction(InterpreterContext& context, CompiledCall& function, const CallSteps& ran) {
+    takeUpProcedure(context, function, ran, true);
+}
+
+namespace {
+
+/// The lines of the procedure whose call is ending, from its head to `end`, compiled for that call at its level, the
+/// innermost; null where they cannot be.
+std::shared_ptr<CompiledCall> compileCallTo(InterpreterContext& context, ProgramText& text,
+                                            const CallToCompile& request, std::size_t end) {
+    Variables& variables = context.variables;
     const int level = variables.level();
     const std::size_t count = variables.countOf(level);
-    if (count < request->parameterCount || count - request->parameterCount > kMostMade) return;
+    if (count < request.parameterCount || count - request.parameterCount > kMostMade) return nullptr;
     auto call = std::make_shared<CompiledCall>();
-    call->endCall = *end;
-    call->callerShape = request->callerShape;
+    call->endCall = end;
+    call->callerShape = request.callerShape;
     call->level = level;
-    call->arguments = request->arguments;
+    call->arguments = request.arguments;
     for (std::size_t index = 0; index < count; ++index) {
-        (index < request->parameterCount ? call->parameters : call->made).push_back(variables.memberOf(level, index));
+        (index < request.parameterCount ? call->parameters : call->made).push_back(variables.memberOf(level, index));
     }
-    call->body = compileLines(context, *text, request->head, *end);
-    if (!call->body) return;
+    call->body = compileLines(context, text, request.head, end);
+    if (!call->body) return nullptr;
     for (const StepLine& line : call->body->lines) {
-        if (touchesLevelOtherwise(line, variables, level)) return;
+        if (touchesLevelOtherwise(line, variables, level)) return nullptr;
     }
 
     const MadeBits bits(call->made);
@@ -332,8 +343,99 @@ void compileEndingCall(InterpreterContext& context) {
         call->reads.push_back(reads);
         call->assigns.push_back(assigns);
     }
+    return call;
+}
+
+/// The name in `.return(name)`, where that is all that the line holds from `arguments` on.
+[[nodiscard]] std::optional<std::string_view> returnedName(std::string_view text, std::size_t arguments) {
+    std::size_t at = text.find_first_not_of(" \t", std::min(arguments, text.size()));
+    if (at == std::string_view::npos || text[at] != '(') return std::nullopt;
+    const std::size_t name = ++at;
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
+    if (at == name || at == text.size() || text[at] != ')' || !onlyBlanksFrom(text, at + 1)) return std::nullopt;
+    return text.substr(name, at - name);
+}
+
+}  // namespace
+
+void compileEndingCall(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
+    CallFrame& frame = flow.frames.back();
+    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
+    ProgramText* text = flow.cursor.text.get();
+    if (frame.kind != CallFrame::Kind::Procedure || request->function || text != request->text ||
+        !stepsMayRun(context) || context.variables.level() != frame.variableLevel + 1) {
+        return;
+    }
+    ProgramLine& head = (*text)[request->head];
+    const std::optional<std::size_t> end = endOfProcedure(*text, request->head);
+    if (!end || flow.cursor.next != *end + 1 || head.callCompiles >= kMostCompiles) return;
+    ++head.callCompiles;
+    std::shared_ptr<CompiledCall> call = compileCallTo(context, *text, *request, *end);
+    if (!call) return;
     if (head.compiledCall) call->leftEarly = head.compiledCall->leftEarly;
     head.compiledCall = std::move(call);
+}
+
+void compileReturningFunction(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
+    CallFrame& frame = flow.frames.back();
+    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
+    ProgramText* text = flow.cursor.text.get();
+    if (frame.kind != CallFrame::Kind::Function || !request->function || text != request->text ||
+        !stepsMayRun(context) || context.variables.level() != frame.variableLevel + 1 ||
+        flow.blockDepth != frame.blockDepth || flow.cursor.next == 0) {
+        return;
+    }
+    // The `.return` of a name, alone on a line of the text itself, which no head or `.end_call` parts from the head.
+    const std::size_t end = flow.cursor.next - 1;
+    ProgramLine& line = (*text)[end];
+    const std::optional<std::string_view> name = returnedName(line.text, line.arguments);
+    if (flow.loadedLine != &line || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown ||
+        line.keyword != kReturn || !name || end <= request->head) {
+        return;
+    }
+    for (std::size_t index = request->head + 1; index < end; ++index) {
+        const ProgramLine& between = (*text)[index];
+        if (between.kind == ProgramLine::Kind::SubroutineHead ||
+            (between.kind == ProgramLine::Kind::Statement && between.keywordKnown && between.keyword == kEndCall)) {
+            return;
+        }
+    }
+    ProgramLine& head = (*text)[request->head];
+    if (head.functionCompiles >= kMostCompiles) return;
+    ++head.functionCompiles;
+    std::shared_ptr<CompiledCall> function = compileCallTo(context, *text, *request, end);
+    if (!function) return;
+    // What the name finds as the lines end: a variable that they make, or a parameter.
+    const Variable* result = context.variables.findVariable(*name);
+    for (std::size_t index = 0; result && index < function->made.size(); ++index) {
+        if (function->made[index] == result) function->resultMade = static_cast<int>(index);
+    }
+    for (std::size_t index = 0; result && index < function->parameters.size(); ++index) {
+        if (function->parameters[index] == result) function->resultParameter = static_cast<int>(index);
+    }
+    if (head.compiledFunction) function->leftEarly = head.compiledFunction->leftEarly;
+    head.compiledFunction = std::move(function);
+}
+
+std::optional<NumericValue> functionValue(const CompiledCall& function, const CallSteps& ran,
+                                          const CallArguments& arguments) {
+    if (!ran.ended) return std::nullopt;
+    if (function.resultMade >= 0) {
+        // Only where this call has made it: else the name finds what it finds outside.
+        const auto made = std::span(ran.once.made).first(ran.once.madeCount);
+        if (std::ranges::find(made, static_cast<std::uint8_t>(function.resultMade)) == made.end()) return std::nullopt;
+        return function.made[static_cast<std::size_t>(function.resultMade)]->number;
+    }
+    const auto index = static_cast<std::size_t>(function.resultParameter);
+    if (function.resultParameter < 0 || index >= arguments.size() || !arguments[index].value ||
+        !std::holds_alternative<NumericValue>(*arguments[index].value)) {
+        return std::nullopt;
+    }
+    return function.parameters[index]->number;
 }
 
 bool mayCompileRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {

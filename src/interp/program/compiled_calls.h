@@ -53,6 +53,9 @@ struct CompiledCall {
     bool stale = false;
     /// How often the ordinary run has taken a call up.
     std::uint32_t leftEarly = 0;
+    /// Of a function: the variable of `made`, or else the parameter, whose value its `.return` gives; -1 if neither.
+    int resultMade = -1;
+    int resultParameter = -1;
 };
 
 /// How the arguments of a call are passed.
@@ -98,14 +101,35 @@ struct CallToCompile {
     std::vector<PassedArgument> arguments;
     /// Of a `.gosub`: the lines from its label to `.return`, at the level of the caller.
     bool routine = false;
+    /// Of a function called in an expression: the lines to the `.return` of its value.
+    bool function = false;
     int blockDepth = 0;
 };
 
-/// Whether a call of the procedure whose head is `label` is to note itself for compiling.
-[[nodiscard]] bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label);
+/// Whether a call of the procedure whose head is `label` is to note itself for compiling; a call in an expression where
+/// `function`.
+[[nodiscard]] bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                                  bool function = false);
 
 /// At `.end_call` of a call that has noted itself so, before it returns: compiles its lines.
 void compileEndingCall(InterpreterContext& context);
+
+/// A function called in an expression: its lines up to the `.return(name)` that gave its value, compiled as those of
+/// a procedure are, where that `.return` stands alone outside any block.
+
+/// The compiled lines of the function whose head is `label`, where they hold for a call made now with these arguments.
+[[nodiscard]] CompiledCall* keptCompiledFunction(InterpreterContext& context, ProgramText& text, const Label& label,
+                                                 const CallArguments& arguments);
+
+/// At `.return(...)` of a function that has noted itself so, before it returns: compiles its lines.
+void compileReturningFunction(InterpreterContext& context);
+
+/// The value that the function returns, where its steps have ended and the value is one that they have left.
+[[nodiscard]] std::optional<NumericValue> functionValue(const CompiledCall& function, const CallSteps& ran,
+                                                        const CallArguments& arguments);
+
+/// takeUpCall() for a function.
+void takeUpFunction(InterpreterContext& context, CompiledCall& function, const CallSteps& ran);
 
 /// The lines that `.gosub` runs, from its label to the first `.return`, compiled as those of a procedure are, but
 /// over the variables of the caller: a routine makes no level, and the steps hold while the variables keep the shape
