@@ -174,7 +174,7 @@ public:
 
     /// A line that is a step of its own, or none.
     void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
-        if (!branch_ && inlineRoutine(line, index, depth)) return;
+        if (!branch_ && (inlineRoutine(line, index, depth) || inlineCall(line, index, depth))) return;
         CompiledLoop::Origin origin{.index = index, .depth = depth};
         body_.lines.push_back(compileLine(line, origin));
         if (!branch_ && (isStatement(line, kCall) || isStatement(line, kGosub)))
@@ -212,6 +212,49 @@ public:
                                      .depth = depth,
                                      .routine = inlined.get(),
                                      .routineStep = static_cast<std::uint32_t>(at)});
+        }
+        body_.joinsComments |= steps.joinsComments;
+        return true;
+    }
+
+    /// The steps of the procedure that a `.call` line calls, in its place, where they hold for this body: first those
+    /// that compute the values passed into the parameters and note their count in $strlen, which the line takes up
+    /// in the ordinary way where they cannot run, then those of its lines.
+    bool inlineCall(const ProgramLine& line, std::size_t index, int depth) {
+        if (!routines_ || !isStatement(line, kCall)) return false;
+        std::optional<CallToInline> found = callToInline(*routines_, text_, line, body_, builder_);
+        if (!found) return false;
+        const CompiledCall& call = *found->call;
+        const CompiledLoop& steps = *call.body;
+        auto& inlined = body_.routines.emplace_back(
+            std::make_unique<InlinedRoutine>(InlinedRoutine{.label = steps.first - 1,
+                                                            .scanEnd = line.keptCall->end,
+                                                            .steps = steps.lines.size(),
+                                                            .procedure = line.keptCall->label,
+                                                            .name = line.keptCall->name,
+                                                            .madeOrder = std::move(found->madeOrder),
+                                                            .madeBefore = std::move(found->madeBefore)}));
+        inlined->routine = std::move(found->call);
+        const CompiledLoop::Origin statement{.index = index, .ordinary = true, .depth = depth};
+        for (std::size_t at = 0; at < found->values.size(); ++at) {
+            if (!found->values[at]) continue;
+            StepLine passing{.actionKnown = true};
+            passing.action.value = std::move(*found->values[at]);
+            passing.action.targets.push_back(&call.parameters[at]->number);
+            emit(passing, statement);
+        }
+        StepLine counted{.actionKnown = true};
+        counted.action.value.lone = builder_.constant(NumericValue(static_cast<std::int64_t>(found->values.size()), 0));
+        counted.action.targets.push_back(&variables_.system(SystemVariable::Strlen).number);
+        emit(counted, statement);
+        for (std::size_t at = 0; at < steps.lines.size(); ++at) {
+            emit(steps.lines[at], {.index = index,
+                                   .refreshes = steps.origins[at].refreshes,
+                                   .ordinary = true,
+                                   .special = CompiledLoop::Origin::Special::Routine,
+                                   .depth = depth,
+                                   .routine = inlined.get(),
+                                   .routineStep = static_cast<std::uint32_t>(at)});
         }
         body_.joinsComments |= steps.joinsComments;
         return true;

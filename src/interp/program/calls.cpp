@@ -6,6 +6,7 @@
 
 #include "interp/flow.h"
 #include "interp/program/compiled_calls.h"
+#include "interp/program/loop_body.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
 #include "interp/syntax/prepared_form.h"
@@ -428,6 +429,35 @@ std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& li
     const Action entered =
         enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), kept->name, std::move(arguments));
     if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
+}
+
+Action takeUpInlinedCall(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                         std::size_t step) {
+    FlowState& flow = *context.flow;
+    CompiledCall& call = *inlined.routine;
+    CallArguments arguments = std::move(context.spareArguments);
+    arguments.clear();
+    for (std::size_t index = 0; index < call.arguments.size(); ++index) {
+        const PassedArgument& passed = call.arguments[index];
+        if (passed.value) {
+            arguments.push_back({.value = call.parameters[index]->number});
+        } else {
+            arguments.push_back({.variable = passed.variable, .level = passed.level});
+        }
+    }
+    flow.keyword = line.keyword;
+    loadLine(context, line);
+    context.line.seek(inlined.scanEnd);
+    const LabelPlace running{&flow.cursor, inlined.procedure};
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), inlined.name, std::move(arguments));
+    if (entered != Action::NextLine) return entered;
+    CallSteps ran{.stepped = true};
+    ran.once.line = step;
+    ran.once.madeCount = inlined.madeBefore[step];
+    std::copy_n(inlined.madeOrder.begin(), ran.once.madeCount, ran.once.made.begin());
+    takeUpCall(context, call, ran);
     return entered;
 }
 

@@ -57,6 +57,12 @@ struct KeptCall {
 /// would run it, with the cursor behind it. Nothing where it cannot be run so; nothing has then been done.
 [[nodiscard]] std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line);
 
+/// Where the steps of a procedure inlined in a loop body (loop_body.h) stop before its end, at its step `step`: the
+/// `.call` on `line`, which the cursor has passed, enters the procedure with the values that the steps have left in its
+/// parameters, and the ordinary run takes its lines up at that step's line.
+[[nodiscard]] Action takeUpInlinedCall(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                                       std::size_t step);
+
 /// Notes the place of a call, so that leaveFrame() can come back to it.
 void enterFrame(InterpreterContext& context, CallFrame::Kind kind);
 

@@ -498,6 +498,66 @@ std::shared_ptr<CompiledCall> routineToInline(const InterpreterContext& context,
     return routine->endCall < body.first || steps.first > body.end ? routine : nullptr;
 }
 
+bool keptForInlining(const Variables& variables, const CompiledCall& call) {
+    for (std::size_t index = 0; index < call.parameters.size() && index < call.arguments.size(); ++index) {
+        if (call.arguments[index].value && !variables.isKept(*call.parameters[index], call.level)) return false;
+    }
+    return std::ranges::all_of(call.made, [&](const Variable* made) {
+        const Variable* seen = made->symbol->innermost;
+        return variables.isKept(*made, call.level) && !(seen && seen->global);
+    });
+}
+
+std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text, const ProgramLine& line,
+                                         const CompiledLoop& body, StepBuilder& builder) {
+    const KeptCall* kept = line.keptCall.get();
+    if (!kept || kept->gosub || !kept->wholeLine || kept->text != &text || kept->shape != body.shape ||
+        kept->label->fault != Error::None) {
+        return std::nullopt;
+    }
+    Variables& variables = context.variables;
+    const std::shared_ptr<CompiledCall>& call = text[kept->label->line].compiledCall;
+    if (!call || call->stale || call->callerShape != body.shape || call->level != variables.level() + 1 ||
+        !keptForInlining(variables, *call)) {
+        return std::nullopt;
+    }
+    const CompiledLoop& steps = *call->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
+        !(call->endCall < body.first || steps.first > body.end)) {
+        return std::nullopt;
+    }
+    CallToInline inlined{.call = call};
+    if (kept->values == std::string_view::npos) {
+        if (kept->arguments != call->arguments) return std::nullopt;
+        inlined.values.resize(kept->arguments.size());
+    } else {
+        const PreparedForm* form = findPreparedForm(&line.forms, kept->values, Grammar::Arguments);
+        CallArguments passed;
+        if (!form || !form->isValid(variables) || form->checkedShape != variables.shape() ||
+            !static_cast<const CallNode&>(*form->root).lowerArguments(builder, variables, passed, inlined.values) ||
+            passedArguments(passed) != call->arguments) {
+            return std::nullopt;
+        }
+    }
+    // Which variables the lines have made in front of each: those made where every way through the lines passes.
+    std::uint64_t made = 0;
+    std::size_t reach = 0;
+    for (std::size_t index = 0; index < steps.lines.size(); ++index) {
+        const StepLine& step = steps.lines[index];
+        inlined.madeBefore.push_back(static_cast<std::uint8_t>(inlined.madeOrder.size()));
+        if ((call->reads[index] & ~made) != 0) return std::nullopt;
+        if (const std::uint64_t fresh = call->assigns[index] & ~made; fresh != 0) {
+            if (reach > index || step.conditional) return std::nullopt;
+            for (std::uint64_t bits = fresh; bits != 0; bits &= bits - 1) {
+                inlined.madeOrder.push_back(static_cast<std::uint8_t>(std::countr_zero(bits)));
+            }
+            made |= fresh;
+        }
+        reach = std::max({reach, index + step.advance, step.conditional ? index + step.advanceIfFalse : 0});
+    }
+    return inlined;
+}
+
 void takeUpInlinedRoutine(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
                           std::size_t step) {
     FlowState& flow = *context.flow;

@@ -150,6 +150,24 @@ void compileReturningRoutine(InterpreterContext& context);
 [[nodiscard]] std::shared_ptr<CompiledCall> routineToInline(const InterpreterContext& context, ProgramText& text,
                                                             const ProgramLine& line, const CompiledLoop& body);
 
+/// The procedure that a `.call` alone on `line` calls, ready to run from the steps of `body` in place of the line: its
+/// compiled lines hold wherever the steps of the body do, the values passed are computed by steps (`values`, lowered
+/// with `builder`; none for a variable passed), and each variable that its lines make is made where its lines run on
+/// every way through them before any reads it, in the order `madeOrder`, `madeBefore` of them in front of each line.
+struct CallToInline {
+    std::shared_ptr<CompiledCall> call;
+    std::vector<std::optional<NumberSteps>> values;
+    std::vector<std::uint8_t> madeOrder;
+    std::vector<std::uint8_t> madeBefore;
+};
+[[nodiscard]] std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text,
+                                                       const ProgramLine& line, const CompiledLoop& body,
+                                                       StepBuilder& builder);
+
+/// Whether the variables that the compiled lines of a call make, and the parameters passed as values, are still kept
+/// where the steps found them, as a call made now would find them.
+[[nodiscard]] bool keptForInlining(const Variables& variables, const CompiledCall& call);
+
 /// Runs them, before the `.gosub` has made its frame.
 [[nodiscard]] CallSteps runCompiledRoutine(CompiledCall& routine);
 

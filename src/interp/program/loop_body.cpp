@@ -7,6 +7,7 @@
 #include "interp/program/body_compiler.h"
 #include "interp/program/braces.h"
 #include "interp/program/calls.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
@@ -129,10 +130,17 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
         context.flow->statementsAreTimed || context.aborted()) {
         return false;
     }
-    // A `.gosub` that has no room fails before its routine runs.
-    if (!routines.empty() && !subroutineFits(*context.flow)) [[unlikely]]
+    if (!routines.empty() && !routinesHold(context)) [[unlikely]]
         return false;
     return settingsChanges() == switchesSeen || switchesHold(context.settings());
+}
+
+bool CompiledLoop::routinesHold(const InterpreterContext& context) const {
+    // A `.gosub` or a `.call` that has no room fails before its lines run.
+    if (!subroutineFits(*context.flow)) return false;
+    return std::ranges::all_of(routines, [&](const std::unique_ptr<InlinedRoutine>& inlined) {
+        return !inlined->procedure || keptForInlining(context.variables, *inlined->routine);
+    });
 }
 
 bool CompiledLoop::switchesHold(const Settings& current) const {

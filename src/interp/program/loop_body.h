@@ -19,15 +19,23 @@ namespace tuvak::inline interp {
 
 class PreparedForm;
 struct CompiledCall;
+struct Label;
 
-/// The steps of a routine that a `.gosub` line of the body runs, copied into the body in the place of that line. Where
-/// one of them cannot run, the `.gosub` makes its frame and the ordinary run takes the routine up at that line.
+/// The steps of a routine that a `.gosub` line of the body runs, or of a procedure that a `.call` line calls, copied
+/// into the body in the place of that line. Where one of them cannot run, the `.gosub` or the `.call` makes its frame
+/// and the ordinary run takes the lines up at that step's line.
 struct InlinedRoutine {
     std::shared_ptr<CompiledCall> routine;  ///< Which holds the constants that the steps read.
     std::size_t label = 0;                  ///< The line of its label.
-    std::size_t scanEnd = 0;                ///< Where the `.gosub` line is scanned to.
+    std::size_t scanEnd = 0;                ///< Where the line is scanned to.
     std::size_t steps = 0;                  ///< How many there are.
     mutable std::uint32_t leftEarly = 0;    ///< How often the ordinary run has taken it up.
+    /// Of a procedure: its label and name, and the variables that its lines make, in the order of making, with how
+    /// many of them are made before each of its steps. Steps in front of its own compute the values passed.
+    const Label* procedure = nullptr;
+    std::string name;
+    std::vector<std::uint8_t> madeOrder;
+    std::vector<std::uint8_t> madeBefore;
 };
 
 [[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position);
@@ -117,6 +125,8 @@ struct CompiledLoop {
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
+    /// The part of holds() that looks at what the routines and procedures inlined among the lines assume.
+    [[nodiscard]] bool routinesHold(const InterpreterContext& context) const;
     /// The part of holds() that looks at the switches, once any has changed since they were last looked at.
     [[nodiscard]] bool switchesHold(const Settings& current) const;
     /// holds(), behind a line of the body that has run from its kept forms. Such a line only computes and stores (its

@@ -467,7 +467,7 @@ private:
         if (loop.stamp != left.loopStamp || cursor.text.get() != text) return std::nullopt;
         CompiledLoop* kept = (*text)[left.end].compiledLoop.get();
         if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables, context_.settings()) ||
-            (!kept->routines.empty() && !subroutineFits(flow_))) {
+            (!kept->routines.empty() && !kept->routinesHold(context_))) {
             return std::nullopt;
         }
         // Most often the statement has gone on to the next line, whose step stepAt() looks at first.
@@ -519,6 +519,7 @@ private:
         if (origin.refreshes || std::has_single_bit(++origin.routine->leftEarly)) body.stale = true;
         ProgramLine& line = (*flow_.cursor.text)[origin.index];
         argumentStart_ = line.arguments;
+        if (inlined.procedure) return takeUpInlinedCall(context_, line, inlined, origin.routineStep);
         takeUpInlinedRoutine(context_, line, inlined, origin.routineStep);
         return Action::NextLine;
     }

@@ -60,6 +60,25 @@ struct ArgumentList final : CallNode {
         return values;
     }
 
+    bool lowerArguments(StepBuilder& builder, Variables& variables, CallArguments& passed,
+                        std::vector<std::optional<NumberSteps>>& values) const override {
+        for (const Argument& argument : arguments) {
+            if (argument.place && argument.place->isPlainName() && !argument.place->fieldIndex) {
+                Symbol& symbol = *argument.place->symbol;
+                const Variable* variable = variables.findVariable(symbol);
+                if (!variable || variable == symbol.constant.get()) return false;
+                passed.push_back({.variable = variable->symbol, .level = variable->level});
+                values.emplace_back();
+                continue;
+            }
+            NumberSteps steps;
+            if (!argument.number || !argument.number->lower(builder, steps)) return false;
+            passed.push_back({.value = NumericValue()});
+            values.push_back(std::move(steps));
+        }
+        return true;
+    }
+
     static CallArgument evaluate(InterpreterContext& context, const Argument& argument) {
         if (argument.number) return {argument.number->evaluate(context)};
         if (argument.text) {
