@@ -176,7 +176,13 @@ public:
     void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
         if (!branch_ && (inlineRoutine(line, index, depth) || inlineCall(line, index, depth))) return;
         CompiledLoop::Origin origin{.index = index, .depth = depth};
-        body_.lines.push_back(compileLine(line, origin));
+        // The steps of a function note the count of its arguments in $strlen before the line reads anything, so a line
+        // that reads a system variable calls it in the ordinary way.
+        if (!branch_ && routines_ && line.text.find('$') == std::string::npos) {
+            compileWithFunction(line, origin);
+        } else {
+            body_.lines.push_back(compileLine(line, origin));
+        }
         if (!branch_ && (isStatement(line, kCall) || isStatement(line, kGosub)))
             origin.special = CompiledLoop::Origin::Special::Call;
         // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
@@ -236,17 +242,10 @@ public:
                                                             .madeBefore = std::move(found->madeBefore)}));
         inlined->routine = std::move(found->call);
         const CompiledLoop::Origin statement{.index = index, .ordinary = true, .depth = depth};
-        for (std::size_t at = 0; at < found->values.size(); ++at) {
-            if (!found->values[at]) continue;
-            StepLine passing{.actionKnown = true};
-            passing.action.value = std::move(*found->values[at]);
-            passing.action.targets.push_back(&call.parameters[at]->number);
-            emit(passing, statement);
-        }
-        StepLine counted{.actionKnown = true};
-        counted.action.value.lone = builder_.constant(NumericValue(static_cast<std::int64_t>(found->values.size()), 0));
-        counted.action.targets.push_back(&variables_.system(SystemVariable::Strlen).number);
-        emit(counted, statement);
+        std::vector<StepLine> passing;
+        std::vector<CompiledLoop::Origin> origins;
+        passValues(call, found->values, passing, origins, statement);
+        for (std::size_t at = 0; at < passing.size(); ++at) emit(passing[at], origins[at]);
         for (std::size_t at = 0; at < steps.lines.size(); ++at) {
             emit(steps.lines[at], {.index = index,
                                    .refreshes = steps.origins[at].refreshes,
@@ -258,6 +257,75 @@ public:
         }
         body_.joinsComments |= steps.joinsComments;
         return true;
+    }
+
+    /// compileLine(), where the line may call one function of the program, whose steps then run in front of its own.
+    /// Where those cannot run, the line runs in the ordinary way and calls the function afresh, which their changes to
+    /// its own variables alone cannot tell.
+    void compileWithFunction(ProgramLine& line, CompiledLoop::Origin& origin) {
+        std::vector<StepLine> before;
+        std::vector<CompiledLoop::Origin> origins;
+        std::unique_ptr<InlinedRoutine> inlined;
+        const CallNode* called = nullptr;
+        const NumericValue* value = nullptr;
+        StepBuilder::FunctionLowering lowering = [&](std::string_view name,
+                                                     const CallNode& arguments) -> const NumericValue* {
+            // One call a line: the steps of a second would leave their value where the first left its own.
+            if (inlined) return called == &arguments ? value : nullptr;
+            std::optional<CallToInline> found = functionToInline(*routines_, text_, name, arguments, body_, builder_);
+            if (!found) return nullptr;
+            const CompiledCall& call = *found->call;
+            const CompiledLoop::Origin statement{.index = origin.index, .ordinary = true, .depth = origin.depth};
+            passValues(call, found->values, before, origins, statement);
+            for (std::size_t at = 0; at < call.body->lines.size(); ++at) {
+                before.push_back(call.body->lines[at]);
+                origins.push_back(statement);
+                origins.back().refreshes = call.body->origins[at].refreshes;
+            }
+            inlined = std::make_unique<InlinedRoutine>();
+            inlined->routine = std::move(found->call);
+            called = &arguments;
+            value = &call.made[static_cast<std::size_t>(call.resultMade)]->number;
+            return value;
+        };
+        functionForms_ = true;
+        builder_.allowFunctions(&lowering);
+        StepLine compiled = compileLine(line, origin);
+        builder_.allowFunctions(nullptr);
+        functionForms_ = false;
+        if (inlined && (compiled.conditional ? compiled.conditionKnown : compiled.actionKnown)) {
+            for (std::size_t at = 0; at < before.size(); ++at) emit(before[at], origins[at]);
+            body_.joinsComments |= inlined->routine->body->joinsComments;
+            body_.routines.push_back(std::move(inlined));
+        }
+        body_.lines.push_back(std::move(compiled));
+    }
+
+    /// The steps that compute the values passed to a call into its parameters, and note their count in $strlen.
+    void passValues(const CompiledCall& call, std::vector<std::optional<NumberSteps>>& values,
+                    std::vector<StepLine>& steps, std::vector<CompiledLoop::Origin>& origins,
+                    const CompiledLoop::Origin& origin) {
+        for (std::size_t at = 0; at < values.size(); ++at) {
+            if (!values[at]) continue;
+            StepLine passing{.actionKnown = true};
+            passing.action.value = std::move(*values[at]);
+            passing.action.targets.push_back(&call.parameters[at]->number);
+            steps.push_back(std::move(passing));
+            origins.push_back(origin);
+        }
+        StepLine counted{.actionKnown = true};
+        counted.action.value.lone = builder_.constant(NumericValue(static_cast<std::int64_t>(values.size()), 0));
+        counted.action.targets.push_back(&variables_.system(SystemVariable::Strlen).number);
+        steps.push_back(std::move(counted));
+        origins.push_back(origin);
+    }
+
+    /// The kept form at `start` of the text that `forms` were kept for, which holds and calls functions, where calls of
+    /// one function of the program may be lowered; null otherwise.
+    PreparedForm* formWithFunction(const PreparedForms& forms, std::size_t start, Grammar grammar) {
+        if (!functionForms_) return nullptr;
+        PreparedForm* form = findPreparedForm(&forms, start, grammar);
+        return form && !form->callsNothing && form->isValid(variables_) ? form : nullptr;
     }
 
     /// Makes each ".continue" go on at the head, behind the last line.
@@ -301,6 +369,7 @@ private:
         ConditionHead head;
         if (keyword == kIf || keyword == kIfNot) {
             const PreparedForm* condition = findSelfContainedForm(&forms, arguments, Grammar::Condition, variables_);
+            if (!condition) condition = formWithFunction(forms, arguments, Grammar::Condition);
             if (!condition) return std::nullopt;
             head.end = condition->end;
             head.plainIf = keyword == kIf;
@@ -393,6 +462,14 @@ private:
             return compiled;
         }
         origin.ordinary = true;
+        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown && !isStatementGroup(line.keyword.group)) {
+            if (PreparedForm* form = formWithFunction(line.forms, line.start, Grammar::Assignment);
+                form && form->opensLine && onlyBlanksFrom(line.text, form->end)) {
+                compiled.actionKnown = lowerAction(*form, builder_, variables_, compiled.action);
+                if (compiled.action.touchesFields()) compiled = {};
+                return compiled;
+            }
+        }
         if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
             (line.keyword == kIncrement || line.keyword == kDecrement)) {
             lowerBranch(line.forms, line.text, line.start, compiled, origin);
@@ -1057,6 +1134,8 @@ private:
     const LanguageSettings& language_;
     /// Where routines are inlined: what their steps are looked up in.
     InterpreterContext* routines_;
+    /// While a line is compiled that may call a function of the program.
+    bool functionForms_ = false;
     std::vector<std::size_t> continueSteps_;
 };
 

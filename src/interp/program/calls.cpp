@@ -377,6 +377,11 @@ std::optional<Action> callOfValuesFromSteps(InterpreterContext& context, Program
 
 }  // namespace
 
+const Label* procedureOfText(const FlowState& flow, const ProgramText& text, std::string_view name) {
+    const std::optional<LabelPlace> place = subroutineInRun(flow, name);
+    return place && place->at->text.get() == &text && text.findsProcedureByName(name) ? place->label : nullptr;
+}
+
 Action gosubStatement(InterpreterContext& context) {
     if (std::optional<Action> kept = gosubAsKept(context)) return *kept;
     const std::size_t start = context.line.position();

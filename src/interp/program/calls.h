@@ -47,6 +47,9 @@ struct KeptCall {
     std::size_t values = std::string_view::npos;
 };
 
+/// The procedure of that name in the running texts, where it lies in `text` and the name alone finds it there.
+[[nodiscard]] const Label* procedureOfText(const FlowState& flow, const ProgramText& text, std::string_view name);
+
 /// The statement `.call name(arguments)`.
 [[nodiscard]] Action callStatement(InterpreterContext& context);
 

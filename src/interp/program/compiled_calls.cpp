@@ -508,6 +508,32 @@ bool keptForInlining(const Variables& variables, const CompiledCall& call) {
     });
 }
 
+namespace {
+
+/// Which variables the lines of the call have made in front of each, into `inlined`: those made where every way through
+/// the lines passes. False where a line reads one that may not be made yet, or makes one where not every way passes.
+bool makesInOrder(const CompiledCall& call, CallToInline& inlined) {
+    const std::vector<StepLine>& lines = call.body->lines;
+    std::uint64_t made = 0;
+    std::size_t reach = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const StepLine& step = lines[index];
+        inlined.madeBefore.push_back(static_cast<std::uint8_t>(inlined.madeOrder.size()));
+        if ((call.reads[index] & ~made) != 0) return false;
+        if (const std::uint64_t fresh = call.assigns[index] & ~made; fresh != 0) {
+            if (reach > index || step.conditional) return false;
+            for (std::uint64_t bits = fresh; bits != 0; bits &= bits - 1) {
+                inlined.madeOrder.push_back(static_cast<std::uint8_t>(std::countr_zero(bits)));
+            }
+            made |= fresh;
+        }
+        reach = std::max({reach, index + step.advance, step.conditional ? index + step.advanceIfFalse : 0});
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text, const ProgramLine& line,
                                          const CompiledLoop& body, StepBuilder& builder) {
     const KeptCall* kept = line.keptCall.get();
@@ -539,22 +565,47 @@ std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramTex
             return std::nullopt;
         }
     }
-    // Which variables the lines have made in front of each: those made where every way through the lines passes.
-    std::uint64_t made = 0;
-    std::size_t reach = 0;
-    for (std::size_t index = 0; index < steps.lines.size(); ++index) {
-        const StepLine& step = steps.lines[index];
-        inlined.madeBefore.push_back(static_cast<std::uint8_t>(inlined.madeOrder.size()));
-        if ((call->reads[index] & ~made) != 0) return std::nullopt;
-        if (const std::uint64_t fresh = call->assigns[index] & ~made; fresh != 0) {
-            if (reach > index || step.conditional) return std::nullopt;
-            for (std::uint64_t bits = fresh; bits != 0; bits &= bits - 1) {
-                inlined.madeOrder.push_back(static_cast<std::uint8_t>(std::countr_zero(bits)));
-            }
-            made |= fresh;
-        }
-        reach = std::max({reach, index + step.advance, step.conditional ? index + step.advanceIfFalse : 0});
+    return makesInOrder(*call, inlined) ? std::optional(std::move(inlined)) : std::nullopt;
+}
+
+std::optional<CallToInline> functionToInline(InterpreterContext& context, ProgramText& text, std::string_view name,
+                                             const CallNode& arguments, const CompiledLoop& body,
+                                             StepBuilder& builder) {
+    const Label* label = procedureOfText(*context.flow, text, name);
+    if (!label || label->fault != Error::None) return std::nullopt;
+    Variables& variables = context.variables;
+    const std::shared_ptr<CompiledCall>& call = text[label->line].compiledFunction;
+    if (!call || call->stale || call->resultMade < 0 || call->callerShape != body.shape ||
+        call->level != variables.level() + 1 || !keptForInlining(variables, *call)) {
+        return std::nullopt;
     }
+    const CompiledLoop& steps = *call->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
+        !(call->endCall < body.first || steps.first > body.end)) {
+        return std::nullopt;
+    }
+    CallToInline inlined{.call = call};
+    CallArguments passed;
+    if (!arguments.lowerArguments(builder, variables, passed, inlined.values) ||
+        passedArguments(passed) != call->arguments || !makesInOrder(*call, inlined)) {
+        return std::nullopt;
+    }
+    // Its steps change only its own variables, so that a line that cannot run them all may call it afresh, and they
+    // leave its value in one that they make on every way through them.
+    const auto own = [&](const NumericValue* target) {
+        const auto of = [&](const Variable* variable) { return &variable->number == target; };
+        if (std::ranges::any_of(call->made, of)) return true;
+        for (std::size_t index = 0; index < call->parameters.size() && index < call->arguments.size(); ++index) {
+            if (call->arguments[index].value && of(call->parameters[index])) return true;
+        }
+        return false;
+    };
+    for (const StepLine& step : steps.lines) {
+        if (step.action.text() || (step.actionKnown && !std::ranges::all_of(step.action.targets, own)))
+            return std::nullopt;
+    }
+    const auto result = static_cast<std::uint8_t>(call->resultMade);
+    if (std::ranges::find(inlined.madeOrder, result) == inlined.madeOrder.end()) return std::nullopt;
     return inlined;
 }
 

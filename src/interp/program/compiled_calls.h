@@ -22,6 +22,7 @@
 
 namespace tuvak::inline interp {
 
+struct CallNode;
 struct CompiledLoop;
 struct InlinedRoutine;
 struct Label;
@@ -163,6 +164,12 @@ struct CallToInline {
 [[nodiscard]] std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text,
                                                        const ProgramLine& line, const CompiledLoop& body,
                                                        StepBuilder& builder);
+
+/// The same for a function of `text` called in an expression with `arguments`, whose steps are to run in front of
+/// those of the expression: they change none but its own variables, and leave its value in one that they make.
+[[nodiscard]] std::optional<CallToInline> functionToInline(InterpreterContext& context, ProgramText& text,
+                                                           std::string_view name, const CallNode& arguments,
+                                                           const CompiledLoop& body, StepBuilder& builder);
 
 /// Whether the variables that the compiled lines of a call make, and the parameters passed as values, are still kept
 /// where the steps found them, as a call made now would find them.

@@ -139,7 +139,7 @@ bool CompiledLoop::routinesHold(const InterpreterContext& context) const {
     // A `.gosub` or a `.call` that has no room fails before its lines run.
     if (!subroutineFits(*context.flow)) return false;
     return std::ranges::all_of(routines, [&](const std::unique_ptr<InlinedRoutine>& inlined) {
-        return !inlined->procedure || keptForInlining(context.variables, *inlined->routine);
+        return keptForInlining(context.variables, *inlined->routine);
     });
 }
 
