@@ -209,15 +209,14 @@ public:
         auto& inlined = body_.routines.emplace_back(std::make_unique<InlinedRoutine>(
             InlinedRoutine{.label = steps.first - 1, .scanEnd = line.keptCall->end, .steps = steps.lines.size()}));
         inlined->routine = std::move(routine);
+        inlined->first = body_.lines.size();
         for (std::size_t at = 0; at < steps.lines.size(); ++at) {
             body_.lines.push_back(steps.lines[at]);
             body_.origins.push_back({.index = index,
                                      .refreshes = steps.origins[at].refreshes,
                                      .ordinary = true,
                                      .special = CompiledLoop::Origin::Special::Routine,
-                                     .depth = depth,
-                                     .routine = inlined.get(),
-                                     .routineStep = static_cast<std::uint32_t>(at)});
+                                     .depth = depth});
         }
         body_.joinsComments |= steps.joinsComments;
         return true;
@@ -246,14 +245,13 @@ public:
         std::vector<CompiledLoop::Origin> origins;
         passValues(call, found->values, passing, origins, statement);
         for (std::size_t at = 0; at < passing.size(); ++at) emit(passing[at], origins[at]);
+        inlined->first = body_.lines.size();
         for (std::size_t at = 0; at < steps.lines.size(); ++at) {
             emit(steps.lines[at], {.index = index,
                                    .refreshes = steps.origins[at].refreshes,
                                    .ordinary = true,
                                    .special = CompiledLoop::Origin::Special::Routine,
-                                   .depth = depth,
-                                   .routine = inlined.get(),
-                                   .routineStep = static_cast<std::uint32_t>(at)});
+                                   .depth = depth});
         }
         body_.joinsComments |= steps.joinsComments;
         return true;

@@ -201,7 +201,7 @@ namespace {
 [[nodiscard]] CompiledCall* compiledCallNow(InterpreterContext& context, ProgramText& text, const Label& label,
                                             bool function = false) {
     const ProgramLine& head = text[label.line];
-    CompiledCall* call = (function ? head.compiledFunction : head.compiledCall).get();
+    CompiledCall* call = (function ? head.compiledRoutine : head.compiledCall).get();
     if (!call || call->stale) return nullptr;
     const Variables& variables = context.variables;
     if (call->callerShape != variables.shape() || call->level != variables.level() + 1 || !stepsMayRun(context))
@@ -233,7 +233,7 @@ CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, c
 
 bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label, bool function) {
     const ProgramLine& head = text[label.line];
-    return (function ? head.functionCompiles : head.callCompiles) < kMostCompiles && stepsMayRun(context) &&
+    return (function ? head.routineCompiles : head.callCompiles) < kMostCompiles && stepsMayRun(context) &&
            label.fault == Error::None;
 }
 
@@ -405,8 +405,8 @@ void compileReturningFunction(InterpreterContext& context) {
         }
     }
     ProgramLine& head = (*text)[request->head];
-    if (head.functionCompiles >= kMostCompiles) return;
-    ++head.functionCompiles;
+    if (head.routineCompiles >= kMostCompiles) return;
+    ++head.routineCompiles;
     std::shared_ptr<CompiledCall> function = compileCallTo(context, *text, *request, end);
     if (!function) return;
     // What the name finds as the lines end: a variable that they make, or a parameter.
@@ -417,8 +417,8 @@ void compileReturningFunction(InterpreterContext& context) {
     for (std::size_t index = 0; result && index < function->parameters.size(); ++index) {
         if (function->parameters[index] == result) function->resultParameter = static_cast<int>(index);
     }
-    if (head.compiledFunction) function->leftEarly = head.compiledFunction->leftEarly;
-    head.compiledFunction = std::move(function);
+    if (head.compiledRoutine) function->leftEarly = head.compiledRoutine->leftEarly;
+    head.compiledRoutine = std::move(function);
 }
 
 std::optional<NumericValue> functionValue(const CompiledCall& function, const CallSteps& ran,
@@ -475,7 +475,7 @@ void compileReturningRoutine(InterpreterContext& context) {
 }
 
 CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {
-    CompiledCall* routine = text[label.line].compiledRoutine.get();
+    CompiledCall* routine = label.subroutine ? nullptr : text[label.line].compiledRoutine.get();
     if (!routine || routine->stale || routine->callerShape != context.variables.shape() ||
         routine->level != context.variables.level() || !stepsMayRun(context)) {
         return nullptr;
@@ -574,7 +574,7 @@ std::optional<CallToInline> functionToInline(InterpreterContext& context, Progra
     const Label* label = procedureOfText(*context.flow, text, name);
     if (!label || label->fault != Error::None) return std::nullopt;
     Variables& variables = context.variables;
-    const std::shared_ptr<CompiledCall>& call = text[label->line].compiledFunction;
+    const std::shared_ptr<CompiledCall>& call = text[label->line].compiledRoutine;
     if (!call || call->stale || call->resultMade < 0 || call->callerShape != body.shape ||
         call->level != variables.level() + 1 || !keptForInlining(variables, *call)) {
         return std::nullopt;

@@ -143,6 +143,12 @@ bool CompiledLoop::routinesHold(const InterpreterContext& context) const {
     });
 }
 
+const InlinedRoutine& CompiledLoop::routineAt(std::size_t step) const {
+    return **std::ranges::find_if(routines, [&](const std::unique_ptr<InlinedRoutine>& inlined) {
+        return inlined->first <= step && step < inlined->first + inlined->steps;
+    });
+}
+
 bool CompiledLoop::switchesHold(const Settings& current) const {
     // Counted before they are read: a change made meanwhile is looked at the next time.
     const std::uint64_t changes = settingsChanges();

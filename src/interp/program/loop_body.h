@@ -28,6 +28,7 @@ struct InlinedRoutine {
     std::shared_ptr<CompiledCall> routine;  ///< Which holds the constants that the steps read.
     std::size_t label = 0;                  ///< The line of its label.
     std::size_t scanEnd = 0;                ///< Where the line is scanned to.
+    std::size_t first = 0;                  ///< The first of them among the body's.
     std::size_t steps = 0;                  ///< How many there are.
     mutable std::uint32_t leftEarly = 0;    ///< How often the ordinary run has taken it up.
     /// Of a procedure: its label and name, and the variables that its lines make, in the order of making, with how
@@ -69,7 +70,7 @@ struct CompiledLoop {
             None,
             Fields,  ///< An assignment that reads or stores fields, which the run loop does around the steps.
             Call,    ///< A `.call` or `.gosub` alone on its line, which may run from what it has kept (calls.h).
-            Routine  ///< A step of an inlined routine, `routineStep` of its steps.
+            Routine  ///< A step of a routine or a procedure inlined, one of `routines`.
         };
         Special special = Special::None;
         /// It is the line that the reader keeps without the comment behind its statement.
@@ -92,8 +93,6 @@ struct CompiledLoop {
             std::size_t behind = 0;
         };
         Rare<std::vector<Around>> around;
-        const InlinedRoutine* routine = nullptr;
-        std::uint32_t routineStep = 0;
     };
 
     /// What it was compiled from: the text, its lines from `first` to the end of the loop at `end`, and the head.
@@ -111,8 +110,11 @@ struct CompiledLoop {
     std::vector<StepLine> lines;  ///< Without the empty ones.
     std::vector<Origin> origins;  ///< Of each of the lines.
     TestSteps condition;          ///< Of the head.
-    /// The routines whose steps lie among the lines; while there are any, the steps run only where a `.gosub` has room.
+    /// The routines, procedures and functions whose steps lie among the lines; while there are any, the steps run only
+    /// where a call has room.
     std::vector<std::unique_ptr<InlinedRoutine>> routines;
+    /// The routine or procedure whose steps hold the step `step`.
+    [[nodiscard]] const InlinedRoutine& routineAt(std::size_t step) const;
     /// Its `.begin` blocks are compiled, so a line that runs in the ordinary way needs the depth of its origin.
     bool blocks = false;
     /// Some of its lines are taken without their comments, as the reader keeps them under the usual rules.

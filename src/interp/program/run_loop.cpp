@@ -383,15 +383,15 @@ private:
             // A line that the steps cannot run.
             first = next + lines[next].advance;
             const CompiledLoop::Origin& origin = body->origins[next];
-            if (origin.special != Special::None) [[unlikely]] {
-                if (origin.special == Special::Fields && runFieldLine(lines[next].action, origin, body->numbers)) {
+            if (origin.special == Special::Fields) {
+                if (runFieldLine(lines[next].action, origin, body->numbers)) {
                     if (context_.aborted()) [[unlikely]]
                         return Action::Failed;
                     continue;
                 }
+            } else if (origin.special != Special::None) [[unlikely]] {
                 if (origin.special == Special::Routine) return leaveInlinedRoutine(*body, origin, next);
-                ProgramLine& source = (*cursor.text)[origin.index];
-                if (origin.special == Special::Call && source.keptCall && !origin.joined) {
+                if (ProgramLine& source = (*cursor.text)[origin.index]; source.keptCall && !origin.joined) {
                     if (const std::optional<Action> called = runKeptCall(*body, origin, source, next)) {
                         if (*called == Action::Continue) continue;
                         return *called;
@@ -506,7 +506,7 @@ private:
     /// routine's, where it can. The routine is inlined again where the branch has not run before, and now and then.
     Action leaveInlinedRoutine(CompiledLoop& body, const CompiledLoop::Origin& origin, std::size_t step,
                                bool inLoop = true) {
-        const InlinedRoutine& inlined = *origin.routine;
+        const InlinedRoutine& inlined = body.routineAt(step);
         flow_.cursor.next = origin.index + 1;
         if (inLoop) {
             if (body.blocks) flow_.blockDepth = flow_.loops.back().blockDepth + origin.depth;
@@ -514,13 +514,13 @@ private:
                                    .line = std::string_view::npos,
                                    .loops = flow_.loops.size(),
                                    .loopStamp = flow_.loops.back().stamp,
-                                   .step = step - origin.routineStep + inlined.steps - 1};
+                                   .step = inlined.first + inlined.steps - 1};
         }
-        if (origin.refreshes || std::has_single_bit(++origin.routine->leftEarly)) body.stale = true;
+        if (origin.refreshes || std::has_single_bit(++inlined.leftEarly)) body.stale = true;
         ProgramLine& line = (*flow_.cursor.text)[origin.index];
         argumentStart_ = line.arguments;
-        if (inlined.procedure) return takeUpInlinedCall(context_, line, inlined, origin.routineStep);
-        takeUpInlinedRoutine(context_, line, inlined, origin.routineStep);
+        if (inlined.procedure) return takeUpInlinedCall(context_, line, inlined, step - inlined.first);
+        takeUpInlinedRoutine(context_, line, inlined, step - inlined.first);
         return Action::NextLine;
     }
 
