@@ -286,15 +286,23 @@ public:
             value = &call.made[static_cast<std::size_t>(call.resultMade)]->number;
             return value;
         };
+        CompiledLoop::Origin tried = origin;
         functionForms_ = true;
+        functionFormTaken_ = false;
         builder_.allowFunctions(&lowering);
-        StepLine compiled = compileLine(line, origin);
+        StepLine compiled = compileLine(line, tried);
         builder_.allowFunctions(nullptr);
         functionForms_ = false;
-        if (inlined && (compiled.conditional ? compiled.conditionKnown : compiled.actionKnown)) {
+        if (!functionFormTaken_) {
+            origin = tried;
+        } else if (inlined && (compiled.conditional ? compiled.conditionKnown : compiled.actionKnown)) {
             for (std::size_t at = 0; at < before.size(); ++at) emit(before[at], origins[at]);
             body_.joinsComments |= inlined->routine->body->joinsComments;
             body_.routines.push_back(std::move(inlined));
+            origin = tried;
+        } else {
+            // A form that calls anything else runs in the ordinary way.
+            compiled = compileLine(line, origin);
         }
         body_.lines.push_back(std::move(compiled));
     }
@@ -323,7 +331,9 @@ public:
     PreparedForm* formWithFunction(const PreparedForms& forms, std::size_t start, Grammar grammar) {
         if (!functionForms_) return nullptr;
         PreparedForm* form = findPreparedForm(&forms, start, grammar);
-        return form && !form->callsNothing && form->isValid(variables_) ? form : nullptr;
+        if (!form || form->callsNothing || !form->isValid(variables_)) return nullptr;
+        functionFormTaken_ = true;
+        return form;
     }
 
     /// Makes each ".continue" go on at the head, behind the last line.
@@ -1132,8 +1142,9 @@ private:
     const LanguageSettings& language_;
     /// Where routines are inlined: what their steps are looked up in.
     InterpreterContext* routines_;
-    /// While a line is compiled that may call a function of the program.
+    /// While a line is compiled that may call a function of the program, and whether a form that calls one was taken.
     bool functionForms_ = false;
+    bool functionFormTaken_ = false;
     std::vector<std::size_t> continueSteps_;
 };
 

@@ -390,7 +390,10 @@ private:
                     continue;
                 }
             } else if (origin.special != Special::None) [[unlikely]] {
-                if (origin.special == Special::Routine) return leaveInlinedRoutine(*body, origin, next);
+                if (origin.special == Special::Routine) {
+                    if (body->blocks) flow_.blockDepth = flow_.loops.back().blockDepth + origin.depth;
+                    return leaveInlinedRoutine(*body, origin, next);
+                }
                 if (ProgramLine& source = (*cursor.text)[origin.index]; source.keptCall && !origin.joined) {
                     if (const std::optional<Action> called = runKeptCall(*body, origin, source, next)) {
                         if (*called == Action::Continue) continue;
@@ -501,21 +504,12 @@ private:
         return *called;
     }
 
-    /// A step of a routine inlined in the body that cannot run: the `.gosub` makes its frame, and the ordinary run
-    /// takes the routine up at that step's line. Behind its `.return` the round goes on from the steps behind the
-    /// routine's, where it can. The routine is inlined again where the branch has not run before, and now and then.
-    Action leaveInlinedRoutine(CompiledLoop& body, const CompiledLoop::Origin& origin, std::size_t step,
-                               bool inLoop = true) {
+    /// A step of a routine or a procedure inlined in the body that cannot run: the `.gosub` or the `.call` makes its
+    /// frame, and the ordinary run takes the lines up at that step's line; the rest of the round runs line by line. The
+    /// body is compiled again where the branch has not run before, and now and then, for lines compiled anew.
+    Action leaveInlinedRoutine(CompiledLoop& body, const CompiledLoop::Origin& origin, std::size_t step) {
         const InlinedRoutine& inlined = body.routineAt(step);
         flow_.cursor.next = origin.index + 1;
-        if (inLoop) {
-            if (body.blocks) flow_.blockDepth = flow_.loops.back().blockDepth + origin.depth;
-            roundLeft_ = RoundLeft{.end = body.end,
-                                   .line = std::string_view::npos,
-                                   .loops = flow_.loops.size(),
-                                   .loopStamp = flow_.loops.back().stamp,
-                                   .step = inlined.first + inlined.steps - 1};
-        }
         if (origin.refreshes || std::has_single_bit(++inlined.leftEarly)) body.stale = true;
         ProgramLine& line = (*flow_.cursor.text)[origin.index];
         argumentStart_ = line.arguments;
@@ -741,7 +735,7 @@ private:
             }
             if (origin.special == Special::Routine) [[unlikely]] {
                 if (body.blocks) flow_.blockDepth = depth + origin.depth;
-                return leaveInlinedRoutine(body, origin, next, false);
+                return leaveInlinedRoutine(body, origin, next);
             }
             if (body.blocks) flow_.blockDepth = depth + origin.depth;
             if (origin.refreshes) body.stale = true;
