@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include <fmt/core.h>
 
@@ -107,26 +108,32 @@ void startPrinter(InterpreterContext& context, int driverResult) {
     }
 }
 
-void loadStartHistory() {
+/// The history as it stood when it was read, which need not be written again if nothing was typed.
+std::string loadStartHistory() {
     std::string bytes = readWholeFile(claimedHistoryFileName(kStartHistoryFile)).value_or("");
     if (bytes.size() >= kStartHistoryTrailer && bytes.ends_with(std::string(2, '\0'))) {
         bytes.resize(bytes.size() - kStartHistoryTrailer);
     }
     setInputHistoryBytes(bytes);
+    return inputHistoryBytes();
 }
 
-void saveStartHistory() {
+void saveStartHistory(const std::string& asRead) {
     if (configuredSettings().paths.readOnlyStart || inputHistory().empty()) return;
+    if (inputHistoryBytes() == asRead) return;
     const std::string name = claimedHistoryFileName(kStartHistoryFile);
     leaveToRunState(writeWholeFile(name, inputHistoryBytes() + std::string(kStartHistoryTrailer, '\0')));
     closeHistoryToOthers(name);
 }
 
-void takeStation(PathSettings& paths) {
-    leaveToRunState(makeDirectory(paths.startDirectory));
+/// The start history as it was read.
+std::string takeStation(PathSettings& paths) {
+    // A start directory that was named is made if it is missing.
+    const auto attributes = fileAttributes(paths.startDirectory);
+    if (!attributes || (*attributes & kAttributeDirectory) == 0) leaveToRunState(makeDirectory(paths.startDirectory));
     placeStation(paths);
     paths.readOnlyStart = !claimStation();
-    loadStartHistory();
+    return loadStartHistory();
 }
 
 /// The configuration can ask for the window to start minimised or maximised; minimised wins.
@@ -153,12 +160,15 @@ void setUpScreen(Settings& live) {
 
 int runSystem(const CommandLine& commandLine) {
     noteShellFolder();
+    // The start looks for many names in the same few folders; a folder is listed once for all of them, until the
+    // first program has been found.
+    std::optional<host::ListingMemo> startListings(std::in_place);
     // Start-up runs before any program, on the program's own settings.
     Settings& live = settings();
     selectCodePage(live.text.codePage);
     applyCommandLine(commandLine, live);
     const int driverResult = readStartupConfig(commandLine, live);
-    takeStation(live.paths);
+    const std::string historyAsRead = takeStation(live.paths);
     const OnExit release(releaseStation);
     configuredSettings() = live;
     setUpScreen(live);
@@ -169,12 +179,13 @@ int runSystem(const CommandLine& commandLine) {
         {.arguments = std::move(arguments),
          .showTitle = showTitleWindow,
          .startPrinter = [driverResult](InterpreterContext& context) { startPrinter(context, driverResult); },
+         .started = [&] { startListings.reset(); },
          .keepPrompt = commandLine.keepPrompt});
     endEditorThreads();
 
     shutDownScreen();
     setErrorDisplay(nullptr);
-    saveStartHistory();
+    saveStartHistory(historyAsRead);
     return exitCode;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -136,19 +137,63 @@ std::string joinPath(const std::string& directory, std::string_view component) {
     return ::lstat(path.c_str(), &facts) == 0;
 }
 
-/// The spelling in `directory` of a component that is not there as it is spelt. Of several spellings the first in
-/// byte order is taken, so that every station takes the same.
-std::optional<std::string> spellingInListing(const std::string& directory, const std::string& component) {
-    DIR* listing = ::opendir(directory.c_str());
-    if (!listing) return std::nullopt;
-    const std::string wanted = foldCase(component);
-    std::optional<std::string> found;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() == wanted.size() && foldCase(name) == wanted && (!found || name < *found)) found = name;
+/// Of the names that differ from a component only in case, the first in byte order, so that every station takes the
+/// same.
+class SpellingSearch {
+public:
+    explicit SpellingSearch(std::string_view component) : wanted_(foldCase(component)) {}
+
+    void offer(std::string_view name) {
+        if (name.size() == wanted_.size() && (!found_ || name < *found_) && foldCase(name) == wanted_) found_ = name;
     }
+    std::optional<std::string>& found() { return found_; }
+
+private:
+    std::string wanted_;
+    std::optional<std::string> found_;
+};
+
+/// Calls `each` with the name of every entry of a directory; false when it cannot be read.
+template <typename Each>
+bool readListing(const std::string& directory, Each each) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return false;
+    while (const dirent* entry = ::readdir(listing)) each(std::string_view(entry->d_name));
     ::closedir(listing);
-    return found;
+    return true;
+}
+
+}  // namespace
+
+/// The listings that a memo keeps, by the path of their directory; none for one that could not be read.
+struct ListingMemo::Listings {
+    std::map<std::string, std::optional<std::vector<std::string>>, std::less<>> byDirectory;
+};
+
+namespace {
+
+/// The memo of this thread that is in force, if any. Only the thread that made it reads or changes it.
+constinit thread_local ListingMemo::Listings* memoInForce = nullptr;
+
+const std::optional<std::vector<std::string>>& memorisedListing(const std::string& directory) {
+    auto& byDirectory = memoInForce->byDirectory;
+    if (const auto known = byDirectory.find(directory); known != byDirectory.end()) return known->second;
+    std::vector<std::string> names;
+    const bool read = readListing(directory, [&](std::string_view name) { names.emplace_back(name); });
+    return byDirectory.emplace(directory, read ? std::optional(std::move(names)) : std::nullopt).first->second;
+}
+
+/// The spelling in `directory` of a component that is not there as it is spelt.
+std::optional<std::string> spellingInListing(const std::string& directory, const std::string& component) {
+    SpellingSearch search(component);
+    if (memoInForce) {
+        if (const auto& names = memorisedListing(directory)) {
+            for (const std::string& name : *names) search.offer(name);
+        }
+    } else {
+        readListing(directory, [&](std::string_view name) { search.offer(name); });
+    }
+    return std::move(search.found());
 }
 
 std::optional<std::string> spellingOnDisk(const std::string& directory, const std::string& component) {
@@ -236,12 +281,28 @@ std::size_t nextCharacter(std::string_view text, std::size_t position) {
 
 }  // namespace
 
+ListingMemo::ListingMemo() : listings_(std::make_unique<Listings>()), outer_(memoInForce) {
+    memoInForce = listings_.get();
+}
+
+ListingMemo::~ListingMemo() { memoInForce = outer_; }
+
+void forgetListings(std::string_view path) {
+    if (!memoInForce) return;
+    // The folder that holds the name, the name itself if it is a folder, and the folders below it.
+    const std::string parent = parentPath(path);
+    std::erase_if(memoInForce->byDirectory,
+                  [&](const auto& entry) { return entry.first == parent || isBelow(entry.first, path); });
+}
+
 std::string fullName(std::string_view name) { return nameOf(locate(name)); }
 
 Result<std::string> nativePathFor(std::string_view name, Purpose purpose) {
     if (name.empty()) return Status::NoPath;
     Location location = locate(name);
     auto path = resolve(location);
+    // A name that is asked for to be changed may be about to be made, renamed or removed.
+    if (path && purpose == Purpose::Change) forgetListings(*path);
     if (!path || isWithinConfinement(*path)) return path;
     if (purpose == Purpose::Read && nameOfNativePath(parentPath(*path)) == programDirectory()) return path;
     return Status::Denied;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,27 @@ Status changeDirectory(std::string_view name);
 
 /// The form in which two names that differ only in case are equal.
 std::string foldCase(std::string_view name);
+
+/// While one lives, a folder that this thread lists to find a name spelt in another case is listed once and the
+/// listing kept, until this process makes, renames or removes a name through this layer. What other processes change
+/// meanwhile is not seen, so it is held only around work that looks for many names at one moment, as the start-up
+/// does for its configuration. An inner one takes the outer one's place until it ends.
+class ListingMemo {
+public:
+    ListingMemo();
+    ~ListingMemo();
+    ListingMemo(const ListingMemo&) = delete;
+    ListingMemo& operator=(const ListingMemo&) = delete;
+
+    struct Listings;
+
+private:
+    std::unique_ptr<Listings> listings_;
+    Listings* outer_;
+};
+
+/// Called where the name at a system path is made, renamed or removed: the memo in force forgets the listings that
+/// the change can alter.
+void forgetListings(std::string_view path);
 
 }  // namespace tuvak::host

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "host/paths.h"
 #include "host/posix.h"
 #include "host/system.h"
 #include "host/testing.h"
@@ -16,24 +17,26 @@ namespace {
 constexpr mode_t kOwnerOnly = 0600;
 constexpr mode_t kOwnerOnlyFolder = 0700;
 
-/// Makes the folder if it is missing. One that is there must be a folder, not a link, and the user's own.
-Status makeOwnFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) return statusOfErrno();
+/// Makes the folder if it is missing, and with `above` the folders above it that are missing too. One that is there
+/// must be a folder, not a link, and the user's own. It is closed to others.
+Status makeOwnFolder(const std::string& path, bool above) {
     struct stat facts {};
-    if (::lstat(path.c_str(), &facts) != 0) return statusOfErrno();
-    if (!S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid()) return Status::Denied;
-    return Status::Ok;
-}
-
-/// The folder and those missing above it; the last one is closed to others.
-Status makePrivateFolders(const std::string& path) {
-    if (!isWithinConfinement(path)) return Status::Denied;
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string above = path.substr(0, slash);
-        if (::access(above.c_str(), F_OK) != 0 && ::mkdir(above.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
-            return statusOfErrno();
+    if (::lstat(path.c_str(), &facts) != 0) {
+        if (errno != ENOENT) return statusOfErrno();
+        forgetListings(path);
+        for (std::size_t slash = path.find('/', 1); above && slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            const std::string folder = path.substr(0, slash);
+            forgetListings(folder);
+            if (::access(folder.c_str(), F_OK) != 0 && ::mkdir(folder.c_str(), kOwnerOnlyFolder) != 0 &&
+                errno != EEXIST)
+                return statusOfErrno();
+        }
+        if (::mkdir(path.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) return statusOfErrno();
+        if (::lstat(path.c_str(), &facts) != 0) return statusOfErrno();
     }
-    if (const Status status = makeOwnFolder(path); status != Status::Ok) return status;
+    if (!S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid()) return Status::Denied;
+    if ((facts.st_mode & ALLPERMS) == kOwnerOnlyFolder) return Status::Ok;
     return statusOfCall(::chmod(path.c_str(), kOwnerOnlyFolder));
 }
 
@@ -54,6 +57,7 @@ Status writeAll(int descriptor, std::string_view bytes) {
 }  // namespace
 
 Status writePrivateFile(const std::string& path, std::string_view bytes) {
+    forgetListings(path);
     const std::string work = path + ".tmp" + std::to_string(::getpid());
     const int descriptor = uninterrupted(
         [&] { return ::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly); });
@@ -72,7 +76,8 @@ Result<std::string> privateStateFolder() {
     if (base.empty()) base = environmentVariable("HOME").value_or("") + "/.local/state";
     if (!base.starts_with('/')) return Status::NoPath;
     std::string folder = base + "/tuvak";
-    if (const Status status = makePrivateFolders(folder); status != Status::Ok) return status;
+    if (!isWithinConfinement(folder)) return Status::Denied;
+    if (const Status status = makeOwnFolder(folder, true); status != Status::Ok) return status;
     return folder;
 }
 
@@ -84,9 +89,7 @@ Result<std::string> privateTemporaryFolder() {
                              ? runtime + "/tuvak"
                              : temporary + "/tuvak-" + std::to_string(::geteuid());
     if (!isWithinConfinement(folder)) return Status::Denied;
-    if (const Status status = makeOwnFolder(folder); status != Status::Ok) return status;
-    if (const Status status = statusOfCall(::chmod(folder.c_str(), kOwnerOnlyFolder)); status != Status::Ok)
-        return status;
+    if (const Status status = makeOwnFolder(folder, false); status != Status::Ok) return status;
     return folder;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 
 namespace tuvak::host {
 
@@ -24,21 +25,29 @@ public:
     /// For the module that defines `Part`.
     Part& get() {
         if (Part* part = part_.load(std::memory_order_acquire)) return *part;
-        std::call_once(made_, [this] {
-            Part* part = new Part();
-            part_.store(part, std::memory_order_release);
-            if constexpr (End == PartEnd::AtExit) destroyAtExit(&destroy, this);
-        });
-        return *part_.load(std::memory_order_acquire);
+        return make();
     }
 
 private:
+    /// The first caller makes the part; one that comes meanwhile waits on the lock. Unlike a once-flag, a lock that
+    /// nobody waited on is let go of without a call to the system.
+    Part& make() {
+        const std::lock_guard lock(making_);
+        if (Part* part = part_.load(std::memory_order_acquire)) return *part;
+        Part* part = new Part();
+        part_.store(part, std::memory_order_release);
+        if constexpr (End == PartEnd::AtExit) destroyAtExit(&destroy, this);
+        return *part;
+    }
+
     static void destroy(void* holder) {
         delete static_cast<ProcessPart*>(holder)->part_.exchange(nullptr, std::memory_order_acq_rel);
     }
 
     std::atomic<Part*> part_{nullptr};
-    std::once_flag made_;
+    std::mutex making_;
 };
+
+static_assert(std::is_trivially_destructible_v<std::mutex>, "a process part's holder must be trivial to destroy");
 
 }  // namespace tuvak::host

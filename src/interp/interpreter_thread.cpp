@@ -5,6 +5,7 @@
 #include "interp/program/run_loop.h"
 #include "runtime/files/shell_names.h"
 #include "runtime/run_state.h"
+#include "runtime/scoped.h"
 #include "screen/attention.h"
 #include "screen/main_window.h"
 #include "screen/screen_state.h"
@@ -43,6 +44,14 @@ constexpr std::string_view kRestartProgram = "RM";
     }
     if (first.showTitle) first.showTitle();
     return Action::NextLine;
+}
+
+/// Starts the first program and then tells the caller so, also when the start is broken off.
+[[nodiscard]] Action startAndTell(InterpreterContext& context, const FirstProgram& first) {
+    const OnExit tell([&] {
+        if (first.started) first.started();
+    });
+    return startFirstProgram(context, first);
 }
 
 [[nodiscard]] Action startNextRun(InterpreterContext& context, bool mayRestart) {
@@ -98,7 +107,7 @@ int runInterpreter(const FirstProgram& first) {
 
     takeUnhandledError();
     Action end = recovering(context, [&] {
-        const Action start = startFirstProgram(context, first);
+        const Action start = startAndTell(context, first);
         if (start == Action::Failed && flow.endsOnError && !flow.cursor.text) return start;
         return runProgramLoop(context, start);
     });

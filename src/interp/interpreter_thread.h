@@ -20,6 +20,10 @@ struct FirstProgram {
     /// nothing.
     std::function<void(InterpreterContext&)> startPrinter;
 
+    /// Called on this thread once the first program has been found and before any of its lines runs, or before the
+    /// first prompt.
+    std::function<void()> started;
+
     /// Without a display the prompt takes over after an error of the program, instead of the process ending.
     bool keepPrompt = false;
 };

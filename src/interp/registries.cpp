@@ -9,9 +9,11 @@ namespace tuvak::inline interp {
 
 void StatementRegistry::add(std::string_view keyword, StatementHandler handler) {
     const Keyword named = keywordSpelt(keyword);
-    StatementHandler& entry = handlers_[static_cast<std::size_t>(named.group)][named.code];
-    if (entry) throw std::logic_error("two handlers for " + std::string(keyword));
-    entry = std::move(handler);
+    std::uint16_t& slot = slots_[static_cast<std::size_t>(named.group)][named.code];
+    if (slot != kNoHandler) throw std::logic_error("two handlers for " + std::string(keyword));
+    if (!handler) return;
+    handlers_.push_back(std::move(handler));
+    slot = static_cast<std::uint16_t>(handlers_.size());
 }
 
 void StatementRegistry::add(std::initializer_list<std::string_view> keywords, const StatementHandler& handler) {

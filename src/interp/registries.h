@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
@@ -28,15 +30,20 @@ public:
 
     /// Null when the statement has no handler; running it is then error 75.
     const StatementHandler* find(Keyword keyword) const {
-        const StatementHandler& entry = handlers_[static_cast<std::size_t>(keyword.group)][keyword.code];
-        return entry ? &entry : nullptr;
+        const std::uint16_t slot = slots_[static_cast<std::size_t>(keyword.group)][keyword.code];
+        return slot == kNoHandler ? nullptr : &handlers_[slot - 1];
     }
 
     /// The texts of the statement keywords that nothing runs, utilities included, in the order of the keyword table.
     std::vector<std::string_view> keywordsWithoutHandler() const;
 
 private:
-    std::array<std::array<StatementHandler, kKeywordCodeCount>, kKeywordGroupCount> handlers_;
+    static constexpr std::uint16_t kNoHandler = 0;
+
+    /// A table of small numbers for every keyword, and the handlers that there are, each at its number less one: the
+    /// few hundred handlers do not take a page of their own for every keyword that could have one.
+    std::array<std::array<std::uint16_t, kKeywordCodeCount>, kKeywordGroupCount> slots_{};
+    std::deque<StatementHandler> handlers_;
 };
 
 /// Runs one numbered utility. It reads its answers through the argument scanner and reports through the run state.

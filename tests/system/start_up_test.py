@@ -51,6 +51,16 @@ class StartUp(TuvakTest):
         a, b = 12345678901234567890, 98765432109876543210
         self.assertEqual(self.output_of(f"x={a}*{b}\n;'x'\nbye\n"), f"{a * b}\n")
 
+    def test_names_are_found_in_any_case_at_the_start_and_during_the_run(self):
+        # Of two spellings of the configuration the first in byte order is read; a file that the program makes is
+        # found in another case at once.
+        self.write("INIT5W", configuration(switches=columns(c0="+", c20="9")))
+        self.write("Init5w", configuration())
+        a, b = 12345678901234567890, 98765432109876543210
+        program = (f"x={a}*{b}\n;'x'\n.open Novy.txt\n.data \"made\"\n.close\n"
+                   ".openr NOVY.TXT\n.read row\n.close\n;'row'\nbye\n")
+        self.assertEqual(self.output_of(program), f"{a * b}\nmade\n")
+
     def test_the_file_in_braces_wins_over_init5w(self):
         self.write("init5w", configuration())
         self.write("my.i5w", configuration(switches=columns(c0="+", c19="F4")))

@@ -133,6 +133,29 @@ TEST_F(HostFiles, NamesAreFoundWithoutCaseAndOnMappedDrives) {
     setEnvironmentVariable("TUVAK_DRIVES", "");
 }
 
+TEST_F(HostFiles, AMemoListsAFolderOnceUntilThisProcessChangesIt) {
+    scratch.write("zapis.txt", "a");
+    {
+        const ListingMemo memo;
+        EXPECT_EQ(fileInfo("ZAPIS.TXT")->name, "zapis.txt");
+        // A spelling that another hand adds is not seen while the listing is kept...
+        scratch.write("Zapis.txt", "b");
+        EXPECT_EQ(fileInfo("ZAPIS.TXT")->name, "zapis.txt");
+        // ...but one that this process makes through the layer has the folder listed again, and of two spellings the
+        // first in byte order is taken.
+        ASSERT_TRUE(File::open("Novy.txt", Access::ReadWrite, Share::All, Creation::CreateNew));
+        EXPECT_EQ(fileInfo("NOVY.TXT")->name, "Novy.txt");
+        EXPECT_EQ(fileInfo("ZAPIS.TXT")->name, "Zapis.txt");
+        EXPECT_EQ(fileInfo("sub\\a.txt").status(), Status::NoPath);
+        ASSERT_EQ(makeDirectory("Sub"), Status::Ok);
+        scratch.write("Sub/A.txt", "c");
+        EXPECT_EQ(fileInfo("sub\\a.txt")->name, "A.txt");
+    }
+    // Without a memo every search of the folder sees what is there now.
+    scratch.write("ZAPIS.TXT", "d");
+    EXPECT_EQ(fileInfo("zApis.txt")->name, "ZAPIS.TXT");
+}
+
 TEST_F(HostFiles, WildcardsListInOrder) {
     for (const char* name : {"b.TXT", "C", "a.txt", "ab.c.txt"}) scratch.write(name, "");
     const auto namesOf = [](std::string_view pattern) {
