@@ -255,7 +255,7 @@ class Layout:
         found = HEAD.match(line)
         if found and " .else " not in line:
             head, branch = found.group(1), found.group(2)
-            pick = rng.randrange(12)
+            pick = rng.randrange(11)
             if pick == 0:
                 return [indent + head, indent + ".begin", indent + "  " + branch, indent + ".end"]
             if pick == 1:
@@ -341,7 +341,7 @@ class Layout:
         """A call of one of PROCEDURES, with names, values or nothing for its parameters, or within a condition."""
         rng = self.rng
         names = [f"n{rng.randrange(len(NUMBERS))}" for _ in range(3)]
-        pick = rng.randrange(12)
+        pick = rng.randrange(13)
         if pick == 8:
             return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same'])}({names[1]})"
         if pick == 9:
@@ -350,6 +350,8 @@ class Layout:
             return f"{names[0]}=zb({names[0]},100000)+same({rng.choice([names[1] + '*2', '7', names[2]])})"
         if pick == 11:
             return f".call scale({names[0]}+1,{rng.randint(0, 900)},{names[1]})"
+        if pick == 12:
+            return f".call spill({names[0]}*3,{names[1]})"
         if pick < 3:
             return f".call mix({names[0]},{names[1]},{names[2]})"
         if pick == 3:
@@ -386,7 +388,8 @@ class Layout:
 # functions give the value of a variable that they make (half; odd, erring where its argument is large and taking the
 # error; pick, returning within a block too) or of their parameter (same, which changes it, and the caller's variable
 # with it where a name is passed). scale computes in variables that it makes, and in a block late in the loop, from
-# values passed, into the caller's variable.
+# values passed, into the caller's variable; spill does so from a variable made before it takes its errors itself, and
+# errs where the value passed is large.
 PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end_call",
               ".mix:(a,b,c)", "m=[2]zb(a,1000)*0.37+zb(b,100)", ".if(m > 100)", ".begin",
               "  .if(zb(k,4) == 0) r=0.2100 .else r=0.1500", ".else", "  r=0.1000", ".end", "t=[4]m*r/7",
@@ -408,7 +411,9 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end
               ".end_call",
               ".same:(x)", "x=zb(x,1000)+1", ".return(x)", ".end_call",
               ".scale:(a,b,out)", "s=zb(a,1000)*2", "q=s+b", ".if(q > 1500)", ".begin", "  q=q-s", ".end",
-              "out=zb(out,10000)+q", ".end_call"]
+              "out=zb(out,10000)+q", ".end_call",
+              ".spill:(a,out)", "w=zb(a,1000)+1", ".onerr spilled", ".if(w > 900) w=w+u", "out=zb(out,10000)+w",
+              ".return", ".spilled:", "out=-1", ";spill lost '$filerr' on '$poc1'", ".end_call"]
 
 
 def numeric_program(seed, way="fast", sections=12, shaped=False):
