@@ -343,7 +343,7 @@ class Layout:
         names = [f"n{rng.randrange(len(NUMBERS))}" for _ in range(3)]
         pick = rng.randrange(13)
         if pick == 8:
-            return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same'])}({names[1]})"
+            return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same', 'tenth'])}({names[1]})"
         if pick == 9:
             return f".if(half({names[0]}+1) > {rng.randint(0, 300)}) {names[1]}=zb({names[1]},1000)+1"
         if pick == 10:
@@ -387,7 +387,7 @@ class Layout:
 # where n1 grows large, deep running tally and calling bump late in the loop, mark setting a text and testing it. The
 # functions give the value of a variable that they make (half; odd, erring where its argument is large and taking the
 # error; pick, returning within a block too) or of their parameter (same, which changes it, and the caller's variable
-# with it where a name is passed). scale computes in variables that it makes, and in a block late in the loop, from
+# with it where a name is passed), or of an expression (tenth). scale computes in variables that it makes, and in a block late in the loop, from
 # values passed, into the caller's variable; spill does so from a variable made before it takes its errors itself, and
 # errs where the value passed is large.
 PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end_call",
@@ -410,6 +410,7 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end
               ".pick:(x)", ".if(x > 0)", ".begin", "  pv=zb(x,100)", "  .return(pv)", ".end", "pv=k", ".return(pv)",
               ".end_call",
               ".same:(x)", "x=zb(x,1000)+1", ".return(x)", ".end_call",
+              ".tenth:(x)", "tv=zb(x,100000)", ".return([2]tv/10+x*0)", ".end_call",
               ".scale:(a,b,out)", "s=zb(a,1000)*2", "q=s+b", ".if(q > 1500)", ".begin", "  q=q-s", ".end",
               "out=zb(out,10000)+q", ".end_call",
               ".spill:(a,out)", "w=zb(a,1000)+1", ".onerr spilled", ".if(w > 900) w=w+u", "out=zb(out,10000)+w",
@@ -531,6 +532,10 @@ class TableGenerator:
         # The same by a variable in brackets, whose value the search takes as a key.
         self.emit("k=-3", "n=0", "f=0", ".do(k < 45)", "k+=1", "_search r id == [k]", ".iff $eof f+=1",
                   ".iff $eof n=n+$strlen*k", ".end_do", f";{label} looked by [k]: 'f' 'n'")
+        # By ranges, and by values computed from the variable, which bound the key as well.
+        self.emit("k=-3", "n=0", "f=0", ".do(k < 45)", "k+=1", "_search r id >= 'k' && id <= [k]+2",
+                  ".iff $eof n=n+$strlen*k", "_search r id > [k]-1 && id != 'k' && id < 'k'+3", ".iff $eof f+=1",
+                  "_search r id == [k]*2-7", ".iff $eof n=n+$strlen", ".end_do", f";{label} looked by ranges: 'f' 'n'")
         scan, scanned = self.label("scan"), self.label("scanned")
         self.emit("_rewind r", "n=0", "s=0", f".{scan}:", f"_find r {self.record_condition()}",
                   f".ift $eof .goto {scanned}", "n+=1", "s=s+$strlen", f".goto {scan}", f".{scanned}:",
