@@ -340,14 +340,25 @@ class Layout:
             if rng.random() < 0.3:
                 out.append(indent + self.call())
             if rng.random() < 0.1:
-                out.append(indent + rng.choice([".gosub tally", ".gosub tally", ".gosub sour"]))
+                out.append(indent + rng.choice([".gosub tally", ".gosub tally", ".gosub sour", ".gosub deep",
+                                                ".gosub mark"]))
         return out
 
     def call(self):
         """A call of one of PROCEDURES, with names, values or nothing for its parameters, or within a condition."""
         rng = self.rng
         names = [f"n{rng.randrange(len(NUMBERS))}" for _ in range(3)]
-        pick = rng.randrange(8)
+        pick = rng.randrange(13)
+        if pick == 8:
+            return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same', 'tenth'])}({names[1]})"
+        if pick == 9:
+            return f".if(half({names[0]}+1) > {rng.randint(0, 300)}) {names[1]}=zb({names[1]},1000)+1"
+        if pick == 10:
+            return f"{names[0]}=zb({names[0]},100000)+same({rng.choice([names[1] + '*2', '7', names[2]])})"
+        if pick == 11:
+            return f".call scale({names[0]}+1,{rng.randint(0, 900)},{names[1]})"
+        if pick == 12:
+            return f".call spill({names[0]}*3,{names[1]})"
         if pick < 3:
             return f".call mix({names[0]},{names[1]},{names[2]})"
         if pick == 3:
@@ -375,12 +386,18 @@ class Layout:
         return [f".do(k < {rounds})", *lines, ".end_do"]
 
 
-# Procedures that the layouts call. bump changes its first argument by its second. mix computes in places of its own
-# in variables that it makes, within blocks, and calls bump. twice makes a variable of the name of one that its caller
-# has, from that one. cap returns from within a block. late reads the caller's k, then one of its own where it has
-# made one. risky takes its errors itself, and errs where its arguments are too far apart, telling where. The
-# routines that `.gosub` runs work on the caller's variables: tally within a block, sour erring where n1 grows large.
-PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call",
+# Procedures that the layouts call. bump changes its first argument by its second, times the count of arguments. mix
+# computes in places of its own in variables that it makes, within blocks, and calls bump. twice makes a variable of
+# the name of one that its caller has, from that one. cap returns from within a block. late reads the caller's k, then
+# one of its own where it has made one. risky takes its errors itself, and errs where its arguments are too far apart,
+# telling where. The routines that `.gosub` runs work on the caller's variables: tally within a block, sour erring
+# where n1 grows large, deep running tally and calling bump late in the loop, mark setting a text and testing it. The
+# functions give the value of a variable that they make (half; odd, erring where its argument is large and taking the
+# error; pick, returning within a block too) or of their parameter (same, which changes it, and the caller's variable
+# with it where a name is passed), or of an expression (tenth). scale computes in variables that it makes, and in a block late in the loop, from
+# values passed, into the caller's variable; spill does so from a variable made before it takes its errors itself, and
+# errs where the value passed is large.
+PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end_call",
               ".mix:(a,b,c)", "m=[2]zb(a,1000)*0.37+zb(b,100)", ".if(m > 100)", ".begin",
               "  .if(zb(k,4) == 0) r=0.2100 .else r=0.1500", ".else", "  r=0.1000", ".end", "t=[4]m*r/7",
               "c=[4]zb(c,100000)+t", "b=[2]zb(b,10000)+m", ".if(t > 50) .call bump(c,b)", ".end_call",
@@ -391,7 +408,20 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*2", ".end_call"
               ".risky:(a,b)", ".onerr lost", "d=a-b", ".if(abs(d) > 1000) d=d+u", "a=[3]a+d/3", ".return",
               ".lost:", "e=e+1", ";lost '$filerr' on '$poc1'", ".end_call",
               ".tally:", "e=zb(e,100000)+k", ".if(k > 10)", ".begin", "  e=e+n0", ".end", ".return",
-              ".sour:", "e=zb(e,100000)+1", ".if(abs(n1) > 5000) e=e+u", ".return"]
+              ".sour:", "e=zb(e,100000)+1", ".if(abs(n1) > 5000) e=e+u", ".return",
+              ".deep:", "e=zb(e,100000)+2", ".gosub tally", ".if(k > 20) .call bump(e,k)", ".return",
+              ".mark:", "t2:=\"mark\"", ".if(t2 == t1) e=e+7 .else e=e+1", ".if(k > 30) t1:=t2", ".return",
+              ".half:(x)", "hv=[2]zb(x,10000)/2", ".if(hv > 100) hv=hv-1", ".return(hv)", ".end_call",
+              ".odd:(x)", ".onerr oddlost", "ov=zb(x,1000)+1", ".if(abs(x) > 4000) ov=ov+u", ".return(ov)",
+              ".oddlost:", "ov=-1", ";odd lost '$filerr' on '$poc1'", ".return(ov)", ".end_call",
+              ".pick:(x)", ".if(x > 0)", ".begin", "  pv=zb(x,100)", "  .return(pv)", ".end", "pv=k", ".return(pv)",
+              ".end_call",
+              ".same:(x)", "x=zb(x,1000)+1", ".return(x)", ".end_call",
+              ".tenth:(x)", "tv=zb(x,100000)", ".return([2]tv/10+x*0)", ".end_call",
+              ".scale:(a,b,out)", "s=zb(a,1000)*2", "q=s+b", ".if(q > 1500)", ".begin", "  q=q-s", ".end",
+              "out=zb(out,10000)+q", ".end_call",
+              ".spill:(a,out)", "w=zb(a,1000)+1", ".onerr spilled", ".if(w > 900) w=w+u", "out=zb(out,10000)+w",
+              ".return", ".spilled:", "out=-1", ";spill lost '$filerr' on '$poc1'", ".end_call"]
 
 
 def numeric_program(seed, way="fast", sections=12, shaped=False):

@@ -46,6 +46,7 @@ using Kind = CallFrame::Kind;
         result.value = valueOf(*variable);
     }
     flow.functionResult = std::move(result.value);
+    compileReturningFunction(context);
     leaveFrame(context);
     return Action::Continue;
 }

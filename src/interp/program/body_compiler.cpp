@@ -6,6 +6,8 @@
 
 #include "interp/program/blocks.h"
 #include "interp/program/braces.h"
+#include "interp/program/calls.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
@@ -33,6 +35,8 @@ constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
 constexpr Keyword kGoto = keywordNamed(".goto");
 constexpr Keyword kContinue = keywordNamed(".continue");
+constexpr Keyword kCall = keywordNamed(".call");
+constexpr Keyword kGosub = keywordNamed(".gosub");
 
 std::atomic<std::uint64_t> lastSerial{0};
 
@@ -104,10 +108,14 @@ constexpr std::string_view kElseWord = ".else";
     return std::nullopt;
 }
 
+/// A line as a keyword statement.
+[[nodiscard]] bool isStatement(const ProgramLine& line, Keyword keyword) {
+    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == keyword;
+}
+
 /// A line as a keyword statement that stands alone on it, but for blanks.
 [[nodiscard]] bool isBare(const ProgramLine& line, Keyword keyword) {
-    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == keyword &&
-           onlyBlanksFrom(line.text, line.arguments);
+    return isStatement(line, keyword) && onlyBlanksFrom(line.text, line.arguments);
 }
 
 /// The lines of a body as steps. Blocks, branches behind ".else" and statements joined by ";" become steps of their
@@ -117,7 +125,7 @@ class BodyCompiler {
 public:
     BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
                  CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks,
-                 const LanguageSettings& language)
+                 const LanguageSettings& language, InterpreterContext* routines)
         : text_(text),
           cursor_(cursor),
           builder_(builder),
@@ -132,7 +140,8 @@ public:
           continues_(continues),
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks),
-          language_(language) {}
+          language_(language),
+          routines_(routines) {}
 
     /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
     [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
@@ -168,8 +177,17 @@ public:
 
     /// A line that is a step of its own, or none.
     void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
+        if (!branch_ && (inlineRoutine(line, index, depth) || inlineCall(line, index, depth))) return;
         CompiledLoop::Origin origin{.index = index, .depth = depth};
-        body_.lines.push_back(compileLine(line, origin));
+        // The steps of a function note the count of its arguments in $strlen before the line reads anything, so a line
+        // that reads a system variable calls it in the ordinary way.
+        if (!branch_ && routines_ && line.text.find('$') == std::string::npos) {
+            compileWithFunction(line, origin);
+        } else {
+            body_.lines.push_back(compileLine(line, origin));
+        }
+        if (!branch_ && (isStatement(line, kCall) || isStatement(line, kGosub)))
+            origin.special = CompiledLoop::Origin::Special::Call;
         // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
         if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
             !isStatementGroup(line.keyword.group)) {
@@ -183,6 +201,142 @@ public:
             continueSteps_.push_back(body_.lines.size() - 1);
         }
         body_.origins.push_back(origin);
+    }
+
+    /// The steps of the routine of a `.gosub` line, in its place, where they hold for this body.
+    bool inlineRoutine(const ProgramLine& line, std::size_t index, int depth) {
+        if (!routines_ || !isStatement(line, kGosub)) return false;
+        std::shared_ptr<CompiledCall> routine = routineToInline(*routines_, text_, line, body_);
+        if (!routine) return false;
+        const CompiledLoop& steps = *routine->body;
+        auto& inlined = body_.routines.emplace_back(std::make_unique<InlinedRoutine>(
+            InlinedRoutine{.label = steps.first - 1, .scanEnd = line.keptCall->end, .steps = steps.lines.size()}));
+        inlined->routine = std::move(routine);
+        inlined->first = body_.lines.size();
+        for (std::size_t at = 0; at < steps.lines.size(); ++at) {
+            body_.lines.push_back(steps.lines[at]);
+            body_.origins.push_back({.index = index,
+                                     .refreshes = steps.origins[at].refreshes,
+                                     .ordinary = true,
+                                     .special = CompiledLoop::Origin::Special::Routine,
+                                     .depth = depth});
+        }
+        body_.joinsComments |= steps.joinsComments;
+        return true;
+    }
+
+    /// The steps of the procedure that a `.call` line calls, in its place, where they hold for this body: first those
+    /// that compute the values passed into the parameters and note their count in $strlen, which the line takes up
+    /// in the ordinary way where they cannot run, then those of its lines.
+    bool inlineCall(const ProgramLine& line, std::size_t index, int depth) {
+        if (!routines_ || !isStatement(line, kCall)) return false;
+        std::optional<CallToInline> found = callToInline(*routines_, text_, line, body_, builder_);
+        if (!found) return false;
+        const CompiledCall& call = *found->call;
+        const CompiledLoop& steps = *call.body;
+        auto& inlined = body_.routines.emplace_back(
+            std::make_unique<InlinedRoutine>(InlinedRoutine{.label = steps.first - 1,
+                                                            .scanEnd = line.keptCall->end,
+                                                            .steps = steps.lines.size(),
+                                                            .procedure = line.keptCall->label,
+                                                            .name = line.keptCall->name,
+                                                            .madeOrder = std::move(found->madeOrder),
+                                                            .madeBefore = std::move(found->madeBefore)}));
+        inlined->routine = std::move(found->call);
+        const CompiledLoop::Origin statement{.index = index, .ordinary = true, .depth = depth};
+        std::vector<StepLine> passing;
+        std::vector<CompiledLoop::Origin> origins;
+        passValues(call, found->values, passing, origins, statement);
+        for (std::size_t at = 0; at < passing.size(); ++at) emit(passing[at], origins[at]);
+        inlined->first = body_.lines.size();
+        for (std::size_t at = 0; at < steps.lines.size(); ++at) {
+            emit(steps.lines[at], {.index = index,
+                                   .refreshes = steps.origins[at].refreshes,
+                                   .ordinary = true,
+                                   .special = CompiledLoop::Origin::Special::Routine,
+                                   .depth = depth});
+        }
+        body_.joinsComments |= steps.joinsComments;
+        return true;
+    }
+
+    /// compileLine(), where the line may call one function of the program, whose steps then run in front of its own.
+    /// Where those cannot run, the line runs in the ordinary way and calls the function afresh, which their changes to
+    /// its own variables alone cannot tell.
+    void compileWithFunction(ProgramLine& line, CompiledLoop::Origin& origin) {
+        std::vector<StepLine> before;
+        std::vector<CompiledLoop::Origin> origins;
+        std::unique_ptr<InlinedRoutine> inlined;
+        const CallNode* called = nullptr;
+        const NumericValue* value = nullptr;
+        StepBuilder::FunctionLowering lowering = [&](std::string_view name,
+                                                     const CallNode& arguments) -> const NumericValue* {
+            // One call a line: the steps of a second would leave their value where the first left its own.
+            if (inlined) return called == &arguments ? value : nullptr;
+            std::optional<CallToInline> found = functionToInline(*routines_, text_, name, arguments, body_, builder_);
+            if (!found) return nullptr;
+            const CompiledCall& call = *found->call;
+            const CompiledLoop::Origin statement{.index = origin.index, .ordinary = true, .depth = origin.depth};
+            passValues(call, found->values, before, origins, statement);
+            for (std::size_t at = 0; at < call.body->lines.size(); ++at) {
+                before.push_back(call.body->lines[at]);
+                origins.push_back(statement);
+                origins.back().refreshes = call.body->origins[at].refreshes;
+            }
+            inlined = std::make_unique<InlinedRoutine>();
+            inlined->routine = std::move(found->call);
+            called = &arguments;
+            value = call.resultPlace();
+            return value;
+        };
+        CompiledLoop::Origin tried = origin;
+        functionForms_ = true;
+        functionFormTaken_ = false;
+        builder_.allowFunctions(&lowering);
+        StepLine compiled = compileLine(line, tried);
+        builder_.allowFunctions(nullptr);
+        functionForms_ = false;
+        if (!functionFormTaken_) {
+            origin = tried;
+        } else if (inlined && (compiled.conditional ? compiled.conditionKnown : compiled.actionKnown)) {
+            for (std::size_t at = 0; at < before.size(); ++at) emit(before[at], origins[at]);
+            body_.joinsComments |= inlined->routine->body->joinsComments;
+            body_.routines.push_back(std::move(inlined));
+            origin = tried;
+        } else {
+            // A form that calls anything else runs in the ordinary way.
+            compiled = compileLine(line, origin);
+        }
+        body_.lines.push_back(std::move(compiled));
+    }
+
+    /// The steps that compute the values passed to a call into its parameters, and note their count in $strlen.
+    void passValues(const CompiledCall& call, std::vector<std::optional<NumberSteps>>& values,
+                    std::vector<StepLine>& steps, std::vector<CompiledLoop::Origin>& origins,
+                    const CompiledLoop::Origin& origin) {
+        for (std::size_t at = 0; at < values.size(); ++at) {
+            if (!values[at]) continue;
+            StepLine passing{.actionKnown = true};
+            passing.action.value = std::move(*values[at]);
+            passing.action.targets.push_back(&call.parameters[at]->number);
+            steps.push_back(std::move(passing));
+            origins.push_back(origin);
+        }
+        StepLine counted{.actionKnown = true};
+        counted.action.value.lone = builder_.constant(NumericValue(static_cast<std::int64_t>(values.size()), 0));
+        counted.action.targets.push_back(&variables_.system(SystemVariable::Strlen).number);
+        steps.push_back(std::move(counted));
+        origins.push_back(origin);
+    }
+
+    /// The kept form at `start` of the text that `forms` were kept for, which holds and calls functions, where calls of
+    /// one function of the program may be lowered; null otherwise.
+    PreparedForm* formWithFunction(const PreparedForms& forms, std::size_t start, Grammar grammar) {
+        if (!functionForms_) return nullptr;
+        PreparedForm* form = findPreparedForm(&forms, start, grammar);
+        if (!form || form->callsNothing || !form->isValid(variables_)) return nullptr;
+        functionFormTaken_ = true;
+        return form;
     }
 
     /// Makes each ".continue" go on at the head, behind the last line.
@@ -226,6 +380,7 @@ private:
         ConditionHead head;
         if (keyword == kIf || keyword == kIfNot) {
             const PreparedForm* condition = findSelfContainedForm(&forms, arguments, Grammar::Condition, variables_);
+            if (!condition) condition = formWithFunction(forms, arguments, Grammar::Condition);
             if (!condition) return std::nullopt;
             head.end = condition->end;
             head.plainIf = keyword == kIf;
@@ -334,11 +489,21 @@ private:
             std::vector<FieldLoad> loads = builder_.takeLoads();
             // The run loop reads and stores the fields, where an error names the line.
             if (compiled.actionKnown) compiled.action.loads = std::move(loads);
-            origin.touchesFields = compiled.action.touchesFields();
-            if (origin.touchesFields) compiled.actionKnown = false;
+            if (compiled.action.touchesFields()) {
+                origin.special = CompiledLoop::Origin::Special::Fields;
+                compiled.actionKnown = false;
+            }
             return compiled;
         }
         origin.ordinary = true;
+        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown && !isStatementGroup(line.keyword.group)) {
+            if (PreparedForm* form = formWithFunction(line.forms, line.start, Grammar::Assignment);
+                form && form->opensLine && onlyBlanksFrom(line.text, form->end)) {
+                compiled.actionKnown = lowerAction(*form, builder_, variables_, compiled.action);
+                if (compiled.action.touchesFields()) compiled = {};
+                return compiled;
+            }
+        }
         if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
             (line.keyword == kIncrement || line.keyword == kDecrement)) {
             lowerBranch(line.forms, line.text, line.start, compiled, origin);
@@ -1002,6 +1167,11 @@ private:
     const bool mayRefresh_;
     const bool withBlocks_;
     const LanguageSettings& language_;
+    /// Where routines are inlined: what their steps are looked up in.
+    InterpreterContext* routines_;
+    /// While a line is compiled that may call a function of the program, and whether a form that calls one was taken.
+    bool functionForms_ = false;
+    bool functionFormTaken_ = false;
     std::vector<std::size_t> continueSteps_;
 };
 
@@ -1054,7 +1224,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
         continues = source.text[at].kind != ProgramLine::Kind::Preprocessed;
     }
     BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
-                          withBlocks, context.settings().language);
+                          withBlocks, context.settings().language, source.inlinesRoutines ? &context : nullptr);
     if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
     }

@@ -21,6 +21,8 @@ struct BodySource {
     bool repeatsAlways = false;
     /// A ".continue" among them is the plain one of this loop.
     bool continues = false;
+    /// A `.gosub` alone on a line whose routine has compiled steps that hold here gets those steps in its place.
+    bool inlinesRoutines = false;
 };
 
 /// The steps of the body, or null where a line of it cannot be compiled. Without `withBlocks` the blocks are left to

@@ -6,8 +6,10 @@
 
 #include "interp/flow.h"
 #include "interp/program/compiled_calls.h"
+#include "interp/program/loop_body.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
+#include "interp/syntax/prepared_form.h"
 #include "runtime/code_page.h"
 #include "runtime/error_report.h"
 #include "runtime/letters.h"
@@ -220,17 +222,27 @@ std::optional<Action> callAsKept(InterpreterContext& context) {
         flow.cursor.text.get() != kept.text || statement.text() != line->text) {
         return std::nullopt;
     }
-    CallArguments arguments = keptArguments(context, kept);
-    statement.seek(kept.end);
+    CallArguments arguments;
+    if (kept.values == std::string_view::npos) {
+        arguments = keptArguments(context, kept);
+        statement.seek(kept.end);
+    } else {
+        statement.seek(kept.values);
+        std::optional<CallArguments> computed = parseCallArguments(context);
+        if (!computed) return Action::Failed;
+        arguments = std::move(*computed);
+    }
     const LabelPlace running{&flow.cursor, kept.label};
     if (std::optional<Action> done = callByCompiledSteps(context, running, kept.name, arguments)) return done;
     if (context.aborted()) return Action::Failed;
     return callProcedure(context, kept.name, std::move(arguments));
 }
 
-/// Keeps what a `.call` line found, where its text cannot change, its arguments are all variables and the procedure
-/// lies in the running text, found by its name alone.
-void keepCall(InterpreterContext& context, std::size_t start, const std::string& name, const CallArguments& arguments) {
+/// Keeps what a `.call` line found, where its text cannot change, its arguments are variables or computed by a form
+/// that calls nothing, and the procedure lies in the running text, found by its name alone. The arguments begin at
+/// `values`.
+void keepCall(InterpreterContext& context, std::size_t start, const std::string& name, const CallArguments& arguments,
+              std::size_t values) {
     FlowState& flow = *context.flow;
     ProgramLine* line = flow.loadedLine;
     if (!line || line == &flow.madeLine || line->quoted || context.line.text() != line->text) return;
@@ -243,8 +255,17 @@ void keepCall(InterpreterContext& context, std::size_t start, const std::string&
                                                     .end = context.line.position(),
                                                     .shape = context.variables.shape()});
     for (const CallArgument& argument : arguments) {
-        if (argument.value || !argument.variable) return;
+        if (argument.value) {
+            kept->values = values;
+        } else if (!argument.variable) {
+            return;
+        }
         kept->arguments.push_back({.variable = argument.variable, .level = argument.level});
+    }
+    if (kept->values != std::string_view::npos) {
+        const PreparedForm* form = findPreparedForm(&line->forms, values, Grammar::Arguments);
+        if (!form || !static_cast<const CallNode&>(*form->root).callsNothing || form->end != kept->end) return;
+        kept->arguments.clear();
     }
     const std::string_view rest = std::string_view(line->text).substr(kept->end);
     kept->wholeLine = line->kind == ProgramLine::Kind::Statement && line->keywordKnown &&
@@ -317,7 +338,49 @@ void keepGosub(InterpreterContext& context, std::size_t start, const std::string
                  .gosub = true});
 }
 
+/// callFromSteps() for a call whose kept form computes its arguments, from the line as it stands, which it names in an
+/// error. Where the steps of the procedure do not hold, the call is made from its line, scanned to its end, with the
+/// arguments computed.
+std::optional<Action> callOfValuesFromSteps(InterpreterContext& context, ProgramLine& line, const KeptCall& kept) {
+    FlowState& flow = *context.flow;
+    PreparedForm* form = findPreparedForm(&line.forms, kept.values, Grammar::Arguments);
+    if (!form || !form->isValid(context.variables)) return std::nullopt;
+    std::optional<CallArguments> arguments;
+    {
+        const UnloadedStatement unloaded{line.text, form->end};
+        const ScopedValue scoped(flow.unloaded, &unloaded);
+        const ScopedValue running(form->running, true);
+        arguments = static_cast<const CallNode&>(*form->root).evaluate(context);
+    }
+    if (!arguments || context.aborted()) return Action::Failed;
+    flow.keyword = line.keyword;
+    const Label& label = *kept.label;
+    CompiledCall* compiled = label.fault == Error::None && subroutineFits(flow)
+                                 ? keptCompiledCall(context, *flow.cursor.text, label, *arguments)
+                                 : nullptr;
+    const CallSteps ran = compiled ? runCompiledCall(context, *compiled, *arguments) : CallSteps{};
+    if (ran.ended) {
+        flow.loadedLine = nullptr;
+        arguments->clear();
+        context.spareArguments = std::move(*arguments);
+        return Action::Continue;
+    }
+    loadLine(context, line);
+    context.line.seek(kept.end);
+    if (!ran.stepped) return callProcedure(context, kept.name, std::move(*arguments));
+    const LabelPlace running{&flow.cursor, &label};
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), kept.name, std::move(*arguments));
+    if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
+}
+
 }  // namespace
+
+const Label* procedureOfText(const FlowState& flow, const ProgramText& text, std::string_view name) {
+    const std::optional<LabelPlace> place = subroutineInRun(flow, name);
+    return place && place->at->text.get() == &text && text.findsProcedureByName(name) ? place->label : nullptr;
+}
 
 Action gosubStatement(InterpreterContext& context) {
     if (std::optional<Action> kept = gosubAsKept(context)) return *kept;
@@ -334,9 +397,10 @@ Action callStatement(InterpreterContext& context) {
     const std::optional<std::string> name = scanLabelName(context);
     if (!name) return Action::Failed;
     context.line.skipBlanks();
+    const std::size_t values = context.line.position();
     std::optional<CallArguments> arguments = parseCallArguments(context);
     if (!arguments) return Action::Failed;
-    keepCall(context, start, *name, *arguments);
+    keepCall(context, start, *name, *arguments, values);
     return callProcedure(context, *name, std::move(*arguments));
 }
 
@@ -350,6 +414,7 @@ std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& li
     if (!kept || kept->gosub || !kept->wholeLine || kept->shape != context.variables.shape() ||
         flow.cursor.text.get() != kept->text)
         return std::nullopt;
+    if (kept->values != std::string_view::npos) return callOfValuesFromSteps(context, line, *kept);
     ProgramText& text = *flow.cursor.text;
     const Label& label = *kept->label;
     CompiledCall* compiled = keptCompiledCall(context, text, label, kept->arguments);
@@ -369,6 +434,35 @@ std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& li
     const Action entered =
         enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), kept->name, std::move(arguments));
     if (entered == Action::NextLine) takeUpCall(context, *compiled, ran);
+    return entered;
+}
+
+Action takeUpInlinedCall(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                         std::size_t step) {
+    FlowState& flow = *context.flow;
+    CompiledCall& call = *inlined.routine;
+    CallArguments arguments = std::move(context.spareArguments);
+    arguments.clear();
+    for (std::size_t index = 0; index < call.arguments.size(); ++index) {
+        const PassedArgument& passed = call.arguments[index];
+        if (passed.value) {
+            arguments.push_back({.value = call.parameters[index]->number});
+        } else {
+            arguments.push_back({.variable = passed.variable, .level = passed.level});
+        }
+    }
+    flow.keyword = line.keyword;
+    loadLine(context, line);
+    context.line.seek(inlined.scanEnd);
+    const LabelPlace running{&flow.cursor, inlined.procedure};
+    const Action entered =
+        enterSubroutine(context, CallFrame::Kind::Procedure, targetOf(running), inlined.name, std::move(arguments));
+    if (entered != Action::NextLine) return entered;
+    CallSteps ran{.stepped = true};
+    ran.once.line = step;
+    ran.once.madeCount = inlined.madeBefore[step];
+    std::copy_n(inlined.madeOrder.begin(), ran.once.madeCount, ran.once.made.begin());
+    takeUpCall(context, call, ran);
     return entered;
 }
 
@@ -405,13 +499,48 @@ Action callProcedure(InterpreterContext& context, std::string_view name, CallArg
 }
 
 std::optional<Value> callUserFunction(InterpreterContext& context, std::string_view name, CallArguments arguments) {
-    std::optional<Target> target = context.flow ? findSubroutine(*context.flow, name) : std::nullopt;
+    FlowState* flow = context.flow;
+    // A function of the texts being run may run from its compiled lines, without a frame where they give its value.
+    const std::optional<LabelPlace> running = flow ? subroutineInRun(*flow, name) : std::nullopt;
+    std::optional<Target> target = running ? std::optional(targetOf(*running))
+                                   : flow  ? findSubroutine(*flow, name)
+                                           : std::nullopt;
     if (!target) {
         raiseRuntimeError(Error::FunctionNotFound);
         return std::nullopt;
     }
+    CompiledCall* compiled = nullptr;
+    CallSteps ran;
+    std::shared_ptr<CallToCompile> toCompile;
+    if (running && running->label->fault == Error::None && subroutineFits(*flow)) {
+        ProgramText& text = *running->at->text;
+        compiled = keptCompiledFunction(context, text, *running->label, arguments);
+        if (compiled) ran = runCompiledCall(context, *compiled, arguments);
+        if (const std::optional<NumericValue> value =
+                compiled ? functionValue(*compiled, ran, arguments) : std::nullopt) {
+            arguments.clear();
+            context.spareArguments = std::move(arguments);
+            return Value(*value);
+        }
+        if (!ran.stepped && mayCompileCall(context, text, *running->label, true)) {
+            toCompile =
+                std::make_shared<CallToCompile>(CallToCompile{.text = &text,
+                                                              .head = running->label->line,
+                                                              .parameterCount = running->label->parameters.size(),
+                                                              .callerShape = context.variables.shape(),
+                                                              .arguments = passedArguments(arguments),
+                                                              .function = true});
+        }
+    }
     const Action first =
         enterSubroutine(context, CallFrame::Kind::Function, std::move(*target), name, std::move(arguments));
+    if (first == Action::NextLine) {
+        if (ran.stepped) {
+            takeUpFunction(context, *compiled, ran);
+        } else if (toCompile) {
+            flow->frames.back().toCompile = std::move(toCompile);
+        }
+    }
     if (first == Action::Failed || !runNested(context, first)) return std::nullopt;
 
     std::optional<Value> result = std::exchange(context.flow->functionResult, std::nullopt);
@@ -466,8 +595,10 @@ bool hasRoomForProgram(const InterpreterContext& context) {
     return !context.aborted();
 }
 
+bool subroutineFits(const FlowState& flow) { return subroutineDepth(flow) < kMaxSubroutineDepth; }
+
 bool hasRoomForSubroutine(const InterpreterContext& context) {
-    if (subroutineDepth(*context.flow) >= kMaxSubroutineDepth) raiseRuntimeError(Error::SubroutinesTooDeep);
+    if (!subroutineFits(*context.flow)) raiseRuntimeError(Error::SubroutinesTooDeep);
     return !context.aborted();
 }
 

@@ -29,7 +29,8 @@ namespace tuvak::inline interp {
                                    const std::shared_ptr<ProgramText>& program = nullptr);
 
 /// What a `.call` line found, kept with it while the variables keep their shape: the procedure in the text that runs
-/// the line, and each argument a variable of the caller. The scan of the line then goes from `start` to `end` at once.
+/// the line, and each argument a variable of the caller, or else the kept form of the arguments, which calls no
+/// function. The scan of the line then goes from `start` to `end` at once.
 struct KeptCall {
     const ProgramText* text = nullptr;
     const Label* label = nullptr;
@@ -42,7 +43,12 @@ struct KeptCall {
     /// A `.gosub`, which passes nothing.
     bool gosub = false;
     std::vector<PassedArgument> arguments;
+    /// Where some arguments are values: the start of their list, whose kept form computes them for each call.
+    std::size_t values = std::string_view::npos;
 };
+
+/// The procedure of that name in the running texts, where it lies in `text` and the name alone finds it there.
+[[nodiscard]] const Label* procedureOfText(const FlowState& flow, const ProgramText& text, std::string_view name);
 
 /// The statement `.call name(arguments)`.
 [[nodiscard]] Action callStatement(InterpreterContext& context);
@@ -53,6 +59,12 @@ struct KeptCall {
 /// A `.call` or `.gosub` line that a round of compiled steps has come to, run from what it has kept as the statement
 /// would run it, with the cursor behind it. Nothing where it cannot be run so; nothing has then been done.
 [[nodiscard]] std::optional<Action> callFromSteps(InterpreterContext& context, ProgramLine& line);
+
+/// Where the steps of a procedure inlined in a loop body (loop_body.h) stop before its end, at its step `step`: the
+/// `.call` on `line`, which the cursor has passed, enters the procedure with the values that the steps have left in its
+/// parameters, and the ordinary run takes its lines up at that step's line.
+[[nodiscard]] Action takeUpInlinedCall(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                                       std::size_t step);
 
 /// Notes the place of a call, so that leaveFrame() can come back to it.
 void enterFrame(InterpreterContext& context, CallFrame::Kind kind);
@@ -80,5 +92,8 @@ std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::strin
 
 /// The same for subroutines and actions.
 [[nodiscard]] bool hasRoomForSubroutine(const InterpreterContext& context);
+
+/// Whether one more subroutine fits, without an error where it does not.
+[[nodiscard]] bool subroutineFits(const FlowState& flow);
 
 }  // namespace tuvak::inline interp

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <span>
 
 #include "interp/program/blocks.h"
 #include "interp/program/body_compiler.h"
 #include "interp/program/calls.h"
 #include "interp/program/loop_body.h"
+#include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
 #include "interp/registries.h"
 #include "interp/syntax/prepared_form.h"
@@ -197,9 +199,12 @@ std::vector<PassedArgument> passedArguments(const CallArguments& arguments) {
 
 namespace {
 
-/// The compiled lines of the procedure, where they hold for a call made now, but for the arguments.
-[[nodiscard]] CompiledCall* compiledCallNow(InterpreterContext& context, ProgramText& text, const Label& label) {
-    CompiledCall* call = text[label.line].compiledCall.get();
+/// The compiled lines of the procedure, where they hold for a call made now, but for the arguments; those of a call in
+/// an expression where `function`.
+[[nodiscard]] CompiledCall* compiledCallNow(InterpreterContext& context, ProgramText& text, const Label& label,
+                                            bool function = false) {
+    const ProgramLine& head = text[label.line];
+    CompiledCall* call = (function ? head.compiledRoutine : head.compiledCall).get();
     if (!call || call->stale) return nullptr;
     const Variables& variables = context.variables;
     if (call->callerShape != variables.shape() || call->level != variables.level() + 1 || !stepsMayRun(context))
@@ -217,15 +222,22 @@ CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, c
     return call && sameArguments(call->arguments, arguments) ? call : nullptr;
 }
 
+CompiledCall* keptCompiledFunction(InterpreterContext& context, ProgramText& text, const Label& label,
+                                   const CallArguments& arguments) {
+    CompiledCall* call = compiledCallNow(context, text, label, true);
+    return call && sameArguments(call->arguments, arguments) ? call : nullptr;
+}
+
 CompiledCall* keptCompiledCall(InterpreterContext& context, ProgramText& text, const Label& label,
                                const std::vector<PassedArgument>& variables) {
     CompiledCall* call = compiledCallNow(context, text, label);
     return call && call->arguments == variables ? call : nullptr;
 }
 
-bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label) {
+bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label, bool function) {
     const ProgramLine& head = text[label.line];
-    return head.callCompiles < kMostCompiles && stepsMayRun(context) && label.fault == Error::None;
+    return (function ? head.routineCompiles : head.callCompiles) < kMostCompiles && stepsMayRun(context) &&
+           label.fault == Error::None;
 }
 
 CallSteps runCompiledCall(InterpreterContext& context, CompiledCall& call, const CallArguments& arguments) {
@@ -271,9 +283,7 @@ void takeUpAt(FlowState& flow, CompiledCall& call, const CallSteps& ran, Note no
     if (body.blocks) flow.blockDepth += origin.depth;
 }
 
-}  // namespace
-
-void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran) {
+void takeUpProcedure(InterpreterContext& context, CompiledCall& call, const CallSteps& ran, bool function) {
     if (!ran.stepped) return;
     Variables& variables = context.variables;
     FlowState& flow = *context.flow;
@@ -284,40 +294,60 @@ void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps
     takeUpAt(flow, call, ran, [&](CallToCompile& request) {
         request.parameterCount = call.parameters.size();
         request.arguments = call.arguments;
+        request.function = function;
     });
 }
 
-void compileEndingCall(InterpreterContext& context) {
-    FlowState& flow = *context.flow;
-    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
-    CallFrame& frame = flow.frames.back();
-    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
-    Variables& variables = context.variables;
-    ProgramText* text = flow.cursor.text.get();
-    if (frame.kind != CallFrame::Kind::Procedure || text != request->text || !stepsMayRun(context) ||
-        variables.level() != frame.variableLevel + 1) {
-        return;
-    }
-    ProgramLine& head = (*text)[request->head];
-    const std::optional<std::size_t> end = endOfProcedure(*text, request->head);
-    if (!end || flow.cursor.next != *end + 1 || head.callCompiles >= kMostCompiles) return;
-    ++head.callCompiles;
+}  // namespace
 
+void takeUpCall(InterpreterContext& context, CompiledCall& call, const CallSteps& ran) {
+    takeUpProcedure(context, call, ran, false);
+}
+
+void takeUpFunction(InterpreterContext& context, CompiledCall& function, const CallSteps& ran) {
+    takeUpProcedure(context, function, ran, true);
+}
+
+namespace {
+
+/// The lines of the procedure whose call is ending, from its head to `end`, compiled for that call at its level, the
+/// innermost; null where they cannot be.
+std::shared_ptr<CompiledCall> compileCallTo(InterpreterContext& context, ProgramText& text,
+                                            const CallToCompile& request, std::size_t end,
+                                            const PreparedForm* returned = nullptr) {
+    Variables& variables = context.variables;
     const int level = variables.level();
     const std::size_t count = variables.countOf(level);
-    if (count < request->parameterCount || count - request->parameterCount > kMostMade) return;
+    if (count < request.parameterCount || count - request.parameterCount > kMostMade) return nullptr;
     auto call = std::make_shared<CompiledCall>();
-    call->endCall = *end;
-    call->callerShape = request->callerShape;
+    call->endCall = end;
+    call->callerShape = request.callerShape;
     call->level = level;
-    call->arguments = request->arguments;
+    call->arguments = request.arguments;
     for (std::size_t index = 0; index < count; ++index) {
-        (index < request->parameterCount ? call->parameters : call->made).push_back(variables.memberOf(level, index));
+        (index < request.parameterCount ? call->parameters : call->made).push_back(variables.memberOf(level, index));
     }
-    call->body = compileLines(context, *text, request->head, *end);
-    if (!call->body) return;
+    call->body = compileLines(context, text, request.head, end);
+    if (!call->body) return nullptr;
     for (const StepLine& line : call->body->lines) {
-        if (touchesLevelOtherwise(line, variables, level)) return;
+        if (touchesLevelOtherwise(line, variables, level)) return nullptr;
+    }
+    if (returned) {
+        // The value of a function, as its `.return` computes it, in a last line of steps.
+        CompiledLoop& body = *call->body;
+        StepBuilder builder(variables, body.numbers, context.settings().language, body.constants);
+        CallArguments passed;
+        std::vector<std::optional<NumberSteps>> values;
+        if (!static_cast<const CallNode&>(*returned->root).lowerArguments(builder, variables, passed, values) ||
+            values.size() != 1 || !values.front()) {
+            return nullptr;
+        }
+        StepLine computing{.actionKnown = true};
+        computing.action.value = std::move(*values.front());
+        computing.action.targets.push_back(&call->returned);
+        body.lines.push_back(std::move(computing));
+        body.origins.push_back({.index = end, .ordinary = true});
+        call->returnsComputed = true;
     }
 
     const MadeBits bits(call->made);
@@ -334,8 +364,112 @@ void compileEndingCall(InterpreterContext& context) {
         call->reads.push_back(reads);
         call->assigns.push_back(assigns);
     }
+    return call;
+}
+
+/// The name in `.return(name)`, where that is all that the line holds from `arguments` on.
+[[nodiscard]] std::optional<std::string_view> returnedName(std::string_view text, std::size_t arguments) {
+    std::size_t at = text.find_first_not_of(" \t", std::min(arguments, text.size()));
+    if (at == std::string_view::npos || text[at] != '(') return std::nullopt;
+    const std::size_t name = ++at;
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
+    if (at == name || at == text.size() || text[at] != ')' || !onlyBlanksFrom(text, at + 1)) return std::nullopt;
+    return text.substr(name, at - name);
+}
+
+}  // namespace
+
+void compileEndingCall(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
+    CallFrame& frame = flow.frames.back();
+    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
+    ProgramText* text = flow.cursor.text.get();
+    if (frame.kind != CallFrame::Kind::Procedure || request->function || text != request->text ||
+        !stepsMayRun(context) || context.variables.level() != frame.variableLevel + 1) {
+        return;
+    }
+    ProgramLine& head = (*text)[request->head];
+    const std::optional<std::size_t> end = endOfProcedure(*text, request->head);
+    if (!end || flow.cursor.next != *end + 1 || head.callCompiles >= kMostCompiles) return;
+    ++head.callCompiles;
+    std::shared_ptr<CompiledCall> call = compileCallTo(context, *text, *request, *end);
+    if (!call) return;
     if (head.compiledCall) call->leftEarly = head.compiledCall->leftEarly;
     head.compiledCall = std::move(call);
+}
+
+void compileReturningFunction(InterpreterContext& context) {
+    FlowState& flow = *context.flow;
+    if (flow.frames.empty() || !flow.frames.back().toCompile) return;
+    CallFrame& frame = flow.frames.back();
+    const std::shared_ptr<CallToCompile> request = std::move(frame.toCompile);
+    ProgramText* text = flow.cursor.text.get();
+    if (frame.kind != CallFrame::Kind::Function || !request->function || text != request->text ||
+        !stepsMayRun(context) || context.variables.level() != frame.variableLevel + 1 ||
+        flow.blockDepth != frame.blockDepth || flow.cursor.next == 0) {
+        return;
+    }
+    // The `.return` of a name, alone on a line of the text itself, which no head or `.end_call` parts from the head.
+    const std::size_t end = flow.cursor.next - 1;
+    ProgramLine& line = (*text)[end];
+    const std::optional<std::string_view> name = returnedName(line.text, line.arguments);
+    if (flow.loadedLine != &line || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown ||
+        line.keyword != kReturn || end <= request->head) {
+        return;
+    }
+    // Or of an expression that calls nothing, whose form the `.return` has kept.
+    const PreparedForm* returned = nullptr;
+    if (!name) {
+        const std::size_t open =
+            line.text.find_first_not_of(" \t", std::min<std::size_t>(line.arguments, line.text.size()));
+        returned = open == std::string::npos ? nullptr : findPreparedForm(&line.forms, open, Grammar::Arguments);
+        if (!returned || !static_cast<const CallNode&>(*returned->root).callsNothing ||
+            !returned->isValid(context.variables) || returned->checkedShape != context.variables.shape() ||
+            !onlyBlanksFrom(line.text, returned->end)) {
+            return;
+        }
+    }
+    for (std::size_t index = request->head + 1; index < end; ++index) {
+        const ProgramLine& between = (*text)[index];
+        if (between.kind == ProgramLine::Kind::SubroutineHead ||
+            (between.kind == ProgramLine::Kind::Statement && between.keywordKnown && between.keyword == kEndCall)) {
+            return;
+        }
+    }
+    ProgramLine& head = (*text)[request->head];
+    if (head.routineCompiles >= kMostCompiles) return;
+    ++head.routineCompiles;
+    std::shared_ptr<CompiledCall> function = compileCallTo(context, *text, *request, end, returned);
+    if (!function) return;
+    // What the name finds as the lines end: a variable that they make, or a parameter.
+    const Variable* result = name ? context.variables.findVariable(*name) : nullptr;
+    for (std::size_t index = 0; result && index < function->made.size(); ++index) {
+        if (function->made[index] == result) function->resultMade = static_cast<int>(index);
+    }
+    for (std::size_t index = 0; result && index < function->parameters.size(); ++index) {
+        if (function->parameters[index] == result) function->resultParameter = static_cast<int>(index);
+    }
+    if (head.compiledRoutine) function->leftEarly = head.compiledRoutine->leftEarly;
+    head.compiledRoutine = std::move(function);
+}
+
+std::optional<NumericValue> functionValue(const CompiledCall& function, const CallSteps& ran,
+                                          const CallArguments& arguments) {
+    if (!ran.ended) return std::nullopt;
+    if (function.returnsComputed) return function.returned;
+    if (function.resultMade >= 0) {
+        // Only where this call has made it: else the name finds what it finds outside.
+        const auto made = std::span(ran.once.made).first(ran.once.madeCount);
+        if (std::ranges::find(made, static_cast<std::uint8_t>(function.resultMade)) == made.end()) return std::nullopt;
+        return function.made[static_cast<std::size_t>(function.resultMade)]->number;
+    }
+    const auto index = static_cast<std::size_t>(function.resultParameter);
+    if (function.resultParameter < 0 || index >= arguments.size() || !arguments[index].value ||
+        !std::holds_alternative<NumericValue>(*arguments[index].value)) {
+        return std::nullopt;
+    }
+    return function.parameters[index]->number;
 }
 
 bool mayCompileRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {
@@ -375,13 +509,152 @@ void compileReturningRoutine(InterpreterContext& context) {
 }
 
 CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label) {
-    CompiledCall* routine = text[label.line].compiledRoutine.get();
+    CompiledCall* routine = label.subroutine ? nullptr : text[label.line].compiledRoutine.get();
     if (!routine || routine->stale || routine->callerShape != context.variables.shape() ||
         routine->level != context.variables.level() || !stepsMayRun(context)) {
         return nullptr;
     }
     const CompiledLoop& body = *routine->body;
     return settingsChanges() == body.switchesSeen || body.switchesHold(context.settings()) ? routine : nullptr;
+}
+
+std::shared_ptr<CompiledCall> routineToInline(const InterpreterContext& context, ProgramText& text,
+                                              const ProgramLine& line, const CompiledLoop& body) {
+    const KeptCall* kept = line.keptCall.get();
+    if (!kept || !kept->gosub || !kept->wholeLine || kept->text != &text) return nullptr;
+    const std::shared_ptr<CompiledCall>& routine = text[kept->label->line].compiledRoutine;
+    if (!routine || routine->stale || routine->callerShape != body.shape ||
+        routine->level != context.variables.level()) {
+        return nullptr;
+    }
+    const CompiledLoop& steps = *routine->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers)) return nullptr;
+    return routine->endCall < body.first || steps.first > body.end ? routine : nullptr;
+}
+
+bool keptForInlining(const Variables& variables, const CompiledCall& call) {
+    for (std::size_t index = 0; index < call.parameters.size() && index < call.arguments.size(); ++index) {
+        if (call.arguments[index].value && !variables.isKept(*call.parameters[index], call.level)) return false;
+    }
+    return std::ranges::all_of(call.made, [&](const Variable* made) {
+        const Variable* seen = made->symbol->innermost;
+        return variables.isKept(*made, call.level) && !(seen && seen->global);
+    });
+}
+
+namespace {
+
+/// Which variables the lines of the call have made in front of each, into `inlined`: those made where every way through
+/// the lines passes. False where a line reads one that may not be made yet, or makes one where not every way passes.
+bool makesInOrder(const CompiledCall& call, CallToInline& inlined) {
+    const std::vector<StepLine>& lines = call.body->lines;
+    std::uint64_t made = 0;
+    std::size_t reach = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const StepLine& step = lines[index];
+        inlined.madeBefore.push_back(static_cast<std::uint8_t>(inlined.madeOrder.size()));
+        if ((call.reads[index] & ~made) != 0) return false;
+        if (const std::uint64_t fresh = call.assigns[index] & ~made; fresh != 0) {
+            if (reach > index || step.conditional) return false;
+            for (std::uint64_t bits = fresh; bits != 0; bits &= bits - 1) {
+                inlined.madeOrder.push_back(static_cast<std::uint8_t>(std::countr_zero(bits)));
+            }
+            made |= fresh;
+        }
+        reach = std::max({reach, index + step.advance, step.conditional ? index + step.advanceIfFalse : 0});
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text, const ProgramLine& line,
+                                         const CompiledLoop& body, StepBuilder& builder) {
+    const KeptCall* kept = line.keptCall.get();
+    if (!kept || kept->gosub || !kept->wholeLine || kept->text != &text || kept->shape != body.shape ||
+        kept->label->fault != Error::None) {
+        return std::nullopt;
+    }
+    Variables& variables = context.variables;
+    const std::shared_ptr<CompiledCall>& call = text[kept->label->line].compiledCall;
+    if (!call || call->stale || call->callerShape != body.shape || call->level != variables.level() + 1 ||
+        !keptForInlining(variables, *call)) {
+        return std::nullopt;
+    }
+    const CompiledLoop& steps = *call->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
+        !(call->endCall < body.first || steps.first > body.end)) {
+        return std::nullopt;
+    }
+    CallToInline inlined{.call = call};
+    if (kept->values == std::string_view::npos) {
+        if (kept->arguments != call->arguments) return std::nullopt;
+        inlined.values.resize(kept->arguments.size());
+    } else {
+        const PreparedForm* form = findPreparedForm(&line.forms, kept->values, Grammar::Arguments);
+        CallArguments passed;
+        if (!form || !form->isValid(variables) || form->checkedShape != variables.shape() ||
+            !static_cast<const CallNode&>(*form->root).lowerArguments(builder, variables, passed, inlined.values) ||
+            passedArguments(passed) != call->arguments) {
+            return std::nullopt;
+        }
+    }
+    return makesInOrder(*call, inlined) ? std::optional(std::move(inlined)) : std::nullopt;
+}
+
+std::optional<CallToInline> functionToInline(InterpreterContext& context, ProgramText& text, std::string_view name,
+                                             const CallNode& arguments, const CompiledLoop& body,
+                                             StepBuilder& builder) {
+    const Label* label = procedureOfText(*context.flow, text, name);
+    if (!label || label->fault != Error::None) return std::nullopt;
+    Variables& variables = context.variables;
+    const std::shared_ptr<CompiledCall>& call = text[label->line].compiledRoutine;
+    if (!call || call->stale || !call->resultPlace() || call->callerShape != body.shape ||
+        call->level != variables.level() + 1 || !keptForInlining(variables, *call)) {
+        return std::nullopt;
+    }
+    const CompiledLoop& steps = *call->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
+        !(call->endCall < body.first || steps.first > body.end)) {
+        return std::nullopt;
+    }
+    CallToInline inlined{.call = call};
+    CallArguments passed;
+    if (!arguments.lowerArguments(builder, variables, passed, inlined.values) ||
+        passedArguments(passed) != call->arguments || !makesInOrder(*call, inlined)) {
+        return std::nullopt;
+    }
+    // Its steps change only its own variables, so that a line that cannot run them all may call it afresh, and they
+    // leave its value in one that they make on every way through them.
+    const auto own = [&](const NumericValue* target) {
+        const auto of = [&](const Variable* variable) { return &variable->number == target; };
+        if (target == &call->returned || std::ranges::any_of(call->made, of)) return true;
+        for (std::size_t index = 0; index < call->parameters.size() && index < call->arguments.size(); ++index) {
+            if (call->arguments[index].value && of(call->parameters[index])) return true;
+        }
+        return false;
+    };
+    for (const StepLine& step : steps.lines) {
+        if (step.action.text() || (step.actionKnown && !std::ranges::all_of(step.action.targets, own)))
+            return std::nullopt;
+    }
+    const auto result = static_cast<std::uint8_t>(call->resultMade);
+    if (!call->returnsComputed && std::ranges::find(inlined.madeOrder, result) == inlined.madeOrder.end())
+        return std::nullopt;
+    return inlined;
+}
+
+void takeUpInlinedRoutine(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                          std::size_t step) {
+    FlowState& flow = *context.flow;
+    flow.keyword = line.keyword;
+    loadLine(context, line);
+    context.line.seek(inlined.scanEnd);
+    enterFrame(context, CallFrame::Kind::Gosub);
+    flow.cursor = ProgramCursor{flow.cursor.text, inlined.label, flow.cursor.outer};
+    CallSteps ran{.stepped = true};
+    ran.once.line = step;
+    takeUpRoutine(context, *inlined.routine, ran);
 }
 
 CallSteps runCompiledRoutine(CompiledCall& routine) {

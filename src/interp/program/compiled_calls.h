@@ -22,7 +22,9 @@
 
 namespace tuvak::inline interp {
 
+struct CallNode;
 struct CompiledLoop;
+struct InlinedRoutine;
 struct Label;
 class ProgramText;
 
@@ -52,6 +54,18 @@ struct CompiledCall {
     bool stale = false;
     /// How often the ordinary run has taken a call up.
     std::uint32_t leftEarly = 0;
+    /// Of a function: the variable of `made`, or else the parameter, whose value its `.return` gives; -1 if neither.
+    int resultMade = -1;
+    int resultParameter = -1;
+    /// Or else the value of the expression of its `.return`, which a last line of steps computes into `returned`.
+    bool returnsComputed = false;
+    NumericValue returned;
+
+    /// Where the steps of a function leave its value, if they do.
+    [[nodiscard]] const NumericValue* resultPlace() const {
+        if (resultMade >= 0) return &made[static_cast<std::size_t>(resultMade)]->number;
+        return returnsComputed ? &returned : nullptr;
+    }
 };
 
 /// How the arguments of a call are passed.
@@ -97,14 +111,35 @@ struct CallToCompile {
     std::vector<PassedArgument> arguments;
     /// Of a `.gosub`: the lines from its label to `.return`, at the level of the caller.
     bool routine = false;
+    /// Of a function called in an expression: the lines to the `.return` of its value.
+    bool function = false;
     int blockDepth = 0;
 };
 
-/// Whether a call of the procedure whose head is `label` is to note itself for compiling.
-[[nodiscard]] bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label);
+/// Whether a call of the procedure whose head is `label` is to note itself for compiling; a call in an expression where
+/// `function`.
+[[nodiscard]] bool mayCompileCall(InterpreterContext& context, ProgramText& text, const Label& label,
+                                  bool function = false);
 
 /// At `.end_call` of a call that has noted itself so, before it returns: compiles its lines.
 void compileEndingCall(InterpreterContext& context);
+
+/// A function called in an expression: its lines up to the `.return(name)` that gave its value, compiled as those of
+/// a procedure are, where that `.return` stands alone outside any block.
+
+/// The compiled lines of the function whose head is `label`, where they hold for a call made now with these arguments.
+[[nodiscard]] CompiledCall* keptCompiledFunction(InterpreterContext& context, ProgramText& text, const Label& label,
+                                                 const CallArguments& arguments);
+
+/// At `.return(...)` of a function that has noted itself so, before it returns: compiles its lines.
+void compileReturningFunction(InterpreterContext& context);
+
+/// The value that the function returns, where its steps have ended and the value is one that they have left.
+[[nodiscard]] std::optional<NumericValue> functionValue(const CompiledCall& function, const CallSteps& ran,
+                                                        const CallArguments& arguments);
+
+/// takeUpCall() for a function.
+void takeUpFunction(InterpreterContext& context, CompiledCall& function, const CallSteps& ran);
 
 /// The lines that `.gosub` runs, from its label to the first `.return`, compiled as those of a procedure are, but
 /// over the variables of the caller: a routine makes no level, and the steps hold while the variables keep the shape
@@ -119,8 +154,44 @@ void compileReturningRoutine(InterpreterContext& context);
 /// The compiled lines of the routine at `label`, where they hold for a `.gosub` made now; null otherwise.
 [[nodiscard]] CompiledCall* keptCompiledRoutine(InterpreterContext& context, ProgramText& text, const Label& label);
 
+/// The compiled lines of the routine that a `.gosub` alone on `line` of `text` goes to, where they hold wherever the
+/// steps of `body` do: compiled for the same shape of the variables at this level, under the same switches, and
+/// lying outside the body's lines. Null otherwise.
+[[nodiscard]] std::shared_ptr<CompiledCall> routineToInline(const InterpreterContext& context, ProgramText& text,
+                                                            const ProgramLine& line, const CompiledLoop& body);
+
+/// The procedure that a `.call` alone on `line` calls, ready to run from the steps of `body` in place of the line: its
+/// compiled lines hold wherever the steps of the body do, the values passed are computed by steps (`values`, lowered
+/// with `builder`; none for a variable passed), and each variable that its lines make is made where its lines run on
+/// every way through them before any reads it, in the order `madeOrder`, `madeBefore` of them in front of each line.
+struct CallToInline {
+    std::shared_ptr<CompiledCall> call;
+    std::vector<std::optional<NumberSteps>> values;
+    std::vector<std::uint8_t> madeOrder;
+    std::vector<std::uint8_t> madeBefore;
+};
+[[nodiscard]] std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text,
+                                                       const ProgramLine& line, const CompiledLoop& body,
+                                                       StepBuilder& builder);
+
+/// The same for a function of `text` called in an expression with `arguments`, whose steps are to run in front of
+/// those of the expression: they change none but its own variables, and leave its value in one that they make.
+[[nodiscard]] std::optional<CallToInline> functionToInline(InterpreterContext& context, ProgramText& text,
+                                                           std::string_view name, const CallNode& arguments,
+                                                           const CompiledLoop& body, StepBuilder& builder);
+
+/// Whether the variables that the compiled lines of a call make, and the parameters passed as values, are still kept
+/// where the steps found them, as a call made now would find them.
+[[nodiscard]] bool keptForInlining(const Variables& variables, const CompiledCall& call);
+
 /// Runs them, before the `.gosub` has made its frame.
 [[nodiscard]] CallSteps runCompiledRoutine(CompiledCall& routine);
+
+/// Where the steps of a routine inlined in a loop body (loop_body.h) stop before its end, at its step `step`: makes
+/// the frame of the `.gosub` on `line`, which the cursor has passed, and puts the cursor where the ordinary run takes
+/// the routine up.
+void takeUpInlinedRoutine(InterpreterContext& context, ProgramLine& line, const InlinedRoutine& inlined,
+                          std::size_t step);
 
 /// Behind runCompiledRoutine(), once the frame is made and the cursor is in the routine's text: puts it where the
 /// ordinary run takes the routine up.

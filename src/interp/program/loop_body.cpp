@@ -6,6 +6,8 @@
 #include "interp/program/blocks.h"
 #include "interp/program/body_compiler.h"
 #include "interp/program/braces.h"
+#include "interp/program/calls.h"
+#include "interp/program/compiled_calls.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
@@ -128,7 +130,23 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
         context.flow->statementsAreTimed || context.aborted()) {
         return false;
     }
+    if (!routines.empty() && !routinesHold(context)) [[unlikely]]
+        return false;
     return settingsChanges() == switchesSeen || switchesHold(context.settings());
+}
+
+bool CompiledLoop::routinesHold(const InterpreterContext& context) const {
+    // A `.gosub` or a `.call` that has no room fails before its lines run.
+    if (!subroutineFits(*context.flow)) return false;
+    return std::ranges::all_of(routines, [&](const std::unique_ptr<InlinedRoutine>& inlined) {
+        return keptForInlining(context.variables, *inlined->routine);
+    });
+}
+
+const InlinedRoutine& CompiledLoop::routineAt(std::size_t step) const {
+    return **std::ranges::find_if(routines, [&](const std::unique_ptr<InlinedRoutine>& inlined) {
+        return inlined->first <= step && step < inlined->first + inlined->steps;
+    });
 }
 
 bool CompiledLoop::switchesHold(const Settings& current) const {
@@ -166,7 +184,8 @@ CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, st
                             .end = endIndex,
                             .headForms = loop.forms,
                             .conditionStart = loop.conditionStart,
-                            .continues = plain.continues};
+                            .continues = plain.continues,
+                            .inlinesRoutines = true};
     return recompiled(context, endLine, source, plain);
 }
 
@@ -176,7 +195,8 @@ CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::
     if (jump.kind != ProgramLine::Kind::Statement || !jump.keywordKnown || jump.text.find('\'') != std::string::npos) {
         return nullptr;
     }
-    BodySource source{.text = text, .first = target, .end = jumpIndex, .headForms = &jump.forms};
+    BodySource source{
+        .text = text, .first = target, .end = jumpIndex, .headForms = &jump.forms, .inlinesRoutines = true};
     if (jump.keyword == kIf) {
         // ".if(condition) .goto label", and nothing behind the label.
         if (!keptOneLineCondition(jump, context.variables)) return nullptr;

@@ -18,6 +18,26 @@
 namespace tuvak::inline interp {
 
 class PreparedForm;
+struct CompiledCall;
+struct Label;
+
+/// The steps of a routine that a `.gosub` line of the body runs, or of a procedure that a `.call` line calls, copied
+/// into the body in the place of that line. Where one of them cannot run, the `.gosub` or the `.call` makes its frame
+/// and the ordinary run takes the lines up at that step's line.
+struct InlinedRoutine {
+    std::shared_ptr<CompiledCall> routine;  ///< Which holds the constants that the steps read.
+    std::size_t label = 0;                  ///< The line of its label.
+    std::size_t scanEnd = 0;                ///< Where the line is scanned to.
+    std::size_t first = 0;                  ///< The first of them among the body's.
+    std::size_t steps = 0;                  ///< How many there are.
+    mutable std::uint32_t leftEarly = 0;    ///< How often the ordinary run has taken it up.
+    /// Of a procedure: its label and name, and the variables that its lines make, in the order of making, with how
+    /// many of them are made before each of its steps. Steps in front of its own compute the values passed.
+    const Label* procedure = nullptr;
+    std::string name;
+    std::vector<std::uint8_t> madeOrder;
+    std::vector<std::uint8_t> madeBefore;
+};
 
 [[nodiscard]] bool onlyBlanksFrom(std::string_view text, std::size_t position);
 /// Whether only blanks stand between the two places.
@@ -46,8 +66,14 @@ struct CompiledLoop {
         bool refreshes = false;
         /// Its kept forms do not say all that it does, so it runs in the ordinary way, loaded.
         bool ordinary = false;
-        /// An assignment that reads or stores fields, which the run loop does around the steps.
-        bool touchesFields = false;
+        /// What the run loop does for it itself, where the steps stop at it.
+        enum class Special : std::uint8_t {
+            None,
+            Fields,  ///< An assignment that reads or stores fields, which the run loop does around the steps.
+            Call,    ///< A `.call` or `.gosub` alone on its line, which may run from what it has kept (calls.h).
+            Routine  ///< A step of a routine or a procedure inlined, one of `routines`.
+        };
+        Special special = Special::None;
         /// It is the line that the reader keeps without the comment behind its statement.
         bool joined = false;
         /// The `.begin` blocks around it within the body, which the ordinary run has entered when it runs the line.
@@ -85,6 +111,11 @@ struct CompiledLoop {
     std::vector<StepLine> lines;  ///< Without the empty ones.
     std::vector<Origin> origins;  ///< Of each of the lines.
     TestSteps condition;          ///< Of the head.
+    /// The routines, procedures and functions whose steps lie among the lines; while there are any, the steps run only
+    /// where a call has room.
+    std::vector<std::unique_ptr<InlinedRoutine>> routines;
+    /// The routine or procedure whose steps hold the step `step`.
+    [[nodiscard]] const InlinedRoutine& routineAt(std::size_t step) const;
     /// Its `.begin` blocks are compiled, so a line that runs in the ordinary way needs the depth of its origin.
     bool blocks = false;
     /// Some of its lines are taken without their comments, as the reader keeps them under the usual rules.
@@ -97,6 +128,8 @@ struct CompiledLoop {
 
     /// Whether the steps may run a round now; else the lines run as they are.
     [[nodiscard]] bool holds(const InterpreterContext& context) const;
+    /// The part of holds() that looks at what the routines and procedures inlined among the lines assume.
+    [[nodiscard]] bool routinesHold(const InterpreterContext& context) const;
     /// The part of holds() that looks at the switches, once any has changed since they were last looked at.
     [[nodiscard]] bool switchesHold(const Settings& current) const;
     /// holds(), behind a line of the body that has run from its kept forms. Such a line only computes and stores (its

@@ -114,7 +114,8 @@ struct ProgramLine {
     /// At the head of a procedure: its lines, compiled (compiled_calls.h), and how often they have been.
     std::shared_ptr<CompiledCall> compiledCall;
     std::uint8_t callCompiles = 0;
-    /// At a label that `.gosub` goes to: the lines to its `.return`, compiled in the same way, and how often.
+    /// At a label that `.gosub` goes to: the lines to its `.return`, compiled in the same way, and how often; at the
+    /// head of a procedure, which no `.gosub` runs so, its lines to the `.return` of a call of it in an expression.
     std::shared_ptr<CompiledCall> compiledRoutine;
     std::uint8_t routineCompiles = 0;
     /// Of a `.call` whose arguments are names, or of a `.gosub`: what it found, for as long as the variables keep their

@@ -1,6 +1,7 @@
 #include "interp/program/run_loop.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 #include "interp/assignments.h"
@@ -33,6 +34,7 @@ constexpr Keyword kIf = keywordNamed(".if");
 constexpr Keyword kGoto = keywordNamed(".goto");
 constexpr Keyword kContinue = keywordNamed(".continue");
 
+using Special = CompiledLoop::Origin::Special;
 using StatementRoutine = Action (*)(InterpreterContext&);
 
 /// Whether the statement is registered as this routine, whose work the run loop may then do in a shorter way.
@@ -381,16 +383,22 @@ private:
             // A line that the steps cannot run.
             first = next + lines[next].advance;
             const CompiledLoop::Origin& origin = body->origins[next];
-            if (origin.touchesFields && runFieldLine(lines[next].action, origin, body->numbers)) {
-                if (context_.aborted()) [[unlikely]]
-                    return Action::Failed;
-                continue;
-            }
-            if (ProgramLine& source = (*cursor.text)[origin.index];
-                source.keptCall && !origin.branch && !origin.joined && origin.resumeAt == std::string_view::npos) {
-                if (const std::optional<Action> called = runKeptCall(*body, origin, source, next)) {
-                    if (*called == Action::Continue) continue;
-                    return *called;
+            if (origin.special == Special::Fields) {
+                if (runFieldLine(lines[next].action, origin, body->numbers)) {
+                    if (context_.aborted()) [[unlikely]]
+                        return Action::Failed;
+                    continue;
+                }
+            } else if (origin.special != Special::None) [[unlikely]] {
+                if (origin.special == Special::Routine) {
+                    if (body->blocks) flow_.blockDepth = flow_.loops.back().blockDepth + origin.depth;
+                    return leaveInlinedRoutine(*body, origin, next);
+                }
+                if (ProgramLine& source = (*cursor.text)[origin.index]; source.keptCall && !origin.joined) {
+                    if (const std::optional<Action> called = runKeptCall(*body, origin, source, next)) {
+                        if (*called == Action::Continue) continue;
+                        return *called;
+                    }
                 }
             }
             std::optional<Action> left = runOrdinarily(*body, origin);
@@ -461,8 +469,10 @@ private:
         const Loop& loop = flow_.loops.back();
         if (loop.stamp != left.loopStamp || cursor.text.get() != text) return std::nullopt;
         CompiledLoop* kept = (*text)[left.end].compiledLoop.get();
-        if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables, context_.settings()))
+        if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables, context_.settings()) ||
+            (!kept->routines.empty() && !kept->routinesHold(context_))) {
             return std::nullopt;
+        }
         // Most often the statement has gone on to the next line, whose step stepAt() looks at first.
         const std::optional<std::size_t> step = kept->stepAt(cursor.next, left.step);
         if (!step) return std::nullopt;
@@ -492,6 +502,20 @@ private:
         if (*called == Action::Continue) return Action::Continue;
         roundLeft_ = left;
         return *called;
+    }
+
+    /// A step of a routine or a procedure inlined in the body that cannot run: the `.gosub` or the `.call` makes its
+    /// frame, and the ordinary run takes the lines up at that step's line; the rest of the round runs line by line. The
+    /// body is compiled again where the branch has not run before, and now and then, for lines compiled anew.
+    Action leaveInlinedRoutine(CompiledLoop& body, const CompiledLoop::Origin& origin, std::size_t step) {
+        const InlinedRoutine& inlined = body.routineAt(step);
+        flow_.cursor.next = origin.index + 1;
+        if (origin.refreshes || std::has_single_bit(++inlined.leftEarly)) body.stale = true;
+        ProgramLine& line = (*flow_.cursor.text)[origin.index];
+        argumentStart_ = line.arguments;
+        if (inlined.procedure) return takeUpInlinedCall(context_, line, inlined, step - inlined.first);
+        takeUpInlinedRoutine(context_, line, inlined, step - inlined.first);
+        return Action::NextLine;
     }
 
     /// Runs a line of a compiled body from its kept forms, or leaves it to the ordinary run with the cursor on it;
@@ -704,10 +728,14 @@ private:
             }
             first = next + lines[next].advance;
             const CompiledLoop::Origin& origin = body.origins[next];
-            if (origin.touchesFields && runFieldLine(lines[next].action, origin, body.numbers)) {
+            if (origin.special == Special::Fields && runFieldLine(lines[next].action, origin, body.numbers)) {
                 if (aborted()) [[unlikely]]
                     return Action::Failed;
                 continue;
+            }
+            if (origin.special == Special::Routine) [[unlikely]] {
+                if (body.blocks) flow_.blockDepth = depth + origin.depth;
+                return leaveInlinedRoutine(body, origin, next);
             }
             if (body.blocks) flow_.blockDepth = depth + origin.depth;
             if (origin.refreshes) body.stale = true;

@@ -60,6 +60,25 @@ struct ArgumentList final : CallNode {
         return values;
     }
 
+    bool lowerArguments(StepBuilder& builder, Variables& variables, CallArguments& passed,
+                        std::vector<std::optional<NumberSteps>>& values) const override {
+        for (const Argument& argument : arguments) {
+            if (argument.place && argument.place->isPlainName() && !argument.place->fieldIndex) {
+                Symbol& symbol = *argument.place->symbol;
+                const Variable* variable = variables.findVariable(symbol);
+                if (!variable || variable == symbol.constant.get()) return false;
+                passed.push_back({.variable = variable->symbol, .level = variable->level});
+                values.emplace_back();
+                continue;
+            }
+            NumberSteps steps;
+            if (!argument.number || !argument.number->lower(builder, steps)) return false;
+            passed.push_back({.value = NumericValue()});
+            values.push_back(std::move(steps));
+        }
+        return true;
+    }
+
     static CallArgument evaluate(InterpreterContext& context, const Argument& argument) {
         if (argument.number) return {argument.number->evaluate(context)};
         if (argument.text) {
@@ -461,9 +480,15 @@ std::unique_ptr<CallNode> Parser::parseArguments() {
             continue;
         return line_.peek();
     };
-    hasCalls_ = true;
+    // The list belongs to a call; whether its arguments call anything themselves is noted in it.
+    hasCalls_ = false;
     auto list = std::make_unique<ArgumentList>();
-    if (!expect('(', Error::CallParenthesisExpected)) return list;
+    const auto done = [&] {
+        list->callsNothing = !hasCalls_;
+        hasCalls_ = true;
+        return std::move(list);
+    };
+    if (!expect('(', Error::CallParenthesisExpected)) return done();
     for (bool more = skipToArgument() != ')'; more && !context_.aborted(); more = line_.accept(',')) {
         const int first = skipToArgument();
         Argument& argument = list->arguments.emplace_back();
@@ -477,7 +502,7 @@ std::unique_ptr<CallNode> Parser::parseArguments() {
         }
     }
     leaveToRunState(expect(')', Error::BadCallArguments));
-    return list;
+    return done();
 }
 
 }  // namespace tuvak::inline interp

@@ -128,6 +128,9 @@ struct UserFunction final : NumberNode {
         return {};
     }
 
+    /// Where the body being compiled runs the function's steps in front of the expression's: the value they leave.
+    const NumericValue* lowerOperand(StepBuilder& builder) const override { return builder.function(name, *arguments); }
+
     std::string name;
     std::unique_ptr<CallNode> arguments;
 };

@@ -71,6 +71,13 @@ struct ParsedPlace {
 
 struct CallNode : Node {
     [[nodiscard]] virtual std::optional<CallArguments> evaluate(InterpreterContext& context) const = 0;
+    /// No argument calls a function, so computing them runs no other line.
+    bool callsNothing = false;
+    /// The arguments as evaluate() would pass them now, with a zero standing for each value, and the steps that
+    /// compute each value (none for a variable passed); false where one is neither a variable nor a number that the
+    /// steps compute.
+    [[nodiscard]] virtual bool lowerArguments(StepBuilder& builder, Variables& variables, CallArguments& passed,
+                                              std::vector<std::optional<NumberSteps>>& values) const = 0;
 };
 
 /// Turns the NUL bytes from `start` on into blanks, but not those inside codes.

@@ -821,6 +821,7 @@ void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t
         }
         if (!line.actionKnown) {
             if (line.acts) break;
+            // A text assignment, as in runLines().
             if (const TextCopy* copy = line.action.text(); copy && !copyText(*copy)) break;
         } else {
             if (!runSteps<true>(line.action, settings)) break;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ namespace tuvak::inline interp {
 
 class Variables;
 struct Symbol;
+struct CallNode;
 enum class Operator : char;
 
 /// The settings that arithmetic reads, and the largest magnitude of a small number, which is fixed at start-up.
@@ -339,6 +341,23 @@ public:
         return std::exchange(loads_, {});
     }
 
+    /// Lets the calls of functions of the program be lowered by `lowering`, which answers where the value of such a
+    /// call lies once steps that it has added in front of the expression's have run, or null.
+    using FunctionLowering = std::function<const NumericValue*(std::string_view name, const CallNode& arguments)>;
+    void allowFunctions(FunctionLowering* lowering) { functions_ = lowering; }
+    /// The steps of the expression being lowered go on behind, as they stood.
+    [[nodiscard]] const NumericValue* function(std::string_view name, const CallNode& arguments) {
+        if (!functions_) return nullptr;
+        NumberSteps* const steps = steps_;
+        const int held = held_;
+        const bool live = live_;
+        const NumericValue* value = (*functions_)(name, arguments);
+        steps_ = steps;
+        held_ = held;
+        live_ = live;
+        return value;
+    }
+
     /// Lowering gives up where arithmetic would work in doubles.
     [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
     /// The language switches that the steps are lowered under.
@@ -368,6 +387,7 @@ private:
     std::vector<const NumericValue*> literals_;  ///< Those of the constants that no load changes.
     std::vector<FieldLoad> loads_;
     bool loadsAllowed_ = false;
+    FunctionLowering* functions_ = nullptr;
     NumberSteps* steps_ = nullptr;
     int held_ = 0;
     bool live_ = false;

@@ -29,6 +29,15 @@ last:="none"
   .gosub name
 .end_do
 ;name 'word' 'last' 'i' '$strlen'
+.; A text that a routine assigns, where it runs from the statement behind ";".
+word:="first"
+who:=""
+i=0
+.do(i < 3)
+  .if(i == 2) word:="third"
+  i+=1; .gosub copyword
+.end_do
+;copyword 'who' 'strl(who)'
 .; An error in its lines, once they run from their steps, names the line.
 i=0
 .do(i < 3000)
@@ -57,6 +66,9 @@ far=i
 .name:
 last:=word
 word:="routine"
+.return
+.copyword:
+who:=word
 .return
 .risky:
 r=[2]i*1.5
