@@ -348,7 +348,9 @@ class Layout:
         """A call of one of PROCEDURES, with names, values or nothing for its parameters, or within a condition."""
         rng = self.rng
         names = [f"n{rng.randrange(len(NUMBERS))}" for _ in range(3)]
-        pick = rng.randrange(13)
+        pick = rng.randrange(14)
+        if pick == 13:
+            return f".call nest({names[0]},{names[1]})"
         if pick == 8:
             return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same', 'tenth'])}({names[1]})"
         if pick == 9:
@@ -396,8 +398,13 @@ class Layout:
 # error; pick, returning within a block too) or of their parameter (same, which changes it, and the caller's variable
 # with it where a name is passed), or of an expression (tenth). scale computes in variables that it makes, and in a block late in the loop, from
 # values passed, into the caller's variable; spill does so from a variable made before it takes its errors itself, and
-# errs where the value passed is large.
-PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end_call",
+# errs where the value passed is large. nest calls inner with a value and a name of its caller's, and bump with a
+# variable that it made; inner computes into a variable of its own, and errs where the value passed is large, taking
+# the error itself and adding its number and line to its result.
+PROCEDURES = [".nest:(a,b)", "g=zb(a,1000)+1", ".call inner(g*2,b)", ".call bump(g,b)", "b=zb(b,100000)+g", ".end_call",
+              ".inner:(x,y)", "h=[2]x*0.5+1", ".if(h > 900) .onerr innerlost", ".if(h > 900) h=h+u", ".innerlost:",
+              "y=zb(y,100000)+h+$filerr*1000+$poc1", ".end_call",
+              ".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end_call",
               ".mix:(a,b,c)", "m=[2]zb(a,1000)*0.37+zb(b,100)", ".if(m > 100)", ".begin",
               "  .if(zb(k,4) == 0) r=0.2100 .else r=0.1500", ".else", "  r=0.1000", ".end", "t=[4]m*r/7",
               "c=[4]zb(c,100000)+t", "b=[2]zb(b,10000)+m", ".if(t > 50) .call bump(c,b)", ".end_call",

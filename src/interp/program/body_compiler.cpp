@@ -125,7 +125,7 @@ class BodyCompiler {
 public:
     BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
                  CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks,
-                 const LanguageSettings& language, InterpreterContext* routines)
+                 const LanguageSettings& language, InterpreterContext* routines, InterpreterContext* nestedCalls)
         : text_(text),
           cursor_(cursor),
           builder_(builder),
@@ -141,7 +141,8 @@ public:
           mayRefresh_(mayRefresh),
           withBlocks_(withBlocks),
           language_(language),
-          routines_(routines) {}
+          routines_(routines),
+          nestedCalls_(nestedCalls) {}
 
     /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
     [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
@@ -229,8 +230,9 @@ public:
     /// that compute the values passed into the parameters and note their count in $strlen, which the line takes up
     /// in the ordinary way where they cannot run, then those of its lines.
     bool inlineCall(const ProgramLine& line, std::size_t index, int depth) {
-        if (!routines_ || !isStatement(line, kCall)) return false;
-        std::optional<CallToInline> found = callToInline(*routines_, text_, line, body_, builder_);
+        if ((!routines_ && !nestedCalls_) || !isStatement(line, kCall)) return false;
+        std::optional<CallToInline> found = routines_ ? callToInline(*routines_, text_, line, body_, builder_)
+                                                      : nestedCallToInline(*nestedCalls_, text_, line, body_, builder_);
         if (!found) return false;
         const CompiledCall& call = *found->call;
         const CompiledLoop& steps = *call.body;
@@ -1169,6 +1171,8 @@ private:
     const LanguageSettings& language_;
     /// Where routines are inlined: what their steps are looked up in.
     InterpreterContext* routines_;
+    /// Where the lines are those of a procedure, and the procedures that they call are inlined.
+    InterpreterContext* nestedCalls_;
     /// While a line is compiled that may call a function of the program, and whether a form that calls one was taken.
     bool functionForms_ = false;
     bool functionFormTaken_ = false;
@@ -1224,7 +1228,8 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
         continues = source.text[at].kind != ProgramLine::Kind::Preprocessed;
     }
     BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
-                          withBlocks, context.settings().language, source.inlinesRoutines ? &context : nullptr);
+                          withBlocks, context.settings().language, source.inlinesRoutines ? &context : nullptr,
+                          source.inlinesNestedCalls ? &context : nullptr);
     if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
     }

@@ -23,6 +23,9 @@ struct BodySource {
     bool continues = false;
     /// A `.gosub` alone on a line whose routine has compiled steps that hold here gets those steps in its place.
     bool inlinesRoutines = false;
+    /// The lines of a procedure: a `.call` alone on a line whose procedure has compiled steps that hold wherever the
+    /// steps of these lines reach it gets those steps in its place (compiled_calls.h).
+    bool inlinesNestedCalls = false;
 };
 
 /// The steps of the body, or null where a line of it cannot be compiled. Without `withBlocks` the blocks are left to

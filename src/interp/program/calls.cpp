@@ -595,7 +595,7 @@ bool hasRoomForProgram(const InterpreterContext& context) {
     return !context.aborted();
 }
 
-bool subroutineFits(const FlowState& flow) { return subroutineDepth(flow) < kMaxSubroutineDepth; }
+bool subroutineFits(const FlowState& flow, int within) { return subroutineDepth(flow) + within < kMaxSubroutineDepth; }
 
 bool hasRoomForSubroutine(const InterpreterContext& context) {
     if (!subroutineFits(*context.flow)) raiseRuntimeError(Error::SubroutinesTooDeep);

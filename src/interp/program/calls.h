@@ -93,7 +93,7 @@ std::shared_ptr<ProgramText> loadProgram(InterpreterContext& context, std::strin
 /// The same for subroutines and actions.
 [[nodiscard]] bool hasRoomForSubroutine(const InterpreterContext& context);
 
-/// Whether one more subroutine fits, without an error where it does not.
-[[nodiscard]] bool subroutineFits(const FlowState& flow);
+/// Whether one more subroutine fits, and `within` more called from it, without an error where they do not.
+[[nodiscard]] bool subroutineFits(const FlowState& flow, int within = 0);
 
 }  // namespace tuvak::inline interp

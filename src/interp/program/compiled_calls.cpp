@@ -134,10 +134,16 @@ private:
 }
 
 /// The lines behind the label at `head` up to `end`, compiled to steps that stop at lines; null where they are not.
+/// Those of a procedure (`nested`) take in the steps of the procedures that they call, where those hold.
 [[nodiscard]] std::unique_ptr<CompiledLoop> compileLines(InterpreterContext& context, ProgramText& text,
-                                                         std::size_t head, std::size_t end) {
-    const BodySource source{
-        .text = text, .first = head + 1, .end = end, .headForms = nullptr, .conditionStart = 0, .repeatsAlways = true};
+                                                         std::size_t head, std::size_t end, bool nested = false) {
+    const BodySource source{.text = text,
+                            .first = head + 1,
+                            .end = end,
+                            .headForms = nullptr,
+                            .conditionStart = 0,
+                            .repeatsAlways = true,
+                            .inlinesNestedCalls = nested};
     std::unique_ptr<CompiledLoop> body = compileBody(context, source, plainStatements(), true, true);
     if (body && !stopsAtLines(*body)) body.reset();
     return body;
@@ -156,6 +162,13 @@ private:
     return true;
 }
 
+/// Whether the procedures inlined among the lines of a call still find what they were compiled for.
+[[nodiscard]] bool nestedKept(const Variables& variables, const CompiledCall& call) {
+    return std::ranges::all_of(call.body->routines, [&](const std::unique_ptr<InlinedRoutine>& inlined) {
+        return !inlined->procedure || keptForInlining(variables, *inlined->routine);
+    });
+}
+
 /// Whether the variables that the call will make, and those that it may make, are kept where the steps found them,
 /// and an assignment would make those that the lines made rather than change a global variable.
 [[nodiscard]] bool keptAsCompiled(const Variables& variables, const CompiledCall& call,
@@ -165,14 +178,18 @@ private:
             !variables.isKept(*call.parameters[index], call.level))
             return false;
     }
-    return std::ranges::all_of(call.made, [&](const Variable* made) {
-        const Variable* seen = made->symbol->innermost;
-        return variables.isKept(*made, call.level) && !(seen && seen->global);
-    });
+    return std::ranges::all_of(call.made,
+                               [&](const Variable* made) {
+                                   const Variable* seen = made->symbol->innermost;
+                                   return variables.isKept(*made, call.level) && !(seen && seen->global);
+                               }) &&
+           nestedKept(variables, call);
 }
 
-/// The steps of a call whose values lie where the steps read the parameters.
+/// The steps of a call whose values lie where the steps read the parameters; not run where the calls that they make
+/// within have no room.
 [[nodiscard]] CallSteps runCompiledLines(InterpreterContext& context, CompiledCall& call, std::size_t passed) {
+    if (call.nesting > 0 && !subroutineFits(*context.flow, call.nesting)) return {};
     CallSteps ran;
     ran.stepped = true;
     context.variables.setNumber(SystemVariable::Strlen, static_cast<std::int64_t>(passed));
@@ -296,6 +313,16 @@ void takeUpProcedure(InterpreterContext& context, CompiledCall& call, const Call
         request.arguments = call.arguments;
         request.function = function;
     });
+    const CompiledLoop& body = *call.body;
+    if (ran.once.line >= body.lines.size() ||
+        body.origins[ran.once.line].special != CompiledLoop::Origin::Special::Routine) {
+        return;
+    }
+    // A step of a procedure that the lines call, inlined among them: that call enters it from its line as well.
+    const InlinedRoutine& inlined = body.routineAt(ran.once.line);
+    const std::size_t index = body.origins[ran.once.line].index;
+    flow.cursor.next = index + 1;
+    static_cast<void>(takeUpInlinedCall(context, (*flow.cursor.text)[index], inlined, ran.once.line - inlined.first));
 }
 
 }  // namespace
@@ -309,6 +336,53 @@ void takeUpFunction(InterpreterContext& context, CompiledCall& function, const C
 }
 
 namespace {
+
+/// For each line of the steps of a call: the variables that it made that the line reads, and those that it assigns.
+void noteMadeBits(CompiledCall& call) {
+    const MadeBits bits(call.made);
+    call.reads.clear();
+    call.assigns.clear();
+    for (const StepLine& line : call.body->lines) {
+        std::uint64_t reads = line.conditional ? bits.of(line.condition) : 0;
+        std::uint64_t assigns = 0;
+        if (line.actionKnown) {
+            const ActionSteps& action = line.action;
+            reads |= bits.of(action.value);
+            for (const NumericValue* target : action.targets) {
+                (action.code == ActionSteps::Code::Assign ? assigns : reads) |= bits.of(target);
+            }
+        }
+        call.reads.push_back(reads);
+        call.assigns.push_back(assigns);
+    }
+}
+
+/// Whether every way through the lines of `call` (compiled at `level`, with the variables as they stand at its end)
+/// comes to each procedure inlined among them with just the variables made that the level held when that procedure
+/// was compiled: each made by a line that every way passes, and no other made before. The names in its steps then find
+/// what they found there.
+[[nodiscard]] bool callsHold(const CompiledCall& call) {
+    const std::vector<StepLine>& lines = call.body->lines;
+    for (const std::unique_ptr<InlinedRoutine>& inlined : call.body->routines) {
+        if (!inlined->procedure) continue;
+        const std::size_t count = inlined->routine->callerLevel.size();
+        if (count < call.parameters.size() || count - call.parameters.size() > call.made.size()) return false;
+        const std::size_t before = count - call.parameters.size();
+        const std::uint64_t expected = before == kMostMade ? ~std::uint64_t{0} : (std::uint64_t{1} << before) - 1;
+        std::uint64_t made = 0;
+        std::size_t reach = 0;
+        for (std::size_t index = 0; index < inlined->first && index < lines.size(); ++index) {
+            const StepLine& step = lines[index];
+            if (const std::uint64_t fresh = call.assigns[index] & ~made; fresh != 0) {
+                if (reach > index || step.conditional) return false;
+                made |= fresh;
+            }
+            reach = std::max({reach, index + step.advance, step.conditional ? index + step.advanceIfFalse : 0});
+        }
+        if (made != expected) return false;
+    }
+    return true;
+}
 
 /// The lines of the procedure whose call is ending, from its head to `end`, compiled for that call at its level, the
 /// innermost; null where they cannot be.
@@ -327,7 +401,15 @@ std::shared_ptr<CompiledCall> compileCallTo(InterpreterContext& context, Program
     for (std::size_t index = 0; index < count; ++index) {
         (index < request.parameterCount ? call->parameters : call->made).push_back(variables.memberOf(level, index));
     }
-    call->body = compileLines(context, text, request.head, end);
+    if (level > 1) {
+        for (std::size_t index = 0; index < variables.countOf(level - 1); ++index)
+            call->callerLevel.push_back(variables.memberOf(level - 1, index));
+    }
+    call->body = compileLines(context, text, request.head, end, true);
+    if (call->body && !call->body->routines.empty()) {
+        noteMadeBits(*call);
+        if (!callsHold(*call)) call->body = compileLines(context, text, request.head, end);
+    }
     if (!call->body) return nullptr;
     for (const StepLine& line : call->body->lines) {
         if (touchesLevelOtherwise(line, variables, level)) return nullptr;
@@ -350,20 +432,9 @@ std::shared_ptr<CompiledCall> compileCallTo(InterpreterContext& context, Program
         call->returnsComputed = true;
     }
 
-    const MadeBits bits(call->made);
-    for (const StepLine& line : call->body->lines) {
-        std::uint64_t reads = line.conditional ? bits.of(line.condition) : 0;
-        std::uint64_t assigns = 0;
-        if (line.actionKnown) {
-            const ActionSteps& action = line.action;
-            reads |= bits.of(action.value);
-            for (const NumericValue* target : action.targets) {
-                (action.code == ActionSteps::Code::Assign ? assigns : reads) |= bits.of(target);
-            }
-        }
-        call->reads.push_back(reads);
-        call->assigns.push_back(assigns);
-    }
+    noteMadeBits(*call);
+    for (const std::unique_ptr<InlinedRoutine>& inlined : call->body->routines)
+        call->nesting = std::max(call->nesting, inlined->routine->nesting + 1);
     return call;
 }
 
@@ -536,10 +607,12 @@ bool keptForInlining(const Variables& variables, const CompiledCall& call) {
     for (std::size_t index = 0; index < call.parameters.size() && index < call.arguments.size(); ++index) {
         if (call.arguments[index].value && !variables.isKept(*call.parameters[index], call.level)) return false;
     }
-    return std::ranges::all_of(call.made, [&](const Variable* made) {
-        const Variable* seen = made->symbol->innermost;
-        return variables.isKept(*made, call.level) && !(seen && seen->global);
-    });
+    return std::ranges::all_of(call.made,
+                               [&](const Variable* made) {
+                                   const Variable* seen = made->symbol->innermost;
+                                   return variables.isKept(*made, call.level) && !(seen && seen->global);
+                               }) &&
+           nestedKept(variables, call);
 }
 
 namespace {
@@ -580,6 +653,42 @@ std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramTex
     if (!call || call->stale || call->callerShape != body.shape || call->level != variables.level() + 1 ||
         !keptForInlining(variables, *call)) {
         return std::nullopt;
+    }
+    const CompiledLoop& steps = *call->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
+        !(call->endCall < body.first || steps.first > body.end)) {
+        return std::nullopt;
+    }
+    CallToInline inlined{.call = call};
+    if (kept->values == std::string_view::npos) {
+        if (kept->arguments != call->arguments) return std::nullopt;
+        inlined.values.resize(kept->arguments.size());
+    } else {
+        const PreparedForm* form = findPreparedForm(&line.forms, kept->values, Grammar::Arguments);
+        CallArguments passed;
+        if (!form || !form->isValid(variables) || form->checkedShape != variables.shape() ||
+            !static_cast<const CallNode&>(*form->root).lowerArguments(builder, variables, passed, inlined.values) ||
+            passedArguments(passed) != call->arguments) {
+            return std::nullopt;
+        }
+    }
+    return makesInOrder(*call, inlined) ? std::optional(std::move(inlined)) : std::nullopt;
+}
+
+std::optional<CallToInline> nestedCallToInline(InterpreterContext& context, ProgramText& text, const ProgramLine& line,
+                                               const CompiledLoop& body, StepBuilder& builder) {
+    const KeptCall* kept = line.keptCall.get();
+    if (!kept || kept->gosub || !kept->wholeLine || kept->text != &text || kept->label->fault != Error::None)
+        return std::nullopt;
+    Variables& variables = context.variables;
+    const int level = variables.level();
+    const std::shared_ptr<CompiledCall>& call = text[kept->label->line].compiledCall;
+    if (!call || call->stale || call->level != level + 1 || call->callerLevel.empty() ||
+        call->callerLevel.size() > variables.countOf(level) || !keptForInlining(variables, *call)) {
+        return std::nullopt;
+    }
+    for (std::size_t index = 0; index < call->callerLevel.size(); ++index) {
+        if (call->callerLevel[index] != variables.memberOf(level, index)) return std::nullopt;
     }
     const CompiledLoop& steps = *call->body;
     if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||

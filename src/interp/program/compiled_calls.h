@@ -52,6 +52,11 @@ struct CompiledCall {
     std::vector<std::uint64_t> reads;
     std::vector<std::uint64_t> assigns;
     bool stale = false;
+    /// The variables of the caller's level when the lines were compiled, where that level is a procedure's: a call of
+    /// this procedure inlined in the lines of that one holds where these are the first variables of its level.
+    std::vector<Variable*> callerLevel;
+    /// How many further calls the steps of the procedures inlined among the lines reach into, one within another.
+    int nesting = 0;
     /// How often the ordinary run has taken a call up.
     std::uint32_t leftEarly = 0;
     /// Of a function: the variable of `made`, or else the parameter, whose value its `.return` gives; -1 if neither.
@@ -173,6 +178,14 @@ struct CallToInline {
 [[nodiscard]] std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text,
                                                        const ProgramLine& line, const CompiledLoop& body,
                                                        StepBuilder& builder);
+
+/// The same for a `.call` alone on `line` among the lines of a procedure being compiled at their end, into `body`: the
+/// procedure called was compiled where the procedure being compiled had made the first of the variables that it has
+/// now. Whether every way through the lines comes to the call with just those made is looked at once the lines are
+/// compiled.
+[[nodiscard]] std::optional<CallToInline> nestedCallToInline(InterpreterContext& context, ProgramText& text,
+                                                             const ProgramLine& line, const CompiledLoop& body,
+                                                             StepBuilder& builder);
 
 /// The same for a function of `text` called in an expression with `arguments`, whose steps are to run in front of
 /// those of the expression: they change none but its own variables, and leave its value in one that they make.

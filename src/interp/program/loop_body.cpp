@@ -136,8 +136,11 @@ bool CompiledLoop::holds(const InterpreterContext& context) const {
 }
 
 bool CompiledLoop::routinesHold(const InterpreterContext& context) const {
-    // A `.gosub` or a `.call` that has no room fails before its lines run.
-    if (!subroutineFits(*context.flow)) return false;
+    // A `.gosub` or a `.call` that has no room fails before its lines run, and so does one that it makes.
+    int within = 0;
+    for (const std::unique_ptr<InlinedRoutine>& inlined : routines)
+        within = std::max(within, inlined->routine->nesting);
+    if (!subroutineFits(*context.flow, within)) return false;
     return std::ranges::all_of(routines, [&](const std::unique_ptr<InlinedRoutine>& inlined) {
         return keptForInlining(context.variables, *inlined->routine);
     });
