@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
@@ -41,9 +40,10 @@ private:
     static constexpr std::uint16_t kNoHandler = 0;
 
     /// A table of small numbers for every keyword, and the handlers that there are, each at its number less one: the
-    /// few hundred handlers do not take a page of their own for every keyword that could have one.
+    /// few hundred handlers do not take a page of their own for every keyword that could have one. The handlers are
+    /// all added at the start, before anything is looked up, so what find() gave stays where it is.
     std::array<std::array<std::uint16_t, kKeywordCodeCount>, kKeywordGroupCount> slots_{};
-    std::deque<StatementHandler> handlers_;
+    std::vector<StatementHandler> handlers_;
 };
 
 /// Runs one numbered utility. It reads its answers through the argument scanner and reports through the run state.

@@ -104,6 +104,17 @@ bool StatementLine::isPlain(std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
 }
 
+bool StatementLine::reachesLineEnd(std::string_view text) {
+    static const auto kPassed = [] {
+        std::array<bool, kByteValues> passed{};
+        for (std::size_t byte = 0; byte < kByteValues; ++byte) {
+            passed[byte] = isInert(static_cast<char>(byte)) && byte != ';';
+        }
+        return passed;
+    }();
+    return std::ranges::all_of(text, [](char c) { return kPassed[static_cast<unsigned char>(c)]; });
+}
+
 void StatementLine::replace(std::size_t start, std::size_t count, std::string_view text) {
     if (start > text_.size()) return;
     count = std::min(count, text_.size() - start);

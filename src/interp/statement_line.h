@@ -97,6 +97,10 @@ public:
     [[nodiscard]] bool restIsPlain() const;
     /// The same of any text.
     [[nodiscard]] static bool isPlain(std::string_view text);
+    /// Whether a scan for the end of a statement, which passes over what stands in parentheses, brackets or braces,
+    /// reaches the end of the line through the text, and changes nothing in it: it holds none of the characters that
+    /// `isPlain` refuses but those.
+    [[nodiscard]] static bool reachesLineEnd(std::string_view text);
 
     /// Replaces `count` bytes from `start` on. A scan position behind them moves along; one inside goes to `start`.
     void replace(std::size_t start, std::size_t count, std::string_view text);

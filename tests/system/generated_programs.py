@@ -531,6 +531,10 @@ class TableGenerator:
         # The same by a variable in brackets, whose value the search takes as a key.
         self.emit("k=-3", "n=0", "f=0", ".do(k < 45)", "k+=1", "_search r id == [k]", ".iff $eof f+=1",
                   ".iff $eof n=n+$strlen*k", ".end_do", f";{label} looked by [k]: 'f' 'n'")
+        # By ranges, and by values computed from the variable, which bound the key as well.
+        self.emit("k=-3", "n=0", "f=0", ".do(k < 45)", "k+=1", "_search r id >= 'k' && id <= [k]+2",
+                  ".iff $eof n=n+$strlen*k", "_search r id > [k]-1 && id != 'k' && id < 'k'+3", ".iff $eof f+=1",
+                  "_search r id == [k]*2-7", ".iff $eof n=n+$strlen", ".end_do", f";{label} looked by ranges: 'f' 'n'")
         scan, scanned = self.label("scan"), self.label("scanned")
         self.emit("_rewind r", "n=0", "s=0", f".{scan}:", f"_find r {self.record_condition()}",
                   f".ift $eof .goto {scanned}", "n+=1", "s=s+$strlen", f".goto {scan}", f".{scanned}:",

@@ -146,19 +146,27 @@ ReadStatus readAsAsked(InterpreterContext& context, const TableArgument& argumen
 
 // ---- Conditions
 
-/// A condition such as "id == 'k'" of a shape that was compiled before, and whose number comes from the form of a plain
-/// variable, read without a scan: the form is substituted as the scan would do it, and the shape takes the number.
-/// Null for any other; the scan then goes on from where this left the line.
+/// A condition such as "id == 'k'" or "id >= 'k' && id <= 'k'" of a shape that was compiled before, and whose numbers
+/// come from forms of plain variables, read without a scan: the forms are substituted as the scan would do it, and the
+/// shape takes the numbers. Null for any other; the scan then goes on from where this left the line.
 std::shared_ptr<const ConditionList> readKeptCondition(InterpreterContext& context, const TableArgument& argument) {
     StatementLine& line = context.line;
-    const std::string_view rest = line.rest();
-    const std::size_t offset = rest.find('\'');
-    if (!argument.file.conditions || offset == std::string_view::npos) return nullptr;
-    // Nothing in the condition, the value included, is what the scan to the end of the statement would treat apart.
-    const std::size_t form = line.position() + offset;
-    if (!StatementLine::isPlain(rest.substr(0, offset)) || !substitutePlainForm(context, form) ||
-        !StatementLine::isPlain(line.text().substr(form))) {
-        return nullptr;
+    std::size_t checked = line.position();  // the text from here on is yet to be found plain
+    std::size_t form = line.text().find('\'', checked);
+    if (!argument.file.conditions || form == std::string_view::npos) return nullptr;
+    // Nothing in the condition, the values included, is what the scan to the end of the statement would treat apart.
+    constexpr int kMostForms = 8;
+    for (int forms = 0;; ++forms) {
+        if (forms == kMostForms || !StatementLine::isPlain(line.text().substr(checked, form - checked)) ||
+            !substitutePlainForm(context, form)) {
+            return nullptr;
+        }
+        // Most conditions hold one form, and the rest is plain then.
+        if (StatementLine::isPlain(line.text().substr(form))) break;
+        // The value is plain text to the scan, which must pass it unchanged, unless values are substituted again.
+        checked = form;
+        form = line.text().find('\'', std::max(form, line.substitutedEnd()));
+        if (form == std::string_view::npos) return nullptr;
     }
     auto condition =
         argument.file.conditions->compileKept(trim(line.rest()), *argument.file.layout, context.settings().language);
@@ -174,7 +182,7 @@ std::shared_ptr<const ConditionList> readCondition(InterpreterContext& context, 
     if (context.aborted()) return nullptr;
     line.prescanToSemicolon();
     const std::size_t start = line.position();
-    if (line.restIsPlain()) {
+    if (StatementLine::reachesLineEnd(line.rest())) {
         line.seekToEnd();
     } else {
         leaveToRunState(skipBalanced(context, ';'));
@@ -199,10 +207,11 @@ ReadStatus runSearch(InterpreterContext& context, const TableArgument& argument,
     const Direction direction = argument.prefixes.direction();
     if (std::exchange(file.recordWaits, false) || argument.prefixes.doubled) file.table().rewind(direction);
     Layout* chain = file.hasLinks() ? file.layout.get() : nullptr;
-    const ReadStatus status = start == SearchStart::Current
-                                  ? seekNextSelected(file.table(), *condition, argument.record(), direction, chain)
-                                  : findNextMatchingRecord(file.table(), *condition, argument.record(),
-                                                           context.settings().tables, direction, chain);
+    const ReadStatus status =
+        start == SearchStart::Current
+            ? seekNextSelectedInOrder(file.table(), *condition, argument.record(), direction, chain)
+            : findNextMatchingRecord(file.table(), *condition, argument.record(), context.settings().tables, direction,
+                                     chain);
     leaveToRunState(finishRead(context, argument, status));
     return status;
 }

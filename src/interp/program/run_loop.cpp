@@ -744,6 +744,13 @@ private:
             const std::optional<Action> ran =
                 origin.ordinary ? std::nullopt : runWithoutLoading(sourceOf(origin), body.switches);
             if (!ran) {
+                if (!origin.branch && !origin.joined && runsInRound((*cursor.text)[origin.index])) {
+                    Action action = Action::NextLine;
+                    const std::optional<std::size_t> resumed = runStatementInJumpRound(body, origin, next, action);
+                    if (!resumed) return action;
+                    first = *resumed;
+                    continue;
+                }
                 std::size_t index = 0;
                 return takeUpLine(flow_, origin, index) ? Action::NextLine : Action::Failed;
             }
@@ -751,6 +758,41 @@ private:
             if (*ran != Action::NextLine || attentionNeeded() || !body.holdsBehindKeptLine(context_.variables))
                 return *ran;
         }
+    }
+
+    /// Runs the line of a jump's body that the steps of the round `step` left for, as runNextLine() would, and answers
+    /// the step from which the round goes on behind it. Nothing where the ordinary run must take over, with `action`
+    /// what it goes on with: the line has jumped, left a loop or a call, failed, or changed what the steps assume. The
+    /// body is looked up again by its serial, since the statement may have compiled another in its place.
+    std::optional<std::size_t> runStatementInJumpRound(const CompiledLoop& body, const CompiledLoop::Origin& origin,
+                                                       std::size_t step, Action& action) {
+        if (attentionNeeded()) {
+            flow_.cursor.next = origin.index;
+            return std::nullopt;
+        }
+        ProgramCursor& cursor = flow_.cursor;
+        ProgramText* const text = cursor.text.get();
+        const std::uint64_t serial = body.serial;
+        const std::size_t end = body.end;
+        const std::size_t loops = flow_.loops.size();
+        const std::size_t frames = flow_.frames.size();
+        ProgramLine& line = (*text)[origin.index];
+        if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        cursor.next = origin.index + 1;
+        loadLine(context_, line);
+        action = dispatch(line.keyword, line.arguments);
+
+        if (context_.aborted() || flow_.handedUp || flow_.frames.size() != frames) return std::nullopt;
+        if (action == Action::Continue && line_.atEnd()) action = Action::NextLine;
+        if (action != Action::NextLine || actionIsOnTop() || flow_.statementsAreTimed || attentionNeeded() ||
+            lineRepeats(flow_) || flow_.loops.size() != loops || cursor.text.get() != text) {
+            return std::nullopt;
+        }
+        if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
+        const CompiledLoop* kept = (*text)[end].compiledLoop.get();
+        if (!kept || kept->serial != serial || !kept->holdsBehindStatement(context_.variables, context_.settings()))
+            return std::nullopt;
+        return kept->stepAt(cursor.next, step);
     }
 
     /// The program's close handler keeps the system running by leaving a number other than 0 in $exstat.

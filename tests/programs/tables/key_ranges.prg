@@ -45,6 +45,13 @@ hi=7.5
 lo=75.5
 hi=80
 .gosub look
+.; An end that is a text, then numbers again.
+lo=74.5
+top:="80"
+.gosub tops
+lo=1.5
+top=2
+.gosub tops
 _close r
 bye
 .look:
@@ -57,4 +64,8 @@ _search r id <= [hi] && id >= [lo] && name == "n165"
 _search r id >= [lo] && id <= [hi]
 _search r id >= [lo] && id <= [hi]
 ;again '$eof' '$strlen' <'r.name'>
+.return
+.tops:
+_search r id >= [lo] && id <= [top]
+;'lo'..'top' top '$eof' '$strlen' <'r.name'>
 .return

@@ -22,6 +22,60 @@ i+=1
 _search r castka == 'v'
 ;'v' '$eof' 'r.jmeno'
 .end_do
+.; A blank for equality, with a number, a number of places, a code, a text and a computed field.
+i=0
+.do(i < 5)
+i+=1
+n=i
+.if(i == 4) n=9
+.if(i == 5) n=3
+_search r cis 'n'
+;blank 'n' '$eof' 'r.jmeno'
+_rewind r
+_search r castka 'n*10'
+;places 'n*10' '$eof' 'r.jmeno'
+_rewind r
+_search r stav 'n'
+;code 'n' '$eof' 'r.jmeno'
+_rewind r
+_search r jmeno 'n'
+;text 'n' '$eof'
+_rewind r
+_search r dvakrat 'n*20'
+;computed 'n*20' '$eof' 'r.jmeno'
+.end_do
+_search r cis  2
+;two blanks '$eof' 'r.jmeno'
+_search r cis 02
+;zero '$eof' 'r.jmeno'
+.; Two comparisons joined by "&&": a range, its ends the other way round, one that holds nothing, two fields, a sign
+.; and decimals, an inequality, and a date or a code, which are compiled each time.
+i=0
+.do(i < 6)
+i+=1
+a=i
+b=i+1
+.if(i == 3) b=0
+.if(i == 6) a=-1
+_rewind r
+_search r cis >= 'a' && cis <= 'b'
+;range 'a' 'b' '$eof' 'r.jmeno'
+_rewind r
+_search r cis <= 'b' && cis > 'a'
+;reversed 'a' 'b' '$eof' 'r.jmeno'
+_rewind r
+_search r cis >= 'a' && castka < 'b*100'.50
+;fields 'a' 'b' '$eof' 'r.jmeno'
+_rewind r
+_search r cis != 'a' && cis >= 'b'
+;unequal 'a' 'b' '$eof' 'r.jmeno'
+_rewind r
+_search r cis == 'a' && stav == 'b'
+;code 'a' 'b' '$eof' 'r.jmeno'
+_rewind r
+_search r cis >= 'a' && dat > 'b'
+;date 'a' 'b' '$eof' 'r.jmeno'
+.end_do
 .; Other operators, a list of codes and a computed field.
 i=0
 .do(i < 3)

@@ -86,6 +86,16 @@ std::vector<KeyBound> boundsOfRanges(const std::vector<RangeEnd>& ends) {
     return bounds;
 }
 
+/// Adds to the bounds of the equalities of a condition that must all be met the bounds of the ranges among `ends` of
+/// the other fields.
+void addBoundsOfRanges(std::vector<KeyBound>& bounds, const std::vector<RangeEnd>& ends) {
+    if (ends.size() < 2) return;
+    for (KeyBound& range : boundsOfRanges(ends)) {
+        const auto same = [&](const KeyBound& bound) { return bound.field.sameAs(range.field); };
+        if (std::ranges::none_of(bounds, same)) bounds.push_back(std::move(range));
+    }
+}
+
 [[nodiscard]] bool isSearchableText(const ItemDescriptor& item) {
     return item.holdsText() && (item.type == ItemType::Text || item.type == ItemType::PackedName ||
                                 item.type == ItemType::VariableText || item.type == ItemType::Memo);
@@ -146,6 +156,82 @@ std::optional<KeyBound> boundOfNamed(const NamedSeed& seed) {
     return std::nullopt;
 }
 
+/// What a comparison of a field demands of its values: one value, or the values from one end on.
+enum class Reach : std::uint8_t { None, Equal, Low, High };
+
+Reach reachOf(std::string_view relation) {
+    if (relation == "==") return Reach::Equal;
+    if (relation == ">=" || relation == ">") return Reach::Low;
+    return relation == "<=" || relation == "<" ? Reach::High : Reach::None;
+}
+
+/// A comparison of a field, read as an expression, with a value that no record changes and that can be computed before
+/// a search: a variable in brackets ("id >= [k]"), or numbers and such variables joined by operators ("id == [k]+1").
+struct SteadySeed {
+    FieldPart field;
+    Reach reach = Reach::None;
+    ExpressionPtr value;
+    /// A variable that stands alone in brackets, in small letters; empty for any other value.
+    std::string name;
+    /// The comparison as a whole.
+    ExpressionPtr test;
+};
+
+/// What a comparison demands of its field now: nothing, one value (a text, for a text field), or one end.
+struct Demand {
+    Reach reach = Reach::None;
+    NumericValue value;
+    std::optional<std::string> text;
+};
+
+/// What a steady comparison demands now. A text field is bounded only by a text variable, which the expression
+/// compares exactly; a number field by a number, a flag or a text as the expression takes it.
+Demand demandNow(const SteadySeed& seed) {
+    const FieldPart& field = seed.field;
+    if (seed.reach == Reach::None || field.item.arrayCount > 0 || field.item.isGrouped()) return {};
+    if (field.item.holdsText()) {
+        if (seed.reach != Reach::Equal || seed.name.empty() || !isSearchableText(field.item) || !field.range.isWhole())
+            return {};
+        std::optional<std::string> text = plainTextNamed(seed.name);
+        return text ? Demand{.reach = Reach::Equal, .text = std::move(text)} : Demand{};
+    }
+    std::optional<NumericValue> value;
+    if (!seed.name.empty()) {
+        value = plainNumberNamed(seed.name);
+    } else if (seed.value->isSteady() && !seed.value->holdsText()) {
+        RecordFrame frame{RecordView()};
+        value = seed.value->number(frame);
+    }
+    return value ? Demand{.reach = seed.reach, .value = *value} : Demand{};
+}
+
+/// The bound or the end of a range that a steady comparison gives its field now.
+Element demandOf(const SteadySeed& seed) {
+    Demand demand = demandNow(seed);
+    Element element;
+    if (demand.reach == Reach::Equal && demand.text) {
+        element.bounds.push_back({seed.field, {}, {}, std::move(*demand.text), false});
+    } else if (demand.reach == Reach::Equal) {
+        element.bounds.push_back({seed.field, demand.value, demand.value, {}, false});
+    } else if (demand.reach != Reach::None) {
+        element.ends.push_back({seed.field, demand.value, demand.reach == Reach::Low});
+    }
+    return element;
+}
+
+}  // namespace
+
+/// One comparison of a condition that is nothing but comparisons of fields that must all be met: with a number as
+/// written, or with a steady value.
+struct ConditionShapes::JoinedPart {
+    std::optional<ComparisonSeed> stated;
+    std::optional<SteadySeed> steady;
+};
+
+namespace {
+
+using JoinedPart = ConditionShapes::JoinedPart;
+
 /// What the line behind a long condition that is complete can be.
 enum class NextLine : std::uint8_t { MayBelong, IsForeign };
 
@@ -184,6 +270,12 @@ public:
     /// The same for a comparison of a field with a variable in brackets.
     [[nodiscard]] std::optional<NamedSeed> soleNamedComparison() const {
         return elements_ == 1 && !ranOver_ ? namedSeed_ : std::nullopt;
+    }
+
+    /// The comparisons that the condition just compiled consists of, each of a field with a number or a steady value,
+    /// all of which must be met, if that is all it is.
+    [[nodiscard]] std::vector<JoinedPart> joinedComparisons() && {
+        return !ranOver_ && elements_ == std::ssize(parts_) ? std::move(parts_) : std::vector<JoinedPart>{};
     }
 
     /// Compiles a condition that is known to be one comparison of `seed.field`, whose name begins at `nameStart`, from
@@ -277,11 +369,7 @@ private:
         }
         if (lists.size() > 1 && lists.back().empty()) lists.pop_back();
         if (lists.size() > 1) return {makeAnyOfAll(std::move(lists)), {}};
-        // A field bounded by an equality keeps that bound.
-        for (KeyBound& range : boundsOfRanges(ends)) {
-            const auto same = [&](const KeyBound& bound) { return bound.field.sameAs(range.field); };
-            if (std::ranges::none_of(bounds, same)) bounds.push_back(std::move(range));
-        }
+        addBoundsOfRanges(bounds, ends);
         return {makeAnyOfAll(std::move(lists)), std::move(bounds), std::move(ends)};
     }
 
@@ -334,37 +422,32 @@ private:
         return settings().language.version3 ? expression(start) : fail(Error::BadConditionValue);
     }
 
-    /// "field == [name]" with a variable, read as an expression: a search by the field's key goes by the value that the
-    /// variable holds, which no record that is tested can change. A number field takes the value of a number, a flag or
-    /// a text as the expression does; a text field, which the expression compares exactly, that of a text.
-    Element withBoundOfNamed(Element test, const FieldPart& field, std::size_t operatorStart) {
+    /// "field == [name]", "field >= [name]+1" and the like, read as an expression: a search by the field's key goes by
+    /// the value compared with, where no record that is tested can change it.
+    Element withSteadyBound(Element test, const FieldPart& field, std::size_t operatorStart) {
         const std::size_t end = cursor_.position();
         if (!test.test || end <= operatorStart || field.item.arrayCount > 0 || field.item.isGrouped()) return test;
         cursor_.seek(operatorStart);
-        std::string_view compared = trim(cursor_.rest().substr(0, end - operatorStart));
-        cursor_.seek(end);
-        const std::size_t operatorLength = compared.find_first_not_of("=<>!");
-        const std::string_view relation = compared.substr(0, operatorLength);
-        compared = trim(compared.substr(std::min(operatorLength, compared.size())));
-        if (compared.size() < 3 || compared.front() != '[' || compared.back() != ']') return test;
-        const std::string_view name = compared.substr(1, compared.size() - 2);
-        if (name.find_first_of("[]:.# \t") != std::string_view::npos) return test;
-        if (relation != "==") return withEndOfNamed(std::move(test), field, relation, toLowerCz(name));
-        if (field.item.holdsText() && !(isSearchableText(field.item) && field.range.isWhole())) return test;
-        NamedSeed seed{field, toLowerCz(name)};
-        if (std::optional<KeyBound> bound = boundOfNamed(seed)) {
-            test.bounds = {std::move(*bound)};
-            namedSeed_ = std::move(seed);
+        const std::string_view compared = cursor_.rest().substr(0, end - operatorStart);
+        const std::size_t relationStart = std::min(compared.find_first_not_of(' '), compared.size());
+        const std::size_t valueStart = std::min(compared.find_first_not_of("=<>!", relationStart), compared.size());
+        const Reach reach = reachOf(compared.substr(relationStart, valueStart - relationStart));
+        const std::string_view valueText = trim(compared.substr(valueStart));
+        std::string name;
+        if (valueText.size() >= 3 && valueText.front() == '[' && valueText.back() == ']') {
+            name = toLowerCz(valueText.substr(1, valueText.size() - 2));
+            if (name.find_first_of("[]:.# \t") != std::string::npos) name.clear();
         }
-        return test;
-    }
-
-    /// "field >= [name]" and the like with a number variable, which sets an end of a range.
-    static Element withEndOfNamed(Element test, const FieldPart& field, std::string_view relation,
-                                  std::string_view name) {
-        const bool low = relation == ">=" || relation == ">";
-        if (field.item.holdsText() || (!low && relation != "<=" && relation != "<")) return test;
-        if (const std::optional<NumericValue> value = plainNumberNamed(name)) test.ends = {{field, *value, low}};
+        // The comparison begins with the field, and its relation stands behind it.
+        ExpressionPtr value = reach != Reach::None && !field.item.holdsText() ? comparedNumber(test.test) : nullptr;
+        cursor_.seek(end);
+        if (!value && (name.empty() || !field.item.holdsText())) return test;
+        SteadySeed seed{.field = field, .reach = reach, .value = std::move(value), .name = name, .test = test.test};
+        Element demand = demandOf(seed);
+        test.bounds = std::move(demand.bounds);
+        test.ends = std::move(demand.ends);
+        if (reach == Reach::Equal && !name.empty() && !test.bounds.empty()) namedSeed_ = NamedSeed{field, name};
+        if (seed.value || !name.empty()) parts_.push_back({.steady = std::move(seed)});
         return test;
     }
 
@@ -381,9 +464,12 @@ private:
             const std::size_t operatorStart = cursor_.position();
             Comparison comparison;
             const Element test = field ? fieldTest(*field, name.state, &comparison) : Element{};
-            if (test.test) seed_ = ComparisonSeed{*field, name.state, operatorStart, std::move(comparison)};
+            if (test.test) {
+                seed_ = ComparisonSeed{*field, name.state, operatorStart, std::move(comparison)};
+                parts_.push_back({.stated = seed_});
+            }
             if (test.test || !field || aborted()) return test.test ? test : expressionInstead(start);
-            return withBoundOfNamed(expressionInstead(start), *field, operatorStart);
+            return withSteadyBound(expressionInstead(start), *field, operatorStart);
         }
         const ExpressionPtr pseudo = ExpressionParser(cursor_.arguments(), scope_).pseudoField(name);
         if (pseudo) return operandTest(pseudo, likenessOf(*pseudo, name.name), start);
@@ -506,6 +592,8 @@ private:
     std::optional<ComparisonSeed> seed_;
     /// The last comparison of a field with a variable in brackets that gave a bound.
     std::optional<NamedSeed> namedSeed_;
+    /// The comparisons of fields with a number or a steady value, in the order read.
+    std::vector<JoinedPart> parts_;
 };
 
 /// A reader of a short condition text, a class of characters at a time.
@@ -529,8 +617,12 @@ struct ShortText {
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
+[[nodiscard]] bool isOperatorCharacter(char c) { return c == '=' || c == '<' || c == '>' || c == '!'; }
+
 /// The part of a condition in front of the number that it ends with, for a condition that has the form of a name, an
-/// operator and a number, short enough not to go on in the next line. Nothing for any other condition.
+/// operator and a number, short enough not to go on in the next line. Nothing for any other condition. A blank alone
+/// is equality there: then the number is plain digits, which read alike as a value typed into a field and as one of
+/// an expression.
 std::optional<std::string_view> comparisonShape(std::string_view text) {
     if (text.size() > kSelfEndingLength) return std::nullopt;
     ShortText reader{text};
@@ -538,8 +630,13 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     reader.skipBlanks();
     if (reader.ended() || !isLetter(text[reader.at])) return std::nullopt;
     reader.skip([](char c) { return isLetter(c) || isDecimalDigit(c); });
-    reader.skipBlanks();
-    if (!reader.skip([](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; })) return std::nullopt;
+    const bool blank = reader.skip([](char c) { return c == ' '; });
+    if (!reader.skip(isOperatorCharacter)) {
+        const std::size_t number = reader.at;
+        if (!blank || !reader.skip(digit)) return std::nullopt;
+        reader.skipBlanks();
+        return reader.ended() ? std::optional(text.substr(0, number)) : std::nullopt;
+    }
     reader.skipBlanks();
     const std::size_t prefix = reader.at;
     reader.accept('-');
@@ -548,6 +645,12 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     reader.skipBlanks();
     if (!reader.ended()) return std::nullopt;
     return text.substr(0, prefix);
+}
+
+/// Whether the part in front of the number of a comparison shape ends in a blank behind the name, not in an operator.
+[[nodiscard]] bool isBlankEquality(std::string_view prefix) {
+    const std::size_t last = prefix.find_last_not_of(' ');
+    return last != std::string_view::npos && !isOperatorCharacter(prefix[last]);
 }
 
 /// Whether a condition has the form of a name, "==" and a variable in brackets, short enough not to go on in the next
@@ -564,6 +667,98 @@ std::optional<std::string_view> comparisonShape(std::string_view text) {
     if (!reader.accept('[') || !reader.skip(word) || !reader.accept(']')) return false;
     reader.skipBlanks();
     return reader.ended();
+}
+
+/// What `readJoinedForm` learns of a condition.
+struct JoinedText {
+    /// The text with each number that is a whole value put as a mark of its form.
+    std::string& marked;
+    std::vector<std::string_view>& numbers;
+    /// Whether each comparison is of a number as written; else of a value in which variables in brackets stand.
+    std::vector<bool>& stated;
+    /// The variables in brackets, in the order written.
+    std::vector<std::string_view>& names;
+};
+
+/// What the value of a comparison in a joined condition is.
+enum class JoinedValue : std::uint8_t { Number, Variable, Computed };
+
+/// Reads the value of a comparison in a joined condition: a number, a variable in brackets, or numbers and variables in
+/// brackets joined by operators, in which one variable at least stands. Nothing for any other.
+std::optional<JoinedValue> readJoinedValue(ShortText& reader, JoinedText& form, std::size_t& copied) {
+    constexpr char kNumberMark = '\x01';
+    constexpr std::string_view kOperators = " .+-*/";
+    const auto word = [](char c) { return isLetter(c) || isDecimalDigit(c); };
+    const auto digit = [](char c) { return isDecimalDigit(c); };
+    const std::string_view text = reader.text;
+    const std::size_t start = reader.at;
+    const bool negative = reader.accept('-');
+    bool number = reader.skip(digit);
+    const bool decimals = number && reader.accept('.');
+    if (decimals) number = reader.skip(digit);
+    if (number) {
+        const std::size_t end = reader.at;
+        reader.skipBlanks();
+        if (reader.ended() || text[reader.at] == '&') {
+            // A number of another form might be read otherwise, so the mark tells its sign and its decimal point.
+            form.marked.append(text.substr(copied, start - copied)).push_back(kNumberMark);
+            if (negative) form.marked.push_back('-');
+            if (decimals) form.marked.push_back('.');
+            form.numbers.push_back(text.substr(start, end - start));
+            copied = end;
+            form.stated.push_back(true);
+            return JoinedValue::Number;
+        }
+    }
+    reader.at = start;
+    const std::size_t names = form.names.size();
+    // A parenthesis left open would take in the next line.
+    int depth = 0;
+    while (!reader.ended() && text[reader.at] != '&') {
+        depth += (text[reader.at] == '(') - (text[reader.at] == ')');
+        if (depth < 0) return std::nullopt;
+        if (reader.accept('(') || reader.accept(')')) continue;
+        if (reader.accept('[')) {
+            const std::size_t name = reader.at;
+            if (!reader.skip(word) || !reader.accept(']')) return std::nullopt;
+            form.names.push_back(text.substr(name, reader.at - 1 - name));
+        } else if (!reader.skip([&](char c) { return digit(c) || kOperators.find(c) != std::string_view::npos; })) {
+            return std::nullopt;
+        }
+    }
+    form.stated.push_back(false);
+    if (depth != 0 || form.names.size() == names) return std::nullopt;
+    const std::string_view value = trim(text.substr(start, reader.at - start));
+    const bool alone = form.names.size() == names + 1 && value.front() == '[' && value.back() == ']';
+    return alone ? JoinedValue::Variable : JoinedValue::Computed;
+}
+
+/// Reads a condition of comparisons joined by "&&", each of a name with a value that `readJoinedValue` reads ("id >= 5
+/// && id <= [k]", "id == [k]+1"), which compiles alike for as long as only its numbers change, and answers whether it
+/// is one. A lone comparison is one only where its value is computed.
+bool readJoinedForm(std::string_view text, JoinedText form) {
+    form.marked.clear();
+    form.numbers.clear();
+    form.stated.clear();
+    form.names.clear();
+    ShortText reader{text};
+    std::size_t copied = 0;
+    bool computed = false;
+    for (;;) {
+        reader.skipBlanks();
+        if (reader.ended() || !isLetter(text[reader.at])) return false;
+        reader.skip([](char c) { return isLetter(c) || isDecimalDigit(c); });
+        reader.skipBlanks();
+        if (!reader.skip([](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; })) return false;
+        reader.skipBlanks();
+        const std::optional<JoinedValue> value = readJoinedValue(reader, form, copied);
+        if (!value) return false;
+        computed = computed || *value == JoinedValue::Computed;
+        if (reader.ended()) break;
+        if (!reader.accept('&') || !reader.accept('&')) return false;
+    }
+    form.marked.append(text.substr(copied));
+    return form.stated.size() >= 2 || computed;
 }
 
 }  // namespace
@@ -645,6 +840,184 @@ struct ConditionShapes::NamedShape {
     }
 };
 
+struct ConditionShapes::JoinedShape {
+    /// The text with its numbers marked, as `readJoinedForm` gives it.
+    std::string marked;
+    std::vector<JoinedPart> parts;
+    /// What the text was compiled under: the variables in brackets, each with its kind, and the switches of the
+    /// parser.
+    std::vector<std::pair<std::string, NamedKind>> names;
+    bool precedence = false;
+    bool identifierLexer = false;
+    /// The list made last by `withNumbers`, and the numbers stated in its test, one for each comparison of a number.
+    std::shared_ptr<ConditionList> list;
+    std::vector<NumericValue*> numbers;
+    std::vector<NumericValue> values;
+
+    [[nodiscard]] bool compiledAlike(std::string_view other, const LanguageSettings& language) const {
+        if (marked != other || precedence != language.precedence || identifierLexer != language.identifierLexer)
+            return false;
+        return std::ranges::all_of(names, [](const auto& named) { return kindOfNamed(named.first) == named.second; });
+    }
+
+    /// What the compiler makes of the condition when `written` stand in it for its numbers; null when one of them is
+    /// no number.
+    std::shared_ptr<const ConditionList> withNumbers(const std::vector<std::string_view>& written) {
+        values.clear();
+        auto number = written.begin();
+        for (const JoinedPart& part : parts) {
+            if (!part.stated) continue;
+            const std::optional<NumericValue> value = readShapeNumber(*number++);
+            if (!value) return nullptr;
+            values.push_back(part.stated->field.select(*value));
+        }
+        // A list that nobody holds any more takes the numbers where the last ones stood.
+        if (list && list.use_count() == 1) {
+            for (std::size_t i = 0; i < values.size(); ++i) *numbers[i] = values[i];
+        } else {
+            remake();
+        }
+        refreshBounds();
+        return list;
+    }
+
+    static bool negated(const ComparisonSeed& seed) { return seed.comparison.unequal != seed.comparison.negated; }
+
+    Alternatives alternativesOf(const ComparisonSeed& seed, const NumericValue& value) const {
+        Alternatives alternatives = seed.comparison.alternatives;
+        alternatives.front().value.number = value;
+        return alternatives;
+    }
+
+    void remake() {
+        std::vector<ExpressionPtr> tests;
+        numbers.clear();
+        auto value = values.begin();
+        for (const JoinedPart& part : parts) {
+            if (part.steady) {
+                tests.push_back(part.steady->test);
+                continue;
+            }
+            const ComparisonSeed& seed = *part.stated;
+            NumberFieldTest made = makeNumberFieldTest(seed.field, seed.state, alternativesOf(seed, *value++));
+            tests.push_back(negated(seed) ? makeNot(std::move(made.test)) : std::move(made.test));
+            numbers.push_back(made.number);
+        }
+        list = std::make_shared<ConditionList>();
+        list->test = makeAnyOfAll({std::move(tests)});
+        boundParts.clear();
+    }
+
+    /// A bound of the list: the comparison whose field it bounds, and its values.
+    struct Slot {
+        std::size_t part = 0;
+        NumericValue low;
+        NumericValue high;
+        const std::string* text = nullptr;
+    };
+
+    Demand demandNow(const JoinedPart& part, std::size_t index, const NumericValue*& value) const {
+        if (part.stated) return {.reach = statedReach[index], .value = *value++};
+        return tables::demandNow(*part.steady);
+    }
+
+    /// Gives the list the bounds that the comparisons give their fields now, as the compiler would find them: those of
+    /// the equalities, then the nearest ends of each other field that has both. Where they bound the same fields as
+    /// before, only their values change.
+    void refreshBounds() {
+        demands.clear();
+        const NumericValue* value = values.data();
+        for (std::size_t i = 0; i < parts.size(); ++i) demands.push_back(demandNow(parts[i], i, value));
+        slots.clear();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const Demand& demand = demands[i];
+            if (demand.reach == Reach::Equal)
+                slots.push_back({i, demand.value, demand.value, demand.text ? &*demand.text : nullptr});
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const bool ranged = demands[i].reach == Reach::Low || demands[i].reach == Reach::High;
+            if (!ranged || firstEndOf(i) != i ||
+                std::ranges::any_of(slots, [&](const Slot& slot) { return sameField[slot.part] == sameField[i]; })) {
+                continue;
+            }
+            const NumericValue* low = nullptr;
+            const NumericValue* high = nullptr;
+            for (std::size_t other = i; other < parts.size(); ++other) {
+                if (sameField[other] != sameField[i]) continue;
+                const Reach reach = demands[other].reach;
+                const NumericValue*& side = reach == Reach::Low ? low : high;
+                const int nearer = reach == Reach::Low ? 1 : -1;
+                if (reach != Reach::Low && reach != Reach::High) continue;
+                if (!side || compareFieldValues(demands[other].value, *side) * nearer > 0) side = &demands[other].value;
+            }
+            if (low && high && compareFieldValues(*low, *high) <= 0) slots.push_back({i, *low, *high, nullptr});
+        }
+        std::vector<KeyBound>& bounds = list->bounds;
+        const bool same =
+            std::ranges::equal(slots, boundParts, [](const Slot& slot, std::size_t part) { return slot.part == part; });
+        if (!same) {
+            bounds.clear();
+            boundParts.clear();
+            for (const Slot& slot : slots) {
+                bounds.push_back({fieldOf(parts[slot.part]), {}, {}, {}, false});
+                boundParts.push_back(slot.part);
+            }
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            bounds[i].low = slots[i].low;
+            bounds[i].high = slots[i].high;
+            if (slots[i].text) bounds[i].text = *slots[i].text;
+        }
+    }
+
+    /// The first comparison that sets an end of the field of comparison `index`.
+    std::size_t firstEndOf(std::size_t index) const {
+        for (std::size_t i = 0; i < index; ++i) {
+            const Reach reach = demands[i].reach;
+            if (sameField[i] == sameField[index] && (reach == Reach::Low || reach == Reach::High)) return i;
+        }
+        return index;
+    }
+
+    static const FieldPart& fieldOf(const JoinedPart& part) {
+        return part.stated ? part.stated->field : part.steady->field;
+    }
+
+    /// Learns once what never changes: what each comparison of a number demands, and which compare the same field.
+    void learnParts() {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const JoinedPart& part = parts[i];
+            std::size_t first = i;
+            for (std::size_t other = 0; other < i; ++other) {
+                if (fieldOf(parts[other]).sameAs(fieldOf(part))) {
+                    first = other;
+                    break;
+                }
+            }
+            sameField.push_back(first);
+            Reach reach = Reach::None;
+            if (part.stated && !negated(*part.stated)) {
+                const Alternatives& alternatives = part.stated->comparison.alternatives;
+                const std::vector<RangeEnd> ends = endsOf(part.stated->field, alternatives);
+                if (!boundsOf(part.stated->field, alternatives).empty()) {
+                    reach = Reach::Equal;
+                } else if (!ends.empty()) {
+                    reach = ends.front().low ? Reach::Low : Reach::High;
+                }
+            }
+            statedReach.push_back(reach);
+        }
+    }
+
+    /// For each comparison: the first one of the same field, and what it demands where it is of a number.
+    std::vector<std::size_t> sameField;
+    std::vector<Reach> statedReach;
+    std::vector<Demand> demands;
+    std::vector<Slot> slots;
+    /// The comparison whose field each bound of the list bounds.
+    std::vector<std::size_t> boundParts;
+};
+
 ConditionShapes::ConditionShapes() = default;
 ConditionShapes::~ConditionShapes() = default;
 
@@ -661,6 +1034,7 @@ void ConditionShapes::follow(const Layout& chain) {
     shifts_.clear();
     shapes_.clear();
     namedShapes_.clear();
+    joinedShapes_.clear();
     for (const Layout* layout = &chain; layout; layout = layout->next.get()) {
         definitions_.push_back(layout->definition);
         aliases_.push_back(layout->alias);
@@ -695,8 +1069,41 @@ std::shared_ptr<const ConditionList> ConditionShapes::compileKept(std::string_vi
                                                                   const LanguageSettings& language) {
     if (aborted()) return nullptr;
     follow(chain);
-    const Found found = find(text, language);
-    return found.number ? found.kept->withNumber(*found.number) : nullptr;
+    if (const Found found = find(text, language); found.number) return found.kept->withNumber(*found.number);
+    return isJoined(text, language) ? compileJoined(language) : nullptr;
+}
+
+bool ConditionShapes::isJoined(std::string_view text, const LanguageSettings& language) {
+    // A joined condition has "&&" or a variable in brackets; most others are told apart by that alone.
+    const bool mayBe = text.find('&') != std::string_view::npos || text.find('[') != std::string_view::npos;
+    return mayBe && language.version3 && !anyNameSubstitutions() &&
+           readJoinedForm(text, {.marked = marked_, .numbers = numbers_, .stated = stated_, .names = names_});
+}
+
+std::shared_ptr<const ConditionList> ConditionShapes::compileJoined(const LanguageSettings& language) {
+    const auto known = std::ranges::find_if(
+        joinedShapes_, [&](const JoinedShape& kept) { return kept.compiledAlike(marked_, language); });
+    if (known == joinedShapes_.end()) return nullptr;
+    std::rotate(joinedShapes_.begin(), known, known + 1);
+    return joinedShapes_.front().withNumbers(numbers_);
+}
+
+void ConditionShapes::keepJoined(std::vector<JoinedPart> parts, const LanguageSettings& language) {
+    constexpr std::size_t kMostShapes = 8;
+    const bool alike =
+        parts.size() == stated_.size() && std::ranges::equal(parts, stated_, [](const JoinedPart& part, bool stated) {
+            return stated ? part.stated && takesPlainNumber(*part.stated) : !part.stated;
+        });
+    if (!alike) return;
+    JoinedShape shape{
+        .marked = marked_, .precedence = language.precedence, .identifierLexer = language.identifierLexer};
+    for (const std::string_view name : names_) shape.names.emplace_back(toLowerCz(name), kindOfNamed(toLowerCz(name)));
+    shape.parts = std::move(parts);
+    shape.learnParts();
+    // A shape whose numbers could not be taken is compiled again, and replaces the one kept.
+    std::erase_if(joinedShapes_, [&](const JoinedShape& kept) { return kept.marked == shape.marked; });
+    if (joinedShapes_.size() == kMostShapes) joinedShapes_.pop_back();
+    joinedShapes_.insert(joinedShapes_.begin(), std::move(shape));
 }
 
 std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& arguments, const Layout& chain,
@@ -706,6 +1113,14 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
     follow(chain);
     const std::string_view text = arguments.rest();
     const std::size_t start = arguments.position();
+    const bool joined = isJoined(text, language);
+    if (joined) {
+        if (auto list = compileJoined(language)) {
+            arguments.seek(start + text.size());
+            return list;
+        }
+        if (aborted()) return nullptr;
+    }
     const bool named = language.version3 && !anyNameSubstitutions() && isNamedComparison(text);
     if (named) {
         if (auto list = compileNamed(text, language)) {
@@ -733,7 +1148,10 @@ std::shared_ptr<const ConditionList> ConditionShapes::compile(ArgumentScanner& a
                 .decimals = found.decimals};
     ConditionCompiler compiler(arguments, scope_, NextLine::IsForeign);
     std::optional<ConditionList> list = compiler.compile();
-    if (const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt) {
+    if (joined && list) keepJoined(std::move(compiler).joinedComparisons(), language);
+    const auto seed = list && prefix ? compiler.soleComparison() : std::nullopt;
+    // The equality of a blank is kept only where it takes the number as it stands.
+    if (seed && (takesPlainNumber(*seed) || !isBlankEquality(*prefix))) {
         if (shapes_.size() == kMostShapes) shapes_.pop_back();
         shape.takesNumber = takesPlainNumber(*seed);
         shape.seed = *seed;

@@ -79,6 +79,8 @@ public:
 
     struct Shape;
     struct NamedShape;
+    struct JoinedShape;
+    struct JoinedPart;
 
 private:
     /// What `find` learnt of a text: its shape, where it has one, and the kept one of that shape.
@@ -98,14 +100,27 @@ private:
     /// The condition of a kept comparison with a variable in brackets that the text compiles to alike, with the bound
     /// that the variable gives now; the shape then goes first. Null for any other.
     std::shared_ptr<const ConditionList> compileNamed(std::string_view text, const LanguageSettings& language);
+    /// Whether the text is a joined condition, whose form it then reads into the scratch below.
+    bool isJoined(std::string_view text, const LanguageSettings& language);
+    /// The condition of the joined form just read, where a kept shape has it; null for any other.
+    std::shared_ptr<const ConditionList> compileJoined(const LanguageSettings& language);
+    /// Keeps the shape of the joined form just read, as the compiler found its comparisons.
+    void keepJoined(std::vector<JoinedPart> parts, const LanguageSettings& language);
 
     /// The definitions that the shapes were found in, held so that none can be replaced by another at its address.
     std::vector<std::shared_ptr<const RelationDefinition>> definitions_;
     std::vector<std::string> aliases_;
     std::vector<int> shifts_;
     FieldScope scope_;
-    std::vector<Shape> shapes_;            ///< the one used last first
-    std::vector<NamedShape> namedShapes_;  ///< the one used last first
+    std::vector<Shape> shapes_;              ///< the one used last first
+    std::vector<NamedShape> namedShapes_;    ///< the one used last first
+    std::vector<JoinedShape> joinedShapes_;  ///< the one used last first
+    /// What `isJoined` read last: the text with its numbers marked, the numbers, which comparisons are of numbers, and
+    /// the variables in brackets.
+    std::string marked_;
+    std::vector<std::string_view> numbers_;
+    std::vector<bool> stated_;
+    std::vector<std::string_view> names_;
 };
 
 /// TRUE when the record meets the condition.

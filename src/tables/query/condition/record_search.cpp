@@ -160,6 +160,29 @@ public:
         return forward ? scanBehind(sorted) : scanStretch(stretch, sorted);
     }
 
+    /// scanOn() forward, where the table is surely in the order of the fields that the condition fixes: the records of
+    /// its sorted part outside their stretch cannot meet it, so the scan passes over them. The record behind the
+    /// current one, which the scan reads first in any case, tells whether the stretch still lies ahead.
+    ReadStatus scanOnInOrder() {
+        if (direction_ != Direction::Forward || condition_.bounds.empty() || asIndexed(table_)) return scanOn();
+        LookUp lookUp(table_);
+        lookUp_ = &lookUp;
+        const std::shared_ptr<const KeyList> order = orderIsCertain() ? knownKeyOrder(table_, headerNow()) : nullptr;
+        const RecordNumber sorted = std::clamp<RecordNumber>(table_.sortedPrefix(), 0, table_.count());
+        if (!order || table_.current() >= sorted) return scanOn();
+        const KeyStretch stretch(*order, condition_.bounds, false);
+        if (stretch.isWholeTable()) return scanOn();
+
+        if (attentionNeeded()) serveAttention();
+        const ReadStatus next = table_.step(Step::Next, record_);
+        if (!wasRead(next)) return next;
+        const ReadStatus status =
+            stretch.locate(record_) < 0
+                ? scanStretch(stretch, sorted)
+                : scan([&] { return table_.current() <= sorted && stretch.locate(record_) == 0; }, &next);
+        return status == ReadStatus::End ? scanBehind(sorted) : status;
+    }
+
 private:
     bool orderIsCertain() {
         if (const IndexedTable* index = asIndexed(table_)) return index->isTree();
@@ -231,6 +254,11 @@ private:
 ReadStatus seekNextSelected(Table& table, const ConditionList& condition, Record& record, Direction direction,
                             Layout* chain) {
     return Search(table, condition, record, direction, chain).scanOn();
+}
+
+ReadStatus seekNextSelectedInOrder(Table& table, const ConditionList& condition, Record& record, Direction direction,
+                                   Layout* chain) {
+    return Search(table, condition, record, direction, chain).scanOnInOrder();
 }
 
 ReadStatus findNextMatchingRecord(Table& table, const ConditionList& condition, Record& record,

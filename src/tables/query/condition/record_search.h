@@ -19,6 +19,11 @@ namespace tuvak::inline tables {
 ReadStatus seekNextSelected(Table& table, const ConditionList& condition, Record& record,
                             Direction direction = Direction::Forward, Layout* chain = nullptr);
 
+/// The same, passing over the records that cannot meet the condition where the table is surely in the order of the
+/// fields that it fixes: a statement that looks for the next match by a key finds it by bisection.
+ReadStatus seekNextSelectedInOrder(Table& table, const ConditionList& condition, Record& record,
+                                   Direction direction = Direction::Forward, Layout* chain = nullptr);
+
 /// Finds the first record of the table that meets the condition (the last for `Backward`), wherever the table stood;
 /// when there is none, it still stands there. Where the table is in the order of the fields that the condition fixes,
 /// that part of it is bisected; the condition or the table settings may vouch for an order that is not known.

@@ -24,6 +24,7 @@ class Constant final : public RecordExpression {
 public:
     explicit Constant(const NumericValue& value) : value_(value) {}
     NumericValue number(RecordFrame&) const override { return value_; }
+    bool isSteady() const override { return true; }
 
 private:
     NumericValue value_;
@@ -35,6 +36,7 @@ public:
     bool holdsText() const override { return true; }
     NumericValue number(RecordFrame&) const override { return textToNumberValue(text_); }
     std::string text(RecordFrame&) const override { return text_; }
+    bool isSteady() const override { return true; }
 
 private:
     std::string text_;
@@ -229,6 +231,7 @@ public:
         const auto named = lookUp();
         return named ? named->number() : NumericValue();
     }
+    bool isSteady() const override { return plainNumberNamed(name_).has_value(); }
     std::string text(RecordFrame&) const override {
         const auto named = lookUp();
         if (!named) return {};

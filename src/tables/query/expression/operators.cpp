@@ -28,6 +28,10 @@ NumericValue scaled(char operation, const NumericValue& a, const NumericValue& b
     return number::divide(a, b, places - placesOf(a) + placesOf(b), Rounding::Nearest).withTag(places);
 }
 
+bool allSteady(const ExpressionPtr& first, const std::vector<Term>& terms) {
+    return first->isSteady() && std::ranges::all_of(terms, [](const Term& term) { return term.operand->isSteady(); });
+}
+
 class Arithmetic final : public RecordExpression {
 public:
     Arithmetic(ExpressionPtr first, std::vector<Term> terms) : first_(std::move(first)), terms_(std::move(terms)) {}
@@ -46,6 +50,7 @@ public:
         }
         return value;
     }
+    bool isSteady() const override { return allSteady(first_, terms_); }
 
 private:
     ExpressionPtr first_;
@@ -56,6 +61,7 @@ class Negation final : public RecordExpression {
 public:
     explicit Negation(ExpressionPtr operand) : operand_(std::move(operand)) {}
     NumericValue number(RecordFrame& frame) const override { return number::negate(operand_->number(frame)); }
+    bool isSteady() const override { return operand_->isSteady(); }
 
 private:
     ExpressionPtr operand_;
@@ -76,6 +82,7 @@ public:
         }
         return text;
     }
+    bool isSteady() const override { return allSteady(first_, terms_); }
 
 private:
     ExpressionPtr first_;
@@ -91,6 +98,7 @@ public:
         const NumericValue left = left_->number(frame);
         return satisfies(relation_, number::compare(left, right_->number(frame)));
     }
+    const ExpressionPtr& right() const { return right_; }
 
 private:
     ExpressionPtr left_;
@@ -153,6 +161,11 @@ ExpressionPtr makeNumberComparison(ExpressionPtr left, Relation relation, Expres
 
 ExpressionPtr makeTextComparison(ExpressionPtr left, Relation relation, ExpressionPtr right) {
     return std::make_shared<TextComparison>(std::move(left), relation, std::move(right));
+}
+
+ExpressionPtr comparedNumber(const ExpressionPtr& expression) {
+    const auto* comparison = dynamic_cast<const NumberComparison*>(expression.get());
+    return comparison ? comparison->right() : nullptr;
 }
 
 }  // namespace tuvak::inline tables

@@ -23,6 +23,8 @@ ExpressionPtr makeTextList(ExpressionPtr first, std::vector<Term> terms);
 /// These give 1 or 0. Texts are compared without their trailing blanks.
 ExpressionPtr makeNumberComparison(ExpressionPtr left, Relation relation, ExpressionPtr right);
 ExpressionPtr makeTextComparison(ExpressionPtr left, Relation relation, ExpressionPtr right);
+/// The operand on the right of a comparison of numbers; null for any other expression.
+ExpressionPtr comparedNumber(const ExpressionPtr& expression);
 
 /// An expression whose value is a truth.
 class Predicate : public RecordExpression {

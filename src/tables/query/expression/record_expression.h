@@ -56,6 +56,9 @@ public:
     virtual std::string text(RecordFrame& frame) const;
     /// Not zero, or not blank.
     [[nodiscard]] virtual bool isTrue(RecordFrame& frame) const;
+    /// Whether the value is now the same over every record and reading it changes nothing: it is made of numbers and
+    /// texts as written and of the program's own plain variables, which only a statement changes.
+    [[nodiscard]] virtual bool isSteady() const { return false; }
 };
 
 using ExpressionPtr = std::shared_ptr<const RecordExpression>;

@@ -61,6 +61,15 @@ std::optional<std::int64_t> StoredRange::digitsOf(const ItemDescriptor& item, co
                                                : digits >= 0 && digits < kGroupsBound[bytes_ / sizeof(std::int16_t)];
         return fits ? std::optional(digits) : std::nullopt;
     }
+    // A value beyond the most digits that the field holds has no stored form, and could not even be scaled to its
+    // places.
+    const std::int64_t most = form_ == Form::Int32 ? std::numeric_limits<std::int32_t>::max()
+                                                   : kGroupsBound[bytes_ / sizeof(std::int16_t)] - 1;
+    const NumericValue largest(most, item.decimals);
+    if (!value.isDateTime() &&
+        (number::compare(value, largest) > 0 || number::compare(value, number::negate(largest)) < 0)) {
+        return std::nullopt;
+    }
     // Any other in the field's form, read back as a record's would be: it must be what it was.
     std::array<std::uint8_t, kMostBytes> bytes{};
     const RecordSpan image(bytes.data(), bytes_);
