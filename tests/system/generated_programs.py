@@ -343,7 +343,7 @@ class Layout:
         names = [f"n{rng.randrange(len(NUMBERS))}" for _ in range(3)]
         pick = rng.randrange(13)
         if pick == 8:
-            return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same'])}({names[1]})"
+            return f"{names[0]}=zb({names[0]},100000)+{rng.choice(['half', 'odd', 'pick', 'same', 'tenth'])}({names[1]})"
         if pick == 9:
             return f".if(half({names[0]}+1) > {rng.randint(0, 300)}) {names[1]}=zb({names[1]},1000)+1"
         if pick == 10:
@@ -387,7 +387,7 @@ class Layout:
 # where n1 grows large, deep running tally and calling bump late in the loop, mark setting a text and testing it. The
 # functions give the value of a variable that they make (half; odd, erring where its argument is large and taking the
 # error; pick, returning within a block too) or of their parameter (same, which changes it, and the caller's variable
-# with it where a name is passed). scale computes in variables that it makes, and in a block late in the loop, from
+# with it where a name is passed), or of an expression (tenth). scale computes in variables that it makes, and in a block late in the loop, from
 # values passed, into the caller's variable; spill does so from a variable made before it takes its errors itself, and
 # errs where the value passed is large.
 PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end_call",
@@ -410,6 +410,7 @@ PROCEDURES = [".bump:(v,w)", ".if(abs(v) > 1000) v=w .else v=v+w*$strlen", ".end
               ".pick:(x)", ".if(x > 0)", ".begin", "  pv=zb(x,100)", "  .return(pv)", ".end", "pv=k", ".return(pv)",
               ".end_call",
               ".same:(x)", "x=zb(x,1000)+1", ".return(x)", ".end_call",
+              ".tenth:(x)", "tv=zb(x,100000)", ".return([2]tv/10+x*0)", ".end_call",
               ".scale:(a,b,out)", "s=zb(a,1000)*2", "q=s+b", ".if(q > 1500)", ".begin", "  q=q-s", ".end",
               "out=zb(out,10000)+q", ".end_call",
               ".spill:(a,out)", "w=zb(a,1000)+1", ".onerr spilled", ".if(w > 900) w=w+u", "out=zb(out,10000)+w",

@@ -283,7 +283,7 @@ public:
             inlined = std::make_unique<InlinedRoutine>();
             inlined->routine = std::move(found->call);
             called = &arguments;
-            value = &call.made[static_cast<std::size_t>(call.resultMade)]->number;
+            value = call.resultPlace();
             return value;
         };
         CompiledLoop::Origin tried = origin;

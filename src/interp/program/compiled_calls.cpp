@@ -310,7 +310,8 @@ namespace {
 /// The lines of the procedure whose call is ending, from its head to `end`, compiled for that call at its level, the
 /// innermost; null where they cannot be.
 std::shared_ptr<CompiledCall> compileCallTo(InterpreterContext& context, ProgramText& text,
-                                            const CallToCompile& request, std::size_t end) {
+                                            const CallToCompile& request, std::size_t end,
+                                            const PreparedForm* returned = nullptr) {
     Variables& variables = context.variables;
     const int level = variables.level();
     const std::size_t count = variables.countOf(level);
@@ -327,6 +328,23 @@ std::shared_ptr<CompiledCall> compileCallTo(InterpreterContext& context, Program
     if (!call->body) return nullptr;
     for (const StepLine& line : call->body->lines) {
         if (touchesLevelOtherwise(line, variables, level)) return nullptr;
+    }
+    if (returned) {
+        // The value of a function, as its `.return` computes it, in a last line of steps.
+        CompiledLoop& body = *call->body;
+        StepBuilder builder(variables, body.numbers, context.settings().language, body.constants);
+        CallArguments passed;
+        std::vector<std::optional<NumberSteps>> values;
+        if (!static_cast<const CallNode&>(*returned->root).lowerArguments(builder, variables, passed, values) ||
+            values.size() != 1 || !values.front()) {
+            return nullptr;
+        }
+        StepLine computing{.actionKnown = true};
+        computing.action.value = std::move(*values.front());
+        computing.action.targets.push_back(&call->returned);
+        body.lines.push_back(std::move(computing));
+        body.origins.push_back({.index = end, .ordinary = true});
+        call->returnsComputed = true;
     }
 
     const MadeBits bits(call->made);
@@ -394,8 +412,20 @@ void compileReturningFunction(InterpreterContext& context) {
     ProgramLine& line = (*text)[end];
     const std::optional<std::string_view> name = returnedName(line.text, line.arguments);
     if (flow.loadedLine != &line || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown ||
-        line.keyword != kReturn || !name || end <= request->head) {
+        line.keyword != kReturn || end <= request->head) {
         return;
+    }
+    // Or of an expression that calls nothing, whose form the `.return` has kept.
+    const PreparedForm* returned = nullptr;
+    if (!name) {
+        const std::size_t open =
+            line.text.find_first_not_of(" \t", std::min<std::size_t>(line.arguments, line.text.size()));
+        returned = open == std::string::npos ? nullptr : findPreparedForm(&line.forms, open, Grammar::Arguments);
+        if (!returned || !static_cast<const CallNode&>(*returned->root).callsNothing ||
+            !returned->isValid(context.variables) || returned->checkedShape != context.variables.shape() ||
+            !onlyBlanksFrom(line.text, returned->end)) {
+            return;
+        }
     }
     for (std::size_t index = request->head + 1; index < end; ++index) {
         const ProgramLine& between = (*text)[index];
@@ -407,10 +437,10 @@ void compileReturningFunction(InterpreterContext& context) {
     ProgramLine& head = (*text)[request->head];
     if (head.routineCompiles >= kMostCompiles) return;
     ++head.routineCompiles;
-    std::shared_ptr<CompiledCall> function = compileCallTo(context, *text, *request, end);
+    std::shared_ptr<CompiledCall> function = compileCallTo(context, *text, *request, end, returned);
     if (!function) return;
     // What the name finds as the lines end: a variable that they make, or a parameter.
-    const Variable* result = context.variables.findVariable(*name);
+    const Variable* result = name ? context.variables.findVariable(*name) : nullptr;
     for (std::size_t index = 0; result && index < function->made.size(); ++index) {
         if (function->made[index] == result) function->resultMade = static_cast<int>(index);
     }
@@ -424,6 +454,7 @@ void compileReturningFunction(InterpreterContext& context) {
 std::optional<NumericValue> functionValue(const CompiledCall& function, const CallSteps& ran,
                                           const CallArguments& arguments) {
     if (!ran.ended) return std::nullopt;
+    if (function.returnsComputed) return function.returned;
     if (function.resultMade >= 0) {
         // Only where this call has made it: else the name finds what it finds outside.
         const auto made = std::span(ran.once.made).first(ran.once.madeCount);
@@ -575,7 +606,7 @@ std::optional<CallToInline> functionToInline(InterpreterContext& context, Progra
     if (!label || label->fault != Error::None) return std::nullopt;
     Variables& variables = context.variables;
     const std::shared_ptr<CompiledCall>& call = text[label->line].compiledRoutine;
-    if (!call || call->stale || call->resultMade < 0 || call->callerShape != body.shape ||
+    if (!call || call->stale || !call->resultPlace() || call->callerShape != body.shape ||
         call->level != variables.level() + 1 || !keptForInlining(variables, *call)) {
         return std::nullopt;
     }
@@ -594,7 +625,7 @@ std::optional<CallToInline> functionToInline(InterpreterContext& context, Progra
     // leave its value in one that they make on every way through them.
     const auto own = [&](const NumericValue* target) {
         const auto of = [&](const Variable* variable) { return &variable->number == target; };
-        if (std::ranges::any_of(call->made, of)) return true;
+        if (target == &call->returned || std::ranges::any_of(call->made, of)) return true;
         for (std::size_t index = 0; index < call->parameters.size() && index < call->arguments.size(); ++index) {
             if (call->arguments[index].value && of(call->parameters[index])) return true;
         }
@@ -605,7 +636,8 @@ std::optional<CallToInline> functionToInline(InterpreterContext& context, Progra
             return std::nullopt;
     }
     const auto result = static_cast<std::uint8_t>(call->resultMade);
-    if (std::ranges::find(inlined.madeOrder, result) == inlined.madeOrder.end()) return std::nullopt;
+    if (!call->returnsComputed && std::ranges::find(inlined.madeOrder, result) == inlined.madeOrder.end())
+        return std::nullopt;
     return inlined;
 }
 

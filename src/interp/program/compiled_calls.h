@@ -57,6 +57,15 @@ struct CompiledCall {
     /// Of a function: the variable of `made`, or else the parameter, whose value its `.return` gives; -1 if neither.
     int resultMade = -1;
     int resultParameter = -1;
+    /// Or else the value of the expression of its `.return`, which a last line of steps computes into `returned`.
+    bool returnsComputed = false;
+    NumericValue returned;
+
+    /// Where the steps of a function leave its value, if they do.
+    [[nodiscard]] const NumericValue* resultPlace() const {
+        if (resultMade >= 0) return &made[static_cast<std::size_t>(resultMade)]->number;
+        return returnsComputed ? &returned : nullptr;
+    }
 };
 
 /// How the arguments of a call are passed.
