@@ -56,8 +56,8 @@ inline constexpr KeywordEntry kKeywordTable[] = {
 /// Not a constant expression, so that a misspelt keywordNamed() does not compile.
 Keyword noSuchKeyword(std::string_view text);
 
-/// The keyword with this spelling. The final "^" or blank may be left out: keywordNamed(".goto").
-constexpr Keyword keywordNamed(std::string_view text) {
+/// The keyword with this spelling, read from the table. The final "^" or blank may be left out.
+constexpr Keyword keywordInTable(std::string_view text) {
     Keyword shortened;
     for (const KeywordEntry& entry : kKeywordTable) {
         if (!entry.text.starts_with(text)) continue;
@@ -68,6 +68,10 @@ constexpr Keyword keywordNamed(std::string_view text) {
     }
     return shortened ? shortened : noSuchKeyword(text);
 }
+
+/// keywordInTable() for a spelling in the source: keywordNamed(".goto"). It is found while compiling, so that a
+/// statement that compares with a keyword does not read the table each time it runs.
+consteval Keyword keywordNamed(std::string_view text) { return keywordInTable(text); }
 
 /// keywordNamed() for a text known only at run time, found through a hash table rather than by reading the table.
 Keyword keywordSpelt(std::string_view text);

@@ -109,6 +109,9 @@ struct RunHooks {
     /// The scan position stands at its start. Without the hook it is error 75.
     StatementHandler command;
 
+    /// Whether a script of threads is being written, from `.begin_thr` until its threads have been waited for.
+    bool (*threadScriptInUse)() = nullptr;
+
     /// Called before a nested action runs. The function that it returns is called afterwards, and puts back what the
     /// interrupted statement had pending (a menu being built, the answers of a utility).
     std::vector<std::function<std::function<void()>(InterpreterContext&)>> suspendForAction;
@@ -118,5 +121,11 @@ StatementRegistry& statementRegistry();
 UtilityRegistry& utilityRegistry();
 ResetRegistry& resetRegistry();
 RunHooks& runHooks();
+
+/// Whether `.ifnth` passes its line over now, as a script of threads is being written.
+[[nodiscard]] inline bool threadScriptInUse() {
+    bool (*inUse)() = runHooks().threadScriptInUse;
+    return inUse && inUse();
+}
 
 }  // namespace tuvak::inline interp

@@ -91,6 +91,11 @@ class Generator:
         left = rng.choice(NUMBERS + ["k", f"abs({rng.choice(NUMBERS + ['-5', '2.50'])})"])
         operator = rng.choice(["==", "!=", "<", "<=", ">", ">=", "gt", "lt"])
         right = rng.choice([_literal(rng), rng.choice(NUMBERS), str(rng.randint(0, 12))])
+        if rng.random() < 0.1:
+            # A function of texts, on a name that may not be there.
+            text = rng.choice(TEXTS + ["nowhere"] if rng.random() < 0.1 else TEXTS)
+            function = rng.choice(["t0", "t1", "t3", "t4r", "e0", "e2", "strl"])
+            left = f"strl({text})" if function == "strl" else f"{function}({text},\"{rng.choice(WORDS)[:2]}\")"
         test = f"{left} {operator} {right}" if rng.random() < 0.8 else f"{right} {operator} {left}"
         if rng.random() < 0.3:
             other = rng.choice(NUMBERS)
@@ -152,8 +157,10 @@ class Generator:
         """The head of a one-line condition of any kind; now and then one whose test is an error."""
         rng = self.rng
         pick = rng.randrange(40)
-        if pick < 20:
+        if pick < 18:
             return f".if({self.condition()})"
+        if pick < 20:
+            return f".ifnth({self.condition()})"
         if pick < 24:
             return f".ifnot({self.condition()})"
         if pick < 31:

@@ -10,11 +10,6 @@
 namespace tuvak::inline commands {
 namespace {
 
-/// .ifnth: like .if, except that the line is passed over from .begin_thr until its threads have been waited for.
-[[nodiscard]] Action branchIfNoThreads(InterpreterContext& context) {
-    return threadScriptIsInUse() ? Action::NextLine : branchIf(context);
-}
-
 [[nodiscard]] Action leaveLoops(InterpreterContext& context) {
     if (!statementRest(context)) return breakLoops(context, 1);
     const std::optional<IntArgument> count = evalIntArgument(context);
@@ -53,6 +48,7 @@ void registerFlowStatements(StatementRegistry& statements) {
     statements.add(".if", branchIf);
     statements.add(".ifnot", branchIfNot);
     statements.add(".ifnth", branchIfNoThreads);
+    runHooks().threadScriptInUse = threadScriptIsInUse;
     statements.add(".ifdf", branchIfDefined);
     statements.add(".ifndf", branchIfUndefined);
     statements.add(".ift", branchIfFlag);

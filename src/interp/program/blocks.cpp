@@ -10,6 +10,7 @@
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
 #include "interp/references.h"
+#include "interp/registries.h"
 #include "runtime/letters.h"
 #include "runtime/run_state.h"
 #include "runtime/settings.h"
@@ -212,6 +213,10 @@ Action selectBranch(InterpreterContext& context, bool truth) {
 Action branchIf(InterpreterContext& context) {
     const std::optional<bool> truth = evalCondition(context);
     return truth ? selectBranch(context, *truth) : Action::Failed;
+}
+
+Action branchIfNoThreads(InterpreterContext& context) {
+    return threadScriptInUse() ? Action::NextLine : branchIf(context);
 }
 
 Action branchIfNot(InterpreterContext& context) {

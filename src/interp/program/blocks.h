@@ -19,6 +19,9 @@ namespace tuvak::inline interp {
 [[nodiscard]] Action branchIfFlag(InterpreterContext& context);
 [[nodiscard]] Action branchIfNotFlag(InterpreterContext& context);
 
+/// ".ifnth": as ".if", but the whole line is passed over while a script of threads is being written.
+[[nodiscard]] Action branchIfNoThreads(InterpreterContext& context);
+
 /// ".ifdf" and ".ifndf": the branch is chosen where the named variable has a value, or has none.
 [[nodiscard]] Action branchIfDefined(InterpreterContext& context);
 [[nodiscard]] Action branchIfUndefined(InterpreterContext& context);

@@ -11,6 +11,7 @@
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
+#include "interp/registries.h"
 #include "interp/syntax/nodes.h"
 #include "interp/syntax/prepared_form.h"
 #include "runtime/letters.h"
@@ -26,6 +27,7 @@ constexpr Keyword kIfTrue = keywordNamed(".ift");
 constexpr Keyword kIfFalse = keywordNamed(".iff");
 constexpr Keyword kIfDefined = keywordNamed(".ifdf");
 constexpr Keyword kIfUndefined = keywordNamed(".ifndf");
+constexpr Keyword kIfNoThreads = keywordNamed(".ifnth");
 constexpr Keyword kIncrement = keywordNamed(".inc");
 constexpr Keyword kDecrement = keywordNamed(".dec");
 constexpr Keyword kBegin = keywordNamed(".begin");
@@ -133,6 +135,7 @@ public:
           ifNots_(plain.ifNots),
           flagTests_(plain.flagTests),
           definedTests_(plain.definedTests),
+          noThreadTests_(plain.noThreadTests),
           increments_(plain.increments),
           continues_(continues),
           mayRefresh_(mayRefresh),
@@ -430,7 +433,7 @@ private:
         } else {
             // Zero equals zero.
             const NumericValue* zero = builder_.constant(NumericValue(0, 0));
-            test = {.left = {.lone = zero}, .right = {.lone = zero}, .truths = 0b010};
+            test = TestSteps::ofLones(zero, zero, 0b010);
         }
         return true;
     }
@@ -438,11 +441,34 @@ private:
     /// The condition of a one-line condition without ".else", as the run before has found it; its statement begins
     /// at the position of the line's branch words.
     std::optional<ConditionHead> oneLineHead(ProgramLine& line) {
-        std::optional<ConditionHead> head = conditionHead(line);
+        std::optional<ConditionHead> head = isNoThreadsTest(line) ? noThreadsHead(line) : conditionHead(line);
         const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
         if (!head || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
             !onlyBlanksBetween(line.text, head->end, words->position)) {
             return std::nullopt;
+        }
+        return head;
+    }
+
+    [[nodiscard]] bool isNoThreadsTest(const ProgramLine& line) const {
+        return noThreadTests_ && isConditionLine(line) && line.keyword == kIfNoThreads;
+    }
+
+    /// ".ifnth", whose condition is that of ".if" and holds only while no script of threads is being written, which
+    /// the steps ask at each test. It is taken only on one line without ".else": while a script is written, the
+    /// whole line is passed over.
+    std::optional<ConditionHead> noThreadsHead(const ProgramLine& line) {
+        if (!ifBranches_) return std::nullopt;
+        std::optional<ConditionHead> head = conditionHead(line.forms, line.text, kIf, line.arguments);
+        if (!head) return std::nullopt;
+        head->plainIf = false;
+        if (head->known) {
+            TestSteps joined{.apart = true, .partKinds = TestSteps::kGuardedByThreads};
+            joined.parts.resize(2);
+            joined.parts[0].test = {
+                .other = OtherTest{.whileNoThreads = true, .scriptInUse = runHooks().threadScriptInUse}, .apart = true};
+            joined.parts[1].test = std::move(head->test);
+            head->test = std::move(joined);
         }
         return head;
     }
@@ -1133,6 +1159,7 @@ private:
     /// ".ift" and ".iff", ".ifdf" and ".ifndf" are the plain tests of a variable.
     const bool flagTests_;
     const bool definedTests_;
+    const bool noThreadTests_;
     /// ".inc" and ".dec" are the plain updates.
     const bool increments_;
     /// ".continue" is the plain one, of this loop.
@@ -1147,6 +1174,21 @@ private:
     bool functionFormTaken_ = false;
     std::vector<std::size_t> continueSteps_;
 };
+
+/// Whether the steps only go on elsewhere from the line, as from ".else" and the end of a branch.
+[[nodiscard]] bool onlyGoesOn(const StepLine& line) {
+    return !line.conditional && !line.actionKnown && !line.acts && !line.action.text() && line.advance > 0;
+}
+
+/// A count of lines on from `from`, taken past the lines that only go on elsewhere, which the steps then need not
+/// visit: they stop at none of them.
+[[nodiscard]] std::uint32_t pastJumps(std::span<const StepLine> lines, std::size_t from, std::uint32_t advance) {
+    std::size_t at = from + advance;
+    for (std::size_t jumps = 0; at < lines.size() && onlyGoesOn(lines[at]) && jumps < lines.size(); ++jumps) {
+        at += lines[at].advance;
+    }
+    return static_cast<std::uint32_t>(at - from);
+}
 
 }  // namespace
 
@@ -1170,7 +1212,7 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     if (source.repeatsAlways) {
         // Zero equals zero.
         const NumericValue* zero = builder.constant(NumericValue(0, 0));
-        body->condition = {.left = {.lone = zero}, .right = {.lone = zero}, .truths = 0b010};
+        body->condition = TestSteps::ofLones(zero, zero, 0b010);
     } else {
         const PreparedForm* head =
             findSelfContainedForm(source.headForms, source.conditionStart, Grammar::Condition, variables);
@@ -1189,6 +1231,11 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     compiler.finish();
     for (StepLine& line : body->lines) {
         if (line.action.text()) line.actionKnown = line.acts = false;
+    }
+    for (std::size_t at = 0; at < body->lines.size(); ++at) {
+        StepLine& line = body->lines[at];
+        line.advance = pastJumps(body->lines, at, line.advance);
+        if (line.conditional) line.advanceIfFalse = pastJumps(body->lines, at, line.advanceIfFalse);
     }
     return body;
 }

@@ -89,6 +89,9 @@ private:
                             : onLevel(other->texts.left.variable) || onLevel(other->texts.right.variable)) {
                 return true;
             }
+            if (std::ranges::any_of(other->call.texts,
+                                    [&](const TextTest::Side& side) { return onLevel(side.variable); }))
+                return true;
         }
         return std::ranges::any_of(test.parts, [&](const TestSteps::Part& part) { return self(self, part.test); });
     };

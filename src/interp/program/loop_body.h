@@ -48,12 +48,13 @@ struct InlinedRoutine {
 
 /// Which statements are registered as the plain ones, whose work compiled steps may do.
 struct PlainStatements {
-    bool ifBranches = false;    ///< `.if`
-    bool ifNots = false;        ///< `.ifnot`
-    bool continues = false;     ///< `.continue`
-    bool flagTests = false;     ///< `.ift` and `.iff`
-    bool definedTests = false;  ///< `.ifdf` and `.ifndf`
-    bool increments = false;    ///< `.inc` and `.dec`
+    bool ifBranches = false;     ///< `.if`
+    bool ifNots = false;         ///< `.ifnot`
+    bool continues = false;      ///< `.continue`
+    bool flagTests = false;      ///< `.ift` and `.iff`
+    bool definedTests = false;   ///< `.ifdf` and `.ifndf`
+    bool increments = false;     ///< `.inc` and `.dec`
+    bool noThreadTests = false;  ///< `.ifnth`
 };
 
 struct CompiledLoop {

@@ -827,7 +827,8 @@ private:
                                 .definedTests = isHandledBy(statements_, keywordNamed(".ifdf"), &branchIfDefined) &&
                                                 isHandledBy(statements_, keywordNamed(".ifndf"), &branchIfUndefined),
                                 .increments = isHandledBy(statements_, keywordNamed(".inc"), &incrementStatement) &&
-                                              isHandledBy(statements_, keywordNamed(".dec"), &decrementStatement)};
+                                              isHandledBy(statements_, keywordNamed(".dec"), &decrementStatement),
+                                .noThreadTests = isHandledBy(statements_, keywordNamed(".ifnth"), &branchIfNoThreads)};
         }
         return *plain_;
     }

@@ -143,6 +143,7 @@ struct TextAssignment final : ActionNode {
         if (const std::string* literal = expression->literalText()) {
             copy.source.literal = *literal;
             copy.withoutNul = literal->find('\0') == std::string::npos;
+            copy.shortLiteral = ShortLiteral::of(*literal);
         } else if (Symbol* name = expression->plainName()) {
             copy.source.variable = builder.readableText(*name);
             if (!copy.source.variable) return false;

@@ -319,6 +319,23 @@ struct BuiltinNumber final : NumberNode {
         return true;
     }
 
+    /// Each operand a literal or a text variable that the steps read where it lies, as lendTexts() lends them.
+    bool lowerTextsCall(StepBuilder& builder, TextsCall& lowered) const override {
+        if (!call.ready.number || !call.takesReadyTexts || !computesFromOperands(call.function)) return false;
+        lowered = {.function = call.ready.number, .count = call.ready.count};
+        for (std::size_t index = 0; index < call.ready.count; ++index) {
+            const TextNode& operand = *call.operands[index].text;
+            TextTest::Side& side = lowered.texts[index];
+            if (const std::string* literal = operand.literalText()) {
+                side.literal = *literal;
+            } else if (Symbol* name = operand.plainName(); name && call.variablesStay) {
+                side.variable = builder.readableText(*name);
+            }
+            if (!side.literal && !side.variable) return false;
+        }
+        return true;
+    }
+
     /// Apart, so that a function of ready texts makes no frame for the operands of a call.
     [[gnu::noinline]] std::optional<NumericValue> evaluateByCall(InterpreterContext& context) const {
         if (call.takesReadyNumbers) return evaluateReadyNumbers(context);

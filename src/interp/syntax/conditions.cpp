@@ -76,17 +76,44 @@ struct NumberComparison final : TestNode {
     }
 
     bool lower(StepBuilder& builder, TestSteps& steps) const override {
-        if (right.size() != 1 || !left.lower(builder, steps.left) || !right.front().lower(builder, steps.right))
-            return false;
-        if (steps.left.lone && steps.right.lone) {
-            steps.right.lone = builder.comparedLiteral(steps.right.lone, *steps.left.lone);
-            steps.left.lone = builder.comparedLiteral(steps.left.lone, *steps.right.lone);
-        }
+        if (right.size() != 1) return false;
+        if (lowerCall(builder, steps)) return true;
+        if (!left.lower(builder, steps.left) || !right.front().lower(builder, steps.right)) return false;
+        // A literal gets the places of what it is compared with, the operand of "abs" included.
+        const NumericValue* left = steps.left.lone ? steps.left.lone : steps.left.magnitudeOf();
+        const NumericValue* right = steps.right.lone ? steps.right.lone : steps.right.magnitudeOf();
+        if (steps.right.lone && left) steps.right.lone = builder.comparedLiteral(steps.right.lone, *left);
+        if (steps.left.lone && right) steps.left.lone = builder.comparedLiteral(steps.left.lone, *right);
+        steps.truths = truths();
+        steps.lones = steps.left.lone && steps.right.lone;
+        return true;
+    }
+
+    /// The orders of the two sides that make the test true, as bits (see TestSteps).
+    [[nodiscard]] std::uint8_t truths() const {
+        std::uint8_t bits = 0;
         for (int order = -1; order <= 1; ++order) {
             if (satisfies(askedOfEach(relation), order) != (relation == Relation::NotEqual))
-                steps.truths |= static_cast<std::uint8_t>(1U << (order + 1));
+                bits |= static_cast<std::uint8_t>(1U << (order + 1));
         }
-        return true;
+        return bits;
+    }
+
+    /// A function of texts that lie ready, on either side, compared with a lone operand.
+    bool lowerCall(StepBuilder& builder, TestSteps& steps) const {
+        if (!builder.lowers()) return false;
+        for (const bool callFirst : {true, false}) {
+            const NumberExpression& called = callFirst ? left : right.front();
+            TextsCall call;
+            if (called.places || !called.root || !called.root->lowerTextsCall(builder, call)) continue;
+            NumberSteps other;
+            if (!(callFirst ? right.front() : left).lower(builder, other) || !other.lone) return false;
+            steps = {.other = OtherTest{.call = std::move(call), .compared = other.lone, .callFirst = callFirst},
+                     .truths = truths(),
+                     .apart = true};
+            return true;
+        }
+        return false;
     }
 
     NumberExpression left;
@@ -129,6 +156,12 @@ struct TextComparison final : TestNode {
         if (right.size() != 1 || !lowerSide(builder, left, texts.left) ||
             !lowerSide(builder, right.front(), texts.right))
             return false;
+        if (texts.exact) {
+            const TextTest::Side& literal = texts.left.literal ? texts.left : texts.right;
+            const TextTest::Side& variable = texts.left.literal ? texts.right : texts.left;
+            texts.shortLiteral = literal.literal ? ShortLiteral::of(*literal.literal) : ShortLiteral{};
+            if (texts.shortLiteral.held) texts.shortVariable = variable.variable;
+        }
         steps = {};
         steps.other = OtherTest{.texts = std::move(texts)};
         steps.apart = true;
@@ -248,6 +281,16 @@ struct ConnectedTests final : TestNode {
             TestSteps::Part& part = steps.parts[index + 1];
             part.afterOr = links[index].connector == Connector::Or;
             if (!links[index].test->lower(builder, part.test)) return false;
+        }
+        if (steps.parts.size() == 2) {
+            const auto lones = [](const TestSteps::Part& part) { return part.test.lones; };
+            steps.lonePair = std::ranges::all_of(steps.parts, lones);
+            steps.quickPair = !steps.lonePair && std::ranges::all_of(steps.parts, [&](const TestSteps::Part& part) {
+                return lones(part) || part.test.isShortText();
+            });
+            for (std::size_t index = 0; index < steps.parts.size(); ++index) {
+                if (steps.parts[index].test.isShortText()) steps.partKinds |= static_cast<std::uint8_t>(1U << index);
+            }
         }
         return true;
     }

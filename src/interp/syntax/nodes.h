@@ -23,6 +23,7 @@ class StepBuilder;
 struct NumberSteps;
 struct TestSteps;
 struct ActionSteps;
+struct TextsCall;
 
 struct Node {
     virtual ~Node() = default;
@@ -88,6 +89,9 @@ struct NumberNode : Node {
     /// For a literal, a numeric variable or a field that the steps read beforehand, where its value lies for the
     /// steps; else null. Such an operand takes no step of its own in a chain.
     [[nodiscard]] virtual const NumericValue* lowerOperand(StepBuilder& builder) const;
+    /// For a call of a function that only computes from texts which the steps find ready, the call as the steps make
+    /// it; false for any other node.
+    [[nodiscard]] virtual bool lowerTextsCall(StepBuilder&, TextsCall&) const { return false; }
 
 protected:
     const NumericValue* literal = nullptr;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
+#include "interp/registries.h"
 #include "interp/syntax/nodes.h"
 #include "interp/variables.h"
 #include "screen/attention.h"
@@ -230,23 +232,18 @@ template <bool Apart = false>
 
 /// Where a chain is not the value of an assignment.
 [[gnu::noinline]] Digits computeChain(const NumberSteps& expression, StepSettings settings) {
-    // The magnitude of an operand, as a condition on "abs" asks.
-    if (expression.steps.size() == 2 && expression.steps[1].code == NumberStep::Code::Absolute) {
-        int precision = settings.defaultPrecision;
-        Digits value{0, 0};
-        if (!read(expression.steps[0].operand, precision, value) ||
-            value.digits == std::numeric_limits<std::int64_t>::min()) {
-            return kUnknownDigits;
-        }
-        value.digits = std::abs(value.digits);
-        return value;
-    }
     return expression.steps.front().apart ? chainOf<true>(expression, settings) : chainOf<false>(expression, settings);
 }
 
+/// The value of an expression in a test. The magnitude of an operand, as a condition on "abs" asks, needs no chain.
 [[gnu::always_inline]] inline Digits compute(const NumberSteps& expression, const StepSettings& settings) {
     if (const NumericValue* lone = expression.lone) [[likely]]
         return lone->isSmall() ? Digits{lone->smallDigits(), lone->tag()} : kUnknownDigits;
+    if (const NumericValue* operand = expression.magnitudeOf()) {
+        if (!operand->isSmall() || operand->smallDigits() == std::numeric_limits<std::int64_t>::min())
+            return kUnknownDigits;
+        return {std::abs(operand->smallDigits()), operand->tag()};
+    }
     return computeChain(expression, settings);
 }
 
@@ -267,7 +264,7 @@ template <bool Apart = false>
     return true;
 }
 
-StepTruth testFlag(const OtherTest& test) {
+[[gnu::always_inline]] inline StepTruth testFlag(const OtherTest& test) {
     const Flag state = *test.flag;
     const std::uint8_t bit = state == Flag::Yes  ? OtherTest::kFlagYes
                              : state == Flag::No ? OtherTest::kFlagNo
@@ -277,25 +274,63 @@ StepTruth testFlag(const OtherTest& test) {
 }
 
 /// The text of one side, where it lies as the reader would take it.
-[[nodiscard]] const std::string* sideText(const TextTest::Side& side) {
+[[gnu::always_inline]] [[nodiscard]] inline const std::string* sideText(const TextTest::Side& side) {
     if (side.literal) return &*side.literal;
     const Variable* variable = side.variable;
     return variable->kind == VariableKind::Text && !variable->textHoldsNul() ? &variable->text : nullptr;
 }
 
-StepTruth testTexts(const TextTest& texts) {
-    const std::string* left = sideText(texts.left);
-    const std::string* right = sideText(texts.right);
-    if (!left || !right) return StepTruth::Unknown;
-    const bool truth = texts.exact ? (*left == *right) != texts.inverted : texts.holds(texts.relation, *left, *right);
-    return truth ? StepTruth::True : StepTruth::False;
+constexpr std::size_t kShortText = ShortLiteral::kBytes;
+
+/// Whether the words at both ends of two texts of `size` bytes, at least a word long, are the same; they may overlap.
+template <typename Word>
+[[gnu::always_inline]] inline bool sameEnds(const char* first, const char* second, std::size_t size) {
+    Word words[4];
+    const std::size_t last = size - sizeof(Word);
+    std::memcpy(&words[0], first, sizeof(Word));
+    std::memcpy(&words[1], second, sizeof(Word));
+    std::memcpy(&words[2], first + last, sizeof(Word));
+    std::memcpy(&words[3], second + last, sizeof(Word));
+    return ((words[0] ^ words[1]) | (words[2] ^ words[3])) == 0;
 }
 
-/// A test of a flag or of texts in place of numbers.
-[[gnu::noinline]] StepTruth testOther(const TestSteps& test) {
-    if (test.other->flag) return testFlag(*test.other);
-    const StepTruth truth = testTexts(test.other->texts);
-    if (truth == StepTruth::Unknown || !test.inverted) return truth;
+/// Whether so many bytes at two places, at most two words, are the same, told by whole words without a call.
+[[gnu::always_inline]] inline bool sameShortRun(const char* first, const char* second, std::size_t size) {
+    if (size >= sizeof(std::uint64_t)) return sameEnds<std::uint64_t>(first, second, size);
+    if (size >= sizeof(std::uint32_t)) return sameEnds<std::uint32_t>(first, second, size);
+    if (size == 0) return true;
+    const std::size_t middle = size / 2;
+    return first[0] == second[0] && first[middle] == second[middle] && first[size - 1] == second[size - 1];
+}
+
+/// Whether two texts of at most kShortText bytes are the same, byte for byte; false for longer ones.
+[[gnu::always_inline]] inline bool sameShortBytes(const std::string& left, const std::string& right) {
+    const std::size_t size = left.size();
+    return size == right.size() && size <= kShortText && sameShortRun(left.data(), right.data(), size);
+}
+
+/// Whether a text is the short literal, byte for byte: the words of the literal lie in its room, which is whole.
+[[gnu::always_inline]] inline bool isLiteral(const std::string& text, const ShortLiteral& literal) {
+    return text.size() == literal.size && sameShortRun(text.data(), literal.bytes.data(), literal.size);
+}
+
+[[gnu::always_inline]] inline StepTruth testTexts(const TextTest& texts) {
+    const std::string* left = sideText(texts.left);
+    const std::string* right = sideText(texts.right);
+    if (!left || !right) [[unlikely]]
+        return StepTruth::Unknown;
+    if (!texts.exact) return texts.holds(texts.relation, *left, *right) ? StepTruth::True : StepTruth::False;
+    const bool same = left->size() <= kShortText ? sameShortBytes(*left, *right) : *left == *right;
+    return same != texts.inverted ? StepTruth::True : StepTruth::False;
+}
+
+/// A test of a flag or of texts in place of numbers. `inverted` turns the answer of texts; a flag's truths are
+/// turned where they are made.
+[[gnu::always_inline]] inline StepTruth testOther(const OtherTest& other, bool inverted) {
+    if (other.flag) return testFlag(other);
+    if (other.whileNoThreads) return other.scriptInUse && other.scriptInUse() ? StepTruth::False : StepTruth::True;
+    const StepTruth truth = testTexts(other.texts);
+    if (truth == StepTruth::Unknown || !inverted) return truth;
     return truth == StepTruth::True ? StepTruth::False : StepTruth::True;
 }
 
@@ -443,7 +478,8 @@ namespace {
     return true;
 }
 
-[[gnu::noinline]] bool copyText(const TextCopy& copy) {
+/// copyText() where the text may have to be written.
+[[gnu::noinline]] bool writeText(const TextCopy& copy) {
     const std::string* source = sideText(copy.source);
     Variable& target = *copy.target;
     if (!source || source->size() > kMaxTextLength || target.kind != VariableKind::Text) return false;
@@ -457,6 +493,19 @@ namespace {
     }
     *copy.length = number::fromInt(static_cast<std::int64_t>(length));
     return true;
+}
+
+/// A text assignment. A short literal assigned round after round is most often there already: then only its length
+/// is noted, by a call that saves no registers.
+[[gnu::noinline]] bool copyText(const TextCopy& copy) {
+    if (const ShortLiteral& literal = copy.shortLiteral; literal.held) {
+        const Variable& target = *copy.target;
+        if (target.kind == VariableKind::Text && isLiteral(target.text, literal)) {
+            *copy.length = number::fromInt(literal.size);
+            return true;
+        }
+    }
+    return writeText(copy);
 }
 
 [[gnu::noinline, gnu::cold]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
@@ -506,37 +555,134 @@ namespace {
 
 [[nodiscard]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings);
 
+/// testComputed() of all that it does not answer itself.
+[[gnu::noinline]] StepTruth testLonger(const TestSteps& steps, const StepSettings& settings) {
+    return test(steps, settings);
+}
+
+/// The digits of an operand that is a lone small number or the magnitude of one, where no chain computes it.
+[[gnu::always_inline]] inline bool plainOperand(const NumberSteps& expression, std::int64_t& digits, int& tag) {
+    const NumericValue* operand = expression.lone;
+    const bool magnitude = !operand;
+    if (magnitude) operand = expression.magnitudeOf();
+    if (!operand || !operand->isSmall()) return false;
+    digits = operand->smallDigits();
+    tag = operand->tag();
+    if (magnitude) digits = digits < 0 ? -digits : digits;  // a small number is never the least of 64 bits
+    return true;
+}
+
+/// test() apart from the steps that call it, which then keep their registers for the lone small numbers. Two
+/// operands of the same places, each lone or the magnitude of one, are compared here without a call.
+[[gnu::noinline]] StepTruth testComputed(const TestSteps& steps, const StepSettings& settings) {
+    std::int64_t first = 0;
+    std::int64_t second = 0;
+    int firstTag = 0;
+    int secondTag = 0;
+    if (plainOperand(steps.left, first, firstTag) && plainOperand(steps.right, second, secondTag) &&
+        firstTag == secondTag) {
+        const int order = (first > second) - (first < second);
+        return static_cast<StepTruth>(steps.truths >> (order + 1) & 1);
+    }
+    return testLonger(steps, settings);
+}
+
 /// test(), with the two lone small numbers of the same places that most conditions compare told apart first.
 [[gnu::always_inline]] inline StepTruth testLones(const TestSteps& steps, const StepSettings& settings) {
-    if (steps.apart) [[unlikely]]
-        return testApart(steps, settings);
+    if (!steps.lones) [[unlikely]]
+        return steps.apart ? testApart(steps, settings) : testComputed(steps, settings);
     const NumericValue* left = steps.left.lone;
     const NumericValue* right = steps.right.lone;
-    if (left && right && left->isSmallAlike(*right)) [[likely]] {
+    if (left->isSmallAlike(*right)) [[likely]] {
         const std::int64_t first = left->smallDigits();
         const std::int64_t second = right->smallDigits();
         const int order = (first > second) - (first < second);
         return (steps.truths >> (order + 1) & 1) != 0 ? StepTruth::True : StepTruth::False;
     }
-    return test(steps, settings);
+    return testComputed(steps, settings);
+}
+
+/// A comparison of two lone operands that are small numbers of the same places, as most comparisons are: its truth
+/// as 0 or 1, or -1 where the operands are of other kinds.
+[[gnu::always_inline]] inline int alikeTruth(const TestSteps& part) {
+    const NumericValue* left = part.left.lone;
+    const NumericValue* right = part.right.lone;
+    if (!left->isSmallAlike(*right)) return -1;
+    const std::int64_t first = left->smallDigits();
+    const std::int64_t second = right->smallDigits();
+    const int order = (first > second) - (first < second);
+    return part.truths >> (order + 1) & 1;
+}
+
+/// alikeTruth() of any test, which is -1 where the test is of another kind.
+[[gnu::always_inline]] inline int loneTruth(const TestSteps& part) { return part.lones ? alikeTruth(part) : -1; }
+
+/// A test of two short texts asked only to be equal or not, as 0 or 1, or -1 where it is not one or the texts are
+/// longer; `inverted` turns the answer.
+[[gnu::always_inline]] inline int shortTextsTruth(const OtherTest& other, bool inverted) {
+    const TextTest& texts = other.texts;
+    // A variable beside a short literal; one not searched for a NUL since it changed goes the longer way.
+    if (const Variable* variable = texts.shortVariable) {
+        if (variable->kind != VariableKind::Text || !variable->textWithoutNul) return -1;
+        return static_cast<int>((isLiteral(variable->text, texts.shortLiteral) != texts.inverted) != inverted);
+    }
+    if (other.flag || !texts.exact) return -1;
+    const std::string* left = sideText(texts.left);
+    const std::string* right = sideText(texts.right);
+    if (!left || !right || left->size() > kShortText) return -1;
+    return static_cast<int>((sameShortBytes(*left, *right) != texts.inverted) != inverted);
+}
+
+/// The truth of a test of a variable beside a short literal, or -1 where the variable's text is not one that the
+/// short way can tell.
+[[gnu::always_inline]] inline int shortTextTruth(const TestSteps& test) {
+    const TextTest& texts = test.other->texts;
+    const Variable* variable = texts.shortVariable;
+    if (variable->kind != VariableKind::Text || !variable->textWithoutNul) return -1;
+    return static_cast<int>((isLiteral(variable->text, texts.shortLiteral) != texts.inverted) != test.inverted);
+}
+
+/// loneTruth() or shortTextsTruth() of a part of joined comparisons, which are answered without a call.
+[[gnu::always_inline]] inline int quickTruth(const TestSteps& part) {
+    if (const OtherTest* other = part.other.get()) return shortTextsTruth(*other, part.inverted);
+    return loneTruth(part);
+}
+
+/// The value of a function of texts compared with a number, where the function gives a small number.
+[[gnu::noinline]] StepTruth testCall(const TestSteps& steps) {
+    const OtherTest& other = *steps.other;
+    const TextsCall& call = other.call;
+    std::string_view texts[kMostReadyTexts];
+    for (std::size_t index = 0; index < call.count; ++index) {
+        const std::string* text = sideText(call.texts[index]);
+        if (!text) return StepTruth::Unknown;
+        texts[index] = *text;
+    }
+    const std::optional<NumericValue> value = call.function({texts, call.count});
+    const NumericValue* compared = other.compared;
+    if (!value || !value->isSmall() || !compared->isSmall()) return StepTruth::Unknown;
+    const Digits computed{value->smallDigits(), value->tag()};
+    const Digits operand{compared->smallDigits(), compared->tag()};
+    int order = 0;
+    if (!compare(other.callFirst ? computed : operand, other.callFirst ? operand : computed, order))
+        return StepTruth::Unknown;
+    return static_cast<StepTruth>(((steps.truths >> (order + 1) & 1) != 0) != steps.inverted);
+}
+
+[[gnu::always_inline]] inline StepTruth testPart(const TestSteps& part, const StepSettings& settings) {
+    if (const int truth = loneTruth(part); truth >= 0) [[likely]]
+        return static_cast<StepTruth>(truth);
+    if (part.other) return part.other->call.function ? testCall(part) : testOther(*part.other, part.inverted);
+    return testLones(part, settings);
 }
 
 /// Joined comparisons, each of which the node makes; the steps know the answer only where they can make them all.
 [[gnu::noinline]] StepTruth testJoined(const TestSteps& steps, const StepSettings& settings) {
-    if (steps.parts.size() == 2) {
-        // One connector, the most common join: either order of ranks gives the same.
-        const StepTruth first = testLones(steps.parts[0].test, settings);
-        const StepTruth second = testLones(steps.parts[1].test, settings);
-        if (first == StepTruth::Unknown || second == StepTruth::Unknown) return StepTruth::Unknown;
-        const bool truth = steps.parts[1].afterOr ? first == StepTruth::True || second == StepTruth::True
-                                                  : first == StepTruth::True && second == StepTruth::True;
-        return truth != steps.inverted ? StepTruth::True : StepTruth::False;
-    }
     bool truth = false;
     bool decided = false;  // by rank: an "or" has had a true side; in turn: the answer is known
     bool first = true;
     for (const TestSteps::Part& part : steps.parts) {
-        const StepTruth found = testLones(part.test, settings);
+        const StepTruth found = testPart(part.test, settings);
         if (found == StepTruth::Unknown) return StepTruth::Unknown;
         const bool holds = found == StepTruth::True;
         if (std::exchange(first, false)) {
@@ -554,9 +700,79 @@ namespace {
     return (decided || truth) != steps.inverted ? StepTruth::True : StepTruth::False;
 }
 
-/// A test of a flag or of texts, or joined comparisons.
+/// Two parts joined by one connector, the most common join: either order of ranks gives the same.
+[[gnu::always_inline]] inline StepTruth joinPair(StepTruth first, StepTruth second, const TestSteps& steps) {
+    const unsigned both = steps.parts[1].afterOr ? static_cast<unsigned>(first) | static_cast<unsigned>(second)
+                                                 : static_cast<unsigned>(first) & static_cast<unsigned>(second);
+    return static_cast<StepTruth>(both ^ static_cast<unsigned>(steps.inverted));
+}
+
+/// testApart() for all that it does not answer itself.
+[[gnu::noinline]] StepTruth testApartFurther(const TestSteps& steps, const StepSettings& settings) {
+    if (steps.other) return steps.other->call.function ? testCall(steps) : testOther(*steps.other, steps.inverted);
+    if (steps.parts.size() != 2) return testJoined(steps, settings);
+    const StepTruth first = testPart(steps.parts[0].test, settings);
+    if (first == StepTruth::Unknown) return StepTruth::Unknown;
+    const StepTruth second = testPart(steps.parts[1].test, settings);
+    if (second == StepTruth::Unknown) return StepTruth::Unknown;
+    return joinPair(first, second, steps);
+}
+
+/// testApart() of a pair whose parts each compare lone operands or a variable with a short literal.
+[[gnu::noinline]] StepTruth testQuickPair(const TestSteps& steps, const StepSettings& settings) {
+    const TestSteps::Part* parts = steps.parts.data();
+    const int first = (steps.partKinds & 1) != 0 ? shortTextTruth(parts[0].test) : alikeTruth(parts[0].test);
+    const int second = (steps.partKinds & 2) != 0 ? shortTextTruth(parts[1].test) : alikeTruth(parts[1].test);
+    if ((first | second) < 0) return testApartFurther(steps, settings);
+    return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
+}
+
+/// testApart() of a variable compared with a short literal.
+[[gnu::noinline]] StepTruth testShortText(const TestSteps& steps, const StepSettings& settings) {
+    const int truth = shortTextTruth(steps);
+    return truth >= 0 ? static_cast<StepTruth>(truth) : testApartFurther(steps, settings);
+}
+
+/// testApart() of a condition that holds only while no script of threads is being written; while one is, the line
+/// is left to the ordinary run, which passes it over.
+[[gnu::noinline]] StepTruth testGuarded(const TestSteps& steps, const StepSettings& settings) {
+    if (bool (*inUse)() = steps.parts[0].test.other->scriptInUse; inUse && inUse()) return StepTruth::Unknown;
+    const StepTruth guarded = testLones(steps.parts[1].test, settings);
+    if (guarded == StepTruth::Unknown || !steps.inverted) return guarded;
+    return guarded == StepTruth::True ? StepTruth::False : StepTruth::True;
+}
+
+/// testApart() of a flag, of texts, or of a pair of comparisons with texts among them.
+[[gnu::noinline]] StepTruth testOtherApart(const TestSteps& steps, const StepSettings& settings) {
+    if (const OtherTest* other = steps.other.get()) {
+        if (const int truth = shortTextsTruth(*other, steps.inverted); truth >= 0) return static_cast<StepTruth>(truth);
+    } else if (steps.parts.size() == 2) {
+        const int first = quickTruth(steps.parts[0].test);
+        const int second = quickTruth(steps.parts[1].test);
+        if ((first | second) >= 0)
+            return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
+    }
+    return testApartFurther(steps, settings);
+}
+
+/// A test of a flag or of texts, or joined comparisons. A pair of comparisons of lone numbers and a flag are answered
+/// here, and a pair with short texts among them, a short text and a condition that `.ifnth` guards each in a call of
+/// its own, where no register has to be saved for a call; the rest goes on further.
 [[gnu::noinline]] StepTruth testApart(const TestSteps& steps, const StepSettings& settings) {
-    return steps.other ? testOther(steps) : testJoined(steps, settings);
+    if (steps.lonePair) {
+        const int first = alikeTruth(steps.parts[0].test);
+        const int second = alikeTruth(steps.parts[1].test);
+        if ((first | second) >= 0)
+            return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
+        return testApartFurther(steps, settings);
+    }
+    if (steps.quickPair) return testQuickPair(steps, settings);
+    if (const OtherTest* other = steps.other.get()) {
+        if (other->flag) return testFlag(*other);
+        if (other->texts.shortVariable) return testShortText(steps, settings);
+    }
+    if ((steps.partKinds & TestSteps::kGuardedByThreads) != 0) return testGuarded(steps, settings);
+    return testOtherApart(steps, settings);
 }
 
 /// The first of the lines from `line` on that the steps cannot run; `end` if they have run them all.
@@ -605,7 +821,6 @@ void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t
         }
         if (!line.actionKnown) {
             if (line.acts) break;
-            // A text assignment, as in runLines().
             if (const TextCopy* copy = line.action.text(); copy && !copyText(*copy)) break;
         } else {
             if (!runSteps<true>(line.action, settings)) break;

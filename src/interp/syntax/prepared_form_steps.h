@@ -7,6 +7,7 @@
 // Steps hold the addresses of variables. They stay right while the shape of the variables and the settings under which
 // they were lowered stay as they were; whoever keeps steps checks both before running them.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "interp/functions.h"
 #include "interp/record_access.h"
 #include "interp/variables.h"
 #include "runtime/number.h"
@@ -91,6 +93,11 @@ struct NumberSteps {
     std::vector<NumberStep> steps;
 
     [[nodiscard]] bool hasPlaces() const { return !steps.empty() && steps.front().places != NumberStep::kFreePlaces; }
+    /// The operand whose absolute value the steps compute, where that is all that they compute.
+    [[nodiscard]] const NumericValue* magnitudeOf() const {
+        return steps.size() == 2 && steps[1].code == NumberStep::Code::Absolute && !hasPlaces() ? steps[0].operand
+                                                                                                : nullptr;
+    }
 };
 
 /// What few lines need, behind a pointer, so that the steps of the others stay small. A copy copies what it points to.
@@ -120,6 +127,25 @@ private:
     std::unique_ptr<T> held_;
 };
 
+/// A literal of at most kBytes bytes, kept where whole words of it may be read, so that a text is compared with it
+/// without a call.
+struct ShortLiteral {
+    static constexpr std::size_t kBytes = 16;
+    std::array<char, kBytes> bytes{};
+    std::uint8_t size = 0;
+    bool held = false;
+
+    /// The literal, if it is short enough; else one that is not held.
+    static ShortLiteral of(std::string_view text) {
+        ShortLiteral literal;
+        if (text.size() > kBytes) return literal;
+        std::ranges::copy(text, literal.bytes.begin());
+        literal.size = static_cast<std::uint8_t>(text.size());
+        literal.held = true;
+        return literal;
+    }
+};
+
 /// Two texts compared, each a literal or the text of a variable, which `holds` judges. A text of a variable that
 /// holds a NUL, which a reader would turn into a blank, leaves the test to the line.
 struct TextTest {
@@ -134,16 +160,36 @@ struct TextTest {
     /// The texts are only asked to be equal, byte for byte, or not equal where `inverted`.
     bool exact = false;
     bool inverted = false;
+    /// Where they are so asked and are a variable and a short literal: those, which the steps compare the short way.
+    const Variable* shortVariable = nullptr;
+    ShortLiteral shortLiteral;
 };
 
-/// A test of a flag or of two texts, in place of a comparison of numbers.
+/// A function that only computes from texts, each a literal or the text of a variable, as the node of its call runs
+/// it where they lie ready.
+struct TextsCall {
+    NumberOfTexts function = nullptr;
+    std::array<TextTest::Side, kMostReadyTexts> texts;
+    std::size_t count = 0;
+};
+
+/// A test of a flag, of two texts, or of the value of a function of texts, in place of a comparison of numbers.
 struct OtherTest {
     /// A flag, which the test finds true in the states whose bits (kFlagYes ...) are set in `flagTruths`. A state
-    /// outside `flagKnown` leaves the test to the line. Without a flag, the texts are compared.
+    /// outside `flagKnown` leaves the test to the line. Without a flag or a function, the texts are compared.
     const Flag* flag = nullptr;
     std::uint8_t flagTruths = 0;
     std::uint8_t flagKnown = 0;
     TextTest texts;
+    /// Where it has a function: its value is compared with `compared` by the truths of the test, the value on the left
+    /// where `callFirst`.
+    TextsCall call;
+    const NumericValue* compared = nullptr;
+    bool callFirst = true;
+    /// In place of all the above: true while no script of threads is being written, as `.ifnth` asks, which
+    /// `scriptInUse` tells where it is set (the hook of that name, as it was when the test was made).
+    bool whileNoThreads = false;
+    bool (*scriptInUse)() = nullptr;
 
     static constexpr std::uint8_t kFlagYes = 1;
     static constexpr std::uint8_t kFlagNo = 2;
@@ -171,6 +217,25 @@ struct TestSteps {
     bool byRank = false;
     /// The answer of the joined parts, or of the texts, is turned.
     bool inverted = false;
+    /// The parts are two comparisons of lone operands, joined by one connector.
+    bool lonePair = false;
+    /// The parts are two, joined by one connector, each a comparison of lone operands or a short text test (see
+    /// TextTest::shortVariable), which bit 0 and 1 of `partKinds` tell for each.
+    bool quickPair = false;
+    std::uint8_t partKinds = 0;
+    /// A bit of `partKinds`: the first of two parts joined by "and" asks whether no script of threads is being
+    /// written (OtherTest::whileNoThreads), and the second is the condition that it guards.
+    static constexpr std::uint8_t kGuardedByThreads = 0x80;
+    /// The test compares two lone operands; without this mark it is told by the longer way.
+    bool lones = false;
+
+    /// A test of a variable beside a short literal, which the steps compare the short way.
+    [[nodiscard]] bool isShortText() const { return other && other->texts.shortVariable; }
+
+    /// A comparison of two lone operands, marked so.
+    static TestSteps ofLones(const NumericValue* left, const NumericValue* right, std::uint8_t truths) {
+        return {.left = {.lone = left}, .right = {.lone = right}, .truths = truths, .lones = true};
+    }
 };
 
 struct TestSteps::Part {
@@ -205,6 +270,8 @@ struct TextCopy {
     NumericValue* length = nullptr;
     /// The source is a literal without a NUL.
     bool withoutNul = false;
+    /// The literal, where it is short.
+    ShortLiteral shortLiteral;
 };
 
 /// A numeric assignment, or an update by an operator.

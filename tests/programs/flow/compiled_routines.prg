@@ -19,15 +19,25 @@ i=0
   .if(i == 25) .gosub away
 .end_do
 ;count 'seen' 'far'
+.; Texts that its lines assign, of a literal and of another text, reach the caller in every round.
+i=0
+word:=""
+last:="none"
+.do(i < 30)
+  i+=1
+  word:="a"
+  .gosub name
+.end_do
+;name 'word' 'last' 'i' '$strlen'
 .; A text that a routine assigns, where it runs from the statement behind ";".
 word:="first"
 who:=""
 i=0
 .do(i < 3)
   .if(i == 2) word:="third"
-  i+=1; .gosub name
+  i+=1; .gosub naming
 .end_do
-;name 'who' 'strl(who)'
+;naming 'who' 'strl(who)'
 .; An error in its lines, once they run from their steps, names the line.
 i=0
 .do(i < 3000)
@@ -54,6 +64,10 @@ seen=seen+i
 far=i
 .return
 .name:
+last:=word
+word:="routine"
+.return
+.naming:
 who:=word
 .return
 .risky:

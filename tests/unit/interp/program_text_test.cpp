@@ -27,10 +27,10 @@ TEST(Keywords, EveryEntryFindsItself) {
 
 TEST(Keywords, SpeltAtRunTimeAsInTheTable) {
     for (const auto& [text, keyword] : kKeywordTable) {
-        EXPECT_EQ(keywordSpelt(text), keywordNamed(text)) << text;
+        EXPECT_EQ(keywordSpelt(text), keywordInTable(text)) << text;
         if (text.ends_with(' ') || text.ends_with('^')) {
             const std::string_view shortened = text.substr(0, text.size() - 1);
-            EXPECT_EQ(keywordSpelt(shortened), keywordNamed(shortened)) << text;
+            EXPECT_EQ(keywordSpelt(shortened), keywordInTable(shortened)) << text;
         }
     }
     EXPECT_THROW(keywordSpelt(".nosuch"), std::logic_error);
@@ -48,7 +48,7 @@ TEST(Keywords, EndWhereTheirFormSays) {
     };
     for (const auto& [text, keyword, rest] : cases) {
         const KeywordMatch match = matchKeyword(text);
-        EXPECT_EQ(match.keyword, keyword.empty() ? Keyword{} : keywordNamed(keyword)) << text;
+        EXPECT_EQ(match.keyword, keyword.empty() ? Keyword{} : keywordInTable(keyword)) << text;
         EXPECT_EQ(text.substr(match.end), rest) << text;
     }
 }
