@@ -57,8 +57,9 @@ struct CompiledCall {
     std::vector<Variable*> callerLevel;
     /// How many further calls the steps of the procedures inlined among the lines reach into, one within another.
     int nesting = 0;
-    /// How often the ordinary run has taken a call up.
+    /// How often the ordinary run has taken a call up, and one of the lines as inlined in a loop body.
     std::uint32_t leftEarly = 0;
+    std::uint32_t inlinedLeftEarly = 0;
     /// Of a function: the variable of `made`, or else the parameter, whose value its `.return` gives; -1 if neither.
     int resultMade = -1;
     int resultParameter = -1;

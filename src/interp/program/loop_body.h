@@ -30,7 +30,6 @@ struct InlinedRoutine {
     std::size_t scanEnd = 0;                ///< Where the line is scanned to.
     std::size_t first = 0;                  ///< The first of them among the body's.
     std::size_t steps = 0;                  ///< How many there are.
-    mutable std::uint32_t leftEarly = 0;    ///< How often the ordinary run has taken it up.
     /// Of a procedure: its label and name, and the variables that its lines make, in the order of making, with how
     /// many of them are made before each of its steps. Steps in front of its own compute the values passed.
     const Label* procedure = nullptr;

@@ -510,7 +510,8 @@ private:
     Action leaveInlinedRoutine(CompiledLoop& body, const CompiledLoop::Origin& origin, std::size_t step) {
         const InlinedRoutine& inlined = body.routineAt(step);
         flow_.cursor.next = origin.index + 1;
-        if (origin.refreshes || std::has_single_bit(++inlined.leftEarly)) body.stale = true;
+        // Counted with the compiled lines, which outlive the bodies that they are inlined in.
+        if (origin.refreshes || std::has_single_bit(++inlined.routine->inlinedLeftEarly)) body.stale = true;
         ProgramLine& line = (*flow_.cursor.text)[origin.index];
         argumentStart_ = line.arguments;
         if (inlined.procedure) return takeUpInlinedCall(context_, line, inlined, step - inlined.first);

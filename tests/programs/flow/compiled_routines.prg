@@ -35,9 +35,9 @@ who:=""
 i=0
 .do(i < 3)
   .if(i == 2) word:="third"
-  i+=1; .gosub copyword
+  i+=1; .gosub naming
 .end_do
-;copyword 'who' 'strl(who)'
+;naming 'who' 'strl(who)'
 .; An error in its lines, once they run from their steps, names the line.
 i=0
 .do(i < 3000)
@@ -67,7 +67,7 @@ far=i
 last:=word
 word:="routine"
 .return
-.copyword:
+.naming:
 who:=word
 .return
 .risky:
