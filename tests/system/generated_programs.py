@@ -174,7 +174,10 @@ class Generator:
         rng = self.rng
         target = rng.choice(NUMBERS)
         return rng.choice([f"{target}+={rng.randint(1, 9)}", f"{target}={rng.choice(NUMBERS)}+{_literal(rng)}",
-                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment(), f".inc {target}",
+                           f"{target}-={rng.choice(NUMBERS + ['k'])}", f"{target}-={_literal(rng)}",
+                           f"{target}={_literal(rng)}+{_literal(rng)}{rng.choice('*/')}{rng.choice(NUMBERS)}",
+                           f"{target}={_literal(rng)}+{rng.choice(NUMBERS)}*{rng.choice(NUMBERS)}-{_literal(rng)}",
+                           self.assignment(), f".inc {target}",
                            f".dec {target}", f".inc {target} {_literal(rng)}", f".dec {rng.choice(TEXTS)}",
                            f"{rng.choice(TEXTS)}:=\"{rng.choice(WORDS)}\"", f"{rng.choice(TEXTS)}:={rng.choice(TEXTS)}"])
 

@@ -92,6 +92,8 @@ struct NumberNode : Node {
     /// For a call of a function that only computes from texts which the steps find ready, the call as the steps make
     /// it; false for any other node.
     [[nodiscard]] virtual bool lowerTextsCall(StepBuilder&, TextsCall&) const { return false; }
+    /// The value of a literal; null for any other node.
+    [[nodiscard]] const NumericValue* literalValue() const { return literal; }
 
 protected:
     const NumericValue* literal = nullptr;

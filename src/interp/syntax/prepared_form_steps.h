@@ -341,6 +341,8 @@ public:
 
     /// Lowering gives up where arithmetic would work in doubles.
     [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
+    /// The places that products and quotients get before any operand raises them.
+    [[nodiscard]] int defaultPrecision() const { return settings_.defaultPrecision; }
     /// The language switches that the steps are lowered under.
     [[nodiscard]] const LanguageSettings& language() const { return language_; }
 
