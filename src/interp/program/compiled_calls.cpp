@@ -331,6 +331,8 @@ void compileEndingCall(InterpreterContext& context) {
                 (action.code == ActionSteps::Code::Assign ? assigns : reads) |= bits.of(target);
             }
         }
+        if (const TextCopy* copy = line.action.text(); copy && copy->part)
+            reads |= bits.of(copy->part->from) | bits.of(copy->part->count);
         call->reads.push_back(reads);
         call->assigns.push_back(assigns);
     }

@@ -149,7 +149,7 @@ struct TextAssignment final : ActionNode {
         } else if (Symbol* name = expression->plainName()) {
             copy.source.variable = builder.readableText(*name);
             if (!copy.source.variable) return false;
-        } else {
+        } else if (!expression->lowerPart(builder, copy)) {
             return false;
         }
         steps = {};

@@ -263,7 +263,16 @@ struct FieldLoad {
 
 /// A text assignment to a text variable of a literal or of the text of a variable, and the length that it notes.
 struct TextCopy {
+    /// Of the source, the characters that `cu` cuts: `count` from the one that `from` counts from 1. Each place is
+    /// taken by the steps only where it is a whole number within the range of the function's operands.
+    struct Part {
+        NumberSteps from;
+        NumberSteps count;
+    };
+
     TextTest::Side source;
+    /// Where the source is cut; else it is copied whole.
+    std::optional<Part> part;
     Variable* target = nullptr;
     NumericValue* length = nullptr;
     /// The source is a literal without a NUL.
